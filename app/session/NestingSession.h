@@ -1,0 +1,82 @@
+#pragma once
+// The session: the loaded parts with their contours and the per-part tables
+// (index = part number, at most MAX_PARTS parts and MAX_CONTOURS contours a part).
+// GUI-free; the main window inherits it, the libraries receive a pointer to it.
+#include "geometry/GeometryTypes.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class TMessageReporter;
+
+// Per-part placement record.
+struct TPatternDXFParameters {
+    int32_t itemID = -1;
+    std::string FileName;
+    double TranslationX = 0.0;
+    double TranslationY = 0.0;
+    double RotationAngle = 0.0;
+    bool CanBeMirrored = false;
+    int32_t tableID = -1;
+    bool Rectangular = false;
+    bool Concave = false;
+    bool Circle = false;
+    bool SmallPart = false;
+    bool Spline = false;
+    int32_t NestingTryCounter = 0;
+};
+
+using TDeletedPatternIndex = std::vector<int32_t>;
+using TreducedPatternsIndex = std::array<int16_t, MAX_PARTS>;
+using TBoolPartTable = std::array<bool, MAX_PARTS>;
+using TProfileType = std::array<std::string, MAX_PARTS>;
+
+class TNestingSession {
+public:
+    TNestingSession();
+    virtual ~TNestingSession();
+    TNestingSession(const TNestingSession&) = delete;
+    TNestingSession& operator=(const TNestingSession&) = delete;
+
+    // Part sets.
+    PartsContoursList partsContoursList;
+    PartsContoursList PartsContoursListKERF_CHECK;
+    PartsContoursList partsContoursListToolPathsKerf;
+    PartsContoursList partsContoursList_SC;
+    bool isSheetCamDXF = false;
+    PartsContoursList listVertexPoints;
+
+    TcenterPartsRotation centerPartsRotation{};
+    TcenterPartsRotation centerPartsRotationKERF{};
+
+    // Per-part tables.
+    TDeletedPatternIndex deletedPatternIndex;
+    std::array<TPatternDXFParameters, MAX_PARTS> partsContoursListDXFParams{};
+    TreducedPatternsIndex reducedPatternsIndex{};
+    std::array<int32_t, MAX_PARTS> removedDuplicatePointsPatternsIndex{};
+    TBoolPartTable overlapedPatternIndex{};
+    TBoolPartTable outOfSheetPatternIndex{};
+    TBoolPartTable reflectionPatternIndex{};
+    TBoolPartTable nestedItemsNF{};
+    std::array<double, MAX_PARTS> rotationAngleIndex{};
+    TProfileType profileTypesListExportDXF{};
+
+    int32_t AllLoadedPartsCount = 0;
+    int32_t CurrIndex = -1;
+    int32_t PartCurrentIndex = -1;
+    int32_t currTableID = 0;
+
+    double sheetWidth = 0.0;
+    double sheetHeight = 0.0;
+    TockePatternsLayouts irregularSheet;
+    TockePatternsLayouts irregularSheetOriginal;
+
+    // The reporter through which this session's routines show their messages
+    // (not owned; never null once the owner has set it up).
+    TMessageReporter* reporter = nullptr;
+
+    // Empties the part sets and returns every per-part table to its empty state.
+    void ResetPartTables();
+};

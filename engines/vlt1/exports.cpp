@@ -1,0 +1,2 @@
+// Exported functions of the nesting engine library vlt1.
+#include "platform/VltExport.h"

@@ -1,0 +1,18 @@
+#pragma once
+// Named tolerances and angle helpers of the kernel. Every comparison with a tolerance
+// in the kernel uses one of these names.
+#include <cmath>
+#include <numbers>
+
+namespace tol {
+// Coordinates are rounded to this many decimals when a part is moved.
+inline constexpr int MoveDecimals = 8;
+// Rectangle relations compare bounds with this tolerance.
+inline constexpr double RectCompare = 0.005;
+// Smallest arc point distance the arc generators accept (the settings field's minimum).
+inline constexpr double MinArcPointDistance = 0.01;
+} // namespace tol
+
+// Angles: a name containing Kut or Deg is in degrees, everything else in radians.
+inline constexpr double DegToRad(double deg) { return deg * std::numbers::pi / 180.0; }
+inline constexpr double RadToDeg(double rad) { return rad * 180.0 / std::numbers::pi; }

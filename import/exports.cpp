@@ -1,0 +1,2 @@
+// Exported functions of the geometry import library vltp.
+#include "platform/VltExport.h"
