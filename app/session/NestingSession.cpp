@@ -26,4 +26,22 @@ void TNestingSession::ResetPartTables()
     AllLoadedPartsCount = 0;
     CurrIndex = -1;
     PartCurrentIndex = -1;
+
+    // Kerf kernel.
+    tockeKerfCheck.clear();
+    tockeKerfIntersectCheck.clear();
+    tockeKerfConvexCheck.clear();
+    tockeKerfConcaveCheck.clear();
+    tockeKerfSubitemConvexCheck.clear();
+    tockeKerfSubitemConcaveCheck.clear();
+    isPartListKerf = false;
+    toolPathsAdded = false;
+    layoutShapedConotursCreated = false;
+    for (auto& row : partsContoursListMarkerExportDXF)
+        row.fill(false);
+    cuttOrderIndex.clear();
+    nestedItems_TN.clear();
+    IsBeamLayoutNestingType = false;
+    cbxPartsList.clear();
+    initialCenterPoints.clear();
 }

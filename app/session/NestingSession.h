@@ -3,6 +3,7 @@
 // (index = part number, at most MAX_PARTS parts and MAX_CONTOURS contours a part).
 // GUI-free; the main window inherits it, the libraries receive a pointer to it.
 #include "geometry/GeometryTypes.h"
+#include "geometry/KerfCorners.h"
 
 #include <array>
 #include <cstdint>
@@ -79,4 +80,41 @@ public:
 
     // Empties the part sets and returns every per-part table to its empty state.
     void ResetPartTables();
+
+    // ---- Kerf kernel: corner records, kerf flags, cutting order, irregular sheet ----
+    // Corner records of the last kerf run (emptied at the start of each run).
+    std::vector<TTockeKerfLine> tockeKerfCheck;
+    std::vector<TTockeKerfLine> tockeKerfIntersectCheck;
+    std::vector<TTockeKerfLine> tockeKerfConvexCheck;
+    std::vector<TTockeKerfLine> tockeKerfConcaveCheck;
+    std::vector<TTockeKerfLine> tockeKerfSubitemConvexCheck;
+    std::vector<TTockeKerfLine> tockeKerfSubitemConcaveCheck;
+    // True while partsContoursList holds kerf contours; set by the kerf routines.
+    bool isPartListKerf = false;
+    bool toolPathsAdded = false;
+    bool layoutShapedConotursCreated = false;
+    // Settings mirrors the kerf routines read (millimetres; ARC_POINTS_DISTANCE until the
+    // store is read; NESTING_TYPE one of "TRIANGULAR", "RECTANGULAR", "COMPLEX MIX", "PROFILES").
+    double ARC_POINTS_DISTANCE = 0.1;
+    std::string NESTING_TYPE;
+    bool chckOverlappedAfterNestingCheck = false; // mirrors ENABLE_OVERLAPPED_CHECK
+    // Marker role table: markers are not offset by the tool-path kerf.
+    ContourFlagTable partsContoursListMarkerExportDXF{};
+    // Cutting order and the parts taken into it.
+    TCuttOrderIndex cuttOrderIndex;
+    std::vector<int32_t> nestedItems_TN;
+    bool IsBeamLayoutNestingType = false;
+    // The texts of the main window's part-name list, item p naming part p.
+    std::vector<std::string> cbxPartsList;
+    // Irregular sheet: engine start points inside the outline.
+    TockePatternsLayouts initialCenterPoints;
+    bool IsIrregularSheetNesting = false;
+    bool IrregularSheetCreated = false;
+    // The two alert lines the view draws.
+    std::string alertInfo111;
+    std::string alertMessage222;
+    void ShowAlertInfo_111(const std::string& AlertMessage) { alertInfo111 = AlertMessage; }
+    void HideAlertInfo_111() { alertInfo111.clear(); }
+    void ShowAlertMessage_222(const std::string& AlertMessage) { alertMessage222 = "    " + AlertMessage; }
+    void HideAlertMessage_222() { alertMessage222.clear(); }
 };
