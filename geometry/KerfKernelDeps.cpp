@@ -269,3 +269,39 @@ void ReducePolygonPoints(TNestingSession& session, PartsContoursList& /*set*/, i
 }
 
 } // namespace kdep
+
+namespace kdep {
+bool CheckIfPartIntersectOrOverlapped(TNestingSession& /*session*/, int /*index*/)
+{
+    return false;
+}
+} // namespace kdep
+
+namespace kdep {
+TockePatternsLayouts FindInitialCenterPoints(TNestingSession& /*session*/, const TockePatternsLayouts& outline)
+{
+    TockePatternsLayouts out;
+    if (outline.size() < 3)
+        return out;
+    double minX = outline[0].X, maxX = outline[0].X;
+    for (const auto& p : outline) {
+        minX = std::min(minX, p.X);
+        maxX = std::max(maxX, p.X);
+    }
+    for (double x = minX + 25.0; x < maxX; x += 25.0) {
+        std::vector<double> ys;
+        for (size_t i = 0; i < outline.size(); ++i) {
+            const TTocka& a = outline[i];
+            const TTocka& b = outline[(i + 1) % outline.size()];
+            if ((a.X <= x && x < b.X) || (b.X <= x && x < a.X))
+                ys.push_back(a.Y + (b.Y - a.Y) * (x - a.X) / (b.X - a.X));
+        }
+        if (ys.size() < 2)
+            continue;
+        const TTocka m{x, (ys[0] + ys[1]) / 2.0};
+        if (PtInPolygon(outline, m.X, -m.Y))
+            out.push_back(m);
+    }
+    return out;
+}
+} // namespace kdep

@@ -118,4 +118,11 @@ void PatternTranslationCenter(PartsContoursList& set, TcenterPartsRotation& cent
 void ReducePolygonPoints(TNestingSession& session, PartsContoursList& set, int index, bool doReducing,
                          bool IsToolPath);
 
+// The full overlap test of one part (collides with a sheet partner or leaves the sheet).
+bool CheckIfPartIntersectOrOverlapped(TNestingSession& session, int index);
+
+// Sample points inside an outline: vertical scan lines 25 apart, the midpoint of each
+// line's two crossings with the outline, kept when it lies inside.
+TockePatternsLayouts FindInitialCenterPoints(TNestingSession& session, const TockePatternsLayouts& outline);
+
 } // namespace kdep
