@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -153,16 +154,29 @@ void BuildCutOrderIndex(TNestingSession& session)
         session.cuttOrderIndex.push_back(p);
         return true;
     };
-    auto appendGroup = [&](int outer) {
+    // Appends the parts in the holes of outer (smaller rectangle area first), then outer.
+    // An inner part that holds parts of its own is preceded by them, so that a part is
+    // never cut before what lies in its holes, also where overlapping outlines make the
+    // containment answers disagree; a part already being placed is not entered again.
+    std::vector<char> placing(static_cast<size_t>(count), 0);
+    std::function<int(int)> appendGroup = [&](int outer) {
         int placed = 0;
+        placing[static_cast<size_t>(outer)] = 1;
         std::vector<int32_t> inner = subparts[static_cast<size_t>(outer)];
         SortInnerByArea(inner, rects);
-        for (const int32_t p : inner)
-            if (p < count && session.nestedItemsNF[static_cast<size_t>(p)] && append(p))
+        for (const int32_t p : inner) {
+            const size_t up = static_cast<size_t>(p);
+            if (p >= count || !session.nestedItemsNF[up] || ordered[up] || placing[up])
+                continue;
+            ask(p);
+            if (!subparts[up].empty())
+                placed += appendGroup(p);
+            else if (append(p))
                 ++placed;
-        // Once every part in its holes is in the order, the outer part follows.
+        }
         if (append(outer))
             ++placed;
+        placing[static_cast<size_t>(outer)] = 0;
         return placed;
     };
 
