@@ -185,3 +185,21 @@ TEST(KerfLoopCut, EdgesOneApartCrossing)
     EXPECT_EQ(c[0], (TTocka{100, 90}));
     EXPECT_EQ(c[5], (TTocka{105, 80}));
 }
+
+TEST(KerfToolPath, HoleCornersBeforeAnyCornerRecordAreOrdinaryVertices)
+{
+    // The round outline makes no corner construction, so when the square hole's corners
+    // are reached the run holds no corner records: they are treated as ordinary vertices
+    // (one point each on the inner bisector) instead of reading a record nothing filled.
+    kt::Session s;
+    s.AddPart({kt::Circle(0, 0, 100, 600), kt::Rect(-20, -20, 20, 20, true)});
+    makePolygonToolPathKerf(*s, 1.0);
+    EXPECT_TRUE(s->tockeKerfCheck.empty());
+    const TContour& h = *s->partsContoursList[0][1];
+    ASSERT_EQ(h.Count(), 5);
+    EXPECT_EQ(h.First(), h.Last());
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_NEAR(std::fabs(h[k].X - kPark), 20.0 - std::sqrt(0.5), 1e-6);
+        EXPECT_NEAR(std::fabs(h[k].Y - kPark), 20.0 - std::sqrt(0.5), 1e-6);
+    }
+}
