@@ -4,6 +4,8 @@
 #include "settings/SettingsStore.h"
 
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
 #include <algorithm>
 #include <set>
 
@@ -61,6 +63,24 @@ TEST_F(SchemaTest, FreshDatabaseIsCreatedOpenedAndMarkedInUse)
         else
             EXPECT_GT(row.id, 26) << row.name;
     }
+}
+
+TEST_F(SchemaTest, BareFileNameOpensTheDatabaseOfTheWorkingFolder)
+{
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir_.filePath("work")));
+    {
+        TSettingsDatabase db(reporter_, {QString::fromLatin1(kDatabaseFileName), SchemaFolder(), BackupFolder()});
+        EXPECT_TRUE(db.OpenAtStart()) << ::testing::PrintToString(reporter_.Texts());
+        db.Store().WriteKey("LANGUAGE", 2LL);
+        db.CloseAtEnd();
+    }
+    QDir::setCurrent(previous);
+    EXPECT_TRUE(QFile::exists(WorkingPath()));
+    EXPECT_TRUE(QFile::exists(BackupPath()));
+    auto again = OpenDatabase(WorkingPath());
+    EXPECT_FALSE(again->CreatedThisRun());
+    EXPECT_EQ(again->Store().ReadInteger("LANGUAGE"), 2);
 }
 
 TEST_F(SchemaTest, EveryProcedureOfTheDatabaseIsKnownAndViceVersa)
@@ -135,6 +155,38 @@ TEST_F(SchemaTest, CorruptDatabaseIsReportedAndLeftUntouched)
     EXPECT_THROW(db.Store().ReadInteger("LANGUAGE"), TDatabaseError);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), garbage) << "a database that does not open is never overwritten";
+}
+
+TEST_F(SchemaTest, DatabaseHeldByAnotherProcessIsReportedNotDamaged)
+{
+    {
+        auto db = OpenDatabase(WorkingPath());
+        db->Store().WriteKey("LANGUAGE", 5LL);
+        db->CloseAtEnd();
+    }
+    const QString isql = QStandardPaths::findExecutable(QStringLiteral("isql-fb"));
+    if (isql.isEmpty())
+        GTEST_SKIP() << "isql-fb (firebird3.0-utils) is not installed";
+    reporter_.Clear();
+    PrepareEmbeddedEnvironment();
+    QProcess holder;
+    holder.start(isql, {QStringLiteral("-q"), WorkingPath()});
+    ASSERT_TRUE(holder.waitForStarted());
+    holder.write("SELECT 'HOLDING' FROM RDB$DATABASE;\n");
+    QByteArray seen;
+    while (!seen.contains("HOLDING") && holder.waitForReadyRead(20000))
+        seen += holder.readAllStandardOutput();
+    ASSERT_TRUE(seen.contains("HOLDING")) << seen.toStdString();
+    {
+        TSettingsDatabase db(reporter_, Locations(WorkingPath()));
+        EXPECT_FALSE(db.OpenAtStart());
+        EXPECT_TRUE(reporter_.Contains("could not be opened")) << ::testing::PrintToString(reporter_.Texts());
+        db.CloseAtEnd();
+    }
+    holder.closeWriteChannel();
+    ASSERT_TRUE(holder.waitForFinished(20000));
+    auto again = OpenDatabase(WorkingPath());
+    EXPECT_EQ(again->Store().ReadInteger("LANGUAGE"), 5);
 }
 
 } // namespace

@@ -170,10 +170,10 @@ TEST_F(SettingsStoreTest, GCodeGroupWritesTextsAndFlagsInParameterOrder)
     std::vector<TProcValue> args = {1LL, 2LL, 0LL, 1LL, 0LL, 3LL, std::string("G21\nG90\nG17"), std::string("M30"),
                                     1LL};
     for (int i = 0; i < 11; ++i)
-        args.push_back(std::string("T") + std::to_string(i));
+        args.emplace_back(std::in_place_type<std::string>, "T" + std::to_string(i));
     for (int i = 0; i < 5; ++i)
-        args.push_back(static_cast<long long>(i % 2));
-    args.push_back(std::string("USED:"));
+        args.emplace_back(std::in_place_type<long long>, i % 2);
+    args.emplace_back(std::in_place_type<std::string>, "USED:");
     ASSERT_EQ(args.size(), 26u);
     Store().ExecuteProcedure("PR_SET_GCODE_SETTINGS", args);
     EXPECT_EQ(Store().ReadInteger("G_COMMENT_TYPE"), 2);
