@@ -1,5 +1,6 @@
 #include "settings/SettingsStore.h"
 
+#include <QDir>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
@@ -199,6 +200,15 @@ bool IsLanguageColumn(std::string_view column)
 {
     const std::string c = Upper(TrimView(column));
     return std::any_of(kLanguages.begin(), kLanguages.end(), [&](const TLanguage& l) { return c == l.column; });
+}
+
+std::string ExpandUserPath(std::string_view path)
+{
+    if (path == "~")
+        return QDir::homePath().toStdString();
+    if (path.substr(0, 2) == "~/")
+        return QDir::homePath().toStdString() + std::string(path.substr(1));
+    return std::string(path);
 }
 
 const std::vector<std::string>& KnownProcedures()

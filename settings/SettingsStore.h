@@ -57,6 +57,10 @@ const char* LanguageTranslationLabel(int language);
 // True when `column` (case-insensitive, blanks ignored) is one of the eight language columns.
 bool IsLanguageColumn(std::string_view column);
 
+// Folder settings are seeded as "~/..." (the user's home); this turns a leading "~/" (or a
+// lone "~") into the home folder and leaves every other text unchanged.
+std::string ExpandUserPath(std::string_view path);
+
 // The stored procedures the database defines (names without the trailing blank some
 // callers carry). Only these can be executed.
 const std::vector<std::string>& KnownProcedures();

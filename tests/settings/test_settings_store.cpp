@@ -280,6 +280,16 @@ TEST_F(SettingsStoreTest, ImperialLengthsAndDensityAreConvertedAtTheEdge)
     EXPECT_DOUBLE_EQ(Store().ReadNumber("ITEMS_SHEET_EDGE_DISTANCE"), 1.0);
 }
 
+TEST(UserPath, LeadingTildeBecomesTheHomeFolder)
+{
+    const std::string home = QDir::homePath().toStdString();
+    EXPECT_EQ(ExpandUserPath("~/Veltrop/"), home + "/Veltrop/");
+    EXPECT_EQ(ExpandUserPath("~"), home);
+    EXPECT_EQ(ExpandUserPath("/data/~/x"), "/data/~/x");
+    EXPECT_EQ(ExpandUserPath("~other/x"), "~other/x");
+    EXPECT_EQ(ExpandUserPath(""), "");
+}
+
 TEST(UnitConversion, RoundTripsInBothSystems)
 {
     for (TMeasurementSystem s : {TMeasurementSystem::Metric, TMeasurementSystem::Imperial}) {
@@ -329,6 +339,49 @@ TEST_F(SettingsStoreTest, TableProceduresDoWhatTheirCallersRelyOn)
     Store().ExecuteProcedure("PR_SET_TOOL_USAGE_COUNT", {2LL, 112LL});
     EXPECT_EQ(QueryValue(db_->Connection(), "SELECT USAGE_COUNTER FROM SPINDLE_FEED_DIAMETERS WHERE ID = 2").toInt(),
               112);
+}
+
+} // namespace
+
+#include "settings/SettingsMirror.h"
+
+namespace {
+
+class SettingsMirrorTest : public SettingsStoreTest {};
+
+TEST_F(SettingsMirrorTest, MetricValuesAreMirroredAsStored)
+{
+    TSessionSettingsMirror m;
+    ReadSessionSettingsMirror(Store(), m);
+    EXPECT_EQ(m.MeasurementSystem, "METRIC");
+    EXPECT_DOUBLE_EQ(m.itemsDistance, 5.0);
+    EXPECT_DOUBLE_EQ(m.MaterialDensity, 7850.0);
+    EXPECT_EQ(m.anglesRange, "PI/2");
+    EXPECT_DOUBLE_EQ(m.ARC_POINTS_DISTANCE, 0.5);
+    EXPECT_EQ(m.DXF_MARKERS_LAYER, "MARKERS");
+}
+
+TEST_F(SettingsMirrorTest, ImperialValuesAreConvertedAndOddValuesLeaveFieldsAlone)
+{
+    Store().WriteKey("MEASUREMENT_SYSTEM", 1LL);
+    Store().WriteKey("ITEMS_DISTANCE", 0.5);
+    Store().WriteKey("MATERIAL_DENSITY", 1.0);
+    Store().WriteKey("ROTATION", 3LL);
+    Store().WriteKey("DXF_PARSER_INSUNITS", 2.0);
+    TSessionSettingsMirror m;
+    m.DXF_PARSER_INSUNITS = 4;
+    ReadSessionSettingsMirror(Store(), m);
+    EXPECT_EQ(m.MeasurementSystem, "IMPERIAL");
+    EXPECT_DOUBLE_EQ(m.itemsDistance, 12.7);
+    EXPECT_DOUBLE_EQ(m.MaterialDensity, 16.018463);
+    EXPECT_DOUBLE_EQ(m.ARC_POINTS_DISTANCE, 0.5 * 25.4);
+    EXPECT_EQ(m.anglesRange, "NO");
+    EXPECT_EQ(m.DXF_PARSER_INSUNITS, 4) << "2 is not a unit the loader knows";
+    Store().WriteKey("ROTATION", 0LL);
+    Store().WriteKey("MEASUREMENT_SYSTEM", 5LL);
+    ReadSessionSettingsMirror(Store(), m);
+    EXPECT_EQ(m.anglesRange, "");
+    EXPECT_EQ(m.MeasurementSystem, "IMPERIAL") << "an unknown system leaves the field unchanged";
 }
 
 } // namespace
