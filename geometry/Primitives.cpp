@@ -107,20 +107,6 @@ bool SegmentsIntersect(const VLTTocka* A1, const VLTTocka* A2, const VLTTocka* B
     return false;
 }
 
-bool SegmentsCross(const TTocka& A1, const TTocka& A2, const TTocka& B1, const TTocka& B2)
-{
-    const auto cross = [](double ux, double uy, double vx, double vy) { return ux * vy - uy * vx; };
-    const double dAx = A2.X - A1.X, dAy = A2.Y - A1.Y;
-    const double dBx = B2.X - B1.X, dBy = B2.Y - B1.Y;
-    const double refA = cross(dAx, dAy, A1.X, A1.Y);
-    const double refB = cross(dBx, dBy, B1.X, B1.Y);
-    const bool b1Right = refA > cross(dAx, dAy, B1.X, B1.Y);
-    const bool b2Right = refA > cross(dAx, dAy, B2.X, B2.Y);
-    const bool a1Right = refB > cross(dBx, dBy, A1.X, A1.Y);
-    const bool a2Right = refB > cross(dBx, dBy, A2.X, A2.Y);
-    return (b1Right != b2Right) && (a1Right != a2Right);
-}
-
 TTocka LineIntersectionPoint(const TTocka& A1, const TTocka& A2, const TTocka& B1, const TTocka& B2)
 {
     const double cA = A1.X * A2.Y - A1.Y * A2.X;

@@ -59,7 +59,19 @@ bool SegmentsIntersect(const VLTTocka* A1, const VLTTocka* A2, const VLTTocka* B
 
 // The segments cross: exactly one end of each lies strictly right of the other's line.
 // A point exactly on the other line counts as not right. No tolerance.
-bool SegmentsCross(const TTocka& A1, const TTocka& A2, const TTocka& B1, const TTocka& B2);
+// Inline: it is the inner test of the overlap walks.
+inline bool SegmentsCross(const TTocka& A1, const TTocka& A2, const TTocka& B1, const TTocka& B2)
+{
+    const double dAx = A2.X - A1.X, dAy = A2.Y - A1.Y;
+    const double dBx = B2.X - B1.X, dBy = B2.Y - B1.Y;
+    const double refA = dAx * A1.Y - dAy * A1.X;
+    const double refB = dBx * B1.Y - dBy * B1.X;
+    const bool b1Right = refA > dAx * B1.Y - dAy * B1.X;
+    const bool b2Right = refA > dAx * B2.Y - dAy * B2.X;
+    const bool a1Right = refB > dBx * A1.Y - dBy * A1.X;
+    const bool a2Right = refB > dBx * A2.Y - dBy * A2.X;
+    return (b1Right != b2Right) && (a1Right != a2Right);
+}
 
 // Intersection of the infinite lines A1 A2 and B1 B2. Parallel lines give an infinity or NaN.
 TTocka LineIntersectionPoint(const TTocka& A1, const TTocka& A2, const TTocka& B1, const TTocka& B2);

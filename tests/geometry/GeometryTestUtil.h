@@ -50,3 +50,26 @@ inline int AddPart(TNestingSession& s, TPartContours part)
 }
 
 } // namespace gtu
+
+namespace gtu {
+// A session with a 1000 x 500 sheet whose parts are placed on the current sheet; the kerf
+// set holds deep copies of the part contours (zero kerf) and both centre tables are current.
+struct LayoutSession {
+    std::unique_ptr<TNestingSession> s = std::make_unique<TNestingSession>();
+    LayoutSession()
+    {
+        s->sheetWidth = 1000;
+        s->sheetHeight = 500;
+        s->currTableID = 0;
+    }
+    int Place(TPartContours part)
+    {
+        const int i = AddPart(*s, std::move(part));
+        s->partsContoursListDXFParams[static_cast<size_t>(i)].FileName = "part";
+        s->partsContoursListDXFParams[static_cast<size_t>(i)].tableID = 0;
+        return i;
+    }
+    // Call after placing: copies the kerf set and recomputes the centres.
+    void Prepare();
+};
+} // namespace gtu
