@@ -27,6 +27,18 @@ void TNestingSession::ResetPartTables()
     CurrIndex = -1;
     PartCurrentIndex = -1;
 
+    // Geometry kernel block.
+    mouseMovePressed = false;
+    selectedPartsList.clear();
+    overlapedPartIndex = 0;
+    allItemsPointsCount = 0;
+    initialCenterPoints.clear();
+    for (ContourFlagTable* t : {&partsContoursListMarkerExportDXF, &partsLayoutFrameExportDXF,
+                                &partsContoursListUVOHRectanglesExportDXF, &partsContoursListStripExportDXF,
+                                &partsBOControlPointsListExportDXF})
+        for (auto& row : *t)
+            row.fill(false);
+
     // Kerf kernel.
     tockeKerfCheck.clear();
     tockeKerfIntersectCheck.clear();
@@ -37,11 +49,7 @@ void TNestingSession::ResetPartTables()
     isPartListKerf = false;
     toolPathsAdded = false;
     layoutShapedConotursCreated = false;
-    for (auto& row : partsContoursListMarkerExportDXF)
-        row.fill(false);
     cuttOrderIndex.clear();
     nestedItems_TN.clear();
-    IsBeamLayoutNestingType = false;
     cbxPartsList.clear();
-    initialCenterPoints.clear();
 }

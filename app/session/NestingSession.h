@@ -81,6 +81,32 @@ public:
     // Empties the part sets and returns every per-part table to its empty state.
     void ResetPartTables();
 
+    // --- Geometry kernel: tessellation, point reduction, vertex finding, overlap tests ---
+    // Arc point distance in millimetres (0.1 until the settings are read).
+    double ARC_POINTS_DISTANCE = 0.1;
+    // Distance kept from the sheet edges, millimetres.
+    double edgeDistance = 0.0;
+    // "TRIANGULAR", "RECTANGULAR", "COMPLEX MIX" or "PROFILES".
+    std::string NESTING_TYPE;
+    bool IsBeamLayoutNestingType = false;
+    // True while a drag on the view is in progress; the overlap tests end at once then.
+    bool mouseMovePressed = false;
+    // The parts selected as a group on the view.
+    std::vector<int32_t> selectedPartsList;
+    // Set to 0 by the full overlap test.
+    int32_t overlapedPartIndex = 0;
+    // Running point count of the point reduction.
+    int32_t allItemsPointsCount = 0;
+    // Sample points of the engines inside an irregular sheet.
+    TockePatternsLayouts initialCenterPoints;
+    // Contour role tables read by the point reduction and the profile overlap test.
+    ContourFlagTable partsContoursListMarkerExportDXF{};
+    ContourFlagTable partsLayoutFrameExportDXF{};
+    ContourFlagTable partsContoursListUVOHRectanglesExportDXF{};
+    ContourFlagTable partsContoursListStripExportDXF{};
+    ContourFlagTable partsBOControlPointsListExportDXF{};
+    // --- end of the geometry kernel block ---
+
     // ---- Kerf kernel: corner records, kerf flags, cutting order, irregular sheet ----
     // Corner records of the last kerf run (emptied at the start of each run).
     std::vector<TTockeKerfLine> tockeKerfCheck;
@@ -93,21 +119,14 @@ public:
     bool isPartListKerf = false;
     bool toolPathsAdded = false;
     bool layoutShapedConotursCreated = false;
-    // Settings mirrors the kerf routines read (millimetres; ARC_POINTS_DISTANCE until the
-    // store is read; NESTING_TYPE one of "TRIANGULAR", "RECTANGULAR", "COMPLEX MIX", "PROFILES").
-    double ARC_POINTS_DISTANCE = 0.1;
-    std::string NESTING_TYPE;
-    bool chckOverlappedAfterNestingCheck = false; // mirrors ENABLE_OVERLAPPED_CHECK
-    // Marker role table: markers are not offset by the tool-path kerf.
-    ContourFlagTable partsContoursListMarkerExportDXF{};
+    // Settings mirror of ENABLE_OVERLAPPED_CHECK (the nested-parts check runs when set).
+    bool chckOverlappedAfterNestingCheck = false;
     // Cutting order and the parts taken into it.
     TCuttOrderIndex cuttOrderIndex;
     std::vector<int32_t> nestedItems_TN;
-    bool IsBeamLayoutNestingType = false;
     // The texts of the main window's part-name list, item p naming part p.
     std::vector<std::string> cbxPartsList;
-    // Irregular sheet: engine start points inside the outline.
-    TockePatternsLayouts initialCenterPoints;
+    // Irregular sheet nesting (the outline is irregularSheet).
     bool IsIrregularSheetNesting = false;
     bool IrregularSheetCreated = false;
     // The two alert lines the view draws.
@@ -117,4 +136,5 @@ public:
     void HideAlertInfo_111() { alertInfo111.clear(); }
     void ShowAlertMessage_222(const std::string& AlertMessage) { alertMessage222 = "    " + AlertMessage; }
     void HideAlertMessage_222() { alertMessage222.clear(); }
+    // ---- end of the kerf kernel block ----
 };

@@ -127,6 +127,21 @@ TEST(KerfNestedPartsCheck, WritesFlagsOfCurrentSheetPartsOnly)
     EXPECT_TRUE(s->alertInfo111.empty());
 }
 
+TEST(KerfNestedPartsCheck, OverlappingPartsAreFlagged)
+{
+    kt::Session s;
+    s->sheetWidth = 1000;
+    s->sheetHeight = 1000;
+    s->chckOverlappedAfterNestingCheck = true;
+    s.AddPart({Square(100, 100, 50)});
+    s.AddPart({Square(120, 120, 50)});
+    s.AddPart({Square(500, 500, 50)});
+    CheckIfNestedPartsAreOverlapped(*s);
+    EXPECT_TRUE(s->overlapedPatternIndex[0]);
+    EXPECT_TRUE(s->overlapedPatternIndex[1]);
+    EXPECT_FALSE(s->overlapedPatternIndex[2]);
+}
+
 // ---- Cutting order ----
 
 namespace {

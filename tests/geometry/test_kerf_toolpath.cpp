@@ -135,9 +135,13 @@ TEST(KerfToolPath, ShortAndAbsentContoursAreSafe)
     makePolygonToolPathKerf(*s, 0.5);
     const auto& part = s->partsContoursList[0];
     ASSERT_EQ(part.size(), 5u);
-    EXPECT_EQ(part[1]->Count(), 1);
+    // The point reduction before the offset removes contours of at most one point.
+    EXPECT_TRUE(part[1] == nullptr || part[1]->Count() <= 1);
+    EXPECT_TRUE(part[2] == nullptr || part[2]->Empty());
+    ASSERT_NE(part[3], nullptr);
     EXPECT_EQ(part[3]->Count(), 3) << "two points kept, then closed";
-    EXPECT_TRUE(part[4]->Empty());
+    EXPECT_TRUE(part[4] == nullptr || part[4]->Empty());
+    EXPECT_EQ(part[0]->Count(), 5 + 8) << "a square with its four corner constructions";
 }
 
 TEST(KerfToolPath, NothingHappensWithoutAnOuterContour)
