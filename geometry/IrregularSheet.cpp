@@ -3,6 +3,7 @@
 #include "app/session/NestingSession.h"
 #include "geometry/KerfKernelDeps.h"
 #include "geometry/PointList.h"
+#include "geometry/PointReduction.h"
 #include "geometry/Tolerances.h"
 #include "platform/MessageReporter.h"
 
@@ -17,16 +18,10 @@ constexpr double kKeepAngleHigh = 150.0;  // survive the thinning
 constexpr double kPassStep = 1.0;
 constexpr int kLoopTestMinPoints = 10;
 
-bool SameCoordinate(double a, double b)
-{
-    const double t = std::max(std::min(std::fabs(a), std::fabs(b)) * tol::IrregularSame, tol::IrregularSame);
-    return std::fabs(a - b) <= t;
-}
-
+// W already holds p (the duplicate-point equality of the point reduction).
 bool Holds(const TContour& W, const TTocka& p)
 {
-    return std::any_of(W.begin(), W.end(),
-                       [&](const TTocka& q) { return SameCoordinate(q.X, p.X) && SameCoordinate(q.Y, p.Y); });
+    return std::any_of(W.begin(), W.end(), [&](const TTocka& q) { return DuplicatePoint(q, p); });
 }
 
 void CloseOutline(TockePatternsLayouts& outline)

@@ -2,6 +2,7 @@
 
 #include "geometry/KerfKernelDeps.h"
 #include "geometry/PointList.h"
+#include "geometry/Primitives.h"
 #include "geometry/Tolerances.h"
 
 #include <algorithm>
@@ -215,14 +216,11 @@ void OffsetOpenPolyline(TContour* polyline, bool left, double distance)
             continue;
         const V2 n1 = normal(unit(e1));
         const V2 n2 = normal(unit(e2));
-        const V2 a = pts[i - 1] + d * n1; // first offset line: a + t·e1
-        const V2 b = pts[i] + d * n2;     // second offset line: b + u·e2
-        const double den = Cross(e1, e2);
-        if (std::fabs(den) <= tol::OffsetTiny) {
+        if (std::fabs(Cross(e1, e2)) <= tol::OffsetTiny) {
             append(0.5 * ((pts[i] + d * n1) + (pts[i] + d * n2)));
         } else {
-            const double t = Cross(b - a, e2) / den;
-            append(a + t * e1);
+            append(ToV(LineIntersectionPoint(ToP(pts[i - 1] + d * n1), ToP(pts[i] + d * n1), ToP(pts[i] + d * n2),
+                                             ToP(pts[i + 1] + d * n2))));
         }
     }
     append(pts[n - 1] + d * normal(unit(pts[n - 1] - pts[n - 2])));

@@ -56,6 +56,4 @@ inline constexpr double KerfDegPerRad10 = 57.29577951;
 inline constexpr double KerfDegPerRad = 57.29577951308232;
 // Coordinates of the parking position of the kerf routines (rotation centre).
 inline constexpr double KerfParking = 30000.0;
-// Point equality of the irregular sheet outline: relative, with an absolute floor.
-inline constexpr double IrregularSame = 1e-12;
 } // namespace tol
