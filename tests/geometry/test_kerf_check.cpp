@@ -2,6 +2,7 @@
 
 #include "KerfTestUtil.h"
 #include "geometry/PointList.h"
+#include "geometry/PolygonTests.h"
 
 #include <gtest/gtest.h>
 
@@ -178,4 +179,20 @@ TEST(KerfCheck, AbsentPartOrOuterContourChangesNothing)
     scalePolygonToolPathKerf_OVERLAP_CHECK(*s, noOuter, 0, 1.0);
     EXPECT_EQ(s->tockeKerfCheck.size(), 1u);
     EXPECT_EQ(noOuter[0].size(), 1u);
+}
+
+TEST(KerfCheck, LShapePointsLieOutsideAtTheKerfDistance)
+{
+    KerfSession s;
+    auto l = kt::Contour({{kPark - 50, kPark - 50}, {kPark + 50, kPark - 50}, {kPark + 50, kPark - 10},
+                          {kPark - 10, kPark - 10}, {kPark - 10, kPark + 50}, {kPark - 50, kPark + 50},
+                          {kPark - 50, kPark - 50}});
+    const int i = s.Add({l});
+    s.Run(i, 2.0);
+    const TContour& c = *s.Kerf(i)[0];
+    ASSERT_EQ(c.Count(), 7) << "one point per vertex, closed";
+    for (int k = 0; k + 1 < c.Count(); ++k) {
+        EXPECT_FALSE(PtInPolygonList(l.get(), c[k].X, -c[k].Y)) << k;
+        EXPECT_NEAR(kt::Dist(c[k], (*l)[k + 1 < 6 ? k + 1 : 0]), 2.0, 1e-9) << k;
+    }
 }

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 namespace {
 constexpr double kHalfSqrt2 = 0.70710678118654752;
@@ -215,3 +217,39 @@ TEST(KerfExtremes, StartValues)
     EXPECT_EQ(FindMaxY(pts), 9.0);
     EXPECT_EQ(FindMinY(pts), -4.0);
 }
+
+namespace {
+struct MirrorCase {
+    std::string name;
+    std::vector<TTocka> pts;
+    bool outward;
+};
+class KerfOffsetMirror : public ::testing::TestWithParam<MirrorCase> {};
+} // namespace
+
+// Offsetting the mirror image gives the mirror image of the offset (the mirror reverses the
+// direction of travel, which the side probe must absorb).
+TEST_P(KerfOffsetMirror, CommutesWithMirroring)
+{
+    const auto& c = GetParam();
+    TContour a, b;
+    for (const auto& p : c.pts) {
+        a.Add(p);
+        b.Add(-p.X, p.Y);
+    }
+    OffsetClosedContour(&a, c.outward, 1.5);
+    OffsetClosedContour(&b, c.outward, 1.5);
+    ASSERT_EQ(a.Count(), b.Count());
+    for (int i = 0; i < a.Count(); ++i) {
+        EXPECT_NEAR(a[i].X, -b[i].X, 1e-9);
+        EXPECT_NEAR(a[i].Y, b[i].Y, 1e-9);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, KerfOffsetMirror,
+    ::testing::Values(MirrorCase{"l_shape_out", {{0, 0}, {40, 0}, {40, 10}, {10, 10}, {10, 40}, {0, 40}, {0, 0}}, true},
+                      MirrorCase{"l_shape_in", {{0, 0}, {40, 0}, {40, 10}, {10, 10}, {10, 40}, {0, 40}, {0, 0}}, false},
+                      MirrorCase{"triangle_out", {{0, 0}, {30, 0}, {5, 20}, {0, 0}}, true},
+                      MirrorCase{"short_edges", {{0, 0}, {3, 0}, {4, 2}, {2, 4}, {0, 3}, {0, 0}}, true}),
+    [](const auto& info) { return info.param.name; });
