@@ -26,4 +26,7 @@ void TNestingSession::ResetPartTables()
     AllLoadedPartsCount = 0;
     CurrIndex = -1;
     PartCurrentIndex = -1;
+
+    // Fields of the engine core.
+    partsContoursListTEST.clear();
 }

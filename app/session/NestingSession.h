@@ -79,4 +79,11 @@ public:
 
     // Empties the part sets and returns every per-part table to its empty state.
     void ResetPartTables();
+
+    // ---- Fields read and written by the shared engine core ----
+    // Distance between the parts and the sheet edge, mm.
+    double edgeDistance = 0.0;
+    // The set the test drawing shows; an engine shares its own kerf set here.
+    PartsContoursList partsContoursListTEST;
+    // ---- end of the engine core's fields ----
 };
