@@ -27,16 +27,37 @@ TBox BoxOf(const PartsContoursList& set, int i)
 
 double Area(const TBox& b) { return (b.maxX - b.minX) * (b.maxY - b.minY); }
 
-bool InBox(const TBox& b, const TTocka& p)
-{
-    const TockePatternsLayouts corners{{b.minX, b.minY}, {b.maxX, b.minY}, {b.maxX, b.maxY}, {b.minX, b.maxY}};
-    return core_math::PtInPolygonNegY(corners, p.X, -p.Y);
-}
-
 bool Encloses(const TBox& outer, const TBox& inner)
 {
     return outer.minX <= inner.minX && outer.minY <= inner.minY && outer.maxX >= inner.maxX &&
            outer.maxY >= inner.maxY;
+}
+
+// The crossing-number test of the point against the box's four corners as a polygon
+// (the same half-open rule as PtInPolygonNegY), without building the polygon.
+bool InBox(const TBox& b, const TTocka& p)
+{
+    const TTocka corners[4] = {{b.minX, b.minY}, {b.maxX, b.minY}, {b.maxX, b.maxY}, {b.minX, b.maxY}};
+    bool inside = false;
+    for (int i = 0, j = 3; i < 4; j = i++) {
+        const double yi = corners[i].Y, yj = corners[j].Y;
+        if (((yj < p.Y && p.Y <= yi) || (yi < p.Y && p.Y <= yj)) &&
+            p.X < corners[i].X + (corners[j].X - corners[i].X) * (yi - p.Y) / (yi - yj))
+            inside = !inside;
+    }
+    return inside;
+}
+
+// BoxContainmentPair on boxes already measured.
+TContainmentPair ContainmentOfBoxes(int a, const TBox& A, const TTocka& centreA, int b, const TBox& B,
+                                    const TTocka& centreB)
+{
+    TContainmentPair pair;
+    if (InBox(B, centreA) && Encloses(B, A))
+        pair = TContainmentPair{a, b};
+    if (InBox(A, centreB) && Encloses(A, B))
+        pair = TContainmentPair{b, a};
+    return pair;
 }
 
 bool BoxesMatch(const TBox& a, const TBox& b)
@@ -58,13 +79,39 @@ double ContourBoxArea(const PartsContoursList& set, int i, int k)
 
 int ContourCount(const PartsContoursList& set, int i) { return static_cast<int>(set[static_cast<size_t>(i)].size()); }
 
-bool ContourEdgesCross(const TContour& p, const TContour& q)
+TBox ContourBox(const TContour& c)
 {
+    TBox b{c[0].X, c[0].Y, c[0].X, c[0].Y};
+    for (const VLTTocka& p : c) {
+        b.minX = std::min(b.minX, p.X);
+        b.maxX = std::max(b.maxX, p.X);
+        b.minY = std::min(b.minY, p.Y);
+        b.maxY = std::max(b.maxY, p.Y);
+    }
+    return b;
+}
+
+// Closed boxes that share no point.
+bool Disjoint(const TBox& a, const TBox& b)
+{
+    return a.maxX < b.minX || b.maxX < a.minX || a.maxY < b.minY || b.maxY < a.minY;
+}
+
+// Two edges for which EdgesCross holds always share a point (each meets the other's line,
+// and the lines are not parallel), so edges whose closed boxes are disjoint are skipped
+// without changing the answer.
+bool ContourEdgesCross(const TContour& p, const TBox& boxP, const TContour& q, const TBox& boxQ)
+{
+    if (Disjoint(boxP, boxQ))
+        return false;
     const int n = p.Count();
     const int m = q.Count();
     for (int i = 0; i < n; ++i) {
         const TTocka& a = p[i];
         const TTocka& b = p[(i + 1) % n];
+        const TBox edge{std::min(a.X, b.X), std::min(a.Y, b.Y), std::max(a.X, b.X), std::max(a.Y, b.Y)};
+        if (Disjoint(edge, boxQ))
+            continue;
         for (int j = 0; j < m; ++j)
             if (EdgesCross(a, b, q[j], q[(j + 1) % m]))
                 return true;
@@ -107,13 +154,8 @@ TContainmentPair BoxContainmentPair(const PartsContoursList& set, const TcenterP
     TContainmentPair pair;
     if (!Outer(set, a) || !Outer(set, b))
         return pair;
-    const TBox A = BoxOf(set, a);
-    const TBox B = BoxOf(set, b);
-    if (InBox(B, centres[static_cast<size_t>(a)]) && Encloses(B, A))
-        pair = TContainmentPair{a, b};
-    if (InBox(A, centres[static_cast<size_t>(b)]) && Encloses(A, B))
-        pair = TContainmentPair{b, a};
-    return pair;
+    return ContainmentOfBoxes(a, BoxOf(set, a), centres[static_cast<size_t>(a)], b, BoxOf(set, b),
+                              centres[static_cast<size_t>(b)]);
 }
 
 TOverlapedRectItems CollectOverlappedRects(const TEngineInput& input, const PartsContoursList& set,
@@ -134,8 +176,10 @@ TOverlapedRectItems CollectOverlappedRects(const TEngineInput& input, const Part
         bool overlap = !(I.maxX <= P.minX || I.minX >= P.maxX || I.minY >= P.maxY || I.maxY <= P.minY);
         if (!overlap && BoxesMatch(I, P))
             overlap = true;
-        if (overlap || BoxContainmentPair(set, centres, i, partIndex).contained >= 0 ||
-            BoxContainmentPair(set, centres, partIndex, i).contained >= 0)
+        const TTocka& cI = centres[static_cast<size_t>(i)];
+        const TTocka& cP = centres[static_cast<size_t>(partIndex)];
+        if (overlap || ContainmentOfBoxes(i, I, cI, partIndex, P, cP).contained >= 0 ||
+            ContainmentOfBoxes(partIndex, P, cP, i, I, cI).contained >= 0)
             items.push_back(i);
     }
     return items;
@@ -161,8 +205,9 @@ bool PartsEdgesCross(const PartsContoursList& set, int a, int b)
     for (const PContour& p : set[static_cast<size_t>(a)]) {
         if (!p || p->Count() < 2)
             continue;
+        const TBox boxP = ContourBox(*p);
         for (const PContour& q : set[static_cast<size_t>(b)])
-            if (q && q->Count() >= 2 && ContourEdgesCross(*p, *q))
+            if (q && q->Count() >= 2 && ContourEdgesCross(*p, boxP, *q, ContourBox(*q)))
                 return true;
     }
     return false;

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 using namespace shapes;
 
 namespace {
@@ -197,6 +199,43 @@ TEST(PartOverlapsNested, MissingPartDoesNotOverlap)
     EXPECT_FALSE(l.Overlaps(2));
     EXPECT_FALSE(l.Overlaps(-1));
     EXPECT_FALSE(l.Overlaps(0));
+}
+
+} // namespace
+
+namespace {
+
+// The edge test against a plain all-pairs loop over every contour, on random contours with
+// small integer coordinates (many touching and collinear edges).
+TEST(PartsEdgesCross, AgreesWithTheAllPairsLoop)
+{
+    std::mt19937 gen(11);
+    std::uniform_int_distribution<int> coord(0, 12);
+    auto randomContour = [&](int n) {
+        std::vector<TTocka> pts;
+        for (int i = 0; i < n; ++i)
+            pts.push_back({static_cast<double>(coord(gen)), static_cast<double>(coord(gen))});
+        return Contour(pts);
+    };
+    int crossings = 0;
+    for (int trial = 0; trial < 2000; ++trial) {
+        PartsContoursList set(2);
+        for (auto& part : set)
+            for (int k = 0; k < 1 + trial % 3; ++k)
+                part.push_back(randomContour(2 + (trial + k) % 4));
+        bool expected = false;
+        for (const PContour& p : set[0])
+            for (const PContour& q : set[1])
+                for (int i = 0; i < p->Count(); ++i)
+                    for (int j = 0; j < q->Count(); ++j)
+                        expected = expected || EdgesCross((*p)[i], (*p)[(i + 1) % p->Count()], (*q)[j],
+                                                          (*q)[(j + 1) % q->Count()]);
+        crossings += expected ? 1 : 0;
+        ASSERT_EQ(PartsEdgesCross(set, 0, 1), expected) << "trial " << trial;
+        ASSERT_EQ(PartsEdgesCross(set, 1, 0), expected) << "trial " << trial << " swapped";
+    }
+    EXPECT_GT(crossings, 100);
+    EXPECT_LT(crossings, 1900);
 }
 
 } // namespace
