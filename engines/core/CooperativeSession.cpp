@@ -67,6 +67,15 @@ void CoopPrepare(TCooperativeSession& session, int participantCount)
     session.changed.notify_all();
 }
 
+void CoopCancel(TCooperativeSession& session)
+{
+    if (!session.lockCreated.load(std::memory_order_acquire))
+        return;
+    std::lock_guard<std::mutex> guard(session.lock);
+    session.cancelled = true;
+    session.changed.notify_all();
+}
+
 double CoopExpectedMinimumUtilization(TCooperativeSession& session)
 {
     if (!session.lockCreated.load(std::memory_order_acquire))

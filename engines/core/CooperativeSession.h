@@ -29,6 +29,7 @@ struct TCooperativeSession {
     int bestTotalNested = -1;
     int bestPairCount = -1;
     double expectedWidth = -1.0;
+    // The per-part blocks of the best snapshot belong to the barrier and are not kept here yet.
     PartsContoursList bestParts;       // deep copies of the best worker's ORIGINAL set
     PartsContoursList bestKerfParts;   // ... and of its KERF set
     TDynIntArray bestNestedList;
@@ -55,6 +56,10 @@ void CoopLeave(TCooperativeSession& session);
 // to 0 and the expected minimum utilisation to 0, advances generation, resets the best
 // snapshot and wakes all waiters.
 void CoopPrepare(TCooperativeSession& session, int participantCount);
+
+// Makes every waiting and every later barrier call return without merging: under the lock,
+// cancelled := true and all waiters woken. Nothing happens without a lock.
+void CoopCancel(TCooperativeSession& session);
 
 // The expected minimum utilisation (percent) read under the lock; 0 without a lock.
 double CoopExpectedMinimumUtilization(TCooperativeSession& session);

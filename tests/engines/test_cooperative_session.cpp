@@ -242,6 +242,25 @@ TEST_F(CooperativeSession, ThreeWorkersMeetAndLeaveConcurrently)
     }
 }
 
+TEST_F(CooperativeSession, CancelWakesAWaiter)
+{
+    TCooperativeSession s;
+    CoopCancel(s);   // no lock yet: nothing happens
+    EXPECT_FALSE(s.cancelled);
+    CoopPrepare(s, 2);
+    std::thread waiter([&s] {
+        std::unique_lock<std::mutex> lk(s.lock);
+        ++s.arrived;
+        while (!s.cancelled)
+            s.changed.wait_for(lk, std::chrono::milliseconds(250));
+    });
+    CoopCancel(s);
+    waiter.join();
+    std::lock_guard<std::mutex> g(s.lock);
+    EXPECT_TRUE(s.cancelled);
+    EXPECT_EQ(s.arrived, 1);
+}
+
 TEST_F(CooperativeSession, EachLibraryCopyHasOneSession)
 {
     EXPECT_EQ(&LibraryCooperativeSession(), &LibraryCooperativeSession());
