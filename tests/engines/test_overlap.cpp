@@ -239,3 +239,37 @@ TEST(PartsEdgesCross, AgreesWithTheAllPairsLoop)
 }
 
 } // namespace
+
+namespace {
+
+// For plain axis-aligned rectangles the rule chain answers exactly "the interiors meet",
+// from either side: touching sides and corners never overlap.
+TEST(PartOverlapsNested, RectanglesOverlapExactlyWhenTheirInteriorsMeet)
+{
+    std::mt19937 gen(5);
+    std::uniform_int_distribution<int> coord(0, 12);
+    int overlaps = 0;
+    for (int trial = 0; trial < 3000; ++trial) {
+        int r[2][4];
+        for (auto& q : r) {
+            int x0 = coord(gen), x1 = coord(gen), y0 = coord(gen), y1 = coord(gen);
+            if (x0 == x1)
+                ++x1;
+            if (y0 == y1)
+                ++y1;
+            q[0] = std::min(x0, x1);
+            q[1] = std::min(y0, y1);
+            q[2] = std::max(x0, x1);
+            q[3] = std::max(y0, y1);
+        }
+        Layout l(Set({Rect(r[0][0], r[0][1], r[0][2], r[0][3]), Rect(r[1][0], r[1][1], r[1][2], r[1][3])}));
+        const bool expected = r[0][0] < r[1][2] && r[1][0] < r[0][2] && r[0][1] < r[1][3] && r[1][1] < r[0][3];
+        overlaps += expected ? 1 : 0;
+        ASSERT_EQ(l.Overlaps(0), expected) << "trial " << trial;
+        ASSERT_EQ(l.Overlaps(1), expected) << "trial " << trial << " from the other side";
+    }
+    EXPECT_GT(overlaps, 300);
+    EXPECT_LT(overlaps, 2700);
+}
+
+} // namespace
