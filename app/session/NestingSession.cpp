@@ -27,6 +27,18 @@ void TNestingSession::ResetPartTables()
     CurrIndex = -1;
     PartCurrentIndex = -1;
 
+    // Geometry kernel block.
+    mouseMovePressed = false;
+    selectedPartsList.clear();
+    overlapedPartIndex = 0;
+    allItemsPointsCount = 0;
+    initialCenterPoints.clear();
+    for (ContourFlagTable* t : {&partsContoursListMarkerExportDXF, &partsLayoutFrameExportDXF,
+                                &partsContoursListUVOHRectanglesExportDXF, &partsContoursListStripExportDXF,
+                                &partsBOControlPointsListExportDXF})
+        for (auto& row : *t)
+            row.fill(false);
+
     // Fields of the engine core.
     partsContoursListTEST.clear();
 }

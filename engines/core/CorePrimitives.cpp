@@ -7,52 +7,6 @@
 #include <limits>
 #include <numbers>
 
-namespace core_math {
-
-double PointDistance(double x1, double y1, double x2, double y2)
-{
-    return std::sqrt((x2 - x1) * (x2 - x1) + (y2 - y1) * (y2 - y1));
-}
-
-TTocka PointAtAngle(const TTocka& centre, double distance, double angleDeg)
-{
-    const double a = DegToRad(angleDeg);
-    return TTocka{centre.X + distance * std::cos(a), centre.Y + distance * std::sin(a)};
-}
-
-TTocka TriangleCentroid(const TTocka& a, const TTocka& b, const TTocka& c)
-{
-    return TTocka{(a.X + b.X + c.X) / 3.0, (a.Y + b.Y + c.Y) / 3.0};
-}
-
-TTocka CircleCenterFromThreePoints(double x1, double y1, double x2, double y2, double x3, double y3)
-{
-    // Closed-form circumcentre; collinear points divide by zero and give a non-finite centre.
-    const double d = 2.0 * (x1 * (y2 - y3) + x2 * (y3 - y1) + x3 * (y1 - y2));
-    const double s1 = x1 * x1 + y1 * y1;
-    const double s2 = x2 * x2 + y2 * y2;
-    const double s3 = x3 * x3 + y3 * y3;
-    return TTocka{(s1 * (y2 - y3) + s2 * (y3 - y1) + s3 * (y1 - y2)) / d,
-                  (s1 * (x3 - x2) + s2 * (x1 - x3) + s3 * (x2 - x1)) / d};
-}
-
-double AngleFromSides(double s, double t, double u)
-{
-    return RadToDeg(std::acos(std::fabs((t * t + u * u - s * s) / (2.0 * t * u))));
-}
-
-double AngleBySineRule(double angleDeg, double s, double t)
-{
-    return RadToDeg(std::asin(std::sin(DegToRad(angleDeg)) * t / s));
-}
-
-bool PtInPolygonNegY(const TockePatternsLayouts& polygon, double X, double negY)
-{
-    return PointInContour(polygon, X, negY);
-}
-
-} // namespace core_math
-
 using core_math::PointDistance;
 
 TTocka EngineSegmentIntersection(const TTocka& P1, const TTocka& P2, const TTocka& P3, const TTocka& P4)

@@ -6,6 +6,8 @@
 // "Missing" below means: the set has no parts, the index lies outside the set, the part has
 // no contours, or its outer contour slot is null.
 #include "engines/core/EngineTypes.h"
+#include "geometry/PolygonTests.h"
+#include "geometry/Primitives.h"
 
 // The bounding-box searches start here, so parts are expected within +-50000 mm.
 inline constexpr double kEngineSearchStart = 50000.0;
@@ -75,17 +77,15 @@ inline bool PartSlotInRange(const PartsContoursList& set, int partIndex)
     return partIndex >= 0 && partIndex < MAX_PARTS && static_cast<size_t>(partIndex) < set.size();
 }
 
-// Plane helpers of the core's own build (layout coordinates, degrees where named).
+// The kernel's plane helpers the core builds on (layout coordinates, degrees where named),
+// gathered under one name so the core's routines read alike.
 namespace core_math {
-double PointDistance(double x1, double y1, double x2, double y2);
-inline double PointDistance(const TTocka& a, const TTocka& b) { return PointDistance(a.X, a.Y, b.X, b.Y); }
-TTocka PointAtAngle(const TTocka& centre, double distance, double angleDeg);
-TTocka TriangleCentroid(const TTocka& a, const TTocka& b, const TTocka& c);
-TTocka CircleCenterFromThreePoints(double x1, double y1, double x2, double y2, double x3, double y3);
-// Angle opposite s of the triangle with sides s, t, u, folded into 0 .. 90 degrees.
-double AngleFromSides(double s, double t, double u);
-// With angleDeg opposite side s, the angle opposite side t (degrees).
-double AngleBySineRule(double angleDeg, double s, double t);
-// Crossing-number test of the point (X, -negY) against a polygon (closing edge included).
-bool PtInPolygonNegY(const TockePatternsLayouts& polygon, double X, double negY);
+using ::AngleBySineRule;   // (angleDeg opposite s, s, t) -> angle opposite t
+using ::AngleFromSides;    // (s, t, u) -> angle opposite s, folded into 0 .. 90
+using ::CircleCenterFromThreePoints;
+using ::PointAtAngle;
+using ::PointDistance;
+using ::PtInPolygonNegY;   // crossing-number test of (X, -negY), closing edge included
+using ::TriangleCentroid;
+inline double PointDistance(const TTocka& a, const TTocka& b) { return ::PointDistance(a.X, a.Y, b.X, b.Y); }
 } // namespace core_math
