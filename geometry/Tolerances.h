@@ -27,6 +27,23 @@ inline constexpr double RectScanStart = 1000000.0;
 inline constexpr double DegToRad(double deg) { return deg * std::numbers::pi / 180.0; }
 inline constexpr double RadToDeg(double rad) { return rad * 180.0 / std::numbers::pi; }
 
+// Tolerances of the shared engine core (engines/core).
+namespace tol::engine {
+// Below this the segment determinant counts as zero (parallel segments).
+inline constexpr double ParallelDeterminant = 1e-12;
+// Two bounding boxes whose four bounds agree within this count as overlapping even when
+// they only touch.
+inline constexpr double BoxMatch = 0.5;
+// Two mostly rectangular parts overlap when their boxes overlap by more than this on both axes.
+inline constexpr double BoxOverlap = 1e-6;
+// A part is tested for circularity only when its box is square within this.
+inline constexpr double SquareBox = 0.1;
+// Point distances from the circle centre that agree within this count as on the circle.
+inline constexpr double CircleRadiusMatch = 5.0;
+// A vertex angle within this of 90 degrees counts as a right angle.
+inline constexpr double RightAngleDeg = 2.0;
+} // namespace tol::engine
+
 // ---- Kerf kernel tolerances (corner points, kerf offsets, kerf contours) ----
 namespace tol {
 // Offsets: smaller lengths and distances count as zero.

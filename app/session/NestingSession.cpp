@@ -39,6 +39,9 @@ void TNestingSession::ResetPartTables()
         for (auto& row : *t)
             row.fill(false);
 
+    // Fields of the engine core.
+    partsContoursListTEST.clear();
+
     // Kerf kernel.
     tockeKerfCheck.clear();
     tockeKerfIntersectCheck.clear();

@@ -107,6 +107,12 @@ public:
     ContourFlagTable partsBOControlPointsListExportDXF{};
     // --- end of the geometry kernel block ---
 
+    // ---- Fields read and written by the shared engine core ----
+    // (edgeDistance, read by the core too, is in the geometry kernel block above.)
+    // The set the test drawing shows; an engine shares its own kerf set here.
+    PartsContoursList partsContoursListTEST;
+    // ---- end of the engine core's fields ----
+
     // ---- Kerf kernel: corner records, kerf flags, cutting order, irregular sheet ----
     // Corner records of the last kerf run (emptied at the start of each run).
     std::vector<TTockeKerfLine> tockeKerfCheck;
