@@ -267,7 +267,7 @@ bool ArcEndPoint(double KutOd, double KutZaKoliko, double CentarX, double Centar
     const double target = (KutOd + KutZaKoliko) * Pi / 180.0;
     for (int64_t i = 0; i <= numPoints; ++i) {
         const double t = 2.0 * Pi * static_cast<double>(i) / numPoints;
-        if (std::abs(target - t) <= 0.1) {
+        if (std::abs(target - t) <= tol::ArcEndAngle) {
             Result = TTocka{CentarX + Radius * std::cos(t), CentarY + Radius * std::sin(t)};
             if (Nacrtaj && drawer) {
                 drawer->BeginLineStrip(1.0f, R, G, B);

@@ -5,6 +5,7 @@
 #include "geometry/LayoutServices.h"
 #include "geometry/PolygonTests.h"
 #include "geometry/Primitives.h"
+#include "geometry/Tolerances.h"
 
 #include <algorithm>
 #include <cctype>
@@ -12,7 +13,7 @@
 
 namespace {
 // Slack of the bounding-box rejections, far above the rounding of the crossing predicate.
-constexpr double BoxSlack = 1e-7;
+constexpr double BoxSlack = tol::OverlapBoxSlack;
 
 struct Box {
     double minX, minY, maxX, maxY;
@@ -521,7 +522,7 @@ int DistinctPointCount(const TContour* contour)
     const int n = contour->Count();
     const TTocka& f = contour->First();
     const TTocka& l = contour->Last();
-    if (std::abs(f.X - l.X) <= 1e-8 && std::abs(f.Y - l.Y) <= 1e-8)
+    if (std::abs(f.X - l.X) <= tol::ClosingRepeat && std::abs(f.Y - l.Y) <= tol::ClosingRepeat)
         return n - 1;
     return n;
 }
