@@ -55,4 +55,29 @@ void TNestingSession::ResetPartTables()
     cuttOrderIndex.clear();
     nestedItems_TN.clear();
     cbxPartsList.clear();
+
+    // Part loading and preparation.
+    quantityPatternIndex.assign(MAX_PARTS, TQuantityItems{});
+    partsContoursListVERTICES.clear();
+    partsVerticesKut.clear();
+    prevLoadingPartsCount = 0;
+    prevAllLoadedPartsCount = 0;
+    allItemsPointsCountREDUCE = 0;
+    allPointsCounter = 0;
+    CurrFunction = "Select";
+    RotationCenterX = 0.0;
+    RotationCenterY = 0.0;
+    multiPartDXF = false;
+    SingleFileName.clear();
+    fileNames.clear();
+    for (ContourFlagTable* t : {&partsContoursListRadiusExportDXF, &partsContoursListInitialCutLinesExportDXF,
+                                &partsContoursListFinalCutLinesExportDXF, &partsMainAKContoursListExportDXF,
+                                &partsAKVContoursListExportDXF, &partsIKContoursListExportDXF,
+                                &partsBOContoursListExportDXF, &partsContoursListHolesWarningExportDXF,
+                                &partsExcludedBrokenSegmentsExportDXF})
+        for (auto& row : *t)
+            row.fill(false);
+    geometryCorruptedParts.fill(false);
+    newShapedPartsFUllLayout.fill(false);
+    tockeIntersectCheck.fill(NoPoint);
 }

@@ -34,6 +34,25 @@ using TreducedPatternsIndex = std::array<int16_t, MAX_PARTS>;
 using TBoolPartTable = std::array<bool, MAX_PARTS>;
 using TProfileType = std::array<std::string, MAX_PARTS>;
 
+// Quantity and signature record of one part: the other parts found identical to it and the
+// measures they were compared on. -1 (and -1.0) everywhere means "not computed".
+struct TQuantityItems {
+    int32_t itemDuplicatesCount = -1;
+    int32_t currentNestedIndex = -1;
+    std::array<int32_t, MAX_PARTS> itemsDuplicates;
+    int32_t originalItemsCount = -1;
+    double rectLinesLength = -1.0;
+    int32_t numOfSubitems = -1;
+    int32_t lengthOfAllLines = -1;
+    int32_t lengthStratPointsAllSubitems = -1;
+    int32_t numPointsMainContour = -1;
+    int32_t areaMainContour = -1;
+    int32_t areaSubitems = -1;
+    TQuantityItems() { itemsDuplicates.fill(-1); }
+};
+// One record per part number (MAX_PARTS records, held on the heap).
+using TQuantityPatternIndex = std::vector<TQuantityItems>;
+
 class TNestingSession {
 public:
     TNestingSession();
@@ -143,4 +162,50 @@ public:
     void ShowAlertMessage_222(const std::string& AlertMessage) { alertMessage222 = "    " + AlertMessage; }
     void HideAlertMessage_222() { alertMessage222.clear(); }
     // ---- end of the kerf kernel block ----
+
+    // ---- Part loading and preparation ----
+    // Quantity and signature record of every part (MAX_PARTS entries).
+    TQuantityPatternIndex quantityPatternIndex;
+    // Vertex contour of each part's outer contour and its vertex angles, from the last full
+    // build of the kerf-check set.
+    PartsContoursList partsContoursListVERTICES;
+    std::vector<std::vector<TKut>> partsVerticesKut;
+    // Part count at the last full build of the kerf-check set; part count before the last load.
+    int32_t prevLoadingPartsCount = 0;
+    int32_t prevAllLoadedPartsCount = 0;
+    // Point counts: the kerf-check set after preparation; a running counter.
+    int32_t allItemsPointsCountREDUCE = 0;
+    int32_t allPointsCounter = 0;
+    // Settings mirrors: distance between nested parts (mm) and the keep-maximum-distance option.
+    double itemsDistance = 0.0;
+    bool itemsDistanceKEEP_MAX_DISTANCE = false;
+    // Tube and pipe rules of the kerf-check set.
+    bool tubePipeFrame = false;
+    bool pipeNesting = false;
+    bool rotaryLayoutManualNested = false;
+    // The canvas tool text ("Select", "Move", "Loading items", "Processing items").
+    std::string CurrFunction = "Select";
+    // The last centre of the start-orientation rotation.
+    double RotationCenterX = 0.0;
+    double RotationCenterY = 0.0;
+    // Loading state: at least one file read completely; the last accepted file; the file names.
+    bool multiPartDXF = false;
+    std::string SingleFileName;
+    std::vector<std::string> fileNames;
+    // Contour role tables filled by loading (besides those of the kernel block).
+    ContourFlagTable partsContoursListRadiusExportDXF{};
+    ContourFlagTable partsContoursListInitialCutLinesExportDXF{};
+    ContourFlagTable partsContoursListFinalCutLinesExportDXF{};
+    ContourFlagTable partsMainAKContoursListExportDXF{};
+    ContourFlagTable partsAKVContoursListExportDXF{};
+    ContourFlagTable partsIKContoursListExportDXF{};
+    ContourFlagTable partsBOContoursListExportDXF{};
+    ContourFlagTable partsContoursListHolesWarningExportDXF{};
+    ContourFlagTable partsExcludedBrokenSegmentsExportDXF{};
+    // Per-part flags handed back by the import library.
+    TBoolPartTable geometryCorruptedParts{};
+    TBoolPartTable newShapedPartsFUllLayout{};
+    // Intersection check points, (-1, -1) after a load.
+    std::array<TTocka, MAX_PARTS> tockeIntersectCheck{};
+    // ---- end of part loading and preparation ----
 };

@@ -1,0 +1,85 @@
+#include "app/parts/PartPlacement.h"
+
+#include "app/session/NestingSession.h"
+#include "geometry/LayoutServices.h"
+#include "platform/MessageReporter.h"
+
+#include <cctype>
+#include <cmath>
+
+std::string UpperAscii(std::string text)
+{
+    for (char& ch : text)
+        ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    return text;
+}
+
+bool ItemCenterInTable(TNestingSession& session, int AIndex)
+{
+    if (AIndex < 0 || !ValidPartIndex(AIndex) || static_cast<size_t>(AIndex) >= session.partsContoursList.size())
+        return false;
+    NadjiSredisteRotacije(session, session.partsContoursList, AIndex);
+    NadjiSredisteRotacijeKERF(session, session.PartsContoursListKERF_CHECK, AIndex);
+    const TTocka& c = session.centerPartsRotation[static_cast<size_t>(AIndex)];
+    return c.X > 0.0 && c.X < session.sheetWidth && c.Y > 0.0 && c.Y < session.sheetHeight;
+}
+
+void PatternMirror(TNestingSession& session, PartsContoursList& ASet, int AIndex, bool /*AWithColours*/,
+                   bool ASecondFlag, bool AShowMessage)
+{
+    if (!ValidPartIndex(AIndex) || static_cast<size_t>(AIndex) >= ASet.size())
+        return;
+    const auto ui = static_cast<size_t>(AIndex);
+    if (!session.reflectionPatternIndex[ui]) {
+        if (AShowMessage && !ASecondFlag && session.reporter)
+            session.reporter->Message("This part can not be inversed (mirrored)!");
+        return;
+    }
+    const double cx = session.centerPartsRotation[ui].X;
+    for (const PContour& contour : ASet[ui])
+        if (contour)
+            for (auto& p : *contour)
+                p.X = 2.0 * cx - p.X;
+}
+
+namespace {
+// Exact sine and cosine for whole multiples of 90 degrees, so quarter turns keep coordinates.
+void SinCosDeg(double angleDeg, double& s, double& c)
+{
+    const double quarters = angleDeg / 90.0;
+    if (std::isfinite(quarters) && quarters == std::round(quarters)) {
+        const long q = ((static_cast<long>(std::round(quarters)) % 4) + 4) % 4;
+        static constexpr double sines[4] = {0.0, 1.0, 0.0, -1.0};
+        static constexpr double cosines[4] = {1.0, 0.0, -1.0, 0.0};
+        s = sines[q];
+        c = cosines[q];
+        return;
+    }
+    const double a = angleDeg * M_PI / 180.0;
+    s = std::sin(a);
+    c = std::cos(a);
+}
+} // namespace
+
+void PatternRotationPOCETNI_POREDAK(TNestingSession& session, PartsContoursList& ASet, int AIndex, double ACentreX,
+                                    double ACentreY, double AAngleDeg, double AShiftX, const std::string& ANestingType)
+{
+    if (UpperAscii(ANestingType) == "PROFILES")
+        return;
+    if (AIndex < 0 || static_cast<size_t>(AIndex) >= ASet.size())
+        return;
+    session.RotationCenterX = ACentreX + AShiftX;
+    session.RotationCenterY = ACentreY;
+    const double cx = session.RotationCenterX, cy = session.RotationCenterY;
+    double s = 0.0, c = 1.0;
+    SinCosDeg(AAngleDeg, s, c);
+    for (const PContour& contour : ASet[static_cast<size_t>(AIndex)]) {
+        if (!contour)
+            continue;
+        for (auto& p : *contour) {
+            const double dx = p.X - cx, dy = p.Y - cy;
+            p.X = cx + dx * c + dy * s;
+            p.Y = cy - dx * s + dy * c;
+        }
+    }
+}

@@ -1,0 +1,540 @@
+#include "app/parts/PartPreparation.h"
+
+#include "app/parts/IdenticalParts.h"
+#include "app/parts/PartPlacement.h"
+#include "app/session/NestingSession.h"
+#include "geometry/BoundingRect.h"
+#include "geometry/KerfCheck.h"
+#include "geometry/LayoutServices.h"
+#include "geometry/PointList.h"
+#include "geometry/PointReduction.h"
+#include "geometry/PolygonTests.h"
+#include "geometry/Primitives.h"
+#include "geometry/VertexFinding.h"
+#include "platform/MessageReporter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+
+namespace {
+
+// An outer contour of more points than this is represented in the kerf-check set by its
+// vertex contour.
+constexpr int KerfCheckVertexThreshold = 50;
+// Kerf-check contours farther than this from their part (centre to centre, mm) are rebuilt.
+constexpr double KerfCheckDrift = 10.0;
+// Staging distances (mm): sheet edge to column or row, between slots, sheet top to first slot.
+constexpr double StageEdgeGap = 100.0;
+constexpr double StageSlotGap = 50.0;
+// Outline and width matching of duplicates (mm).
+constexpr double OutlinePointMatch = 5.0;
+constexpr double DuplicateWidthMatch = 5.0;
+constexpr int OutlineWindow = 10;
+
+void Report(TNestingSession& session, const std::string& text)
+{
+    if (session.reporter)
+        session.reporter->Message(text);
+}
+
+int PartCount(const TNestingSession& session)
+{
+    return std::min(static_cast<int>(session.partsContoursList.size()), MAX_PARTS);
+}
+
+// The number of parts the kerf-check phases walk.
+int KerfPartCount(const TNestingSession& session)
+{
+    return std::clamp(session.AllLoadedPartsCount, 0, PartCount(session));
+}
+
+void EnsureQuantityRecords(TNestingSession& session)
+{
+    if (session.quantityPatternIndex.size() < static_cast<size_t>(MAX_PARTS))
+        session.quantityPatternIndex.resize(MAX_PARTS);
+}
+
+const TQuantityItems& Record(const TNestingSession& session, int part)
+{
+    return session.quantityPatternIndex[static_cast<size_t>(part)];
+}
+
+bool Contains(const std::vector<int>& list, int value)
+{
+    return std::find(list.begin(), list.end(), value) != list.end();
+}
+
+void PartSize(const TNestingSession& session, int part, double& w, double& h)
+{
+    TRectPoints r{};
+    if (nadjiItemRect(session, part, r)) {
+        w = r.TopRight.X - r.BottomLeft.X;
+        h = r.TopRight.Y - r.BottomLeft.Y;
+    }
+}
+
+// Moves part p and its kerf-check contours so that both centres land on (x, y), then
+// recomputes both centres.
+void MovePartTo(TNestingSession& session, int p, double x, double y)
+{
+    PatternTranslationCenter(session.partsContoursList, session.centerPartsRotation, p, x, y);
+    PatternTranslationCenter(session.PartsContoursListKERF_CHECK, session.centerPartsRotationKERF, p, x, y);
+    NadjiSredisteRotacije(session, session.partsContoursList, p);
+    NadjiSredisteRotacijeKERF(session, session.PartsContoursListKERF_CHECK, p);
+}
+
+void MirrorBothSets(TNestingSession& session, int p)
+{
+    PatternMirror(session, session.partsContoursList, p, false, true, false);
+    PatternMirror(session, session.PartsContoursListKERF_CHECK, p, false, true, false);
+}
+
+// ---- kerf-check contours ----
+
+PContour DeepCopy(const PContour& source)
+{
+    auto copy = NewContour();
+    CopyPointList(*copy, source.get());
+    return copy;
+}
+
+// Seeds contour j of kerf-check entry k from the part (vertex contour for a large outer one).
+void SeedKerfContour(TNestingSession& session, int k, int j)
+{
+    const auto uk = static_cast<size_t>(k);
+    const auto uj = static_cast<size_t>(j);
+    TPartContours& entry = session.PartsContoursListKERF_CHECK[uk];
+    const TPartContours& part = session.partsContoursList[uk];
+    if (entry.size() <= uj)
+        entry.resize(uj + 1);
+    const PContour& source = part[uj];
+    if (!source) {
+        entry[uj].reset();
+        return;
+    }
+    if (j == 0 && source->Count() > KerfCheckVertexThreshold) {
+        const TContour* vertex = ContourAt(session.partsContoursListVERTICES, k, 0);
+        // Without a vertex contour (a part added after the last full build, or one the vertex
+        // finder left empty) the outer contour itself stands in for it.
+        auto list = NewContour();
+        CopyPointList(*list, (vertex != nullptr && !vertex->Empty()) ? vertex : source.get());
+        entry[uj] = list;
+        return;
+    }
+    entry[uj] = DeepCopy(source);
+}
+
+} // namespace
+
+void DropRotaryPipeSteps(TPartContours& entry)
+{
+    for (int pass = 0; pass < 6; ++pass)
+        for (PContour& contour : entry) {
+            if (!contour)
+                continue;
+            const int c = contour->Count();
+            for (int m = 0; m <= c - 2; ++m) {
+                if (m + 1 >= contour->Count())
+                    continue;
+                if (std::fabs((*contour)[m].Y - (*contour)[m + 1].Y) > 100.0) {
+                    contour->Delete(m + 1);
+                    contour->Delete(m);
+                }
+            }
+        }
+}
+
+namespace {
+
+void FinishKerfPart(TNestingSession& session, int k, double width, bool reduce)
+{
+    if (reduce) {
+        try {
+            ReducePolygonPoints(session, session.PartsContoursListKERF_CHECK, k, true, false);
+        } catch (...) {
+            // A failed reduction leaves the contours as seeded.
+        }
+    }
+    scalePolygonToolPathKerf_OVERLAP_CHECK(session, session.PartsContoursListKERF_CHECK, k, width);
+    TPartContours& entry = session.PartsContoursListKERF_CHECK[static_cast<size_t>(k)];
+    if (session.tubePipeFrame && !entry.empty()) {
+        const PContour& outer = session.partsContoursList[static_cast<size_t>(k)][0];
+        entry[0] = outer ? DeepCopy(outer) : NewContour();
+        if (session.pipeNesting && session.rotaryLayoutManualNested)
+            DropRotaryPipeSteps(entry);
+    }
+}
+
+void FullKerfBuild(TNestingSession& session, int n, double width)
+{
+    session.partsContoursListVERTICES.clear();
+    session.partsContoursListVERTICES.resize(static_cast<size_t>(n));
+    session.partsVerticesKut.assign(static_cast<size_t>(n), {});
+    for (int k = 0; k < n; ++k)
+        FindPartVertices(session, session.partsContoursList, session.partsContoursListVERTICES, k);
+    session.prevLoadingPartsCount = session.AllLoadedPartsCount;
+    session.PartsContoursListKERF_CHECK.assign(static_cast<size_t>(n), {});
+    for (int k = 0; k < n; ++k) {
+        const int contours = static_cast<int>(session.partsContoursList[static_cast<size_t>(k)].size());
+        for (int j = 0; j < contours; ++j)
+            SeedKerfContour(session, k, j);
+        FinishKerfPart(session, k, width, true);
+    }
+}
+
+void FillKerfGaps(TNestingSession& session, int n, double width)
+{
+    session.PartsContoursListKERF_CHECK.resize(static_cast<size_t>(n));
+    for (int k = 0; k < n; ++k) {
+        TPartContours& entry = session.PartsContoursListKERF_CHECK[static_cast<size_t>(k)];
+        if (!entry.empty())
+            continue;
+        const TPartContours& part = session.partsContoursList[static_cast<size_t>(k)];
+        for (const PContour& c : part)
+            entry.push_back(c ? DeepCopy(c) : PContour{});
+        FinishKerfPart(session, k, width, true);
+    }
+}
+
+} // namespace
+
+// ---- initial order and parking ----
+
+std::vector<int> BuildInitialOrder(TNestingSession& session)
+{
+    EnsureQuantityRecords(session);
+    const int n = PartCount(session);
+    // The inside test does not depend on the reference, so it runs once per part.
+    std::vector<char> inside(static_cast<size_t>(n), 0);
+    for (int i = 0; i < n; ++i)
+        inside[static_cast<size_t>(i)] =
+            ItemInTable(session, session.partsContoursList, session.irregularSheet, i, false) ? 1 : 0;
+    std::vector<int> order;
+    std::vector<char> listed(static_cast<size_t>(n), 0);
+    for (int j = 0; j < n; ++j)
+        for (int i = 0; i < n; ++i) {
+            const auto ui = static_cast<size_t>(i);
+            if (listed[ui] || inside[ui] || !SignaturesAlike(Record(session, i), Record(session, j)))
+                continue;
+            listed[ui] = 1;
+            order.push_back(i);
+        }
+    return order;
+}
+
+void ParkUnplacedParts(TNestingSession& session, const std::vector<int>& initialOrder)
+{
+    try {
+        for (int p : initialOrder) {
+            if (PolygonDirection(ContourAt(session.partsContoursList, p, 0)) == 0)
+                MirrorBothSets(session, p);
+            MovePartTo(session, p, PartParkingX, PartParkingY);
+        }
+    } catch (const std::exception&) {
+        Report(session, "Error 1237");
+    }
+}
+
+// ---- kerf-check set ----
+
+double KerfCheckWidth(const TNestingSession& session)
+{
+    const std::string type = UpperAscii(session.NESTING_TYPE);
+    if (type == "RECTANGULAR" || type == "TRIANGULAR")
+        return session.itemsDistance / 1.7;
+    return session.itemsDistanceKEEP_MAX_DISTANCE ? session.itemsDistance / 3.0 : session.itemsDistance / 4.0;
+}
+
+void BuildKerfCheckSet(TNestingSession& session, const TPreparePartsHooks& hooks)
+{
+    const int n = KerfPartCount(session);
+    const double width = KerfCheckWidth(session);
+    try {
+        if (session.PartsContoursListKERF_CHECK.empty())
+            FullKerfBuild(session, n, width);
+        else
+            FillKerfGaps(session, n, width);
+    } catch (const std::exception&) {
+        if (hooks.busyCursor)
+            hooks.busyCursor(false);
+    }
+}
+
+void RebuildDriftedKerfCheck(TNestingSession& session)
+{
+    const int n = KerfPartCount(session);
+    const double width = KerfCheckWidth(session);
+    for (int k = 0; k < n; ++k) {
+        if (!IsActivePart(session, k) || !ItemCenterInTable(session, k))
+            continue;
+        const auto uk = static_cast<size_t>(k);
+        // A part without kerf-check contours has nothing that could have drifted; the next
+        // preparation that builds the set gives it its contours.
+        if (uk >= session.PartsContoursListKERF_CHECK.size() || session.PartsContoursListKERF_CHECK[uk].empty())
+            continue;
+        const TTocka& a = session.centerPartsRotation[uk];
+        const TTocka& b = session.centerPartsRotationKERF[uk];
+        if (!(UdaljenostDvajuTocaka(a.X, a.Y, b.X, b.Y) > KerfCheckDrift))
+            continue;
+        TPartContours& entry = session.PartsContoursListKERF_CHECK[uk];
+        entry.clear();
+        const int contours = static_cast<int>(session.partsContoursList[uk].size());
+        for (int j = 0; j < contours; ++j)
+            SeedKerfContour(session, k, j);
+        FinishKerfPart(session, k, width, false);
+        NadjiSredisteRotacijeKERF(session, session.PartsContoursListKERF_CHECK, k);
+    }
+}
+
+// ---- orientation of duplicates ----
+
+bool PartOutlineMatch(const TNestingSession& session, int a, int b, int w)
+{
+    const TContour* A = ContourAt(session.partsContoursList, a, 0);
+    const TContour* B = ContourAt(session.partsContoursList, b, 0);
+    if (A == nullptr || B == nullptr || A->Empty() || B->Empty())
+        return false;
+    const int na = A->Count() - 1, nb = B->Count() - 1;
+    if (na > 50 && nb > 50 && std::abs(na - nb) > 5)
+        return false;
+    auto near = [&](int i, int j) {
+        return std::fabs((*A)[i].X - (*B)[j].X) <= OutlinePointMatch
+               && std::fabs((*A)[i].Y - (*B)[j].Y) <= OutlinePointMatch;
+    };
+    auto countPairs = [&](int i0, int i1, int j0, int j1) {
+        int count = 0;
+        for (int i = i0; i <= i1; ++i)
+            for (int j = j0; j <= j1; ++j)
+                if (near(i, j))
+                    ++count;
+        return count;
+    };
+    if (2 * w < na && 2 * w < nb)
+        return countPairs(0, w, 0, w) > 0 && countPairs(na - w, na, nb - w, nb) > 0;
+    return countPairs(0, na, 0, nb) > 0;
+}
+
+bool OrientDuplicateParts(TNestingSession& session, const std::vector<int>& initialOrder,
+                          const std::string& nestingType)
+{
+    EnsureQuantityRecords(session);
+    const int n = PartCount(session);
+    std::vector<int> oriented;
+    bool lastMembership = false;
+    auto isOriented = [&](int p) { return lastMembership = Contains(oriented, p); };
+    TTocka refCentre{PartParkingX, PartParkingY};
+
+    for (size_t k = 0; k < initialOrder.size(); ++k) {
+        const int part = initialOrder[k];
+        if (!IsActivePart(session, part))
+            continue;
+        const bool known = isOriented(part);
+        const bool opens = !known && (oriented.empty()
+                                      || (oriented.size() > 1 && k > 0
+                                          && !SignaturesAlike(Record(session, part),
+                                                              Record(session, initialOrder[k - 1]))));
+        if (opens) {
+            oriented.push_back(part);
+            refCentre = session.centerPartsRotation[static_cast<size_t>(part)];
+        }
+        double wRef = 0.0, hRef = 0.0;
+        PartSize(session, part, wRef, hRef);
+
+        auto turn = [&](int dup) {
+            PatternRotationPOCETNI_POREDAK(session, session.partsContoursList, dup, refCentre.X, refCentre.Y, 90.0,
+                                           0.0, nestingType);
+            PatternRotationPOCETNI_POREDAK(session, session.PartsContoursListKERF_CHECK, dup, refCentre.X,
+                                           refCentre.Y, 90.0, 0.0, nestingType);
+        };
+
+        const TQuantityItems& rec = Record(session, part);
+        for (int m = 0; m < MAX_PARTS; ++m) {
+            const int dup = rec.itemsDuplicates[static_cast<size_t>(m)];
+            if (dup <= -1 || dup >= n)
+                continue;
+            if (ItemInTable(session, session.partsContoursList, session.irregularSheet, dup, false))
+                continue;
+            if (isOriented(dup))
+                break;
+            bool matched = false;
+            double wDup = 0.0, hDup = 0.0;
+            try {
+                for (int t = 0; t < 6; ++t) {
+                    PartSize(session, dup, wDup, hDup);
+                    if (std::fabs(wDup - wRef) <= DuplicateWidthMatch)
+                        break;
+                    turn(dup);
+                }
+            } catch (const std::exception&) {
+                Report(session, "Error 10115");
+            }
+            auto outlinePass = [&] {
+                for (int t = 0; t < 6; ++t) {
+                    if (PartOutlineMatch(session, part, dup, OutlineWindow)) {
+                        matched = true;
+                        break;
+                    }
+                    turn(dup);
+                }
+            };
+            outlinePass();
+            for (int r = 0; r < 5; ++r) {
+                if (!matched && wDup > hDup)
+                    turn(dup);
+                PartSize(session, dup, wDup, hDup);
+                if (!matched && wDup < hDup) {
+                    MirrorBothSets(session, dup);
+                    break;
+                }
+            }
+            outlinePass();
+            if (matched && !isOriented(dup))
+                oriented.push_back(dup);
+        }
+    }
+    return lastMembership;
+}
+
+// ---- staging area ----
+
+void StageUnplacedParts(TNestingSession& session, const std::vector<int>& initialOrder, bool lookupFlag)
+{
+    EnsureQuantityRecords(session);
+    try {
+        bool rowMode = false;
+        double yCursor = session.sheetHeight;
+        double xCursor = 0.0;
+        double x = -400.0, y = 0.0, w = 0.0, h = 0.0;
+        std::vector<int> staged;
+        auto advance = [&] {
+            if (yCursor > 0.0)
+                yCursor -= h + StageSlotGap;
+            if (x > 0.0)
+                xCursor += w + StageSlotGap;
+            if (!rowMode && y < 0.0) {
+                rowMode = true;
+                x = 0.0;
+                xCursor = 0.0;
+            }
+        };
+        auto alikeSix = [](const TQuantityItems& a, const TQuantityItems& b) {
+            TQuantityItems a2 = a;
+            a2.originalItemsCount = b.originalItemsCount;
+            a2.numOfSubitems = b.numOfSubitems;
+            return SignaturesAlike(a2, b);
+        };
+        for (size_t g = 0; g < initialOrder.size(); ++g) {
+            const TQuantityItems& ref = Record(session, initialOrder[g]);
+            bool groupTookSlot = false;
+            for (size_t k = 0; k < initialOrder.size(); ++k) {
+                const int part = initialOrder[k];
+                const TQuantityItems& rec = Record(session, part);
+                if (!IsActivePart(session, part) || rec.originalItemsCount != ref.originalItemsCount
+                    || rec.numOfSubitems != ref.numOfSubitems)
+                    continue;
+                if (!alikeSix(rec, ref) && rec.itemDuplicatesCount != 0)
+                    continue;
+                lookupFlag = Contains(staged, part);
+                if (!lookupFlag && !ItemInTable(session, session.partsContoursList, session.irregularSheet, part, false)) {
+                    PartSize(session, part, w, h);
+                    if (rowMode) {
+                        x = xCursor + (w + StageSlotGap) / 2.0;
+                        y = -StageEdgeGap - h / 2.0;
+                    } else {
+                        x = -StageEdgeGap - w / 2.0;
+                        y = yCursor - (h - StageSlotGap) / 2.0;
+                    }
+                    MovePartTo(session, part, x, y);
+                    staged.push_back(part);
+                }
+                if (rec.itemDuplicatesCount == 0 && !lookupFlag) {
+                    if (k > 0)
+                        PartSize(session, part, w, h);
+                    advance();
+                    groupTookSlot = true;
+                }
+            }
+            if (!lookupFlag && !groupTookSlot)
+                advance();
+        }
+    } catch (const std::exception&) {
+        Report(session, "Error 151617");
+    }
+}
+
+// ---- the driver ----
+
+void PrepareParts(TNestingSession& session, bool rebuildAll, bool dropKerfCheck, bool arrangeUnplaced,
+                  const std::string& nestingType, const TPreparePartsHooks& hooks)
+{
+    if (session.partsContoursList.empty())
+        return;
+    EnsureQuantityRecords(session);
+    session.allItemsPointsCount = 0;
+    session.allItemsPointsCountREDUCE = 0;
+    if (hooks.busyCursor)
+        hooks.busyCursor(true);
+    session.CurrFunction = "Processing items";
+
+    if (hooks.clearAllColorTriangles) {
+        try {
+            hooks.clearAllColorTriangles();
+        } catch (const std::exception&) {
+            Report(session, "Error 8844");
+        }
+    }
+    bool coloursWereOn = false;
+    if (hooks.colourOptionOn && hooks.colourOptionOn()) {
+        coloursWereOn = true;
+        if (hooks.setColourOption)
+            hooks.setColourOption(false);
+    }
+    session.allPointsCounter = 0;
+    if (hooks.setPartsListIndex)
+        hooks.setPartsListIndex(0);
+
+    if (rebuildAll) {
+        const int n = PartCount(session);
+        for (int k = 0; k < n; ++k) {
+            const std::string text = hooks.partsListText
+                                         ? hooks.partsListText()
+                                         : (session.cbxPartsList.empty() ? std::string() : session.cbxPartsList[0]);
+            KalkulirajBrojItema(session, true, text, "SELECTED", k);
+        }
+    }
+
+    const std::vector<int> initialOrder = BuildInitialOrder(session);
+    ParkUnplacedParts(session, initialOrder);
+    if (dropKerfCheck)
+        session.PartsContoursListKERF_CHECK.clear();
+    if (rebuildAll)
+        BuildKerfCheckSet(session, hooks);
+    RebuildDriftedKerfCheck(session);
+    if (arrangeUnplaced) {
+        const bool lookup = OrientDuplicateParts(session, initialOrder, nestingType);
+        StageUnplacedParts(session, initialOrder, lookup);
+    }
+
+    int64_t points = 0;
+    for (const TPartContours& entry : session.PartsContoursListKERF_CHECK)
+        for (const PContour& c : entry)
+            if (c)
+                points += c->Count();
+    session.allItemsPointsCountREDUCE = static_cast<int32_t>(std::min<int64_t>(points, INT32_MAX));
+    if (hooks.showReducedPointCount)
+        hooks.showReducedPointCount(session.allItemsPointsCountREDUCE);
+
+    if (coloursWereOn) {
+        if (hooks.setColourOption)
+            hooks.setColourOption(true);
+        if (hooks.startColourTimer)
+            hooks.startColourTimer();
+    }
+    session.CurrIndex = -1;
+    if (hooks.hideLoadingAlert)
+        hooks.hideLoadingAlert();
+    session.CurrFunction = "Select";
+    if (hooks.busyCursor)
+        hooks.busyCursor(false);
+}

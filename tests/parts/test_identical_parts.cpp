@@ -1,0 +1,171 @@
+// Identical part count and the likeness of quantity records.
+#include "PartsTestUtil.h"
+#include "app/parts/IdenticalParts.h"
+
+#include <gtest/gtest.h>
+
+using namespace ptu;
+
+TEST(IdenticalParts, TranslatedCopiesAreCountedInOrder)
+{
+    Session s;
+    for (int i = 0; i < 3; ++i)
+        s.Add({RectCW(100.0 + 300 * i, 50.0 * i, 200, 100)});
+    EXPECT_EQ(KalkulirajBrojItema(*s, true, "x", "SELECTED", 0), 3);
+    const TQuantityItems& r = s->quantityPatternIndex[0];
+    EXPECT_EQ(r.itemDuplicatesCount, 2);
+    EXPECT_EQ(r.itemsDuplicates[0], 1);
+    EXPECT_EQ(r.itemsDuplicates[1], 2);
+    EXPECT_EQ(r.itemsDuplicates[2], -1);
+    EXPECT_EQ(r.numOfSubitems, 1);
+    EXPECT_DOUBLE_EQ(r.rectLinesLength, 600.0);
+    EXPECT_EQ(r.lengthOfAllLines, 600);
+    EXPECT_EQ(r.lengthStratPointsAllSubitems, 0);
+    EXPECT_EQ(r.numPointsMainContour, 5);
+    EXPECT_EQ(r.areaMainContour, 20000);
+    EXPECT_EQ(r.areaSubitems, 20000);
+    EXPECT_EQ(r.originalItemsCount, 1);
+    EXPECT_EQ(s->allItemsPointsCount, 15);
+}
+
+TEST(IdenticalParts, SinglePartCountsOnce)
+{
+    Session s;
+    s.Add({RectCW(0, 0, 10, 10)});
+    EXPECT_EQ(KalkulirajBrojItema(*s, true, "x", "SELECTED", 0), 1);
+    EXPECT_EQ(s->quantityPatternIndex[0].itemDuplicatesCount, 0);
+    EXPECT_EQ(s->quantityPatternIndex[0].originalItemsCount, -1);
+}
+
+TEST(IdenticalParts, BadIndexOrEmptySessionGivesZero)
+{
+    Session s;
+    EXPECT_EQ(KalkulirajBrojItema(*s, true, "x", "SELECTED", 0), 0);
+    s.Add({RectCW(0, 0, 10, 10)});
+    EXPECT_EQ(KalkulirajBrojItema(*s, true, "x", "SELECTED", -1), 0);
+    EXPECT_EQ(KalkulirajBrojItema(*s, true, "x", "SELECTED", 1), 0);
+}
+
+TEST(IdenticalParts, ResetWithoutCompute)
+{
+    Session s;
+    s.Add({RectCW(0, 0, 10, 10)});
+    s.Add({RectCW(50, 0, 10, 10)});
+    ASSERT_EQ(KalkulirajBrojItema(*s, true, "x", "SELECTED", 0), 2);
+    for (const auto& [text, reason] : std::vector<std::pair<std::string, std::string>>{
+             {"", "SELECTED"}, {"----", "SELECTED"}, {"1. a", "DELETED"}}) {
+        ASSERT_EQ(KalkulirajBrojItema(*s, true, "x", "SELECTED", 0), 2);
+        EXPECT_EQ(KalkulirajBrojItema(*s, false, text, reason, 0), 0) << text << reason;
+        EXPECT_EQ(s->quantityPatternIndex[0].itemDuplicatesCount, -1);
+        EXPECT_EQ(s->quantityPatternIndex[0].itemsDuplicates[0], -1);
+    }
+    // Without the compute flag a live list text still computes.
+    EXPECT_EQ(KalkulirajBrojItema(*s, false, "1. a", "SELECTED", 0), 2);
+}
+
+TEST(IdenticalParts, DeletedPartIsNoCandidateAndAddsNoPoints)
+{
+    Session s;
+    s.Add({RectCW(0, 0, 10, 10)});
+    s.Add({RectCW(50, 0, 10, 10)});
+    s->deletedPatternIndex[1] = 1;
+    EXPECT_EQ(KalkulirajBrojItema(*s, true, "x", "SELECTED", 0), 1);
+    EXPECT_EQ(s->allItemsPointsCount, 5);
+}
+
+TEST(IdenticalParts, HalfTurnWithOffCentreHoleIsNotIdentical)
+{
+    Session s;
+    // A plate with a hole near its lower-left corner and the same plate turned by 180 degrees.
+    s.Add({RectCW(0, 0, 400, 200), RectCW(20, 20, 30, 30)});
+    s.Add({RectCW(1000, 0, 400, 200), RectCW(1350, 150, 30, 30)});
+    // The hole in the same place is identical.
+    s.Add({RectCW(2000, 0, 400, 200), RectCW(2020, 20, 30, 30)});
+    EXPECT_EQ(KalkulirajBrojItema(*s, true, "x", "SELECTED", 0), 2);
+    EXPECT_EQ(s->quantityPatternIndex[0].itemsDuplicates[0], 2);
+    EXPECT_EQ(s->quantityPatternIndex[0].numOfSubitems, 2);
+}
+
+struct PointCountCase {
+    const char* name;
+    int referencePoints;
+    int candidatePoints;
+    bool identical;
+};
+
+class OuterPointCount : public ::testing::TestWithParam<PointCountCase> {};
+
+TEST_P(OuterPointCount, Tolerance)
+{
+    const auto& c = GetParam();
+    Session s;
+    // The points lie on one edge, so perimeter and areas stay the same.
+    s.Add({RectCWPoints(0, 0, 100, 50, c.referencePoints - 1)});
+    s.Add({RectCWPoints(500, 0, 100, 50, c.candidatePoints - 1)});
+    ASSERT_EQ(s->partsContoursList[0][0]->Count(), c.referencePoints);
+    ASSERT_EQ(s->partsContoursList[1][0]->Count(), c.candidatePoints);
+    EXPECT_EQ(KalkulirajBrojItema(*s, true, "x", "SELECTED", 0), c.identical ? 2 : 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(IdenticalParts, OuterPointCount,
+                         ::testing::Values(PointCountCase{"Same", 12, 12, true}, PointCountCase{"Twelve17", 12, 17, true},
+                                           PointCountCase{"Twelve18", 12, 18, false},
+                                           PointCountCase{"TenEleven", 10, 11, false},
+                                           PointCountCase{"ElevenSixteen", 11, 16, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct AreaCase {
+    const char* name;
+    double width;
+    bool identical;
+};
+
+class OuterArea : public ::testing::TestWithParam<AreaCase> {};
+
+TEST_P(OuterArea, Tolerance)
+{
+    Session s;
+    s.Add({RectCW(0, 0, 400, 250)}); // 100000
+    s.Add({RectCW(1000, 0, GetParam().width, 250)});
+    EXPECT_EQ(KalkulirajBrojItema(*s, true, "x", "SELECTED", 0), GetParam().identical ? 2 : 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(IdenticalParts, OuterArea,
+                         ::testing::Values(AreaCase{"Area105000", 420.0, true}, AreaCase{"Area105000_5", 420.002, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(IdenticalParts, SymmetricBetweenTwoParts)
+{
+    Session s;
+    s.Add({LShapeCW(0, 0, 200, 100)});
+    s.Add({LShapeCW(300, 300, 200, 100)});
+    s.Add({CircleCW(800, 800, 50, 40)});
+    EXPECT_EQ(KalkulirajBrojItema(*s, true, "x", "SELECTED", 0), 2);
+    EXPECT_EQ(KalkulirajBrojItema(*s, true, "x", "SELECTED", 1), 2);
+    EXPECT_EQ(s->quantityPatternIndex[1].itemsDuplicates[0], 0);
+    EXPECT_EQ(KalkulirajBrojItema(*s, true, "x", "SELECTED", 2), 1);
+}
+
+TEST(SignaturesAlike, RectLinesLengthTolerance)
+{
+    TQuantityItems a, b;
+    a.rectLinesLength = 100.0;
+    b.rectLinesLength = 105.0;
+    EXPECT_TRUE(SignaturesAlike(a, b));
+    EXPECT_TRUE(SignaturesAlike(b, a));
+    b.rectLinesLength = 105.01;
+    EXPECT_FALSE(SignaturesAlike(a, b));
+    EXPECT_FALSE(SignaturesAlike(b, a));
+    EXPECT_TRUE(SignaturesAlike(a, a));
+}
+
+TEST(SignaturesAlike, CountsMustBeEqualAndLargeValuesDoNotOverflow)
+{
+    TQuantityItems a, b;
+    b.numOfSubitems = 2;
+    EXPECT_FALSE(SignaturesAlike(a, b));
+    TQuantityItems c, d;
+    c.areaMainContour = INT32_MAX;
+    d.areaMainContour = INT32_MIN;
+    EXPECT_FALSE(SignaturesAlike(c, d));
+}

@@ -1,0 +1,469 @@
+// Part preparation: initial order, parking, kerf-check set, orientation and staging.
+#include "PartsTestUtil.h"
+#include "app/parts/IdenticalParts.h"
+#include "app/parts/PartPlacement.h"
+#include "app/parts/PartPreparation.h"
+#include "geometry/LayoutServices.h"
+#include "geometry/PointList.h"
+
+#include <gtest/gtest.h>
+
+using namespace ptu;
+
+namespace {
+
+void ComputeRecords(TNestingSession& s)
+{
+    for (int k = 0; k < static_cast<int>(s.partsContoursList.size()); ++k)
+        KalkulirajBrojItema(s, true, "x", "SELECTED", k);
+}
+
+TTocka PartCentre(TNestingSession& s, int p) { return Centre(*s.partsContoursList[static_cast<size_t>(p)][0]); }
+
+double Width(TNestingSession& s, int p)
+{
+    const TRectPoints r = Box(*s.partsContoursList[static_cast<size_t>(p)][0]);
+    return r.TopRight.X - r.BottomLeft.X;
+}
+
+} // namespace
+
+// ---- initial order ----
+
+TEST(InitialOrder, AlikePartsFollowTheirGroup)
+{
+    Session s;
+    // A and C are identical, B differs; all lie off the sheet.
+    s.Add({RectCW(-5000, 0, 200, 100)});
+    s.Add({CircleCW(-3000, 0, 100, 36)});
+    s.Add({RectCW(-7000, 0, 200, 100)});
+    ComputeRecords(*s);
+    EXPECT_EQ(BuildInitialOrder(*s), (std::vector<int>{0, 2, 1}));
+}
+
+TEST(InitialOrder, PartsOnTheSheetNeverJoin)
+{
+    Session s;
+    s.Add({RectCW(100, 100, 200, 100)});
+    s.Add({RectCW(400, 400, 200, 100)});
+    ComputeRecords(*s);
+    EXPECT_TRUE(BuildInitialOrder(*s).empty());
+    s.Add({RectCW(1400, 400, 50, 50)});
+    ComputeRecords(*s);
+    EXPECT_EQ(BuildInitialOrder(*s), (std::vector<int>{2}));
+}
+
+TEST(Parking, CentresLandOnTheParkingPoint)
+{
+    Session s;
+    s.Add({RectCW(-5000, 0, 200, 100), RectCW(-4950, 20, 30, 30)});
+    s.Add({LShapeCW(2000, 2000, 300, 200)});
+    ComputeRecords(*s);
+    const auto order = BuildInitialOrder(*s);
+    ParkUnplacedParts(*s, order);
+    for (int p : {0, 1}) {
+        EXPECT_NEAR(s->centerPartsRotation[static_cast<size_t>(p)].X, PartParkingX, 1e-7);
+        EXPECT_NEAR(s->centerPartsRotation[static_cast<size_t>(p)].Y, PartParkingY, 1e-7);
+        EXPECT_NEAR(PartCentre(*s, p).X, PartParkingX, 1e-7);
+    }
+    // The hole moved with its part.
+    EXPECT_NEAR(s->partsContoursList[0][1]->First().X, PartParkingX - 100 + 50, 1e-7);
+}
+
+TEST(Parking, CounterClockwisePartIsMirroredOnlyWhenAllowed)
+{
+    for (bool allowed : {true, false}) {
+        Session s;
+        // Counter-clockwise L: the notch is on the upper right.
+        auto l = NewContour();
+        for (const TTocka& p : std::vector<TTocka>{{0, 0}, {300, 0}, {300, 100}, {150, 100}, {150, 200}, {0, 200}, {0, 0}})
+            l->Add(p.X - 5000, p.Y);
+        s.Add({l});
+        s->reflectionPatternIndex[0] = allowed;
+        ComputeRecords(*s);
+        ParkUnplacedParts(*s, BuildInitialOrder(*s));
+        // The second point (300, 0) relative to the centre (150, 100) is (150, -100); mirrored it is (-150, -100).
+        const TTocka p1 = (*s->partsContoursList[0][0])[1];
+        EXPECT_NEAR(p1.X - PartParkingX, allowed ? -150.0 : 150.0, 1e-7) << allowed;
+        EXPECT_NEAR(p1.Y - PartParkingY, -100.0, 1e-7);
+    }
+}
+
+// ---- kerf-check set ----
+
+struct KerfWidthCase {
+    const char* name;
+    const char* type;
+    bool keepMax;
+    double width;
+};
+
+class KerfWidth : public ::testing::TestWithParam<KerfWidthCase> {};
+
+TEST_P(KerfWidth, FromItemsDistance)
+{
+    Session s;
+    s->itemsDistance = 10.0;
+    s->NESTING_TYPE = GetParam().type;
+    s->itemsDistanceKEEP_MAX_DISTANCE = GetParam().keepMax;
+    EXPECT_NEAR(KerfCheckWidth(*s), GetParam().width, 1e-12);
+}
+
+INSTANTIATE_TEST_SUITE_P(KerfCheck, KerfWidth,
+                         ::testing::Values(KerfWidthCase{"Complex", "COMPLEX MIX", false, 2.5},
+                                           KerfWidthCase{"ComplexKeepMax", "COMPLEX MIX", true, 10.0 / 3.0},
+                                           KerfWidthCase{"Rectangular", "RECTANGULAR", false, 10.0 / 1.7},
+                                           KerfWidthCase{"TriangularKeepMax", "triangular", true, 10.0 / 1.7}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(KerfCheck, EveryPartGetsGrownContours)
+{
+    Session s;
+    s.Add({RectCW(-5000, 0, 200, 100)});
+    s.Add({CircleCW(-3000, 0, 100, 72)});
+    s.Add({LShapeCW(-7000, 0, 300, 200)});
+    s.Add({RectCW(-9000, 0, 400, 300), CircleCW(-8800, 150, 50, 60)});
+    PrepareParts(*s, true, false, true, s->NESTING_TYPE);
+    ASSERT_EQ(s->PartsContoursListKERF_CHECK.size(), 4u);
+    for (int p = 0; p < 4; ++p) {
+        const auto& entry = s->PartsContoursListKERF_CHECK[static_cast<size_t>(p)];
+        ASSERT_FALSE(entry.empty()) << p;
+        ASSERT_TRUE(entry[0] && entry[0]->Count() >= 3) << p;
+        const TRectPoints part = Box(*s->partsContoursList[static_cast<size_t>(p)][0]);
+        const TRectPoints kerf = Box(*entry[0]);
+        // The outline is grown by at most 2.5 on every side (corners may be cut) and sits
+        // where its part sits.
+        for (double grow : {part.BottomLeft.X - kerf.BottomLeft.X, part.BottomLeft.Y - kerf.BottomLeft.Y,
+                            kerf.TopRight.X - part.TopRight.X, kerf.TopRight.Y - part.TopRight.Y}) {
+            EXPECT_GT(grow, 1.5) << p;
+            EXPECT_LE(grow, 2.5 + 1e-6) << p;
+        }
+    }
+    // The hole of the plate is shrunk.
+    const auto& plate = s->PartsContoursListKERF_CHECK[3];
+    ASSERT_EQ(plate.size(), 2u);
+    const TRectPoints hole = Box(*plate[1]);
+    EXPECT_LT(hole.TopRight.X - hole.BottomLeft.X, 100.0 - 3.0);
+    EXPECT_GE(hole.TopRight.X - hole.BottomLeft.X, 95.0 - 1e-6);
+    EXPECT_EQ(s->prevLoadingPartsCount, 4);
+    EXPECT_EQ(s->partsContoursListVERTICES.size(), 4u);
+}
+
+TEST(KerfCheck, GapFillingAddsOnlyTheNewParts)
+{
+    Session s;
+    s.Add({RectCW(-5000, 0, 200, 100)});
+    PrepareParts(*s, true, false, true, s->NESTING_TYPE);
+    const PContour first = s->PartsContoursListKERF_CHECK[0][0];
+    s.Add({CircleCW(-3000, 0, 100, 72)});
+    PrepareParts(*s, true, false, true, s->NESTING_TYPE);
+    ASSERT_EQ(s->PartsContoursListKERF_CHECK.size(), 2u);
+    EXPECT_EQ(s->PartsContoursListKERF_CHECK[0][0], first); // kept, only moved along
+    ASSERT_FALSE(s->PartsContoursListKERF_CHECK[1].empty());
+    EXPECT_EQ(s->prevLoadingPartsCount, 1);
+    // Dropping the set builds it again in full.
+    PrepareParts(*s, true, true, true, s->NESTING_TYPE);
+    EXPECT_NE(s->PartsContoursListKERF_CHECK[0][0], first);
+    EXPECT_EQ(s->prevLoadingPartsCount, 2);
+}
+
+struct DriftCase {
+    const char* name;
+    double shift;
+    bool rebuilt;
+};
+
+class KerfDrift : public ::testing::TestWithParam<DriftCase> {};
+
+TEST_P(KerfDrift, PartOnTheSheet)
+{
+    Session s;
+    s.Add({RectCW(400, 400, 200, 100)});
+    PrepareParts(*s, true, false, false, s->NESTING_TYPE);
+    ASSERT_FALSE(s->PartsContoursListKERF_CHECK[0].empty());
+    // Move the kerf-check contours away from the part.
+    for (const PContour& c : s->PartsContoursListKERF_CHECK[0])
+        for (auto& p : *c)
+            p.X += GetParam().shift;
+    const PContour before = s->PartsContoursListKERF_CHECK[0][0];
+    PrepareParts(*s, false, false, false, s->NESTING_TYPE);
+    const TTocka partC = PartCentre(*s, 0);
+    const TTocka kerfC = Centre(*s->PartsContoursListKERF_CHECK[0][0]);
+    if (GetParam().rebuilt) {
+        EXPECT_NE(s->PartsContoursListKERF_CHECK[0][0], before);
+        EXPECT_NEAR(kerfC.X, partC.X, 1e-6);
+    } else {
+        EXPECT_EQ(s->PartsContoursListKERF_CHECK[0][0], before);
+        EXPECT_NEAR(kerfC.X - partC.X, GetParam().shift, 1e-6);
+    }
+    // The part on the sheet is never moved.
+    EXPECT_NEAR(partC.X, 500.0, 1e-9);
+}
+
+INSTANTIATE_TEST_SUITE_P(KerfCheck, KerfDrift,
+                         ::testing::Values(DriftCase{"Twenty", 20.0, true}, DriftCase{"Eight", 8.0, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(KerfCheck, DeletedPartIsNotRebuiltByTheDriftCheck)
+{
+    Session s;
+    s.Add({RectCW(400, 400, 200, 100)});
+    PrepareParts(*s, true, false, false, s->NESTING_TYPE);
+    for (auto& p : *s->PartsContoursListKERF_CHECK[0][0])
+        p.X += 50;
+    const PContour before = s->PartsContoursListKERF_CHECK[0][0];
+    s->deletedPatternIndex[0] = 0;
+    PrepareParts(*s, false, false, false, s->NESTING_TYPE);
+    EXPECT_EQ(s->PartsContoursListKERF_CHECK[0][0], before);
+}
+
+TEST(KerfCheck, TubeFrameKeepsTheBareOuterContour)
+{
+    Session s;
+    s->tubePipeFrame = true;
+    s.Add({RectCW(-5000, 0, 200, 100), RectCW(-4950, 20, 40, 40)});
+    PrepareParts(*s, true, false, false, s->NESTING_TYPE);
+    const auto& entry = s->PartsContoursListKERF_CHECK[0];
+    ASSERT_EQ(entry.size(), 2u);
+    const TRectPoints part = Box(*s->partsContoursList[0][0]);
+    const TRectPoints kerf = Box(*entry[0]);
+    EXPECT_DOUBLE_EQ(kerf.BottomLeft.X, part.BottomLeft.X);
+    EXPECT_DOUBLE_EQ(kerf.TopRight.Y, part.TopRight.Y);
+    EXPECT_NE(entry[0], s->partsContoursList[0][0]); // a copy, not the part's own list
+    const TRectPoints hole = Box(*entry[1]);
+    EXPECT_LT(hole.TopRight.X - hole.BottomLeft.X, 40.0 - 3.0);
+    EXPECT_GE(hole.TopRight.X - hole.BottomLeft.X, 35.0 - 1e-6);
+}
+
+TEST(KerfCheck, RotaryPipeRuleDropsLargeYSteps)
+{
+    TPartContours entry{NewContour(), NewContour()};
+    for (const TTocka& p : std::vector<TTocka>{{0, 0}, {0, 150}, {10, 150}, {20, 150}})
+        entry[0]->Add(p);
+    for (const TTocka& p : std::vector<TTocka>{{0, 0}, {0, 100}, {10, 100}})
+        entry[1]->Add(p);
+    DropRotaryPipeSteps(entry);
+    ASSERT_EQ(entry[0]->Count(), 2);
+    EXPECT_EQ((*entry[0])[0], (TTocka{10, 150}));
+    EXPECT_EQ(entry[1]->Count(), 3); // a step of exactly 100 stays
+}
+
+// ---- orientation of duplicates ----
+
+TEST(Orientation, CrosswiseDuplicateIsTurnedToTheWidthOfItsPart)
+{
+    Session s;
+    s.Add({RectCW(-5000, 0, 100, 300)});
+    s.Add({RectCW(-3000, 0, 300, 100)});
+    PrepareParts(*s, true, false, true, s->NESTING_TYPE);
+    ASSERT_EQ(s->quantityPatternIndex[0].itemsDuplicates[0], 1);
+    EXPECT_NEAR(Width(*s, 1), 100.0, 1e-6);
+    // Both share one slot beside the sheet.
+    EXPECT_NEAR(PartCentre(*s, 0).X, PartCentre(*s, 1).X, 1e-6);
+    EXPECT_NEAR(PartCentre(*s, 0).Y, PartCentre(*s, 1).Y, 1e-6);
+}
+
+TEST(Orientation, ProfilesModeNeverTurns)
+{
+    Session s;
+    s->NESTING_TYPE = "PROFILES";
+    s.Add({RectCW(-5000, 0, 100, 300)});
+    s.Add({RectCW(-3000, 0, 300, 100)});
+    s->reflectionPatternIndex[1] = false;
+    PrepareParts(*s, true, false, true, "PROFILES");
+    EXPECT_NEAR(Width(*s, 1), 300.0, 1e-6);
+}
+
+TEST(Orientation, MatchingDuplicateIsNotTurned)
+{
+    Session s;
+    s.Add({LShapeCW(-5000, 0, 300, 200)});
+    s.Add({LShapeCW(-3000, 0, 300, 200)});
+    PrepareParts(*s, true, false, true, s->NESTING_TYPE);
+    const auto& a = *s->partsContoursList[0][0];
+    const auto& b = *s->partsContoursList[1][0];
+    ASSERT_EQ(a.Count(), b.Count());
+    for (int i = 0; i < a.Count(); ++i) {
+        EXPECT_NEAR(a[i].X, b[i].X, 1e-6);
+        EXPECT_NEAR(a[i].Y, b[i].Y, 1e-6);
+    }
+}
+
+struct OutlineCase {
+    const char* name;
+    int pointsA;
+    int pointsB;
+    bool match;
+};
+
+class OutlineMatch : public ::testing::TestWithParam<OutlineCase> {};
+
+TEST_P(OutlineMatch, PointCounts)
+{
+    Session s;
+    s.Add({CircleCW(0, 0, 100, GetParam().pointsA - 1)});
+    s.Add({CircleCW(0, 0, 100, GetParam().pointsB - 1)});
+    EXPECT_EQ(PartOutlineMatch(*s, 0, 1, 10), GetParam().match);
+    EXPECT_EQ(PartOutlineMatch(*s, 1, 0, 10), GetParam().match);
+}
+
+INSTANTIATE_TEST_SUITE_P(Orientation, OutlineMatch,
+                         ::testing::Values(OutlineCase{"Sixty70", 61, 71, false}, OutlineCase{"Sixty64", 61, 65, true},
+                                           OutlineCase{"Small", 5, 5, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Orientation, OutlinesApartDoNotMatch)
+{
+    Session s;
+    s.Add({RectCW(0, 0, 100, 100)});
+    s.Add({RectCW(500, 500, 100, 100)});
+    EXPECT_FALSE(PartOutlineMatch(*s, 0, 1, 10));
+}
+
+// ---- staging ----
+
+TEST(Staging, ColumnThenRow)
+{
+    Session s(1000, 1000);
+    const double widths[6] = {100, 150, 200, 250, 300, 350};
+    for (int i = 0; i < 6; ++i)
+        s.Add({RectCW(-5000.0 - 1000 * i, 0, widths[i], 200)});
+    PrepareParts(*s, true, false, true, s->NESTING_TYPE);
+    const double ys[5] = {925, 675, 425, 175, -75};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_NEAR(PartCentre(*s, i).Y, ys[i], 1e-6) << i;
+        EXPECT_NEAR(PartCentre(*s, i).X, -100 - widths[i] / 2, 1e-6) << i;
+    }
+    const TRectPoints sixth = Box(*s->partsContoursList[5][0]);
+    EXPECT_NEAR(sixth.TopRight.Y, -100.0, 1e-6);
+    EXPECT_NEAR(sixth.BottomLeft.X, 25.0, 1e-6);
+    // Kerf-check contours travel with their parts.
+    for (int i = 0; i < 6; ++i) {
+        const TTocka k = Centre(*s->PartsContoursListKERF_CHECK[static_cast<size_t>(i)][0]);
+        EXPECT_NEAR(k.X, PartCentre(*s, i).X, 1e-6) << i;
+        EXPECT_NEAR(k.Y, PartCentre(*s, i).Y, 1e-6) << i;
+    }
+}
+
+TEST(Staging, IdenticalPartsShareOneSlot)
+{
+    Session s(1000, 1000);
+    for (int i = 0; i < 4; ++i)
+        s.Add({RectCW(-5000.0 - 1000 * i, 0, 100, 200)});
+    s.Add({CircleCW(-20000, 0, 60, 72)});
+    PrepareParts(*s, true, false, true, s->NESTING_TYPE);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_NEAR(PartCentre(*s, i).X, -150.0, 1e-6) << i;
+        EXPECT_NEAR(PartCentre(*s, i).Y, 925.0, 1e-6) << i;
+    }
+    // The next slot's top edge lies 50 below the shared slot's bottom edge (825).
+    const TRectPoints circle = Box(*s->partsContoursList[4][0]);
+    EXPECT_NEAR(circle.TopRight.Y, 775.0, 0.01);
+    EXPECT_NEAR(circle.TopRight.X, -100.0, 0.01);
+}
+
+TEST(Staging, DeletedPartStaysParked)
+{
+    Session s;
+    s.Add({RectCW(-5000, 0, 100, 200)});
+    s.Add({CircleCW(-9000, 0, 60, 72)});
+    s->deletedPatternIndex[0] = 0;
+    PrepareParts(*s, true, false, true, s->NESTING_TYPE);
+    EXPECT_NEAR(PartCentre(*s, 0).X, PartParkingX, 1e-6);
+    EXPECT_NEAR(PartCentre(*s, 1).X, -160.0, 0.01);
+}
+
+TEST(Staging, ChainJointLeavesUnplacedPartsParked)
+{
+    Session s;
+    s.Add({RectCW(-5000, 0, 100, 200)});
+    PrepareParts(*s, true, true, false, s->NESTING_TYPE);
+    EXPECT_NEAR(PartCentre(*s, 0).X, PartParkingX, 1e-6);
+    EXPECT_NEAR(PartCentre(*s, 0).Y, PartParkingY, 1e-6);
+}
+
+TEST(Staging, NothingUnplacedMovesNothing)
+{
+    Session s;
+    s.Add({RectCW(100, 100, 100, 200)});
+    s.Add({RectCW(500, 100, 100, 200)});
+    PrepareParts(*s, true, false, true, s->NESTING_TYPE);
+    EXPECT_NEAR(PartCentre(*s, 0).X, 150.0, 1e-9);
+    EXPECT_NEAR(PartCentre(*s, 1).X, 550.0, 1e-9);
+}
+
+// ---- the driver ----
+
+TEST(PrepareParts, EmptySetChangesNothing)
+{
+    Session s;
+    s->CurrFunction = "Move";
+    s->CurrIndex = 3;
+    bool touched = false;
+    TPreparePartsHooks hooks;
+    hooks.busyCursor = [&](bool) { touched = true; };
+    hooks.colourOptionOn = [&] { touched = true; return true; };
+    PrepareParts(*s, true, true, true, s->NESTING_TYPE, hooks);
+    EXPECT_FALSE(touched);
+    EXPECT_EQ(s->CurrFunction, "Move");
+    EXPECT_EQ(s->CurrIndex, 3);
+}
+
+TEST(PrepareParts, ClosingStateAndColourTimer)
+{
+    for (bool coloursOn : {false, true}) {
+        Session s;
+        s.Add({RectCW(-5000, 0, 100, 200)});
+        s.Add({CircleCW(300, 300, 60, 72)});
+        s->CurrIndex = 1;
+        bool option = coloursOn;
+        int timerStarts = 0;
+        std::vector<bool> cursor;
+        int shownCount = -1;
+        TPreparePartsHooks hooks;
+        hooks.colourOptionOn = [&] { return option; };
+        hooks.setColourOption = [&](bool on) {
+            EXPECT_EQ(s->CurrFunction, "Processing items");
+            option = on;
+        };
+        hooks.startColourTimer = [&] { ++timerStarts; };
+        hooks.busyCursor = [&](bool busy) { cursor.push_back(busy); };
+        hooks.showReducedPointCount = [&](int n) { shownCount = n; };
+        PrepareParts(*s, true, false, true, s->NESTING_TYPE, hooks);
+        EXPECT_EQ(option, coloursOn);
+        EXPECT_EQ(timerStarts, coloursOn ? 1 : 0);
+        EXPECT_EQ(cursor, (std::vector<bool>{true, false}));
+        EXPECT_EQ(s->CurrIndex, -1);
+        EXPECT_EQ(s->CurrFunction, "Select");
+        int total = 0;
+        for (const auto& entry : s->PartsContoursListKERF_CHECK)
+            for (const auto& c : entry)
+                if (c)
+                    total += c->Count();
+        EXPECT_GT(total, 0);
+        EXPECT_EQ(s->allItemsPointsCountREDUCE, total);
+        EXPECT_EQ(shownCount, total);
+    }
+}
+
+TEST(PrepareParts, FailingColourClearIsReportedAndPreparationGoesOn)
+{
+    Session s;
+    s.Add({RectCW(-5000, 0, 100, 200)});
+    TPreparePartsHooks hooks;
+    hooks.clearAllColorTriangles = [] { throw std::runtime_error("fill"); };
+    PrepareParts(*s, true, false, true, s->NESTING_TYPE, hooks);
+    EXPECT_TRUE(s.reporter.Contains("Error 8844"));
+    EXPECT_EQ(s->CurrFunction, "Select");
+    EXPECT_NEAR(PartCentre(*s, 0).X, -150.0, 1e-6);
+}
+
+TEST(PrepareParts, OnePartOffTheSheetTakesTheFirstColumnSlot)
+{
+    Session s(2000, 1000);
+    s.Add({LShapeCW(5000, 5000, 300, 200)});
+    PrepareParts(*s, true, false, true, s->NESTING_TYPE);
+    const TRectPoints r = Box(*s->partsContoursList[0][0]);
+    EXPECT_NEAR(r.TopRight.X, -100.0, 1e-6);
+    EXPECT_NEAR(r.TopRight.Y, 1025.0, 1e-6);
+}
