@@ -80,4 +80,5 @@ void TNestingSession::ResetPartTables()
     geometryCorruptedParts.fill(false);
     newShapedPartsFUllLayout.fill(false);
     tockeIntersectCheck.fill(NoPoint);
+    uniqueNO = 1;
 }

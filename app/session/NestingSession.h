@@ -205,6 +205,13 @@ public:
     // Per-part flags handed back by the import library.
     TBoolPartTable geometryCorruptedParts{};
     TBoolPartTable newShapedPartsFUllLayout{};
+    // Settings mirrors handed to the import library: geometry tolerance, layer names, spline type.
+    double MAX_TOLERANCE = 0.0;
+    std::string DXF_MARKERS_LAYER;
+    std::string DXF_STRIPS_LAYER;
+    int32_t splineTYPE = 0;
+    // Number of the next entry of the parts list (counts up with every part added).
+    int32_t uniqueNO = 1;
     // Intersection check points, (-1, -1) after a load.
     std::array<TTocka, MAX_PARTS> tockeIntersectCheck{};
     // ---- end of part loading and preparation ----

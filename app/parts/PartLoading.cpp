@@ -1,0 +1,514 @@
+#include "app/parts/PartLoading.h"
+
+#include "app/parts/PartPlacement.h"
+#include "app/session/NestingSession.h"
+#include "geometry/BoundingRect.h"
+#include "geometry/LayoutServices.h"
+#include "geometry/PointReduction.h"
+#include "geometry/PolygonTests.h"
+#include "platform/MemoryGuard.h"
+#include "platform/MessageReporter.h"
+
+#include <cmath>
+#include <charconv>
+#include <exception>
+#include <fstream>
+
+namespace {
+
+// A part whose outer contour encloses no more than this (mm^2) is not loaded.
+constexpr double MinOuterArea = 5.0;
+// Contours of a part beyond this many are not loaded.
+constexpr int MaxLoadedContours = 200;
+// Distance of a freshly loaded part from the sheet's left edge (mm).
+constexpr double LoadedPartOffset = 10000.0;
+// Fewer lines than this make a file blank or corrupted.
+constexpr size_t MinFileLines = 10;
+
+void Warn(TNestingSession& session, const std::string& caption, const std::string& text)
+{
+    if (session.reporter)
+        session.reporter->Show(TMsgKind::Warning, caption, text);
+}
+
+bool IsTrimmed(unsigned char ch) { return ch <= 32; }
+
+std::string Trim(const std::string& s)
+{
+    size_t b = 0, e = s.size();
+    while (b < e && IsTrimmed(static_cast<unsigned char>(s[b])))
+        ++b;
+    while (e > b && IsTrimmed(static_cast<unsigned char>(s[e - 1])))
+        --e;
+    return s.substr(b, e - b);
+}
+
+bool Contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
+
+bool Flag(const ContourFlagTable& t, int part, int contour)
+{
+    return ValidPartIndex(part) && contour >= 0 && contour < MAX_CONTOURS
+           && t[static_cast<size_t>(part)][static_cast<size_t>(contour)];
+}
+
+void ClearRow(ContourFlagTable& t, int part)
+{
+    if (ValidPartIndex(part))
+        t[static_cast<size_t>(part)].fill(false);
+}
+
+bool AnyFlag(const ContourFlagTable& t)
+{
+    for (const auto& row : t)
+        for (bool f : row)
+            if (f)
+                return true;
+    return false;
+}
+
+// The session tables the load's roles merge into ("or"; markers overwrite).
+struct TRoleTarget {
+    TLoadRole role;
+    ContourFlagTable TNestingSession::*table;
+    bool nc1Only;
+};
+
+const TRoleTarget RoleTargets[] = {
+    {TLoadRole::Strips, &TNestingSession::partsContoursListStripExportDXF, false},
+    {TLoadRole::InitialCutLines, &TNestingSession::partsContoursListInitialCutLinesExportDXF, true},
+    {TLoadRole::FinalCutLines, &TNestingSession::partsContoursListFinalCutLinesExportDXF, true},
+    {TLoadRole::Radius, &TNestingSession::partsContoursListRadiusExportDXF, true},
+    {TLoadRole::UVOHRectangles, &TNestingSession::partsContoursListUVOHRectanglesExportDXF, true},
+    {TLoadRole::LayoutFrame, &TNestingSession::partsLayoutFrameExportDXF, false},
+    {TLoadRole::MainAK, &TNestingSession::partsMainAKContoursListExportDXF, false},
+    {TLoadRole::AKV, &TNestingSession::partsAKVContoursListExportDXF, false},
+    {TLoadRole::IK, &TNestingSession::partsIKContoursListExportDXF, false},
+    {TLoadRole::BOHoles, &TNestingSession::partsBOContoursListExportDXF, false},
+    {TLoadRole::BOControlPoints, &TNestingSession::partsBOControlPointsListExportDXF, false},
+    {TLoadRole::HolesWarning, &TNestingSession::partsContoursListHolesWarningExportDXF, true},
+};
+
+ContourFlagTable* AllSessionRoleTables(TNestingSession& s, int i)
+{
+    ContourFlagTable* tables[] = {&s.partsContoursListMarkerExportDXF,
+                                  &s.partsContoursListStripExportDXF,
+                                  &s.partsContoursListInitialCutLinesExportDXF,
+                                  &s.partsContoursListFinalCutLinesExportDXF,
+                                  &s.partsContoursListRadiusExportDXF,
+                                  &s.partsContoursListUVOHRectanglesExportDXF,
+                                  &s.partsLayoutFrameExportDXF,
+                                  &s.partsMainAKContoursListExportDXF,
+                                  &s.partsAKVContoursListExportDXF,
+                                  &s.partsIKContoursListExportDXF,
+                                  &s.partsBOContoursListExportDXF,
+                                  &s.partsBOControlPointsListExportDXF,
+                                  &s.partsContoursListHolesWarningExportDXF,
+                                  &s.partsExcludedBrokenSegmentsExportDXF};
+    return i < static_cast<int>(std::size(tables)) ? tables[i] : nullptr;
+}
+
+std::string JoinNames(const std::vector<std::string>& paths)
+{
+    std::string out;
+    for (const auto& p : paths)
+        out += (out.empty() ? "" : ", ") + FileNameOnly(p);
+    return out;
+}
+
+} // namespace
+
+std::vector<std::string> SplitDrawingLines(const std::string& bytes)
+{
+    std::vector<std::string> lines;
+    std::string line;
+    for (char ch : bytes) {
+        if (ch == '\n') {
+            lines.push_back(Trim(line));
+            line.clear();
+        } else {
+            line.push_back(ch);
+        }
+    }
+    return lines;
+}
+
+bool ReadDrawingFileLines(const std::string& path, std::vector<std::string>& lines)
+{
+    lines.clear();
+    std::ifstream in;
+    std::vector<char> buffer(32768);
+    in.rdbuf()->pubsetbuf(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+    in.open(path, std::ios::binary);
+    if (!in)
+        return false;
+    std::string bytes;
+    char chunk[32768];
+    while (in.read(chunk, sizeof chunk) || in.gcount() > 0)
+        bytes.append(chunk, static_cast<size_t>(in.gcount()));
+    if (in.bad())
+        return false;
+    lines = SplitDrawingLines(bytes);
+    return true;
+}
+
+std::string FileNameOnly(const std::string& path)
+{
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string DxfLoadErrorText(const std::string& failure)
+{
+    return "The selected DXF files could not be loaded.\r\n\r\n" + failure
+           + "\r\n\r\nNo parts were added. You can try loading the files again.";
+}
+
+std::string FormatThousands2(double value)
+{
+    if (!std::isfinite(value))
+        value = 0.0;
+    char buf[64];
+    const auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::fixed, 2);
+    const std::string digits(buf, res.ptr);
+    const size_t dot = digits.find('.');
+    const std::string whole = digits.substr(0, dot);
+    std::string out;
+    for (size_t i = 0; i < whole.size(); ++i) {
+        if (i > 0 && (whole.size() - i) % 3 == 0)
+            out.push_back(',');
+        out.push_back(whole[i]);
+    }
+    out += digits.substr(dot);
+    const bool negative = value < 0.0 && out.find_first_not_of("0.,") != std::string::npos;
+    return (negative ? "-" : "") + out;
+}
+
+std::string LoadingAlertText(double arcPointsDistance, double geometryTolerance)
+{
+    return "Loading parts...     Arc points distance: " + FormatThousands2(arcPointsDistance)
+           + "     Geometry tolerance: " + FormatThousands2(geometryTolerance);
+}
+
+std::string CorruptedGeometryCaption(const std::array<bool, MAX_PARTS>& flags, int partCount)
+{
+    std::string caption;
+    for (int t = 0; t < partCount && t < MAX_PARTS; ++t)
+        if (flags[static_cast<size_t>(t)])
+            caption += " " + std::to_string(t + 1) + ", ";
+    return caption;
+}
+
+void PlaceLoadedPartBesideSheet(TNestingSession& session, int AIndex)
+{
+    if (AIndex < 0 || !ValidPartIndex(AIndex) || static_cast<size_t>(AIndex) >= session.partsContoursList.size())
+        return;
+    session.CurrIndex = AIndex;
+    TRectPoints r{};
+    const bool have = nadjiItemRect(session, AIndex, r);
+    const double w = r.TopRight.X - r.BottomLeft.X, h = r.TopRight.Y - r.BottomLeft.Y;
+    if (!have || !(w > 0.0 || h > 0.0) || !std::isfinite(w) || !std::isfinite(h)) {
+        if (session.reporter)
+            session.reporter->Message(
+                "Part was not loaded properly, decrease points distance in (arc/circle density dialog)!");
+        return;
+    }
+    NadjiSredisteRotacije(session, session.partsContoursList, AIndex);
+    NadjiSredisteRotacijeKERF(session, session.PartsContoursListKERF_CHECK, AIndex);
+    const double x = -w / 2.0 - LoadedPartOffset;
+    const double y = session.centerPartsRotation[static_cast<size_t>(AIndex)].Y;
+    PatternTranslationCenter(session.partsContoursList, session.centerPartsRotation, AIndex, x, y);
+    PatternTranslationCenter(session.PartsContoursListKERF_CHECK, session.centerPartsRotationKERF, AIndex, x, y);
+    NadjiSredisteRotacije(session, session.partsContoursList, AIndex);
+    NadjiSredisteRotacijeKERF(session, session.PartsContoursListKERF_CHECK, AIndex);
+}
+
+std::vector<int> AppendLoadedParts(TNestingSession& session, const PartsContoursList& loaded,
+                                   const TLoadRoleBuffers& roles, bool nc1Load,
+                                   const std::vector<std::string>& acceptedNames, const TOpenHooks& hooks)
+{
+    std::vector<int> partMap(loaded.size(), -1);
+    std::string baseName;
+    if (acceptedNames.size() == 1)
+        baseName = acceptedNames[0];
+    bool partsLimitHit = false, contoursLimitHit = false;
+    const ContourFlagTable& strips = roles[TLoadRole::Strips];
+    const ContourFlagTable& radius = roles[TLoadRole::Radius];
+    const ContourFlagTable& initialCut = roles[TLoadRole::InitialCutLines];
+    const ContourFlagTable& finalCut = roles[TLoadRole::FinalCutLines];
+
+    for (size_t uk = 0; uk < loaded.size(); ++uk) {
+        const int k = static_cast<int>(uk);
+        const TPartContours& part = loaded[uk];
+        const TContour* outer = part.empty() ? nullptr : part[0].get();
+        if (outer == nullptr || !(PolygonArea(*outer) > MinOuterArea) || outer->Count() <= 2)
+            continue;
+        const int index = static_cast<int>(session.partsContoursList.size());
+        session.AllLoadedPartsCount = index;
+        session.CurrIndex = index - 1;
+        if (index >= MAX_PARTS) {
+            partsLimitHit = true;
+            break;
+        }
+        std::string name = baseName;
+        if (acceptedNames.size() > 1 && acceptedNames.size() == loaded.size())
+            name = acceptedNames[uk];
+        name += " - Part";
+
+        // The part's slot: its contours, its tables and its entry of the parts list.
+        session.partsContoursList.emplace_back();
+        if (session.deletedPatternIndex.size() < static_cast<size_t>(index + 1))
+            session.deletedPatternIndex.resize(static_cast<size_t>(index + 1), -1);
+        session.deletedPatternIndex[static_cast<size_t>(index)] = -1;
+        const std::string entry = std::to_string(session.uniqueNO) + ". " + name;
+        ++session.uniqueNO;
+        session.cbxPartsList.resize(static_cast<size_t>(index));
+        session.cbxPartsList.push_back(entry);
+        for (int i = 0; ContourFlagTable* t = AllSessionRoleTables(session, i); ++i)
+            ClearRow(*t, index);
+        session.profileTypesListExportDXF[static_cast<size_t>(index)].clear();
+        if (hooks.partAdded)
+            hooks.partAdded(index, entry);
+
+        TPartContours& target = session.partsContoursList.back();
+        if (static_cast<int>(part.size()) > MaxLoadedContours)
+            contoursLimitHit = true;
+        const int contours = std::min(static_cast<int>(part.size()), MaxLoadedContours);
+        for (int c = 0; c < contours; ++c) {
+            const TContour* src = part[static_cast<size_t>(c)].get();
+            if (src == nullptr)
+                continue;
+            const bool roleLine = Flag(strips, k, c) || Flag(radius, k, c) || Flag(initialCut, k, c)
+                                  || Flag(finalCut, k, c);
+            if (src->Count() < 3 && !roleLine)
+                continue;
+            const int newC = static_cast<int>(target.size());
+            target.push_back(std::make_shared<TContour>(src->Points()));
+            // The role flags go with their own contour to its new place.
+            session.partsContoursListMarkerExportDXF[static_cast<size_t>(index)][static_cast<size_t>(newC)] =
+                Flag(roles[TLoadRole::Markers], k, c);
+            for (const TRoleTarget& r : RoleTargets) {
+                if (r.nc1Only && !nc1Load)
+                    continue;
+                if (Flag(roles[r.role], k, c))
+                    (session.*(r.table))[static_cast<size_t>(index)][static_cast<size_t>(newC)] = true;
+            }
+        }
+        partMap[uk] = index;
+        PlaceLoadedPartBesideSheet(session, index);
+        session.AllLoadedPartsCount = static_cast<int>(session.partsContoursList.size());
+    }
+    session.AllLoadedPartsCount = static_cast<int>(session.partsContoursList.size());
+    if (partsLimitHit)
+        Warn(session, std::string(), PartsLimitText);
+    if (contoursLimitHit)
+        Warn(session, std::string(), ContoursLimitText);
+    return partMap;
+}
+
+void RollBackLoad(TNestingSession& session, int prevCount)
+{
+    prevCount = std::max(prevCount, 0);
+    const auto n = static_cast<size_t>(prevCount);
+    for (int p = prevCount; p < static_cast<int>(session.partsContoursList.size()) && p < MAX_PARTS; ++p) {
+        for (int i = 0; ContourFlagTable* t = AllSessionRoleTables(session, i); ++i)
+            ClearRow(*t, p);
+        session.profileTypesListExportDXF[static_cast<size_t>(p)].clear();
+    }
+    if (session.partsContoursList.size() > n)
+        session.partsContoursList.resize(n);
+    if (session.PartsContoursListKERF_CHECK.size() > n)
+        session.PartsContoursListKERF_CHECK.resize(n);
+    if (session.deletedPatternIndex.size() > n)
+        session.deletedPatternIndex.resize(n);
+    if (session.cbxPartsList.size() > n)
+        session.cbxPartsList.resize(n);
+    session.AllLoadedPartsCount = static_cast<int>(session.partsContoursList.size());
+    session.CurrIndex = -1;
+}
+
+TOpenOutcome LoadPartFiles(TNestingSession& session, TPartLibrary& library, const std::vector<std::string>& paths,
+                           const TOpenOptions& options, const TOpenHooks& hooks)
+{
+    TOpenOutcome out;
+    auto reset = [&] {
+        if (hooks.resetSession)
+            hooks.resetSession();
+        else
+            session.ResetPartTables();
+    };
+    auto partCount = [&] { return static_cast<int>(session.partsContoursList.size()); };
+
+    // Reading: one list of lines per accepted file.
+    std::vector<std::vector<std::string>> lists;
+    std::vector<std::string> names;
+    session.multiPartDXF = false;
+    for (size_t i = 0; i < paths.size(); ++i) {
+        session.AllLoadedPartsCount = partCount();
+        session.prevAllLoadedPartsCount = partCount();
+        if (!MemoryGuardPasses(session.reporter)) {
+            out.filesNotRead.assign(paths.begin() + static_cast<long>(i), paths.end());
+            Warn(session, OutOfMemoryCaption, "These files were not loaded: " + JoinNames(out.filesNotRead));
+            break;
+        }
+        std::vector<std::string> lines;
+        if (!ReadDrawingFileLines(paths[i], lines)) {
+            Warn(session, std::string(), std::string(CannotOpenText) + "\r\r" + paths[i]);
+            continue;
+        }
+        if (lines.size() < MinFileLines) {
+            Warn(session, std::string(), std::string(BlankFileText) + "\r\r" + paths[i]);
+            out.status = TOpenOutcome::Status::FileRefused;
+            return out;
+        }
+        session.multiPartDXF = true;
+        if (partCount() >= MAX_PARTS) {
+            out.filesNotRead.assign(paths.begin() + static_cast<long>(i), paths.end());
+            Warn(session, std::string(), PartsLimitText);
+            break;
+        }
+        session.SingleFileName = FileNameOnly(paths[i]);
+        names.push_back(session.SingleFileName);
+        lists.push_back(std::move(lines));
+    }
+    session.fileNames = names;
+    session.AllLoadedPartsCount = partCount();
+    if (lists.empty() || partCount() >= MAX_PARTS)
+        return out;
+
+    const int prevCount = partCount();
+    session.prevAllLoadedPartsCount = prevCount;
+    out.status = TOpenOutcome::Status::Loaded;
+    try {
+        session.CurrFunction = "Loading items";
+        library.SetPartsCounter(session, prevCount, session.splineTYPE);
+        if (hooks.showLoadingAlert)
+            hooks.showLoadingAlert(LoadingAlertText(session.ARC_POINTS_DISTANCE, session.MAX_TOLERANCE));
+
+        const std::string upper = UpperAscii(session.SingleFileName);
+        const bool dxf = Contains(upper, ".DXF");
+        const bool nc1 = !dxf && (Contains(upper, ".NC1") || Contains(upper, ".NC"));
+        out.nc1Load = nc1;
+        if (!dxf && !nc1)
+            return out;
+
+        auto roles = std::make_unique<TLoadRoleBuffers>();
+        const PartsContoursList* set = nullptr;
+        auto types = std::make_unique<TProfileType>();
+        if (dxf) {
+            std::string failure;
+            try {
+                if (!library.LoadDXF(lists, names)) {
+                    failure = "The DXF parser could not process the selected files.";
+                } else {
+                    set = library.PartsContours();
+                    if (set == nullptr || set->empty())
+                        failure = "The DXF parser returned no parts.";
+                    else if ((*set)[0].empty() || !(*set)[0][0] || (*set)[0][0]->Count() < 3)
+                        failure = "The DXF parser returned invalid part geometry.";
+                }
+            } catch (const std::exception& e) {
+                failure = e.what();
+            } catch (...) {
+                failure = "Unknown error.";
+            }
+            if (!failure.empty()) {
+                try {
+                    library.FreePartsContoursList();
+                } catch (...) {
+                    // The set is freed again before the next load.
+                }
+                if (session.reporter)
+                    session.reporter->Error(DxfLoadErrorCaption, DxfLoadErrorText(failure));
+                session.CurrFunction = "Select";
+                out.status = TOpenOutcome::Status::DxfRefused;
+                return out;
+            }
+            for (TLoadRole r : {TLoadRole::Strips, TLoadRole::InitialCutLines, TLoadRole::FinalCutLines})
+                library.GetRole(r, (*roles)[r]);
+        } else {
+            try {
+                library.LoadNC1(lists, names);
+                set = library.PartsContours();
+            } catch (...) {
+                // The reader's failure shows as an empty or missing part set below.
+            }
+            library.ShapedParts(session.newShapedPartsFUllLayout);
+            for (TLoadRole r : {TLoadRole::LayoutFrame, TLoadRole::MainAK, TLoadRole::AKV, TLoadRole::IK,
+                                TLoadRole::BOHoles, TLoadRole::Strips, TLoadRole::Radius, TLoadRole::InitialCutLines,
+                                TLoadRole::FinalCutLines, TLoadRole::UVOHRectangles, TLoadRole::BOControlPoints})
+                library.GetRole(r, (*roles)[r]);
+            library.ProfileTypes(*types);
+            if (Contains(upper, ".NC1") || Contains(upper, ".NC"))
+                library.GetRole(TLoadRole::HolesWarning, (*roles)[TLoadRole::HolesWarning]);
+        }
+        if (set == nullptr) {
+            session.AllLoadedPartsCount = partCount();
+            Warn(session, std::string(), NoPartSetText);
+            reset();
+            out.status = TOpenOutcome::Status::NoPartSet;
+            return out;
+        }
+        library.GetRole(TLoadRole::Markers, (*roles)[TLoadRole::Markers]);
+        const std::vector<int> partMap = AppendLoadedParts(session, *set, *roles, nc1, names, hooks);
+        for (int p : partMap)
+            if (p >= 0)
+                ++out.partsAdded;
+        out.stripsLoaded = AnyFlag((*roles)[TLoadRole::Strips]);
+
+        // Profile types: each new part takes the type of its own library part.
+        for (size_t j = 0; j < partMap.size() && j < static_cast<size_t>(MAX_PARTS); ++j) {
+            const int p = partMap[j];
+            if (p < 0)
+                continue;
+            std::string& type = session.profileTypesListExportDXF[static_cast<size_t>(p)];
+            if (!type.empty())
+                continue;
+            type = (*types)[j];
+            const bool profilesType = UpperAscii(session.NESTING_TYPE) == "PROFILES";
+            const char* text = nullptr;
+            const char* caption = nullptr;
+            if (options.profilesMode && nc1 && !profilesType && type != "B") {
+                text = ProfilesModeText;
+                caption = ProfilesModeCaption;
+            } else if (options.profilesMode && type != "B" && nc1 && type != options.sheetProfileType) {
+                text = ProfileMismatchText;
+                caption = ProfileMismatchCaption;
+            } else if (!options.profilesMode && (type == "I" || type == "U")) {
+                text = ProfilesModeText;
+                caption = ProfilesModeCaption;
+            }
+            if (text != nullptr) {
+                Warn(session, caption, text);
+                reset();
+                out.status = TOpenOutcome::Status::ProfileRefused;
+                out.partsAdded = 0;
+                break;
+            }
+        }
+    } catch (const std::exception&) {
+        Warn(session, std::string(), UnsupportedFormatText);
+        RollBackLoad(session, prevCount);
+        out.status = TOpenOutcome::Status::Failed;
+        out.partsAdded = 0;
+    } catch (...) {
+        Warn(session, std::string(), UnsupportedFormatText);
+        RollBackLoad(session, prevCount);
+        out.status = TOpenOutcome::Status::Failed;
+        out.partsAdded = 0;
+    }
+    session.AllLoadedPartsCount = partCount();
+    return out;
+}
+
+void FinishOpenCommand(TNestingSession& session, TPartLibrary& library)
+{
+    session.AllLoadedPartsCount = static_cast<int>(session.partsContoursList.size());
+    if (session.AllLoadedPartsCount > 0) {
+        library.SetPartsCounter(session, session.AllLoadedPartsCount, session.splineTYPE);
+        library.GeometryCorruptedParts(session.geometryCorruptedParts);
+    }
+    session.CurrIndex = session.AllLoadedPartsCount - 1;
+    DeleteDuplicatePoints(session);
+    session.CurrFunction = "Move";
+    session.tockeIntersectCheck.fill(NoPoint);
+}

@@ -1,0 +1,153 @@
+#pragma once
+// Loading part files into the session: reading the files into lines, handing them to the
+// geometry import library, and appending the parts it returns, with their contour role
+// flags, to the parts already in the session.
+//
+// File contents are untrusted: any byte sequence gives lines, and a file that is too short,
+// unreadable or over the limits is reported and never crashes the load or loses the parts
+// already in the session.
+#include "geometry/GeometryTypes.h"
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class TNestingSession;
+
+// The contour role tables of one load, as the import library hands them out.
+enum class TLoadRole {
+    Markers, Strips, InitialCutLines, FinalCutLines, Radius, UVOHRectangles, LayoutFrame,
+    MainAK, AKV, IK, BOHoles, BOControlPoints, HolesWarning, Count
+};
+inline constexpr int LoadRoleCount = static_cast<int>(TLoadRole::Count);
+
+// One load's role tables, indexed by the library's part and contour numbers. A table the
+// load does not fetch stays all false.
+struct TLoadRoleBuffers {
+    std::array<ContourFlagTable, LoadRoleCount> tables{};
+    ContourFlagTable& operator[](TLoadRole r) { return tables[static_cast<size_t>(r)]; }
+    const ContourFlagTable& operator[](TLoadRole r) const { return tables[static_cast<size_t>(r)]; }
+};
+
+// The import library as the open command uses it (the program binds the vltp exports;
+// tests use a fake). Calls come from one thread, one at a time.
+class TPartLibrary {
+public:
+    virtual ~TPartLibrary() = default;
+    virtual void FreePartsContoursList() = 0;
+    virtual void SetGeometryLoadingParameters(double arcPointsDistance, double geometryTolerance,
+                                              const std::string& markersLayer, const std::string& stripsLayer) = 0;
+    virtual void SetPartsCounter(TNestingSession& session, int partCount, int splineType) = 0;
+    virtual bool LoadDXF(const std::vector<std::vector<std::string>>& files, const std::vector<std::string>& names) = 0;
+    virtual bool LoadNC1(const std::vector<std::vector<std::string>>& files, const std::vector<std::string>& names) = 0;
+    // The library's part set of the last load (owned by the library; may be null).
+    virtual const PartsContoursList* PartsContours() = 0;
+    virtual void GetRole(TLoadRole role, ContourFlagTable& out) = 0;
+    virtual void ShapedParts(std::array<bool, MAX_PARTS>& out) = 0;
+    virtual void GeometryCorruptedParts(std::array<bool, MAX_PARTS>& out) = 0;
+    virtual void ProfileTypes(std::array<std::string, MAX_PARTS>& out) = 0;
+};
+
+// Reads a file byte by byte: each byte is one character of the same code, a line feed closes
+// a line, which is trimmed of blanks and control characters at both ends (so carriage returns
+// vanish and empty lines stay as empty entries). Text after the last line feed forms no line.
+// False when the file cannot be opened or read.
+bool ReadDrawingFileLines(const std::string& path, std::vector<std::string>& lines);
+
+// The same split applied to text in memory.
+std::vector<std::string> SplitDrawingLines(const std::string& bytes);
+
+// The file name without its folder.
+std::string FileNameOnly(const std::string& path);
+
+// Fixed texts of the open command.
+inline constexpr const char* PartsLimitText = "You can load max. 2000 parts!";
+inline constexpr const char* ContoursLimitText = "You can load max. 200 contours per part!";
+inline constexpr const char* BlankFileText = "File is blank or corrupted!";
+inline constexpr const char* CannotOpenText = "Cannot open file!";
+inline constexpr const char* DxfLoadErrorCaption = "DXF loading error";
+inline constexpr const char* UnsupportedFormatText = "Unsupported dxf format!";
+inline constexpr const char* NoPartSetText =
+    "Error while loading .dxf .nc1 .nc file(s)! Please, check if you have duplicate, overlapped parts in your "
+    "drawing during copy-paste operation or try to change geometry tolerance value!";
+inline constexpr const char* ProfilesModeText =
+    "Please, activate profiles mode in Settings->Application before you loading profiles!";
+inline constexpr const char* ProfilesModeCaption = "Profiles mode!";
+inline constexpr const char* ProfileMismatchText =
+    "Please, before you load .nc1 files choose proper type in drop down menu \"Sheet dimensions\"!";
+inline constexpr const char* ProfileMismatchCaption = "Profile type mismatch!";
+
+// The error box text of a refused DXF load.
+std::string DxfLoadErrorText(const std::string& failure);
+
+// The loading line: "Loading parts...     Arc points distance: 0.10     Geometry tolerance: 1,000.00".
+std::string LoadingAlertText(double arcPointsDistance, double geometryTolerance);
+// A number with two decimals and thousands separators, always with ".".
+std::string FormatThousands2(double value);
+
+// The corrupted-geometry label: " n, " for every flagged part (1-based) below partCount.
+std::string CorruptedGeometryCaption(const std::array<bool, MAX_PARTS>& flags, int partCount);
+
+// Settings the open command reads besides the session.
+struct TOpenOptions {
+    bool profilesMode = false;      // "Profiles nesting mode" of the settings
+    std::string sheetProfileType;   // PROFILE_TYPE of the chosen profile table row
+};
+
+// What the open command's window does for it; every hook may be empty.
+struct TOpenHooks {
+    // A part slot was added: part index and its parts-list entry (create its buttons).
+    std::function<void(int, const std::string&)> partAdded;
+    // Shows / clears the loading line of the view.
+    std::function<void(const std::string&)> showLoadingAlert;
+    // Empties the session (defaults to the session's table reset).
+    std::function<void()> resetSession;
+};
+
+struct TOpenOutcome {
+    enum class Status {
+        NothingRead,     // no file could be read (or none was given)
+        Loaded,          // parts were handed over (possibly none kept)
+        FileRefused,     // a blank or corrupted file ended the command; nothing loaded
+        DxfRefused,      // the DXF reader refused; error box shown; session parts kept
+        NoPartSet,       // the library gave no part set; session emptied
+        ProfileRefused,  // a profile type was refused; session emptied
+        Failed,          // an unexpected error; this load rolled back, earlier parts kept
+    };
+    Status status = Status::NothingRead;
+    bool nc1Load = false;
+    bool stripsLoaded = false;
+    int partsAdded = 0;
+    std::vector<std::string> filesNotRead; // paths that were not read (memory or part limit)
+};
+
+// Steps of the open command after the files were chosen: reads every file (memory guard
+// before each), hands the accepted ones to the reader chosen by the last accepted name,
+// appends the returned parts and merges their role flags and profile types. Messages go
+// through session.reporter. Does not throw.
+TOpenOutcome LoadPartFiles(TNestingSession& session, TPartLibrary& library, const std::vector<std::string>& paths,
+                           const TOpenOptions& options, const TOpenHooks& hooks = {});
+
+// One library part set appended to the session (the part-copy step): parts whose outer
+// contour encloses 5 mm^2 or less or has 2 points or fewer are skipped, contours of 2 points
+// or fewer are kept only when a strip, radius or cut-line role flags them, at most 200
+// contours a part and 2000 parts in all (both limits reported). Role flags follow their own
+// contours into the session. Returns, per library part, the session part it became (-1 when
+// skipped).
+std::vector<int> AppendLoadedParts(TNestingSession& session, const PartsContoursList& loaded,
+                                   const TLoadRoleBuffers& roles, bool nc1Load,
+                                   const std::vector<std::string>& acceptedNames, const TOpenHooks& hooks = {});
+
+// The closing steps of a load on the session: the library learns the part count, the
+// corrupted-geometry flags come back, duplicate points are removed, the intersection check
+// points are cleared; CurrIndex is the last part and CurrFunction "Move".
+void FinishOpenCommand(TNestingSession& session, TPartLibrary& library);
+
+// Takes back the parts appended since the session held prevCount parts.
+void RollBackLoad(TNestingSession& session, int prevCount);
+
+// Moves a freshly loaded part (and its kerf-check contours) out of the sheet to its left and
+// focuses it; the notice "Part was not loaded properly, ..." when its rectangle is empty.
+void PlaceLoadedPartBesideSheet(TNestingSession& session, int AIndex);

@@ -1,0 +1,450 @@
+// Loading part files: line splitting, the open command's steps against a stand-in library,
+// the part copy with its limits and the role flags that follow their contours.
+#include "FakePartLibrary.h"
+#include "PartsTestUtil.h"
+#include "app/parts/PartLoading.h"
+#include "app/parts/PartPreparation.h"
+#include "platform/MemoryGuard.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+using namespace ptu;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct TempDir {
+    fs::path path;
+    TempDir()
+    {
+        path = fs::temp_directory_path() / ("vlt_parts_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed())
+                                            + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(path);
+        fs::create_directories(path);
+    }
+    ~TempDir() { fs::remove_all(path); }
+    std::string Write(const std::string& name, const std::string& bytes) const
+    {
+        const fs::path p = path / name;
+        std::ofstream(p, std::ios::binary) << bytes;
+        return p.string();
+    }
+    // A file of n lines.
+    std::string Lines(const std::string& name, int n) const
+    {
+        std::string text;
+        for (int i = 0; i < n; ++i)
+            text += "0\r\n";
+        return Write(name, text);
+    }
+};
+
+PContour Line2(double x0, double y0, double x1, double y1)
+{
+    auto c = NewContour();
+    c->Add(x0, y0);
+    c->Add(x1, y1);
+    return c;
+}
+
+int Contours(TNestingSession& s, int p) { return static_cast<int>(s.partsContoursList[static_cast<size_t>(p)].size()); }
+
+} // namespace
+
+// ---- lines ----
+
+TEST(DrawingLines, SplitAtLineFeedsAndTrimmed)
+{
+    const std::string bytes = std::string("  0\r\nSECTION\t\r\n\r\n\x01X\xE9\x02\n") + "tail without line feed";
+    const auto lines = SplitDrawingLines(bytes);
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0], "0");
+    EXPECT_EQ(lines[1], "SECTION");
+    EXPECT_EQ(lines[2], "");
+    EXPECT_EQ(lines[3], "X\xE9");
+    EXPECT_TRUE(SplitDrawingLines("no line feed at all").empty());
+    EXPECT_EQ(SplitDrawingLines(std::string("a\0b\n", 4)).at(0), std::string("a\0b", 3));
+}
+
+TEST(DrawingLines, ReadFromFile)
+{
+    TempDir dir;
+    std::vector<std::string> lines;
+    ASSERT_TRUE(ReadDrawingFileLines(dir.Write("a.dxf", "1\n2\r\n"), lines));
+    EXPECT_EQ(lines, (std::vector<std::string>{"1", "2"}));
+    EXPECT_FALSE(ReadDrawingFileLines((dir.path / "missing.dxf").string(), lines));
+    EXPECT_TRUE(lines.empty());
+}
+
+TEST(OpenTexts, NumbersAndCaptions)
+{
+    EXPECT_EQ(FormatThousands2(1234.5), "1,234.50");
+    EXPECT_EQ(FormatThousands2(0.1), "0.10");
+    EXPECT_EQ(FormatThousands2(1234567.891), "1,234,567.89");
+    EXPECT_EQ(FormatThousands2(-1000), "-1,000.00");
+    EXPECT_EQ(LoadingAlertText(0.1, 1000),
+              "Loading parts...     Arc points distance: 0.10     Geometry tolerance: 1,000.00");
+    std::array<bool, MAX_PARTS> flags{};
+    flags[2] = flags[6] = true;
+    EXPECT_EQ(CorruptedGeometryCaption(flags, 10), " 3,  7, ");
+    EXPECT_EQ(CorruptedGeometryCaption(flags, 5), " 3, ");
+    EXPECT_EQ(DxfLoadErrorText("X."),
+              "The selected DXF files could not be loaded.\r\n\r\nX.\r\n\r\nNo parts were added. You can try loading the files again.");
+}
+
+// ---- the open command against the stand-in library ----
+
+struct OpenCommand : ::testing::Test {
+    Session s;
+    FakePartLibrary lib;
+    TempDir dir;
+    std::vector<std::pair<int, std::string>> added;
+    TOpenHooks hooks;
+    OpenCommand()
+    {
+        hooks.partAdded = [this](int i, const std::string& e) { added.emplace_back(i, e); };
+    }
+    TOpenOutcome Open(const std::vector<std::string>& paths, TOpenOptions options = {})
+    {
+        return LoadPartFiles(*s, lib, paths, options, hooks);
+    }
+};
+
+TEST_F(OpenCommand, NineLinesAreRefusedTenGoToTheReader)
+{
+    s.Add({RectCW(0, 0, 10, 10)});
+    const std::string nine = dir.Lines("nine.dxf", 9);
+    lib.parts = {{RectCW(0, 0, 100, 100)}};
+    EXPECT_EQ(Open({nine}).status, TOpenOutcome::Status::FileRefused);
+    EXPECT_TRUE(s.reporter.Contains(std::string("File is blank or corrupted!\r\r") + nine));
+    EXPECT_EQ(lib.dxfLoads, 0);
+    EXPECT_EQ(s->partsContoursList.size(), 1u);
+
+    const auto out = Open({dir.Lines("ten.dxf", 10)});
+    EXPECT_EQ(out.status, TOpenOutcome::Status::Loaded);
+    EXPECT_EQ(lib.dxfLoads, 1);
+    ASSERT_EQ(lib.lastFiles.size(), 1u);
+    EXPECT_EQ(lib.lastFiles[0].size(), 10u);
+    EXPECT_EQ(lib.lastNames, (std::vector<std::string>{"ten.dxf"}));
+    EXPECT_EQ(out.partsAdded, 1);
+    EXPECT_EQ(s->partsContoursList.size(), 2u);
+    EXPECT_EQ(s->cbxPartsList.back(), "1. ten.dxf - Part");
+    ASSERT_EQ(added.size(), 1u);
+    EXPECT_EQ(added[0].first, 1);
+    EXPECT_EQ(lib.partCounters, (std::vector<int>{1}));
+}
+
+TEST_F(OpenCommand, UnreadableFileIsReportedAndTheOthersLoad)
+{
+    lib.parts = {{RectCW(0, 0, 100, 100)}};
+    const auto out = Open({(dir.path / "missing.dxf").string(), dir.Lines("b.dxf", 12)});
+    EXPECT_EQ(out.status, TOpenOutcome::Status::Loaded);
+    EXPECT_TRUE(s.reporter.Contains("Cannot open file!"));
+    EXPECT_EQ(lib.lastNames, (std::vector<std::string>{"b.dxf"}));
+    EXPECT_EQ(s->partsContoursList.size(), 1u);
+}
+
+TEST_F(OpenCommand, LastAcceptedNameChoosesTheReader)
+{
+    lib.parts = {{RectCW(0, 0, 100, 100)}};
+    Open({dir.Lines("a.dxf", 12), dir.Lines("b.NC1", 12)});
+    EXPECT_EQ(lib.nc1Loads, 1);
+    EXPECT_EQ(lib.dxfLoads, 0);
+    EXPECT_EQ(lib.lastFiles.size(), 2u);
+    EXPECT_EQ(s->SingleFileName, "b.NC1");
+    // Neither reader for another extension: nothing loads.
+    const auto out = Open({dir.Lines("c.txt", 12)});
+    EXPECT_EQ(out.partsAdded, 0);
+    EXPECT_EQ(lib.dxfLoads + lib.nc1Loads, 1);
+}
+
+TEST_F(OpenCommand, BaseNamesPerFileWhenCountsAgree)
+{
+    lib.parts = {{RectCW(0, 0, 100, 100)}, {RectCW(0, 0, 50, 100)}};
+    Open({dir.Lines("a.dxf", 12), dir.Lines("b.dxf", 12)});
+    ASSERT_EQ(s->cbxPartsList.size(), 2u);
+    EXPECT_EQ(s->cbxPartsList[0], "1. a.dxf - Part");
+    EXPECT_EQ(s->cbxPartsList[1], "2. b.dxf - Part");
+    lib.parts.push_back({RectCW(0, 0, 70, 100)});
+    Open({dir.Lines("c.dxf", 12), dir.Lines("d.dxf", 12)});
+    EXPECT_EQ(s->cbxPartsList[2], "3.  - Part");
+}
+
+struct DxfRefusalCase {
+    const char* name;
+    bool answer;
+    int setKind; // 0 empty set, 1 first part without contours, 2 first contour of 2 points, 3 good
+    const char* failure;
+};
+
+class DxfRefusal : public OpenCommand, public ::testing::WithParamInterface<DxfRefusalCase> {};
+
+TEST_P(DxfRefusal, ErrorBoxAndSessionKept)
+{
+    const auto& c = GetParam();
+    s.Add({RectCW(0, 0, 10, 10)});
+    lib.loadAnswer = c.answer;
+    if (c.setKind == 1)
+        lib.parts = {TPartContours{}};
+    if (c.setKind == 2)
+        lib.parts = {{Line2(0, 0, 1, 1)}};
+    const auto out = Open({dir.Lines("a.dxf", 12)});
+    EXPECT_EQ(out.status, TOpenOutcome::Status::DxfRefused);
+    const auto msgs = s.reporter.Messages();
+    ASSERT_FALSE(msgs.empty());
+    EXPECT_EQ(msgs.back().caption, "DXF loading error");
+    EXPECT_EQ(msgs.back().kind, TMsgKind::Error);
+    EXPECT_EQ(msgs.back().text, DxfLoadErrorText(c.failure));
+    EXPECT_EQ(lib.frees, 1);
+    EXPECT_EQ(s->partsContoursList.size(), 1u);
+    EXPECT_EQ(s->CurrFunction, "Select");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    OpenCommand, DxfRefusal,
+    ::testing::Values(DxfRefusalCase{"ReaderRefuses", false, 3, "The DXF parser could not process the selected files."},
+                      DxfRefusalCase{"NoParts", true, 0, "The DXF parser returned no parts."},
+                      DxfRefusalCase{"NoContours", true, 1, "The DXF parser returned invalid part geometry."},
+                      DxfRefusalCase{"TwoPointOuter", true, 2, "The DXF parser returned invalid part geometry."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(OpenCommand, UnexpectedErrorEndsThisLoadOnlyAndKeepsEarlierParts)
+{
+    s.Add({RectCW(0, 0, 10, 10)});
+    lib.parts = {{RectCW(0, 0, 100, 100)}, {RectCW(0, 0, 50, 100)}};
+    lib.onGetRole = [](TLoadRole r) {
+        if (r == TLoadRole::Markers)
+            throw std::runtime_error("broken table");
+    };
+    const auto out = Open({dir.Lines("a.dxf", 12)});
+    EXPECT_EQ(out.status, TOpenOutcome::Status::Failed);
+    EXPECT_TRUE(s.reporter.Contains("Unsupported dxf format!"));
+    EXPECT_EQ(s->partsContoursList.size(), 1u);
+    EXPECT_EQ(s->AllLoadedPartsCount, 1);
+    // The next load works.
+    lib.onGetRole = nullptr;
+    EXPECT_EQ(Open({dir.Lines("b.dxf", 12)}).partsAdded, 2);
+    EXPECT_EQ(s->partsContoursList.size(), 3u);
+}
+
+TEST_F(OpenCommand, NoPartSetEmptiesTheSession)
+{
+    s.Add({RectCW(0, 0, 10, 10)});
+    lib.giveSet = false;
+    const auto out = Open({dir.Lines("a.nc1", 12)});
+    EXPECT_EQ(out.status, TOpenOutcome::Status::NoPartSet);
+    EXPECT_TRUE(s.reporter.Contains(NoPartSetText));
+    EXPECT_TRUE(s->partsContoursList.empty());
+}
+
+struct ProfileCase {
+    const char* name;
+    bool profilesMode;
+    const char* nestingType;
+    const char* fileName;
+    const char* type;
+    const char* sheetType;
+    const char* caption; // empty: accepted
+};
+
+class ProfileTypes : public OpenCommand, public ::testing::WithParamInterface<ProfileCase> {};
+
+TEST_P(ProfileTypes, Checks)
+{
+    const auto& c = GetParam();
+    s.Add({RectCW(0, 0, 10, 10)});
+    s->NESTING_TYPE = c.nestingType;
+    lib.parts = {{RectCW(0, 0, 100, 100)}};
+    (*lib.types)[0] = c.type;
+    TOpenOptions options;
+    options.profilesMode = c.profilesMode;
+    options.sheetProfileType = c.sheetType;
+    const auto out = Open({dir.Lines(c.fileName, 12)}, options);
+    if (std::string(c.caption).empty()) {
+        EXPECT_EQ(out.status, TOpenOutcome::Status::Loaded);
+        ASSERT_EQ(s->partsContoursList.size(), 2u);
+        EXPECT_EQ(s->profileTypesListExportDXF[1], c.type);
+    } else {
+        EXPECT_EQ(out.status, TOpenOutcome::Status::ProfileRefused);
+        ASSERT_FALSE(s.reporter.Messages().empty());
+        EXPECT_EQ(s.reporter.Messages().back().caption, c.caption);
+        EXPECT_TRUE(s->partsContoursList.empty()); // the whole session is emptied
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    OpenCommand, ProfileTypes,
+    ::testing::Values(ProfileCase{"IBeamWithoutProfilesMode", false, "COMPLEX MIX", "a.nc1", "I", "I", "Profiles mode!"},
+                      ProfileCase{"PlateWithoutProfilesMode", false, "COMPLEX MIX", "a.nc1", "B", "", ""},
+                      ProfileCase{"ProfilesModeWrongNestingType", true, "COMPLEX MIX", "a.nc1", "U", "U",
+                                  "Profiles mode!"},
+                      ProfileCase{"Mismatch", true, "PROFILES", "a.nc1", "U", "I", "Profile type mismatch!"},
+                      ProfileCase{"Matching", true, "PROFILES", "a.nc1", "I", "I", ""},
+                      ProfileCase{"DxfHasNoType", true, "COMPLEX MIX", "a.dxf", "", "I", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- part copy ----
+
+TEST_F(OpenCommand, AppendingKeepsEarlierPartsAndTheirFlags)
+{
+    lib.parts = {{RectCW(0, 0, 100, 100), RectCW(10, 10, 20, 20)}};
+    (*lib.roles)[TLoadRole::Markers][0][1] = true;
+    (*lib.roles)[TLoadRole::Strips][0][1] = true;
+    Open({dir.Lines("a.dxf", 12)});
+    ASSERT_EQ(s->partsContoursList.size(), 1u);
+    // Second load: one part whose markers differ.
+    (*lib.roles)[TLoadRole::Markers][0][1] = false;
+    (*lib.roles)[TLoadRole::Markers][0][0] = true;
+    (*lib.roles)[TLoadRole::Strips][0][1] = false;
+    Open({dir.Lines("b.dxf", 12)});
+    ASSERT_EQ(s->partsContoursList.size(), 2u);
+    EXPECT_EQ(s->prevAllLoadedPartsCount, 1);
+    EXPECT_TRUE(s->partsContoursListMarkerExportDXF[0][1]);
+    EXPECT_FALSE(s->partsContoursListMarkerExportDXF[0][0]);
+    EXPECT_TRUE(s->partsContoursListStripExportDXF[0][1]);
+    EXPECT_TRUE(s->partsContoursListMarkerExportDXF[1][0]);
+    EXPECT_FALSE(s->partsContoursListMarkerExportDXF[1][1]);
+    EXPECT_FALSE(s->partsContoursListStripExportDXF[1][1]);
+    // The session owns its own copies of the points.
+    EXPECT_NE(s->partsContoursList[1][0], lib.parts[0][0]);
+}
+
+TEST_F(OpenCommand, RoleFlagsFollowTheirContoursPastDroppedOnes)
+{
+    lib.parts = {
+        // Dropped part (area below 5): the next part keeps its own flags.
+        {RectCW(0, 0, 2, 2)},
+        // Contour 1 (2 points, unflagged) is dropped; contour 2 becomes contour 1.
+        {RectCW(0, 0, 100, 100), Line2(1, 1, 2, 2), RectCW(10, 10, 20, 20), Line2(5, 5, 6, 6)},
+    };
+    (*lib.roles)[TLoadRole::Markers][1][2] = true;
+    (*lib.roles)[TLoadRole::Strips][1][3] = true;
+    (*lib.roles)[TLoadRole::Markers][0][0] = true; // belongs to the dropped part
+    const auto out = Open({dir.Lines("a.dxf", 12)});
+    EXPECT_EQ(out.partsAdded, 1);
+    ASSERT_EQ(s->partsContoursList.size(), 1u);
+    ASSERT_EQ(Contours(*s, 0), 3);
+    EXPECT_FALSE(s->partsContoursListMarkerExportDXF[0][0]);
+    EXPECT_TRUE(s->partsContoursListMarkerExportDXF[0][1]);
+    EXPECT_FALSE(s->partsContoursListMarkerExportDXF[0][2]);
+    // The flagged 2-point strip is kept as contour 2, with its flag.
+    EXPECT_EQ(s->partsContoursList[0][2]->Count(), 2);
+    EXPECT_TRUE(s->partsContoursListStripExportDXF[0][2]);
+    EXPECT_FALSE(s->partsContoursListStripExportDXF[0][3]);
+}
+
+struct AreaCase {
+    const char* name;
+    double height; // of a part 2 wide
+    bool kept;
+};
+
+class OuterAreaLimit : public OpenCommand, public ::testing::WithParamInterface<AreaCase> {};
+
+TEST_P(OuterAreaLimit, Copy)
+{
+    lib.parts = {{RectCW(0, 0, 2.0, GetParam().height)}, {RectCW(0, 0, 100, 100)}};
+    Open({dir.Lines("a.dxf", 12)});
+    EXPECT_EQ(s->partsContoursList.size(), GetParam().kept ? 2u : 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(OpenCommand, OuterAreaLimit,
+                         ::testing::Values(AreaCase{"Exactly5", 2.5, false}, AreaCase{"Above5", 2.50005, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(OpenCommand, ContoursBeyondTwoHundredAreRefusedWithAMessage)
+{
+    TPartContours part{RectCW(0, 0, 5000, 5000)};
+    for (int i = 1; i < 250; ++i)
+        part.push_back(RectCW(10.0 + 15 * (i % 300), 10.0 + 15 * (i / 300), 10, 10));
+    lib.parts = {part};
+    (*lib.roles)[TLoadRole::Markers][0][199] = true;
+    Open({dir.Lines("a.dxf", 12)});
+    ASSERT_EQ(Contours(*s, 0), 200);
+    EXPECT_TRUE(s->partsContoursListMarkerExportDXF[0][199]);
+    EXPECT_FALSE(s->partsContoursListMarkerExportDXF[0][200]);
+    EXPECT_TRUE(s.reporter.Contains(ContoursLimitText));
+}
+
+TEST_F(OpenCommand, PartsBeyondTwoThousandAreRefusedWithAMessage)
+{
+    for (int i = 0; i < 1998; ++i)
+        s.Add({RectCW(0, 0, 10, 10)});
+    for (int i = 0; i < 5; ++i)
+        lib.parts.push_back({RectCW(0, 0, 100.0 + i, 100)});
+    const auto out = Open({dir.Lines("a.dxf", 12)});
+    EXPECT_EQ(out.partsAdded, 2);
+    EXPECT_EQ(s->partsContoursList.size(), 2000u);
+    EXPECT_EQ(s->AllLoadedPartsCount, 2000);
+    EXPECT_TRUE(s.reporter.Contains(PartsLimitText));
+    // A full session reads no further file.
+    s.reporter.Clear();
+    const auto again = Open({dir.Lines("b.dxf", 12)});
+    EXPECT_EQ(again.partsAdded, 0);
+    EXPECT_EQ(again.filesNotRead.size(), 1u);
+    EXPECT_TRUE(s.reporter.Contains(PartsLimitText));
+}
+
+TEST_F(OpenCommand, MemoryGuardKeepsTheFilesAlreadyRead)
+{
+    // The first file alone lifts the heap above the limit: the guard stops before the second.
+    std::string big;
+    const std::string line(1000, 'x');
+    for (int i = 0; i < 40000; ++i)
+        big += line + "\n";
+    const std::string first = dir.Write("first.dxf", big);
+    big.clear();
+    big.shrink_to_fit();
+    const std::string second = dir.Lines("second.dxf", 12);
+    const std::string third = dir.Lines("third.dxf", 12);
+    lib.parts = {{RectCW(0, 0, 100, 100)}};
+    SetMemoryLimitBytes(GetMemoryInUse() + 20ull * 1048576ull);
+    const auto out = Open({first, second, third});
+    SetMemoryLimitBytes(0);
+    EXPECT_EQ(out.status, TOpenOutcome::Status::Loaded);
+    EXPECT_EQ(lib.lastNames, (std::vector<std::string>{"first.dxf"}));
+    EXPECT_EQ(lib.lastFiles.size(), 1u);
+    EXPECT_EQ(out.filesNotRead, (std::vector<std::string>{second, third}));
+    EXPECT_TRUE(s.reporter.Contains(OutOfMemoryText));
+    EXPECT_TRUE(s.reporter.Contains("These files were not loaded: second.dxf, third.dxf"));
+    EXPECT_EQ(s->partsContoursList.size(), 1u);
+}
+
+TEST_F(OpenCommand, LoadedPartsWaitBesideTheSheetThenArePrepared)
+{
+    s.Add({RectCW(100, 100, 200, 100)}); // already on the sheet
+    lib.parts = {{RectCW(0, 0, 100, 300)}, {RectCW(500, 500, 300, 100)}, {LShapeCW(0, 0, 300, 200)}};
+    lib.corrupted[2] = true;
+    Open({dir.Lines("a.dxf", 12)});
+    FinishOpenCommand(*s, lib);
+    EXPECT_TRUE(s->geometryCorruptedParts[2]);
+    EXPECT_EQ(s->CurrIndex, 3);
+    EXPECT_EQ(s->CurrFunction, "Move");
+    for (int p = 1; p < 4; ++p)
+        EXPECT_LT(Box(*s->partsContoursList[static_cast<size_t>(p)][0]).TopRight.X, -9999.0) << p;
+    PrepareParts(*s, true, false, true, s->NESTING_TYPE);
+    EXPECT_EQ(s->quantityPatternIndex[1].itemsDuplicates[0], 2);
+    ASSERT_EQ(s->PartsContoursListKERF_CHECK.size(), 4u);
+    for (const auto& entry : s->PartsContoursListKERF_CHECK)
+        EXPECT_FALSE(entry.empty());
+    // The part on the sheet stays; the new ones are staged left of the sheet.
+    EXPECT_NEAR(Centre(*s->partsContoursList[0][0]).X, 200.0, 1e-9);
+    for (int p = 1; p < 4; ++p)
+        EXPECT_NEAR(Box(*s->partsContoursList[static_cast<size_t>(p)][0]).TopRight.X, -100.0, 1e-6) << p;
+}
+
+TEST(LoadedPart, EmptyRectangleGivesTheNotice)
+{
+    Session s;
+    auto dot = NewContour();
+    for (int i = 0; i < 4; ++i)
+        dot->Add(3, 3);
+    s.Add({dot});
+    PlaceLoadedPartBesideSheet(*s, 0);
+    EXPECT_TRUE(s.reporter.Contains("Part was not loaded properly"));
+    PlaceLoadedPartBesideSheet(*s, -1);
+    PlaceLoadedPartBesideSheet(*s, 5);
+}
