@@ -66,45 +66,41 @@ bool AnyFlag(const ContourFlagTable& t)
     return false;
 }
 
-// The session tables the load's roles merge into ("or"; markers overwrite).
-struct TRoleTarget {
-    TLoadRole role;
-    ContourFlagTable TNestingSession::*table;
-    bool nc1Only;
-};
-
-const TRoleTarget RoleTargets[] = {
-    {TLoadRole::Strips, &TNestingSession::partsContoursListStripExportDXF, false},
-    {TLoadRole::InitialCutLines, &TNestingSession::partsContoursListInitialCutLinesExportDXF, true},
-    {TLoadRole::FinalCutLines, &TNestingSession::partsContoursListFinalCutLinesExportDXF, true},
-    {TLoadRole::Radius, &TNestingSession::partsContoursListRadiusExportDXF, true},
-    {TLoadRole::UVOHRectangles, &TNestingSession::partsContoursListUVOHRectanglesExportDXF, true},
-    {TLoadRole::LayoutFrame, &TNestingSession::partsLayoutFrameExportDXF, false},
-    {TLoadRole::MainAK, &TNestingSession::partsMainAKContoursListExportDXF, false},
-    {TLoadRole::AKV, &TNestingSession::partsAKVContoursListExportDXF, false},
-    {TLoadRole::IK, &TNestingSession::partsIKContoursListExportDXF, false},
-    {TLoadRole::BOHoles, &TNestingSession::partsBOContoursListExportDXF, false},
-    {TLoadRole::BOControlPoints, &TNestingSession::partsBOControlPointsListExportDXF, false},
-    {TLoadRole::HolesWarning, &TNestingSession::partsContoursListHolesWarningExportDXF, true},
-};
-
-ContourFlagTable* AllSessionRoleTables(TNestingSession& s, int i)
+// The session table a load role merges into ("or"; markers overwrite).
+ContourFlagTable& SessionTable(TNestingSession& s, TLoadRole role)
 {
-    ContourFlagTable* tables[] = {&s.partsContoursListMarkerExportDXF,
-                                  &s.partsContoursListStripExportDXF,
-                                  &s.partsContoursListInitialCutLinesExportDXF,
-                                  &s.partsContoursListFinalCutLinesExportDXF,
-                                  &s.partsContoursListRadiusExportDXF,
-                                  &s.partsContoursListUVOHRectanglesExportDXF,
-                                  &s.partsLayoutFrameExportDXF,
-                                  &s.partsMainAKContoursListExportDXF,
-                                  &s.partsAKVContoursListExportDXF,
-                                  &s.partsIKContoursListExportDXF,
-                                  &s.partsBOContoursListExportDXF,
-                                  &s.partsBOControlPointsListExportDXF,
-                                  &s.partsContoursListHolesWarningExportDXF,
-                                  &s.partsExcludedBrokenSegmentsExportDXF};
-    return i < static_cast<int>(std::size(tables)) ? tables[i] : nullptr;
+    switch (role) {
+    case TLoadRole::Markers: return s.partsContoursListMarkerExportDXF;
+    case TLoadRole::Strips: return s.partsContoursListStripExportDXF;
+    case TLoadRole::InitialCutLines: return *s.partsContoursListInitialCutLinesExportDXF;
+    case TLoadRole::FinalCutLines: return *s.partsContoursListFinalCutLinesExportDXF;
+    case TLoadRole::Radius: return *s.partsContoursListRadiusExportDXF;
+    case TLoadRole::UVOHRectangles: return s.partsContoursListUVOHRectanglesExportDXF;
+    case TLoadRole::LayoutFrame: return s.partsLayoutFrameExportDXF;
+    case TLoadRole::MainAK: return *s.partsMainAKContoursListExportDXF;
+    case TLoadRole::AKV: return *s.partsAKVContoursListExportDXF;
+    case TLoadRole::IK: return *s.partsIKContoursListExportDXF;
+    case TLoadRole::BOHoles: return *s.partsBOContoursListExportDXF;
+    case TLoadRole::BOControlPoints: return s.partsBOControlPointsListExportDXF;
+    case TLoadRole::HolesWarning:
+    case TLoadRole::Count: break;
+    }
+    return *s.partsContoursListHolesWarningExportDXF;
+}
+
+// Roles merged only by an NC1 load.
+bool Nc1OnlyRole(TLoadRole role)
+{
+    return role == TLoadRole::InitialCutLines || role == TLoadRole::FinalCutLines || role == TLoadRole::Radius
+           || role == TLoadRole::UVOHRectangles || role == TLoadRole::HolesWarning;
+}
+
+// Clears part p's row in every role table of the session.
+void ClearRoleRows(TNestingSession& s, int p)
+{
+    for (int r = 0; r < LoadRoleCount; ++r)
+        ClearRow(SessionTable(s, static_cast<TLoadRole>(r)), p);
+    ClearRow(*s.partsExcludedBrokenSegmentsExportDXF, p);
 }
 
 std::string JoinNames(const std::vector<std::string>& paths)
@@ -263,8 +259,7 @@ std::vector<int> AppendLoadedParts(TNestingSession& session, const PartsContours
         ++session.uniqueNO;
         session.cbxPartsList.resize(static_cast<size_t>(index));
         session.cbxPartsList.push_back(entry);
-        for (int i = 0; ContourFlagTable* t = AllSessionRoleTables(session, i); ++i)
-            ClearRow(*t, index);
+        ClearRoleRows(session, index);
         session.profileTypesListExportDXF[static_cast<size_t>(index)].clear();
         if (hooks.partAdded)
             hooks.partAdded(index, entry);
@@ -286,11 +281,12 @@ std::vector<int> AppendLoadedParts(TNestingSession& session, const PartsContours
             // The role flags go with their own contour to its new place.
             session.partsContoursListMarkerExportDXF[static_cast<size_t>(index)][static_cast<size_t>(newC)] =
                 Flag(roles[TLoadRole::Markers], k, c);
-            for (const TRoleTarget& r : RoleTargets) {
-                if (r.nc1Only && !nc1Load)
+            for (int r = 0; r < LoadRoleCount; ++r) {
+                const auto role = static_cast<TLoadRole>(r);
+                if (role == TLoadRole::Markers || (Nc1OnlyRole(role) && !nc1Load))
                     continue;
-                if (Flag(roles[r.role], k, c))
-                    (session.*(r.table))[static_cast<size_t>(index)][static_cast<size_t>(newC)] = true;
+                if (Flag(roles[role], k, c))
+                    SessionTable(session, role)[static_cast<size_t>(index)][static_cast<size_t>(newC)] = true;
             }
         }
         partMap[uk] = index;
@@ -310,8 +306,7 @@ void RollBackLoad(TNestingSession& session, int prevCount)
     prevCount = std::max(prevCount, 0);
     const auto n = static_cast<size_t>(prevCount);
     for (int p = prevCount; p < static_cast<int>(session.partsContoursList.size()) && p < MAX_PARTS; ++p) {
-        for (int i = 0; ContourFlagTable* t = AllSessionRoleTables(session, i); ++i)
-            ClearRow(*t, p);
+        ClearRoleRows(session, p);
         session.profileTypesListExportDXF[static_cast<size_t>(p)].clear();
     }
     if (session.partsContoursList.size() > n)

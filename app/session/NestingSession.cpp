@@ -70,11 +70,11 @@ void TNestingSession::ResetPartTables()
     multiPartDXF = false;
     SingleFileName.clear();
     fileNames.clear();
-    for (ContourFlagTable* t : {&partsContoursListRadiusExportDXF, &partsContoursListInitialCutLinesExportDXF,
-                                &partsContoursListFinalCutLinesExportDXF, &partsMainAKContoursListExportDXF,
-                                &partsAKVContoursListExportDXF, &partsIKContoursListExportDXF,
-                                &partsBOContoursListExportDXF, &partsContoursListHolesWarningExportDXF,
-                                &partsExcludedBrokenSegmentsExportDXF})
+    for (THeapContourFlagTable* t : {&partsContoursListRadiusExportDXF, &partsContoursListInitialCutLinesExportDXF,
+                                     &partsContoursListFinalCutLinesExportDXF, &partsMainAKContoursListExportDXF,
+                                     &partsAKVContoursListExportDXF, &partsIKContoursListExportDXF,
+                                     &partsBOContoursListExportDXF, &partsContoursListHolesWarningExportDXF,
+                                     &partsExcludedBrokenSegmentsExportDXF})
         for (auto& row : *t)
             row.fill(false);
     geometryCorruptedParts.fill(false);

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,26 @@ struct TQuantityItems {
     int32_t areaSubitems = -1;
     TQuantityItems() { itemsDuplicates.fill(-1); }
 };
+// A contour role table held on the heap, used like a ContourFlagTable (the session holds
+// many of them, 400 KB each, and sessions live on the stack in places).
+class THeapContourFlagTable {
+public:
+    THeapContourFlagTable() : t_(std::make_unique<ContourFlagTable>()) {}
+    THeapContourFlagTable(const THeapContourFlagTable&) = delete;
+    THeapContourFlagTable& operator=(const THeapContourFlagTable&) = delete;
+    std::array<bool, MAX_CONTOURS>& operator[](size_t p) { return (*t_)[p]; }
+    const std::array<bool, MAX_CONTOURS>& operator[](size_t p) const { return (*t_)[p]; }
+    ContourFlagTable& operator*() { return *t_; }
+    const ContourFlagTable& operator*() const { return *t_; }
+    auto begin() { return t_->begin(); }
+    auto end() { return t_->end(); }
+    auto begin() const { return t_->cbegin(); }
+    auto end() const { return t_->cend(); }
+
+private:
+    std::unique_ptr<ContourFlagTable> t_;
+};
+
 // One record per part number (MAX_PARTS records, held on the heap).
 using TQuantityPatternIndex = std::vector<TQuantityItems>;
 
@@ -193,15 +214,15 @@ public:
     std::string SingleFileName;
     std::vector<std::string> fileNames;
     // Contour role tables filled by loading (besides those of the kernel block).
-    ContourFlagTable partsContoursListRadiusExportDXF{};
-    ContourFlagTable partsContoursListInitialCutLinesExportDXF{};
-    ContourFlagTable partsContoursListFinalCutLinesExportDXF{};
-    ContourFlagTable partsMainAKContoursListExportDXF{};
-    ContourFlagTable partsAKVContoursListExportDXF{};
-    ContourFlagTable partsIKContoursListExportDXF{};
-    ContourFlagTable partsBOContoursListExportDXF{};
-    ContourFlagTable partsContoursListHolesWarningExportDXF{};
-    ContourFlagTable partsExcludedBrokenSegmentsExportDXF{};
+    THeapContourFlagTable partsContoursListRadiusExportDXF;
+    THeapContourFlagTable partsContoursListInitialCutLinesExportDXF;
+    THeapContourFlagTable partsContoursListFinalCutLinesExportDXF;
+    THeapContourFlagTable partsMainAKContoursListExportDXF;
+    THeapContourFlagTable partsAKVContoursListExportDXF;
+    THeapContourFlagTable partsIKContoursListExportDXF;
+    THeapContourFlagTable partsBOContoursListExportDXF;
+    THeapContourFlagTable partsContoursListHolesWarningExportDXF;
+    THeapContourFlagTable partsExcludedBrokenSegmentsExportDXF;
     // Per-part flags handed back by the import library.
     TBoolPartTable geometryCorruptedParts{};
     TBoolPartTable newShapedPartsFUllLayout{};
