@@ -16,3 +16,15 @@ inline constexpr double MinArcPointDistance = 0.01;
 // Angles: a name containing Kut or Deg is in degrees, everything else in radians.
 inline constexpr double DegToRad(double deg) { return deg * std::numbers::pi / 180.0; }
 inline constexpr double RadToDeg(double rad) { return rad * 180.0 / std::numbers::pi; }
+
+// DXF import tolerances.
+namespace tol {
+// The reader continues the previous run when an entity starts this close to its end (per axis).
+inline constexpr double DxfReaderJoin = 0.001;
+// Chaining tolerance of a foreign file when no geometry tolerance is set.
+inline constexpr double DxfDefaultChaining = 0.1;
+// Spline samples closer than this to the last kept sample are thinned out.
+inline constexpr double SplineThinning = 1.0;
+// Bulge arcs of a smaller radius are not refined further.
+inline constexpr double MinBulgeRadius = 0.001;
+} // namespace tol

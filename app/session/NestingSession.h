@@ -73,6 +73,10 @@ public:
     TockePatternsLayouts irregularSheet;
     TockePatternsLayouts irregularSheetOriginal;
 
+    // Setting mirrors read by the import library.
+    std::string NESTING_TYPE;        // "TRIANGULAR", "RECTANGULAR", "COMPLEX MIX" or "PROFILES"
+    int32_t DXF_PARSER_INSUNITS = 0; // unit of unitless DXF files: 0 ask, 4 millimetres, 1 inches
+
     // The reporter through which this session's routines show their messages
     // (not owned; never null once the owner has set it up).
     TMessageReporter* reporter = nullptr;
