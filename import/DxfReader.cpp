@@ -226,13 +226,17 @@ constexpr TKeyword kKeywords[] = {
     {"$INSUNITS", kINSUNITS},
 };
 
-K Classify(const std::string& s)
+bool IsCodeKind(K k) { return k >= k0 && k <= k210 && k != k1 && k != k4 && k != k5; }
+
+// Group codes are matched on code lines only and keywords and values on value lines only,
+// so that a value such as "10" or "20" is never taken for a group code.
+K Classify(const std::string& s, bool codeLine)
 {
     if (s.empty() || s.size() > 12)
         return kOther;
     for (const auto& kw : kKeywords)
         if (s == kw.text)
-            return kw.kind;
+            return IsCodeKind(kw.kind) == codeLine ? kw.kind : kOther;
     return kOther;
 }
 
@@ -279,9 +283,24 @@ public:
         const int n = Count();
         kind_.resize(static_cast<size_t>(n));
         flags_.assign(static_cast<size_t>(n), 0);
+        // Lines come in pairs of a group code and its value; a line where a code is due
+        // but which is no whole number is a stray and skipped, which resynchronises.
+        std::vector<char> code(static_cast<size_t>(n), 0);
+        bool codeDue = true;
         for (int i = 0; i < n; ++i) {
             const std::string& s = lines_[static_cast<size_t>(i)];
-            kind_[static_cast<size_t>(i)] = Classify(s);
+            if (codeDue) {
+                if (IsIntegerText(s)) {
+                    code[static_cast<size_t>(i)] = 1;
+                    codeDue = false;
+                }
+            } else {
+                codeDue = true;
+            }
+        }
+        for (int i = 0; i < n; ++i) {
+            const std::string& s = lines_[static_cast<size_t>(i)];
+            kind_[static_cast<size_t>(i)] = Classify(s, code[static_cast<size_t>(i)] != 0);
             if (!markersLayer.empty() && EqualsNoCase(s, markersLayer))
                 flags_[static_cast<size_t>(i)] |= fMarkerLayer;
         }
