@@ -247,6 +247,7 @@ enum : uint8_t {
     fPairEnd = 4,      // "20" with "10" two lines before
     fOtherEntity = 8,  // the name of an entity the reader does not read, after a "0" line
     fEntityName = 16,  // any text after a "0" line that is not a group code
+    fCode = 32,        // a group-code line
 };
 
 bool IsReadEntity(K k)
@@ -301,6 +302,8 @@ public:
         for (int i = 0; i < n; ++i) {
             const std::string& s = lines_[static_cast<size_t>(i)];
             kind_[static_cast<size_t>(i)] = Classify(s, code[static_cast<size_t>(i)] != 0);
+            if (code[static_cast<size_t>(i)])
+                flags_[static_cast<size_t>(i)] |= fCode;
             if (!markersLayer.empty() && EqualsNoCase(s, markersLayer))
                 flags_[static_cast<size_t>(i)] |= fMarkerLayer;
         }
@@ -937,7 +940,9 @@ void TDxfLoad::ArcSteps(int c)
 void TDxfLoad::BulgeSteps(int c)
 {
     const TTokens& tk = *tok_;
-    if (!(tk.At(c + 2) == k0 || tk.At(c + 2) == k10))
+    // The bulge is followed by the next vertex, the next entity or, in a VERTEX entity, by
+    // further groups of the same vertex (flags, tangent): any group code will do.
+    if (!tk.Has(c + 2, fCode))
         return;
     if (tk.At(c + 1) != kZeroDotZero)
         bulge_ = ReadUnscaled(c + 1);
