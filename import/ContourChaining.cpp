@@ -319,10 +319,20 @@ bool PointInPoints(const std::vector<TTocka>& poly, double x, double y)
 bool ArrangePartContours(const TRuns& runs, const TPartsSegmentsListInfo& info, PartsContoursList& set,
                          ContourFlagTable& markers)
 {
+    // A run whose points are all one point would be stored as a contour of a single point;
+    // it takes no part in grouping.
+    const auto distinct = [](const std::vector<TTocka>& pts) {
+        for (size_t k = 1; k < pts.size(); ++k)
+            if (pts[k] != pts[0])
+                return true;
+        return false;
+    };
     std::vector<int> cand;
-    for (int i = 0; i < static_cast<int>(runs.size()); ++i)
-        if (runs[static_cast<size_t>(i)].Usable() && runs[static_cast<size_t>(i)].pts.size() > 1)
+    for (int i = 0; i < static_cast<int>(runs.size()); ++i) {
+        const TRun& r = runs[static_cast<size_t>(i)];
+        if (r.Usable() && r.pts.size() > 1 && distinct(r.pts))
             cand.push_back(i);
+    }
     if (cand.empty())
         return false;
     const auto pts = [&](size_t k) -> const std::vector<TTocka>& { return runs[static_cast<size_t>(cand[k])].pts; };
