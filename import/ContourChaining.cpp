@@ -283,9 +283,7 @@ TTocka FindNearestSegmentPoint(int excluded, const TTocka& p, const TRuns& runs,
         const TRun& r = runs[static_cast<size_t>(i)];
         if (!r.Usable())
             continue;
-        const double bx = std::max({r.minX - p.X, 0.0, p.X - r.maxX});
-        const double by = std::max({r.minY - p.Y, 0.0, p.Y - r.maxY});
-        if (!(std::hypot(bx, by) <= t))
+        if (r.minX - p.X > t || p.X - r.maxX > t || r.minY - p.Y > t || p.Y - r.maxY > t)
             continue;
         for (const auto& q : r.pts) {
             const double d = TockaDistance(p, q);

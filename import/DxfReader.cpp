@@ -16,6 +16,8 @@
 #include <cstring>
 #include <new>
 #include <stdexcept>
+#include <string_view>
+#include <unordered_map>
 
 namespace vltp {
 namespace {
@@ -232,12 +234,18 @@ bool IsCodeKind(K k) { return k >= k0 && k <= k210 && k != k1 && k != k4 && k !=
 // so that a value such as "10" or "20" is never taken for a group code.
 K Classify(const std::string& s, bool codeLine)
 {
+    static const std::unordered_map<std::string_view, K> kByText = [] {
+        std::unordered_map<std::string_view, K> m;
+        for (const auto& kw : kKeywords)
+            m.emplace(kw.text, kw.kind);
+        return m;
+    }();
     if (s.empty() || s.size() > 12)
         return kOther;
-    for (const auto& kw : kKeywords)
-        if (s == kw.text)
-            return IsCodeKind(kw.kind) == codeLine ? kw.kind : kOther;
-    return kOther;
+    const auto it = kByText.find(s);
+    if (it == kByText.end())
+        return kOther;
+    return IsCodeKind(it->second) == codeLine ? it->second : kOther;
 }
 
 // Per-line flags beside the kind.
@@ -810,8 +818,8 @@ void TDxfLoad::StartRun(int line)
 
 void TDxfLoad::AddPoint(const TTocka& p)
 {
-    if (++pointsInLoad_ > kMaxPointsPerLoad)
-        throw EDxfData(-1, "more than 20,000,000 points in one load");
+    if (++pointsInLoad_ > env_.maxPoints)
+        throw EDxfData(-1, "more than " + std::to_string(env_.maxPoints) + " points in one load");
     Current()->Add(p);
 }
 
@@ -1069,12 +1077,12 @@ void TDxfLoad::SplineCollect(int c)
     if (insert_)
         return;
     if (k == k10 && tk.At(c + 2) == k20 && c + 3 < n_) {
-        if (controlPoints_.size() >= static_cast<size_t>(kMaxPointsPerLoad))
+        if (static_cast<long long>(controlPoints_.size()) >= env_.maxPoints)
             throw EDxfData(c, "too many spline control points");
         controlPoints_.push_back(TTocka{ReadNumber(c + 1), ReadNumber(c + 3)});
     }
     if (k == k11 && tk.At(c + 2) == k21 && c + 3 < n_) {
-        if (fitPoints_.size() >= static_cast<size_t>(kMaxPointsPerLoad))
+        if (static_cast<long long>(fitPoints_.size()) >= env_.maxPoints)
             throw EDxfData(c, "too many spline fit points");
         fitPoints_.push_back(TTocka{ReadNumber(c + 1), ReadNumber(c + 3)});
     }

@@ -25,11 +25,13 @@ struct TDxfEnvironment {
     int insUnits = 0;         // the session's DXF_PARSER_INSUNITS: 0 ask, 1 inches, 4 millimetres
     TMessageReporter* reporter = nullptr; // not owned; null logs to the debug output
     TImportDialogs* dialogs = nullptr;    // not owned; null answers every dialog as closed
+    // Points a load may generate before it fails; bounds the memory a hostile file can take
+    // (about 1.6 GB at the default, twice the program's memory guard).
+    long long maxPoints = 50'000'000;
 };
 
 // Upper bounds that keep a hostile file from exhausting memory.
 inline constexpr int kMaxRunsPerFile = 1'000'000;
-inline constexpr long long kMaxPointsPerLoad = 20'000'000;
 
 // Splits file text into lines as the program reads files: at every line feed, each line
 // trimmed of blanks and control characters at both ends (carriage returns vanish, empty

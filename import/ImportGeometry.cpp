@@ -120,9 +120,14 @@ void BoundsOf(const TContour& c, double start, TRectPoints& out)
 
 double RoundHalfEven(double v) { return std::nearbyint(v); }
 
-double TockaDistance(const TTocka& a, const TTocka& b) { return std::hypot(a.X - b.X, a.Y - b.Y); }
-double PointObjectDistance(const VLTTocka& a, const VLTTocka& b) { return std::hypot(a.X - b.X, a.Y - b.Y); }
-double PointToObjectDistance(const TTocka& a, const VLTTocka& b) { return std::hypot(a.X - b.X, a.Y - b.Y); }
+// Coordinates stay far below the range where the plain square root could overflow.
+double TockaDistance(const TTocka& a, const TTocka& b)
+{
+    const double dx = a.X - b.X, dy = a.Y - b.Y;
+    return std::sqrt(dx * dx + dy * dy);
+}
+double PointObjectDistance(const VLTTocka& a, const VLTTocka& b) { return TockaDistance(a, b); }
+double PointToObjectDistance(const TTocka& a, const VLTTocka& b) { return TockaDistance(a, b); }
 
 TTocka HalfwayPoint(const TTocka& a, const TTocka& b)
 {

@@ -62,6 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     env.insUnits = kUnits[mode & 3];
     env.nestingType = (mode & 4) ? "PROFILES" : "COMPLEX MIX";
     env.reporter = &reporter;
+    env.maxPoints = 4'000'000;
     env.dialogs = (mode & 0x80) ? static_cast<vltp::TImportDialogs*>(&answering) : &headless;
 
     const bool ok = vltp::LoadDxfFiles(*store, env, files, names);
