@@ -1,0 +1,211 @@
+#include "settings/Migration.h"
+
+#include "platform/DebugOutput.h"
+#include "platform/MessageReporter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStandardPaths>
+#include <QVariant>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct TCopiedTable {
+    const char* name;
+    std::vector<const char*> columns;
+    bool errorsIgnored;
+};
+
+// The tables a fresh database takes over, in copy order, with the columns copied.
+const std::vector<TCopiedTable>& CopiedTables()
+{
+    static const std::vector<TCopiedTable> tables = {
+        {"TABLE_DIMENSIONS", {"ID", "NAME", "WIDTH", "HEIGHT", "CODE", "SHOW_WIDTH", "SHOW_HEIGHT"}, false},
+        {"BEAM_LAYOUT_DIMENSIONS",
+         {"ID", "NAME", "WIDTH", "HEIGHT", "CODE", "SHOW_WIDTH", "SHOW_HEIGHT", "PROFILE_TYPE", "THICKNESS_WEB",
+          "THICKNESS_FLANGE", "BEAM_HEIGHT", "BEAM_WIDTH", "WEB_RADIUS", "FLANGE_RADIUS"},
+         false},
+        {"BEAM_LAYOUT_DIMENSIONS_LIST", {"ID", "CODE", "WIDTH", "HEIGHT", "SHOW_WIDTH", "SHOW_HEIGHT"}, true},
+        {"BEAM_LENGTH", {"ID", "LENGTH", "FK_LAYOUT_DIMENSIONS_ID"}, false},
+        {"KERF_LIST", {"ID", "NAME", "\"VALUE\""}, false},
+        {"NC_FILE_EXTENSIONS", {"ID", "EXTENSION"}, false},
+        {"SPINDLE_FEED_DIAMETERS",
+         {"ID", "TOOL_NUMBER", "DRILL_DIAMETER", "SPINDLE_SPEED", "SPINDLE_FEED", "MAX_USAGE_COUNTER", "USAGE_COUNTER"},
+         false},
+        {"LANGUAGE",
+         {"ID", "CONTROL_ID", "ENGLISH_TEXT", "ITALIAN_TEXT", "CHINESE_TEXT", "FRENCH_TEXT", "SPANISH_TEXT",
+          "PORTUGUESE_TEXT", "RUSSIAN_TEXT", "GERMAN_TEXT"},
+         false},
+    };
+    return tables;
+}
+
+void Run(QSqlQuery& q, const QString& sql)
+{
+    if (!q.exec(sql))
+        throw TDatabaseError(q.lastError().text().toStdString());
+}
+
+void PrepareOrThrow(QSqlQuery& q, const QString& sql)
+{
+    if (!q.prepare(sql))
+        throw TDatabaseError(q.lastError().text().toStdString());
+}
+
+void ExecOrThrow(QSqlQuery& q)
+{
+    if (!q.exec())
+        throw TDatabaseError(q.lastError().text().toStdString());
+}
+
+// Replaces the rows of one table of `target` by those of `source`. Throws on any error.
+void CopyTable(QSqlDatabase source, QSqlDatabase target, const TCopiedTable& t)
+{
+    QString columns;
+    QString marks;
+    for (size_t i = 0; i < t.columns.size(); ++i) {
+        columns += (i ? QStringLiteral(", ") : QString()) + QString::fromLatin1(t.columns[i]);
+        marks += i ? QStringLiteral(", ?") : QStringLiteral("?");
+    }
+    const QString table = QString::fromLatin1(t.name);
+    QSqlQuery read(source);
+    read.setForwardOnly(true);
+    Run(read, QStringLiteral("SELECT %1 FROM %2 ORDER BY ID").arg(columns, table));
+    QSqlQuery remove(target);
+    Run(remove, QStringLiteral("DELETE FROM %1").arg(table));
+    QSqlQuery insert(target);
+    PrepareOrThrow(insert, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, columns, marks));
+    while (read.next()) {
+        for (int c = 0; c < static_cast<int>(t.columns.size()); ++c)
+            insert.bindValue(c, read.value(c));
+        ExecOrThrow(insert);
+    }
+    if (read.lastError().isValid())
+        throw TDatabaseError(read.lastError().text().toStdString());
+}
+
+} // namespace
+
+QString DefaultBackupFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Veltrop");
+}
+
+bool MigrateSettings(const TDatabaseParameters& params, const QString& source, const QString& target,
+                     int thresholdId, TMessageReporter& reporter)
+{
+    try {
+        TDatabaseConnection from(params.ForDatabase(source));
+        TDatabaseConnection to(params.ForDatabase(target));
+        from.Open();
+        to.Open();
+        QSqlDatabase db = to.Database();
+        if (!db.transaction())
+            throw TDatabaseError(db.lastError().text().toStdString());
+        try {
+            QSqlQuery read(from.Database());
+            read.setForwardOnly(true);
+            PrepareOrThrow(read, QStringLiteral("SELECT ID, VALUE_NAME, CURRENT_VALUE, CURRENT_VALUE_STR, "
+                                                "CURRENT_VALUE_DATE, CURRENT_VALUE_DEC FROM SETTINGS WHERE ID > ?"));
+            read.addBindValue(thresholdId);
+            ExecOrThrow(read);
+            QSqlQuery update(db);
+            // The key must match as well as the ID: a backup numbered differently never
+            // writes one key's value into another key.
+            PrepareOrThrow(update, QStringLiteral("UPDATE SETTINGS SET CURRENT_VALUE = ?, CURRENT_VALUE_STR = ?, "
+                                                  "CURRENT_VALUE_DATE = ?, CURRENT_VALUE_DEC = ? "
+                                                  "WHERE ID = ? AND ID > ? AND VALUE_NAME = ?"));
+            while (read.next()) {
+                update.bindValue(0, read.value(2));
+                update.bindValue(1, read.value(3));
+                update.bindValue(2, read.value(4));
+                update.bindValue(3, read.value(5));
+                update.bindValue(4, read.value(0));
+                update.bindValue(5, thresholdId);
+                update.bindValue(6, read.value(1));
+                ExecOrThrow(update);
+            }
+            if (read.lastError().isValid())
+                throw TDatabaseError(read.lastError().text().toStdString());
+            if (!db.commit())
+                throw TDatabaseError(db.lastError().text().toStdString());
+        } catch (...) {
+            db.rollback();
+            throw;
+        }
+        return true;
+    } catch (const std::exception& e) {
+        reporter.Message(std::string("Database data migration error: ") + e.what());
+        return false;
+    }
+}
+
+bool CopyPreviousDatabaseTables(const TDatabaseParameters& params, const QString& source, const QString& target,
+                                TMessageReporter& reporter)
+{
+    const bool settingsOk = MigrateSettings(params, source, target, kSettingsMigrationThresholdId, reporter);
+    try {
+        TDatabaseConnection from(params.ForDatabase(source));
+        TDatabaseConnection to(params.ForDatabase(target));
+        from.Open();
+        to.Open();
+        QSqlDatabase db = to.Database();
+        if (!db.transaction())
+            throw TDatabaseError(db.lastError().text().toStdString());
+        try {
+            for (const TCopiedTable& t : CopiedTables()) {
+                if (!t.errorsIgnored) {
+                    CopyTable(from.Database(), db, t);
+                    continue;
+                }
+                // A failure here only undoes this table's part of the transaction.
+                QSqlQuery savepoint(db);
+                Run(savepoint, QStringLiteral("SAVEPOINT SP_COPY_TABLE"));
+                try {
+                    CopyTable(from.Database(), db, t);
+                } catch (const TDatabaseError& e) {
+                    DebugOutput(std::string("Migration: ") + t.name + " kept as it was: " + e.what());
+                    Run(savepoint, QStringLiteral("ROLLBACK TO SAVEPOINT SP_COPY_TABLE"));
+                }
+                Run(savepoint, QStringLiteral("RELEASE SAVEPOINT SP_COPY_TABLE"));
+            }
+            if (!db.commit())
+                throw TDatabaseError(db.lastError().text().toStdString());
+        } catch (...) {
+            db.rollback();
+            throw;
+        }
+        return settingsOk;
+    } catch (const std::exception& e) {
+        reporter.Message(std::string("Migration failed for new database tables: ") + e.what());
+        return false;
+    }
+}
+
+bool BackupDatabaseFile(const QString& databaseFile, const QString& backupFolder, TMessageReporter& reporter)
+{
+    if (!QFileInfo::exists(databaseFile))
+        return true;
+    QFile in(databaseFile);
+    QSaveFile out(QDir(backupFolder).filePath(QString::fromLatin1(kDatabaseFileName)));
+    bool ok = !backupFolder.isEmpty() && QDir().mkpath(backupFolder) && in.open(QIODevice::ReadOnly) &&
+              out.open(QIODevice::WriteOnly);
+    if (ok) {
+        char buffer[1 << 16];
+        qint64 n = 0;
+        while (ok && (n = in.read(buffer, sizeof buffer)) > 0)
+            ok = out.write(buffer, n) == n;
+        ok = ok && n == 0 && out.commit();
+    }
+    if (!ok) {
+        out.cancelWriting();
+        reporter.Message("Failed to make database copy!");
+    }
+    return ok;
+}
