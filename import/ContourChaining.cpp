@@ -44,20 +44,39 @@ class TEndIndex {
 public:
     explicit TEndIndex(double t) : size_(t > 0.0 ? t : 1.0) {}
 
-    void Insert(const TTocka& p, int slot) { cells_[Key(p)].push_back(slot); }
+    // Each cell keeps its slots sorted and unique.
+    void Insert(const TTocka& p, int slot)
+    {
+        auto& v = cells_[Key(p)];
+        auto it = std::lower_bound(v.begin(), v.end(), slot);
+        if (it == v.end() || *it != slot)
+            v.insert(it, slot);
+    }
 
+    // The smallest slot in [from, below) of the cells around p that accept(slot) takes,
+    // or -1. Every slot looked at is charged to the budget.
     template <typename F>
-    void Near(const TTocka& p, F&& visit) const
+    int Smallest(const TTocka& p, int from, F&& accept, TWorkBudget& budget) const
     {
         const TCellKey k = Key(p);
+        int best = -1;
         for (int64_t dx = -1; dx <= 1; ++dx)
             for (int64_t dy = -1; dy <= 1; ++dy) {
                 auto it = cells_.find(TCellKey{k.x + dx, k.y + dy});
                 if (it == cells_.end())
                     continue;
-                for (int slot : it->second)
-                    visit(slot);
+                const auto& v = it->second;
+                for (auto s = std::lower_bound(v.begin(), v.end(), from); s != v.end(); ++s) {
+                    if (best >= 0 && *s >= best)
+                        break;
+                    budget.Spend(1);
+                    if (accept(*s)) {
+                        best = *s;
+                        break;
+                    }
+                }
             }
+        return best;
     }
 
 private:
@@ -188,7 +207,7 @@ bool InfoMarker(const TPartsSegmentsListInfo& info, int slot)
 // Joins runs end to start: every receiving run c, in slot order, takes in slot order the
 // runs from slot 1 on whose nearer end lies within t of its moving last point; the pass is
 // repeated (at most 11 times) while it still joins runs.
-void ChainRuns(TRuns& runs, TPartsSegmentsListInfo& info, double t)
+void ChainRuns(TRuns& runs, TPartsSegmentsListInfo& info, double t, TWorkBudget& budget)
 {
     const int n = static_cast<int>(runs.size());
     TEndIndex index(t);
@@ -210,25 +229,26 @@ void ChainRuns(TRuns& runs, TPartsSegmentsListInfo& info, double t)
                 const TTocka p = rc.pts.back();
                 if (IsOrigin(p))
                     break;
-                int best = -1;
                 bool bestReversed = false;
-                index.Near(p, [&](int j) {
-                    if (j < cursor || j == c || (best >= 0 && j >= best))
-                        return;
-                    const TRun& rj = runs[static_cast<size_t>(j)];
-                    if (!rj.Usable() || IsOrigin(rj.pts.front()))
-                        return;
-                    const TSegmentEnds e = CompareSegmentEndsChaining(p, rj.pts.front(), rj.pts.back(), t);
-                    const TTocka& head = e.reverse ? rj.pts.back() : rj.pts.front();
-                    if (IsOrigin(head) || !(TockaDistance(p, head) <= t))
-                        return;
-                    best = j;
-                    bestReversed = e.reverse != 0;
-                });
+                const int best = index.Smallest(
+                    p, cursor,
+                    [&](int j) {
+                        if (j == c)
+                            return false;
+                        const TRun& rj = runs[static_cast<size_t>(j)];
+                        if (!rj.Usable() || IsOrigin(rj.pts.front()))
+                            return false;
+                        const TSegmentEnds e = CompareSegmentEndsChaining(p, rj.pts.front(), rj.pts.back(), t);
+                        const TTocka& head = e.reverse ? rj.pts.back() : rj.pts.front();
+                        if (IsOrigin(head) || !(TockaDistance(p, head) <= t))
+                            return false;
+                        bestReversed = e.reverse != 0;
+                        return true;
+                    },
+                    budget);
                 if (best < 0)
                     break;
                 TRun& rj = runs[static_cast<size_t>(best)];
-                rc.pts.reserve(rc.pts.size() + rj.pts.size());
                 if (bestReversed)
                     for (auto it = rj.pts.rbegin(); it != rj.pts.rend(); ++it)
                         rc.Add(*it);
@@ -271,8 +291,10 @@ TSegmentEnds CompareSegmentEndsChaining(const TTocka& p, const TTocka& a, const 
     return r;
 }
 
-TTocka FindNearestSegmentPoint(int excluded, const TTocka& p, const TRuns& runs, double t)
+TTocka FindNearestSegmentPoint(int excluded, const TTocka& p, const TRuns& runs, double t, TWorkBudget* budget)
 {
+    if (budget != nullptr)
+        budget->Spend(static_cast<long long>(runs.size()));
     // Only points within t (and below the start distance) can decide the result, so runs
     // whose box lies farther away are skipped whole.
     TTocka result = NoPoint;
@@ -285,6 +307,8 @@ TTocka FindNearestSegmentPoint(int excluded, const TTocka& p, const TRuns& runs,
             continue;
         if (r.minX - p.X > t || p.X - r.maxX > t || r.minY - p.Y > t || p.Y - r.maxY > t)
             continue;
+        if (budget != nullptr)
+            budget->Spend(static_cast<long long>(r.pts.size()));
         for (const auto& q : r.pts) {
             const double d = TockaDistance(p, q);
             if (!(d <= t) || !(d < best))
@@ -315,8 +339,10 @@ bool PointInPoints(const std::vector<TTocka>& poly, double x, double y)
 }
 
 bool ArrangePartContours(const TRuns& runs, const TPartsSegmentsListInfo& info, PartsContoursList& set,
-                         ContourFlagTable& markers)
+                         ContourFlagTable& markers, TWorkBudget* budget)
 {
+    TWorkBudget own;
+    TWorkBudget& work = budget != nullptr ? *budget : own;
     // A run whose points are all one point would be stored as a contour of a single point;
     // it takes no part in grouping.
     const auto distinct = [](const std::vector<TTocka>& pts) {
@@ -355,7 +381,10 @@ bool ArrangePartContours(const TRuns& runs, const TPartsSegmentsListInfo& info, 
                 const TTocka& q = pts(k).front();
                 all.Query(q.X, q.Y, [&](int id) {
                     const size_t other = boxOwner[static_cast<size_t>(id)];
-                    if (!contained && other != k && PointInPoints(pts(other), q.X, q.Y))
+                    if (contained || other == k)
+                        return;
+                    work.Spend(static_cast<long long>(pts(other).size()) + 1);
+                    if (PointInPoints(pts(other), q.X, q.Y))
                         contained = true;
                 });
             }
@@ -389,6 +418,7 @@ bool ArrangePartContours(const TRuns& runs, const TPartsSegmentsListInfo& info, 
             const TTocka& o = pts(outers[static_cast<size_t>(g)]).front();
             if (o.X == q.X && o.Y == q.Y)
                 return;
+            work.Spend(static_cast<long long>(pts(outers[static_cast<size_t>(g)]).size()) + 1);
             if (PointInPoints(pts(outers[static_cast<size_t>(g)]), q.X, q.Y))
                 target = g;
         });
@@ -421,12 +451,14 @@ bool ArrangePartContours(const TRuns& runs, const TPartsSegmentsListInfo& info, 
 }
 
 bool createPartContours(TRuns& runs, TPartsSegmentsListInfo& info, double t, PartsContoursList& set,
-                        ContourFlagTable& markers)
+                        ContourFlagTable& markers, TWorkBudget* budget)
 {
+    TWorkBudget own;
+    TWorkBudget& work = budget != nullptr ? *budget : own;
     DropShortRuns(runs);
     DropDuplicatedLines(runs);
-    ChainRuns(runs, info, t);
-    return ArrangePartContours(runs, info, set, markers);
+    ChainRuns(runs, info, t, work);
+    return ArrangePartContours(runs, info, set, markers, &work);
 }
 
 } // namespace vltp

@@ -7,9 +7,28 @@
 
 #include <cstdint>
 #include <limits>
+#include <stdexcept>
 #include <vector>
 
 namespace vltp {
+
+// The work a load may spend on its quadratic searches (run-end lookups, nearest points,
+// point-in-contour edges) before it gives up: a hostile drawing of a million entities
+// stacked on one spot fails within seconds instead of hanging. Legitimate drawings stay
+// orders of magnitude below the limit.
+class EWorkLimit : public std::runtime_error {
+public:
+    EWorkLimit() : std::runtime_error("the drawing is too complex to chain") {}
+};
+struct TWorkBudget {
+    long long left = 1'000'000'000LL;
+    void Spend(long long n)
+    {
+        left -= n;
+        if (left < 0)
+            throw EWorkLimit();
+    }
+};
 
 // One point run of the reader: the points of one entity or of several entities that were
 // joined while reading. An absent run (present false) is a freed slot.
@@ -67,7 +86,8 @@ TSegmentEnds CompareSegmentEndsChaining(const TTocka& p, const TTocka& a, const 
 // The point of the runs other than `excluded` nearest to p when it lies within t,
 // otherwise (-1, -1). Points equal to p are never taken; the first of equally near points
 // in run and point order wins, and a point equal to p keeps the result found before it.
-TTocka FindNearestSegmentPoint(int excluded, const TTocka& p, const TRuns& runs, double t);
+TTocka FindNearestSegmentPoint(int excluded, const TTocka& p, const TRuns& runs, double t,
+                               TWorkBudget* budget = nullptr);
 
 // Crossing-number test of (x, y) against the closed polygon (closing edge included).
 bool PointInPoints(const std::vector<TTocka>& polygon, double x, double y);
@@ -75,11 +95,12 @@ bool PointInPoints(const std::vector<TTocka>& polygon, double x, double y);
 // Groups the usable runs into parts and appends them to `set` (at most MAX_PARTS parts in
 // all), setting the marker table for the holes of marker runs. True when a part was formed.
 bool ArrangePartContours(const TRuns& runs, const TPartsSegmentsListInfo& info, PartsContoursList& set,
-                         ContourFlagTable& markers);
+                         ContourFlagTable& markers, TWorkBudget* budget = nullptr);
 
 // Drops short runs and duplicated long lines, chains the runs within t and stores the
 // parts through ArrangePartContours. Runs it discards are freed. Returns its result.
+// Throws EWorkLimit when the budget runs out.
 bool createPartContours(TRuns& runs, TPartsSegmentsListInfo& info, double t, PartsContoursList& set,
-                        ContourFlagTable& markers);
+                        ContourFlagTable& markers, TWorkBudget* budget = nullptr);
 
 } // namespace vltp

@@ -481,6 +481,7 @@ private:
     double apd_ = 0.1;
     int fileNo_ = 0;
     long long pointsInLoad_ = 0;
+    TWorkBudget work_;
     bool vertexLimitShown_ = false;
 
     // Per-file state.
@@ -625,7 +626,7 @@ void TDxfLoad::ReadFile(int fileIndex, const std::vector<std::string>& lines, co
     if (curIdx_ + 1 < static_cast<int>(runs_.size()))
         runs_.resize(static_cast<size_t>(curIdx_ + 1));
     try {
-        createPartContours(runs_, info_, t_, store_.parts, store_.Role(TRole::Markers));
+        createPartContours(runs_, info_, t_, store_.parts, store_.Role(TRole::Markers), &work_);
     } catch (const std::bad_alloc&) {
         throw;
     } catch (const std::exception& e) {
@@ -1144,8 +1145,13 @@ void TDxfLoad::EvaluateSpline(int c)
                 run->pts.erase(run->pts.begin());
         }
         if (curIdx_ >= 1 && !run->pts.empty() && run->pts.front().X != -1.0 && run->pts.front().Y != -1.0) {
-            const TTocka before = FindNearestSegmentPoint(curIdx_, run->pts.front(), runs_, t_);
-            const TTocka after = FindNearestSegmentPoint(curIdx_, run->pts.back(), runs_, t_);
+            TTocka before, after;
+            try {
+                before = FindNearestSegmentPoint(curIdx_, run->pts.front(), runs_, t_, &work_);
+                after = FindNearestSegmentPoint(curIdx_, run->pts.back(), runs_, t_, &work_);
+            } catch (const EWorkLimit& e) {
+                throw EDxfData(c, e.what());
+            }
             if (before.X != -1.0 && before.Y != -1.0) {
                 run->pts.insert(run->pts.begin(), before);
                 run->Grow(before);
