@@ -1,4 +1,5 @@
 // The DXF reader: entities, units, markers, reading range, limits and damaged input.
+#include "import/ContourChaining.h"
 #include "import/DxfReader.h"
 
 #include "DxfTestSupport.h"
@@ -538,6 +539,66 @@ TEST(SplitDxfLines, TrimsBlanksAndControlCharactersAndKeepsEmptyLines)
     EXPECT_EQ(lines[1], "LINE");
     EXPECT_EQ(lines[2], "");
     EXPECT_EQ(lines[3], "10");
+}
+
+} // namespace
+
+namespace {
+
+// ---- Resource limits ----
+
+TEST(DxfLimits, PointBudgetEndsTheLoadCleanly)
+{
+    TDxfText d = Doc();
+    for (int i = 0; i < 20; ++i)
+        d.Circle(100.0 * (i + 1), 100.0, 40.0);
+    d.EndEntities();
+    TLoad l;
+    l.env.maxPoints = 10000;
+    EXPECT_FALSE(l.Run(d.Lines()));
+    EXPECT_EQ(l.PartCount(), 0);
+    ASSERT_FALSE(l.store->diagnostics.empty());
+    EXPECT_NE(l.store->diagnostics.back().text.find("points"), std::string::npos);
+}
+
+TEST(DxfLimits, StackedEntitiesChainWithoutBlowingUp)
+{
+    // Thousands of copies of one line on one spot: chaining must stay near-linear.
+    TDxfText d = Doc();
+    for (int i = 0; i < 20000; ++i)
+        d.Line(1.5, 1.5, 11.5, 1.5);
+    d.EndEntities();
+    TLoad l;
+    ASSERT_TRUE(l.Run(d.Lines()));
+    EXPECT_EQ(l.PartCount(), 1);
+}
+
+TEST(ChainingBudget, ExhaustedBudgetFailsTheChaining)
+{
+    TRuns runs;
+    for (int i = 0; i < 100; ++i) {
+        TRun r;
+        r.Add(TTocka{1.5, 1.5});
+        r.Add(TTocka{11.5, 1.5});
+        runs.push_back(r);
+    }
+    TPartsSegmentsListInfo info;
+    PartsContoursList set;
+    auto markers = std::make_unique<ContourFlagTable>();
+    TWorkBudget budget;
+    budget.left = 10;
+    EXPECT_THROW(createPartContours(runs, info, 0.1, set, *markers, &budget), EWorkLimit);
+}
+
+TEST(DxfDialogs, WithoutDialogsAUnitlessFileIsReadUnscaled)
+{
+    TDxfText d = Doc(true, 0);
+    SquareLines(d, 1, 1, 10).EndEntities();
+    TLoad l;
+    l.env.insUnits = 0;
+    l.env.dialogs = nullptr;
+    ASSERT_TRUE(l.Run(d.Lines()));
+    EXPECT_NEAR(test::Area(*l.Parts()[0][0]), 100.0, 1e-9);
 }
 
 } // namespace
