@@ -11,6 +11,16 @@ inline constexpr int MoveDecimals = 8;
 inline constexpr double RectCompare = 0.005;
 // Smallest arc point distance the arc generators accept (the settings field's minimum).
 inline constexpr double MinArcPointDistance = 0.01;
+// Collinearity and on-segment tolerance of the closed-segment tests.
+inline constexpr double SegmentEps = 1e-8;
+// Circle recognition: the bounding box sides may differ by this much, no step may be longer
+// than CircleMaxStep, and neighbouring radii may differ by r * CircleRadiusRel + CircleRadiusAbs.
+inline constexpr double CircleBoxDiff = 0.1;
+inline constexpr double CircleMaxStep = 10.0;
+inline constexpr double CircleRadiusRel = 1.0 / 1000.0;
+inline constexpr double CircleRadiusAbs = 0.01;
+// The start values of the bounding rectangle scan (a wider contour is outside every sheet).
+inline constexpr double RectScanStart = 1000000.0;
 } // namespace tol
 
 // Angles: a name containing Kut or Deg is in degrees, everything else in radians.

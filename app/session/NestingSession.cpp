@@ -26,4 +26,16 @@ void TNestingSession::ResetPartTables()
     AllLoadedPartsCount = 0;
     CurrIndex = -1;
     PartCurrentIndex = -1;
+
+    // Geometry kernel block.
+    mouseMovePressed = false;
+    selectedPartsList.clear();
+    overlapedPartIndex = 0;
+    allItemsPointsCount = 0;
+    initialCenterPoints.clear();
+    for (ContourFlagTable* t : {&partsContoursListMarkerExportDXF, &partsLayoutFrameExportDXF,
+                                &partsContoursListUVOHRectanglesExportDXF, &partsContoursListStripExportDXF,
+                                &partsBOControlPointsListExportDXF})
+        for (auto& row : *t)
+            row.fill(false);
 }

@@ -83,4 +83,30 @@ public:
 
     // Empties the part sets and returns every per-part table to its empty state.
     void ResetPartTables();
+
+    // --- Geometry kernel: tessellation, point reduction, vertex finding, overlap tests ---
+    // Arc point distance in millimetres (0.1 until the settings are read).
+    double ARC_POINTS_DISTANCE = 0.1;
+    // Distance kept from the sheet edges, millimetres.
+    double edgeDistance = 0.0;
+    // "TRIANGULAR", "RECTANGULAR", "COMPLEX MIX" or "PROFILES".
+    std::string NESTING_TYPE;
+    bool IsBeamLayoutNestingType = false;
+    // True while a drag on the view is in progress; the overlap tests end at once then.
+    bool mouseMovePressed = false;
+    // The parts selected as a group on the view.
+    std::vector<int32_t> selectedPartsList;
+    // Set to 0 by the full overlap test.
+    int32_t overlapedPartIndex = 0;
+    // Running point count of the point reduction.
+    int32_t allItemsPointsCount = 0;
+    // Sample points of the engines inside an irregular sheet.
+    TockePatternsLayouts initialCenterPoints;
+    // Contour role tables read by the point reduction and the profile overlap test.
+    ContourFlagTable partsContoursListMarkerExportDXF{};
+    ContourFlagTable partsLayoutFrameExportDXF{};
+    ContourFlagTable partsContoursListUVOHRectanglesExportDXF{};
+    ContourFlagTable partsContoursListStripExportDXF{};
+    ContourFlagTable partsBOControlPointsListExportDXF{};
+    // --- end of the geometry kernel block ---
 };
