@@ -1,5 +1,6 @@
 #include "import/ContourChaining.h"
 
+#include "geometry/PolygonTests.h"
 #include "import/ImportGeometry.h"
 
 #include <algorithm>
@@ -323,19 +324,8 @@ TTocka FindNearestSegmentPoint(int excluded, const TTocka& p, const TRuns& runs,
 
 bool PointInPoints(const std::vector<TTocka>& poly, double x, double y)
 {
-    const size_t n = poly.size();
-    if (n == 0)
-        return false;
-    bool inside = false;
-    for (size_t i = 0, j = n - 1; i < n; j = i++) {
-        const TTocka& a = poly[i];
-        const TTocka& b = poly[j];
-        if ((b.Y < y && y <= a.Y) || (a.Y < y && y <= b.Y)) {
-            if (x < a.X + (b.X - a.X) * (a.Y - y) / (a.Y - b.Y))
-                inside = !inside;
-        }
-    }
-    return inside;
+    // The kernel's crossing test takes the point and the vertices with Y negated.
+    return PtInPolygonPoints(poly.data(), static_cast<int>(poly.size()), x, -y);
 }
 
 bool ArrangePartContours(const TRuns& runs, const TPartsSegmentsListInfo& info, PartsContoursList& set,

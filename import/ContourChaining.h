@@ -89,7 +89,8 @@ TSegmentEnds CompareSegmentEndsChaining(const TTocka& p, const TTocka& a, const 
 TTocka FindNearestSegmentPoint(int excluded, const TTocka& p, const TRuns& runs, double t,
                                TWorkBudget* budget = nullptr);
 
-// Crossing-number test of (x, y) against the closed polygon (closing edge included).
+// Crossing-number test of the layout point (x, y) against the closed polygon (closing edge
+// included), by the kernel's test.
 bool PointInPoints(const std::vector<TTocka>& polygon, double x, double y);
 
 // Groups the usable runs into parts and appends them to `set` (at most MAX_PARTS parts in

@@ -1,5 +1,6 @@
 #include "import/ImportGeometry.h"
 
+#include "geometry/ArcTessellation.h"
 #include "geometry/Tolerances.h"
 
 #include <algorithm>
@@ -77,16 +78,6 @@ void GridPasses(const TGrid& g, double startDeg, double sweepDeg, TockePatternsL
                 out.push_back(pointAt(t));
         }
     }
-}
-
-TTocka CircumCentre(const TTocka& a, const TTocka& b, const TTocka& c)
-{
-    const double d = 2.0 * (a.X * (b.Y - c.Y) + b.X * (c.Y - a.Y) + c.X * (a.Y - b.Y));
-    const double a2 = a.X * a.X + a.Y * a.Y;
-    const double b2 = b.X * b.X + b.Y * b.Y;
-    const double c2 = c.X * c.X + c.Y * c.Y;
-    return TTocka{(a2 * (b.Y - c.Y) + b2 * (c.Y - a.Y) + c2 * (a.Y - b.Y)) / d,
-                  (a2 * (c.X - b.X) + b2 * (a.X - c.X) + c2 * (b.X - a.X)) / d};
 }
 
 TContour* SlotAt(PartsContoursList& set, int part, int contour)
@@ -350,20 +341,16 @@ TockePatternsLayouts BulgeToArcPoints(double pointDistance, TTocka p1, TTocka p2
     if (p1.Y == p2.Y)
         p1.Y += 0.0001;
 
-    const bool clockwise = bulge < 0.0;
-    const double theta = 4.0 * std::atan(bulge);
-    const double chord = std::hypot(p2.X - p1.X, p2.Y - p1.Y);
-    const double radius = std::fabs(chord / (2.0 * std::sin(theta / 2.0)));
-    const double sagitta = std::fabs(chord / 2.0 * bulge);
-    const TTocka mid{(p1.X + p2.X) / 2.0, (p1.Y + p2.Y) / 2.0};
-    const double alpha = std::atan2(p2.Y - p1.Y, p2.X - p1.X);
-    const double phi = clockwise ? alpha + std::numbers::pi / 2.0 : alpha - std::numbers::pi / 2.0;
-    const TTocka arcMid{mid.X + sagitta * std::cos(phi), mid.Y + sagitta * std::sin(phi)};
-    const TTocka centre = CircumCentre(p1, arcMid, p2);
+    // The kernel's bulge geometry; only the stepping is this library's own (by the arc
+    // point distance instead of the kernel's fixed 0.5 mm).
+    const TBulgeArcGeometry geo = BulgeArcGeometry(bulge, p1.X, p1.Y, p2.X, p2.Y);
+    const bool clockwise = geo.Clockwise != 0;
+    const TTocka centre = geo.Centre;
+    const double radius = geo.Radius;
     if (!std::isfinite(centre.X) || !std::isfinite(centre.Y) || !std::isfinite(radius))
         return out;
-    const double sweepDeg = std::fabs(theta * 180.0 / std::numbers::pi);
-    double midDeg = std::atan2(arcMid.Y - centre.Y, arcMid.X - centre.X) * 180.0 / std::numbers::pi;
+    const double sweepDeg = std::fabs(geo.SweepDeg);
+    double midDeg = std::atan2(geo.ArcMiddle.Y - centre.Y, geo.ArcMiddle.X - centre.X) * 180.0 / std::numbers::pi;
     if (midDeg < 0.0)
         midDeg += 360.0;
     const double startDeg = midDeg - sweepDeg / 2.0;

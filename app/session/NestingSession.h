@@ -73,8 +73,7 @@ public:
     TockePatternsLayouts irregularSheet;
     TockePatternsLayouts irregularSheetOriginal;
 
-    // Setting mirrors read by the import library.
-    std::string NESTING_TYPE;        // "TRIANGULAR", "RECTANGULAR", "COMPLEX MIX" or "PROFILES"
+    // Setting mirror read by the import library (NESTING_TYPE is declared with the kernel's fields).
     int32_t DXF_PARSER_INSUNITS = 0; // unit of unitless DXF files: 0 ask, 4 millimetres, 1 inches
 
     // The reporter through which this session's routines show their messages

@@ -9,9 +9,10 @@ out=${VELTROP_BUILD_DIR:-$root/build}/fuzz
 seconds=${FUZZ_SECONDS:-60}
 mkdir -p "$out/corpus" "$out/artifacts"
 
-sources=("$root"/tests/fuzz/fuzz_dxf.cpp "$root"/geometry/*.cpp
-         "$root"/platform/DebugOutput.cpp "$root"/platform/MessageReporter.cpp
-         "$root"/app/session/*.cpp)
+sources=("$root"/tests/fuzz/fuzz_dxf.cpp "$root"/geometry/*.cpp "$root"/app/session/*.cpp)
+for f in "$root"/platform/*.cpp; do
+  case "$(basename "$f")" in Qt*) ;; *) sources+=("$f") ;; esac
+done
 for f in "$root"/import/*.cpp; do
   [ "$(basename "$f")" = exports.cpp ] || sources+=("$f")
 done

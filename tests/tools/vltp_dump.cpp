@@ -6,6 +6,7 @@
 // --spline <type> (0 rational, 1 uniform), --points (also print every contour's points). Exit status 0 when the load succeeded, 1 when
 // the library refused the files, 2 on a usage or file error.
 #include "app/session/NestingSession.h"
+#include "geometry/PolygonTests.h"
 #include "import/VltpInterface.h"
 #include "platform/MessageReporter.h"
 
@@ -45,14 +46,7 @@ std::vector<std::string> ReadLines(const std::string& path, bool& ok)
     return lines;
 }
 
-double Area(const TContour& c)
-{
-    double s = 0.0;
-    const int n = c.Count();
-    for (int i = 0, j = n - 1; i < n; j = i++)
-        s += (c[j].X + c[i].X) * (c[j].Y - c[i].Y);
-    return std::fabs(s / 2.0);
-}
+double Area(const TContour& c) { return PolygonArea(c); }
 
 std::string Fixed(double v)
 {
