@@ -27,6 +27,54 @@ inline constexpr double RectScanStart = 1000000.0;
 inline constexpr double DegToRad(double deg) { return deg * std::numbers::pi / 180.0; }
 inline constexpr double RadToDeg(double rad) { return rad * 180.0 / std::numbers::pi; }
 
+// Tolerances of the shared engine core (engines/core).
+namespace tol::engine {
+// Below this the segment determinant counts as zero (parallel segments).
+inline constexpr double ParallelDeterminant = 1e-12;
+// Two bounding boxes whose four bounds agree within this count as overlapping even when
+// they only touch.
+inline constexpr double BoxMatch = 0.5;
+// Two mostly rectangular parts overlap when their boxes overlap by more than this on both axes.
+inline constexpr double BoxOverlap = 1e-6;
+// A part is tested for circularity only when its box is square within this.
+inline constexpr double SquareBox = 0.1;
+// Point distances from the circle centre that agree within this count as on the circle.
+inline constexpr double CircleRadiusMatch = 5.0;
+// A vertex angle within this of 90 degrees counts as a right angle.
+inline constexpr double RightAngleDeg = 2.0;
+} // namespace tol::engine
+
+// ---- Kerf kernel tolerances (corner points, kerf offsets, kerf contours) ----
+namespace tol {
+// Offsets: smaller lengths and distances count as zero.
+inline constexpr double OffsetTiny = 1e-6;
+// Two points are the same for the closed-contour offset within this in X and in Y.
+inline constexpr double OffsetClosedSame = 0.001;
+// Two points are the same for the open-polyline offset within this in X and in Y.
+inline constexpr double OffsetOpenSame = 0.0001;
+// A turn (cross product of unit edge directions) toward the offset side above this.
+inline constexpr double OffsetTurnToSide = 0.005;
+// Below this cosine between the edge normals a corner of two short edges gets a miter.
+inline constexpr double OffsetMiterCos = 0.95;
+// Segment parameters within this of [0, 1] count as an intersection in the loop cut.
+inline constexpr double OffsetLoopParam = 0.0001;
+// A kerf point differs from the last appended one by more than this in X or Y.
+inline constexpr double KerfPointSame = 0.0001;
+// A contour whose last point is farther than this from its first (X or Y) is closed.
+inline constexpr double KerfCloseGap = 0.1;
+// Slack on the kerf distance: an ordinary vertex point and a corner point.
+inline constexpr double KerfVertexSlack = 0.25;
+inline constexpr double KerfCornerSlack = 0.1;
+// Step of the corner middle-point search along the bisector.
+inline constexpr double KerfCornerStep = 0.1;
+// The ten-digit degrees-per-radian value of the corner constructions.
+inline constexpr double KerfDegPerRad10 = 57.29577951;
+// The full-precision degrees-per-radian value of the kerf vertex steps.
+inline constexpr double KerfDegPerRad = 57.29577951308232;
+// Coordinates of the parking position of the kerf routines (rotation centre).
+inline constexpr double KerfParking = 30000.0;
+} // namespace tol
+
 // DXF import tolerances.
 namespace tol {
 // The reader continues the previous run when an entity starts this close to its end (per axis).

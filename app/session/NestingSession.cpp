@@ -38,4 +38,21 @@ void TNestingSession::ResetPartTables()
                                 &partsBOControlPointsListExportDXF})
         for (auto& row : *t)
             row.fill(false);
+
+    // Fields of the engine core.
+    partsContoursListTEST.clear();
+
+    // Kerf kernel.
+    tockeKerfCheck.clear();
+    tockeKerfIntersectCheck.clear();
+    tockeKerfConvexCheck.clear();
+    tockeKerfConcaveCheck.clear();
+    tockeKerfSubitemConvexCheck.clear();
+    tockeKerfSubitemConcaveCheck.clear();
+    isPartListKerf = false;
+    toolPathsAdded = false;
+    layoutShapedConotursCreated = false;
+    cuttOrderIndex.clear();
+    nestedItems_TN.clear();
+    cbxPartsList.clear();
 }

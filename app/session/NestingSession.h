@@ -3,6 +3,7 @@
 // (index = part number, at most MAX_PARTS parts and MAX_CONTOURS contours a part).
 // GUI-free; the main window inherits it, the libraries receive a pointer to it.
 #include "geometry/GeometryTypes.h"
+#include "geometry/KerfCorners.h"
 
 #include <array>
 #include <cstdint>
@@ -108,4 +109,41 @@ public:
     ContourFlagTable partsContoursListStripExportDXF{};
     ContourFlagTable partsBOControlPointsListExportDXF{};
     // --- end of the geometry kernel block ---
+
+    // ---- Fields read and written by the shared engine core ----
+    // (edgeDistance, read by the core too, is in the geometry kernel block above.)
+    // The set the test drawing shows; an engine shares its own kerf set here.
+    PartsContoursList partsContoursListTEST;
+    // ---- end of the engine core's fields ----
+
+    // ---- Kerf kernel: corner records, kerf flags, cutting order, irregular sheet ----
+    // Corner records of the last kerf run (emptied at the start of each run).
+    std::vector<TTockeKerfLine> tockeKerfCheck;
+    std::vector<TTockeKerfLine> tockeKerfIntersectCheck;
+    std::vector<TTockeKerfLine> tockeKerfConvexCheck;
+    std::vector<TTockeKerfLine> tockeKerfConcaveCheck;
+    std::vector<TTockeKerfLine> tockeKerfSubitemConvexCheck;
+    std::vector<TTockeKerfLine> tockeKerfSubitemConcaveCheck;
+    // True while partsContoursList holds kerf contours; set by the kerf routines.
+    bool isPartListKerf = false;
+    bool toolPathsAdded = false;
+    bool layoutShapedConotursCreated = false;
+    // Settings mirror of ENABLE_OVERLAPPED_CHECK (the nested-parts check runs when set).
+    bool chckOverlappedAfterNestingCheck = false;
+    // Cutting order and the parts taken into it.
+    TCuttOrderIndex cuttOrderIndex;
+    std::vector<int32_t> nestedItems_TN;
+    // The texts of the main window's part-name list, item p naming part p.
+    std::vector<std::string> cbxPartsList;
+    // Irregular sheet nesting (the outline is irregularSheet).
+    bool IsIrregularSheetNesting = false;
+    bool IrregularSheetCreated = false;
+    // The two alert lines the view draws.
+    std::string alertInfo111;
+    std::string alertMessage222;
+    void ShowAlertInfo_111(const std::string& AlertMessage) { alertInfo111 = AlertMessage; }
+    void HideAlertInfo_111() { alertInfo111.clear(); }
+    void ShowAlertMessage_222(const std::string& AlertMessage) { alertMessage222 = "    " + AlertMessage; }
+    void HideAlertMessage_222() { alertMessage222.clear(); }
+    // ---- end of the kerf kernel block ----
 };
