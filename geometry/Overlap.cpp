@@ -93,17 +93,6 @@ bool AnyCrossing(const TContour& P, const TContour& Q, const Box& qBox)
     return KerfCrossing(P, Q, qBox, ignored);
 }
 
-bool RectWithin(const TRectPoints& inner, const TRectPoints& outer)
-{
-    return outer.BottomLeft.X <= inner.BottomLeft.X && outer.BottomLeft.Y <= inner.BottomLeft.Y
-        && outer.TopRight.X >= inner.TopRight.X && outer.TopRight.Y >= inner.TopRight.Y;
-}
-
-bool PointInRect(const TTocka& p, const TRectPoints& r)
-{
-    return r.BottomLeft.X <= p.X && p.X <= r.TopRight.X && r.BottomLeft.Y <= p.Y && p.Y <= r.TopRight.Y;
-}
-
 // The candidates of the rectangle pre-tests. The nesting relation is that of
 // FindOverlappedPartRect (either way round), evaluated on the rectangles already measured.
 template <class RectFn>

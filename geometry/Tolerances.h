@@ -90,3 +90,15 @@ inline constexpr double KerfDegPerRad = 57.29577951308232;
 // Coordinates of the parking position of the kerf routines (rotation centre).
 inline constexpr double KerfParking = 30000.0;
 } // namespace tol
+
+// DXF import tolerances.
+namespace tol {
+// The reader continues the previous run when an entity starts this close to its end (per axis).
+inline constexpr double DxfReaderJoin = 0.001;
+// Chaining tolerance of a foreign file when no geometry tolerance is set.
+inline constexpr double DxfDefaultChaining = 0.1;
+// Spline samples closer than this to the last kept sample are thinned out.
+inline constexpr double SplineThinning = 1.0;
+// Bulge arcs of a smaller radius are not refined further.
+inline constexpr double MinBulgeRadius = 0.001;
+} // namespace tol

@@ -114,6 +114,9 @@ public:
     TockePatternsLayouts irregularSheet;
     TockePatternsLayouts irregularSheetOriginal;
 
+    // Setting mirror read by the import library (NESTING_TYPE is declared with the kernel's fields).
+    int32_t DXF_PARSER_INSUNITS = 0; // unit of unitless DXF files: 0 ask, 4 millimetres, 1 inches
+
     // The reporter through which this session's routines show their messages
     // (not owned; never null once the owner has set it up).
     TMessageReporter* reporter = nullptr;
