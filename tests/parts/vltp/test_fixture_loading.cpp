@@ -1,0 +1,95 @@
+// DXF fixtures loaded into a session through the import library's exports, then prepared.
+#include "PartsTestUtil.h"
+#include "app/parts/IdenticalParts.h"
+#include "app/parts/PartLoading.h"
+#include "app/parts/PartPreparation.h"
+#include "app/parts/VltpPartLibrary.h"
+
+#include <gtest/gtest.h>
+
+using namespace ptu;
+
+namespace {
+
+std::string Fixture(const char* name) { return std::string(VLT_FIXTURES_DIR) + "/dxf/" + name; }
+
+struct FixtureSession : ::testing::Test {
+    Session s{2000, 1000};
+    TVltpPartLibrary lib;
+    FixtureSession()
+    {
+        s->DXF_PARSER_INSUNITS = 4;
+        s->ARC_POINTS_DISTANCE = 1.0;
+        s->MAX_TOLERANCE = 0.1;
+        lib.FreePartsContoursList();
+        lib.SetGeometryLoadingParameters(s->ARC_POINTS_DISTANCE, s->MAX_TOLERANCE, "MARKERS", "STRIPS");
+    }
+    ~FixtureSession() override { lib.FreePartsContoursList(); }
+    TOpenOutcome Open(const std::vector<std::string>& paths)
+    {
+        lib.FreePartsContoursList();
+        const TOpenOutcome out = LoadPartFiles(*s, lib, paths, {});
+        FinishOpenCommand(*s, lib);
+        return out;
+    }
+};
+
+} // namespace
+
+TEST_F(FixtureSession, TwoFilesLoadAndArePrepared)
+{
+    const auto out = Open({Fixture("two_separate_parts.dxf"), Fixture("lwpolyline_plate_with_circle_hole.dxf")});
+    ASSERT_EQ(out.status, TOpenOutcome::Status::Loaded) << s.reporter.Texts().size();
+    ASSERT_EQ(s->partsContoursList.size(), 3u);
+    EXPECT_EQ(s->AllLoadedPartsCount, 3);
+    PrepareParts(*s, true, false, true, s->NESTING_TYPE);
+    EXPECT_EQ(s->CurrFunction, "Select");
+    ASSERT_EQ(s->PartsContoursListKERF_CHECK.size(), 3u);
+    for (size_t p = 0; p < 3; ++p) {
+        const auto& entry = s->PartsContoursListKERF_CHECK[p];
+        ASSERT_FALSE(entry.empty()) << p;
+        ASSERT_TRUE(entry[0] && entry[0]->Count() >= 3) << p;
+        // Staged in the column left of the sheet, kerf-check contours with their parts.
+        const TRectPoints r = Box(*s->partsContoursList[p][0]);
+        EXPECT_NEAR(r.TopRight.X, -100.0, 1e-6) << p;
+        const TTocka kc = Centre(*entry[0]);
+        const TTocka pc = Centre(*s->partsContoursList[p][0]);
+        EXPECT_NEAR(kc.X, pc.X, 0.5) << p;
+        EXPECT_NEAR(kc.Y, pc.Y, 0.5) << p;
+    }
+    // The three parts differ: no identical-part group.
+    for (int p = 0; p < 3; ++p)
+        EXPECT_EQ(s->quantityPatternIndex[static_cast<size_t>(p)].itemDuplicatesCount, 0) << p;
+    // The plate keeps its hole.
+    size_t withHole = 0;
+    for (const auto& part : s->partsContoursList)
+        if (part.size() == 2)
+            ++withHole;
+    EXPECT_EQ(withHole, 1u);
+    EXPECT_GT(s->allItemsPointsCountREDUCE, 0);
+}
+
+TEST_F(FixtureSession, SecondLoadAppendsAndIdenticalCopiesGroup)
+{
+    ASSERT_EQ(Open({Fixture("lines_square_r12.dxf")}).status, TOpenOutcome::Status::Loaded);
+    ASSERT_EQ(Open({Fixture("insert_is_ignored.dxf")}).status, TOpenOutcome::Status::Loaded);
+    ASSERT_EQ(s->partsContoursList.size(), 2u);
+    EXPECT_EQ(s->prevAllLoadedPartsCount, 1);
+    PrepareParts(*s, true, false, true, s->NESTING_TYPE);
+    // Two 100 x 100 squares: one group, stacked on one slot.
+    EXPECT_EQ(KalkulirajBrojItema(*s, true, "x", "SELECTED", 0), 2);
+    const TTocka a = Centre(*s->partsContoursList[0][0]);
+    const TTocka b = Centre(*s->partsContoursList[1][0]);
+    EXPECT_NEAR(a.X, -150.0, 1e-6);
+    EXPECT_NEAR(a.X, b.X, 1e-6);
+    EXPECT_NEAR(a.Y, b.Y, 1e-6);
+}
+
+TEST_F(FixtureSession, MarkerFlagsReachTheSession)
+{
+    ASSERT_EQ(Open({Fixture("colour5_marker_circle.dxf")}).status, TOpenOutcome::Status::Loaded);
+    ASSERT_EQ(s->partsContoursList.size(), 1u);
+    ASSERT_EQ(s->partsContoursList[0].size(), 2u);
+    EXPECT_FALSE(s->partsContoursListMarkerExportDXF[0][0]);
+    EXPECT_TRUE(s->partsContoursListMarkerExportDXF[0][1]);
+}
