@@ -202,6 +202,42 @@ TEST_F(MainWindowTest, StartsTranslatesAndClosesWithBackup)
     delete w;
 }
 
+TEST_F(MainWindowTest, DatabaseLanguageSwitchAndSecondStartTakesNoBackup)
+{
+    TMainWindowOptions o = Options();
+    o.languageSource = nullptr; // the settings database
+    auto* w = new TfrmNestingTable(o);
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    QTRY_VERIFY_WITH_TIMEOUT(w->firstActivationDone, 5000);
+    EXPECT_EQ(w->tbtnNFClient->text(), QStringLiteral("Autonest"));
+    EXPECT_EQ(w->cbxNestingType->count(), 5);
+
+    // The settings dialog stores a language and a translation, then asks for the switch.
+    TSettingsStore& store = w->Database()->Store();
+    store.SetTranslation(209, "GERMAN_TEXT", "Automatisch");
+    store.WriteKey("LANGUAGE", 7LL);
+    w->SetLanguage();
+    EXPECT_EQ(w->LanguageText, "GERMAN_TEXT");
+    EXPECT_EQ(w->LanguageTranslation, "GERMAN-TRANSL");
+    EXPECT_EQ(w->tbtnNFClient->text(), QStringLiteral("Automatisch"));
+    EXPECT_EQ(w->tbtnSettings->text(), QStringLiteral("Settings")) << "no German text: English";
+    EXPECT_TRUE(w->close());
+    delete w;
+    ASSERT_TRUE(QFileInfo::exists(BackupPath()));
+
+    // The next start opens the same (used) database: the language is still German.
+    auto* again = new TfrmNestingTable(o);
+    EXPECT_FALSE(again->Database()->CreatedThisRun());
+    EXPECT_FALSE(again->Database()->MigratedThisRun());
+    again->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(again));
+    EXPECT_EQ(again->tbtnNFClient->text(), QStringLiteral("Automatisch"));
+    EXPECT_TRUE(again->close());
+    delete again;
+    EXPECT_EQ(reporter_.Count(), 0u) << ::testing::PrintToString(reporter_.Texts());
+}
+
 TEST(LanguageApply, ExactClassesOnly)
 {
     QWidget root;
