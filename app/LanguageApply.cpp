@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QVariant>
+#include <QWidget>
 #include <typeinfo>
 
 namespace {
@@ -46,13 +47,22 @@ bool Give(QObject* o, const QString& text, int tag)
 
 } // namespace
 
-int ApplyLanguage(QObject* root, const TLanguageTexts& texts)
+int ApplyLanguage(QObject* root, const TLanguageTexts& texts, bool captionOfRoot)
 {
     if (!root)
         return 0;
+    int captions = 0;
+    if (captionOfRoot && root->isWidgetType() && static_cast<QWidget*>(root)->isWindow()) {
+        const QVariant tag = root->property("Tag");
+        const auto it = tag.isValid() ? texts.find(tag.toInt()) : texts.end();
+        if (it != texts.end()) {
+            static_cast<QWidget*>(root)->setWindowTitle(QString::fromStdString(it->second));
+            ++captions;
+        }
+    }
     QList<QObject*> objects = root->findChildren<QObject*>();
     objects.prepend(root);
-    int given = 0;
+    int given = captions;
     for (QObject* o : objects) {
         const QVariant tag = o->property("Tag");
         if (!tag.isValid())

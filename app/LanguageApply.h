@@ -6,9 +6,11 @@
 //   QComboBox: one entry per line of the text, the first entry selected;
 //   a QPushButton marked with the property "VclClass" = "TBitBtn": the tool tip when its
 //   Tag is 146 or 147, else the text.
-// Other classes keep their texts. Returns the number of objects that received a text.
+// Other classes keep their texts. With `captionOfRoot`, a root window whose own Tag matches
+// takes the text as its caption (the progress window and the quantity dialog; the main
+// window's caption is fixed). Returns the number of objects that received a text.
 #include "app/core/Language.h"
 
 class QObject;
 
-int ApplyLanguage(QObject* root, const TLanguageTexts& texts);
+int ApplyLanguage(QObject* root, const TLanguageTexts& texts, bool captionOfRoot = false);

@@ -135,6 +135,14 @@ TfrmNestingTable::~TfrmNestingTable()
     // A window destroyed without a close still stops its workers before the session goes.
     if (!closed_)
         FormCloseQuery();
+    // The view and the thread components refer to the session part of this object, which
+    // is destroyed before the window's children: they go first.
+    delete view_;
+    view_ = nullptr;
+    for (TVltThread** t : {&BMDThread1, &BMDThread2, &BMDThread3, &BMDThreadPoredak}) {
+        delete *t;
+        *t = nullptr;
+    }
 }
 
 // ------------------------------------------------------------------------- controls
@@ -563,7 +571,7 @@ void TfrmNestingTable::SetLanguage()
     settings_.cbxLanguage = sel.language;
     ApplyLanguage(this, sel.texts);
     for (QWidget* w : languageWindows_)
-        ApplyLanguage(w, sel.texts);
+        ApplyLanguage(w, sel.texts, /*captionOfRoot=*/true);
     isSetLanguageDone = true;
 }
 

@@ -270,6 +270,17 @@ TEST(LanguageApply, ExactClassesOnly)
     EXPECT_EQ(zero->text(), QStringLiteral("zero"));
 }
 
+TEST(LanguageApply, RegisteredWindowTakesItsCaption)
+{
+    QWidget dialog;
+    dialog.setWindowTitle(QStringLiteral("Quantity"));
+    dialog.setProperty("Tag", 125);
+    EXPECT_EQ(ApplyLanguage(&dialog, {{125, "Menge"}}), 0) << "no caption without the flag";
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Quantity"));
+    EXPECT_EQ(ApplyLanguage(&dialog, {{125, "Menge"}}, true), 1);
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Menge"));
+}
+
 TEST(SheetList, EntryTexts)
 {
     TSheetRow r;
