@@ -361,7 +361,6 @@ void TNestingSession::FreeNestingSessionArrays()
 
     guarded("Deallocation memory error 2", [this] {
         Release(alreadyCheckedTables);
-        ClearAllColorTriangles();
         Release(deletedPatternIndex);
         Release(cuttOrderIndex);
         Release(profilesLayoutsParameters);
@@ -374,6 +373,8 @@ void TNestingSession::FreeNestingSessionArrays()
         Release(nestedItems_TN);
         Release(cutPathPoints);
         cutPointCounter = 0;
+        // Last in its group: the one step that may throw leaves no table of the group behind.
+        ClearAllColorTriangles();
     });
 
     guarded("Deallocation memory error 3", [this] {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 #include <memory>
+#include <stdexcept>
 
 namespace {
 
@@ -228,4 +229,32 @@ TEST(SessionAlertLines, SecondLineCarriesFourBlanks)
     s.HideAlertInfo_LoadingParts();
     EXPECT_TRUE(s.AlertLines().line111.empty());
     EXPECT_TRUE(s.AlertLines().loading.empty());
+}
+
+namespace {
+// A session whose fill triangles cannot be cleared.
+class TFailingColourSession final : public TNestingSession {
+protected:
+    void ClearAllColorTriangles() override { throw std::runtime_error("triangles"); }
+};
+} // namespace
+
+TEST(SessionReset, FailedReleaseGroupReportsAndTheNextGroupsStillRun)
+{
+    auto s = std::make_unique<TFailingColourSession>();
+    TRecordingReporter reporter;
+    s->reporter = &reporter;
+    s->partsContoursList.resize(2);
+    s->partsContoursListCOPY.resize(2);
+    s->tockeKerfCheck.resize(2);
+    s->deletedPatternIndex = {-1, -1};
+    s->AllLoadedPartsCount = 2;
+    s->ResetNestingSession();
+    ASSERT_EQ(reporter.Count(), 1u);
+    EXPECT_EQ(reporter.Texts()[0], "Deallocation memory error 2");
+    EXPECT_TRUE(s->partsContoursList.empty()) << "group 1 ran";
+    EXPECT_TRUE(s->deletedPatternIndex.empty()) << "group 2 released its tables before the failing step";
+    EXPECT_TRUE(s->tockeKerfCheck.empty()) << "group 3 still ran";
+    EXPECT_TRUE(s->partsContoursListCOPY.empty());
+    EXPECT_EQ(s->AllLoadedPartsCount, 0);
 }
