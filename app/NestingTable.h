@@ -120,7 +120,10 @@ public:
             *pnlCuttingParameters = nullptr;
     QLabel *lblDeleteNestedParts = nullptr, *lblRenestRightHalf = nullptr, *lblNestRemnants = nullptr;
     QComboBox *cbxTableDimensions = nullptr, *cbxNestingType = nullptr, *cbxExcludeSubitems = nullptr,
-              *cbxEndingPointsTolerance = nullptr, *cbxPartsList = nullptr;
+              *cbxEndingPointsTolerance = nullptr,
+              // The part list widget; the session part keeps its texts as cbxPartsList too
+              // (TNestingSession::cbxPartsList, read by the kernel), which this member hides.
+              *cbxPartsList = nullptr;
     QPushButton *btnSheetRotation = nullptr, *btnShowAllItems = nullptr, *btnLength = nullptr,
                 *btnExportDXF = nullptr, *btnExportGCode = nullptr, *btnPrint = nullptr,
                 *btnCuttingParameters = nullptr, *btnStartCutPreview = nullptr, *btnPrev = nullptr,

@@ -32,6 +32,23 @@ int RoundedCount(double v)
 
 int WithMinimum(int n) { return n < 20 ? 50 : n; }
 
+// The grid indices 0..maxIndex whose angle may lie in [from, to], widened by two steps on
+// each side so that the exact angle test of every point decides; false when none can. This
+// keeps a short arc on a fine grid from walking the whole circle.
+bool GridRange(double from, double to, int N, int64_t maxIndex, int64_t& first, int64_t& last)
+{
+    if (N <= 0 || maxIndex < 0 || std::isnan(from) || std::isnan(to) || from > to)
+        return false;
+    const double perRadian = N / (2.0 * Pi);
+    const double lo = std::floor(from * perRadian) - 2.0;
+    const double hi = std::ceil(to * perRadian) + 2.0;
+    if (hi < 0.0 || lo > static_cast<double>(maxIndex))
+        return false;
+    first = lo <= 0.0 ? 0 : static_cast<int64_t>(lo);
+    last = hi >= static_cast<double>(maxIndex) ? maxIndex : static_cast<int64_t>(hi);
+    return first <= last;
+}
+
 // The memory guard runs after each added point; the heap can only have grown through this
 // generator when the result reallocated, so between reallocations it is sampled every
 // GuardInterval points (other threads' growth is caught at the next sample).
@@ -84,13 +101,15 @@ bool ArcPointsOnGrid(int N, double KutOd, double KutZaKoliko, double CentarX, do
     };
 
     if (adds) {
-        for (int64_t i = 0; i < N && !stopped; ++i) {
-            const double t = 2.0 * Pi * static_cast<double>(i) / N;
-            if (from <= t && t <= to)
-                add(t);
-        }
-        if (wrap > 0.0) {
-            for (int64_t i = 0; i <= N && !stopped; ++i) {
+        int64_t first = 0, last = 0;
+        if (GridRange(from, to, N, N - 1, first, last))
+            for (int64_t i = first; i <= last && !stopped; ++i) {
+                const double t = 2.0 * Pi * static_cast<double>(i) / N;
+                if (from <= t && t <= to)
+                    add(t);
+            }
+        if (wrap > 0.0 && GridRange(0.0, wrapTo, N, N, first, last)) {
+            for (int64_t i = first; i <= last && !stopped; ++i) {
                 const double t = 2.0 * Pi * static_cast<double>(i) / N;
                 if (0.0 <= t && t <= wrapTo)
                     add(t);
@@ -267,7 +286,7 @@ bool ArcEndPoint(double KutOd, double KutZaKoliko, double CentarX, double Centar
     const double target = (KutOd + KutZaKoliko) * Pi / 180.0;
     for (int64_t i = 0; i <= numPoints; ++i) {
         const double t = 2.0 * Pi * static_cast<double>(i) / numPoints;
-        if (std::abs(target - t) <= 0.1) {
+        if (std::abs(target - t) <= tol::ArcEndAngle) {
             Result = TTocka{CentarX + Radius * std::cos(t), CentarY + Radius * std::sin(t)};
             if (Nacrtaj && drawer) {
                 drawer->BeginLineStrip(1.0f, R, G, B);

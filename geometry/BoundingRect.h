@@ -47,3 +47,16 @@ bool nadjiKrajnjuLijevuIKrajnjuDesnuTocku(const TNestingSession& session, int AC
 // Largest X and largest Y (from 0) of the same contour.
 bool nadjiKrajnjuGornjuTocku(const TNestingSession& session, int ACurIndex, int ACurrSubIndex,
                              TKrajnjeDesnoGornja& AResult);
+
+// True when inner lies within outer (all four bounds, equal bounds allowed).
+inline bool RectWithin(const TRectPoints& inner, const TRectPoints& outer)
+{
+    return outer.BottomLeft.X <= inner.BottomLeft.X && outer.BottomLeft.Y <= inner.BottomLeft.Y
+        && outer.TopRight.X >= inner.TopRight.X && outer.TopRight.Y >= inner.TopRight.Y;
+}
+
+// True when p lies in the closed rectangle r.
+inline bool PointInRect(const TTocka& p, const TRectPoints& r)
+{
+    return r.BottomLeft.X <= p.X && p.X <= r.TopRight.X && r.BottomLeft.Y <= p.Y && p.Y <= r.TopRight.Y;
+}

@@ -20,17 +20,6 @@ bool CentreOf(const PartsContoursList& set, int index, TTocka& centre)
     return true;
 }
 
-bool RectWithin(const TRectPoints& inner, const TRectPoints& outer)
-{
-    return outer.BottomLeft.X <= inner.BottomLeft.X && outer.BottomLeft.Y <= inner.BottomLeft.Y
-        && outer.TopRight.X >= inner.TopRight.X && outer.TopRight.Y >= inner.TopRight.Y;
-}
-
-bool PointInRect(const TTocka& p, const TRectPoints& r)
-{
-    return r.BottomLeft.X <= p.X && p.X <= r.TopRight.X && r.BottomLeft.Y <= p.Y && p.Y <= r.TopRight.Y;
-}
-
 template <class RectFn>
 std::pair<int, int> OverlappedRect(const TNestingSession& session, int a, int b, RectFn rectOf)
 {

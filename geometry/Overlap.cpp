@@ -5,6 +5,7 @@
 #include "geometry/LayoutServices.h"
 #include "geometry/PolygonTests.h"
 #include "geometry/Primitives.h"
+#include "geometry/Tolerances.h"
 
 #include <algorithm>
 #include <cctype>
@@ -12,7 +13,7 @@
 
 namespace {
 // Slack of the bounding-box rejections, far above the rounding of the crossing predicate.
-constexpr double BoxSlack = 1e-7;
+constexpr double BoxSlack = tol::OverlapBoxSlack;
 
 struct Box {
     double minX, minY, maxX, maxY;
@@ -61,7 +62,11 @@ bool KerfCrossing(const TContour& P, const TContour& Q, const Box& qBox, TTocka&
         const TTocka& s2 = pp[m + 1];
         if (!closingCross && !SegmentMeets(s1, s2, qBox))
             continue; // cannot cross any segment of Q, nor T, which lies in Q's box
+        const Box sBox{std::min(s1.X, s2.X) - BoxSlack, std::min(s1.Y, s2.Y) - BoxSlack,
+                       std::max(s1.X, s2.X) + BoxSlack, std::max(s1.Y, s2.Y) + BoxSlack};
         for (int b = 0; b < n; ++b) {
+            if (!SegmentMeets(q[b], q[b + 1], sBox))
+                continue;
             if (SegmentsCross(s1, s2, q[b], q[b + 1])) {
                 found = true;
                 point = q[b];
@@ -88,16 +93,17 @@ bool AnyCrossing(const TContour& P, const TContour& Q, const Box& qBox)
     return KerfCrossing(P, Q, qBox, ignored);
 }
 
-template <class RectFn, class PairFn>
-TOverlapedRectItems RectCandidates(const TNestingSession& session, const PartsContoursList& set, int t,
-                                   RectFn rectOf, PairFn pairOf)
+// The candidates of the rectangle pre-tests. The nesting relation is that of
+// FindOverlappedPartRect (either way round), evaluated on the rectangles already measured.
+template <class RectFn>
+TOverlapedRectItems RectCandidates(const TNestingSession& session, int t, RectFn rectOf)
 {
     TOverlapedRectItems out;
     TRectPoints R;
-    if (!rectOf(t, R))
+    if (!ValidPartIndex(t) || !rectOf(t, R))
         return out;
+    const TTocka& ct = session.centerPartsRotation[static_cast<size_t>(t)];
     const int last = std::min<int>(session.AllLoadedPartsCount, MAX_PARTS);
-    (void)set;
     for (int i = 0; i < last; ++i) {
         if (!IsSheetPartner(session, t, i))
             continue;
@@ -106,7 +112,9 @@ TOverlapedRectItems RectCandidates(const TNestingSession& session, const PartsCo
             continue;
         const bool apart = Ri.TopRight.X <= R.BottomLeft.X || Ri.BottomLeft.X >= R.TopRight.X
             || Ri.BottomLeft.Y >= R.TopRight.Y || Ri.TopRight.Y <= R.BottomLeft.Y;
-        if (!apart || pairOf(i, t).first >= 0 || pairOf(t, i).first >= 0)
+        const TTocka& ci = session.centerPartsRotation[static_cast<size_t>(i)];
+        const bool nested = (PointInRect(ci, R) && RectWithin(Ri, R)) || (PointInRect(ct, Ri) && RectWithin(R, Ri));
+        if (!apart || nested)
             out.push_back(i);
     }
     return out;
@@ -171,9 +179,7 @@ TOverlapedRectItems CheckIfPartRectOverlaped(const TNestingSession& session, int
     const PartsContoursList& set = session.partsContoursList;
     if (set.empty() || ACurrentIndex < 0 || ContourCount(set, ACurrentIndex) == 0)
         return {};
-    return RectCandidates(
-        session, set, ACurrentIndex, [&](int i, TRectPoints& r) { return nadjiItemRect(session, i, r); },
-        [&](int a, int b) { return FindOverlappedPartRect(session, a, b); });
+    return RectCandidates(session, ACurrentIndex, [&](int i, TRectPoints& r) { return nadjiItemRect(session, i, r); });
 }
 
 TOverlapedRectItems CheckIfPartRectOverlaped_KERF(const TNestingSession& session,
@@ -181,10 +187,8 @@ TOverlapedRectItems CheckIfPartRectOverlaped_KERF(const TNestingSession& session
 {
     if (ApartsContoursList.empty())
         return {};
-    return RectCandidates(
-        session, ApartsContoursList, ACurrentIndex,
-        [&](int i, TRectPoints& r) { return nadjiItemRect_KERF(ApartsContoursList, i, r); },
-        [&](int a, int b) { return FindOverlappedPartRectKerf(session, ApartsContoursList, a, b); });
+    return RectCandidates(session, ACurrentIndex,
+                          [&](int i, TRectPoints& r) { return nadjiItemRect_KERF(ApartsContoursList, i, r); });
 }
 
 TOverlapedInfo CheckIfPartOverlaped_KERF(TNestingSession& session, const PartsContoursList& L, int t)
@@ -301,9 +305,13 @@ TOverlapedInfo CheckIfPartOverlaped_SHAPED_TUBES_FRAME_KERF(TNestingSession& ses
             const VLTTocka& a2 = (*Q)[a + 1 == qn ? 0 : a + 1];
             if (!SegmentMeets(a1, a2, pBox))
                 continue;
+            const Box aBox{std::min(a1.X, a2.X) - BoxSlack, std::min(a1.Y, a2.Y) - BoxSlack,
+                           std::max(a1.X, a2.X) + BoxSlack, std::max(a1.Y, a2.Y) + BoxSlack};
             for (int b = 0; b < ci; ++b) {
                 const VLTTocka& b1 = (*P)[b];
                 const VLTTocka& b2 = (*P)[b + 1 == pn ? 0 : b + 1];
+                if (!SegmentMeets(b1, b2, aBox))
+                    continue;
                 if (SegmentsIntersect(&a1, &a2, &b1, &b2)) {
                     info.intersectPoint = a1;
                     collides = true;
@@ -503,7 +511,7 @@ int DistinctPointCount(const TContour* contour)
     const int n = contour->Count();
     const TTocka& f = contour->First();
     const TTocka& l = contour->Last();
-    if (std::abs(f.X - l.X) <= 1e-8 && std::abs(f.Y - l.Y) <= 1e-8)
+    if (std::abs(f.X - l.X) <= tol::ClosingRepeat && std::abs(f.Y - l.Y) <= tol::ClosingRepeat)
         return n - 1;
     return n;
 }

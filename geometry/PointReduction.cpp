@@ -5,6 +5,7 @@
 #include "geometry/PointList.h"
 #include "geometry/PolygonTests.h"
 #include "geometry/Primitives.h"
+#include "geometry/Tolerances.h"
 #include "platform/MessageReporter.h"
 
 #include <algorithm>
@@ -13,8 +14,8 @@
 #include <string>
 
 namespace {
-constexpr double AreaChangeLimit = 500.0;
-constexpr double ShortSegment = 30.0;
+constexpr double AreaChangeLimit = tol::ReductionAreaChange;
+constexpr double ShortSegment = tol::ReductionShortSegment;
 
 void Report(TNestingSession& session, const std::string& text)
 {
@@ -25,7 +26,7 @@ void Report(TNestingSession& session, const std::string& text)
 
 bool DuplicateCoordinate(double a, double b)
 {
-    return std::abs(a - b) <= std::max(std::min(std::abs(a), std::abs(b)) * 1e-12, 1e-12);
+    return std::abs(a - b) <= std::max(std::min(std::abs(a), std::abs(b)) * tol::DuplicateRel, tol::DuplicateAbs);
 }
 
 bool DuplicatePoint(const TTocka& a, const TTocka& b)

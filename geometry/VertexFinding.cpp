@@ -3,6 +3,7 @@
 #include "app/session/NestingSession.h"
 #include "geometry/BoundingRect.h"
 #include "geometry/Primitives.h"
+#include "geometry/Tolerances.h"
 #include "platform/MessageReporter.h"
 
 #include <cmath>
@@ -50,7 +51,7 @@ void FindPartVertices(TNestingSession& session, const PartsContoursList& AParts,
         const double area = TriangleAreaHeron(static_cast<float>(e), static_cast<float>(toPrev),
                                               static_cast<float>(prevNext));
         const double angle = TriangleAngleCalculation(prev.X, prev.Y, P.X, P.Y, next.X, next.Y);
-        if (std::abs(e - d) <= 0.1)
+        if (std::abs(e - d) <= tol::ArcPieceDistance)
             ++C;
         if (C > T && M == -1)
             M = i;

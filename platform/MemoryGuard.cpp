@@ -3,7 +3,20 @@
 #include "platform/MessageReporter.h"
 
 #include <atomic>
+#include <cstddef>
 #include <malloc.h>
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define VLT_SANITIZER_HEAP 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define VLT_SANITIZER_HEAP 1
+#endif
+#endif
+#ifdef VLT_SANITIZER_HEAP
+// Provided by the sanitizer runtime (declared here: its header is not always installed).
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
 
 namespace {
 std::atomic<uint64_t> g_limit{DefaultMemoryLimitBytes};
@@ -11,7 +24,10 @@ std::atomic<uint64_t> g_limit{DefaultMemoryLimitBytes};
 
 uint64_t GetMemoryInUse()
 {
-#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 33))
+#if defined(VLT_SANITIZER_HEAP)
+    // Sanitizer builds replace malloc; their allocator keeps the count.
+    return static_cast<uint64_t>(__sanitizer_get_current_allocated_bytes());
+#elif defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 33))
     const struct mallinfo2 mi = mallinfo2();
     return static_cast<uint64_t>(mi.uordblks) + static_cast<uint64_t>(mi.hblkhd);
 #else

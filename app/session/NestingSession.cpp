@@ -275,6 +275,7 @@ void TNestingSession::ResetNestingSession()
         ResetControls(TSessionResetStage::UnitDialog);
 
         // 13.
+        cbxPartsList.clear();
         geometryCorruptedParts.fill(false);
         nestingSessionCounter = 0;
         ResetControls(TSessionResetStage::PartList);
@@ -357,6 +358,8 @@ void TNestingSession::FreeNestingSessionArrays()
         Release(scrapSheetContourNesting);
         Release(listVertexPoints);
         Release(partsVerticesKut);
+        // The diagnostic set may share an engine's contours of the emptied session.
+        Release(partsContoursListTEST);
     });
 
     guarded("Deallocation memory error 2", [this] {
@@ -390,4 +393,16 @@ void TNestingSession::FreeNestingSessionArrays()
 
     Release(partsContoursListCOPY);
     AllLoadedPartsCount = 0;
+}
+
+void TNestingSession::ResetPartTables()
+{
+    ResetNestingSession();
+    mouseMovePressed = false;
+    selectedPartsList.clear();
+    initialCenterPoints.clear();
+    isPartListKerf = false;
+    cuttOrderIndex.clear();
+    nestedItems_TN.clear();
+    PartCurrentIndex = -1;
 }

@@ -3,6 +3,7 @@
 // (index = part number, at most MAX_PARTS parts and MAX_CONTOURS contours a part).
 // GUI-free; the main window inherits it, the libraries receive a pointer to it.
 #include "geometry/GeometryTypes.h"
+#include "geometry/KerfCorners.h"
 
 #include <array>
 #include <atomic>
@@ -79,17 +80,6 @@ struct TPatternSegment {
     TTocka P2;
 };
 
-// A kerf corner line and a kerf corner point of the kerf work lists.
-struct TTockeKerfLine {
-    TTocka P1;
-    TTocka P2;
-    TTocka Corner;
-};
-struct TTockaKerf {
-    TTocka Point;
-    double Angle = 0.0;
-};
-
 // One undo entry of manual editing: the contours of one part before the edit.
 struct TPartUndoEntry {
     int32_t partIndex = -1;
@@ -156,7 +146,6 @@ public:
     PartsContoursList partsContoursListKERF_3;
     PartsContoursList partsContoursListDLL;
     PartsContoursList partsContoursList_SC;
-    PartsContoursList partsContoursListTEST;
     PartsContoursList scrapSheetContourMarked;
     PartsContoursList scrapSheetContourNesting;
     // Fill triangles of the parts for filled drawing (the canvas builds them).
@@ -239,7 +228,6 @@ public:
 
     // ---------------------------------------------------------------- per-part and work arrays
     TDeletedPatternIndex deletedPatternIndex;
-    TCuttOrderIndex cuttOrderIndex;
     std::vector<int32_t> orderLineItems;
     std::vector<int32_t> nestingOrderIndex;
     TpartsContoursListUndo partsContoursListUndo;
@@ -248,17 +236,10 @@ public:
     std::vector<int32_t> patternSegmentsOrdering;
     std::vector<std::string> fileNames;
     std::vector<int32_t> alreadyCheckedTables;
-    std::vector<int32_t> nestedItems_TN;
     TProfilesLayoutsParameters profilesLayoutsParameters;
     TockePatternsLayouts tockePutanjeStroja;
     TockePatternsLayouts cutPathPoints;
     int32_t cutPointCounter = 0;
-    std::vector<TTockeKerfLine> tockeKerfCheck;
-    std::vector<TTockaKerf> tockeKerfConvexCheck;
-    std::vector<TTockaKerf> tockeKerfConcaveCheck;
-    std::vector<TTockaKerf> tockeKerfSubitemConvexCheck;
-    std::vector<TTockaKerf> tockeKerfSubitemConcaveCheck;
-    std::vector<TTocka> tockeKerfIntersectCheck;
     TockePatternsLayouts irregularSheetOriginal;
     TockePatternsLayouts irregularSheet;
     TockePatternsLayouts irregularAdjustmentPoints;
@@ -344,7 +325,6 @@ public:
     bool NEST_REMAIN = false;
     bool NEST_REMAIN_FILL_GAPS = false;
     int32_t POINTS_DENSITY_FACTOR = 0;
-    int32_t DXF_PARSER_INSUNITS = 0;  // 0 ask, 4 millimetres, 1 inches
     std::string DXF_MARKERS_LAYER;
     std::string DXF_STRIPS_LAYER;
     double MAX_TOLERANCE = 0.0;       // mm
@@ -369,8 +349,6 @@ public:
     int32_t kerfWidthIndex = -1;
     int32_t CPUSpeed = 0;             // MHz
     bool TURBO_Boosted_CPU = false;
-    bool IsIrregularSheetNesting = false;
-    bool IrregularSheetCreated = false;
     bool sheetCAMTableChoosen = false;
     int32_t EXCLUDE_SUBITEMS = 0;
     std::string LanguageText = "ENGLISH_TEXT";
@@ -436,8 +414,6 @@ public:
     bool anyLeadinDrawnSaveCheck = false;
     int32_t overlapedCounterReducer = 0;
     bool isFoundMeasurementUnit = false;
-    bool toolPathsAdded = false;
-    bool isPartListKerf = false;
     bool tableSheetRotationPos = false;
     int32_t tableSheetRotationTimes = 0;
     double scrapMarkCoordinateZoom = 100.0;
@@ -456,7 +432,6 @@ public:
     // ---------------------------------------------------------------- profile, tube and pipe layouts
     bool layoutBeamNestingPassed = false;
     bool layoutBeamNestingDXFExport = false;
-    bool layoutShapedConotursCreated = false;
     bool rotaryLayoutManualNested = false;
     bool tubePipeFrame = false;
     std::atomic<bool> rectTubeNesting{false};
@@ -484,6 +459,9 @@ public:
     TVltThread* BMDThread3 = nullptr;
     TVltThread* BMDThreadPoredak = nullptr;
 
+    // Setting mirror read by the import library (NESTING_TYPE is declared with the kernel's fields).
+    int32_t DXF_PARSER_INSUNITS = 0; // unit of unitless DXF files: 0 ask, 4 millimetres, 1 inches
+
     // The reporter through which this session's routines show their messages
     // (not owned; never null once the owner has set it up).
     TMessageReporter* reporter = nullptr;
@@ -497,6 +475,9 @@ public:
     // Releases the dynamic part of the session in three guarded groups and a final one;
     // run as the last step of ResetNestingSession.
     void FreeNestingSessionArrays();
+    // ResetNestingSession, then also the working fields of the kernel and engine blocks
+    // that the session reset leaves to their owners (selection, engine start points).
+    void ResetPartTables();
 protected:
     // The owner resets the controls of one reset stage (default: nothing, headless).
     virtual void ResetControls(TSessionResetStage) {}
@@ -534,4 +515,35 @@ public:
     ContourFlagTable& partsContoursListStripExportDXF;
     ContourFlagTable& partsBOControlPointsListExportDXF;
     // --- end of the geometry kernel block ---
+
+    // ---- Fields read and written by the shared engine core ----
+    // (edgeDistance, read by the core too, is in the geometry kernel block above.)
+    // The set the test drawing shows; an engine shares its own kerf set here.
+    PartsContoursList partsContoursListTEST;
+    // ---- end of the engine core's fields ----
+
+    // ---- Kerf kernel: corner records, kerf flags, cutting order, irregular sheet ----
+    // Corner records of the last kerf run (emptied at the start of each run).
+    std::vector<TTockeKerfLine> tockeKerfCheck;
+    std::vector<TTockeKerfLine> tockeKerfIntersectCheck;
+    std::vector<TTockeKerfLine> tockeKerfConvexCheck;
+    std::vector<TTockeKerfLine> tockeKerfConcaveCheck;
+    std::vector<TTockeKerfLine> tockeKerfSubitemConvexCheck;
+    std::vector<TTockeKerfLine> tockeKerfSubitemConcaveCheck;
+    // True while partsContoursList holds kerf contours; set by the kerf routines.
+    bool isPartListKerf = false;
+    bool toolPathsAdded = false;
+    bool layoutShapedConotursCreated = false;
+    // Settings mirror of ENABLE_OVERLAPPED_CHECK (the nested-parts check runs when set).
+    bool chckOverlappedAfterNestingCheck = false;
+    // Cutting order and the parts taken into it.
+    TCuttOrderIndex cuttOrderIndex;
+    std::vector<int32_t> nestedItems_TN;
+    // The texts of the main window's part-name list, item p naming part p.
+    std::vector<std::string> cbxPartsList;
+    // Irregular sheet nesting (the outline is irregularSheet).
+    bool IsIrregularSheetNesting = false;
+    bool IrregularSheetCreated = false;
+    // (The alert lines and their Show/Hide routines are declared with the run-control group.)
+    // ---- end of the kerf kernel block ----
 };

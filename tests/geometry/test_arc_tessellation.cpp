@@ -302,3 +302,16 @@ TEST(Tessellation, ArcEndPointSearch)
     ASSERT_TRUE(ArcEndPoint(0, 360, 0, 0, 10, 36, 1, 0, 0, true, p, &d));
     EXPECT_EQ(d.vertices.size(), 1u);
 }
+
+TEST_F(ArcFixture, ShortArcOnHugeGridWalksOnlyItsRange)
+{
+    // A step count of 2^31 - 1: only the grid indices near the arc are visited.
+    ASSERT_TRUE(nacrtajKruznicuOdZadanogKutaDoZadanogKuta_CHECK(s, 0, 1e-6, 0, 0, 10, 2147483647, 0, 0, 0, 0, false,
+                                                                "", out));
+    const double perIndex = 2 * Pi / 2147483647.0;
+    EXPECT_EQ(out.size(), static_cast<size_t>(std::floor(DegreesToRadians(1e-6) / perIndex)) + 1);
+    ASSERT_TRUE(nacrtajKruznicuOdZadanogKutaDoZadanogKuta_CHECK(s, 359.999999, 1e-6, 0, 0, 10, 2147483647, 0, 0, 0, 0,
+                                                                false, "", out));
+    EXPECT_GT(out.size(), 0u);
+    EXPECT_LT(out.size(), 20u);
+}
