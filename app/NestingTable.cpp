@@ -524,20 +524,20 @@ void TfrmNestingTable::readSettingsMirror()
 
 void TfrmNestingTable::createThreads()
 {
-    struct TSpec {
+    struct TWorkerSlot {
         TVltThread** field;
         const char* name;
         TVltThreadPriority priority;
         void (TfrmNestingTable::*execute)(TVltThread&);
         void (TfrmNestingTable::*terminate)(TVltThread&);
     };
-    const TSpec specs[] = {
+    const TWorkerSlot workerSlots[] = {
         {&BMDThread1, "BMDThread1", TVltThreadPriority::Higher, &TfrmNestingTable::BMDThread1Execute, &TfrmNestingTable::BMDThread1Terminate},
         {&BMDThread2, "BMDThread2", TVltThreadPriority::Normal, &TfrmNestingTable::BMDThread2Execute, &TfrmNestingTable::BMDThread2Terminate},
         {&BMDThread3, "BMDThread3", TVltThreadPriority::Lower, &TfrmNestingTable::BMDThread3Execute, &TfrmNestingTable::BMDThread3Terminate},
         {&BMDThreadPoredak, "BMDThreadPoredak", TVltThreadPriority::Lower, &TfrmNestingTable::BMDThreadPoredakExecute, &TfrmNestingTable::BMDThreadPoredakTerminate},
     };
-    for (const TSpec& s : specs) {
+    for (const TWorkerSlot& s : workerSlots) {
         auto* t = new TVltThread(QString::fromLatin1(s.name), s.priority, 100, this);
         const auto execute = s.execute;
         const auto terminate = s.terminate;
