@@ -2,21 +2,10 @@
 
 #include "platform/DebugOutput.h"
 
-#include <QThread>
+#include <QMetaObject>
+#include <chrono>
 #include <exception>
 #include <string>
-
-namespace {
-QThread::Priority ToQt(TVltThreadPriority p)
-{
-    switch (p) {
-    case TVltThreadPriority::Lower: return QThread::LowPriority;
-    case TVltThreadPriority::Higher: return QThread::HighPriority;
-    case TVltThreadPriority::Normal: break;
-    }
-    return QThread::NormalPriority;
-}
-} // namespace
 
 TVltThread::TVltThread(const QString& name, TVltThreadPriority priority, int refreshIntervalMs, QObject* owner)
     : QObject(owner), priority_(priority), refreshIntervalMs_(refreshIntervalMs)
@@ -34,34 +23,32 @@ bool TVltThread::Start()
 {
     if (running_.load() || terminatePending_.load() || !OnExecute)
         return false;
-    if (thread_) {
-        thread_->wait();
-        thread_.reset();
-    }
+    WaitFor(-1);
     terminated_ = false;
+    finished_ = false;
     running_ = true;
     terminatePending_ = true;
-    thread_.reset(QThread::create([this] {
+    const std::string name = objectName().toStdString();
+    std::lock_guard<std::mutex> lock(joinMutex_);
+    thread_ = std::thread([this, name] {
         try {
             OnExecute(*this);
         } catch (const std::exception& e) {
-            DebugOutput(objectName().toStdString() + " EXCEPTION: " + e.what());
+            DebugOutput(name + " EXCEPTION: " + e.what());
         } catch (...) {
-            DebugOutput(objectName().toStdString() + " EXCEPTION: unknown");
+            DebugOutput(name + " EXCEPTION: unknown");
         }
         running_ = false;
+        finished_ = true;
         // Queued to the owner's thread; dropped when this object is gone by then.
-        QMetaObject::invokeMethod(this, [this] { deliverTerminate(); }, Qt::QueuedConnection);
-    }));
-    thread_->setObjectName(objectName());
-    thread_->start(ToQt(priority_));
+        QMetaObject::invokeMethod(this, "deliverTerminate", Qt::QueuedConnection);
+    });
     return true;
 }
 
 void TVltThread::deliverTerminate()
 {
-    if (thread_)
-        thread_->wait();
+    WaitFor(-1);
     terminatePending_ = false;
     if (OnTerminate)
         OnTerminate(*this);
@@ -71,9 +58,15 @@ void TVltThread::Stop() { terminated_ = true; }
 
 bool TVltThread::WaitFor(int timeoutMs)
 {
-    if (!thread_)
-        return true;
-    if (timeoutMs < 0)
-        return thread_->wait();
-    return thread_->wait(QDeadlineTimer(timeoutMs));
+    if (timeoutMs >= 0) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (running_.load() && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (running_.load())
+            return false;
+    }
+    std::lock_guard<std::mutex> lock(joinMutex_);
+    if (thread_.joinable())
+        thread_.join();
+    return true;
 }

@@ -1,5 +1,7 @@
 #pragma once
-// The thread component that runs the engine workers and the post-nesting check.
+// The thread component that runs the engine workers and the post-nesting check, over
+// std::thread. Priorities are recorded for the run control; on Linux the ordinary
+// scheduling class has one level, so they do not change the worker's scheduling.
 //
 // A TVltThread belongs to an owner on the GUI thread. Start() runs the execute event on a
 // new worker thread; when it returns (or throws: the exception is caught and logged there),
@@ -14,9 +16,8 @@
 #include <QString>
 #include <atomic>
 #include <functional>
-#include <memory>
-
-class QThread;
+#include <mutex>
+#include <thread>
 
 enum class TVltThreadPriority { Lower, Normal, Higher };
 
@@ -53,12 +54,16 @@ public:
     void SetRefreshInterval(int ms) { refreshIntervalMs_ = ms; }
 
 private:
-    void deliverTerminate();
+    // Invoked by name through the owner's event queue, so the worker hands over no data
+    // of its own with the call.
+    Q_INVOKABLE void deliverTerminate();
 
     TVltThreadPriority priority_;
     int refreshIntervalMs_;
     std::atomic<bool> running_{false};
     std::atomic<bool> terminated_{false};
     std::atomic<bool> terminatePending_{false};
-    std::unique_ptr<QThread> thread_;
+    std::mutex joinMutex_;
+    std::thread thread_;     // joined by WaitFor, the terminate delivery and the destructor
+    std::atomic<bool> finished_{false}; // the worker function has returned
 };
