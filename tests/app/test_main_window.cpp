@@ -5,6 +5,7 @@
 #include "app/NestingTable.h"
 #include "platform/MessageReporter.h"
 #include "platform/VltThread.h"
+#include "../settings/SettingsTestSupport.h"
 
 #include <QAction>
 #include <QApplication>
@@ -236,6 +237,61 @@ TEST_F(MainWindowTest, DatabaseLanguageSwitchAndSecondStartTakesNoBackup)
     EXPECT_TRUE(again->close());
     delete again;
     EXPECT_EQ(reporter_.Count(), 0u) << ::testing::PrintToString(reporter_.Texts());
+}
+
+TEST_F(MainWindowTest, ImperialSettingsAreMirroredInMillimetres)
+{
+    {
+        TSettingsDatabase db(reporter_, Options().database);
+        ASSERT_TRUE(db.OpenAtStart());
+        for (const char* sql : {"UPDATE SETTINGS SET CURRENT_VALUE = 1 WHERE VALUE_NAME = 'MEASUREMENT_SYSTEM'",
+                                "UPDATE SETTINGS SET CURRENT_VALUE = 1 WHERE VALUE_NAME = 'MATERIAL_DENSITY'",
+                                "UPDATE SETTINGS SET CURRENT_VALUE = 2 WHERE VALUE_NAME = 'ITEMS_DISTANCE'",
+                                "UPDATE SETTINGS SET CURRENT_VALUE = 1 WHERE VALUE_NAME = 'INVERSE'",
+                                "UPDATE SETTINGS SET CURRENT_VALUE = 7 WHERE VALUE_NAME = 'ROTATION'",
+                                "UPDATE SETTINGS SET CURRENT_VALUE = 2 WHERE VALUE_NAME = 'DXF_PARSER_INSUNITS'"})
+            ExecSql(db.Connection(), QString::fromLatin1(sql));
+        db.CloseAtEnd();
+    }
+    auto* w = new TfrmNestingTable(Options());
+    EXPECT_EQ(w->MeasurementSystem, "IMPERIAL");
+    EXPECT_NEAR(w->MaterialDensity, 16.018463, 1e-9);
+    EXPECT_NEAR(w->itemsDistance, 50.8, 1e-9);
+    EXPECT_TRUE(w->canItemsInverse);
+    EXPECT_TRUE(w->reflectionPatternIndex[0] && w->reflectionPatternIndex[1999]) << "the reset follows INVERSE";
+    EXPECT_EQ(w->anglesRange, "") << "ROTATION 7 leaves it as it was";
+    EXPECT_EQ(w->DXF_PARSER_INSUNITS, 0) << "2 is not a unit";
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    QTRY_VERIFY_WITH_TIMEOUT(w->firstActivationDone, 5000);
+    ASSERT_GT(w->cbxTableDimensions->count(), 0);
+    EXPECT_TRUE(w->cbxTableDimensions->itemText(0).endsWith(QStringLiteral(" \"")))
+        << w->cbxTableDimensions->itemText(0).toStdString();
+    EXPECT_TRUE(w->close());
+    delete w;
+}
+
+TEST_F(MainWindowTest, ProfileOnlyNestingKeepsOneNestingTypeAndNoSheets)
+{
+    auto* w = new TfrmNestingTable(Options());
+    w->Settings().chkOnlyProfileNesting = true;
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    QTRY_VERIFY_WITH_TIMEOUT(w->firstActivationDone, 5000);
+    EXPECT_EQ(w->cbxNestingType->count(), 1);
+    EXPECT_EQ(w->NESTING_TYPE, "PROFILES");
+    EXPECT_FALSE(w->EXPERIMENTAL_NESTING_1);
+    EXPECT_FALSE(w->ARRAY_NESTING_1);
+    EXPECT_EQ(w->cbxTableDimensions->count(), 0);
+    EXPECT_FALSE(w->btnLength->isVisible());
+    EXPECT_FALSE(w->lblRenestRightHalf->isVisible());
+    EXPECT_TRUE(w->lblDeleteNestedParts->isVisible());
+    EXPECT_FALSE(w->Settings().chckApplyToSheetDimensionsMenu);
+    w->ResetNestingSession();
+    EXPECT_TRUE(w->IsBeamLayoutNestingType);
+    EXPECT_FALSE(w->Settings().chbxInverseItem);
+    EXPECT_TRUE(w->close());
+    delete w;
 }
 
 TEST(LanguageApply, ExactClassesOnly)
