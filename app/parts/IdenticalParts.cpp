@@ -92,8 +92,6 @@ int KalkulirajBrojItema(TNestingSession& session, bool ACompute, const std::stri
     const int n = static_cast<int>(session.partsContoursList.size());
     if (session.AllLoadedPartsCount < 1 || APartIndex < 0 || APartIndex >= n || APartIndex >= MAX_PARTS)
         return 0;
-    if (session.quantityPatternIndex.size() < static_cast<size_t>(MAX_PARTS))
-        session.quantityPatternIndex.resize(MAX_PARTS);
     TQuantityItems& rec = session.quantityPatternIndex[static_cast<size_t>(APartIndex)];
     rec = TQuantityItems{};
     if (!ACompute && (AListText.empty() || AListText == "----" || AReason == "DELETED"))

@@ -72,20 +72,20 @@ ContourFlagTable& SessionTable(TNestingSession& s, TLoadRole role)
     switch (role) {
     case TLoadRole::Markers: return s.partsContoursListMarkerExportDXF;
     case TLoadRole::Strips: return s.partsContoursListStripExportDXF;
-    case TLoadRole::InitialCutLines: return *s.partsContoursListInitialCutLinesExportDXF;
-    case TLoadRole::FinalCutLines: return *s.partsContoursListFinalCutLinesExportDXF;
-    case TLoadRole::Radius: return *s.partsContoursListRadiusExportDXF;
+    case TLoadRole::InitialCutLines: return s.partsContoursListInitialCutLinesExportDXF;
+    case TLoadRole::FinalCutLines: return s.partsContoursListFinalCutLinesExportDXF;
+    case TLoadRole::Radius: return s.partsContoursListRadiusExportDXF;
     case TLoadRole::UVOHRectangles: return s.partsContoursListUVOHRectanglesExportDXF;
     case TLoadRole::LayoutFrame: return s.partsLayoutFrameExportDXF;
-    case TLoadRole::MainAK: return *s.partsMainAKContoursListExportDXF;
-    case TLoadRole::AKV: return *s.partsAKVContoursListExportDXF;
-    case TLoadRole::IK: return *s.partsIKContoursListExportDXF;
-    case TLoadRole::BOHoles: return *s.partsBOContoursListExportDXF;
+    case TLoadRole::MainAK: return s.partsMainAKContoursListExportDXF;
+    case TLoadRole::AKV: return s.partsAKVContoursListExportDXF;
+    case TLoadRole::IK: return s.partsIKContoursListExportDXF;
+    case TLoadRole::BOHoles: return s.partsBOContoursListExportDXF;
     case TLoadRole::BOControlPoints: return s.partsBOControlPointsListExportDXF;
     case TLoadRole::HolesWarning:
     case TLoadRole::Count: break;
     }
-    return *s.partsContoursListHolesWarningExportDXF;
+    return s.partsContoursListHolesWarningExportDXF;
 }
 
 // Roles merged only by an NC1 load.
@@ -100,7 +100,7 @@ void ClearRoleRows(TNestingSession& s, int p)
 {
     for (int r = 0; r < LoadRoleCount; ++r)
         ClearRow(SessionTable(s, static_cast<TLoadRole>(r)), p);
-    ClearRow(*s.partsExcludedBrokenSegmentsExportDXF, p);
+    ClearRow(s.partsExcludedBrokenSegmentsExportDXF, p);
 }
 
 std::string JoinNames(const std::vector<std::string>& paths)

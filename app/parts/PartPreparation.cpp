@@ -49,12 +49,6 @@ int KerfPartCount(const TNestingSession& session)
     return std::clamp(session.AllLoadedPartsCount, 0, PartCount(session));
 }
 
-void EnsureQuantityRecords(TNestingSession& session)
-{
-    if (session.quantityPatternIndex.size() < static_cast<size_t>(MAX_PARTS))
-        session.quantityPatternIndex.resize(MAX_PARTS);
-}
-
 const TQuantityItems& Record(const TNestingSession& session, int part)
 {
     return session.quantityPatternIndex[static_cast<size_t>(part)];
@@ -203,7 +197,6 @@ void FillKerfGaps(TNestingSession& session, int n, double width)
 
 std::vector<int> BuildInitialOrder(TNestingSession& session)
 {
-    EnsureQuantityRecords(session);
     const int n = PartCount(session);
     // The inside test does not depend on the reference, so it runs once per part.
     std::vector<char> inside(static_cast<size_t>(n), 0);
@@ -318,7 +311,6 @@ bool PartOutlineMatch(const TNestingSession& session, int a, int b, int w)
 bool OrientDuplicateParts(TNestingSession& session, const std::vector<int>& initialOrder,
                           const std::string& nestingType)
 {
-    EnsureQuantityRecords(session);
     const int n = PartCount(session);
     std::vector<int> oriented;
     bool lastMembership = false;
@@ -400,7 +392,6 @@ bool OrientDuplicateParts(TNestingSession& session, const std::vector<int>& init
 
 void StageUnplacedParts(TNestingSession& session, const std::vector<int>& initialOrder, bool lookupFlag)
 {
-    EnsureQuantityRecords(session);
     try {
         bool rowMode = false;
         double yCursor = session.sheetHeight;
@@ -470,7 +461,6 @@ void PrepareParts(TNestingSession& session, bool rebuildAll, bool dropKerfCheck,
 {
     if (session.partsContoursList.empty())
         return;
-    EnsureQuantityRecords(session);
     session.allItemsPointsCount = 0;
     session.allItemsPointsCountREDUCE = 0;
     if (hooks.busyCursor)
