@@ -127,6 +127,7 @@ TfrmNestingTable::TfrmNestingTable(TMainWindowOptions options, QWidget* parent)
     languageSource_ = options_.languageSource;
     settingsMirror = &settings_;
     buildControls();
+    setupPartLoading();
     FormCreate();
 }
 
@@ -841,6 +842,8 @@ void TfrmNestingTable::ResetControls(TSessionResetStage stage)
     case TSessionResetStage::PartButtons:
         for (QWidget* b : pnlPatterns->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
             b->deleteLater();
+        buttonPatternsLayouts.clear();
+        buttonLayoutsMirror.clear();
         pnlPatterns->setVisible(false);
         break;
     }

@@ -9,12 +9,16 @@
 // the session, closes the database and writes its backup copy; the program then ends
 // normally (no other process is touched).
 #include "app/core/Language.h"
+#include "app/parts/PartLoading.h"
+#include "app/parts/PartPreparation.h"
 #include "app/session/NestingSession.h"
 #include "app/session/SettingsMirror.h"
 #include "settings/SettingsDatabase.h"
 
 #include <QMainWindow>
+#include <QStringList>
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -137,6 +141,47 @@ public:
     QTimer *TimerRepaintWindow = nullptr, *LastRepaintAfterNesting = nullptr, *TimerAfterFileOpen = nullptr,
            *TimerAfterLoadDXF = nullptr;
 
+    // ---- Opening part files and part preparation (NestingTableParts.cpp) ----
+    // The open dialog: (parent, title, initial folder, filter) -> chosen paths, empty when
+    // cancelled. Replaceable, so that tests answer it.
+    std::function<QStringList(QWidget*, const QString&, const QString&, const QString&)> openDrawingFilesDialog;
+    // The settings dialog, shown modally by the settings command (null: none to show).
+    std::function<void()> showSettingsDialog;
+    // The import library the open command uses (not owned; null: the vltp exports).
+    void SetPartLibrary(TPartLibrary* library) { partLibrary_ = library; }
+    TPartLibrary& PartLibrary();
+    // Part buttons and mirror buttons on pnlPatterns, index = part number.
+    std::vector<QPushButton*> buttonPatternsLayouts;
+    std::vector<QPushButton*> buttonLayoutsMirror;
+    QTimer *timerAfterResize = nullptr, *TimerButtons = nullptr, *TimerSpeedUp = nullptr,
+           *TimerCheckNestingProcess = nullptr, *timerCutOrder = nullptr, *TimerEscape = nullptr,
+           *TimerNestingTime = nullptr, *timerRotation = nullptr, *TimerSetPartsColor = nullptr,
+           *TimerSheetRotationBlink = nullptr, *timerSlowPopup = nullptr, *TimerTockaPutanjeStroja = nullptr,
+           *LastClickOnWindow = nullptr;
+    void tbtnFileClick();
+    void TimerAfterLoadDXFTimer();
+    void tbtnSettingsClick();
+    void AddItemButton(int index, const QString& entry);
+    void PartButtonClick(int index);
+    // The arc point distance setting in millimetres (0.1 when it is 0 or not a number).
+    double GetCirclePointsDistanceParameter();
+    // Hooks that carry preparation's widget updates to the GUI thread from any thread.
+    TPreparePartsHooks PreparePartsHooks();
+    // Parts panel height for a part count (50, plus a scroll bar from 46 parts on).
+    int PartsPanelHeight(int partCount) const;
+    void timerAfterResizeTimer();
+    void TimerButtonsTimer();
+    void TimerSpeedUpTimer();
+    void TimerCheckNestingProcessTimer();
+    void TimerEscapeTimer();
+    void TimerNestingTimeTimer();
+    void TimerSetPartsColorTimer();
+    void LastRepaintAfterNestingTimer();
+    void LastClickOnWindowTimer();
+    // The next and previous part commands of the navigation buttons.
+    void btnNextClick();
+    void btnPrevClick();
+
 protected:
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
@@ -153,6 +198,9 @@ private:
     void createThreads();
     void fillSheetList();
     void waitForWorkers();
+    void setupPartLoading();
+    void resetOpenDialog();
+    void readSettingsBack();
 
     TMainWindowOptions options_;
     TQtMessageReporter* messageReporter_ = nullptr;
@@ -164,4 +212,12 @@ private:
     std::vector<QWidget*> languageWindows_;
     bool closing_ = false;
     bool closed_ = false;
+    TPartLibrary* partLibrary_ = nullptr;
+    std::unique_ptr<TPartLibrary> vltpLibrary_;
+    QString openDialogFolder_;
 };
+
+// The run clock text "h : m : s" (plain numbers) of a duration in seconds.
+QString NestingTimeText(double seconds);
+// The class name of an exception, readable.
+std::string ExceptionClassName(const std::exception& e);

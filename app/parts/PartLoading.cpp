@@ -220,7 +220,8 @@ void PlaceLoadedPartBesideSheet(TNestingSession& session, int AIndex)
 
 std::vector<int> AppendLoadedParts(TNestingSession& session, const PartsContoursList& loaded,
                                    const TLoadRoleBuffers& roles, bool nc1Load,
-                                   const std::vector<std::string>& acceptedNames, const TOpenHooks& hooks)
+                                   const std::vector<std::string>& acceptedNames, const TOpenHooks& hooks,
+                                   bool inverseParts)
 {
     std::vector<int> partMap(loaded.size(), -1);
     std::string baseName;
@@ -261,6 +262,7 @@ std::vector<int> AppendLoadedParts(TNestingSession& session, const PartsContours
         session.cbxPartsList.push_back(entry);
         ClearRoleRows(session, index);
         session.profileTypesListExportDXF[static_cast<size_t>(index)].clear();
+        session.reflectionPatternIndex.fill(inverseParts);
         if (hooks.partAdded)
             hooks.partAdded(index, entry);
 
@@ -444,7 +446,7 @@ TOpenOutcome LoadPartFiles(TNestingSession& session, TPartLibrary& library, cons
             return out;
         }
         library.GetRole(TLoadRole::Markers, (*roles)[TLoadRole::Markers]);
-        const std::vector<int> partMap = AppendLoadedParts(session, *set, *roles, nc1, names, hooks);
+        const std::vector<int> partMap = AppendLoadedParts(session, *set, *roles, nc1, names, hooks, options.inverseParts);
         for (int p : partMap)
             if (p >= 0)
                 ++out.partsAdded;

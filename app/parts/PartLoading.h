@@ -94,6 +94,7 @@ std::string CorruptedGeometryCaption(const std::array<bool, MAX_PARTS>& flags, i
 struct TOpenOptions {
     bool profilesMode = false;      // "Profiles nesting mode" of the settings
     std::string sheetProfileType;   // PROFILE_TYPE of the chosen profile table row
+    bool inverseParts = false;      // "Enable inverse parts": every part's mirror state
 };
 
 // What the open command's window does for it; every hook may be empty.
@@ -138,7 +139,8 @@ TOpenOutcome LoadPartFiles(TNestingSession& session, TPartLibrary& library, cons
 // skipped).
 std::vector<int> AppendLoadedParts(TNestingSession& session, const PartsContoursList& loaded,
                                    const TLoadRoleBuffers& roles, bool nc1Load,
-                                   const std::vector<std::string>& acceptedNames, const TOpenHooks& hooks = {});
+                                   const std::vector<std::string>& acceptedNames, const TOpenHooks& hooks = {},
+                                   bool inverseParts = false);
 
 // The closing steps of a load on the session: the library learns the part count, the
 // corrupted-geometry flags come back, duplicate points are removed, the intersection check

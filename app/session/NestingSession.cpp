@@ -410,4 +410,7 @@ void TNestingSession::ResetPartTables()
     RotationCenterY = 0.0;
     multiPartDXF = false;
     SingleFileName.clear();
+    alreadyPainted = false;
+    onPaintCounter = 0;
+    timerEscapeCounter = 0;
 }

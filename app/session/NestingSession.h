@@ -556,5 +556,11 @@ public:
     // At least one file was read completely by the last open command; its last accepted file.
     bool multiPartDXF = false;
     std::string SingleFileName;
+    // Run state the open command clears and the window timers keep.
+    bool alreadyPainted = false;
+    int32_t onPaintCounter = 0;
+    int32_t timerEscapeCounter = 0;
+    int32_t navigationArrow = 1;          // 1 = forward
+    bool blockCuttingPreviewPaint = false;
     // ---- end of part loading and preparation ----
 };

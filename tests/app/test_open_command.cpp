@@ -1,0 +1,147 @@
+// The open command of the main window against the real import library: two fixture
+// drawings opened through the toolbar button (the file dialog answered by the test), the
+// part buttons created, and the after-load preparation staging the parts beside the sheet.
+#include "app/NestingTable.h"
+#include "platform/MessageReporter.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+QString Fixture(const char* name) { return QStringLiteral(VLT_FIXTURES_DIR "/dxf/") + QLatin1String(name); }
+
+class OpenCommandTest : public ::testing::Test {
+protected:
+    TRecordingReporter reporter_;
+    std::unique_ptr<TfrmNestingTable> w_;
+    QStringList answer_;
+    int dialogCalls_ = 0;
+    QString filter_;
+
+    void SetUp() override
+    {
+        TMainWindowOptions o;
+        o.openDatabase = false;
+        o.reporter = &reporter_;
+        o.measureCpuSpeed = false;
+        w_ = std::make_unique<TfrmNestingTable>(o);
+        w_->sheetWidth = 3000.0;
+        w_->sheetHeight = 1500.0;
+        w_->itemsDistance = 10.0;
+        w_->DXF_PARSER_INSUNITS = 4;
+        w_->NESTING_TYPE = "COMPLEX MIX";
+        w_->openDrawingFilesDialog = [this](QWidget*, const QString&, const QString&, const QString& filter) {
+            ++dialogCalls_;
+            filter_ = filter;
+            return answer_;
+        };
+    }
+    void TearDown() override
+    {
+        w_->close();
+        w_.reset();
+    }
+};
+
+} // namespace
+
+TEST_F(OpenCommandTest, TwoDrawingsGiveTheirPartButtonsAndArePrepared)
+{
+    answer_ = {Fixture("lines_square_r12.dxf"), Fixture("arc_slot.dxf")};
+    w_->tbtnFile->click();
+    EXPECT_EQ(dialogCalls_, 1);
+    EXPECT_EQ(filter_, QStringLiteral("Drawing files (*.dxf *.nc1 *.nc)"));
+    ASSERT_EQ(w_->partsContoursList.size(), 2u);
+    ASSERT_EQ(w_->buttonPatternsLayouts.size(), 2u);
+    ASSERT_EQ(w_->buttonLayoutsMirror.size(), 2u);
+    EXPECT_EQ(w_->buttonPatternsLayouts[0]->text(), QStringLiteral("1"));
+    EXPECT_EQ(w_->buttonPatternsLayouts[1]->text(), QStringLiteral("2"));
+    EXPECT_EQ(w_->buttonPatternsLayouts[0]->toolTip(), QStringLiteral("1. lines_square_r12.dxf - Part"));
+    EXPECT_EQ(w_->buttonPatternsLayouts[1]->toolTip(), QStringLiteral("2. arc_slot.dxf - Part"));
+    // The mirror buttons follow "Enable inverse parts", and so does every part's mirror state.
+    const bool inverse = w_->settingsMirror->chbxInverseItem;
+    EXPECT_EQ(w_->buttonLayoutsMirror[0]->text(), inverse ? QStringLiteral("⌨") : QStringLiteral("□"));
+    EXPECT_EQ(w_->buttonLayoutsMirror[0]->font().bold(), inverse);
+    EXPECT_EQ(w_->reflectionPatternIndex[1], inverse);
+    EXPECT_EQ(w_->cbxPartsList->count(), 2);
+    EXPECT_TRUE(w_->pnlPatterns->isVisibleTo(w_.get()));
+    EXPECT_EQ(w_->pnlPatterns->height(), 50);
+    EXPECT_EQ(w_->CurrIndex, -1);
+    EXPECT_TRUE(w_->TimerAfterLoadDXF->isActive());
+    EXPECT_TRUE(w_->TimerAfterFileOpen->isActive());
+
+    // The after-load timer prepares the parts 100 ms later.
+    QTRY_VERIFY_WITH_TIMEOUT(!w_->TimerAfterLoadDXF->isActive() && w_->CurrFunction == "Select", 5000);
+    ASSERT_EQ(w_->PartsContoursListKERF_CHECK.size(), 2u);
+    for (const auto& entry : w_->PartsContoursListKERF_CHECK)
+        EXPECT_FALSE(entry.empty());
+    for (size_t p = 0; p < 2; ++p) {
+        double maxX = -1e9;
+        for (const auto& pt : *w_->partsContoursList[p][0])
+            maxX = std::max(maxX, pt.X);
+        EXPECT_NEAR(maxX, -100.0, 1e-6) << p; // staged in the column left of the sheet
+    }
+    EXPECT_TRUE(w_->tbtnNFClient->isEnabled());
+    EXPECT_EQ(w_->lblPointsCountREDUCED->text(), QString::number(w_->allItemsPointsCountREDUCE));
+
+    // A part button focuses its part.
+    w_->buttonPatternsLayouts[1]->click();
+    EXPECT_EQ(w_->CurrIndex, 1);
+    EXPECT_EQ(w_->cbxPartsList->currentIndex(), 1);
+
+    // Opening again appends.
+    answer_ = {Fixture("two_separate_parts.dxf")};
+    w_->tbtnFile->click();
+    ASSERT_EQ(w_->partsContoursList.size(), 4u);
+    EXPECT_EQ(w_->prevAllLoadedPartsCount, 2);
+    ASSERT_EQ(w_->buttonPatternsLayouts.size(), 4u);
+    EXPECT_EQ(w_->buttonPatternsLayouts[3]->text(), QStringLiteral("4"));
+    EXPECT_EQ(w_->buttonPatternsLayouts[3]->toolTip(), QStringLiteral("4. two_separate_parts.dxf - Part"));
+}
+
+TEST_F(OpenCommandTest, CancelledDialogLoadsNothing)
+{
+    w_->tbtnFile->click();
+    EXPECT_EQ(dialogCalls_, 1);
+    EXPECT_TRUE(w_->partsContoursList.empty());
+    EXPECT_TRUE(w_->buttonPatternsLayouts.empty());
+    EXPECT_FALSE(w_->TimerAfterLoadDXF->isActive());
+    EXPECT_TRUE(w_->TimerAfterFileOpen->isActive());
+    EXPECT_FALSE(w_->tbtnNFClient->isEnabled());
+    EXPECT_EQ(w_->CurrFunction, "Select");
+}
+
+TEST_F(OpenCommandTest, SheetWidthZeroIsRefusedBeforeTheDialog)
+{
+    w_->sheetWidth = 0.0;
+    w_->tbtnFile->click();
+    EXPECT_EQ(dialogCalls_, 0);
+    EXPECT_TRUE(reporter_.Contains("Sheet width has to be > 0!"));
+}
+
+TEST_F(OpenCommandTest, FileNoReaderTakesAddsNothingAndEarlierPartsStay)
+{
+    answer_ = {Fixture("lines_square_r12.dxf")};
+    w_->tbtnFile->click();
+    ASSERT_EQ(w_->partsContoursList.size(), 1u);
+    answer_ = {QStringLiteral(VLT_SOURCE_DIR "/README.md")};
+    w_->tbtnFile->click();
+    EXPECT_EQ(w_->partsContoursList.size(), 1u);
+    EXPECT_EQ(w_->buttonPatternsLayouts.size(), 1u);
+}
+
+TEST(MainWindowTexts, NestingClock) { EXPECT_EQ(NestingTimeText(3725), QStringLiteral("1 : 2 : 5")); }
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
