@@ -174,6 +174,7 @@ public:
     void TimerSpeedUpTimer();
     void TimerCheckNestingProcessTimer();
     void TimerEscapeTimer();
+    void TimerSheetRotationBlinkTimer();
     void TimerNestingTimeTimer();
     void TimerSetPartsColorTimer();
     void LastRepaintAfterNestingTimer();
@@ -216,6 +217,20 @@ private:
     std::unique_ptr<TPartLibrary> vltpLibrary_;
     QString openDialogFolder_;
 };
+
+// One tick of the cutting-preview panel's slide in from the right window edge (opening) or
+// out again; finished is set on the tick that ends the slide.
+struct TCuttingPreviewSlide {
+    int windowWidth = 0;
+    int panelWidth = 0;
+    int panelLeft = 0;
+    int popupWidth = 0;
+    int buttonWidth = 0;  // of the preview button, which stays reachable
+    bool opening = true;
+    bool blockPaint = false;
+    bool finished = false;
+};
+void CuttingPreviewSlideStep(TCuttingPreviewSlide& s);
 
 // The run clock text "h : m : s" (plain numbers) of a duration in seconds.
 QString NestingTimeText(double seconds);

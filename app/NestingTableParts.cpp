@@ -7,6 +7,7 @@
 #include "app/parts/IdenticalParts.h"
 #include "app/parts/PartPlacement.h"
 #include "app/parts/VltpPartLibrary.h"
+#include "geometry/CuttingOrder.h"
 #include "geometry/LayoutServices.h"
 #include "platform/DebugOutput.h"
 #include "platform/MessageReporter.h"
@@ -123,6 +124,22 @@ void TfrmNestingTable::setupPartLoading()
     connect(LastRepaintAfterNesting, &QTimer::timeout, this, [this] { LastRepaintAfterNestingTimer(); });
     connect(LastClickOnWindow, &QTimer::timeout, this, [this] { LastClickOnWindowTimer(); });
     connect(TimerTockaPutanjeStroja, &QTimer::timeout, this, [this] { RefreshView(); });
+    connect(TimerSheetRotationBlink, &QTimer::timeout, this, [this] { TimerSheetRotationBlinkTimer(); });
+    // Holding a navigation button repeats its step (every 100 ms, every 25 ms after 500 ms).
+    const auto startRepeat = [this](int arrow) {
+        navigationArrow = arrow;
+        TimerButtons->setInterval(100);
+        TimerButtons->start();
+    };
+    const auto stopRepeat = [this] {
+        TimerButtons->stop();
+        TimerSpeedUp->stop();
+        TimerButtons->setInterval(100);
+    };
+    connect(btnNext, &QPushButton::pressed, this, [startRepeat] { startRepeat(1); });
+    connect(btnPrev, &QPushButton::pressed, this, [startRepeat] { startRepeat(0); });
+    connect(btnNext, &QPushButton::released, this, stopRepeat);
+    connect(btnPrev, &QPushButton::released, this, stopRepeat);
     connect(btnNext, &QPushButton::clicked, this, [this] { btnNextClick(); });
     connect(btnPrev, &QPushButton::clicked, this, [this] { btnPrevClick(); });
 }
@@ -613,16 +630,37 @@ void TfrmNestingTable::TimerCheckNestingProcessTimer()
 
 void TfrmNestingTable::TimerEscapeTimer()
 {
-    // Two ticks (4 s) after the Autonest command its button is released.
+    setCursor(Qt::WaitCursor);
     ++timerEscapeCounter;
     if (timerEscapeCounter >= 2) {
         TimerEscape->stop();
         timerEscapeCounter = 0;
         tbtnNFClient->setEnabled(true);
+        setCursor(Qt::SizeAllCursor);
+        CurrFunction = "Select";
+        if (loadingItemsDraw == 2 || loadingItemsDraw == 3)
+            RefreshView();
+    }
+    rectangleSelectedParts_REMAIN = 0;
+}
+
+void TfrmNestingTable::TimerSheetRotationBlinkTimer()
+{
+    ++rotationButtonTimerCount;
+    TimerSheetRotationBlink->stop();
+    btnSheetRotation->setEnabled(true);
+    CurrFunction = "Select";
+    if (!TimerEscape->isActive()) {
         for (QWidget* w : std::initializer_list<QWidget*>{cbxTableDimensions, cbxPartsList, cbxNestingType,
                                                           cbxEndingPointsTolerance, cbxExcludeSubitems})
             w->setEnabled(true);
+        if (QWidget* focus = focusWidget())
+            focus->clearFocus();
     }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    LastRepaintAfterNesting->setInterval(200);
+    LastRepaintAfterNesting->start();
+    rotationButtonTimerCount = 0;
 }
 
 void TfrmNestingTable::TimerNestingTimeTimer()
@@ -635,12 +673,14 @@ void TfrmNestingTable::TimerNestingTimeTimer()
 void TfrmNestingTable::TimerSetPartsColorTimer()
 {
     TimerSetPartsColor->stop();
-    // The cutting order and the colour fill belong to the canvas; a failure leaves the
-    // parts drawn unfilled.
+    // The colour fill of the nested parts belongs to the canvas; a failure there leaves
+    // the parts drawn unfilled.
     try {
+        BuildCutOrderIndex(*this);
         CanColorItems = enablePartsColor;
         RefreshView();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        DebugOutput(std::string("Part colours: ") + e.what());
     }
 }
 
@@ -649,7 +689,8 @@ void TfrmNestingTable::LastRepaintAfterNestingTimer()
     LastRepaintAfterNesting->stop();
     alreadyPainted = false;
     RefreshView();
-    unsetCursor();
+    while (QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
     LastClickOnWindow->start();
 }
 
@@ -657,5 +698,32 @@ void TfrmNestingTable::LastClickOnWindowTimer()
 {
     LastClickOnWindow->stop();
     RefreshView();
-    unsetCursor();
+    while (QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
+}
+
+void CuttingPreviewSlideStep(TCuttingPreviewSlide& s)
+{
+    const int rest = static_cast<int>(std::nearbyint(s.buttonWidth / 1.5));
+    if (s.opening) {
+        s.popupWidth += 15;
+        s.panelLeft = s.windowWidth - 30 - s.popupWidth;
+        s.blockPaint = false;
+        if (s.windowWidth - s.panelWidth >= s.panelLeft) {
+            s.finished = true;
+            s.popupWidth = 0;
+        }
+    } else {
+        s.popupWidth -= 25;
+        s.panelLeft = s.windowWidth - s.panelWidth - s.popupWidth;
+        s.blockPaint = true;
+        if (s.panelLeft > s.windowWidth - 40) {
+            s.finished = true;
+            s.panelLeft = s.windowWidth - rest;
+            s.popupWidth = 0;
+            s.blockPaint = false;
+        }
+    }
+    if (s.windowWidth - s.panelLeft < 50)
+        s.panelLeft = s.windowWidth - rest;
 }

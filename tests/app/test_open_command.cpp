@@ -137,7 +137,87 @@ TEST_F(OpenCommandTest, FileNoReaderTakesAddsNothingAndEarlierPartsStay)
     EXPECT_EQ(w_->buttonPatternsLayouts.size(), 1u);
 }
 
-TEST(MainWindowTexts, NestingClock) { EXPECT_EQ(NestingTimeText(3725), QStringLiteral("1 : 2 : 5")); }
+TEST(MainWindowTexts, NestingClock)
+{
+    EXPECT_EQ(NestingTimeText(3725), QStringLiteral("1 : 2 : 5"));
+    EXPECT_EQ(NestingTimeText(0), QStringLiteral("0 : 0 : 0"));
+}
+
+TEST(MainWindowTimers, CuttingPreviewCloseKeepsTheButtonReachable)
+{
+    TCuttingPreviewSlide s;
+    s.windowWidth = 1000;
+    s.panelWidth = 300;
+    s.buttonWidth = 60;
+    s.opening = false;
+    s.panelLeft = 700;
+    s.popupWidth = 0;
+    int ticks = 0;
+    while (!s.finished && ticks < 100) {
+        CuttingPreviewSlideStep(s);
+        ++ticks;
+    }
+    ASSERT_TRUE(s.finished);
+    EXPECT_EQ(s.panelLeft, 960);
+    EXPECT_EQ(s.popupWidth, 0);
+    EXPECT_FALSE(s.blockPaint);
+    // Opening slides in by 15 a tick until the panel is fully inside.
+    TCuttingPreviewSlide o;
+    o.windowWidth = 1000;
+    o.panelWidth = 300;
+    o.buttonWidth = 60;
+    ticks = 0;
+    while (!o.finished && ticks < 100) {
+        CuttingPreviewSlideStep(o);
+        ++ticks;
+    }
+    EXPECT_EQ(ticks, 18); // 1000 - 30 - 15 * 18 = 700 = 1000 - 300
+    EXPECT_EQ(o.panelLeft, 700);
+}
+
+TEST_F(OpenCommandTest, EscapeTimerReleasesAutonestOnItsSecondTick)
+{
+    w_->tbtnNFClient->setEnabled(false);
+    w_->TimerEscape->start();
+    w_->TimerEscapeTimer();
+    EXPECT_FALSE(w_->tbtnNFClient->isEnabled());
+    EXPECT_TRUE(w_->TimerEscape->isActive());
+    w_->TimerEscapeTimer();
+    EXPECT_TRUE(w_->tbtnNFClient->isEnabled());
+    EXPECT_FALSE(w_->TimerEscape->isActive());
+    EXPECT_EQ(w_->timerEscapeCounter, 0);
+    EXPECT_EQ(w_->CurrFunction, "Select");
+    EXPECT_EQ(w_->TimerEscape->interval(), 2000);
+}
+
+TEST_F(OpenCommandTest, NavigationRepeatSpeedsUpAndStopsOnRelease)
+{
+    answer_ = {Fixture("two_separate_parts.dxf")};
+    w_->tbtnFile->click();
+    ASSERT_EQ(w_->partsContoursList.size(), 2u);
+    QTRY_VERIFY_WITH_TIMEOUT(!w_->TimerAfterLoadDXF->isActive(), 5000);
+    EXPECT_EQ(w_->TimerButtons->interval(), 100);
+    w_->navigationArrow = 1;
+    w_->TimerButtonsTimer();
+    EXPECT_EQ(w_->CurrIndex, 0);
+    EXPECT_TRUE(w_->TimerSpeedUp->isActive());
+    EXPECT_EQ(w_->TimerSpeedUp->interval(), 500);
+    w_->TimerSpeedUpTimer();
+    EXPECT_EQ(w_->TimerButtons->interval(), 25);
+    EXPECT_FALSE(w_->TimerSpeedUp->isActive());
+    w_->navigationArrow = 0;
+    w_->TimerButtonsTimer();
+    EXPECT_EQ(w_->CurrIndex, 1); // previous of the first wraps to the last
+    emit w_->btnNext->released();
+    EXPECT_FALSE(w_->TimerButtons->isActive());
+    EXPECT_EQ(w_->TimerButtons->interval(), 100);
+}
+
+TEST_F(OpenCommandTest, PartsPanelGetsAScrollBarFrom46Parts)
+{
+    EXPECT_EQ(w_->PartsPanelHeight(45), 50);
+    EXPECT_GT(w_->PartsPanelHeight(46), 50);
+}
 
 int main(int argc, char** argv)
 {
