@@ -167,6 +167,11 @@ public:
     double GetCirclePointsDistanceParameter();
     // Hooks that carry preparation's widget updates to the GUI thread from any thread.
     TPreparePartsHooks PreparePartsHooks();
+    // Part preparation on the post-nesting worker: runs under the view's paint lock, so it
+    // never overlaps the GUI thread's painting; its widget updates are posted to the GUI
+    // thread without waiting, and its messages are shown there after it ends. Errors are
+    // swallowed (the worker has no one to tell).
+    void PreparePartsOnWorker(bool rebuildAll, bool dropKerfCheck, bool arrangeUnplaced);
     // Parts panel height for a part count (50, plus a scroll bar from 46 parts on).
     int PartsPanelHeight(int partCount) const;
     void timerAfterResizeTimer();

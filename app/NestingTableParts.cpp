@@ -496,6 +496,50 @@ TPreparePartsHooks TfrmNestingTable::PreparePartsHooks()
     return h;
 }
 
+void TfrmNestingTable::PreparePartsOnWorker(bool rebuildAll, bool dropKerfCheck, bool arrangeUnplaced)
+{
+    TRecordingReporter deferred;
+    TPreparePartsHooks h;
+    h.reporter = &deferred;
+    const auto post = [this](auto f) { QMetaObject::invokeMethod(this, std::move(f), Qt::QueuedConnection); };
+    h.clearAllColorTriangles = [this] { ClearAllColorTriangles(); };
+    h.colourOptionOn = [this] { return settingsMirror && settingsMirror->chbxEnableColor; };
+    h.setColourOption = [this](bool on) {
+        if (settingsMirror)
+            settingsMirror->chbxEnableColor = on;
+    };
+    h.startColourTimer = [this, post] { post([this] { TimerSetPartsColor->start(); }); };
+    h.busyCursor = [post](bool busy) {
+        post([busy] {
+            if (busy)
+                QApplication::setOverrideCursor(Qt::WaitCursor);
+            else if (QApplication::overrideCursor())
+                QApplication::restoreOverrideCursor();
+        });
+    };
+    h.setPartsListIndex = [this, post](int i) { post([this, i] { cbxPartsList->setCurrentIndex(i); }); };
+    // The list's texts are mirrored in the session; after selecting entry 0 its text is entry 0.
+    h.partsListText = [this] {
+        const auto& texts = static_cast<TNestingSession&>(*this).cbxPartsList;
+        return texts.empty() ? std::string() : texts.front();
+    };
+    h.showReducedPointCount = [this, post](int n) {
+        post([this, n] { lblPointsCountREDUCED->setText(QString::number(n)); });
+    };
+    h.hideLoadingAlert = [this] { HideAlertInfo_LoadingParts(); };
+    try {
+        std::lock_guard<std::mutex> lock(view_->PaintLock());
+        PrepareParts(*this, rebuildAll, dropKerfCheck, arrangeUnplaced, NESTING_TYPE, h);
+    } catch (const std::exception& e) {
+        DebugOutput(std::string("Part preparation after nesting: ") + e.what());
+    } catch (...) {
+        DebugOutput("Part preparation after nesting: unknown failure");
+    }
+    for (const TRecordedMessage& m : deferred.Messages())
+        post([this, m] { reporter->Show(m.kind, m.caption, m.text, m.buttons); });
+    post([this] { RefreshView(); });
+}
+
 void TfrmNestingTable::TimerAfterLoadDXFTimer()
 {
     // 1, 2.

@@ -32,11 +32,26 @@ constexpr double OutlinePointMatch = 5.0;
 constexpr double DuplicateWidthMatch = 5.0;
 constexpr int OutlineWindow = 10;
 
+// The reporter of the preparation running on this thread, when its caller named one.
+thread_local TMessageReporter* tlReporterOverride = nullptr;
+
 void Report(TNestingSession& session, const std::string& text)
 {
-    if (session.reporter)
-        session.reporter->Message(text);
+    if (TMessageReporter* r = tlReporterOverride ? tlReporterOverride : session.reporter)
+        r->Message(text);
 }
+
+// Installs the caller's reporter for one preparation call on this thread.
+class TReporterScope {
+public:
+    explicit TReporterScope(TMessageReporter* r) : previous_(tlReporterOverride) { tlReporterOverride = r; }
+    ~TReporterScope() { tlReporterOverride = previous_; }
+    TReporterScope(const TReporterScope&) = delete;
+    TReporterScope& operator=(const TReporterScope&) = delete;
+
+private:
+    TMessageReporter* previous_;
+};
 
 int PartCount(const TNestingSession& session)
 {
@@ -461,6 +476,7 @@ void PrepareParts(TNestingSession& session, bool rebuildAll, bool dropKerfCheck,
 {
     if (session.partsContoursList.empty())
         return;
+    const TReporterScope reporterScope(hooks.reporter);
     session.allItemsPointsCount = 0;
     session.allItemsPointsCountREDUCE = 0;
     if (hooks.busyCursor)

@@ -15,8 +15,12 @@
 #include <vector>
 
 class TNestingSession;
+class TMessageReporter;
 
 struct TPreparePartsHooks {
+    // Where preparation's messages go instead of session.reporter (not owned; null: the
+    // session's). A worker passes a reporter that collects them for the GUI thread.
+    TMessageReporter* reporter = nullptr;
     // Empties the fill triangles of all parts; may throw.
     std::function<void()> clearAllColorTriangles;
     // The "Enable parts color" option: read, set (and repaint).

@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace {
 
@@ -211,6 +212,22 @@ TEST_F(OpenCommandTest, NavigationRepeatSpeedsUpAndStopsOnRelease)
     emit w_->btnNext->released();
     EXPECT_FALSE(w_->TimerButtons->isActive());
     EXPECT_EQ(w_->TimerButtons->interval(), 100);
+}
+
+TEST_F(OpenCommandTest, PreparationOnAWorkerThreadPostsItsWidgetUpdates)
+{
+    answer_ = {Fixture("two_separate_parts.dxf"), Fixture("lwpolyline_plate_with_circle_hole.dxf")};
+    w_->tbtnFile->click();
+    w_->TimerAfterLoadDXF->stop();
+    ASSERT_EQ(w_->partsContoursList.size(), 3u);
+    std::thread worker([this] { w_->PreparePartsOnWorker(true, true, true); });
+    worker.join();
+    ASSERT_EQ(w_->PartsContoursListKERF_CHECK.size(), 3u);
+    for (const auto& entry : w_->PartsContoursListKERF_CHECK)
+        EXPECT_FALSE(entry.empty());
+    QTRY_COMPARE_WITH_TIMEOUT(w_->lblPointsCountREDUCED->text(), QString::number(w_->allItemsPointsCountREDUCE), 5000);
+    EXPECT_EQ(w_->CurrFunction, "Select");
+    EXPECT_EQ(w_->CurrIndex, -1);
 }
 
 TEST_F(OpenCommandTest, PartsPanelGetsAScrollBarFrom46Parts)
