@@ -17,6 +17,7 @@ TRadioGroup::TRadioGroup(const QString& name, const QString& title, const QStrin
         group_.addButton(b, i);
         layout->addWidget(b, i / columns, i % columns);
     }
+    setMinimumHeight(sizeHint().height());
     connect(&group_, &QButtonGroup::idClicked, this, [this](int id) { emit Clicked(id); });
 }
 

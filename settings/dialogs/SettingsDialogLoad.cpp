@@ -244,6 +244,8 @@ void TfrmSettings::LoadControls()
     Grid("dbgSheetDimmensions")->ApplyColumnLayout();
     sdBeamSheetDimensions_->Open();
     Grid("dbgBeamLayouts")->ApplyColumnLayout();
+    // The opened layouts show the first row's profile parameters.
+    Grid("dbgBeamLayouts")->SetCurrentRow(0);
 
     Ed("edItemsDistance")->setText(Q(store_.ReadValueAsText("ITEMS_DISTANCE")));
     Ed("edItemsSheetEdgeDistance")->setText(Q(store_.ReadValueAsText("ITEMS_SHEET_EDGE_DISTANCE")));

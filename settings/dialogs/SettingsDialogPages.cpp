@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSlider>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -34,12 +35,18 @@ QFormLayout* Form(QWidget* w)
     return f;
 }
 
+// A page of side-by-side columns inside a scroll area, so that no control is squeezed
+// below its size when a page holds more than the fixed window shows.
 QWidget* Columns(QHBoxLayout*& row)
 {
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
     auto* page = new QWidget;
     row = new QHBoxLayout(page);
     row->setContentsMargins(4, 4, 4, 4);
-    return page;
+    scroll->setWidget(page);
+    return scroll;
 }
 
 QVBoxLayout* Column(QHBoxLayout* row)
@@ -178,7 +185,7 @@ void TfrmSettings::BuildPages()
     pcSettings_->addTab(BuildApplicationPage(), QStringLiteral("Application"));
     auto* ok = new QHBoxLayout;
     ok->addStretch();
-    AddButton(ok, "ButtonOK", QStringLiteral("Ok"), 138);
+    AddButton(ok, "ButtonOK", QStringLiteral("Ok"));
     layout->addLayout(ok);
 }
 
@@ -230,6 +237,7 @@ QWidget* TfrmSettings::BuildProfilesPage()
     auto* lv = new QVBoxLayout(layouts);
     auto* layoutGrid = new TDbGrid(QStringLiteral("dbgBeamLayouts"), *sdBeamSheetDimensions_,
                                    navInsert | navDelete | navEdit | navPost | navCancel | navRefresh);
+    layoutGrid->setMaximumHeight(220);
     layoutGrid->View()->setStyleSheet(QStringLiteral("QTableView { background-color: rgb(255, 255, 244); }"));
     grids_.insert(QStringLiteral("dbgBeamLayouts"), layoutGrid);
     lv->addWidget(layoutGrid, 1);
@@ -259,6 +267,7 @@ QWidget* TfrmSettings::BuildProfilesPage()
     auto* listV = new QVBoxLayout(list);
     auto* listGrid = new TDbGrid(QStringLiteral("dbgSheetDimensionsList"), *sdSheetDimensionsList_, 0);
     grids_.insert(QStringLiteral("dbgSheetDimensionsList"), listGrid);
+    listGrid->setMaximumHeight(160);
     listV->addWidget(listGrid);
     AddButton(listV, "btnClearDimensionsList", QStringLiteral("Clear"));
     AddCheck(listV, "chckApplyToSheetDimensionsMenu", QStringLiteral("Apply to 'Sheet Dimensions' menu"));
@@ -266,6 +275,7 @@ QWidget* TfrmSettings::BuildProfilesPage()
     auto* kv = new QVBoxLayout(kerf);
     auto* kerfGrid = new TDbGrid(QStringLiteral("dbgKerfList"), *sdsKerfList_, navInsert | navDelete | navPost | navCancel);
     grids_.insert(QStringLiteral("dbgKerfList"), kerfGrid);
+    kerfGrid->setMaximumHeight(150);
     kv->addWidget(kerfGrid);
     auto* kf = new QFormLayout;
     kv->addLayout(kf);

@@ -222,6 +222,7 @@ void TfrmSettings::FilterProfileLayouts()
             binds);
         sdBeamSheetDimensions_->Open();
         Grid("dbgBeamLayouts")->ApplyColumnLayout();
+        Grid("dbgBeamLayouts")->SetCurrentRow(0);
     } catch (const TDatabaseError& e) {
         ReportError(e.what());
     }
@@ -237,6 +238,7 @@ void TfrmSettings::ResetProfileFilter()
         sdBeamSheetDimensions_->SetSelectTail(QStringLiteral("ORDER BY CODE ASC"));
         sdBeamSheetDimensions_->Open();
         Grid("dbgBeamLayouts")->ApplyColumnLayout();
+        Grid("dbgBeamLayouts")->SetCurrentRow(0);
     } catch (const TDatabaseError& e) {
         ReportError(e.what());
     }

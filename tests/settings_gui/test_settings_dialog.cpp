@@ -345,7 +345,7 @@ TEST_F(SettingsDialogTest, TranslatesTaggedControlsByTextNumber)
     // From the store: the seeded English texts.
     d.ApplySettingsLanguage();
     EXPECT_EQ(d.windowTitle().toStdString(), "Settings");
-    EXPECT_EQ(d.Bt("ButtonOK")->text().toStdString(), "OK");
+    EXPECT_EQ(d.Ck("chckLoginPassword")->text().toStdString(), "Settings login password");
 }
 
 TEST_F(SettingsDialogTest, ScreenshotOfEveryPage)
