@@ -378,3 +378,105 @@ TEST_F(SettingsDialogTest, ScreenshotOfEveryPage)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SettingsDialogTest, SavedValuesSurviveARestart)
+{
+    {
+        TfrmSettings& d = Open();
+        d.Ed("edItemsSheetEdgeDistance")->setText(QStringLiteral("7.25"));
+        d.Ck("chckKeepMaxDistance")->setChecked(true);
+        d.Rg("rgSplineType")->SetItemIndex(1);
+        d.Ed("edUsedLengthComment")->setText(QStringLiteral("Length used"));
+        d.Mm("memEndOfProgram")->setPlainText(QStringLiteral("M5\nM30"));
+        PressOk();
+        dialog_.reset();
+    }
+    db_->CloseAtEnd();
+    db_ = OpenDatabase(WorkingPath());
+    host_.SetConnection(&db_->Connection());
+    TfrmSettings& d = Open();
+    EXPECT_EQ(d.Ed("edItemsSheetEdgeDistance")->text().toStdString(), "7.25");
+    EXPECT_TRUE(d.Ck("chckKeepMaxDistance")->isChecked());
+    EXPECT_EQ(d.Rg("rgSplineType")->ItemIndex(), 1);
+    EXPECT_EQ(d.Ed("edUsedLengthComment")->text().toStdString(), "Length used");
+    EXPECT_EQ(d.Mm("memEndOfProgram")->toPlainText().toStdString(), "M5\nM30");
+}
+
+TEST_F(SettingsDialogTest, PlasmaDefaultsWhenTheDatabaseHasNoPlasmaRows)
+{
+    ExecSql(db_->Connection(), QStringLiteral("DELETE FROM SETTINGS WHERE VALUE_NAME STARTING WITH 'SIM_' "
+                                              "OR VALUE_NAME STARTING WITH 'CHANGE_' OR VALUE_NAME STARTING WITH 'SLOW_' "
+                                              "OR VALUE_NAME IN ('ENABLE_LAYOUTS_GAP_WIDTH', 'ENABLE_PART_QUANTITY', 'ENABLE_HEADER_EXPORT')"));
+    TfrmSettings& d = Open();
+    EXPECT_EQ(d.Ed("edFileName")->text().toStdString(), "Plasma-");
+    EXPECT_EQ(d.Ed("edPostprocessor")->text().toStdString(), "Mach3");
+    EXPECT_EQ(d.Ed("edMoveFastZ")->text().toStdString(), "G00 Z");
+    EXPECT_EQ(d.Ed("edMaxFeedRate")->text().toStdString(), "4000");
+    EXPECT_EQ(d.Ed("edMinHoleDiameter")->text().toStdString(), "5.0");
+    const TSettingsDialogValues& v = d.Values();
+    EXPECT_EQ(v.FLeadInOutIndex, 0);
+    EXPECT_EQ(v.FCuttingLineLength, 30000);
+    EXPECT_DOUBLE_EQ(v.FTorchDiameter, 50.0);
+    EXPECT_DOUBLE_EQ(v.FPierceHeight, 3.0);
+    EXPECT_DOUBLE_EQ(v.FPiercingDelay, 1.0);
+    PressOk();
+    EXPECT_FALSE(Store().HasKey("SIM_FILE_NAME")) << "the save inserts no rows";
+}
+
+TEST_F(SettingsDialogTest, PlasmaTextThatIsNotANumberEndsTheLoadWithAMessage)
+{
+    ASSERT_TRUE(Store().UpdateText("SIM_TORCH_DIAMETER", "abc"));
+    Open();
+    EXPECT_TRUE(reporter_.Contains("'abc' is not a valid floating point value"));
+}
+
+TEST_F(SettingsDialogTest, KerfChoiceFillsTheKerfWidthAndTheMainWindowsIndex)
+{
+    TfrmSettings& d = Open();
+    QComboBox* kerf = d.Cb("cbxKerfWidth");
+    kerf->setCurrentIndex(1);
+    emit kerf->activated(1);
+    EXPECT_EQ(d.Ed("edKerfWidth")->text().toStdString(), "3");
+    EXPECT_EQ(host_.kerfWidthIndex, 1);
+    PressOk();
+    EXPECT_EQ(Store().ReadText("TOOL_KERF_NAME"), "Saw blade 3.0");
+    EXPECT_DOUBLE_EQ(Store().ReadNumber("TOOL_KERF_WIDTH"), 3.0);
+}
+
+TEST_F(SettingsDialogTest, LanguageChangeIsStoredAtOnceAndAppliedByTheMainWindow)
+{
+    TfrmSettings& d = Open();
+    QComboBox* language = d.Cb("cbxLanguage");
+    language->setCurrentIndex(3);
+    emit language->activated(3);
+    EXPECT_EQ(Store().ReadInteger("LANGUAGE"), 3);
+    EXPECT_TRUE(host_.Called("SetLanguage"));
+}
+
+TEST_F(SettingsDialogTest, DisableSettingsColorStoresOffAndClearsTheSessionFlag)
+{
+    TfrmSettings& d = Open();
+    d.DisableSettingsColor();
+    EXPECT_FALSE(d.Ck("chbxEnableColor")->isChecked());
+    EXPECT_FALSE(Store().ReadFlag("ENABLE_PARTS_COLOR"));
+    EXPECT_FALSE(host_.partsColor);
+    EXPECT_FALSE(d.Values().enablePartsColor);
+}
+
+TEST_F(SettingsDialogTest, ProfileFilterIsAnUpperCasePrefixMatch)
+{
+    TfrmSettings& d = Open();
+    QTest::keyClicks(d.Ed("edCodeFilter"), QStringLiteral(" ipe"));
+    EXPECT_EQ(d.Ed("edCodeFilter")->text().toStdString(), "IPE");
+    ASSERT_EQ(d.ProfileLayouts().RecordCount(), 1);
+    EXPECT_EQ(d.ProfileLayouts().Value(0, QStringLiteral("CODE")).toString().toStdString(), "IPE200");
+    QTest::keyClicks(d.Ed("edWidthFilter"), QStringLiteral("12"));
+    EXPECT_EQ(d.ProfileLayouts().RecordCount(), 1);
+    QTest::mouseClick(d.Bt("btnResetFilter"), Qt::LeftButton);
+    EXPECT_EQ(d.ProfileLayouts().RecordCount(), 2);
+    EXPECT_TRUE(d.Ed("edCodeFilter")->text().isEmpty());
+}
+
+} // namespace
