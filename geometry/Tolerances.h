@@ -11,8 +11,94 @@ inline constexpr int MoveDecimals = 8;
 inline constexpr double RectCompare = 0.005;
 // Smallest arc point distance the arc generators accept (the settings field's minimum).
 inline constexpr double MinArcPointDistance = 0.01;
+// Collinearity and on-segment tolerance of the closed-segment tests.
+inline constexpr double SegmentEps = 1e-8;
+// Circle recognition: the bounding box sides may differ by this much, no step may be longer
+// than CircleMaxStep, and neighbouring radii may differ by r * CircleRadiusRel + CircleRadiusAbs.
+inline constexpr double CircleBoxDiff = 0.1;
+inline constexpr double CircleMaxStep = 10.0;
+inline constexpr double CircleRadiusRel = 1.0 / 1000.0;
+inline constexpr double CircleRadiusAbs = 0.01;
+// Duplicate points: coordinates closer than max(min(|a|, |b|) * DuplicateRel, DuplicateAbs).
+inline constexpr double DuplicateRel = 1e-12;
+inline constexpr double DuplicateAbs = 1e-12;
+// A last point within this of the first (per coordinate) repeats it.
+inline constexpr double ClosingRepeat = 1e-8;
+// A point reduction is taken only when the contour's area changes by less than this (mm^2).
+inline constexpr double ReductionAreaChange = 500.0;
+// Segments shorter than this enter the reduction's step width.
+inline constexpr double ReductionShortSegment = 30.0;
+// An edge within this of the arc point distance counts as an arc piece (vertex finding).
+inline constexpr double ArcPieceDistance = 0.1;
+// The arc end point search accepts a grid angle within this many radians of the end angle.
+inline constexpr double ArcEndAngle = 0.1;
+// Slack of the bounding-box rejections of the overlap walks, far above the rounding of the
+// crossing predicates and above SegmentEps.
+inline constexpr double OverlapBoxSlack = 1e-7;
+// The start values of the bounding rectangle scan (a wider contour is outside every sheet).
+inline constexpr double RectScanStart = 1000000.0;
 } // namespace tol
 
 // Angles: a name containing Kut or Deg is in degrees, everything else in radians.
 inline constexpr double DegToRad(double deg) { return deg * std::numbers::pi / 180.0; }
 inline constexpr double RadToDeg(double rad) { return rad * 180.0 / std::numbers::pi; }
+
+// Tolerances of the shared engine core (engines/core).
+namespace tol::engine {
+// Below this the segment determinant counts as zero (parallel segments).
+inline constexpr double ParallelDeterminant = 1e-12;
+// Two bounding boxes whose four bounds agree within this count as overlapping even when
+// they only touch.
+inline constexpr double BoxMatch = 0.5;
+// Two mostly rectangular parts overlap when their boxes overlap by more than this on both axes.
+inline constexpr double BoxOverlap = 1e-6;
+// A part is tested for circularity only when its box is square within this.
+inline constexpr double SquareBox = 0.1;
+// Point distances from the circle centre that agree within this count as on the circle.
+inline constexpr double CircleRadiusMatch = 5.0;
+// A vertex angle within this of 90 degrees counts as a right angle.
+inline constexpr double RightAngleDeg = 2.0;
+} // namespace tol::engine
+
+// ---- Kerf kernel tolerances (corner points, kerf offsets, kerf contours) ----
+namespace tol {
+// Offsets: smaller lengths and distances count as zero.
+inline constexpr double OffsetTiny = 1e-6;
+// Two points are the same for the closed-contour offset within this in X and in Y.
+inline constexpr double OffsetClosedSame = 0.001;
+// Two points are the same for the open-polyline offset within this in X and in Y.
+inline constexpr double OffsetOpenSame = 0.0001;
+// A turn (cross product of unit edge directions) toward the offset side above this.
+inline constexpr double OffsetTurnToSide = 0.005;
+// Below this cosine between the edge normals a corner of two short edges gets a miter.
+inline constexpr double OffsetMiterCos = 0.95;
+// Segment parameters within this of [0, 1] count as an intersection in the loop cut.
+inline constexpr double OffsetLoopParam = 0.0001;
+// A kerf point differs from the last appended one by more than this in X or Y.
+inline constexpr double KerfPointSame = 0.0001;
+// A contour whose last point is farther than this from its first (X or Y) is closed.
+inline constexpr double KerfCloseGap = 0.1;
+// Slack on the kerf distance: an ordinary vertex point and a corner point.
+inline constexpr double KerfVertexSlack = 0.25;
+inline constexpr double KerfCornerSlack = 0.1;
+// Step of the corner middle-point search along the bisector.
+inline constexpr double KerfCornerStep = 0.1;
+// The ten-digit degrees-per-radian value of the corner constructions.
+inline constexpr double KerfDegPerRad10 = 57.29577951;
+// The full-precision degrees-per-radian value of the kerf vertex steps.
+inline constexpr double KerfDegPerRad = 57.29577951308232;
+// Coordinates of the parking position of the kerf routines (rotation centre).
+inline constexpr double KerfParking = 30000.0;
+} // namespace tol
+
+// DXF import tolerances.
+namespace tol {
+// The reader continues the previous run when an entity starts this close to its end (per axis).
+inline constexpr double DxfReaderJoin = 0.001;
+// Chaining tolerance of a foreign file when no geometry tolerance is set.
+inline constexpr double DxfDefaultChaining = 0.1;
+// Spline samples closer than this to the last kept sample are thinned out.
+inline constexpr double SplineThinning = 1.0;
+// Bulge arcs of a smaller radius are not refined further.
+inline constexpr double MinBulgeRadius = 0.001;
+} // namespace tol

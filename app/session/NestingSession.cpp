@@ -26,4 +26,33 @@ void TNestingSession::ResetPartTables()
     AllLoadedPartsCount = 0;
     CurrIndex = -1;
     PartCurrentIndex = -1;
+
+    // Geometry kernel block.
+    mouseMovePressed = false;
+    selectedPartsList.clear();
+    overlapedPartIndex = 0;
+    allItemsPointsCount = 0;
+    initialCenterPoints.clear();
+    for (ContourFlagTable* t : {&partsContoursListMarkerExportDXF, &partsLayoutFrameExportDXF,
+                                &partsContoursListUVOHRectanglesExportDXF, &partsContoursListStripExportDXF,
+                                &partsBOControlPointsListExportDXF})
+        for (auto& row : *t)
+            row.fill(false);
+
+    // Fields of the engine core.
+    partsContoursListTEST.clear();
+
+    // Kerf kernel.
+    tockeKerfCheck.clear();
+    tockeKerfIntersectCheck.clear();
+    tockeKerfConvexCheck.clear();
+    tockeKerfConcaveCheck.clear();
+    tockeKerfSubitemConvexCheck.clear();
+    tockeKerfSubitemConcaveCheck.clear();
+    isPartListKerf = false;
+    toolPathsAdded = false;
+    layoutShapedConotursCreated = false;
+    cuttOrderIndex.clear();
+    nestedItems_TN.clear();
+    cbxPartsList.clear();
 }

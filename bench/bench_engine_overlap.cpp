@@ -1,0 +1,78 @@
+// The overlap test of one part against 200 nested parts of the same sheet.
+#include "engines/core/EngineCore.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+#include <numbers>
+
+namespace {
+
+// A 40-point rounded outline of about 60 x 60 mm (scaled by s) with one hole, at (x, y).
+TPartContours Part(double x, double y, double s = 1.0)
+{
+    auto outer = NewContour();
+    for (int i = 0; i < 40; ++i) {
+        const double a = 2.0 * std::numbers::pi * i / 40;
+        const double r = s * (30.0 + 3.0 * std::cos(4 * a));
+        outer->Add(x + r * std::cos(a), y + r * std::sin(a));
+    }
+    auto hole = NewContour();
+    for (int i = 0; i < 12; ++i) {
+        const double a = 2.0 * std::numbers::pi * i / 12;
+        hole->Add(x + s * 8 * std::cos(a), y + s * 8 * std::sin(a));
+    }
+    return TPartContours{outer, hole};
+}
+
+struct Layout {
+    Layout(double testX, double testY, double testScale = 1.0)
+    {
+        // 200 nested parts on a 20 x 10 grid with 2 mm gaps, the tested part last.
+        for (int row = 0; row < 10; ++row)
+            for (int col = 0; col < 20; ++col)
+                set.push_back(Part(35 + 68.0 * col, 35 + 68.0 * row));
+        set.push_back(Part(testX, testY, testScale));
+        input.sheetWidth = 3000;
+        input.sheetHeight = 1500;
+        input.deletedPatternIndex.assign(set.size(), -1);
+        TTocka c;
+        for (int i = 0; i < static_cast<int>(set.size()); ++i)
+            PartCentre(set, centres, i, c);
+    }
+    PartsContoursList set;
+    TcenterPartsRotation centres{};
+    std::unique_ptr<TPlacementRecords> records = std::make_unique<TPlacementRecords>();
+    TEngineInput input;
+};
+
+// The tested part lies in the free strip beside the grid: no candidate passes the box filter.
+void BM_PartOverlapsNested_Free(benchmark::State& state)
+{
+    Layout l(1450, 400);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(PartOverlapsNested(l.input, l.set, l.centres, *l.records, 200));
+}
+BENCHMARK(BM_PartOverlapsNested_Free);
+
+// A half-size part sits where four grid parts meet: four candidates, no overlap, so every
+// rule runs for every candidate.
+void BM_PartOverlapsNested_FourCandidates(benchmark::State& state)
+{
+    Layout l(35 + 68.0 * 10 + 34, 35 + 68.0 * 5 + 34, 0.5);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(PartOverlapsNested(l.input, l.set, l.centres, *l.records, 200));
+}
+BENCHMARK(BM_PartOverlapsNested_FourCandidates);
+
+// The tested part overlaps a grid part: the first rule ends the test.
+void BM_PartOverlapsNested_Overlapping(benchmark::State& state)
+{
+    Layout l(35 + 68.0 * 10 + 20, 35 + 68.0 * 5);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(PartOverlapsNested(l.input, l.set, l.centres, *l.records, 200));
+}
+BENCHMARK(BM_PartOverlapsNested_Overlapping);
+
+} // namespace

@@ -1,0 +1,13 @@
+#pragma once
+// The shared engine core of the irregular-part engines (vlt1, vlt4, vlt5): one include for
+// an engine that uses it.
+#include "engines/core/CooperativeSession.h"
+#include "engines/core/CorePrimitives.h"
+#include "engines/core/EngineTypes.h"
+#include "engines/core/OverlapTests.h"
+#include "engines/core/PartClassification.h"
+#include "engines/core/PartContourCopies.h"
+#include "engines/core/PartTransforms.h"
+#include "engines/core/SheetTests.h"
+#include "engines/core/Utilisation.h"
+#include "engines/core/VertexAngles.h"

@@ -1,0 +1,292 @@
+#include "engines/core/OverlapTests.h"
+
+#include "engines/core/CorePrimitives.h"
+#include "geometry/Tolerances.h"
+
+#include <algorithm>
+#include <cmath>
+
+using core_math::PointDistance;
+
+namespace {
+const TContour* Outer(const PartsContoursList& set, int i)
+{
+    return PartSlotInRange(set, i) ? OuterContour(set, i) : nullptr;
+}
+
+struct TBox {
+    double minX, minY, maxX, maxY;
+};
+
+TBox BoxOf(const PartsContoursList& set, int i)
+{
+    TRectPoints r{};
+    PartBoundingBox(set, i, r);
+    return TBox{r.BottomLeft.X, r.BottomLeft.Y, r.TopRight.X, r.TopRight.Y};
+}
+
+double Area(const TBox& b) { return (b.maxX - b.minX) * (b.maxY - b.minY); }
+
+bool Encloses(const TBox& outer, const TBox& inner)
+{
+    return outer.minX <= inner.minX && outer.minY <= inner.minY && outer.maxX >= inner.maxX &&
+           outer.maxY >= inner.maxY;
+}
+
+// The crossing-number test of the point against the box's four corners as a polygon
+// (the same half-open rule as PtInPolygonNegY), without building the polygon.
+bool InBox(const TBox& b, const TTocka& p)
+{
+    const TTocka corners[4] = {{b.minX, b.minY}, {b.maxX, b.minY}, {b.maxX, b.maxY}, {b.minX, b.maxY}};
+    bool inside = false;
+    for (int i = 0, j = 3; i < 4; j = i++) {
+        const double yi = corners[i].Y, yj = corners[j].Y;
+        if (((yj < p.Y && p.Y <= yi) || (yi < p.Y && p.Y <= yj)) &&
+            p.X < corners[i].X + (corners[j].X - corners[i].X) * (yi - p.Y) / (yi - yj))
+            inside = !inside;
+    }
+    return inside;
+}
+
+// BoxContainmentPair on boxes already measured.
+TContainmentPair ContainmentOfBoxes(int a, const TBox& A, const TTocka& centreA, int b, const TBox& B,
+                                    const TTocka& centreB)
+{
+    TContainmentPair pair;
+    if (InBox(B, centreA) && Encloses(B, A))
+        pair = TContainmentPair{a, b};
+    if (InBox(A, centreB) && Encloses(A, B))
+        pair = TContainmentPair{b, a};
+    return pair;
+}
+
+bool BoxesMatch(const TBox& a, const TBox& b)
+{
+    const double m = tol::engine::BoxMatch;
+    return std::fabs(a.minX - b.minX) <= m && std::fabs(a.maxX - b.maxX) <= m && std::fabs(a.minY - b.minY) <= m &&
+           std::fabs(a.maxY - b.maxY) <= m;
+}
+
+// Box area of contour k of part i (ContourRect); 0 when the contour is missing.
+double ContourBoxArea(const PartsContoursList& set, int i, int k)
+{
+    TRectPoints r{};
+    if (!ContourAt(set, i, k))
+        return 0.0;
+    ContourRect(set, i, k, r);
+    return RectArea(r);
+}
+
+int ContourCount(const PartsContoursList& set, int i) { return static_cast<int>(set[static_cast<size_t>(i)].size()); }
+
+TBox ContourBox(const TContour& c)
+{
+    TBox b{c[0].X, c[0].Y, c[0].X, c[0].Y};
+    for (const VLTTocka& p : c) {
+        b.minX = std::min(b.minX, p.X);
+        b.maxX = std::max(b.maxX, p.X);
+        b.minY = std::min(b.minY, p.Y);
+        b.maxY = std::max(b.maxY, p.Y);
+    }
+    return b;
+}
+
+// Closed boxes that share no point.
+bool Disjoint(const TBox& a, const TBox& b)
+{
+    return a.maxX < b.minX || b.maxX < a.minX || a.maxY < b.minY || b.maxY < a.minY;
+}
+
+// Two edges for which EdgesCross holds always share a point (each meets the other's line,
+// and the lines are not parallel), so edges whose closed boxes are disjoint are skipped
+// without changing the answer.
+bool ContourEdgesCross(const TContour& p, const TBox& boxP, const TContour& q, const TBox& boxQ)
+{
+    if (Disjoint(boxP, boxQ))
+        return false;
+    const int n = p.Count();
+    const int m = q.Count();
+    for (int i = 0; i < n; ++i) {
+        const TTocka& a = p[i];
+        const TTocka& b = p[(i + 1) % n];
+        const TBox edge{std::min(a.X, b.X), std::min(a.Y, b.Y), std::max(a.X, b.X), std::max(a.Y, b.Y)};
+        if (Disjoint(edge, boxQ))
+            continue;
+        for (int j = 0; j < m; ++j)
+            if (EdgesCross(a, b, q[j], q[(j + 1) % m]))
+                return true;
+    }
+    return false;
+}
+
+// Rule 9: P's centre lies inside the outer contour of a larger candidate with holes and
+// P does not sit in a hole of it that is large enough.
+bool InsideLargerPartWithHoles(const PartsContoursList& set, const TcenterPartsRotation& centres,
+                               const TPlacementRecords& records, const TOverlapedRectItems& candidates, int p,
+                               double areaP)
+{
+    const TTocka& cP = centres[static_cast<size_t>(p)];
+    const TTocka& firstP = OuterContour(set, p)->First();
+    for (int d : candidates) {
+        if (ContourCount(set, d) <= 1 || !(areaP < ContourBoxArea(set, d, 0)) ||
+            records[static_cast<size_t>(d)].isCentreOutside || !PointInContour(OuterContour(set, d), cP.X, -cP.Y))
+            continue;
+        bool decided = false;
+        bool fits = false;
+        for (int h = 1; h < ContourCount(set, d) && !decided; ++h) {
+            const TContour* hole = ContourAt(set, d, h);
+            if (!hole)
+                continue;
+            if (PointInContour(hole, cP.X, -cP.Y) && PointInContour(hole, firstP.X, -firstP.Y)) {
+                decided = true;
+                fits = ContourBoxArea(set, d, h) >= areaP;
+            }
+        }
+        if (!fits)
+            return true;
+    }
+    return false;
+}
+} // namespace
+
+TContainmentPair BoxContainmentPair(const PartsContoursList& set, const TcenterPartsRotation& centres, int a, int b)
+{
+    TContainmentPair pair;
+    if (!Outer(set, a) || !Outer(set, b))
+        return pair;
+    return ContainmentOfBoxes(a, BoxOf(set, a), centres[static_cast<size_t>(a)], b, BoxOf(set, b),
+                              centres[static_cast<size_t>(b)]);
+}
+
+TOverlapedRectItems CollectOverlappedRects(const TEngineInput& input, const PartsContoursList& set,
+                                           const TcenterPartsRotation& centres, const TPlacementRecords& records,
+                                           int partIndex)
+{
+    TOverlapedRectItems items;
+    if (!Outer(set, partIndex))
+        return items;
+    const TBox P = BoxOf(set, partIndex);
+    const int parts = static_cast<int>(std::min<size_t>(set.size(), MAX_PARTS));
+    for (int i = 0; i < parts; ++i) {
+        if (i == partIndex || !input.TakesPart(i) || records[static_cast<size_t>(i)].tableID != input.currTableID)
+            continue;
+        if (!Outer(set, i))
+            continue;
+        const TBox I = BoxOf(set, i);
+        bool overlap = !(I.maxX <= P.minX || I.minX >= P.maxX || I.minY >= P.maxY || I.maxY <= P.minY);
+        if (!overlap && BoxesMatch(I, P))
+            overlap = true;
+        const TTocka& cI = centres[static_cast<size_t>(i)];
+        const TTocka& cP = centres[static_cast<size_t>(partIndex)];
+        if (overlap || ContainmentOfBoxes(i, I, cI, partIndex, P, cP).contained >= 0 ||
+            ContainmentOfBoxes(partIndex, P, cP, i, I, cI).contained >= 0)
+            items.push_back(i);
+    }
+    return items;
+}
+
+bool PointInPartBody(const PartsContoursList& set, int b, double X, double Y)
+{
+    const TContour* outer = Outer(set, b);
+    if (!outer || outer->Count() < 3 || !PointInContour(outer, X, -Y))
+        return false;
+    for (int h = 1; h < ContourCount(set, b); ++h) {
+        const TContour* hole = ContourAt(set, b, h);
+        if (hole && hole->Count() >= 3 && PointInContour(hole, X, -Y))
+            return false;
+    }
+    return true;
+}
+
+bool PartsEdgesCross(const PartsContoursList& set, int a, int b)
+{
+    if (!PartSlotInRange(set, a) || !PartSlotInRange(set, b))
+        return false;
+    for (const PContour& p : set[static_cast<size_t>(a)]) {
+        if (!p || p->Count() < 2)
+            continue;
+        const TBox boxP = ContourBox(*p);
+        for (const PContour& q : set[static_cast<size_t>(b)])
+            if (q && q->Count() >= 2 && ContourEdgesCross(*p, boxP, *q, ContourBox(*q)))
+                return true;
+    }
+    return false;
+}
+
+bool PartPointInsideOther(const PartsContoursList& set, int a, int b)
+{
+    const TContour* outer = Outer(set, a);
+    if (!outer)
+        return false;
+    for (const VLTTocka& v : *outer)
+        if (PointInPartBody(set, b, v.X, v.Y))
+            return true;
+    return false;
+}
+
+bool PartOverlapsNested(const TEngineInput& input, const PartsContoursList& set, const TcenterPartsRotation& centres,
+                        const TPlacementRecords& records, int partIndex)
+{
+    const int p = partIndex;
+    const TContour* outerP = Outer(set, p);
+    if (!outerP)
+        return false;
+    const TBox boxP = BoxOf(set, p);
+    const double areaP = Area(boxP);
+    const TOverlapedRectItems candidates = CollectOverlappedRects(input, set, centres, records, p);
+    if (candidates.empty())
+        return false;
+
+    const PartPlacementRecord& recP = records[static_cast<size_t>(p)];
+    const TTocka& cP = centres[static_cast<size_t>(p)];
+    const bool plainP = ContourCount(set, p) == 1;
+    // Rule 9 does not depend on the candidate at hand; it is evaluated once, when the
+    // first candidate reaches it.
+    int insideWithHoles = -1;
+
+    for (int c : candidates) {
+        if (!input.TakesPart(c) || records[static_cast<size_t>(c)].tableID != input.currTableID || c == p)
+            continue;
+        const TContour* outerC = Outer(set, c);
+        if (!outerC)
+            continue;
+        const PartPlacementRecord& recC = records[static_cast<size_t>(c)];
+        const TTocka& cC = centres[static_cast<size_t>(c)];
+        const bool plainC = ContourCount(set, c) == 1;
+
+        if (PartsEdgesCross(set, p, c))                       // 1: edges cross
+            return true;
+        if (PartPointInsideOther(set, p, c))                  // 2: a vertex of P in C
+            return true;
+        if (PartPointInsideOther(set, c, p))                  // 3: a vertex of C in P
+            return true;
+        if (recP.isMostlyRectangular && recC.isMostlyRectangular && plainP && plainC) {   // 4
+            const TBox boxC = BoxOf(set, c);
+            const double m = tol::engine::BoxOverlap;
+            if (boxP.minX < boxC.maxX - m && boxC.minX + m < boxP.maxX && boxP.minY < boxC.maxY - m &&
+                boxC.minY + m < boxP.maxY)
+                return true;
+        }
+        if (recP.isMostlyRectangular && recC.isCentreOutside && PointInPartBody(set, c, cP.X, cP.Y))   // 5
+            return true;
+        if (recC.isMostlyRectangular && recP.isCentreOutside && PointInPartBody(set, p, cC.X, cC.Y))   // 6
+            return true;
+        if (recP.isCircular && recC.isCircular) {             // 7: two circles
+            const double rP = PointDistance(cP, outerP->Count() > 0 ? outerP->First() : cP);
+            const double rC = PointDistance(cC, outerC->Count() > 0 ? outerC->First() : cC);
+            if (PointDistance(cP, cC) < rP + rC && !PointInContour(outerC, cP.X, -cP.Y))
+                return true;
+        }
+        if (!recC.isCentreOutside && plainC && areaP < ContourBoxArea(set, c, 0) &&   // 8: inside a larger plain part
+            PointInContour(outerC, cP.X, -cP.Y))
+            return true;
+        if (insideWithHoles < 0)                              // 9: inside a larger part with holes
+            insideWithHoles = (outerP->Count() > 0 &&
+                               InsideLargerPartWithHoles(set, centres, records, candidates, p, areaP))
+                                  ? 1
+                                  : 0;
+        if (insideWithHoles == 1)
+            return true;
+    }
+    return false;
+}

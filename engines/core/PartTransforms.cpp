@@ -1,0 +1,86 @@
+#include "engines/core/PartTransforms.h"
+
+#include "engines/core/CorePrimitives.h"
+#include "geometry/Tolerances.h"
+
+#include <cmath>
+
+namespace {
+template <typename F>
+void ForEachPoint(TPartContours& part, F f)
+{
+    for (PContour& c : part)
+        if (c)
+            for (VLTTocka& p : *c)
+                f(p);
+}
+} // namespace
+
+void PartCentre(const PartsContoursList& set, TcenterPartsRotation& centres, int partIndex, TTocka& centre)
+{
+    if (!PartSlotInRange(set, partIndex))
+        return;
+    const TContour* outer = OuterContour(set, partIndex);
+    if (!outer)
+        return;
+    TRectPoints box;
+    PartBoundingBox(set, partIndex, box);
+    const double minX = box.BottomLeft.X, minY = box.BottomLeft.Y;
+    const double maxX = box.TopRight.X, maxY = box.TopRight.Y;
+    centre = TTocka{minX + (maxX - minX) / 2.0, minY + (maxY - minY) / 2.0};
+    centres[static_cast<size_t>(partIndex)] = centre;
+}
+
+void TranslatePart(PartsContoursList& set, TcenterPartsRotation& centres, int partIndex, double newX, double newY)
+{
+    if (!PartSlotInRange(set, partIndex) || !OuterContour(set, partIndex))
+        return;
+    TTocka& c = centres[static_cast<size_t>(partIndex)];
+    const double dx = newX - c.X;
+    const double dy = newY - c.Y;
+    ForEachPoint(set[static_cast<size_t>(partIndex)], [&](VLTTocka& p) {
+        p.X += dx;
+        p.Y += dy;
+    });
+    c = TTocka{newX, newY};
+}
+
+void RotatePart(PartsContoursList& set, const TcenterPartsRotation& centres, int partIndex, double angleKut, double dx)
+{
+    if (!PartSlotInRange(set, partIndex) || !OuterContour(set, partIndex))
+        return;
+    const double theta = DegToRad(angleKut);
+    const double s = std::sin(theta);
+    const double co = std::cos(theta);
+    const double px = centres[static_cast<size_t>(partIndex)].X + dx;
+    const double py = centres[static_cast<size_t>(partIndex)].Y;
+    ForEachPoint(set[static_cast<size_t>(partIndex)], [&](VLTTocka& p) {
+        const double x = p.X - px;
+        const double y = p.Y - py;
+        p.X = px + x * co + y * s;
+        p.Y = py - x * s + y * co;
+    });
+}
+
+void MirrorPartX(PartsContoursList& set, TcenterPartsRotation& centres, const TMirrorFlags& mirrorFlags, int partIndex)
+{
+    if (!PartSlotInRange(set, partIndex) || !mirrorFlags[static_cast<size_t>(partIndex)] ||
+        !OuterContour(set, partIndex))
+        return;
+    const double cx = centres[static_cast<size_t>(partIndex)].X;
+    ForEachPoint(set[static_cast<size_t>(partIndex)], [&](VLTTocka& p) { p.X = 2.0 * cx - p.X; });
+    TTocka centre;
+    PartCentre(set, centres, partIndex, centre);
+}
+
+void ShiftPart(PartsContoursList& set, TcenterPartsRotation& centres, int partIndex, double dx, double dy)
+{
+    if (!PartSlotInRange(set, partIndex) || !OuterContour(set, partIndex))
+        return;
+    ForEachPoint(set[static_cast<size_t>(partIndex)], [&](VLTTocka& p) {
+        p.X += dx;
+        p.Y += dy;
+    });
+    centres[static_cast<size_t>(partIndex)].X += dx;
+    centres[static_cast<size_t>(partIndex)].Y += dy;
+}

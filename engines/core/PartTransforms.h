@@ -1,0 +1,25 @@
+#pragma once
+// Moves, turns and mirrors of one part of ONE contour set with that set's centre table.
+// An engine calls each routine once for the ORIGINAL set and once for the KERF set so that
+// both move together. All contours of the part (outer contour and holes) move. Every
+// routine does nothing for a missing part (see CorePrimitives.h).
+#include "engines/core/EngineTypes.h"
+
+// Centre of the outer contour's bounding box (searches start at +-50000), written to
+// centre and to centres[partIndex].
+void PartCentre(const PartsContoursList& set, TcenterPartsRotation& centres, int partIndex, TTocka& centre);
+
+// Moves the part so that its recorded centre lands on (newX, newY) and records that
+// centre. The recorded centre must be current (PartCentre) before the call.
+void TranslatePart(PartsContoursList& set, TcenterPartsRotation& centres, int partIndex, double newX, double newY);
+
+// Turns every point about (centre.X + dx, centre.Y); a positive angle (degrees) turns
+// clockwise with Y up. The centre table is not changed.
+void RotatePart(PartsContoursList& set, const TcenterPartsRotation& centres, int partIndex, double angleKut, double dx);
+
+// When mirrorFlags[partIndex] is set: X := 2 cx - X about the recorded centre, then the
+// centre is recomputed.
+void MirrorPartX(PartsContoursList& set, TcenterPartsRotation& centres, const TMirrorFlags& mirrorFlags, int partIndex);
+
+// Adds (dx, dy) to every point of the part and to its recorded centre.
+void ShiftPart(PartsContoursList& set, TcenterPartsRotation& centres, int partIndex, double dx, double dy);

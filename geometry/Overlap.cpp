@@ -1,0 +1,517 @@
+#include "geometry/Overlap.h"
+
+#include "app/session/NestingSession.h"
+#include "geometry/BoundingRect.h"
+#include "geometry/LayoutServices.h"
+#include "geometry/PolygonTests.h"
+#include "geometry/Primitives.h"
+#include "geometry/Tolerances.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+namespace {
+// Slack of the bounding-box rejections, far above the rounding of the crossing predicate.
+constexpr double BoxSlack = tol::OverlapBoxSlack;
+
+struct Box {
+    double minX, minY, maxX, maxY;
+};
+
+Box BoxOf(const TContour& c)
+{
+    const TRectPoints r = BoundingRectOfContour(c);
+    return Box{r.BottomLeft.X - BoxSlack, r.BottomLeft.Y - BoxSlack, r.TopRight.X + BoxSlack, r.TopRight.Y + BoxSlack};
+}
+
+// The segment's box meets the box (a NaN coordinate never rejects).
+bool SegmentMeets(const TTocka& p, const TTocka& q, const Box& b)
+{
+    return !(std::max(p.X, q.X) < b.minX || std::min(p.X, q.X) > b.maxX || std::max(p.Y, q.Y) < b.minY
+             || std::min(p.Y, q.Y) > b.maxY);
+}
+
+bool Inside(const TContour* c, const TTocka& p) { return PtInPolygonList(c, p.X, -p.Y); }
+
+int ContourCount(const PartsContoursList& set, int p)
+{
+    return (p >= 0 && static_cast<size_t>(p) < set.size()) ? static_cast<int>(set[static_cast<size_t>(p)].size()) : 0;
+}
+
+// The crossing rules between contour P of another part and the outer contour Q of the tested
+// part (n = Q.Count() - 1): every segment of P against every segment of Q and against Q's
+// closing segment T, then P's closing segment against T, the walk ending at the first segment
+// of P at which anything crossed. point receives Q[b], Q[n] or P[last] as the rules say.
+bool KerfCrossing(const TContour& P, const TContour& Q, const Box& qBox, TTocka& point)
+{
+    const int pc = P.Count();
+    const int n = Q.Count() - 1;
+    if (pc < 2 || n < 0)
+        return false;
+    const TTocka* q = Q.data();
+    const TTocka* pp = P.data();
+    const TTocka& T1 = q[0];
+    const TTocka& T2 = q[n];
+    // The closing-closing test does not depend on the segment; when it crosses, the walk
+    // ends at the first segment, so only that one is examined.
+    const bool closingCross = SegmentsCross(pp[0], pp[pc - 1], T1, T2);
+    bool found = false;
+    for (int m = 0; m + 1 < pc; ++m) {
+        const TTocka& s1 = pp[m];
+        const TTocka& s2 = pp[m + 1];
+        if (!closingCross && !SegmentMeets(s1, s2, qBox))
+            continue; // cannot cross any segment of Q, nor T, which lies in Q's box
+        const Box sBox{std::min(s1.X, s2.X) - BoxSlack, std::min(s1.Y, s2.Y) - BoxSlack,
+                       std::max(s1.X, s2.X) + BoxSlack, std::max(s1.Y, s2.Y) + BoxSlack};
+        for (int b = 0; b < n; ++b) {
+            if (!SegmentMeets(q[b], q[b + 1], sBox))
+                continue;
+            if (SegmentsCross(s1, s2, q[b], q[b + 1])) {
+                found = true;
+                point = q[b];
+                break;
+            }
+        }
+        if (SegmentsCross(s1, s2, T1, T2)) {
+            found = true;
+            point = T2;
+        } else if (closingCross) {
+            found = true;
+            point = pp[pc - 1];
+        }
+        if (found)
+            return true;
+    }
+    return false;
+}
+
+// Any crossing between contour P and the outer contour Q (the full test's rule).
+bool AnyCrossing(const TContour& P, const TContour& Q, const Box& qBox)
+{
+    TTocka ignored;
+    return KerfCrossing(P, Q, qBox, ignored);
+}
+
+// The candidates of the rectangle pre-tests. The nesting relation is that of
+// FindOverlappedPartRect (either way round), evaluated on the rectangles already measured.
+template <class RectFn>
+TOverlapedRectItems RectCandidates(const TNestingSession& session, int t, RectFn rectOf)
+{
+    TOverlapedRectItems out;
+    TRectPoints R;
+    if (!ValidPartIndex(t) || !rectOf(t, R))
+        return out;
+    const TTocka& ct = session.centerPartsRotation[static_cast<size_t>(t)];
+    const int last = std::min<int>(session.AllLoadedPartsCount, MAX_PARTS);
+    for (int i = 0; i < last; ++i) {
+        if (!IsSheetPartner(session, t, i))
+            continue;
+        TRectPoints Ri;
+        if (!rectOf(i, Ri))
+            continue;
+        const bool apart = Ri.TopRight.X <= R.BottomLeft.X || Ri.BottomLeft.X >= R.TopRight.X
+            || Ri.BottomLeft.Y >= R.TopRight.Y || Ri.TopRight.Y <= R.BottomLeft.Y;
+        const TTocka& ci = session.centerPartsRotation[static_cast<size_t>(i)];
+        const bool nested = (PointInRect(ci, R) && RectWithin(Ri, R)) || (PointInRect(ct, Ri) && RectWithin(R, Ri));
+        if (!apart || nested)
+            out.push_back(i);
+    }
+    return out;
+}
+
+// Up to two (inner, outer) pairs of candidates nesting with t, skipping t and skip.
+int KeptPairs(const TNestingSession& session, const PartsContoursList& L, const TOverlapedRectItems& candidates,
+              int t, int skip, std::pair<int, int> pairs[2])
+{
+    int kept = 0;
+    for (int x : candidates) {
+        if (x == t || x == skip)
+            continue;
+        const auto p = FindOverlappedPartRectKerf(session, L, x, t);
+        if (p.first >= 0 && p.second >= 0) {
+            pairs[kept++] = p;
+            if (kept == 2)
+                break;
+        }
+    }
+    return kept;
+}
+
+const TTocka& KerfCentre(const TNestingSession& s, int p) { return s.centerPartsRotationKERF[static_cast<size_t>(p)]; }
+const TTocka& Centre(const TNestingSession& s, int p) { return s.centerPartsRotation[static_cast<size_t>(p)]; }
+
+void MarkOverlap(TNestingSession& session, int t, bool v)
+{
+    if (ValidPartIndex(t))
+        session.overlapedPatternIndex[static_cast<size_t>(t)] = v;
+}
+
+bool OutsideUsableAreaOnProfiles(TNestingSession& session, int t, bool upperCase)
+{
+    std::string type = session.NESTING_TYPE;
+    if (upperCase)
+        std::transform(type.begin(), type.end(), type.begin(), [](unsigned char ch) { return std::toupper(ch); });
+    if (type != "PROFILES")
+        return false;
+    if (ItemInTable(session, session.partsContoursList, session.irregularSheet, t, false))
+        return false;
+    session.overlapedPatternIndex[static_cast<size_t>(t)] = false;
+    session.outOfSheetPatternIndex[static_cast<size_t>(t)] = true;
+    return true;
+}
+} // namespace
+
+bool IsSheetPartner(const TNestingSession& session, int t, int i)
+{
+    if (i == t || !ValidPartIndex(i))
+        return false;
+    if (static_cast<size_t>(i) >= session.deletedPatternIndex.size() || session.deletedPatternIndex[static_cast<size_t>(i)] != -1)
+        return false;
+    const auto& params = session.partsContoursListDXFParams[static_cast<size_t>(i)];
+    if (params.tableID != session.currTableID)
+        return false;
+    return !params.FileName.empty() || session.nestedItemsNF[static_cast<size_t>(i)];
+}
+
+TOverlapedRectItems CheckIfPartRectOverlaped(const TNestingSession& session, int ACurrentIndex)
+{
+    const PartsContoursList& set = session.partsContoursList;
+    if (set.empty() || ACurrentIndex < 0 || ContourCount(set, ACurrentIndex) == 0)
+        return {};
+    return RectCandidates(session, ACurrentIndex, [&](int i, TRectPoints& r) { return nadjiItemRect(session, i, r); });
+}
+
+TOverlapedRectItems CheckIfPartRectOverlaped_KERF(const TNestingSession& session,
+                                                  const PartsContoursList& ApartsContoursList, int ACurrentIndex)
+{
+    if (ApartsContoursList.empty())
+        return {};
+    return RectCandidates(session, ACurrentIndex,
+                          [&](int i, TRectPoints& r) { return nadjiItemRect_KERF(ApartsContoursList, i, r); });
+}
+
+TOverlapedInfo CheckIfPartOverlaped_KERF(TNestingSession& session, const PartsContoursList& L, int t)
+{
+    TOverlapedInfo info;
+    if (t < 0 || !ValidPartIndex(t) || session.mouseMovePressed || L.empty() || static_cast<size_t>(t) >= L.size()
+        || !session.selectedPartsList.empty())
+        return info;
+    const TContour* Q = ContourAt(L, t, 0);
+    if (Q == nullptr || Q->Empty())
+        return info;
+    if (OutsideUsableAreaOnProfiles(session, t, false))
+        return info;
+
+    const TOverlapedRectItems candidates = CheckIfPartRectOverlaped_KERF(session, L, t);
+    const Box qBox = BoxOf(*Q);
+    const TTocka& kc = KerfCentre(session, t);
+    for (int j : candidates) {
+        if (!IsSheetPartner(session, t, j))
+            continue;
+        bool crossing = false;
+        bool contained = false;
+        const int contours = ContourCount(L, j);
+        for (int k = 0; k < contours; ++k) {
+            const TContour* Pk = ContourAt(L, j, k);
+            if (Pk == nullptr)
+                continue;
+            const bool centreInPk = Inside(Pk, kc);
+            if (centreInPk) {
+                std::pair<int, int> pairs[2];
+                const int kept = KeptPairs(session, L, candidates, t, t, pairs);
+                for (int p = 0; p < kept && !contained; ++p) {
+                    const auto [inner, outer] = pairs[p];
+                    if (inner == outer)
+                        continue;
+                    const int oc = ContourCount(L, outer);
+                    const TTocka& ic = KerfCentre(session, inner);
+                    if (oc == 1 && Inside(ContourAt(L, outer, 0), ic)) {
+                        contained = true;
+                    } else if (oc > 1) {
+                        bool inHole = false;
+                        for (int h = 1; h < oc && !inHole; ++h)
+                            inHole = Inside(ContourAt(L, outer, h), ic);
+                        contained = !inHole;
+                    }
+                }
+            }
+            if (!contained && k >= 1 && !DaLiJePoligonKonkavanNT(L, session.centerPartsRotationKERF, t) && centreInPk) {
+                std::pair<int, int> pairs[2];
+                const int kept = KeptPairs(session, L, candidates, t, j, pairs);
+                for (int p = 0; p < kept && !contained; ++p) {
+                    const auto [inner, outer] = pairs[p];
+                    if (inner != outer && ContourCount(L, outer) == 1
+                        && Inside(ContourAt(L, outer, 0), KerfCentre(session, inner)))
+                        contained = true;
+                }
+            }
+            info.intersectPoint = NoPoint;
+            TTocka point;
+            if (KerfCrossing(*Pk, *Q, qBox, point)) {
+                crossing = true;
+                info.isOverlaped = true;
+                info.intersectPoint = point;
+                info.OverlapedPartIndex = j;
+            }
+            if (crossing || contained)
+                break;
+        }
+        if (crossing || contained) {
+            info.isOverlaped = true;
+            break;
+        }
+    }
+    MarkOverlap(session, t, info.isOverlaped);
+    return info;
+}
+
+TOverlapedInfo CheckIfPartOverlaped_SHAPED_TUBES_FRAME_KERF(TNestingSession& session, const PartsContoursList& L,
+                                                           int t)
+{
+    TOverlapedInfo info;
+    if (t < 0 || !ValidPartIndex(t) || static_cast<size_t>(t) >= L.size())
+        return info;
+    const TContour* Q = ContourAt(L, t, 0);
+    if (Q == nullptr || Q->Count() <= 2)
+        return info;
+    if (OutsideUsableAreaOnProfiles(session, t, true))
+        return info;
+    TRectPoints R;
+    nadjiItemRect_KERF(L, t, R);
+    const int c = DistinctPointCount(Q);
+    if (c < 2)
+        return info;
+    const int qn = Q->Count();
+    const int last = std::min<int>(std::min<int>(session.AllLoadedPartsCount, static_cast<int>(L.size())), MAX_PARTS);
+    for (int i = 0; i < last; ++i) {
+        if (!IsSheetPartner(session, t, i))
+            continue;
+        const TContour* P = ContourAt(L, i, 0);
+        if (P == nullptr || P->Count() < 3)
+            continue;
+        TRectPoints Ri;
+        nadjiItemRect_KERF(L, i, Ri);
+        const bool apart = Ri.TopRight.X <= R.BottomLeft.X || Ri.BottomLeft.X >= R.TopRight.X
+            || Ri.BottomLeft.Y >= R.TopRight.Y || Ri.TopRight.Y <= R.BottomLeft.Y;
+        if (apart)
+            continue;
+        const int ci = DistinctPointCount(P);
+        const int pn = P->Count();
+        const Box pBox = BoxOf(*P);
+        bool collides = false;
+        for (int a = 0; a < c && !collides; ++a) {
+            const VLTTocka& a1 = (*Q)[a];
+            const VLTTocka& a2 = (*Q)[a + 1 == qn ? 0 : a + 1];
+            if (!SegmentMeets(a1, a2, pBox))
+                continue;
+            const Box aBox{std::min(a1.X, a2.X) - BoxSlack, std::min(a1.Y, a2.Y) - BoxSlack,
+                           std::max(a1.X, a2.X) + BoxSlack, std::max(a1.Y, a2.Y) + BoxSlack};
+            for (int b = 0; b < ci; ++b) {
+                const VLTTocka& b1 = (*P)[b];
+                const VLTTocka& b2 = (*P)[b + 1 == pn ? 0 : b + 1];
+                if (!SegmentMeets(b1, b2, aBox))
+                    continue;
+                if (SegmentsIntersect(&a1, &a2, &b1, &b2)) {
+                    info.intersectPoint = a1;
+                    collides = true;
+                    break;
+                }
+            }
+        }
+        if (!collides)
+            collides = Inside(P, (*Q)[0]) || Inside(Q, (*P)[0]);
+        if (collides) {
+            info.isOverlaped = true;
+            info.OverlapedPartIndex = i;
+            break;
+        }
+    }
+    MarkOverlap(session, t, info.isOverlaped);
+    return info;
+}
+
+TOverlapedInfo CheckIfPartOverlapedPROFILES(TNestingSession& session, const PartsContoursList& A, int t,
+                                            const std::string& /*AProfileType*/, int extendedSheetHeight)
+{
+    TOverlapedInfo info;
+    if (session.mouseMovePressed || A.empty() || t < 0 || !ValidPartIndex(t) || ContourCount(A, t) == 0
+        || !session.selectedPartsList.empty())
+        return info;
+    const TContour* Q = ContourAt(A, t, 0);
+    if (Q == nullptr)
+        return info;
+    const TOverlapedRectItems candidates = CheckIfPartRectOverlaped(session, t);
+    const Box qBox = BoxOf(*Q);
+    const auto roleSkip = [&](int p, int c) {
+        const auto P = static_cast<size_t>(p);
+        const auto C = static_cast<size_t>(c);
+        return session.partsContoursListUVOHRectanglesExportDXF[P][C] || session.partsContoursListStripExportDXF[P][C]
+            || session.partsBOControlPointsListExportDXF[P][C];
+    };
+    for (int j : candidates) {
+        if (!IsSheetPartner(session, t, j))
+            continue;
+        const int contours = std::min(ContourCount(A, j), MAX_CONTOURS);
+        int start = 0;
+        for (int c = 0; c < contours; ++c) {
+            if (session.partsLayoutFrameExportDXF[static_cast<size_t>(j)][static_cast<size_t>(c)]) {
+                start = c;
+                break;
+            }
+        }
+        for (int c = start; c < contours; ++c) {
+            if (roleSkip(j, c) || roleSkip(t, c))
+                continue;
+            const TContour* Pc = ContourAt(A, j, c);
+            if (Pc == nullptr)
+                continue;
+            TTocka ignored;
+            const bool crossed = KerfCrossing(*Pc, *Q, qBox, ignored);
+            if (crossed) {
+                info.isOverlaped = true;
+                info.OverlapedPartIndex = j;
+            }
+            if (ContourHasPointInside(Pc, Q)) {
+                info.isOverlaped = true;
+                info.OverlapedPartIndex = j;
+                return info;
+            }
+            if (crossed)
+                break;
+        }
+        if (info.isOverlaped)
+            break;
+    }
+    if (!info.isOverlaped) {
+        const double e = extendedSheetHeight;
+        const double maxX = session.sheetWidth - session.edgeDistance;
+        const double maxY = session.sheetHeight - session.edgeDistance;
+        for (int i = 0; i + 1 < Q->Count(); ++i) {
+            const TTocka& p = (*Q)[i];
+            if (!(p.X >= -e) || !(p.Y >= -e) || !(p.X <= maxX) || !(p.Y <= maxY)) {
+                info.isOverlaped = true;
+                break;
+            }
+        }
+    }
+    return info;
+}
+
+bool CheckIfPartIntersectOrOverlapped(TNestingSession& session, int t)
+{
+    session.overlapedPartIndex = 0;
+    const PartsContoursList& set = session.partsContoursList;
+    if (set.empty() || t < 0 || !ValidPartIndex(t))
+        return false;
+    const TContour* Q = ContourAt(set, t, 0);
+    if (Q == nullptr)
+        return false;
+    if (!ItemInTable(session, set, session.irregularSheet, t, session.IsBeamLayoutNestingType))
+        return false;
+    const int n = Q->Count() - 1;
+    if (n > 3000)
+        return false;
+    const TOverlapedRectItems candidates = CheckIfPartRectOverlaped(session, t);
+    std::string text = "No intersections";
+    const Box qBox = BoxOf(*Q);
+    const TTocka& c = Centre(session, t);
+    bool collides = false;
+    for (int j : candidates) {
+        if (!IsSheetPartner(session, t, j))
+            continue;
+        const int m = ContourCount(set, j);
+        const TContour* P0 = ContourAt(set, j, 0);
+        const bool inOuter = Inside(P0, c);
+        const bool tWithinJ = FindOverlappedPartRect(session, j, t).first == t;
+        int holeMiss = 0;
+        for (int k = 0; k < m && !collides; ++k) {
+            const TContour* Pk = ContourAt(set, j, k);
+            if (Pk == nullptr)
+                continue;
+            const bool inK = Inside(Pk, c);
+            if (m == 1 && inOuter && tWithinJ)
+                collides = true;
+            if (!collides && k >= 1 && !inK) {
+                ++holeMiss;
+                if (tWithinJ && holeMiss == m - 1 && inOuter)
+                    collides = true;
+            }
+            if (!collides && k >= 1 && inK && tWithinJ) {
+                TKrajnjeLijevoDesno lt{}, lj{};
+                if (nadjiKrajnjuLijevuIKrajnjuDesnuTocku(session, t, 0, lt)
+                    && nadjiKrajnjuLijevuIKrajnjuDesnuTocku(session, j, k, lj) && lt.lijevoX < lj.lijevoX)
+                    collides = true;
+            }
+            if (!collides && k == 0 && Q->Count() == 8 && Pk->Count() == 8) {
+                TRectPoints rt, rj;
+                if (nadjiItemRect(session, t, rt) && nadjiItemRect(session, j, rj)) {
+                    ClassifySegmentIntersection(rt, rj, text);
+                    if (text == "Parallel overlaped")
+                        collides = true;
+                }
+            }
+            if (!collides && AnyCrossing(*Pk, *Q, qBox))
+                collides = true;
+        }
+        if (collides)
+            break;
+    }
+    if (collides)
+        return true;
+    const double W = session.sheetWidth, H = session.sheetHeight;
+    const TTocka edges[4][2] = {{{0, 0}, {W, 0}}, {{W, 0}, {W, H}}, {{W, H}, {0, H}}, {{0, H}, {0, 0}}};
+    const auto crossesEdge = [&](const TTocka& a, const TTocka& b) {
+        for (const auto& e : edges)
+            if (SegmentsCross(a, b, e[0], e[1]))
+                return true;
+        return false;
+    };
+    for (int i = 0; i < n; ++i)
+        if (crossesEdge((*Q)[i], (*Q)[i + 1]))
+            return true;
+    return n >= 0 && crossesEdge((*Q)[0], (*Q)[n]);
+}
+
+bool PtInContourObject(const VLTTocka& point, const TContour* contour)
+{
+    if (contour == nullptr || contour->Count() <= 2)
+        return false;
+    const int n = contour->Count();
+    const TTocka* p = contour->data();
+    bool inside = false;
+    int j = n - 1;
+    for (int i = 0; i < n; ++i) {
+        const bool iBelow = p[i].Y <= point.Y;
+        const bool jBelow = p[j].Y <= point.Y;
+        if (iBelow != jBelow) {
+            const double x = p[j].X + (point.Y - p[j].Y) * (p[i].X - p[j].X) / (p[i].Y - p[j].Y);
+            if (point.X < x)
+                inside = !inside;
+        }
+        j = i;
+    }
+    return inside;
+}
+
+bool ContourHasPointInside(const TContour* A, const TContour* B)
+{
+    if (A == nullptr || B == nullptr)
+        return false;
+    for (const auto& p : *A)
+        if (PtInContourObject(p, B))
+            return true;
+    return false;
+}
+
+int DistinctPointCount(const TContour* contour)
+{
+    if (contour == nullptr || contour->Count() <= 1)
+        return 0;
+    const int n = contour->Count();
+    const TTocka& f = contour->First();
+    const TTocka& l = contour->Last();
+    if (std::abs(f.X - l.X) <= tol::ClosingRepeat && std::abs(f.Y - l.Y) <= tol::ClosingRepeat)
+        return n - 1;
+    return n;
+}

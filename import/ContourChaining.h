@@ -1,0 +1,107 @@
+#pragma once
+// Chaining of the DXF reader's point runs into closed part contours: runs are joined end
+// to start within the file's chaining tolerance, duplicated lines and stray runs are
+// dropped, and the contours are grouped into parts (an outer contour followed by the
+// contours whose first point lies inside it) that are appended to a part set.
+#include "geometry/GeometryTypes.h"
+
+#include <cstdint>
+#include <limits>
+#include <stdexcept>
+#include <vector>
+
+namespace vltp {
+
+// The work a load may spend on its quadratic searches (run-end lookups, nearest points,
+// point-in-contour edges) before it gives up: a hostile drawing of a million entities
+// stacked on one spot fails within seconds instead of hanging. Legitimate drawings stay
+// orders of magnitude below the limit.
+class EWorkLimit : public std::runtime_error {
+public:
+    EWorkLimit() : std::runtime_error("the drawing is too complex to chain") {}
+};
+struct TWorkBudget {
+    long long left = 1'000'000'000LL;
+    void Spend(long long n)
+    {
+        left -= n;
+        if (left < 0)
+            throw EWorkLimit();
+    }
+};
+
+// One point run of the reader: the points of one entity or of several entities that were
+// joined while reading. An absent run (present false) is a freed slot.
+struct TRun {
+    std::vector<TTocka> pts;
+    bool present = true;
+    // A box holding every point the run ever had (it never shrinks), for quick rejection.
+    double minX = std::numeric_limits<double>::infinity();
+    double minY = std::numeric_limits<double>::infinity();
+    double maxX = -std::numeric_limits<double>::infinity();
+    double maxY = -std::numeric_limits<double>::infinity();
+
+    void Add(const TTocka& p)
+    {
+        pts.push_back(p);
+        Grow(p);
+    }
+    void Grow(const TTocka& p)
+    {
+        if (p.X < minX) minX = p.X;
+        if (p.X > maxX) maxX = p.X;
+        if (p.Y < minY) minY = p.Y;
+        if (p.Y > maxY) maxY = p.Y;
+    }
+    bool Usable() const { return present && !pts.empty(); }
+    void Free()
+    {
+        pts.clear();
+        pts.shrink_to_fit();
+        present = false;
+    }
+};
+using TRuns = std::vector<TRun>;
+
+// Per-run record of the reader; only isMarker (1 = a marker run) is written and read.
+struct TSegmentInfo {
+    int16_t isInversed = 0;
+    int16_t isSegmentInOrder = 0;
+    int16_t isMarker = 0;
+};
+using TPartsSegmentsListInfo = std::vector<TSegmentInfo>;
+
+// Result of comparing a point with the two ends of a run.
+struct TSegmentEnds {
+    int16_t reverse = 0; // 1: the run's last point is the nearer end
+    int16_t joins = 0;   // 1: an end lies within the tolerance
+    int16_t third = 0;
+};
+
+// Reader variant: reverse when P-B is strictly shorter than P-A.
+TSegmentEnds CompareSegmentEndsReader(const TTocka& p, const TTocka& a, const TTocka& b, double t);
+// Chaining variant: reverse when P-B is shorter than or equal to P-A.
+TSegmentEnds CompareSegmentEndsChaining(const TTocka& p, const TTocka& a, const TTocka& b, double t);
+
+// The point of the runs other than `excluded` nearest to p when it lies within t,
+// otherwise (-1, -1). Points equal to p are never taken; the first of equally near points
+// in run and point order wins, and a point equal to p keeps the result found before it.
+TTocka FindNearestSegmentPoint(int excluded, const TTocka& p, const TRuns& runs, double t,
+                               TWorkBudget* budget = nullptr);
+
+// Crossing-number test of the layout point (x, y) against the closed polygon (closing edge
+// included), by the kernel's test.
+bool PointInPoints(const std::vector<TTocka>& polygon, double x, double y);
+
+// Groups the usable runs into parts and appends them to `set` (at most MAX_PARTS parts in
+// all), setting the marker table for the holes of marker runs. True when a part was formed.
+bool ArrangePartContours(const TRuns& runs, const TPartsSegmentsListInfo& info, PartsContoursList& set,
+                         ContourFlagTable& markers, TWorkBudget* budget = nullptr);
+
+// Drops short runs and duplicated long lines, chains the runs within t and stores the
+// parts through ArrangePartContours. Runs it discards are freed. Returns its result.
+// Throws EWorkLimit when the budget runs out.
+bool createPartContours(TRuns& runs, TPartsSegmentsListInfo& info, double t, PartsContoursList& set,
+                        ContourFlagTable& markers, TWorkBudget* budget = nullptr);
+
+} // namespace vltp

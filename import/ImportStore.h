@@ -1,0 +1,96 @@
+#pragma once
+// The import library's result store: one instance per process, filled by the readers and
+// read through the exported functions. The store owns the part set of the last load until
+// FreeLoadedPartsContours; callers that copy the set share its contours.
+#include "app/session/NestingSession.h"
+#include "geometry/GeometryTypes.h"
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+class TSettingsMirror;
+
+namespace vltp {
+
+class TImportDialogs;
+
+// The contour role tables of a load; the DXF reader sets only Markers.
+enum class TRole : int {
+    Markers,
+    Strips,
+    Radius,
+    UVOHRectangles,
+    InitialCutLines,
+    FinalCutLines,
+    LayoutFrame,
+    MainAK,
+    AKV,
+    IK,
+    BOHoles,
+    BOControlPoints,
+    HolesWarning,
+    Count
+};
+inline constexpr int kRoleCount = static_cast<int>(TRole::Count);
+
+struct TControlPoints {
+    TTocka controlPointU;
+    TTocka controlPointV;
+    TTocka controlPointO;
+};
+using TLayoutsControlPoints = std::vector<TControlPoints>;
+
+// One finding of a reader: file number from 1 (0 for the call), line number from 1 (0 when
+// no line applies) and text.
+struct TLoadDiagnostic {
+    int file = 0;
+    int line = 0;
+    std::string text;
+};
+
+class TImportStore {
+public:
+    TImportStore();
+
+    // Loading parameters.
+    double ArcPointsDistance = 0.0;
+    double GeometryTolerance = 0.0;
+    std::string MarkersLayer;
+    std::string StripsLayer;
+    std::string UnitSystem; // empty, "METRIC" or "IMPERIAL"
+    bool ApplyUnitToAllFiles = false;
+    double InchFactor = 25.4;
+
+    // References handed over by the program (not owned).
+    TNestingSession* MainForm = nullptr;
+    TSettingsMirror* SettingsForm = nullptr;
+    int PartCount = 0;
+    int SplineType = 0;
+    TImportDialogs* Dialogs = nullptr;
+
+    // Results.
+    PartsContoursList parts;
+    TBoolPartTable geometryCorrupted{};
+    TBoolPartTable shaped{};
+    TLayoutsControlPoints controlPoints;
+    TProfileType profileTypes{};
+    std::vector<TLoadDiagnostic> diagnostics;
+
+    ContourFlagTable& Role(TRole r) { return (*roles_)[static_cast<size_t>(r)]; }
+    const ContourFlagTable& Role(TRole r) const { return (*roles_)[static_cast<size_t>(r)]; }
+
+    // Releases the part set: every contour slot is emptied, then the set itself.
+    void FreeLoadedPartsContours();
+    void ClearRoleTables();
+    void ClearProfileTypes();
+
+private:
+    std::unique_ptr<std::array<ContourFlagTable, kRoleCount>> roles_;
+};
+
+// The library's process-wide store.
+TImportStore& LibraryStore();
+
+} // namespace vltp

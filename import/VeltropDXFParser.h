@@ -1,0 +1,39 @@
+#pragma once
+// The geometry import library vltp: its result store, its loading parameters and the DXF
+// reader working on the session it was handed. The exported functions (VltpInterface.h)
+// are thin wrappers around these.
+#include "import/DxfReader.h"
+#include "import/ImportDialogs.h"
+#include "import/ImportStore.h"
+
+#include <string>
+#include <vector>
+
+class TNestingSession;
+class TSettingsMirror;
+
+namespace vltp {
+
+// Stores the loading parameters and clears ApplyUnitToAllFiles.
+void SetGeometryLoadingParameters(TImportStore& store, double arcPointsDistance, double ignored,
+                                  double geometryTolerance, const std::string& markersLayer,
+                                  const std::string& stripsLayer);
+
+// Stores the session (read and written by the readers), the settings mirror, the part count
+// and the spline type (1 uniform, anything else rational).
+void SetPartsCounter(TImportStore& store, TNestingSession* mainForm, TSettingsMirror* settingsForm, int partCount,
+                     int splineType);
+
+// The environment of a DXF load: the session's NESTING_TYPE and DXF_PARSER_INSUNITS, its
+// message reporter and the installed dialogs.
+TDxfEnvironment DxfEnvironmentOf(const TImportStore& store);
+
+// Reads the DXF files into the store (see DxfReader.h for the contract).
+bool LoadDXF(TImportStore& store, const std::vector<std::vector<std::string>>& files,
+             const std::vector<std::string>& names);
+
+// Copies the flags to out, then clears the store's flags.
+void TakeShapedParts(TImportStore& store, TBoolPartTable& out);
+void TakeGeometryCorruptedParts(TImportStore& store, TBoolPartTable& out);
+
+} // namespace vltp

@@ -1,0 +1,32 @@
+#pragma once
+// The memory guard of point generation and file loading: when the process heap in use
+// exceeds the limit (800 MiB), the running operation stops after one fixed message.
+//
+// "Memory in use" is the heap's count of bytes allocated and in use (glibc mallinfo2:
+// arena bytes in use plus mmapped blocks), not reserved address space.
+#include <cstdint>
+
+class TMessageReporter;
+
+inline constexpr uint64_t DefaultMemoryLimitBytes = 800ull * 1048576ull;
+
+inline constexpr const char* OutOfMemoryText =
+    "Program is out of allowed memory, please try to reduce points density in program settings!";
+inline constexpr const char* OutOfMemoryCaption = "Out of memory!";
+
+// Bytes of heap currently allocated by the process. 64 bits wide, so a heap beyond 4 GiB
+// does not wrap below the limit. Cheap enough to run after every generated point.
+uint64_t GetMemoryInUse();
+
+// The limit the guard compares with (bytes). Tests lower it; 0 restores the default.
+// Thread-safe.
+void SetMemoryLimitBytes(uint64_t limit);
+uint64_t MemoryLimitBytes();
+
+// True when bytesInUse, in MiB, is greater than the limit in MiB (exactly the limit passes).
+bool MemoryOverLimit(uint64_t bytesInUse, uint64_t limitBytes);
+
+// The guard: true when generation may go on. Over the limit it shows the warning
+// "Program is out of allowed memory, ..." with the caption "Out of memory!" through
+// reporter (when not null) and returns false.
+bool MemoryGuardPasses(TMessageReporter* reporter);

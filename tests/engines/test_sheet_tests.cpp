@@ -1,0 +1,140 @@
+// Inside-sheet test and the extent of the placed parts.
+#include "EngineTestShapes.h"
+
+#include <gtest/gtest.h>
+
+using namespace shapes;
+
+namespace {
+
+struct SheetCase {
+    const char* name;
+    std::vector<TTocka> outer;
+    bool inside;
+};
+
+// Sheet 1000 x 500 with edge distance 10.
+class RectangularSheetTest : public ::testing::TestWithParam<SheetCase> {};
+
+TEST_P(RectangularSheetTest, CentreInsideAndBoxWithinTheMargin)
+{
+    const SheetCase& c = GetParam();
+    PartsContoursList set = Set({c.outer});
+    TcenterPartsRotation centres{};
+    const TEngineInput input = Input(1, 1000, 500, 10);
+    EXPECT_EQ(IsPartInsideSheet(input, set, centres, 1000, 500, 0), c.inside);
+    TRectPoints box{};
+    PointArrayRect(c.outer, box);
+    EXPECT_DOUBLE_EQ(centres[0].X, (box.BottomLeft.X + box.TopRight.X) / 2) << "centre refreshed";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RectangularSheetTest,
+    ::testing::Values(SheetCase{"WellInside", Rect(100, 100, 200, 200), true},
+                      SheetCase{"TouchesTheMarginExactly", Rect(10, 10, 990, 490), true},
+                      SheetCase{"IntoTheLeftMargin", Rect(9, 100, 200, 200), false},
+                      SheetCase{"IntoTheTopMargin", Rect(100, 100, 200, 491), false},
+                      SheetCase{"IntoTheRightMargin", Rect(800, 100, 990.5, 200), false},
+                      SheetCase{"CentreOnTheLeftEdge", Rect(-50, 100, 50, 200), false},
+                      SheetCase{"Parked", Rect(-300, -200, -100, -100), false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(IsPartInsideSheet, CentreOnTheSheetEdgeIsOutsideEvenWithoutMargin)
+{
+    PartsContoursList set = Set({Rect(0, 0, 0, 100)});   // degenerate: centre X = 0
+    TcenterPartsRotation centres{};
+    EXPECT_FALSE(IsPartInsideSheet(Input(1, 1000, 500, 0), set, centres, 1000, 500, 0));
+}
+
+TEST(IsPartInsideSheet, IrregularOutlineDecidesInsteadOfTheRectangle)
+{
+    // An L-shaped sheet outline inside the 1000 x 500 rectangle.
+    TEngineInput input = Input(3, 1000, 500, 10);
+    input.irregularSheet = {{0, 0}, {1000, 0}, {1000, 200}, {400, 200}, {400, 500}, {0, 500}};
+    PartsContoursList set = Set({Rect(600, 300, 700, 400),     // in the rectangle, outside the outline
+                                 Rect(0, 0, 100, 100),         // on the outline corner, margin ignored
+                                 Rect(300, 150, 500, 250)});   // a corner outside the outline
+    TcenterPartsRotation centres{};
+    EXPECT_FALSE(IsPartInsideSheet(input, set, centres, 1000, 500, 0));
+    EXPECT_FALSE(IsPartInsideSheet(input, set, centres, 1000, 500, 2));
+    // (0, 0) and (100, 0) lie on the bottom edge: the half-open rule puts them outside.
+    EXPECT_FALSE(IsPartInsideSheet(input, set, centres, 1000, 500, 1));
+    set = Set({Rect(5, 5, 100, 100)});   // inside the outline, inside the margin of the rectangle
+    EXPECT_TRUE(IsPartInsideSheet(input, set, centres, 1000, 500, 0));
+    // Outside the sheet rectangle but inside the outline.
+    input.irregularSheet = {{-500, -500}, {2000, -500}, {2000, 1000}, {-500, 1000}};
+    set = Set({Rect(-100, -100, -50, -50)});
+    EXPECT_TRUE(IsPartInsideSheet(input, set, centres, 1000, 500, 0));
+}
+
+TEST(IsPartInsideSheet, IrregularOutlineEdgesCrossingWithAllPointsInside)
+{
+    // A notch of the outline cuts through the part between two of its points.
+    TEngineInput input = Input(1);
+    input.irregularSheet = {{0, 0}, {1000, 0}, {1000, 500}, {520, 500}, {500, 100}, {480, 500}, {0, 500}};
+    PartsContoursList set = Set({Rect(300, 200, 700, 300)});
+    TcenterPartsRotation centres{};
+    EXPECT_FALSE(IsPartInsideSheet(input, set, centres, 1000, 500, 0));
+    set = Set({Rect(100, 200, 300, 300)});
+    EXPECT_TRUE(IsPartInsideSheet(input, set, centres, 1000, 500, 0));
+}
+
+TEST(IsPartInsideSheet, MissingPartIsOutside)
+{
+    PartsContoursList set = Set({Square100()});
+    set.push_back(TPartContours{});
+    TcenterPartsRotation centres{};
+    const TEngineInput input = Input(2);
+    EXPECT_FALSE(IsPartInsideSheet(input, set, centres, 1000, 500, 1));
+    EXPECT_FALSE(IsPartInsideSheet(input, set, centres, 1000, 500, 2));
+    EXPECT_FALSE(IsPartInsideSheet(input, set, centres, 1000, 500, -1));
+}
+
+TEST(NestedPartsRect, ExtremePointsOfThePlacedParts)
+{
+    PartsContoursList set = Set({Rect(100, 50, 200, 150), {{300, 20}, {450, 60}, {320, 300}},
+                                 Rect(-500, -500, -400, -400),   // parked: not inside
+                                 Rect(600, 10, 700, 20)});
+    TEngineInput input = Input(4, 1000, 500);
+    input.deletedPatternIndex[3] = 3;   // deleted: ignored
+    TcenterPartsRotation centres{};
+    TNestedPartsRect r;
+    ASSERT_TRUE(NestedPartsRect(input, set, centres, 1000, 500, r));
+    EXPECT_EQ(r.Leftmost(), (TTocka{100, 50}));
+    EXPECT_EQ(r.Rightmost(), (TTocka{450, 60}));
+    EXPECT_EQ(r.Topmost(), (TTocka{320, 300}));
+    EXPECT_EQ(r.Bottommost(), (TTocka{300, 20}));
+    for (int i = 4; i < 8; ++i)
+        EXPECT_EQ(r.points[static_cast<size_t>(i)], (TTocka{0, 0}));
+}
+
+TEST(NestedPartsRect, NoPlacedPartKeepsTheStartValues)
+{
+    PartsContoursList set = Set({Rect(-500, -500, -400, -400)});
+    TcenterPartsRotation centres{};
+    TNestedPartsRect r;
+    ASSERT_TRUE(NestedPartsRect(Input(1), set, centres, 1000, 500, r));
+    EXPECT_EQ(r.Leftmost(), (TTocka{50000, 0}));
+    EXPECT_EQ(r.Rightmost(), (TTocka{-50000, 0}));
+    EXPECT_EQ(r.Topmost(), (TTocka{0, 0}));
+    EXPECT_EQ(r.Bottommost(), (TTocka{0, 50000}));
+    TNestedPartsRect untouched;
+    untouched.points[0] = {1, 2};
+    EXPECT_FALSE(NestedPartsRect(Input(0), PartsContoursList{}, centres, 1000, 500, untouched));
+    EXPECT_EQ(untouched.points[0], (TTocka{1, 2}));
+}
+
+TEST(NestedPartsRect, TopmostIsZeroWhenEverythingLiesBelowTheXAxis)
+{
+    // Accepted by an irregular outline below the axis.
+    TEngineInput input = Input(1);
+    input.irregularSheet = Rect(-1000, -1000, 1000, -1);
+    PartsContoursList set = Set({Rect(10, -300, 100, -200)});
+    TcenterPartsRotation centres{};
+    TNestedPartsRect r;
+    ASSERT_TRUE(NestedPartsRect(input, set, centres, 1000, 500, r));
+    EXPECT_EQ(r.Topmost(), (TTocka{0, 0}));
+    EXPECT_EQ(r.Bottommost().Y, -300);
+}
+
+} // namespace

@@ -1,0 +1,97 @@
+// libFuzzer target of the DXF reader. The input is split into up to three files at the
+// byte 0x1e; the first byte chooses the unit setting, the spline evaluator and the marker
+// layer. A load must end without a crash, leak or hang, and a failed load must leave no part.
+#include "import/DxfReader.h"
+#include "import/ImportDialogs.h"
+#include "import/ImportStore.h"
+#include "platform/MessageReporter.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+// Answers the unit dialog with inches and "Apply to all files" ticked.
+class TAnswering final : public vltp::TImportDialogs {
+public:
+    bool ChooseDxfUnit(const std::string&, vltp::TUnitChoice& choice) override
+    {
+        choice.unitIndex = 1;
+        choice.applyToAll = true;
+        return true;
+    }
+    vltp::TPieceMarkAnswer RenamePieceMark(std::string&) override { return vltp::TPieceMarkAnswer::Cancel; }
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size == 0)
+        return 0;
+    const uint8_t mode = data[0];
+    const std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
+
+    std::vector<std::vector<std::string>> files;
+    std::vector<std::string> names;
+    size_t start = 0;
+    while (files.size() < 3) {
+        const size_t end = text.find('\x1e', start);
+        files.push_back(vltp::SplitDxfLines(text.substr(start, end == std::string_view::npos ? end : end - start)));
+        names.push_back("fuzz" + std::to_string(files.size()) + ".dxf");
+        if (end == std::string_view::npos)
+            break;
+        start = end + 1;
+    }
+
+    auto store = std::make_unique<vltp::TImportStore>();
+    store->ArcPointsDistance = (mode & 0x10) ? 2.0 : 0.5;
+    store->GeometryTolerance = (mode & 0x20) ? 0.05 : 0.0;
+    store->MarkersLayer = (mode & 0x40) ? "MARKERS" : "";
+    store->SplineType = (mode & 0x08) ? 1 : 0;
+    TRecordingReporter reporter;
+    TAnswering answering;
+    vltp::THeadlessImportDialogs headless;
+    vltp::TDxfEnvironment env;
+    static const int kUnits[] = {0, 1, 4, 0};
+    env.insUnits = kUnits[mode & 3];
+    env.nestingType = (mode & 4) ? "PROFILES" : "COMPLEX MIX";
+    env.reporter = &reporter;
+    env.maxPoints = 4'000'000;
+    env.dialogs = (mode & 0x80) ? static_cast<vltp::TImportDialogs*>(&answering) : &headless;
+
+    const bool ok = vltp::LoadDxfFiles(*store, env, files, names);
+    if (ok && store->parts.empty())
+        std::abort(); // success must mean parts
+    if (ok)
+        for (const auto& part : store->parts)
+            if (part.empty() || !part[0] || part[0]->Count() < 2)
+                std::abort(); // every stored part has an outer contour of two points or more
+    if (store->parts.size() > static_cast<size_t>(MAX_PARTS))
+        std::abort();
+    return 0;
+}
+
+#ifdef VLT_FUZZ_STANDALONE_MAIN
+// Without libFuzzer: runs every file named on the command line once.
+#include <fstream>
+#include <iterator>
+int main(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        std::ifstream in(argv[i], std::ios::binary);
+        std::string bytes(1, '\0');
+        bytes.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        for (int mode = 0; mode < 256; mode += 37) {
+            bytes[0] = static_cast<char>(mode);
+            LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+        }
+    }
+    return 0;
+}
+#endif

@@ -1,0 +1,241 @@
+// Kerf offsets checked against an independent geometry library: the area of each offset
+// contour is compared with the area of GEOS's buffer of the same shape (round joins, fine
+// arcs) or with an exact formula. A boundary that stays within the arc point distance of
+// the true offset changes the area by at most that distance times the perimeter, so the
+// relative area difference must stay within ARC_POINTS_DISTANCE · perimeter / area.
+#include "geometry/KerfCheck.h"
+#include "geometry/KerfOffset.h"
+#include "geometry/PointList.h"
+#include "geometry/ToolPathKerf.h"
+
+#include "KerfTestUtil.h"
+
+#include <geos_c.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr double kPark = 30000.0;
+
+void GeosMessage(const char* fmt, ...)
+{
+    va_list ap;
+    va_start(ap, fmt);
+    std::vfprintf(stderr, fmt, ap);
+    va_end(ap);
+    std::fputc('\n', stderr);
+}
+
+class Geos {
+public:
+    Geos() : ctx_(GEOS_init_r())
+    {
+        GEOSContext_setNoticeHandler_r(ctx_, GeosMessage);
+        GEOSContext_setErrorHandler_r(ctx_, GeosMessage);
+    }
+    ~Geos() { GEOS_finish_r(ctx_); }
+    Geos(const Geos&) = delete;
+    Geos& operator=(const Geos&) = delete;
+
+    GEOSGeometry* Ring(const TContour& c)
+    {
+        GEOSCoordSequence* seq = GEOSCoordSeq_create_r(ctx_, static_cast<unsigned>(c.Count() + 1), 2);
+        for (int i = 0; i <= c.Count(); ++i) {
+            const TTocka& p = c[i % c.Count()];
+            GEOSCoordSeq_setXY_r(ctx_, seq, static_cast<unsigned>(i), p.X, p.Y);
+        }
+        return GEOSGeom_createLinearRing_r(ctx_, seq);
+    }
+    // A polygon from a part: contour 0 the shell, the others holes (closing points dropped).
+    GEOSGeometry* Polygon(const TPartContours& part)
+    {
+        auto open = [](const TContour& c) {
+            TContour o = c;
+            if (o.Count() > 1 && o.First() == o.Last())
+                o.Delete(o.Count() - 1);
+            return o;
+        };
+        GEOSGeometry* shell = Ring(open(*part[0]));
+        std::vector<GEOSGeometry*> holes;
+        for (size_t k = 1; k < part.size(); ++k)
+            holes.push_back(Ring(open(*part[k])));
+        return GEOSGeom_createPolygon_r(ctx_, shell, holes.data(), static_cast<unsigned>(holes.size()));
+    }
+    // Areas of the buffer's shell and of its holes, the buffer grown by d (round joins).
+    std::vector<double> BufferRingAreas(const TPartContours& part, double d)
+    {
+        GEOSGeometry* poly = Polygon(part);
+        GEOSGeometry* buf = GEOSBufferWithStyle_r(ctx_, poly, d, 64, GEOSBUF_CAP_ROUND, GEOSBUF_JOIN_ROUND, 5.0);
+        std::vector<double> areas;
+        areas.push_back(RingArea(GEOSGetExteriorRing_r(ctx_, buf)));
+        const int n = GEOSGetNumInteriorRings_r(ctx_, buf);
+        for (int k = 0; k < n; ++k)
+            areas.push_back(RingArea(GEOSGetInteriorRingN_r(ctx_, buf, k)));
+        GEOSGeom_destroy_r(ctx_, buf);
+        GEOSGeom_destroy_r(ctx_, poly);
+        return areas;
+    }
+
+private:
+    double RingArea(const GEOSGeometry* ring)
+    {
+        GEOSGeometry* shell = GEOSGeom_clone_r(ctx_, ring);
+        GEOSGeometry* poly = GEOSGeom_createPolygon_r(ctx_, shell, nullptr, 0);
+        double a = 0.0;
+        GEOSArea_r(ctx_, poly, &a);
+        GEOSGeom_destroy_r(ctx_, poly);
+        return a;
+    }
+    GEOSContextHandle_t ctx_;
+};
+
+double Perimeter(const TContour& c)
+{
+    double p = 0.0;
+    for (int i = 0; i < c.Count(); ++i)
+        p += kt::Dist(c[i], c[(i + 1) % c.Count()]);
+    return p;
+}
+
+// Shapes centred on the parking position (their rotation centre is the box centre there).
+PContour Stadium(double length, double width, double chord, bool cw)
+{
+    auto c = NewContour();
+    const double r = width / 2, h = length / 2 - r;
+    const int n = static_cast<int>(std::ceil(M_PI * r / chord));
+    for (int k = 0; k <= n; ++k) {
+        const double t = -M_PI / 2 + M_PI * k / n;
+        c->Add(kPark + h + r * std::cos(t), kPark + r * std::sin(t));
+    }
+    for (int k = 0; k <= n; ++k) {
+        const double t = M_PI / 2 + M_PI * k / n;
+        c->Add(kPark - h + r * std::cos(t), kPark + r * std::sin(t));
+    }
+    c->Add(c->First());
+    if (cw)
+        ReversePointList(*c);
+    return c;
+}
+
+struct ShapeCase {
+    std::string name;
+    std::function<TPartContours()> make;
+};
+
+void PrintTo(const ShapeCase& c, std::ostream* os) { *os << c.name; }
+
+std::vector<ShapeCase> Shapes()
+{
+    return {
+        {"square", [] { return TPartContours{kt::Rect(kPark - 50, kPark - 50, kPark + 50, kPark + 50)}; }},
+        {"circle", [] { return TPartContours{kt::Circle(kPark, kPark, 50, 314)}; }},
+        {"l_shape",
+         [] {
+             return TPartContours{kt::Contour({{kPark - 50, kPark - 50}, {kPark + 50, kPark - 50}, {kPark + 50, kPark - 10},
+                                               {kPark - 10, kPark - 10}, {kPark - 10, kPark + 50}, {kPark - 50, kPark + 50},
+                                               {kPark - 50, kPark - 50}})};
+         }},
+        {"slot", [] { return TPartContours{Stadium(120, 30, 1.0, false)}; }},
+        {"plate_with_hole",
+         [] {
+             return TPartContours{kt::Rect(kPark - 60, kPark - 40, kPark + 60, kPark + 40),
+                                  kt::Rect(kPark - 20, kPark - 20, kPark + 20, kPark + 20, true)};
+         }},
+        {"plate_with_round_hole",
+         [] {
+             return TPartContours{kt::Rect(kPark - 60, kPark - 60, kPark + 60, kPark + 60),
+                                  kt::Circle(kPark, kPark, 30, 190, true)};
+         }},
+    };
+}
+
+class KerfGeosToolPath : public ::testing::TestWithParam<ShapeCase> {};
+
+} // namespace
+
+TEST_P(KerfGeosToolPath, AreaMatchesTheBuffer)
+{
+    const double d = 1.0;
+    kt::Session s;
+    const TPartContours original = GetParam().make();
+    s.AddPart(DeepCopyParts({original})[0]);
+    makePolygonToolPathKerf(*s, d);
+    Geos geos;
+    const std::vector<double> expected = geos.BufferRingAreas(original, d);
+    const TPartContours& result = s->partsContoursList[0];
+    ASSERT_EQ(result.size(), expected.size());
+    const double tolerance = s->ARC_POINTS_DISTANCE;
+    for (size_t k = 0; k < result.size(); ++k) {
+        const double area = kt::Area(*result[k]);
+        const double rel = std::fabs(area - expected[k]) / expected[k];
+        EXPECT_LE(rel, tolerance * Perimeter(*result[k]) / expected[k])
+            << "contour " << k << ": " << area << " against GEOS " << expected[k];
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, KerfGeosToolPath, ::testing::ValuesIn(Shapes()),
+                         [](const auto& info) { return info.param.name; });
+
+namespace {
+class KerfGeosClosedOffset : public ::testing::TestWithParam<ShapeCase> {};
+} // namespace
+
+// On smooth outlines (fine chords) the closed-contour offset is the buffer.
+TEST_P(KerfGeosClosedOffset, SmoothOutlineAreaMatchesTheBuffer)
+{
+    const double d = 1.5;
+    const TPartContours original = GetParam().make();
+    Geos geos;
+    const std::vector<double> expected = geos.BufferRingAreas(original, d);
+    for (size_t k = 0; k < original.size(); ++k) {
+        TContour c = *original[k];
+        OffsetClosedContour(&c, k == 0, d);
+        const double area = kt::Area(c);
+        const double tolerance = 0.1; // the arc point distance the shapes were made with
+        EXPECT_LE(std::fabs(area - expected[k]) / expected[k], tolerance * Perimeter(c) / expected[k])
+            << "contour " << k << ": " << area << " against GEOS " << expected[k];
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Smooth, KerfGeosClosedOffset,
+                         ::testing::Values(ShapeCase{"circle", [] { return TPartContours{kt::Circle(kPark, kPark, 50, 314)}; }},
+                                           ShapeCase{"slot", [] { return TPartContours{Stadium(120, 30, 1.0, false)}; }},
+                                           ShapeCase{"round_hole", [] {
+                                                         return TPartContours{kt::Circle(kPark, kPark, 100, 628),
+                                                                              kt::Circle(kPark, kPark, 30, 190, true)};
+                                                     }}),
+                         [](const auto& info) { return info.param.name; });
+
+TEST(KerfExactOffset, SquareCornersMoveAlongTheDiagonal)
+{
+    // Outward by d, each corner moves by d along its diagonal: the result is the square
+    // grown by d/sqrt(2) on every side.
+    for (const double d : {0.5, 1.0, 2.0}) {
+        auto c = kt::Rect(0, 0, 100, 100);
+        OffsetClosedContour(c.get(), true, d);
+        const double side = 100 + 2 * d / std::sqrt(2.0);
+        EXPECT_NEAR(kt::Area(*c), side * side, 1e-9);
+        auto in = kt::Rect(0, 0, 100, 100);
+        OffsetClosedContour(in.get(), false, d);
+        const double sideIn = 100 - d;
+        EXPECT_NEAR(kt::Area(*in), sideIn * sideIn, 1e-9);
+    }
+}
+
+TEST(KerfExactOffset, KerfCheckCircleIsTheRegeneratedPolygon)
+{
+    kt::Session s;
+    s.AddPart({kt::Circle(kPark, kPark, 40, 80)});
+    s->PartsContoursListKERF_CHECK = DeepCopyParts(s->partsContoursList);
+    scalePolygonToolPathKerf_OVERLAP_CHECK(*s, s->PartsContoursListKERF_CHECK, 0, 2.0);
+    // The circle of radius 42 drawn with Round(42 / 2) = 21 chords.
+    const double n = 21, r = 42;
+    EXPECT_NEAR(kt::Area(*s->PartsContoursListKERF_CHECK[0][0]), n / 2 * r * r * std::sin(2 * M_PI / n), 1e-6);
+}

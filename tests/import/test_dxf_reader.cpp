@@ -1,0 +1,604 @@
+// The DXF reader: entities, units, markers, reading range, limits and damaged input.
+#include "import/ContourChaining.h"
+#include "import/DxfReader.h"
+
+#include "DxfTestSupport.h"
+#include "import/Splines.h"
+#include "platform/MessageReporter.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+using namespace vltp;
+using vltp::test::TDxfText;
+using vltp::test::TLoad;
+using V = vltp::test::TDxfText::TVertex;
+
+namespace {
+
+TDxfText Doc(bool subclass = true, std::optional<int> insUnits = 4)
+{
+    TDxfText d(subclass);
+    d.Header(insUnits).BeginEntities();
+    return d;
+}
+
+TDxfText& SquareLines(TDxfText& d, double x, double y, double s, const std::string& layer = "0")
+{
+    d.Line(x, y, x + s, y, layer).Line(x + s, y, x + s, y + s, layer);
+    d.Line(x + s, y + s, x, y + s, layer).Line(x, y + s, x, y, layer);
+    return d;
+}
+
+struct TBox {
+    double minX = 1e18, minY = 1e18, maxX = -1e18, maxY = -1e18;
+};
+TBox BoxOf(const TContour& c)
+{
+    TBox b;
+    for (const auto& p : c) {
+        b.minX = std::min(b.minX, p.X);
+        b.minY = std::min(b.minY, p.Y);
+        b.maxX = std::max(b.maxX, p.X);
+        b.maxY = std::max(b.maxY, p.Y);
+    }
+    return b;
+}
+
+// ---- Entities ----
+
+class SquareOfLinesIn : public ::testing::TestWithParam<bool> {};
+
+TEST_P(SquareOfLinesIn, FormsOnePartOfOneContour)
+{
+    TDxfText d = Doc(GetParam());
+    SquareLines(d, 10, 20, 100).EndEntities();
+    TLoad l;
+    ASSERT_TRUE(l.Run(d.Lines()));
+    ASSERT_EQ(l.PartCount(), 1);
+    ASSERT_EQ(l.Parts()[0].size(), 1u);
+    EXPECT_NEAR(test::Area(*l.Parts()[0][0]), 10000.0, 1e-6);
+    const TBox b = BoxOf(*l.Parts()[0][0]);
+    EXPECT_EQ(b.minX, 10.0);
+    EXPECT_EQ(b.maxY, 120.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, SquareOfLinesIn, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "with_subclass_markers" : "r12_style"; });
+
+TEST(DxfLines, TwoLinesSharingAnEndBecomeOneRun)
+{
+    for (double offset : {0.0, 0.0005}) {
+        TDxfText d = Doc();
+        d.Line(1, 1, 50, 1).Line(50 + offset, 1, 50, 60).EndEntities();
+        TLoad l;
+        ASSERT_TRUE(l.Run(d.Lines())) << offset;
+        ASSERT_EQ(l.PartCount(), 1);
+        EXPECT_EQ(l.Parts()[0][0]->Count(), 3) << offset;
+    }
+}
+
+TEST(DxfLines, LineFromTheOriginKeepsItsStartPoint)
+{
+    for (bool subclass : {false, true}) {
+        TDxfText d = Doc(subclass);
+        d.Line(0, 0, 10, 0).EndEntities();
+        TLoad l;
+        ASSERT_TRUE(l.Run(d.Lines())) << subclass;
+        const TContour& c = *l.Parts()[0][0];
+        ASSERT_EQ(c.Count(), 2);
+        EXPECT_EQ(c[0].X, 0.0001);
+        EXPECT_EQ(c[0].Y, 0.0001);
+        EXPECT_EQ(c[1].X, 10.0);
+        EXPECT_EQ(c[1].Y, 0.0001);
+    }
+}
+
+TEST(DxfCircles, RadiusFiveAtPointOneHas315Points)
+{
+    TDxfText d = Doc();
+    d.Circle(50, 50, 5).EndEntities();
+    TLoad l;
+    ASSERT_TRUE(l.Run(d.Lines()));
+    ASSERT_EQ(l.PartCount(), 1);
+    EXPECT_EQ(l.Parts()[0][0]->Count(), 315);
+    EXPECT_NEAR(test::Area(*l.Parts()[0][0]), std::numbers::pi * 25.0, 0.01);
+}
+
+struct TMarkerCase {
+    const char* name;
+    std::string layer;
+    int colour;
+    bool marked;
+};
+
+class MarkerCircle : public ::testing::TestWithParam<TMarkerCase> {};
+
+TEST_P(MarkerCircle, InsideASquareIsAHoleMarkedAsItsLayerOrColourSays)
+{
+    TDxfText d = Doc();
+    d.Circle(50, 50, 10, GetParam().layer, GetParam().colour);
+    SquareLines(d, 1, 1, 100).EndEntities();
+    TLoad l;
+    ASSERT_TRUE(l.Run(d.Lines()));
+    ASSERT_EQ(l.PartCount(), 1);
+    ASSERT_EQ(l.Parts()[0].size(), 2u);
+    EXPECT_NEAR(test::Area(*l.Parts()[0][0]), 10000.0, 1e-6);
+    EXPECT_EQ(l.Marker(0, 1), GetParam().marked);
+    EXPECT_FALSE(l.Marker(0, 0));
+}
+
+INSTANTIATE_TEST_SUITE_P(Markers, MarkerCircle,
+                         ::testing::Values(TMarkerCase{"plain_hole", "0", -1, false},
+                                           TMarkerCase{"marker_layer", "MARKERS", -1, true},
+                                           TMarkerCase{"marker_layer_other_case", "Markers", -1, true},
+                                           TMarkerCase{"colour_5", "CUT", 5, true},
+                                           TMarkerCase{"colour_1", "CUT", 1, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DxfMarkers, MarkerEntityAfterTheOutlineDoesNotHideTheOutline)
+{
+    TDxfText d = Doc();
+    SquareLines(d, 1, 1, 100);
+    d.Circle(50, 50, 10, "MARKERS").EndEntities();
+    TLoad l;
+    ASSERT_TRUE(l.Run(d.Lines()));
+    ASSERT_EQ(l.PartCount(), 1);
+    ASSERT_EQ(l.Parts()[0].size(), 2u);
+    EXPECT_TRUE(l.Marker(0, 1));
+}
+
+TEST(DxfMarkers, EmptyMarkerLayerMarksNothing)
+{
+    TDxfText d = Doc();
+    d.Circle(50, 50, 10, "");
+    SquareLines(d, 1, 1, 100).EndEntities();
+    TLoad l;
+    l.store->MarkersLayer = "";
+    ASSERT_TRUE(l.Run(d.Lines()));
+    ASSERT_EQ(l.Parts()[0].size(), 2u);
+    EXPECT_FALSE(l.Marker(0, 1));
+}
+
+double RoundedRectArea(double w, double h, double r) { return w * h - (4.0 - std::numbers::pi) * r * r; }
+
+std::vector<V> RoundedRect(double x, double y, double w, double h, double r)
+{
+    const double b = std::tan(std::numbers::pi / 8.0); // quarter circle, counter-clockwise
+    return {{x + r, y, 0.0},         {x + w - r, y, b}, {x + w, y + r, 0.0}, {x + w, y + h - r, b},
+            {x + w - r, y + h, 0.0}, {x + r, y + h, b}, {x, y + h - r, 0.0}, {x, y + r, b}};
+}
+
+class BulgedOutline : public ::testing::TestWithParam<bool> {};
+
+TEST_P(BulgedOutline, ClosedPolylineWithBulgesHasTheRoundedArea)
+{
+    TDxfText d = Doc();
+    if (GetParam())
+        d.Polyline(RoundedRect(10, 10, 100, 60, 10), true);
+    else
+        d.LwPolyline(RoundedRect(10, 10, 100, 60, 10), true);
+    d.EndEntities();
+    TLoad l;
+    ASSERT_TRUE(l.Run(d.Lines()));
+    ASSERT_EQ(l.PartCount(), 1);
+    ASSERT_EQ(l.Parts()[0].size(), 1u);
+    EXPECT_NEAR(test::Area(*l.Parts()[0][0]), RoundedRectArea(100, 60, 10), 2.0);
+    const TBox b = BoxOf(*l.Parts()[0][0]);
+    EXPECT_NEAR(b.minX, 10.0, 0.01);
+    EXPECT_NEAR(b.maxX, 110.0, 0.01);
+    EXPECT_NEAR(b.minY, 10.0, 0.01);
+    EXPECT_NEAR(b.maxY, 70.0, 0.01);
+}
+
+INSTANTIATE_TEST_SUITE_P(Polylines, BulgedOutline, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "polyline_vertices" : "lwpolyline"; });
+
+TEST(DxfPolylines, ClosedLwPolylineGetsItsFirstPointAppended)
+{
+    TDxfText d = Doc();
+    d.LwPolyline({{10, 10}, {60, 10}, {60, 40}, {10, 40}}, true).EndEntities();
+    TLoad l;
+    ASSERT_TRUE(l.Run(d.Lines()));
+    const TContour& c = *l.Parts()[0][0];
+    ASSERT_EQ(c.Count(), 5);
+    EXPECT_EQ(c.First(), c.Last());
+    EXPECT_NEAR(test::Area(c), 1500.0, 1e-9);
+}
+
+TEST(DxfArcs, SlotOfTwoLinesAndTwoArcsChains)
+{
+    TDxfText d = Doc();
+    d.Line(20, 10, 80, 10).Arc(80, 20, 10, 270, 90).Line(80, 30, 20, 30).Arc(20, 20, 10, 90, 270).EndEntities();
+    TLoad l;
+    ASSERT_TRUE(l.Run(d.Lines()));
+    ASSERT_EQ(l.PartCount(), 1);
+    ASSERT_EQ(l.Parts()[0].size(), 1u);
+    EXPECT_NEAR(test::Area(*l.Parts()[0][0]), 60.0 * 20.0 + std::numbers::pi * 100.0, 1.0);
+}
+
+TEST(DxfArcs, ArcJoinsTheOutlineWithinTheChainingTolerance)
+{
+    // Arc end points lie on the 0.1 grid only approximately; chaining bridges the gaps.
+    TDxfText d = Doc();
+    d.Line(20, 10, 80, 10).Arc(80, 20, 10, 270, 90).Line(80, 30, 20, 30).Line(20, 30, 20, 10).EndEntities();
+    TLoad l;
+    ASSERT_TRUE(l.Run(d.Lines()));
+    ASSERT_EQ(l.PartCount(), 1);
+    EXPECT_NEAR(test::Area(*l.Parts()[0][0]), 60.0 * 20.0 + std::numbers::pi * 50.0, 1.0);
+}
+
+// ---- Splines ----
+
+std::vector<std::pair<double, double>> ClosedSplineCtrl()
+{
+    return {{50, 10}, {90, 10}, {90, 50}, {90, 90}, {50, 90}, {10, 90}, {10, 50}, {10, 10}, {50, 10}};
+}
+
+class ClosedSpline : public ::testing::TestWithParam<int> {};
+
+TEST_P(ClosedSpline, ClosesItsRunAndBecomesAPart)
+{
+    TDxfText d = Doc();
+    d.Spline(ClosedSplineCtrl(), 3).EndEntities();
+    TLoad l;
+    l.store->SplineType = GetParam();
+    ASSERT_TRUE(l.Run(d.Lines()));
+    ASSERT_EQ(l.PartCount(), 1);
+    const TBox b = BoxOf(*l.Parts()[0][0]);
+    EXPECT_GT(b.maxX, 70.0);
+    EXPECT_LT(b.minX, 30.0);
+    EXPECT_GT(test::Area(*l.Parts()[0][0]), 3000.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Evaluators, ClosedSpline, ::testing::Values(0, 1),
+                         [](const auto& info) { return info.param == 1 ? "uniform" : "rational"; });
+
+TEST(DxfSplines, SplineFollowedByAnArcIsStillEvaluated)
+{
+    TDxfText d = Doc();
+    d.Spline({{10, 10}, {40, 80}, {70, -20}, {100, 10}}, 3).Arc(500, 500, 10, 0, 90).EndEntities();
+    TLoad l;
+    ASSERT_TRUE(l.Run(d.Lines()));
+    bool splineFound = false;
+    for (const auto& part : l.Parts())
+        for (const auto& c : part)
+            if (BoxOf(*c).maxX > 99.0 && BoxOf(*c).maxX < 101.0)
+                splineFound = true;
+    EXPECT_TRUE(splineFound);
+}
+
+TEST(DxfSplines, InchSplinePointsAreScaledLikeEveryOtherEntity)
+{
+    for (int units : {4, 1}) {
+        TDxfText d = Doc(true, std::nullopt);
+        d.Spline(ClosedSplineCtrl(), 3).EndEntities();
+        TLoad l;
+        l.env.insUnits = units;
+        ASSERT_TRUE(l.Run(d.Lines()));
+        const double f = units == 1 ? 25.4 : 1.0;
+        EXPECT_NEAR(BoxOf(*l.Parts()[0][0]).minY, 10.0 * f, 0.5 * f) << units;
+    }
+}
+
+TEST(DxfSplines, UnitlessFileWithoutAChoiceReadsSplinesUnscaled)
+{
+    TDxfText d = Doc(true, 0);
+    d.Spline(ClosedSplineCtrl(), 3).EndEntities();
+    TLoad l;
+    l.env.insUnits = 0;
+    ASSERT_TRUE(l.Run(d.Lines()));
+    EXPECT_NEAR(BoxOf(*l.Parts()[0][0]).minY, 10.0, 0.5);
+}
+
+TEST(DxfSplines, RationalSplineReachesItsEndPoint)
+{
+    TDxfText d = Doc();
+    d.Spline({{10, 10}, {40, 80}, {70, -20}, {100, 10}}, 3).EndEntities();
+    TLoad l;
+    ASSERT_TRUE(l.Run(d.Lines()));
+    const TContour& c = *l.Parts()[0][0];
+    EXPECT_NEAR(c.Last().X, 100.0, 1e-6);
+    EXPECT_NEAR(c.Last().Y, 10.0, 1e-6);
+}
+
+TEST(DxfSplines, VertexLimitMessageIsShownOncePerLoad)
+{
+    std::vector<std::pair<double, double>> ctrl;
+    for (int i = 0; i < TBSpline::MaxVertices + 5; ++i)
+        ctrl.push_back({1.0 + i * 0.01, 1.0 + (i % 2)});
+    TDxfText d = Doc();
+    d.Spline(ctrl, 3).Spline(ctrl, 3).EndEntities();
+    TLoad l;
+    TRecordingReporter reporter;
+    l.env.reporter = &reporter;
+    l.store->SplineType = 1;
+    l.Run(d.Lines());
+    EXPECT_EQ(reporter.Count(), 1u);
+    EXPECT_TRUE(reporter.Contains("Maximum number of vertices reached."));
+}
+
+// ---- Units ----
+
+struct TUnitCase {
+    const char* name;
+    int setting;                  // DXF_PARSER_INSUNITS
+    std::optional<int> insUnits;  // $INSUNITS of the file
+    std::vector<std::optional<TUnitChoice>> answers;
+    double factor;
+    size_t questions;
+};
+
+class Units : public ::testing::TestWithParam<TUnitCase> {};
+
+TEST_P(Units, DecideTheScaleOfEveryCoordinate)
+{
+    TDxfText d = Doc(true, GetParam().insUnits);
+    SquareLines(d, 1, 1, 10).Circle(6, 6, 2).EndEntities();
+    TLoad l;
+    l.env.insUnits = GetParam().setting;
+    for (const auto& a : GetParam().answers)
+        l.dialogs.unitAnswers.push_back(a);
+    ASSERT_TRUE(l.Run(d.Lines()));
+    const double f = GetParam().factor;
+    EXPECT_NEAR(test::Area(*l.Parts()[0][0]), 100.0 * f * f, 1e-6 * f * f);
+    EXPECT_NEAR(BoxOf(*l.Parts()[0][1]).maxX, 8.0 * f, 0.01 * f);
+    EXPECT_EQ(l.dialogs.unitQuestions.size(), GetParam().questions);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Choices, Units,
+    ::testing::Values(TUnitCase{"setting_millimetres", 4, 1, {}, 1.0, 0},
+                      TUnitCase{"setting_inches", 1, 4, {}, 25.4, 0},
+                      TUnitCase{"file_inches", 0, 1, {}, 25.4, 0},
+                      TUnitCase{"file_millimetres", 0, 4, {}, 1.0, 0},
+                      TUnitCase{"unitless_answered_inches", 0, 0, {TUnitChoice{1, false}}, 25.4, 1},
+                      TUnitCase{"unitless_answered_millimetres", 0, 0, {TUnitChoice{0, false}}, 1.0, 1},
+                      TUnitCase{"unitless_closed_twice", 0, 0, {std::nullopt, std::nullopt}, 1.0, 2},
+                      TUnitCase{"no_header_asked_once", 0, std::nullopt, {TUnitChoice{1, false}}, 25.4, 1},
+                      TUnitCase{"other_unit_code_asks", 0, 6, {TUnitChoice{0, false}}, 1.0, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DxfUnits, ApplyToAllFilesSkipsTheQuestionAndTheFileUnits)
+{
+    TDxfText a = Doc(true, 0);
+    SquareLines(a, 1, 1, 10).EndEntities();
+    TDxfText b = Doc(true, 4);
+    SquareLines(b, 1, 1, 10).EndEntities();
+    TLoad l;
+    l.env.insUnits = 0;
+    l.dialogs.unitAnswers.push_back(TUnitChoice{1, true});
+    ASSERT_TRUE(l.Run({a.Lines(), b.Lines()}));
+    ASSERT_EQ(l.PartCount(), 2);
+    EXPECT_EQ(l.dialogs.unitQuestions.size(), 1u);
+    EXPECT_NEAR(test::Area(*l.Parts()[1][0]), 100.0 * 25.4 * 25.4, 1e-3);
+}
+
+// ---- Reading range and skipped entities ----
+
+TEST(DxfRange, TextEndsTheReadingOfAForeignFile)
+{
+    TDxfText d = Doc();
+    SquareLines(d, 1, 1, 10);
+    d.Group(0, "TEXT").Group(8, "0").Group(10, 5.0).Group(20, 5.0).Group(40, 2.5).Group(1, "label");
+    SquareLines(d, 100, 1, 10).EndEntities();
+    TLoad l;
+    ASSERT_TRUE(l.Run(d.Lines()));
+    EXPECT_EQ(l.PartCount(), 1);
+}
+
+TEST(DxfRange, OwnSheetLayoutIsReadFromItsFirstShapesEntity)
+{
+    TDxfText d = Doc();
+    d.Group(999, "Veltrop sheet layout");
+    SquareLines(d, 1, 1, 10, "Frame");
+    SquareLines(d, 100, 1, 10, "Shapes");
+    d.Group(0, "TEXT").Group(8, "Shapes").Group(10, 5.0).Group(20, 5.0).Group(40, 2.5).Group(1, "label");
+    SquareLines(d, 200, 1, 20, "Shapes").EndEntities();
+    TLoad l;
+    ASSERT_TRUE(l.Run(d.Lines()));
+    ASSERT_EQ(l.PartCount(), 2);
+    EXPECT_NEAR(BoxOf(*l.Parts()[0][0]).minX, 100.0, 1e-9);
+}
+
+TEST(DxfRange, InsertAndOtherEntitiesAddNoPoints)
+{
+    TDxfText d(true);
+    d.Header(4);
+    d.Group(0, "SECTION").Group(2, "BLOCKS").Group(0, "BLOCK").Group(2, "B1").Group(10, 0.0).Group(20, 0.0);
+    SquareLines(d, 0, 0, 5).Group(0, "ENDBLK").Group(0, "ENDSEC");
+    d.BeginEntities();
+    SquareLines(d, 1, 1, 100);
+    d.Group(0, "INSERT").Group(8, "0").Group(2, "B1").Group(10, 300.0).Group(20, 300.0).Group(41, 2.0).Group(50, 30.0);
+    d.Group(0, "POINT").Group(8, "0").Group(10, 700.0).Group(20, 700.0);
+    d.Group(0, "HATCH").Group(8, "0").Group(10, 0.0).Group(20, 0.0).Group(10, 900.0).Group(20, 900.0);
+    d.EndEntities();
+    TLoad l;
+    ASSERT_TRUE(l.Run(d.Lines()));
+    ASSERT_EQ(l.PartCount(), 1);
+    const TBox b = BoxOf(*l.Parts()[0][0]);
+    EXPECT_EQ(b.maxX, 101.0);
+    EXPECT_EQ(b.maxY, 101.0);
+    EXPECT_EQ(l.Parts()[0][0]->Count(), 5);
+}
+
+TEST(DxfProfiles, OwnProfilesLayoutIsRefusedAndEarlierFilesStay)
+{
+    TDxfText a = Doc();
+    SquareLines(a, 1, 1, 10).EndEntities();
+    TDxfText b = Doc();
+    b.Group(999, "Veltrop").Group(999, "Segments");
+    SquareLines(b, 1, 1, 10).EndEntities();
+    TLoad l;
+    TRecordingReporter reporter;
+    l.env.reporter = &reporter;
+    l.env.nestingType = "PROFILES";
+    EXPECT_FALSE(l.Run({a.Lines(), b.Lines(), a.Lines()}));
+    EXPECT_EQ(l.PartCount(), 1);
+    EXPECT_TRUE(reporter.Contains("Re-loading profile layer(s) created for SheetCam rotary plugin is not supported yet!"));
+}
+
+TEST(DxfLimits, PartLimitHoldsAcrossTheFilesOfACall)
+{
+    TDxfText d = Doc();
+    for (int i = 0; i < 30; ++i)
+        d.Circle(10.0 + 30.0 * i, 10.0, 5.0);
+    d.EndEntities();
+    const auto lines = d.Lines();
+    std::vector<std::vector<std::string>> files(70, lines);
+    TLoad l;
+    ASSERT_TRUE(l.Run(files));
+    EXPECT_EQ(l.PartCount(), MAX_PARTS);
+}
+
+// ---- Damaged input ----
+
+struct TBadCase {
+    const char* name;
+    std::string text;
+};
+
+class DamagedFile : public ::testing::TestWithParam<TBadCase> {};
+
+TEST_P(DamagedFile, FailsCleanlyWithADiagnostic)
+{
+    TDxfText good = Doc();
+    SquareLines(good, 1, 1, 10).EndEntities();
+    TLoad l;
+    EXPECT_FALSE(l.Run({good.Lines(), SplitDxfLines(GetParam().text)}));
+    EXPECT_EQ(l.PartCount(), 0);
+    EXPECT_FALSE(l.store->diagnostics.empty());
+}
+
+const std::string kEntities = "0\nSECTION\n2\nENTITIES\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, DamagedFile,
+    ::testing::Values(
+        TBadCase{"non_numeric_coordinate", kEntities + "0\nLINE\n8\n0\n10\nabc\n20\n5\n30\n0\n11\n1\n21\n1\n0\nENDSEC\n"},
+        TBadCase{"infinite_coordinate", kEntities + "0\nLINE\n8\n0\n10\ninf\n20\n5\n30\n0\n11\n1\n21\n1\n0\nENDSEC\n"},
+        TBadCase{"overflowing_coordinate", kEntities + "0\nLINE\n8\n0\n10\n1e999\n20\n5\n30\n0\n0\nENDSEC\n"},
+        TBadCase{"binary_dxf", "AutoCAD Binary DXF\r\n\x1a\n" + kEntities},
+        TBadCase{"equal_knots", kEntities + "0\nSPLINE\n8\n0\n70\n8\n71\n3\n72\n8\n73\n4\n74\n0\n"
+                                             "40\n1\n40\n1\n40\n1\n40\n1\n40\n1\n40\n1\n40\n1\n40\n1\n"
+                                             "10\n1\n20\n1\n10\n2\n20\n2\n10\n3\n20\n1\n10\n4\n20\n2\n0\nENDSEC\n"},
+        TBadCase{"knot_count_mismatch", kEntities + "0\nSPLINE\n8\n0\n70\n8\n71\n3\n72\n3\n73\n4\n74\n0\n"
+                                                    "40\n0\n40\n0.5\n40\n1\n"
+                                                    "10\n1\n20\n1\n10\n2\n20\n2\n10\n3\n20\n1\n10\n4\n20\n2\n0\nENDSEC\n"},
+        TBadCase{"non_numeric_radius", kEntities + "0\nCIRCLE\n8\n0\n10\n5\n20\n5\n30\n0\n40\nxyz\n0\nENDSEC\n"},
+        TBadCase{"non_numeric_bulge", kEntities + "0\nLWPOLYLINE\n8\n0\n100\nAcDbPolyline\n90\n2\n70\n0\n"
+                                                  "10\n1\n20\n1\n42\nnope\n10\n5\n20\n5\n0\nENDSEC\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DxfDamaged, DiagnosticNamesTheFileAndLine)
+{
+    TLoad l;
+    EXPECT_FALSE(l.Run(SplitDxfLines(kEntities + "0\nLINE\n8\n0\n10\nabc\n20\n5\n0\nENDSEC\n")));
+    ASSERT_EQ(l.store->diagnostics.size(), 1u);
+    EXPECT_EQ(l.store->diagnostics[0].file, 1);
+    EXPECT_EQ(l.store->diagnostics[0].line, 10);
+}
+
+TEST(DxfDamaged, ListsOfDifferentLengthAreRefused)
+{
+    TDxfText d = Doc();
+    SquareLines(d, 1, 1, 10).EndEntities();
+    TLoad l;
+    ASSERT_TRUE(l.Run(d.Lines()));
+    ASSERT_EQ(l.PartCount(), 1);
+    EXPECT_FALSE(LoadDxfFiles(*l.store, l.env, {d.Lines()}, {}));
+    EXPECT_EQ(l.PartCount(), 0);
+}
+
+TEST(DxfDamaged, EmptyAndNonDxfFilesGiveNoPart)
+{
+    TLoad l;
+    EXPECT_FALSE(l.Run({std::vector<std::string>{}, SplitDxfLines("hello\nworld\n")}));
+    EXPECT_EQ(l.PartCount(), 0);
+}
+
+TEST(DxfDamaged, TruncatedFilesNeverThrow)
+{
+    TDxfText d = Doc();
+    SquareLines(d, 1, 1, 10).Circle(5, 5, 2).LwPolyline(RoundedRect(20, 20, 30, 30, 5), true);
+    d.Spline(ClosedSplineCtrl(), 3).EndEntities();
+    const std::string text = d.Text();
+    for (size_t cut = 0; cut < text.size(); cut += 7) {
+        TLoad l;
+        EXPECT_NO_THROW(l.Run(SplitDxfLines(text.substr(0, cut))));
+    }
+}
+
+TEST(SplitDxfLines, TrimsBlanksAndControlCharactersAndKeepsEmptyLines)
+{
+    const auto lines = SplitDxfLines("  0\r\nLINE \t\r\n\r\n\x01 10\n");
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0], "0");
+    EXPECT_EQ(lines[1], "LINE");
+    EXPECT_EQ(lines[2], "");
+    EXPECT_EQ(lines[3], "10");
+}
+
+} // namespace
+
+namespace {
+
+// ---- Resource limits ----
+
+TEST(DxfLimits, PointBudgetEndsTheLoadCleanly)
+{
+    TDxfText d = Doc();
+    for (int i = 0; i < 20; ++i)
+        d.Circle(100.0 * (i + 1), 100.0, 40.0);
+    d.EndEntities();
+    TLoad l;
+    l.env.maxPoints = 10000;
+    EXPECT_FALSE(l.Run(d.Lines()));
+    EXPECT_EQ(l.PartCount(), 0);
+    ASSERT_FALSE(l.store->diagnostics.empty());
+    EXPECT_NE(l.store->diagnostics.back().text.find("points"), std::string::npos);
+}
+
+TEST(DxfLimits, StackedEntitiesChainWithoutBlowingUp)
+{
+    // Thousands of copies of one line on one spot: chaining must stay near-linear.
+    TDxfText d = Doc();
+    for (int i = 0; i < 20000; ++i)
+        d.Line(1.5, 1.5, 11.5, 1.5);
+    d.EndEntities();
+    TLoad l;
+    ASSERT_TRUE(l.Run(d.Lines()));
+    EXPECT_EQ(l.PartCount(), 1);
+}
+
+TEST(ChainingBudget, ExhaustedBudgetFailsTheChaining)
+{
+    TRuns runs;
+    for (int i = 0; i < 100; ++i) {
+        TRun r;
+        r.Add(TTocka{1.5, 1.5});
+        r.Add(TTocka{11.5, 1.5});
+        runs.push_back(r);
+    }
+    TPartsSegmentsListInfo info;
+    PartsContoursList set;
+    auto markers = std::make_unique<ContourFlagTable>();
+    TWorkBudget budget;
+    budget.left = 10;
+    EXPECT_THROW(createPartContours(runs, info, 0.1, set, *markers, &budget), EWorkLimit);
+}
+
+TEST(DxfDialogs, WithoutDialogsAUnitlessFileIsReadUnscaled)
+{
+    TDxfText d = Doc(true, 0);
+    SquareLines(d, 1, 1, 10).EndEntities();
+    TLoad l;
+    l.env.insUnits = 0;
+    l.env.dialogs = nullptr;
+    ASSERT_TRUE(l.Run(d.Lines()));
+    EXPECT_NEAR(test::Area(*l.Parts()[0][0]), 100.0, 1e-9);
+}
+
+} // namespace

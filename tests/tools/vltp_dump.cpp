@@ -1,0 +1,167 @@
+// vltp_dump: loads DXF files through the import library exactly as the program does and
+// prints one line per part:
+//   part <n> contours <c> area <outer> bbox <minX> <minY> <maxX> <maxY> holes [<a> ...] markers [<0|1> ...]
+// Options: --apd <arc point distance> (0.1), --tolerance <geometry tolerance> (0),
+// --markers <layer> ("MARKERS"), --units <0|1|4> (DXF_PARSER_INSUNITS, default 4),
+// --spline <type> (0 rational, 1 uniform), --points (also print every contour's points). Exit status 0 when the load succeeded, 1 when
+// the library refused the files, 2 on a usage or file error.
+#include "app/session/NestingSession.h"
+#include "geometry/PolygonTests.h"
+#include "import/VltpInterface.h"
+#include "platform/MessageReporter.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> ReadLines(const std::string& path, bool& ok)
+{
+    std::ifstream in(path, std::ios::binary);
+    ok = static_cast<bool>(in);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    const std::string text = ss.str();
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        size_t b = start, e = end;
+        while (b < e && static_cast<unsigned char>(text[b]) <= 32)
+            ++b;
+        while (e > b && static_cast<unsigned char>(text[e - 1]) <= 32)
+            --e;
+        lines.emplace_back(text.substr(b, e - b));
+        start = end + 1;
+    }
+    return lines;
+}
+
+double Area(const TContour& c) { return PolygonArea(c); }
+
+std::string Fixed(double v)
+{
+    char buf[64];
+    auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 4);
+    return std::string(buf, r.ptr);
+}
+
+bool ParseDouble(const char* s, double& v)
+{
+    const std::string t(s);
+    auto r = std::from_chars(t.data(), t.data() + t.size(), v);
+    return r.ec == std::errc() && r.ptr == t.data() + t.size();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    double apd = 0.1, tolerance = 0.0, units = 4, spline = 0;
+    std::string markers = "MARKERS";
+    bool points = false;
+    std::vector<std::string> paths;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        auto value = [&](double& v) {
+            if (i + 1 >= argc || !ParseDouble(argv[++i], v)) {
+                std::fprintf(stderr, "bad value for %s\n", a.c_str());
+                std::exit(2);
+            }
+        };
+        if (a == "--apd")
+            value(apd);
+        else if (a == "--tolerance")
+            value(tolerance);
+        else if (a == "--units")
+            value(units);
+        else if (a == "--spline")
+            value(spline);
+        else if (a == "--points")
+            points = true;
+        else if (a == "--markers" && i + 1 < argc)
+            markers = argv[++i];
+        else
+            paths.push_back(a);
+    }
+    if (paths.empty()) {
+        std::fprintf(stderr, "usage: vltp_dump [options] file.dxf ...\n");
+        return 2;
+    }
+
+    std::vector<std::vector<std::string>> files;
+    std::vector<std::string> names;
+    for (const auto& p : paths) {
+        bool ok = false;
+        files.push_back(ReadLines(p, ok));
+        if (!ok) {
+            std::fprintf(stderr, "cannot open %s\n", p.c_str());
+            return 2;
+        }
+        names.push_back(p.substr(p.find_last_of('/') + 1));
+    }
+
+    auto session = std::make_unique<TNestingSession>();
+    TLoggingReporter reporter;
+    session->reporter = &reporter;
+    session->DXF_PARSER_INSUNITS = static_cast<int32_t>(units);
+    VLTDLL_FreePartsContoursList();
+    VLTDLL_SetGeometryLoadingParameters(apd, tolerance, tolerance, markers, "STRIPS");
+    VLTDLL_SetPartsCounter(session.get(), nullptr, 0, static_cast<int32_t>(spline));
+    const bool ok = VLTDLL_LoadDXF(files, names);
+    if (!ok) {
+        std::vector<std::string> diagnostics;
+        VLTDLL_GetLoadDiagnostics(diagnostics);
+        std::printf("load failed\n");
+        for (const auto& d : diagnostics)
+            std::printf("diagnostic %s\n", d.c_str());
+        return 1;
+    }
+    const PartsContoursList parts = *VLTDLL_GetPartsContoursList();
+    auto markerTable = std::make_unique<ContourFlagTable>();
+    VLTDLL_GetPartsMarkersList(*markerTable);
+    for (size_t p = 0; p < parts.size(); ++p) {
+        const auto& part = parts[p];
+        std::string line = "part " + std::to_string(p) + " contours " + std::to_string(part.size());
+        if (!part.empty() && part[0]) {
+            const TContour& outer = *part[0];
+            double minX = 1e300, minY = 1e300, maxX = -1e300, maxY = -1e300;
+            for (const auto& q : outer) {
+                minX = std::min(minX, q.X);
+                minY = std::min(minY, q.Y);
+                maxX = std::max(maxX, q.X);
+                maxY = std::max(maxY, q.Y);
+            }
+            line += " area " + Fixed(Area(outer)) + " bbox " + Fixed(minX) + " " + Fixed(minY) + " " + Fixed(maxX) +
+                    " " + Fixed(maxY);
+        }
+        line += " holes [";
+        for (size_t k = 1; k < part.size(); ++k)
+            line += (k > 1 ? " " : "") + Fixed(part[k] ? Area(*part[k]) : 0.0);
+        line += "] markers [";
+        for (size_t k = 0; k < part.size(); ++k)
+            line += std::string(k > 0 ? " " : "") +
+                    ((p < MAX_PARTS && k < MAX_CONTOURS && (*markerTable)[p][k]) ? "1" : "0");
+        line += "]";
+        std::printf("%s\n", line.c_str());
+        if (points)
+            for (size_t k = 0; k < part.size(); ++k) {
+                std::string pl = "  contour " + std::to_string(k) + ":";
+                if (part[k])
+                    for (const auto& q : *part[k])
+                        pl += " (" + Fixed(q.X) + " " + Fixed(q.Y) + ")";
+                std::printf("%s\n", pl.c_str());
+            }
+    }
+    VLTDLL_FreePartsContoursList();
+    return 0;
+}
