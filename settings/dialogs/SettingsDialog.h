@@ -158,7 +158,6 @@ private:
     void btnCreateHolesMatrixClick();
     void SetTrimAngleEnabled(bool enabled);
     void ImmediateWrite(const std::function<void()>& write);
-    int ReadIntSafe(const char* key);
 
     // profile tables (SettingsDialogTables.cpp)
     void ConnectTables();

@@ -32,16 +32,6 @@ void TfrmSettings::ImmediateWrite(const std::function<void()>& write)
     }
 }
 
-int TfrmSettings::ReadIntSafe(const char* key)
-{
-    try {
-        return static_cast<int>(store_.ReadInteger(key));
-    } catch (const TDatabaseError& e) {
-        ReportError(e.what());
-        return 0;
-    }
-}
-
 void TfrmSettings::NumericFilter(QLineEdit* edit, const QString& defaultText, bool check,
                                  const std::function<void()>& own)
 {
@@ -454,12 +444,11 @@ void TfrmSettings::rgCutLayerToolClick()
     }
     Rg("rgSharedCuttingLayer")->setEnabled(T->ItemIndex() == 0);
     if (T->ItemIndex() == 1) {
-        const int stored = ReadIntSafe("TRIM_TO_DEGREES");
         double degrees = 0.0;
         try {
             degrees = store_.ReadNumber("TRIM_TO_DEGREES");
-        } catch (const TDatabaseError&) {
-            degrees = stored;
+        } catch (const TDatabaseError& e) {
+            ReportError(e.what());
         }
         Ed("edTrimLineToDegrees")->setText(degrees == 0.0 ? QStringLiteral("37.5") : FormatGeneral(degrees));
     } else {

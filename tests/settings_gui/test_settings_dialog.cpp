@@ -4,6 +4,7 @@
 
 #include <QHeaderView>
 #include <QTableView>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -477,6 +478,78 @@ TEST_F(SettingsDialogTest, ProfileFilterIsAnUpperCasePrefixMatch)
     QTest::mouseClick(d.Bt("btnResetFilter"), Qt::LeftButton);
     EXPECT_EQ(d.ProfileLayouts().RecordCount(), 2);
     EXPECT_TRUE(d.Ed("edCodeFilter")->text().isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SettingsDialogTest, LayoutWithoutLengthsGetsItsOwnLengthWhenAddedToTheList)
+{
+    ExecSql(db_->Connection(), QStringLiteral("DELETE FROM BEAM_LENGTH WHERE FK_LAYOUT_DIMENSIONS_ID = 1"));
+    TfrmSettings& d = Open();
+    d.Grid("dbgBeamLayouts")->SetCurrentRow(0); // IPE200, ID 1, length 12000
+    d.dbgBeamLayoutsDblClick(false);
+    EXPECT_EQ(QueryRows(db_->Connection(), QStringLiteral("SELECT ID, LENGTH, FK_LAYOUT_DIMENSIONS_ID FROM BEAM_LENGTH ORDER BY ID")),
+              (std::vector<std::string>{"2|12000|2", "3|12000|1"}));
+    EXPECT_EQ(QueryRows(db_->Connection(), QStringLiteral("SELECT ID, CODE, WIDTH FROM BEAM_LAYOUT_DIMENSIONS_LIST")),
+              std::vector<std::string>{"1|IPE200|12000"});
+    // A second addition leaves the list row as it is.
+    d.dbgBeamLayoutsDblClick(false);
+    EXPECT_EQ(d.ProfileLayoutList().RecordCount(), 1);
+}
+
+TEST_F(SettingsDialogTest, PickerChoosesTheBeamLengthOfAListRow)
+{
+    TfrmSettings& d = Open();
+    d.Grid("dbgBeamLayouts")->SetCurrentRow(0);
+    d.dbgBeamLayoutsDblClick(false);
+    ASSERT_EQ(d.ProfileLayoutList().RecordCount(), 1);
+    d.Grid("dbgSheetDimensionsList")->SetCurrentRow(0);
+    // In the picker: add a stock length of 9000 and close with Ok.
+    QTimer::singleShot(0, &d, [&d] {
+        TfrmBeamLengths& picker = d.BeamLengths();
+        TDbTableModel& lengths = picker.Lengths();
+        const int r = lengths.InsertRow();
+        lengths.SetValue(r, QStringLiteral("LENGTH"), 9000.0);
+        lengths.Post(r);
+        picker.accept();
+    });
+    d.dbgSheetDimensionsListDblClick();
+    EXPECT_DOUBLE_EQ(d.BeamLengths().beamLength, 9000.0);
+    EXPECT_EQ(QueryRows(db_->Connection(), QStringLiteral("SELECT WIDTH FROM BEAM_LAYOUT_DIMENSIONS_LIST WHERE ID = 1")),
+              std::vector<std::string>{"9000"});
+    EXPECT_EQ(QueryValue(db_->Connection(), QStringLiteral("SELECT COUNT(*) FROM BEAM_LENGTH WHERE FK_LAYOUT_DIMENSIONS_ID = 1")).toInt(), 2);
+}
+
+TEST_F(SettingsDialogTest, ClearEmptiesTheWholeLayoutList)
+{
+    TfrmSettings& d = Open();
+    for (int row : {0, 1}) {
+        d.Grid("dbgBeamLayouts")->SetCurrentRow(row);
+        d.dbgBeamLayoutsDblClick(false);
+    }
+    ASSERT_EQ(d.ProfileLayoutList().RecordCount(), 2);
+    QTest::mouseClick(d.Bt("btnClearDimensionsList"), Qt::LeftButton);
+    EXPECT_EQ(d.ProfileLayoutList().RecordCount(), 0);
+    EXPECT_EQ(QueryValue(db_->Connection(), QStringLiteral("SELECT COUNT(*) FROM BEAM_LAYOUT_DIMENSIONS_LIST")).toInt(), 0);
+}
+
+TEST_F(SettingsDialogTest, NewProfileLayoutTakesItsKeyNameAndParameters)
+{
+    TfrmSettings& d = Open();
+    TDbTableModel& l = d.ProfileLayouts();
+    const int r = l.InsertRow();
+    EXPECT_EQ(d.Ed("edFlangeOuterRadius")->text().toStdString(), "0.5");
+    EXPECT_TRUE(d.beamLayoutParametersInsert);
+    l.SetValue(r, QStringLiteral("CODE"), QStringLiteral("HEA300"));
+    l.SetValue(r, QStringLiteral("WIDTH"), 6000.0);
+    d.Ed("edBeamHeight")->setText(QStringLiteral("290"));
+    ASSERT_TRUE(l.Post(r));
+    EXPECT_FALSE(d.beamLayoutParametersInsert);
+    EXPECT_EQ(QueryRows(db_->Connection(), QStringLiteral("SELECT ID, NAME, PROFILE_TYPE, BEAM_HEIGHT, FLANGE_RADIUS FROM "
+                                                          "BEAM_LAYOUT_DIMENSIONS WHERE CODE = 'HEA300'")),
+              std::vector<std::string>{"3|6000 x 0|I|290|0.5"});
 }
 
 } // namespace
