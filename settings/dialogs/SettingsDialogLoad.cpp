@@ -480,8 +480,10 @@ void TfrmSettings::SaveControls()
             const QString t = typed.isEmpty() ? Q(loginStoredForm_) : typed;
             const auto n = t.size();
             if (n >= 4 && n <= 10) {
-                if (!typed.isEmpty())
-                    form = PasswordForm ? PasswordForm(t.trimmed()) : loginStoredForm_;
+                // The stored form is always the one-way form; without the hasher the
+                // stored form is kept and a typed password is not stored in plain text.
+                if (PasswordForm)
+                    form = PasswordForm(t.trimmed());
             } else {
                 form.clear();
                 if (login == 1) {

@@ -553,3 +553,34 @@ TEST_F(SettingsDialogTest, NewProfileLayoutTakesItsKeyNameAndParameters)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SettingsDialogTest, LoginLockStoresOnlyThePasswordForm)
+{
+    TfrmSettings& d = Open();
+    d.PasswordForm = [](const QString& typed) { return "hashed:" + typed.toStdString() + ":0123456789"; };
+    d.Ck("chckLoginPassword")->setChecked(true);
+    EXPECT_FALSE(d.Ed("edLoginPassword")->isHidden());
+    d.Ed("edLoginPassword")->setText(QStringLiteral(" abcd "));
+    PressOk();
+    EXPECT_EQ(Store().ReadInteger("LOGIN_PASSWORD"), 1);
+    EXPECT_EQ(Store().ReadText("LOGIN_PASSWORD"), "hashed:abcd:0123456789");
+
+    // Reopened without touching the field: the lock and the form stay.
+    Open();
+    dialog_->PasswordForm = [](const QString&) { return std::string("must not be used"); };
+    PressOk();
+    EXPECT_EQ(Store().ReadText("LOGIN_PASSWORD"), "hashed:abcd:0123456789");
+
+    // A new password of three characters with the lock on: the message, the lock off.
+    TfrmSettings& again = Open();
+    again.Ed("edLoginPassword")->setText(QStringLiteral("abc"));
+    reporter_.Clear();
+    PressOk();
+    EXPECT_TRUE(reporter_.Contains("Password must be >=4 and <=10 character long!")) << ::testing::PrintToString(reporter_.Texts());
+    EXPECT_EQ(Store().ReadInteger("LOGIN_PASSWORD"), 0);
+    EXPECT_EQ(Store().ReadText("LOGIN_PASSWORD"), "");
+}
+
+} // namespace
