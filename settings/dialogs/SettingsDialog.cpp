@@ -53,7 +53,12 @@ TfrmSettings::TfrmSettings(TDatabaseConnection& connection, ISettingsHost& host,
     LoadSettings();
 }
 
-TfrmSettings::~TfrmSettings() = default;
+TfrmSettings::~TfrmSettings()
+{
+    // The grids refer to the table models: the widgets go first, then the models.
+    beamLengths_.reset();
+    qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
+}
 
 QLineEdit* TfrmSettings::Ed(const char* name) const { return Find<QLineEdit>(controls_, name); }
 QCheckBox* TfrmSettings::Ck(const char* name) const { return Find<QCheckBox>(controls_, name); }
@@ -430,6 +435,11 @@ TfrmBeamLengths::TfrmBeamLengths(TDatabaseConnection& connection, QWidget* paren
                 OnError(e.what());
         }
     };
+}
+
+TfrmBeamLengths::~TfrmBeamLengths()
+{
+    qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
 }
 
 void TfrmBeamLengths::showEvent(QShowEvent* e)

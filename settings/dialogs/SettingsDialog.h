@@ -212,6 +212,7 @@ private:
 class TfrmBeamLengths : public QDialog {
 public:
     TfrmBeamLengths(TDatabaseConnection& connection, QWidget* parent = nullptr);
+    ~TfrmBeamLengths() override;
     void ShowFor(int layoutId);        // opens the lengths of that layout; no showing
     TDbTableModel& Lengths() { return *sdSheetLengths_; }
     TDbGrid* Grid() const { return grid_; }
