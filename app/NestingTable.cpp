@@ -1,15 +1,901 @@
 #include "app/NestingTable.h"
 
+#include "app/LanguageApply.h"
+#include "app/MainView.h"
+#include "app/core/UpdateCheck.h"
+#include "platform/CpuClock.h"
+#include "platform/DebugOutput.h"
 #include "platform/QtMessageReporter.h"
+#include "platform/VltThread.h"
+#include "settings/SettingsMirror.h"
 
-TfrmNestingTable::TfrmNestingTable(QWidget* parent) : QMainWindow(parent)
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QLocale>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QSqlQuery>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <cctype>
+#include <clocale>
+
+namespace {
+
+std::string Upper(std::string s)
 {
-    setWindowTitle(QStringLiteral("Veltrop"));
-    setObjectName(QStringLiteral("frmNestingTable"));
-    resize(1280, 800);
-    messageReporter_ = new TQtMessageReporter(this);
-    messageReporter_->SetParentWindow(this);
-    reporter = messageReporter_;
+    for (auto& c : s)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
 }
 
-TfrmNestingTable::~TfrmNestingTable() = default;
+template <typename W>
+W* Tagged(W* w, const char* name, int tag)
+{
+    w->setObjectName(QString::fromLatin1(name));
+    if (tag > 0)
+        w->setProperty("Tag", tag);
+    return w;
+}
+
+QLabel* Label(QWidget* parent, const char* name, const QString& text, int tag = 0)
+{
+    return Tagged(new QLabel(text, parent), name, tag);
+}
+
+QPushButton* Button(QWidget* parent, const char* name, const QString& text, int tag = 0)
+{
+    return Tagged(new QPushButton(text, parent), name, tag);
+}
+
+QAction* MenuItem(QMenu* menu, const char* name, const QString& text, int tag)
+{
+    auto* a = Tagged(new QAction(text, menu), name, tag);
+    menu->addAction(a);
+    return a;
+}
+
+// Numbers of the sheet list: thousands separators, two decimals.
+QString SheetNumber(double v)
+{
+    return QLocale(QLocale::English, QLocale::UnitedStates).toString(v, 'f', 2);
+}
+
+// Numbers as stored, in their shortest form with ".".
+QString PlainNumber(double v) { return QLocale::c().toString(v, 'g', 15); }
+
+const std::array<TRgbColour, 26> kCanvasColours = {{
+    {0.9, 0.8, 0.2}, {0.0, 0.4, 0.7}, {0.5, 0.9, 0.7}, {0.4, 0.8, 0.9}, {0.8, 0.3, 0.2},
+    {0.0, 0.4, 0.7}, {0.3, 0.3, 0.3}, {0.2, 0.2, 0.2}, {0.4, 0.5, 0.4}, {0.0, 0.4, 0.7},
+    {0.5, 0.7, 0.9}, {0.1, 0.6, 0.8}, {0.4, 0.9, 0.4}, {0.8, 0.8, 0.8}, {0.9, 0.9, 0.3},
+    {0.9, 0.9, 0.3}, {0.8, 0.3, 0.8}, {0.3, 0.2, 0.3}, {0.9, 0.2, 0.9}, {0.9, 0.2, 0.9},
+    {0.9, 0.9, 0.9}, {0.9, 0.9, 0.9}, {0.9, 0.9, 0.9}, {0.5, 0.5, 0.5}, {0.0, 0.0, 0.1},
+    {0.0, 0.0, 0.1},
+}};
+
+} // namespace
+
+QString SheetListText(const TSheetRow& row, bool codeClassification, const std::string& measurementSystem)
+{
+    const bool metric = measurementSystem == "METRIC";
+    const QString prefix = (codeClassification && !row.code.isEmpty()) ? row.code + QStringLiteral("  ") : QString();
+    if (!codeClassification || (row.showWidth != -1 && row.showHeight != -1)) {
+        if (metric)
+            return prefix + row.name;
+        return prefix + SheetNumber(row.width) + QStringLiteral(" x ") + SheetNumber(row.height) + QStringLiteral(" \"");
+    }
+    const bool hasW = row.showWidth == -1;
+    const bool hasH = row.showHeight == -1;
+    const auto num = [metric](double v) { return metric ? PlainNumber(v) : SheetNumber(v); };
+    const QString w = hasW ? num(row.width) : QString();
+    const QString h = hasH ? num(row.height) : QString();
+    if (hasW && hasH)
+        return prefix + w + QStringLiteral(" x ") + h;
+    if (!hasW && !hasH)
+        return QString();
+    const QString one = prefix + (hasW ? w : h);
+    if (metric)
+        return one;
+    QString s = one + QStringLiteral(" \"");
+    while (s.endsWith(QLatin1Char(' ')))
+        s.chop(1);
+    return s;
+}
+
+QString TfrmNestingTable::Caption() { return QStringLiteral("Veltrop 3.2.3  "); }
+
+TfrmNestingTable::TfrmNestingTable(TMainWindowOptions options, QWidget* parent)
+    : QMainWindow(parent), options_(std::move(options))
+{
+    setObjectName(QStringLiteral("frmNestingTable"));
+    messageReporter_ = new TQtMessageReporter(this);
+    messageReporter_->SetParentWindow(this);
+    reporter = options_.reporter ? options_.reporter : messageReporter_;
+    languageSource_ = options_.languageSource;
+    settingsMirror = &settings_;
+    buildControls();
+    FormCreate();
+}
+
+TfrmNestingTable::~TfrmNestingTable()
+{
+    // A window destroyed without a close still stops its workers before the session goes.
+    if (!closed_)
+        FormCloseQuery();
+    // The view and the thread components refer to the session part of this object, which
+    // is destroyed before the window's children: they go first.
+    delete view_;
+    view_ = nullptr;
+    for (TVltThread** t : {&BMDThread1, &BMDThread2, &BMDThread3, &BMDThreadPoredak}) {
+        delete *t;
+        *t = nullptr;
+    }
+}
+
+// ------------------------------------------------------------------------- controls
+
+void TfrmNestingTable::buildToolBar()
+{
+    MainToolBar = Tagged(new QToolBar(this), "MainToolBar", 0);
+    MainToolBar->setMovable(false);
+    MainToolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    addToolBar(Qt::TopToolBarArea, MainToolBar);
+
+    const auto tool = [this](const char* name, const QString& text, const QString& hint, int tag, QMenu* menu) {
+        auto* b = Tagged(new QToolButton(MainToolBar), name, tag);
+        b->setText(text);
+        if (!hint.isEmpty())
+            b->setToolTip(hint);
+        if (menu) {
+            b->setMenu(menu);
+            b->setPopupMode(QToolButton::MenuButtonPopup);
+        }
+        MainToolBar->addWidget(b);
+        return b;
+    };
+
+    pmSettings = Tagged(new QMenu(this), "pmSettings", 0);
+    MenuItem(pmSettings, "miArcCirclepointsdistance", QStringLiteral("Arc/circle points distance"), 233);
+    MenuItem(pmSettings, "miDuplicateMode", QStringLiteral("Duplicate mode"), 236);
+    MenuItem(pmSettings, "miSheetTableRotation", QStringLiteral("Table/Sheet rotation"), 238);
+    MenuItem(pmSettings, "miDeleteFocusedPart", QStringLiteral("Delete focused part"), 234);
+    MenuItem(pmSettings, "miDeleteirregularsheet", QStringLiteral("Delete irregular sheet"), 235);
+    MenuItem(pmSettings, "miUndo", QStringLiteral("Undo"), 239);
+    QMenu* report = Tagged(pmSettings->addMenu(QStringLiteral("Utilisation report")), "miUtilisationReport", 255);
+    MenuItem(report, "sbmNestingarea", QStringLiteral("Nesting area"), 240);
+    MenuItem(report, "sbmTotalSheet", QStringLiteral("Total sheet"), 241);
+
+    ppMenuPartAdjustmentMode = Tagged(new QMenu(this), "ppMenuPartAdjustmentMode", 0);
+    MenuItem(ppMenuPartAdjustmentMode, "miPartadjustmentmode", QStringLiteral("Part adjustment mode"), 253);
+    MenuItem(ppMenuPartAdjustmentMode, "miPartadjustmentmodeSimple", QStringLiteral("Part adjustment mode (simple)"), 254);
+
+    PopupMenuQuantity = Tagged(new QMenu(this), "PopupMenuQuantity", 0);
+    MenuItem(PopupMenuQuantity, "miQuantity", QStringLiteral("Quantity"), 237);
+
+    PopupMenuDeleteAllItems = Tagged(new QMenu(this), "PopupMenuDeleteAllItems", 0);
+    MenuItem(PopupMenuDeleteAllItems, "Deleteall1", QStringLiteral("Delete all"), 242);
+    MenuItem(PopupMenuDeleteAllItems, "Howtodeleteselectedparts1", QStringLiteral("How to delete selected parts"), 243);
+
+    popNestHalf = Tagged(new QMenu(this), "popNestHalf", 0);
+    MenuItem(popNestHalf, "Nestrighthalf1", QStringLiteral("Re-nest right half  >"), 226);
+    MenuItem(popNestHalf, "NestRemnants", QStringLiteral("Nest remnants"), 227);
+    Nestremainsfillthegaps1 = MenuItem(popNestHalf, "Nestremainsfillthegaps1", QStringLiteral("Nest small remnants (fill the gaps)"), 228);
+    Nestremainsfillthegaps1->setEnabled(false);
+    QAction* stop = MenuItem(popNestHalf, "Stopnestingprocess1", QStringLiteral("Stop nesting process"), 229);
+    connect(stop, &QAction::triggered, this, [this] { AllThreadsClosed = true; });
+
+    pmUserGuide = Tagged(new QMenu(this), "pmUserGuide", 0);
+    MenuItem(pmUserGuide, "Veltrop5stepsrunexport1", QStringLiteral("Quick start (6 steps)"), 252);
+    MenuItem(pmUserGuide, "miIrregularsheetnesting", QStringLiteral("Irregular sheet nesting"), 245);
+    MenuItem(pmUserGuide, "miHowToCutLargeParts", QStringLiteral("How to cut large parts"), 244);
+    MenuItem(pmUserGuide, "Draganddropparts1", QStringLiteral("Drag and drop parts"), 246);
+    MenuItem(pmUserGuide, "Chainbridgenesting", QStringLiteral("Chain (bridge) - nesting"), 249);
+    MenuItem(pmUserGuide, "Cuttingpreview1", QStringLiteral("Cutting preview"), 250);
+    MenuItem(pmUserGuide, "HowtopreparedxfforNestingandCAMCNC1", QStringLiteral("How to prepare DXF for nesting and CAM/CNC"), 247);
+    MenuItem(pmUserGuide, "DraftSight1", QStringLiteral("DraftSight"), 248);
+    MenuItem(pmUserGuide, "SheetCAMManual1", QStringLiteral("SheetCam  -  Manual"), 251);
+    pmUserGuide->addSeparator();
+    MenuItem(pmUserGuide, "miFeedback", QStringLiteral("Feedback"), 231);
+    miCheckForUpdate = MenuItem(pmUserGuide, "miCheckForUpdate", QStringLiteral("Check for update"), 230);
+    connect(miCheckForUpdate, &QAction::triggered, this, [this] { miCheckForUpdateClick(); });
+    MenuItem(pmUserGuide, "VeltropAbout1", QStringLiteral("About"), 232);
+
+    tbtnFile = tool("tbtnFile", QStringLiteral("Open .dxf"), {}, 200, nullptr);
+    tbtnSettings = tool("tbtnSettings", QStringLiteral("Settings"), {}, 201, pmSettings);
+    tlbProfileViewer3D = tool("tlbProfileViewer3D", QStringLiteral("3D"), {}, 0, nullptr);
+    tlbProfileViewer3D->setProperty("ImageIndex", 11);
+    tlbShapes = tool("tlbShapes", QStringLiteral("Shapes"), {}, 202, nullptr);
+    tbtnRotate = tool("tbtnRotate", QStringLiteral("&Rotate"), QStringLiteral("R"), 203, nullptr);
+    tbtnMove = tool("tbtnMove", QStringLiteral("&Move Item"), QStringLiteral("M"), 204, ppMenuPartAdjustmentMode);
+    tbtnInverse = tool("tbtnInverse", QStringLiteral("&Inverse"), QStringLiteral("I"), 205, nullptr);
+    tbtnDuplicate = tool("tbtnDuplicate", QStringLiteral("&Duplicate"), QStringLiteral("D"), 206, PopupMenuQuantity);
+    tbtnSelect = tool("tbtnSelect", QStringLiteral("Move All"), QStringLiteral("S"), 207, nullptr);
+    tbtnDeleteAllParts = tool("tbtnDeleteAllParts", QStringLiteral("&Delete all parts"), {}, 208, PopupMenuDeleteAllItems);
+    tbtnNFClient = tool("tbtnNFClient", QStringLiteral("Autonest"), QStringLiteral("A"), 209, popNestHalf);
+    tbntHelp = tool("tbntHelp", QStringLiteral("Help"), {}, 0, pmUserGuide);
+    tbntHelp->setPopupMode(QToolButton::InstantPopup);
+    tlbProfileViewer3D->setVisible(false);
+    MainToolBar->actions().at(2)->setVisible(false); // the 3D button's slot
+    tbtnNFClient->setEnabled(false);
+    for (QToolButton* b : {tbtnRotate, tbtnMove, tbtnInverse, tbtnDuplicate, tbtnSelect, tbtnDeleteAllParts})
+        b->setCheckable(true);
+    connect(tbtnSelect, &QToolButton::clicked, this, [this] { tbtnSelectClick(); });
+}
+
+void TfrmNestingTable::buildControls()
+{
+    buildToolBar();
+
+    auto* central = new QWidget(this);
+    central->setObjectName(QStringLiteral("pnlLayoutBASE"));
+    auto* outer = new QVBoxLayout(central);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+
+    // Action labels under the tool bar, and the job panel with the sheet list.
+    pnlParameters = Tagged(new QWidget(central), "pnlParameters", 0);
+    auto* job = new QHBoxLayout(pnlParameters);
+    job->setContentsMargins(6, 4, 6, 4);
+    pnlActions = Tagged(new QWidget(pnlParameters), "pnlActions", 0);
+    auto* actions = new QHBoxLayout(pnlActions);
+    actions->setContentsMargins(0, 0, 0, 0);
+    lblDeleteNestedParts = Label(pnlActions, "lblDeleteNestedParts", QStringLiteral("Delete nested parts"), 210);
+    lblRenestRightHalf = Label(pnlActions, "lblRenestRightHalf", QStringLiteral("Re-nest right half"), 211);
+    lblNestRemnants = Label(pnlActions, "lblNestRemnants", QStringLiteral("Nest remnants"), 212);
+    for (QLabel* l : {lblDeleteNestedParts, lblRenestRightHalf, lblNestRemnants}) {
+        l->setStyleSheet(QStringLiteral("color: rgb(0, 64, 128);"));
+        actions->addWidget(l);
+    }
+    job->addWidget(pnlActions);
+    job->addStretch(1);
+
+    job->addWidget(Label(pnlParameters, "Label2", QStringLiteral("Sheet Dimensions"), 222));
+    cbxTableDimensions = Tagged(new QComboBox(pnlParameters), "cbxTableDimensions", 0);
+    cbxTableDimensions->setMinimumWidth(180);
+    connect(cbxTableDimensions, QOverload<int>::of(&QComboBox::activated), this, [this](int) { cbxTableDimensionsChange(); });
+    job->addWidget(cbxTableDimensions);
+    pnlSheetCAMTableDimension = Tagged(new QWidget(pnlParameters), "pnlSheetCAMTableDimension", 0);
+    auto* sc = new QHBoxLayout(pnlSheetCAMTableDimension);
+    sc->setContentsMargins(0, 0, 0, 0);
+    lblSheetCAMTableDimension = Label(pnlSheetCAMTableDimension, "lblSheetCAMTableDimension", QString());
+    sc->addWidget(lblSheetCAMTableDimension);
+    pnlSheetCAMTableDimension->setVisible(false);
+    job->addWidget(pnlSheetCAMTableDimension);
+    btnSheetRotation = Button(pnlParameters, "btnSheetRotation", QStringLiteral("Sheet rotation"), 215);
+    btnShowAllItems = Button(pnlParameters, "btnShowAllItems", QStringLiteral("Show/Hide parts - Reset sheet position"), 216);
+    btnLength = Button(pnlParameters, "btnLength", QStringLiteral("Length"), 217);
+    job->addWidget(btnSheetRotation);
+    job->addWidget(btnShowAllItems);
+    job->addWidget(btnLength);
+    job->addWidget(Label(pnlParameters, "Label8", QStringLiteral("Nesting type"), 223));
+    cbxNestingType = Tagged(new QComboBox(pnlParameters), "cbxNestingType", 220);
+    cbxNestingType->addItems({QStringLiteral("Triangular"), QStringLiteral("Rectangular"), QStringLiteral("Complex mix"),
+                              QStringLiteral("Profiles"), QStringLiteral("Profiles (full layout)")});
+    job->addWidget(cbxNestingType);
+    cbxExcludeSubitems = Tagged(new QComboBox(pnlParameters), "cbxExcludeSubitems", 221);
+    cbxExcludeSubitems->addItems({QStringLiteral("Nest parts in holes"), QStringLiteral("Exclude parts in holes")});
+    job->addWidget(cbxExcludeSubitems);
+    cbxEndingPointsTolerance = Tagged(new QComboBox(pnlParameters), "cbxEndingPointsTolerance", 0);
+    cbxEndingPointsTolerance->addItems({QStringLiteral("0.00"), QStringLiteral("0.01"), QStringLiteral("0.05"),
+                                        QStringLiteral("0.10"), QStringLiteral("0.50"), QStringLiteral("1.00")});
+    cbxEndingPointsTolerance->setToolTip(QStringLiteral("End-point tolerance (mm)"));
+    job->addWidget(cbxEndingPointsTolerance);
+    imgCPUTurboBooster = Label(pnlParameters, "imgCPUTurboBooster", QStringLiteral("TURBO"));
+    imgCPUTurboBooster->setVisible(false);
+    job->addWidget(imgCPUTurboBooster);
+    outer->addWidget(pnlParameters);
+
+    // Part panel (one button per part, filled by loading), focused-parts list, the view.
+    pnlPatterns = Tagged(new QWidget(central), "pnlPatterns", 0);
+    new QHBoxLayout(pnlPatterns);
+    pnlPatterns->setVisible(false);
+    outer->addWidget(pnlPatterns);
+
+    view_ = new TMainView(*this, central);
+    view_->windowHeight = [this] { return height(); };
+    outer->addWidget(view_, 1);
+    lboxFocusedParts = Tagged(new QListWidget(view_), "lboxFocusedParts", 0);
+    lboxFocusedParts->setVisible(false);
+    pnlPartFocusColor = Tagged(new QWidget(view_), "pnlPartFocusColor", 0);
+    pnlPartFocusColor->setVisible(false);
+
+    // Bottom panel: part navigation, the command panel and the status labels.
+    pnlBaza = Tagged(new QWidget(central), "pnlBaza", 0);
+    auto* bottom = new QHBoxLayout(pnlBaza);
+    bottom->setContentsMargins(6, 4, 6, 4);
+    btnPrev = Button(pnlBaza, "btnPrev", QStringLiteral("<"));
+    lblPartNo = Label(pnlBaza, "lblPartNo", QString());
+    lblPartNo->setMinimumWidth(30);
+    btnNext = Button(pnlBaza, "btnNext", QStringLiteral(">"));
+    cbxPartsList = Tagged(new QComboBox(pnlBaza), "cbxPartsList", 0);
+    cbxPartsList->setMinimumWidth(200);
+    for (QWidget* w : std::initializer_list<QWidget*>{btnPrev, lblPartNo, btnNext, cbxPartsList})
+        bottom->addWidget(w);
+    bottom->addStretch(1);
+
+    pnlCommands = Tagged(new QWidget(pnlBaza), "pnlCommands", 0);
+    pnlCommands->setProperty("ScrollBox", QStringLiteral("ScrollBoxCommands"));
+    auto* commands = new QHBoxLayout(pnlCommands);
+    commands->setContentsMargins(0, 0, 0, 0);
+    btnExportDXF = Button(pnlCommands, "btnExportDXF", QStringLiteral(".dxf"));
+    btnExportGCode = Button(pnlCommands, "btnExportGCode", QStringLiteral(".gcode"));
+    btnPrint = Button(pnlCommands, "btnPrint", QStringLiteral("Print"), 214);
+    btnStartCutPreview = Button(pnlCommands, "btnStartCutPreview", QStringLiteral("Cutting preview"), 219);
+    pnlCuttingParameters = Tagged(new QWidget(pnlCommands), "pnlCuttingParameters", 0);
+    auto* cp = new QHBoxLayout(pnlCuttingParameters);
+    cp->setContentsMargins(0, 0, 0, 0);
+    btnCuttingParameters = Button(pnlCuttingParameters, "btnCuttingParameters", QStringLiteral("Cutting parameters"), 218);
+    cp->addWidget(btnCuttingParameters);
+    for (QWidget* w : std::initializer_list<QWidget*>{btnExportDXF, btnExportGCode, btnPrint, btnStartCutPreview, pnlCuttingParameters})
+        commands->addWidget(w);
+    btnExportGCode->setVisible(false);
+    bottom->addWidget(pnlCommands);
+    bottom->addStretch(1);
+
+    lblStatusItemCount = Label(pnlBaza, "lblStatusItemCount", QString());
+    lblNestingStatus = Label(pnlBaza, "lblNestingStatus", QString());
+    bottom->addWidget(Label(pnlBaza, "Label13", QStringLiteral("Utilisation %"), 256));
+    lblUtilisation = Label(pnlBaza, "lblUtilisation", QStringLiteral("0"));
+    lblApproximateArea = Label(pnlBaza, "lblApproximateArea", QString());
+    lblApproximateItemsWeight = Label(pnlBaza, "lblApproximateItemsWeight", QString());
+    lblScrapMaterial = Label(pnlBaza, "lblScrapMaterial", QString());
+    bottom->addWidget(Label(pnlBaza, "Label15", QStringLiteral("Points"), 225));
+    lblPartsPointsCount = Label(pnlBaza, "lblPartsPointsCount", QStringLiteral("0"));
+    lblPointsCountREDUCED = Label(pnlBaza, "lblPointsCountREDUCED", QStringLiteral("0"));
+    lblPointsCountVERTECES_KERF = Label(pnlBaza, "lblPointsCountVERTECES_KERF", QStringLiteral("0"));
+    lblAfterOffsetPolygonsPointsCount = Label(pnlBaza, "lblAfterOffsetPolygonsPointsCount", QStringLiteral("0"));
+    lblCourruptedGeometry = Label(pnlBaza, "lblCourruptedGeometry", QString());
+    for (QWidget* w : std::initializer_list<QWidget*>{lblUtilisation, lblApproximateArea, lblApproximateItemsWeight,
+                                                      lblScrapMaterial, lblPartsPointsCount, lblPointsCountREDUCED,
+                                                      lblPointsCountVERTECES_KERF, lblAfterOffsetPolygonsPointsCount,
+                                                      lblCourruptedGeometry, lblStatusItemCount, lblNestingStatus})
+        bottom->addWidget(w);
+    outer->addWidget(pnlBaza);
+    setCentralWidget(central);
+
+    TimerRepaintWindow = new QTimer(this);
+    TimerRepaintWindow->setObjectName(QStringLiteral("TimerRepaintWindow"));
+    TimerRepaintWindow->setInterval(100);
+    connect(TimerRepaintWindow, &QTimer::timeout, this, [this] { RefreshView(); });
+    LastRepaintAfterNesting = new QTimer(this);
+    LastRepaintAfterNesting->setObjectName(QStringLiteral("LastRepaintAfterNesting"));
+    TimerAfterFileOpen = new QTimer(this);
+    TimerAfterFileOpen->setObjectName(QStringLiteral("TimerAfterFileOpen"));
+    TimerAfterFileOpen->setSingleShot(true);
+    TimerAfterFileOpen->setInterval(300);
+    TimerAfterLoadDXF = new QTimer(this);
+    TimerAfterLoadDXF->setObjectName(QStringLiteral("TimerAfterLoadDXF"));
+    TimerAfterLoadDXF->setSingleShot(true);
+    TimerAfterLoadDXF->setInterval(100);
+}
+
+// ------------------------------------------------------------------------- start-up
+
+void TfrmNestingTable::FormCreate()
+{
+    // 2. Caption; the application's title follows it.
+    setWindowTitle(Caption());
+    QApplication::setApplicationDisplayName(Caption());
+
+    // 3.
+    IsMainDebugModeActive = false;
+    FSlowTestApplied = false;
+    FOriginalAffinityMask = 0;
+    FOriginalPriorityClass = 0;
+    resize(1280, 800);
+    CreateWindow_Width = width();
+    CreateWindow_Height = height();
+    FDuplicateInProgress = false;
+    DRAW_TEST = false;
+    DRAW_POINTS = false;
+
+    // 4. Processor clock.
+    CPUSpeed = options_.measureCpuSpeed ? MeasureCpuSpeed() : 0;
+
+    // 5. Number texts are read and written with "." (Qt sets the C locale from the environment).
+    std::setlocale(LC_NUMERIC, "C");
+
+    // 7.
+    tableDimensionsItemIndex = 0;
+    ratioTableRight = ratioTableBottom = 0.0;
+    zoomDelta = 0;
+    bulgeArcLength = bulgeArcLengthPrev = bulgeArcLengthMid = bulgeArcLengthNext = 0.0;
+    tableSheetRotationPos = false;
+
+    // 8. No nesting type yet: the DXF export is shown, the G-code export hidden.
+    btnExportDXF->setVisible(true);
+    btnExportGCode->setVisible(false);
+
+    // 10.
+    XRot = YRot = ZRot = 0.0;
+    tockaSjecistaP = TTocka{-10000000.0, -10000000.0};
+    cuttingPreview = false;
+    cuttingPreviewPopupWidth = 0;
+
+    // 12.
+    scrapSheetNFCounter = 0;
+    AllLoadedPartsCount = 0;
+    CurrIndex = -1;
+    PartRotationAngle = 1.0;
+    ScrapRotationAngle = 0.2;
+    CurrFunction = "Select";
+    UNITS_SCALE_FACTOR = 25.4;
+    MeasureSysCalculation = "METRIC";
+    overlapedPartIndex = -1;
+    uniqueNO = 1;
+    CanColorItems = false;
+    isSheetCamDXF = false;
+    toolPathsAdded = false;
+
+    // 13. The view's context is created when the view is first shown (initializeGL).
+    // 14.
+    scrapMarkCoordinateZoom = 100.0;
+
+    // 15. Database: created when missing, taken over from the backup when fresh, open for the run.
+    if (options_.openDatabase) {
+        database_ = std::make_unique<TSettingsDatabase>(*reporter, options_.database);
+        database_->OpenAtStart();
+        if (!languageSource_ && database_->IsOpen()) {
+            databaseLanguage_ = std::make_unique<TDatabaseLanguageSource>(database_->Store());
+            languageSource_ = databaseLanguage_.get();
+        }
+    }
+
+    // 16, 17. Sheet rows are read at the first activation; the tolerance list's first entry.
+    cbxEndingPointsTolerance->setCurrentIndex(0);
+    MAX_TOLERANCE = QLocale::c().toDouble(cbxEndingPointsTolerance->currentText());
+
+    // 18, 19.
+    undoCounterIndex = 0;
+    lblPointsCountREDUCED->setVisible(false);
+    lblPointsCountVERTECES_KERF->setVisible(false);
+    lblAfterOffsetPolygonsPointsCount->setVisible(false);
+
+    // 21. Settings mirror.
+    readSettingsMirror();
+
+    // 22 to 24.
+    duplicateQuantity = 0;
+    loadingItemsDraw = 0;
+    ResetNestingSession();
+    reducedPatternsIndex.fill(-1);
+    ARC_POINTS_DISTANCE = 0.1;
+    checkForUpdate = false;
+
+    // 26.
+    AdjustPartCounter = 0;
+    firstClickAfterMove = 0;
+    startThread1 = true;
+    prevMenuAction = false;
+    zoomCounter = 0;
+    showHideCounter = 0;
+    firstActivationDone = false;
+    IrregularSheetCreated = false;
+
+    // 28. The four worker thread components.
+    createThreads();
+
+    // 30.
+    kerfWidthIndex = -1;
+}
+
+void TfrmNestingTable::readSettingsMirror()
+{
+    if (!database_ || !database_->IsOpen())
+        return;
+    TSessionSettingsMirror m;
+    m.MeasurementSystem = MeasurementSystem;
+    m.anglesRange = anglesRange;
+    m.DXF_PARSER_INSUNITS = DXF_PARSER_INSUNITS;
+    try {
+        ReadSessionSettingsMirror(database_->Store(), m);
+    } catch (const std::exception& e) {
+        DebugOutput(std::string("Settings mirror: ") + e.what());
+        return;
+    }
+    MeasurementSystem = m.MeasurementSystem;
+    MaterialDensity = m.MaterialDensity;
+    MaterialThickiness = m.MaterialThickiness;
+    anglesRange = m.anglesRange;
+    canItemsInverse = m.canItemsInverse;
+    itemsDistanceKEEP_MAX_DISTANCE = m.itemsDistanceKEEP_MAX_DISTANCE;
+    itemsDistance = m.itemsDistance;
+    edgeDistance = m.edgeDistance;
+    DXF_PARSER_INSUNITS = m.DXF_PARSER_INSUNITS;
+    DXF_MARKERS_LAYER = m.DXF_MARKERS_LAYER;
+    DXF_STRIPS_LAYER = m.DXF_STRIPS_LAYER;
+    splineTYPE = m.splineTYPE;
+    EXCLUDE_SUBITEMS = m.EXCLUDE_SUBITEMS;
+    settings_.cbxLanguage = m.LANGUAGE;
+}
+
+void TfrmNestingTable::createThreads()
+{
+    struct TWorkerSlot {
+        TVltThread** field;
+        const char* name;
+        TVltThreadPriority priority;
+        void (TfrmNestingTable::*execute)(TVltThread&);
+        void (TfrmNestingTable::*terminate)(TVltThread&);
+    };
+    const TWorkerSlot workerSlots[] = {
+        {&BMDThread1, "BMDThread1", TVltThreadPriority::Higher, &TfrmNestingTable::BMDThread1Execute, &TfrmNestingTable::BMDThread1Terminate},
+        {&BMDThread2, "BMDThread2", TVltThreadPriority::Normal, &TfrmNestingTable::BMDThread2Execute, &TfrmNestingTable::BMDThread2Terminate},
+        {&BMDThread3, "BMDThread3", TVltThreadPriority::Lower, &TfrmNestingTable::BMDThread3Execute, &TfrmNestingTable::BMDThread3Terminate},
+        {&BMDThreadPoredak, "BMDThreadPoredak", TVltThreadPriority::Lower, &TfrmNestingTable::BMDThreadPoredakExecute, &TfrmNestingTable::BMDThreadPoredakTerminate},
+    };
+    for (const TWorkerSlot& s : workerSlots) {
+        auto* t = new TVltThread(QString::fromLatin1(s.name), s.priority, 100, this);
+        const auto execute = s.execute;
+        const auto terminate = s.terminate;
+        t->OnExecute = [this, execute](TVltThread& th) { (this->*execute)(th); };
+        // After the close began, the session is being emptied: late results are dropped.
+        t->OnTerminate = [this, terminate](TVltThread& th) {
+            if (!closing_)
+                (this->*terminate)(th);
+        };
+        *s.field = t;
+    }
+}
+
+// ------------------------------------------------------------------------- language
+
+void TfrmNestingTable::AddLanguageWindow(QWidget* w)
+{
+    if (w)
+        languageWindows_.push_back(w);
+}
+
+void TfrmNestingTable::SetLanguage()
+{
+    if (!languageSource_)
+        return;
+    const TLanguageSelection sel = LoadLanguage(*languageSource_);
+    if (!sel.LanguageText.empty()) {
+        LanguageText = sel.LanguageText;
+        LanguageTranslation = sel.LanguageTranslation;
+    }
+    settings_.cbxLanguage = sel.language;
+    ApplyLanguage(this, sel.texts);
+    for (QWidget* w : languageWindows_)
+        ApplyLanguage(w, sel.texts, /*captionOfRoot=*/true);
+    isSetLanguageDone = true;
+}
+
+// ------------------------------------------------------------------------- show and first activation
+
+void TfrmNestingTable::showEvent(QShowEvent* e)
+{
+    QMainWindow::showEvent(e);
+    if (!isSetLanguageDone) {
+        try {
+            SetLanguage();
+        } catch (const std::exception& ex) {
+            reporter->Error(std::string(), std::string("Interface language: ") + ex.what());
+        }
+        // The first activation follows the show; a window manager may never activate a
+        // window under a virtual display, so it is also queued once here.
+        QTimer::singleShot(0, this, [this] { FormActivate(); });
+    }
+}
+
+bool TfrmNestingTable::event(QEvent* e)
+{
+    if (e->type() == QEvent::WindowActivate && isSetLanguageDone)
+        FormActivate();
+    return QMainWindow::event(e);
+}
+
+void TfrmNestingTable::FormActivate()
+{
+    // 1.
+    if (firstActivationDone)
+        return;
+    firstActivationDone = true;
+
+    // 4. Canvas colours.
+    canvasColourTable = kCanvasColours;
+
+    // 6.
+    if (EXCLUDE_SUBITEMS >= 0 && EXCLUDE_SUBITEMS < cbxExcludeSubitems->count())
+        cbxExcludeSubitems->setCurrentIndex(EXCLUDE_SUBITEMS);
+
+    // 7. Nesting types.
+    const bool profileOnly = settings_.chkOnlyProfileNesting;
+    if (!profileOnly) {
+        while (cbxNestingType->count() > 3)
+            cbxNestingType->removeItem(cbxNestingType->count() - 1);
+        cbxNestingType->addItem(QStringLiteral("Experimental"));
+        cbxNestingType->addItem(QStringLiteral("Array"));
+    } else {
+        const QString profiles = cbxNestingType->count() > 3 ? cbxNestingType->itemText(3) : QStringLiteral("Profiles");
+        cbxNestingType->clear();
+        cbxNestingType->addItem(profiles);
+        cbxNestingType->setCurrentIndex(0);
+        NESTING_TYPE = "PROFILES";
+    }
+
+    // 8. Sheet list.
+    if (!settings_.chckApplyToSheetDimensionsMenu || settings_.sdSheetDimensionsListEmpty)
+        fillSheetList();
+
+    // 9.
+    if (sheetCAMTableChoosen) {
+        cbxTableDimensions->setCurrentIndex(-1);
+        lblSheetCAMTableDimension->setText(PlainNumber(sheetWidth) + QStringLiteral(" x ") + PlainNumber(sheetHeight));
+        pnlSheetCAMTableDimension->setVisible(true);
+    }
+
+    // 10.
+    TURBO_Boosted_CPU = settings_.chckTurboBoostedCPU;
+    imgCPUTurboBooster->setVisible(TURBO_Boosted_CPU);
+
+    // 11, 12. Starting nesting type.
+    if (!profileOnly) {
+        cbxNestingType->setCurrentIndex(2);
+        static const char* kTypes[] = {"TRIANGULAR", "RECTANGULAR", "COMPLEX MIX"};
+        const int i = cbxNestingType->currentIndex();
+        if (i >= 0 && i <= 2)
+            NESTING_TYPE = kTypes[i];
+        EXPERIMENTAL_NESTING_1 = i == 3;
+        ARRAY_NESTING_1 = i == 4;
+        if (EXPERIMENTAL_NESTING_1 || ARRAY_NESTING_1)
+            NESTING_TYPE = "COMPLEX MIX";
+    } else {
+        EXPERIMENTAL_NESTING_1 = false;
+        ARRAY_NESTING_1 = false;
+        NESTING_TYPE = "PROFILES";
+        IsIrregularSheetNesting = false;
+    }
+
+    // 13. Sheet or profile work.
+    const bool profiles = Upper(NESTING_TYPE) == "PROFILES";
+    btnLength->setVisible(!profiles);
+    pnlCuttingParameters->setVisible(!profiles);
+    lblRenestRightHalf->setVisible(!profiles);
+    lblNestRemnants->setVisible(!profiles);
+    if (profiles)
+        RefreshView();
+
+    // 14. DXF units of the settings.
+    settings_.chkLoadDXFMillimeters = DXF_PARSER_INSUNITS == 4;
+    settings_.chkLoadDXFInches = DXF_PARSER_INSUNITS == 1;
+
+    // 15.
+    if (profiles) {
+        settings_.chckApplyToSheetDimensionsMenu = false;
+    } else {
+        settings_.chckApplyToSheetDimensionsMenu = true;
+        settings_.disableFillDimensionsDropbox = false;
+    }
+
+    // 16.
+    settings_.rgSplineType = splineTYPE;
+
+    // 19.
+    CurrFunction = "Select";
+    CurrIndex = -1;
+    tbtnSelect->click();
+}
+
+void TfrmNestingTable::fillSheetList()
+{
+    cbxTableDimensions->clear();
+    sheetRows.clear();
+    if (database_ && database_->IsOpen() && !settings_.chkOnlyProfileNesting) {
+        QSqlQuery q(database_->Connection().Database());
+        if (q.exec(QStringLiteral("select ID, NAME, WIDTH, HEIGHT, CODE, SHOW_WIDTH, SHOW_HEIGHT from table_dimensions order by width"))) {
+            while (q.next()) {
+                TSheetRow r;
+                r.id = q.value(0).toInt();
+                r.name = q.value(1).toString();
+                r.width = q.value(2).toDouble();
+                r.height = q.value(3).toDouble();
+                r.code = q.value(4).toString();
+                r.showWidth = q.value(5).toInt();
+                r.showHeight = q.value(6).toInt();
+                const QString text = SheetListText(r, settings_.chckCodeClassification, MeasurementSystem);
+                if (text.isEmpty())
+                    continue;
+                sheetRows.push_back(r);
+                cbxTableDimensions->addItem(text);
+            }
+        } else {
+            DebugOutput("Sheet list: the sheet table could not be read");
+        }
+    }
+    if (tableDimensionsItemIndex >= 0 && tableDimensionsItemIndex < cbxTableDimensions->count())
+        cbxTableDimensions->setCurrentIndex(tableDimensionsItemIndex);
+    cbxTableDimensionsChange();
+}
+
+void TfrmNestingTable::cbxTableDimensionsChange()
+{
+    const int i = cbxTableDimensions->currentIndex();
+    if (i < 0 || i >= static_cast<int>(sheetRows.size()))
+        return;
+    tableDimensionsItemIndex = i;
+    sheetWidth = sheetRows[static_cast<size_t>(i)].width;
+    sheetHeight = sheetRows[static_cast<size_t>(i)].height;
+    RefreshView();
+}
+
+void TfrmNestingTable::tbtnSelectClick()
+{
+    CurrFunction = "Select";
+    for (QToolButton* b : {tbtnRotate, tbtnMove, tbtnInverse, tbtnDuplicate, tbtnDeleteAllParts})
+        b->setChecked(false);
+    tbtnSelect->setChecked(true);
+    CurrIndex = -1;
+    view_->setCursor(Qt::SizeAllCursor);
+}
+
+void TfrmNestingTable::RefreshView()
+{
+    if (view_)
+        view_->update();
+}
+
+void TfrmNestingTable::RepaintView() { RefreshView(); }
+
+// ------------------------------------------------------------------------- update check
+
+void TfrmNestingTable::miCheckForUpdateClick()
+{
+    miCheckForUpdate->setEnabled(false);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        const TUpdateInfo info = ReadUpdatesInfo(UpdateAddress(), ProgramFileTime());
+        QApplication::restoreOverrideCursor();
+        if (!info.fetched) {
+            reporter->Show(TMsgKind::Warning, "Check for updates",
+                           "Veltrop could not check for updates.\r\nPlease check your internet connection and try again.");
+        } else if (info.newer) {
+            QDialog dlg(this);
+            dlg.setObjectName(QStringLiteral("frmUpdateNotification"));
+            dlg.setWindowTitle(QStringLiteral("Update"));
+            auto* layout = new QVBoxLayout(&dlg);
+            auto* memo = new QPlainTextEdit(info.notice, &dlg);
+            memo->setObjectName(QStringLiteral("memUpdates"));
+            memo->setReadOnly(true);
+            memo->moveCursor(QTextCursor::Start);
+            layout->addWidget(memo);
+            auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dlg);
+            connect(buttons, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
+            connect(buttons, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
+            layout->addWidget(buttons);
+            if (dlg.exec() == QDialog::Accepted)
+                QDesktopServices::openUrl(QUrl(DownloadPageAddress()));
+        }
+    } catch (const std::exception& e) {
+        if (QApplication::overrideCursor())
+            QApplication::restoreOverrideCursor();
+        reporter->Error("Check for updates",
+                        std::string("An error occurred while checking for updates:\r\nEUpdateTextError: ") + e.what());
+    }
+    miCheckForUpdate->setEnabled(true);
+}
+
+// ------------------------------------------------------------------------- reset of the controls
+
+void TfrmNestingTable::ResetControls(TSessionResetStage stage)
+{
+    switch (stage) {
+    case TSessionResetStage::RunState:
+        tlbProfileViewer3D->setProperty("ImageIndex", 11);
+        LastRepaintAfterNesting->stop();
+        pnlPartFocusColor->setVisible(false);
+        break;
+    case TSessionResetStage::InverseBox:
+        break;
+    case TSessionResetStage::Controls:
+        TimerAfterFileOpen->stop();
+        for (QWidget* w : std::initializer_list<QWidget*>{cbxTableDimensions, cbxPartsList, cbxNestingType,
+                                                          cbxEndingPointsTolerance, cbxExcludeSubitems, btnSheetRotation})
+            w->setEnabled(true);
+        break;
+    case TSessionResetStage::ToleranceList:
+        cbxEndingPointsTolerance->setCurrentIndex(0);
+        MAX_TOLERANCE = QLocale::c().toDouble(cbxEndingPointsTolerance->currentText());
+        break;
+    case TSessionResetStage::PointCountLabels:
+        lblPointsCountREDUCED->setText(QString::number(allItemsPointsCountREDUCE));
+        lblPointsCountVERTECES_KERF->setText(QStringLiteral("0"));
+        lboxFocusedParts->setVisible(false);
+        break;
+    case TSessionResetStage::PartsPointsLabel:
+        lblPartsPointsCount->setText(QStringLiteral("0"));
+        break;
+    case TSessionResetStage::UnitDialog:
+        break;
+    case TSessionResetStage::PartList:
+        cbxPartsList->clear();
+        lblCourruptedGeometry->clear();
+        lblNestingStatus->clear();
+        lblStatusItemCount->clear();
+        pnlSheetCAMTableDimension->setVisible(false);
+        break;
+    case TSessionResetStage::ExportButton:
+        btnExportDXF->setText(QStringLiteral(".dxf"));
+        break;
+    case TSessionResetStage::AreaLabels:
+        lblApproximateArea->clear();
+        lblApproximateItemsWeight->clear();
+        lblScrapMaterial->clear();
+        lblPartNo->clear();
+        lblUtilisation->setText(QStringLiteral("0"));
+        break;
+    case TSessionResetStage::PartButtons:
+        for (QWidget* b : pnlPatterns->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            b->deleteLater();
+        pnlPatterns->setVisible(false);
+        break;
+    }
+}
+
+// ------------------------------------------------------------------------- close
+
+void TfrmNestingTable::waitForWorkers()
+{
+    TQtMessageReporter::TGuiWaitScope waiting(*messageReporter_);
+    const std::array<TVltThread*, 4> workers{BMDThread1, BMDThread2, BMDThread3, BMDThreadPoredak};
+    for (;;) {
+        bool any = false;
+        for (TVltThread* t : workers)
+            any = any || (t && t->Running());
+        if (!any)
+            break;
+        // Workers that must show something reach the GUI thread through queued calls.
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
+        for (TVltThread* t : workers)
+            if (t)
+                t->WaitFor(20);
+    }
+    for (TVltThread* t : workers)
+        if (t)
+            t->WaitFor(-1);
+}
+
+void TfrmNestingTable::FormCloseQuery()
+{
+    if (closed_)
+        return;
+    closed_ = true;
+    // 2.
+    TimerRepaintWindow->stop();
+    // 3. The engines poll the stop flag; the components' stop only marks them.
+    AllThreadsClosed = true;
+    FNestingStoppedByUser = true;
+    for (TVltThread* t : {BMDThread1, BMDThread2, BMDThread3})
+        if (t)
+            t->Stop();
+    // 4. Nothing may free the part sets under a worker.
+    waitForWorkers();
+    closing_ = true;
+    // 5.
+    ResetNestingSession();
+    // 6, 7. Connection closed, then the backup copy written (only when it opened this run).
+    if (database_)
+        database_->CloseAtEnd();
+    // The program then ends normally through the application's last-window rule; no other
+    // process is ended.
+}
+
+void TfrmNestingTable::closeEvent(QCloseEvent* e)
+{
+    FormCloseQuery();
+    e->accept();
+}

@@ -1,17 +1,167 @@
 #pragma once
 // The main window. It is the session: every session field is a field of the window.
+//
+// Start-up (constructor = FormCreate): caption, processor clock, view and its OpenGL
+// context, the settings database opened (created or taken over from the backup when fresh),
+// the settings mirrored into the session fields, the session reset and the four worker
+// thread components. Showing it applies the interface language; the first activation
+// completes the set-up from the settings. Closing it stops and joins the workers, resets
+// the session, closes the database and writes its backup copy; the program then ends
+// normally (no other process is touched).
+#include "app/core/Language.h"
 #include "app/session/NestingSession.h"
+#include "app/session/SettingsMirror.h"
+#include "settings/SettingsDatabase.h"
 
 #include <QMainWindow>
+#include <array>
+#include <memory>
+#include <vector>
 
+class QAction;
+class QComboBox;
+class QLabel;
+class QListWidget;
+class QMenu;
+class QPushButton;
+class QTimer;
+class QToolBar;
+class QToolButton;
+class QWidget;
+class TMainView;
 class TQtMessageReporter;
+
+// What the start-up uses from outside; the defaults are the program's.
+struct TMainWindowOptions {
+    // Where the settings database, its schema and its backup live.
+    TDatabaseLocations database = TDatabaseLocations::Default();
+    // Off: no database at all (the session keeps its defaults; close writes no backup).
+    bool openDatabase = true;
+    // The language source (not owned); null: the settings database.
+    ILanguageSource* languageSource = nullptr;
+    // The reporter for messages (not owned); null: message boxes over the window.
+    TMessageReporter* reporter = nullptr;
+    // Off: skip the 0.5 s processor clock measurement (CPUSpeed stays 0).
+    bool measureCpuSpeed = true;
+};
+
+// One row of the sheet list's source table.
+struct TSheetRow {
+    int id = 0;
+    QString name;
+    double width = 0.0;
+    double height = 0.0;
+    QString code;
+    int showWidth = 0;
+    int showHeight = 0;
+};
+
+// The text of one sheet-list entry for a row.
+QString SheetListText(const TSheetRow& row, bool codeClassification, const std::string& measurementSystem);
+
+using TRgbColour = std::array<double, 3>;
 
 class TfrmNestingTable : public QMainWindow, public TNestingSession {
     Q_OBJECT
 public:
-    explicit TfrmNestingTable(QWidget* parent = nullptr);
+    explicit TfrmNestingTable(TMainWindowOptions options = {}, QWidget* parent = nullptr);
     ~TfrmNestingTable() override;
 
+    // The window caption; the application's display name follows it.
+    static QString Caption();
+
+    // Applies the interface language to the window (and the windows registered with
+    // AddLanguageWindow). A failure of the source propagates.
+    void SetLanguage();
+    void SetLanguageSource(ILanguageSource* source) { languageSource_ = source; }
+    // Another window whose tagged controls follow the language (not owned).
+    void AddLanguageWindow(QWidget* w);
+
+    // The settings database of this run; null when none was opened.
+    TSettingsDatabase* Database() { return database_.get(); }
+    TSettingsMirror& Settings() { return settings_; }
+    TMainView* View() { return view_; }
+
+    // Canvas colours (26 RGB entries in 0..1), set at the first activation.
+    std::array<TRgbColour, 26> canvasColourTable{};
+    bool firstActivationDone = false;
+    // Rows behind the entries of the sheet list.
+    std::vector<TSheetRow> sheetRows;
+
+    // Event handlers.
+    void FormActivate();
+    void tbtnSelectClick();
+    void cbxTableDimensionsChange();
+    void miCheckForUpdateClick();
+    void RefreshView();
+
+    // Worker events, filled by nesting run control.
+    void BMDThread1Execute(TVltThread&) {}
+    void BMDThread2Execute(TVltThread&) {}
+    void BMDThread3Execute(TVltThread&) {}
+    void BMDThreadPoredakExecute(TVltThread&) {}
+    void BMDThread1Terminate(TVltThread&) {}
+    void BMDThread2Terminate(TVltThread&) {}
+    void BMDThread3Terminate(TVltThread&) {}
+    void BMDThreadPoredakTerminate(TVltThread&) {}
+
+    // Controls (owned by the window through Qt's parent tree).
+    QToolBar* MainToolBar = nullptr;
+    QToolButton *tbtnFile = nullptr, *tbtnSettings = nullptr, *tlbProfileViewer3D = nullptr,
+                *tlbShapes = nullptr, *tbtnRotate = nullptr, *tbtnMove = nullptr, *tbtnInverse = nullptr,
+                *tbtnDuplicate = nullptr, *tbtnSelect = nullptr, *tbtnDeleteAllParts = nullptr,
+                *tbtnNFClient = nullptr, *tbntHelp = nullptr;
+    QMenu *pmSettings = nullptr, *ppMenuPartAdjustmentMode = nullptr, *PopupMenuQuantity = nullptr,
+          *PopupMenuDeleteAllItems = nullptr, *popNestHalf = nullptr, *pmUserGuide = nullptr;
+    QAction* miCheckForUpdate = nullptr;
+    QAction* Nestremainsfillthegaps1 = nullptr;
+    QWidget *pnlActions = nullptr, *pnlParameters = nullptr, *pnlBaza = nullptr, *pnlCommands = nullptr,
+            *pnlPatterns = nullptr, *pnlSheetCAMTableDimension = nullptr, *pnlPartFocusColor = nullptr,
+            *pnlCuttingParameters = nullptr;
+    QLabel *lblDeleteNestedParts = nullptr, *lblRenestRightHalf = nullptr, *lblNestRemnants = nullptr;
+    QComboBox *cbxTableDimensions = nullptr, *cbxNestingType = nullptr, *cbxExcludeSubitems = nullptr,
+              *cbxEndingPointsTolerance = nullptr,
+              // The part list widget; the session part keeps its texts as cbxPartsList too
+              // (TNestingSession::cbxPartsList, read by the kernel), which this member hides.
+              *cbxPartsList = nullptr;
+    QPushButton *btnSheetRotation = nullptr, *btnShowAllItems = nullptr, *btnLength = nullptr,
+                *btnExportDXF = nullptr, *btnExportGCode = nullptr, *btnPrint = nullptr,
+                *btnCuttingParameters = nullptr, *btnStartCutPreview = nullptr, *btnPrev = nullptr,
+                *btnNext = nullptr;
+    QLabel *lblPartNo = nullptr, *lblStatusItemCount = nullptr, *lblNestingStatus = nullptr,
+           *lblUtilisation = nullptr, *lblApproximateArea = nullptr, *lblApproximateItemsWeight = nullptr,
+           *lblScrapMaterial = nullptr, *lblPartsPointsCount = nullptr, *lblPointsCountREDUCED = nullptr,
+           *lblPointsCountVERTECES_KERF = nullptr, *lblAfterOffsetPolygonsPointsCount = nullptr,
+           *lblCourruptedGeometry = nullptr, *imgCPUTurboBooster = nullptr, *lblSheetCAMTableDimension = nullptr;
+    QListWidget* lboxFocusedParts = nullptr;
+    QTimer *TimerRepaintWindow = nullptr, *LastRepaintAfterNesting = nullptr, *TimerAfterFileOpen = nullptr,
+           *TimerAfterLoadDXF = nullptr;
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    bool event(QEvent* e) override;
+    void ResetControls(TSessionResetStage stage) override;
+    void RepaintView() override;
+
 private:
+    void FormCreate();
+    void FormCloseQuery();
+    void buildControls();
+    void buildToolBar();
+    void readSettingsMirror();
+    void createThreads();
+    void fillSheetList();
+    void waitForWorkers();
+
+    TMainWindowOptions options_;
     TQtMessageReporter* messageReporter_ = nullptr;
+    ILanguageSource* languageSource_ = nullptr;
+    std::unique_ptr<ILanguageSource> databaseLanguage_;
+    std::unique_ptr<TSettingsDatabase> database_;
+    TSettingsMirror settings_;
+    TMainView* view_ = nullptr;
+    std::vector<QWidget*> languageWindows_;
+    bool closing_ = false;
+    bool closed_ = false;
 };

@@ -1,18 +1,27 @@
-// Program start-up.
+// Program start-up: the application object, then the main window (which opens the
+// settings database, mirrors the settings and resets the session), then the message loop
+// until the main window closes. Closing it stops the workers, backs the database up and
+// ends this process normally.
+#include "app/MainView.h"
 #include "app/NestingTable.h"
 
 #include <QApplication>
+#include <QSurfaceFormat>
 #include <QTimer>
 #include <clocale>
 #include <cstdlib>
 
 int main(int argc, char** argv)
 {
+    // Every OpenGL view of the program shares the main view's buffer layout.
+    QSurfaceFormat::setDefaultFormat(MainViewSurfaceFormat());
     QApplication app(argc, argv);
     // Qt sets the C locale from the environment; number text is always written and read with ".".
     std::setlocale(LC_NUMERIC, "C");
     QApplication::setApplicationName(QStringLiteral("Veltrop"));
 
+    // The main window is created first and becomes the application's main window; the
+    // other windows and dialogs of the program are created after it, each once.
     TfrmNestingTable mainWindow;
     mainWindow.show();
 

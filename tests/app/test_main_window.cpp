@@ -1,25 +1,359 @@
+// The main window against a fresh database: caption, layout, translated controls after a
+// language switch, first activation, close with workers stopped and the backup written.
+#include "app/LanguageApply.h"
+#include "app/MainView.h"
 #include "app/NestingTable.h"
+#include "platform/MessageReporter.h"
+#include "platform/VltThread.h"
+#include "../settings/SettingsTestSupport.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+#include <atomic>
 #include <gtest/gtest.h>
 
-TEST(MainWindow, OpensTitledVeltropAndClosesCleanly)
+namespace {
+
+// German for a few text numbers, nothing for the rest (English fallback).
+class TFakeLanguage final : public ILanguageSource {
+public:
+    int language = 0;
+    int CurrentLanguage() override { return language; }
+    std::vector<TLanguageRow> Rows(int lang) override
+    {
+        std::vector<TLanguageRow> rows = {
+            {200, std::string(), "Open .dxf"},
+            {201, std::string(), "Settings"},
+            {209, std::string(), "Autonest"},
+            {210, std::string(), "Delete nested parts"},
+            {222, std::string(), "Sheet Dimensions"},
+            {230, std::string(), "Check for update"},
+            {220, std::string(), "Triangular\nRectangular\nComplex mix\nProfiles\nProfiles (full layout)"},
+        };
+        if (lang == 7) {
+            rows[0].text = "Öffnen .dxf";
+            rows[1].text = "Einstellungen";
+            rows[2].text = "Automatisch";
+            rows[3].text = "Verschachtelte Teile löschen";
+            rows[4].text = "Blechformate";
+            rows[5].text = "Nach Updates suchen";
+            rows[6].text = "Dreieckig\nRechteckig\nKomplex\nProfile\nProfile (voll)";
+        }
+        return rows;
+    }
+};
+
+void SaveArtefact(QWidget* w, const QString& name)
 {
-    auto* w = new TfrmNestingTable;
+    const QString dir = qEnvironmentVariable("VLT_ARTEFACTS_DIR");
+    if (dir.isEmpty())
+        return;
+    QDir().mkpath(dir);
+    w->grab().save(dir + QLatin1Char('/') + name);
+}
+
+template <typename T>
+T* Child(QObject* root, const char* name)
+{
+    return root->findChild<T*>(QString::fromLatin1(name));
+}
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir_;
+    TRecordingReporter reporter_;
+    TFakeLanguage language_;
+
+    TMainWindowOptions Options()
+    {
+        TMainWindowOptions o;
+        o.database.database = dir_.filePath(QStringLiteral("work/VELTROP.FDB"));
+        o.database.schemaFolder = QStringLiteral(VLT_SOURCE_DIR "/db");
+        o.database.backupFolder = dir_.filePath(QStringLiteral("backup"));
+        o.reporter = &reporter_;
+        o.languageSource = &language_;
+        o.measureCpuSpeed = false;
+        return o;
+    }
+    QString BackupPath() const { return dir_.filePath(QStringLiteral("backup/VELTROP.FDB")); }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir_.isValid());
+        ASSERT_TRUE(QDir(dir_.path()).mkpath(QStringLiteral("work")));
+    }
+};
+
+} // namespace
+
+TEST_F(MainWindowTest, StartsTranslatesAndClosesWithBackup)
+{
+    auto* w = new TfrmNestingTable(Options());
+    ASSERT_NE(w->Database(), nullptr);
+    EXPECT_TRUE(w->Database()->IsOpen()) << ::testing::PrintToString(reporter_.Texts());
+    EXPECT_TRUE(w->Database()->CreatedThisRun());
+
     w->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
-    EXPECT_EQ(w->windowTitle(), QStringLiteral("Veltrop"));
+    QTRY_VERIFY_WITH_TIMEOUT(w->firstActivationDone, 5000);
+
+    // Caption with its two trailing blanks; the application title follows it.
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Veltrop 3.2.3  "));
+    EXPECT_EQ(QApplication::applicationDisplayName(), QStringLiteral("Veltrop 3.2.3  "));
+
+    // The session after start-up.
     EXPECT_EQ(w->AllLoadedPartsCount, 0);
+    EXPECT_EQ(w->CurrIndex, -1);
+    EXPECT_EQ(w->CurrFunction, "Select");
+    EXPECT_EQ(w->MeasureSysCalculation, "METRIC");
+    EXPECT_DOUBLE_EQ(w->ARC_POINTS_DISTANCE, 0.1);
+    EXPECT_EQ(w->kerfWidthIndex, -1);
     EXPECT_NE(w->reporter, nullptr);
-    const QString artefacts = qEnvironmentVariable("VLT_ARTEFACTS_DIR");
-    if (!artefacts.isEmpty()) {
-        QDir().mkpath(artefacts);
-        w->grab().save(artefacts + QStringLiteral("/main_window.png"));
+    for (TVltThread* t : {w->BMDThread1, w->BMDThread2, w->BMDThread3, w->BMDThreadPoredak}) {
+        ASSERT_NE(t, nullptr);
+        EXPECT_FALSE(t->Running());
     }
+    EXPECT_EQ(w->BMDThread1->Priority(), TVltThreadPriority::Higher);
+    EXPECT_EQ(w->BMDThread2->Priority(), TVltThreadPriority::Normal);
+    EXPECT_EQ(w->BMDThreadPoredak->Name(), QStringLiteral("BMDThreadPoredak"));
+
+    // First activation: colours, nesting types, sheet list from the fresh database.
+    EXPECT_DOUBLE_EQ(w->canvasColourTable[0][0], 0.9);
+    EXPECT_DOUBLE_EQ(w->canvasColourTable[25][2], 0.1);
+    ASSERT_EQ(w->cbxNestingType->count(), 5);
+    EXPECT_EQ(w->cbxNestingType->itemText(3), QStringLiteral("Experimental"));
+    EXPECT_EQ(w->cbxNestingType->itemText(4), QStringLiteral("Array"));
+    EXPECT_EQ(w->cbxNestingType->currentIndex(), 2);
+    EXPECT_EQ(w->NESTING_TYPE, "COMPLEX MIX");
+    EXPECT_GT(w->cbxTableDimensions->count(), 0);
+    EXPECT_GT(w->sheetWidth, 0.0);
+    EXPECT_TRUE(w->tbtnSelect->isChecked());
+    EXPECT_FALSE(w->tbtnNFClient->isEnabled());
+    EXPECT_TRUE(w->btnExportDXF->isVisible());
+    EXPECT_FALSE(w->btnExportGCode->isVisible());
+
+    // The view's OpenGL context: compatibility profile, double-buffered.
+    TMainView* view = w->View();
+    ASSERT_NE(view, nullptr);
+    QTRY_VERIFY_WITH_TIMEOUT(view->HasContext(), 5000);
+    EXPECT_EQ(view->format().profile(), QSurfaceFormat::CompatibilityProfile);
+    EXPECT_EQ(view->format().swapBehavior(), QSurfaceFormat::DoubleBuffer);
+    EXPECT_EQ(w->RC, static_cast<void*>(view->context()));
+    EXPECT_TRUE(view->EnableOpenGLContext());
+    const int setups = view->GLStateSetups();
+    EXPECT_TRUE(view->EnableOpenGLContext());
+    EXPECT_EQ(view->GLStateSetups(), setups) << "a second enable changes nothing";
+    view->DisableOpenGLContext();
+    EXPECT_EQ(w->RC, nullptr);
+    EXPECT_TRUE(view->EnableOpenGLContext());
+    EXPECT_EQ(view->GLStateSetups(), setups + 1);
+    EXPECT_EQ(w->textFontSize, ViewFontSize(w->height()));
+    view->DeactivateOpenGLContext();
+
+    // English first, then German through the language source.
+    EXPECT_EQ(w->tbtnFile->text(), QStringLiteral("Open .dxf"));
+    language_.language = 7;
+    w->SetLanguage();
+    EXPECT_EQ(w->LanguageText, "GERMAN_TEXT");
+    EXPECT_EQ(w->tbtnFile->text(), QStringLiteral("Öffnen .dxf"));
+    EXPECT_EQ(w->tbtnSettings->text(), QStringLiteral("Einstellungen"));
+    EXPECT_EQ(w->lblDeleteNestedParts->text(), QStringLiteral("Verschachtelte Teile löschen"));
+    EXPECT_EQ(Child<QLabel>(w, "Label2")->text(), QStringLiteral("Blechformate"));
+    EXPECT_EQ(w->miCheckForUpdate->text(), QStringLiteral("Nach Updates suchen"));
+    EXPECT_EQ(w->cbxNestingType->itemText(0), QStringLiteral("Dreieckig"));
+    EXPECT_EQ(w->cbxNestingType->currentIndex(), 0);
+    // No translation of text number 202: the design text stays; the caption stays.
+    EXPECT_EQ(w->tlbShapes->text(), QStringLiteral("Shapes"));
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Veltrop 3.2.3  "));
+
+    w->ShowAlertInfo_111("Veltrop");
+    w->ShowAlertMessage_222("Sprache: Deutsch");
+    w->RefreshView();
+    QTest::qWait(200);
+    SaveArtefact(w, QStringLiteral("main_window.png"));
+
+    // A second activation changes nothing.
+    w->cbxNestingType->setCurrentIndex(1);
+    w->FormActivate();
+    EXPECT_EQ(w->cbxNestingType->currentIndex(), 1);
+
+    // Close while a worker runs: it is stopped and joined before the session is reset.
+    std::atomic<bool> workerSawStop{false};
+    w->BMDThread1->OnExecute = [&](TVltThread& t) {
+        while (!w->AllThreadsClosed && !t.Terminated())
+            QThread::msleep(2);
+        workerSawStop = true;
+    };
+    ASSERT_TRUE(w->BMDThread1->Start());
+    EXPECT_TRUE(w->close());
+    EXPECT_TRUE(workerSawStop);
+    EXPECT_FALSE(w->BMDThread1->Running());
+    EXPECT_FALSE(w->Database()->IsOpen());
+    EXPECT_TRUE(QFileInfo::exists(BackupPath())) << ::testing::PrintToString(reporter_.Texts());
+    delete w;
+}
+
+TEST_F(MainWindowTest, DatabaseLanguageSwitchAndSecondStartTakesNoBackup)
+{
+    TMainWindowOptions o = Options();
+    o.languageSource = nullptr; // the settings database
+    auto* w = new TfrmNestingTable(o);
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    QTRY_VERIFY_WITH_TIMEOUT(w->firstActivationDone, 5000);
+    EXPECT_EQ(w->tbtnNFClient->text(), QStringLiteral("Autonest"));
+    EXPECT_EQ(w->cbxNestingType->count(), 5);
+
+    // The settings dialog stores a language and a translation, then asks for the switch.
+    TSettingsStore& store = w->Database()->Store();
+    store.SetTranslation(209, "GERMAN_TEXT", "Automatisch");
+    store.WriteKey("LANGUAGE", 7LL);
+    w->SetLanguage();
+    EXPECT_EQ(w->LanguageText, "GERMAN_TEXT");
+    EXPECT_EQ(w->LanguageTranslation, "GERMAN-TRANSL");
+    EXPECT_EQ(w->tbtnNFClient->text(), QStringLiteral("Automatisch"));
+    EXPECT_EQ(w->tbtnSettings->text(), QStringLiteral("Settings")) << "no German text: English";
     EXPECT_TRUE(w->close());
     delete w;
+    ASSERT_TRUE(QFileInfo::exists(BackupPath()));
+
+    // The next start opens the same (used) database: the language is still German.
+    auto* again = new TfrmNestingTable(o);
+    EXPECT_FALSE(again->Database()->CreatedThisRun());
+    EXPECT_FALSE(again->Database()->MigratedThisRun());
+    again->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(again));
+    EXPECT_EQ(again->tbtnNFClient->text(), QStringLiteral("Automatisch"));
+    EXPECT_TRUE(again->close());
+    delete again;
+    EXPECT_EQ(reporter_.Count(), 0u) << ::testing::PrintToString(reporter_.Texts());
+}
+
+TEST_F(MainWindowTest, ImperialSettingsAreMirroredInMillimetres)
+{
+    {
+        TSettingsDatabase db(reporter_, Options().database);
+        ASSERT_TRUE(db.OpenAtStart());
+        for (const char* sql : {"UPDATE SETTINGS SET CURRENT_VALUE = 1 WHERE VALUE_NAME = 'MEASUREMENT_SYSTEM'",
+                                "UPDATE SETTINGS SET CURRENT_VALUE = 1 WHERE VALUE_NAME = 'MATERIAL_DENSITY'",
+                                "UPDATE SETTINGS SET CURRENT_VALUE = 2 WHERE VALUE_NAME = 'ITEMS_DISTANCE'",
+                                "UPDATE SETTINGS SET CURRENT_VALUE = 1 WHERE VALUE_NAME = 'INVERSE'",
+                                "UPDATE SETTINGS SET CURRENT_VALUE = 7 WHERE VALUE_NAME = 'ROTATION'",
+                                "UPDATE SETTINGS SET CURRENT_VALUE = 2 WHERE VALUE_NAME = 'DXF_PARSER_INSUNITS'"})
+            ExecSql(db.Connection(), QString::fromLatin1(sql));
+        db.CloseAtEnd();
+    }
+    auto* w = new TfrmNestingTable(Options());
+    EXPECT_EQ(w->MeasurementSystem, "IMPERIAL");
+    EXPECT_NEAR(w->MaterialDensity, 16.018463, 1e-9);
+    EXPECT_NEAR(w->itemsDistance, 50.8, 1e-9);
+    EXPECT_TRUE(w->canItemsInverse);
+    EXPECT_TRUE(w->reflectionPatternIndex[0] && w->reflectionPatternIndex[1999]) << "the reset follows INVERSE";
+    EXPECT_EQ(w->anglesRange, "") << "ROTATION 7 leaves it as it was";
+    EXPECT_EQ(w->DXF_PARSER_INSUNITS, 0) << "2 is not a unit";
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    QTRY_VERIFY_WITH_TIMEOUT(w->firstActivationDone, 5000);
+    ASSERT_GT(w->cbxTableDimensions->count(), 0);
+    EXPECT_TRUE(w->cbxTableDimensions->itemText(0).endsWith(QStringLiteral(" \"")))
+        << w->cbxTableDimensions->itemText(0).toStdString();
+    EXPECT_TRUE(w->close());
+    delete w;
+}
+
+TEST_F(MainWindowTest, ProfileOnlyNestingKeepsOneNestingTypeAndNoSheets)
+{
+    auto* w = new TfrmNestingTable(Options());
+    w->Settings().chkOnlyProfileNesting = true;
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    QTRY_VERIFY_WITH_TIMEOUT(w->firstActivationDone, 5000);
+    EXPECT_EQ(w->cbxNestingType->count(), 1);
+    EXPECT_EQ(w->NESTING_TYPE, "PROFILES");
+    EXPECT_FALSE(w->EXPERIMENTAL_NESTING_1);
+    EXPECT_FALSE(w->ARRAY_NESTING_1);
+    EXPECT_EQ(w->cbxTableDimensions->count(), 0);
+    EXPECT_FALSE(w->btnLength->isVisible());
+    EXPECT_FALSE(w->lblRenestRightHalf->isVisible());
+    EXPECT_TRUE(w->lblDeleteNestedParts->isVisible());
+    EXPECT_FALSE(w->Settings().chckApplyToSheetDimensionsMenu);
+    w->ResetNestingSession();
+    EXPECT_TRUE(w->IsBeamLayoutNestingType);
+    EXPECT_FALSE(w->Settings().chbxInverseItem);
+    EXPECT_TRUE(w->close());
+    delete w;
+}
+
+TEST(LanguageApply, ExactClassesOnly)
+{
+    QWidget root;
+    auto* label = new QLabel(QStringLiteral("a"), &root);
+    label->setProperty("Tag", 1);
+    auto* bit = new QPushButton(QStringLiteral("caption"), &root);
+    bit->setProperty("Tag", 146);
+    bit->setProperty("VclClass", QStringLiteral("TBitBtn"));
+    auto* panel = new QWidget(&root);
+    panel->setProperty("Tag", 1);
+    auto* combo = new QComboBox(&root);
+    combo->setProperty("Tag", 2);
+    class TDerivedLabel : public QLabel {
+    public:
+        using QLabel::QLabel;
+    };
+    auto* derived = new TDerivedLabel(QStringLiteral("keep"), &root);
+    derived->setProperty("Tag", 1);
+    auto* zero = new QLabel(QStringLiteral("z"), &root);
+    zero->setProperty("Tag", 0);
+
+    const int given = ApplyLanguage(&root, {{1, "one"}, {2, "A\nB"}, {146, "hint"}, {0, "zero"}});
+    EXPECT_EQ(given, 4);
+    EXPECT_EQ(label->text(), QStringLiteral("one"));
+    EXPECT_EQ(bit->text(), QStringLiteral("caption"));
+    EXPECT_EQ(bit->toolTip(), QStringLiteral("hint"));
+    ASSERT_EQ(combo->count(), 2);
+    EXPECT_EQ(combo->currentText(), QStringLiteral("A"));
+    EXPECT_EQ(derived->text(), QStringLiteral("keep"));
+    EXPECT_EQ(zero->text(), QStringLiteral("zero"));
+}
+
+TEST(LanguageApply, RegisteredWindowTakesItsCaption)
+{
+    QWidget dialog;
+    dialog.setWindowTitle(QStringLiteral("Quantity"));
+    dialog.setProperty("Tag", 125);
+    EXPECT_EQ(ApplyLanguage(&dialog, {{125, "Menge"}}), 0) << "no caption without the flag";
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Quantity"));
+    EXPECT_EQ(ApplyLanguage(&dialog, {{125, "Menge"}}, true), 1);
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Menge"));
+}
+
+TEST(SheetList, EntryTexts)
+{
+    TSheetRow r;
+    r.name = QStringLiteral("2000 x 1000");
+    r.width = 2000;
+    r.height = 1000;
+    r.code = QStringLiteral("S2000");
+    r.showWidth = -1;
+    r.showHeight = 0;
+    EXPECT_EQ(SheetListText(r, false, "METRIC"), QStringLiteral("2000 x 1000"));
+    EXPECT_EQ(SheetListText(r, false, "IMPERIAL"), QStringLiteral("2,000.00 x 1,000.00 \""));
+    EXPECT_EQ(SheetListText(r, true, "METRIC"), QStringLiteral("S2000  2000"));
+    EXPECT_EQ(SheetListText(r, true, "IMPERIAL"), QStringLiteral("S2000  2,000.00 \""));
+    r.showHeight = -1;
+    EXPECT_EQ(SheetListText(r, true, "METRIC"), QStringLiteral("S2000  2000 x 1000"));
+    r.showWidth = r.showHeight = 0;
+    EXPECT_EQ(SheetListText(r, true, "METRIC"), QStringLiteral("S2000  2000 x 1000")) << "no -1 mark: the name";
 }
 
 int main(int argc, char** argv)

@@ -105,7 +105,7 @@ TEST(KerfNestedPartsCheck, SettingOffChangesNothing)
     p->overlapedPatternIndex.fill(true);
     CheckIfNestedPartsAreOverlapped(*p);
     EXPECT_TRUE(p->overlapedPatternIndex[0]);
-    EXPECT_TRUE(p->alertInfo111.empty());
+    EXPECT_TRUE(p->formatAlertMessage_111_Str.empty());
 }
 
 TEST(KerfNestedPartsCheck, WritesFlagsOfCurrentSheetPartsOnly)
@@ -119,12 +119,12 @@ TEST(KerfNestedPartsCheck, WritesFlagsOfCurrentSheetPartsOnly)
     s.AddPart({Square(500, 100, 50)});
     s->partsContoursListDXFParams[2].tableID = s->currTableID + 1;
     s->overlapedPatternIndex.fill(true);
-    s->alertInfo111 = "x";
+    s->formatAlertMessage_111_Str = "x";
     CheckIfNestedPartsAreOverlapped(*s);
     EXPECT_FALSE(s->overlapedPatternIndex[0]);
     EXPECT_FALSE(s->overlapedPatternIndex[1]);
     EXPECT_TRUE(s->overlapedPatternIndex[2]) << "other sheet keeps its flag";
-    EXPECT_TRUE(s->alertInfo111.empty());
+    EXPECT_TRUE(s->formatAlertMessage_111_Str.empty());
 }
 
 TEST(KerfNestedPartsCheck, OverlappingPartsAreFlagged)

@@ -1,0 +1,77 @@
+#include "app/LanguageApply.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVariant>
+#include <QWidget>
+#include <typeinfo>
+
+namespace {
+
+bool Give(QObject* o, const QString& text, int tag)
+{
+    const std::type_info& cls = typeid(*o);
+    if (cls == typeid(QLabel)) {
+        static_cast<QLabel*>(o)->setText(text);
+    } else if (cls == typeid(QPushButton)) {
+        auto* b = static_cast<QPushButton*>(o);
+        if (b->property("VclClass").toString() == QLatin1String("TBitBtn") && (tag == 146 || tag == 147))
+            b->setToolTip(text);
+        else
+            b->setText(text);
+    } else if (cls == typeid(QToolButton)) {
+        static_cast<QToolButton*>(o)->setText(text);
+    } else if (cls == typeid(QAction)) {
+        static_cast<QAction*>(o)->setText(text);
+    } else if (cls == typeid(QMenu)) {
+        static_cast<QMenu*>(o)->setTitle(text);
+    } else if (cls == typeid(QComboBox)) {
+        auto* c = static_cast<QComboBox*>(o);
+        c->clear();
+        QString t = text;
+        t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        QStringList lines = t.split(QLatin1Char('\n'));
+        if (!lines.isEmpty() && lines.last().isEmpty())
+            lines.removeLast(); // a trailing line break adds no entry
+        c->addItems(lines);
+        c->setCurrentIndex(c->count() > 0 ? 0 : -1);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int ApplyLanguage(QObject* root, const TLanguageTexts& texts, bool captionOfRoot)
+{
+    if (!root)
+        return 0;
+    int captions = 0;
+    if (captionOfRoot && root->isWidgetType() && static_cast<QWidget*>(root)->isWindow()) {
+        const QVariant tag = root->property("Tag");
+        const auto it = tag.isValid() ? texts.find(tag.toInt()) : texts.end();
+        if (it != texts.end()) {
+            static_cast<QWidget*>(root)->setWindowTitle(QString::fromStdString(it->second));
+            ++captions;
+        }
+    }
+    QList<QObject*> objects = root->findChildren<QObject*>();
+    objects.prepend(root);
+    int given = captions;
+    for (QObject* o : objects) {
+        const QVariant tag = o->property("Tag");
+        if (!tag.isValid())
+            continue;
+        const auto it = texts.find(tag.toInt());
+        if (it == texts.end())
+            continue;
+        if (Give(o, QString::fromStdString(it->second), tag.toInt()))
+            ++given;
+    }
+    return given;
+}

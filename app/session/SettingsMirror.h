@@ -1,0 +1,57 @@
+#pragma once
+// The values the settings dialog's controls show, as plain data. The settings dialog loads
+// them from the settings store and saves them back; the main window, the session reset and
+// the libraries read them here and never the dialog's widgets. Each field is named after
+// the dialog control that shows it; the comment names the setting key behind it.
+// Edits hold their number (read with "." whatever the locale); radio groups and combo
+// boxes their item index; check boxes their checked state. GUI-free; written on the GUI
+// thread only while no worker runs.
+#include <string>
+
+class TSettingsMirror {
+public:
+    // --- read by the main window and the session reset
+    bool chkOnlyProfileNesting = false;          // "Profiles nesting mode" (ONLY_PROFILE_NESTING)
+    bool chckSawBladePlasmaCutting = false;      // "Saw / blade / plasma cutting (full layout)"
+    double edFlangeOuterRadius = 0.0;            // profile flange outer radius, mm
+    double edWebRadius = 0.0;                    // profile web radius, mm
+    double edBeamWidth = 0.0;                    // profile width, mm
+    double edBeamHeight = 0.0;                   // profile height, mm
+    bool chbxEnableColor = false;                // "Enable parts color" (ENABLE_PARTS_COLOR)
+    double edMaterialThickness = 0.0;            // MATERIAL_THICKINESS, user's unit
+    double edMaterialDensity = 0.0;              // MATERIAL_DENSITY, user's unit
+    bool chckTurboBoostedCPU = false;            // TURBO_BOOSTED_CPU
+    bool chckKeepMaxDistance = false;            // KEEP_MAX_DISTANCE
+    bool chckCodeClassification = false;         // code classification of the sheet list
+    bool chckApplyToSheetDimensionsMenu = false; // APPLY_TO_SHEET_DIMENSIONS_MENU (also written)
+    bool sdSheetDimensionsListEmpty = true;      // whether the profile layout list has no row
+    std::string sdBeamSheetDimensionsPROFILE_TYPE; // PROFILE_TYPE of the current profile row
+    bool chckLoginPassword = false;              // "Settings login password" lock is on
+
+    // --- written by the main window
+    bool chbxInverseItem = false;                // "Enable inverse parts" (INVERSE)
+    bool chkLoadDXFMillimeters = false;          // DXF_PARSER_INSUNITS = 4
+    bool chkLoadDXFInches = false;               // DXF_PARSER_INSUNITS = 1
+    int rgSplineType = 0;                        // SPLINE_TYPE
+    bool disableFillDimensionsDropbox = false;
+    int pcSettingsPage = 0;                      // page shown first by the settings command
+
+    // --- read by the NC1 reader of the import library
+    bool chckEnableCuttingLayer = false;
+    bool chkInitalCut = false;
+    bool chckFinalCut = false;
+    bool chckShapedContours = false;
+    bool chkMarkerMirror = false;
+    bool chkNC1TorchConversion = false;
+    double edKerfWidth = 0.0;                    // mm
+    double edTrimLineToDegrees = 0.0;            // degrees
+    double edMinWebRadius = 0.0;                 // mm
+    int cbxPieceMarkSize = 0;                    // 0 "Auto-scale", 1 "10" ... 5 "50"
+    int rgCutLayerTool = 0;                      // 0 "Saw, blade", 1 "Plasma"
+    bool FEnablePartQuantity = false;            // ENABLE_PART_QUANTITY
+    int FTubeContourMode = 0;                    // 0 outer contour, 1 inner contour
+
+    // --- other dialog state the main window reads
+    int cbxLanguage = 0;                         // LANGUAGE, 0 English ... 7 German
+    int rgPaperPrintOrientation = 0;
+};
