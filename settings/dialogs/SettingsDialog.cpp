@@ -272,8 +272,10 @@ void TfrmSettings::ButtonOKClick()
     }
     if (profiles && sdSheetDimensionsList_->RecordCount() == 0)
         host_.ClearSheetList();
-    if (!useList)
+    if (!useList) {
+        SyncMirror();
         host_.cbxTableDimensionsEnter();
+    }
     host_.EndSheetListUpdate();
     try {
         if (sdsKerfList_->IsOpen()) {
@@ -327,8 +329,10 @@ void TfrmSettings::FormClose()
     }
     if (profiles && listEmpty)
         host_.ClearSheetList();
-    if (!useList)
+    if (!useList) {
+        SyncMirror();
         host_.cbxTableDimensionsEnter();
+    }
     if (profiles && !listEmpty) {
         try {
             sdsKerfList_->PostAll();
@@ -339,6 +343,7 @@ void TfrmSettings::FormClose()
         Grid("dbgBeamLayouts")->setEnabled(false);
         host_.SetTableDimensionsItemIndex(0);
         host_.SelectSheetListItem(0);
+        SyncMirror();
         host_.cbxTableDimensionsChange();
         Grid("dbgBeamLayouts")->setEnabled(true);
     }
@@ -365,8 +370,10 @@ void TfrmSettings::PopulateDimensionSheet()
     }
     if (profiles && listEmpty)
         host_.ClearSheetList();
-    if (!checked || listEmpty)
+    if (!checked || listEmpty) {
+        SyncMirror();
         host_.cbxTableDimensionsEnter();
+    }
     host_.EndSheetListUpdate();
 }
 
@@ -375,7 +382,7 @@ void TfrmSettings::DisableSettingsColor()
     Ck("chbxEnableColor")->setChecked(false);
     ImmediateWrite([&] { store_.WriteKey("ENABLE_PARTS_COLOR", 0LL); });
     host_.SetEnablePartsColor(false);
-    values_.enablePartsColor = false;
+    FillValues();
 }
 
 // --- beam length picker

@@ -6,6 +6,7 @@
 // ISettingsHost; messages go through the message reporter. GUI thread only.
 //
 // The values other code reads are published GUI-free in Values() after every load and save.
+#include "app/session/SettingsMirror.h"
 #include "settings/SettingsDialogValues.h"
 #include "settings/SettingsStore.h"
 #include "settings/dialogs/DbGrid.h"
@@ -64,6 +65,16 @@ public:
     void dbgSheetDimensionsListDblClick();
 
     const TSettingsDialogValues& Values() const { return values_; }
+
+    // The session's settings mirror (not owned; null: none). The dialog fills it after every
+    // load and save, after every change it stores at once, and before it calls one of the
+    // host's handlers, which read it.
+    void SetSettingsMirror(TSettingsMirror* mirror);
+    // Takes into the controls the mirror fields that the main window writes (the inverse
+    // box, the DXF unit boxes, the spline type, the apply-to-sheet-list box, the
+    // disableFillDimensionsDropbox flag and the first page); the main window calls it after
+    // writing them. Nothing is stored.
+    void TakeMainWindowWrites();
     // The plasma fields (FTorchDiameter …) for the cutting-parameters dialog, which edits
     // them between a load and a save.
     TSettingsDialogValues& PlasmaFields() { return values_; }
@@ -138,6 +149,8 @@ private:
     void UpdatePlasmaControlsFromDB(const std::vector<TSettingRow>& rows);
     void SavePlasmaControlsToDB(TSettingsStore& store, const std::vector<TSettingRow>& rows);
     void FillValues();
+    void FillMirror();
+    void SyncMirror();
     void PrepareNc1ForCurrentRow(bool resetDialog);
 
     // field handlers (SettingsDialogHandlers.cpp)
@@ -175,6 +188,7 @@ private:
     TSettingsStore store_;
     std::unique_ptr<TDatabaseConnection> simConnection_; // SQLConnection_3DSIM
     TSettingsDialogValues values_;
+    TSettingsMirror* mirror_ = nullptr;
 
     QTabWidget* pcSettings_ = nullptr;
     QTabWidget* pcGCode_ = nullptr;

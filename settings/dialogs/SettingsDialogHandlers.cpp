@@ -30,6 +30,7 @@ void TfrmSettings::ImmediateWrite(const std::function<void()>& write)
     } catch (const TDatabaseError& e) {
         ReportError(e.what());
     }
+    FillValues();
 }
 
 void TfrmSettings::NumericFilter(QLineEdit* edit, const QString& defaultText, bool check,
@@ -155,6 +156,7 @@ void TfrmSettings::ConnectHandlers()
     connect(Cb("cbxLanguage"), &QComboBox::activated, this, [this](int index) {
         ImmediateWrite([&] { store_.WriteKey("LANGUAGE", static_cast<long long>(index)); });
         values_.language = index;
+        SyncMirror();
         host_.SetLanguage();
         ApplySettingsLanguage();
     });
@@ -301,6 +303,7 @@ void TfrmSettings::chkOnlyProfileNestingClick()
     pcSettings_->setTabVisible(pcSettings_->indexOf(tsNesting_), !on);
     if (on) {
         host_.ClearNestingTypeList();
+        SyncMirror();
         host_.cbxNestingTypeChange();
         host_.ClearSheetList();
     }

@@ -751,6 +751,87 @@ void TfrmSettings::SavePlasmaControlsToDB(TSettingsStore& store, const std::vect
 
 // --- the GUI-free values
 
+void TfrmSettings::SetSettingsMirror(TSettingsMirror* mirror)
+{
+    mirror_ = mirror;
+    FillMirror();
+}
+
+void TfrmSettings::SyncMirror()
+{
+    FillValues();
+}
+
+void TfrmSettings::FillMirror()
+{
+    if (!mirror_)
+        return;
+    TSettingsMirror& m = *mirror_;
+    const TSettingsDialogValues& v = values_;
+    m.chkOnlyProfileNesting = v.onlyProfileNesting;
+    m.chckSawBladePlasmaCutting = v.sawBladePlasmaCutting;
+    m.edFlangeOuterRadius = v.flangeOuterRadius;
+    m.edWebRadius = v.webRadius;
+    m.edBeamWidth = v.beamWidth;
+    m.edBeamHeight = v.beamHeight;
+    m.chbxEnableColor = v.enablePartsColor;
+    m.edMaterialThickness = v.materialThickness;
+    m.edMaterialDensity = v.materialDensity;
+    m.chckTurboBoostedCPU = v.turboBoostedCPU;
+    m.chckKeepMaxDistance = v.keepMaxDistance;
+    m.chckCodeClassification = v.codeClassification;
+    m.chckApplyToSheetDimensionsMenu = v.applyToSheetDimensionsMenu;
+    m.sdSheetDimensionsListEmpty = sdSheetDimensionsList_->RecordCount() == 0;
+    {
+        const int row = Grid("dbgBeamLayouts")->CurrentRow();
+        m.sdBeamSheetDimensionsPROFILE_TYPE =
+            row >= 0 ? sdBeamSheetDimensions_->Value(row, QStringLiteral("PROFILE_TYPE")).toString().trimmed().toStdString()
+                     : std::string();
+    }
+    m.chckLoginPassword = v.loginPassword;
+    m.chbxInverseItem = v.inverseItem;
+    m.chkLoadDXFMillimeters = v.dxfParserInsUnits == 4;
+    m.chkLoadDXFInches = v.dxfParserInsUnits == 1;
+    m.rgSplineType = v.splineType;
+    m.disableFillDimensionsDropbox = disableFillDimensionsDropbox;
+    m.pcSettingsPage = pcSettings_->currentIndex();
+    m.chckEnableCuttingLayer = v.enableCuttingLayer;
+    m.chkInitalCut = v.initialCut;
+    m.chckFinalCut = v.finalCut;
+    m.chckShapedContours = v.shapedContours;
+    m.chkMarkerMirror = v.markerMirror;
+    m.chkNC1TorchConversion = v.nc1TorchConversion;
+    m.edKerfWidth = v.kerfWidth;
+    m.edTrimLineToDegrees = v.trimLineToDegrees;
+    m.edMinWebRadius = v.minWebRadius;
+    m.cbxPieceMarkSize = v.pieceMarkSize;
+    m.rgCutLayerTool = v.cutLayerTool;
+    m.FEnablePartQuantity = v.FEnablePartQuantity;
+    m.FTubeContourMode = v.FTubeContourMode;
+    m.cbxLanguage = v.language;
+    m.rgPaperPrintOrientation = v.labelsOrientation;
+}
+
+void TfrmSettings::TakeMainWindowWrites()
+{
+    if (!mirror_)
+        return;
+    const TSettingsMirror& m = *mirror_;
+    const bool wasLoading = loading_;
+    loading_ = true; // the DXF unit boxes show the unit; nothing is written
+    Ck("chbxInverseItem")->setChecked(m.chbxInverseItem);
+    Ck("chkLoadDXFMillimeters")->setChecked(m.chkLoadDXFMillimeters);
+    Ck("chkLoadDXFInches")->setChecked(m.chkLoadDXFInches && !m.chkLoadDXFMillimeters);
+    loading_ = wasLoading;
+    if (m.rgSplineType >= 0 && m.rgSplineType < Rg("rgSplineType")->Count())
+        Rg("rgSplineType")->SetItemIndex(m.rgSplineType);
+    Ck("chckApplyToSheetDimensionsMenu")->setChecked(m.chckApplyToSheetDimensionsMenu);
+    disableFillDimensionsDropbox = m.disableFillDimensionsDropbox;
+    if (m.pcSettingsPage >= 0 && m.pcSettingsPage < pcSettings_->count())
+        pcSettings_->setCurrentIndex(m.pcSettingsPage);
+    FillValues();
+}
+
 void TfrmSettings::FillValues()
 {
     TSettingsDialogValues& v = values_;
@@ -863,4 +944,5 @@ void TfrmSettings::FillValues()
     v.safeTorchDistanceFactor = S(Ed("edSafeTorchDistanceFactor")->text());
     v.trimOnFlangesEdge = S(Ed("edTrimOnFlangesEdge")->text());
     v.minHoleDiameter = S(Ed("edMinHoleDiameter")->text());
+    FillMirror();
 }

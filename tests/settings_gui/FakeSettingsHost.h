@@ -38,7 +38,14 @@ public:
 
     QString NestingType() const override { return nestingType; }
     void ClearNestingTypeList() override { calls.push_back("ClearNestingTypeList"); }
-    void cbxNestingTypeChange() override { calls.push_back("cbxNestingTypeChange"); }
+    void cbxNestingTypeChange() override
+    {
+        calls.push_back("cbxNestingTypeChange");
+        profileOnlyAtNestingTypeChange = mirror && mirror->chkOnlyProfileNesting;
+    }
+    // The main window reads the settings mirror in its handlers.
+    TSettingsMirror* mirror = nullptr;
+    bool profileOnlyAtNestingTypeChange = false;
     void cbxTableDimensionsEnter() override
     {
         calls.push_back("cbxTableDimensionsEnter");

@@ -584,3 +584,50 @@ TEST_F(SettingsDialogTest, LoginLockStoresOnlyThePasswordForm)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SettingsDialogTest, FillsTheSessionMirrorOnLoadChangeAndSave)
+{
+    TSettingsMirror mirror;
+    host_.mirror = &mirror;
+    ASSERT_TRUE(Store().UpdateValue("MARKER_MIRROR", 1));
+    TfrmSettings& d = Open();
+    d.SetSettingsMirror(&mirror);
+    EXPECT_TRUE(mirror.chbxEnableColor);
+    EXPECT_TRUE(mirror.chkMarkerMirror);
+    EXPECT_DOUBLE_EQ(mirror.edMaterialDensity, 7850.0);
+    EXPECT_DOUBLE_EQ(mirror.edKerfWidth, 2.0);
+    EXPECT_EQ(mirror.rgCutLayerTool, 0);
+    EXPECT_TRUE(mirror.sdSheetDimensionsListEmpty);
+    EXPECT_EQ(mirror.sdBeamSheetDimensionsPROFILE_TYPE, "I");
+
+    // The main window's handler sees the box already mirrored.
+    d.Ck("chkOnlyProfileNesting")->setChecked(true);
+    EXPECT_TRUE(host_.profileOnlyAtNestingTypeChange);
+    EXPECT_TRUE(mirror.chkOnlyProfileNesting);
+
+    d.Ed("edMaterialThickness")->setText(QStringLiteral("8"));
+    d.Cb("cbxPieceMarkSize")->setCurrentIndex(4);
+    PressOk();
+    EXPECT_DOUBLE_EQ(mirror.edMaterialThickness, 8.0);
+    EXPECT_EQ(mirror.cbxPieceMarkSize, 4);
+}
+
+TEST_F(SettingsDialogTest, TakesTheMainWindowsWritesWithoutStoringThem)
+{
+    TSettingsMirror mirror;
+    TfrmSettings& d = Open();
+    d.SetSettingsMirror(&mirror);
+    mirror.chkLoadDXFMillimeters = true;
+    mirror.rgSplineType = 1;
+    mirror.chbxInverseItem = true;
+    d.TakeMainWindowWrites();
+    EXPECT_TRUE(d.Ck("chkLoadDXFMillimeters")->isChecked());
+    EXPECT_EQ(d.Rg("rgSplineType")->ItemIndex(), 1);
+    EXPECT_TRUE(d.Ck("chbxInverseItem")->isChecked());
+    EXPECT_EQ(Store().ReadInteger("DXF_PARSER_INSUNITS"), 0);
+    EXPECT_EQ(host_.dxfUnits, -1);
+}
+
+} // namespace
