@@ -197,6 +197,8 @@ bool BackupDatabaseFile(const QString& databaseFile, const QString& backupFolder
     bool ok = !backupFolder.isEmpty() && QDir().mkpath(backupFolder) && in.open(QIODevice::ReadOnly) &&
               out.open(QIODevice::WriteOnly);
     if (ok) {
+        // The copy holds the settings (the settings login among them): owner only.
+        out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         char buffer[1 << 16];
         qint64 n = 0;
         while (ok && (n = in.read(buffer, sizeof buffer)) > 0)

@@ -10,8 +10,11 @@ seconds=${FUZZ_SECONDS:-60}
 mkdir -p "$out/corpus" "$out/artifacts"
 
 sources=("$root"/tests/fuzz/fuzz_dxf.cpp "$root"/geometry/*.cpp "$root"/app/session/*.cpp)
+# The headless stand-ins only: a platform source that includes a Qt header (or one of
+# ours that does) stays out of the fuzz build.
 for f in "$root"/platform/*.cpp; do
-  case "$(basename "$f")" in Qt*) ;; *) sources+=("$f") ;; esac
+  base=$(basename "$f" .cpp)
+  if ! grep -qE '#include <Q' "$f" "$root/platform/$base.h" 2>/dev/null; then sources+=("$f"); fi
 done
 for f in "$root"/import/*.cpp; do
   [ "$(basename "$f")" = exports.cpp ] || sources+=("$f")

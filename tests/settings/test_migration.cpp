@@ -37,6 +37,8 @@ protected:
             db.CloseAtEnd();
         }
         ASSERT_TRUE(QFile::exists(BackupPath()));
+        EXPECT_EQ(QFile::permissions(BackupPath()) & (QFileDevice::ReadOther | QFileDevice::ReadGroup),
+                  QFileDevice::Permissions()) << "the backup is readable by its owner only";
         reporter_.Clear();
     }
 

@@ -1,0 +1,28 @@
+#pragma once
+// Text <-> number conversions of the settings dialogs. Every conversion uses "." as the
+// decimal separator whatever the process locale, and no text written into a field ever
+// carries a thousands separator: the numeric filter and the savers read such a text back,
+// and "1,000.00" would otherwise come back as something other than 1000.
+#include <QString>
+#include <optional>
+
+class TMessageReporter;
+
+// The whole text as a floating-point number ("." decimal separator, optional sign and
+// exponent, blanks around it allowed); nothing for any other text, including "".
+std::optional<double> ParseNumber(const QString& text);
+// The whole trimmed text as a whole number; nothing otherwise.
+std::optional<long long> ParseInteger(const QString& text);
+
+// Fixed notation with `decimals` digits after the point, no grouping: 1000 -> "1000.00".
+QString FormatFixed(double value, int decimals);
+// The shortest text that reads back as the same value: 0.5 -> "0.5", 18 -> "18".
+QString FormatGeneral(double value);
+
+// The number entry check: true for a non-empty text made only of the digits and ",", "-",
+// "."; an empty text answers false silently; any other character shows the warning
+// "Invalid number entry!" (empty caption) through `reporter` and answers false.
+bool CheckNumberEntry(const QString& text, TMessageReporter& reporter);
+
+// Round half to even, as the points-density indicator rounds.
+long long RoundHalfEven(double value);

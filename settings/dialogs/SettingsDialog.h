@@ -1,0 +1,245 @@
+#pragma once
+// TfrmSettings: the settings window. It shows every setting of the settings store on its
+// pages, loads them all when it is created (and again through LoadSettings before each
+// showing), and writes them back when it closes. The sheet, kerf, drill-tool, extension
+// and profile tables are edited in its grids. The main window is reached only through
+// ISettingsHost; messages go through the message reporter. GUI thread only.
+//
+// The values other code reads are published GUI-free in Values() after every load and save.
+#include "app/session/SettingsMirror.h"
+#include "settings/SettingsDialogValues.h"
+#include "settings/SettingsStore.h"
+#include "settings/dialogs/DbGrid.h"
+#include "settings/dialogs/DbTableModel.h"
+#include "settings/dialogs/RadioGroup.h"
+#include "settings/dialogs/SettingsHost.h"
+
+#include <QDialog>
+#include <QHash>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QSlider;
+class QTabWidget;
+class QGroupBox;
+class QFormLayout;
+class TMessageReporter;
+class TfrmBeamLengths;
+
+class TfrmSettings : public QDialog {
+public:
+    // `connection` is the main window's open connection (not owned); the plasma keys use a
+    // second connection with the same parameters. The constructor builds the pages and
+    // runs the loading (LoadSettings).
+    TfrmSettings(TDatabaseConnection& connection, ISettingsHost& host, TMessageReporter& reporter,
+                 QWidget* parent = nullptr);
+    ~TfrmSettings() override;
+
+    // --- operations of the dialog used by the main window
+    // The create routine: loads every control from the store. Errors end it with their
+    // message through the reporter; returns false then.
+    bool LoadSettings();
+    void FormShow();
+    void FormActivate();
+    // Saves every control into the store (FormCloseQuery). Returns false when an entry is
+    // not a number or the database failed: the message is shown and the dialog stays open.
+    bool SaveSettings();
+    void FormClose();
+    void ButtonOKClick();
+    void ApplySettingsLanguage();
+    // Sets the caption of every control whose "Tag" property has a text in `lookup`; a
+    // null QString leaves the caption. Tag 140 is the window caption.
+    void Translate(const std::function<QString(int tag)>& lookup);
+    void LoadPlasmaSettings();
+    void SavePlasmaSettings();
+    void PopulateDimensionSheet();
+    void DisableSettingsColor();
+    void dbgBeamLayoutsDblClick(bool withSender);
+    void dbgSheetDimensionsListDblClick();
+
+    const TSettingsDialogValues& Values() const { return values_; }
+
+    // The session's settings mirror (not owned; null: none). The dialog fills it after every
+    // load and save, after every change it stores at once, and before it calls one of the
+    // host's handlers, which read it.
+    void SetSettingsMirror(TSettingsMirror* mirror);
+    // Takes into the controls the mirror fields that the main window writes (the inverse
+    // box, the DXF unit boxes, the spline type, the apply-to-sheet-list box, the
+    // disableFillDimensionsDropbox flag and the first page); the main window calls it after
+    // writing them. Nothing is stored.
+    void TakeMainWindowWrites();
+    // The plasma fields (FTorchDiameter …) for the cutting-parameters dialog, which edits
+    // them between a load and a save.
+    TSettingsDialogValues& PlasmaFields() { return values_; }
+    // Set the password form stored for a new lock password (the login lock's hash); without
+    // it a typed password is not stored and the stored form is kept.
+    std::function<std::string(const QString& typed)> PasswordForm;
+
+    // --- controls by their names (for the main window's readers and the tests)
+    QLineEdit* Ed(const char* name) const;
+    QCheckBox* Ck(const char* name) const;
+    TRadioGroup* Rg(const char* name) const;
+    QComboBox* Cb(const char* name) const;
+    QPlainTextEdit* Mm(const char* name) const;
+    QLabel* Lb(const char* name) const;
+    QPushButton* Bt(const char* name) const;
+    QTabWidget* Pages() const { return pcSettings_; }
+    QTabWidget* GCodePages() const { return pcGCode_; }
+    QTabWidget* PlasmaPages() const { return pcPlasma_; }
+    QWidget* tsNesting() const { return tsNesting_; }
+    QSlider* trbPointsDensity() const { return trbPointsDensity_; }
+    TDbGrid* Grid(const char* name) const;
+
+    TDbTableModel& SheetTable() { return *sdsInsertTableDimensions_; }
+    TDbTableModel& KerfTable() { return *sdsKerfList_; }
+    TDbTableModel& SpindleTable() { return *sdsSpindleFeed_; }
+    TDbTableModel& ExtensionTable() { return *sdsNCFileExtensions_; }
+    TDbTableModel& ProfileLayouts() { return *sdBeamSheetDimensions_; }
+    TDbTableModel& ProfileLayoutList() { return *sdSheetDimensionsList_; }
+    TfrmBeamLengths& BeamLengths() { return *beamLengths_; }
+
+    bool disableDatasetScroll = false;
+    bool disableFillDimensionsDropbox = false;
+    bool onActivateEvent = false;
+    bool beamLayoutParametersInsert = false;
+
+protected:
+    void done(int result) override;
+    bool event(QEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    // construction (SettingsDialogPages.cpp)
+    void BuildPages();
+    QWidget* BuildNestingPage();
+    QWidget* BuildProfilesPage();
+    QWidget* BuildDxfPage();
+    QWidget* BuildGCodePage();
+    QWidget* BuildApplicationPage();
+    QLineEdit* AddEdit(QFormLayout* form, const char* name, const QString& caption, const QString& text = {},
+                       const char* unitLabel = nullptr, const char* captionLabel = nullptr);
+    QCheckBox* AddCheck(QLayout* layout, const char* name, const QString& caption, int tag = 0);
+    TRadioGroup* AddRadio(QLayout* layout, const char* name, const QString& title, const QStringList& items,
+                          int columns = 1);
+    QComboBox* AddCombo(QFormLayout* form, const char* name, const QString& caption, const QStringList& items,
+                        bool editable = false);
+    QPlainTextEdit* AddMemo(QLayout* layout, const char* name, const QString& caption);
+    QPushButton* AddButton(QLayout* layout, const char* name, const QString& caption, int tag = 0);
+    QLabel* AddLabel(QLayout* layout, const char* name, const QString& text);
+    void CreateTables();
+
+    // loading and saving (SettingsDialogLoad.cpp)
+    void LoadControls();
+    void SaveControls();
+    bool ValidateNumberEntries();
+    void FillExtensionList();
+    void RebuildKerfList();
+    void SelectStoredKerfName();
+    void SetUnitLabels(int system);
+    void ApplyCodeClassificationColumns();
+    void FillSheetListFromLayoutList();
+    void UpdatePlasmaControlsFromDB(const std::vector<TSettingRow>& rows);
+    void SavePlasmaControlsToDB(TSettingsStore& store, const std::vector<TSettingRow>& rows);
+    void FillValues();
+    void FillMirror();
+    void SyncMirror();
+    void PrepareNc1ForCurrentRow(bool resetDialog);
+
+    // field handlers (SettingsDialogHandlers.cpp)
+    void ConnectHandlers();
+    void NumericFilter(QLineEdit* edit, const QString& defaultText, bool check, const std::function<void()>& own);
+    void edArcPointsDistanceOwn();
+    void edFlangeOuterRadiusOwn();
+    void ScrapDistanceOwn(QLineEdit* edit);
+    void edTrimLineToDegreesOwn();
+    void CycleExit(QLineEdit* edit);
+    void chckSawBladePlasmaCuttingClick();
+    void chckEnableCuttingLayerClick();
+    void rgCutLayerToolClick();
+    void RadioGroupMeasurementsClick();
+    void chkEnableCustomDXFFileFormatClick();
+    void chkLoadDXFUnitsClick(QCheckBox* clicked);
+    void chkOnlyProfileNestingClick();
+    void btnCreateHolesMatrixClick();
+    void SetTrimAngleEnabled(bool enabled);
+    void ImmediateWrite(const std::function<void()>& write);
+
+    // profile tables (SettingsDialogTables.cpp)
+    void ConnectTables();
+    void FilterProfileLayouts();
+    void ResetProfileFilter();
+    void FollowProfileLayout(int row);
+    void RefreshListRowHeight(int row);
+    void ClearDimensionsList();
+    void ShowProfileParameters(int row);
+    void ReportError(const std::string& message);
+
+    TDatabaseConnection& connection_;
+    ISettingsHost& host_;
+    TMessageReporter& reporter_;
+    TSettingsStore store_;
+    std::unique_ptr<TDatabaseConnection> simConnection_; // SQLConnection_3DSIM
+    TSettingsDialogValues values_;
+    TSettingsMirror* mirror_ = nullptr;
+
+    QTabWidget* pcSettings_ = nullptr;
+    QTabWidget* pcGCode_ = nullptr;
+    QTabWidget* pcPlasma_ = nullptr;
+    QWidget* tsNesting_ = nullptr;
+    QSlider* trbPointsDensity_ = nullptr;
+    QGroupBox* gbxCustomDXFFileFormat_ = nullptr;
+    QGroupBox* gbxArcCircleImport_ = nullptr;
+    QHash<QString, QWidget*> controls_;
+    QHash<QString, TDbGrid*> grids_;
+
+    std::unique_ptr<TDbTableModel> sdsInsertTableDimensions_;
+    std::unique_ptr<TDbTableModel> sdsKerfList_;
+    std::unique_ptr<TDbTableModel> sdsSpindleFeed_;
+    std::unique_ptr<TDbTableModel> sdsNCFileExtensions_;
+    std::unique_ptr<TDbTableModel> sdBeamSheetDimensions_;
+    std::unique_ptr<TDbTableModel> sdSheetDimensionsList_;
+    std::unique_ptr<TfrmBeamLengths> beamLengths_;
+
+    bool loading_ = false;
+    bool insideFilter_ = false;
+    // Stored choices that loading does not put into their controls; written back unchanged
+    // unless the user changed the control.
+    bool applyToSheetTouched_ = false;
+    bool applyToSheetStored_ = false;
+    bool kerfChoiceTouched_ = false;
+    std::string kerfNameStored_;
+    bool dxfUnitsTouched_ = false;
+    int dxfUnitsStored_ = 0;
+    std::string loginStoredForm_;
+    std::vector<std::pair<std::string, std::optional<double>>> choiceStored_;
+};
+
+// The beam length picker: the stock lengths of one profile layout.
+class TfrmBeamLengths : public QDialog {
+public:
+    TfrmBeamLengths(TDatabaseConnection& connection, QWidget* parent = nullptr);
+    ~TfrmBeamLengths() override;
+    void ShowFor(int layoutId);        // opens the lengths of that layout; no showing
+    TDbTableModel& Lengths() { return *sdSheetLengths_; }
+    TDbGrid* Grid() const { return grid_; }
+
+    double beamLength = 0.0;
+    int beamID = 0;
+    std::function<void(const std::string&)> OnError;
+
+protected:
+    void showEvent(QShowEvent* e) override;
+
+private:
+    void TakeCurrentLength();
+    std::unique_ptr<TDbTableModel> sdSheetLengths_;
+    TDbGrid* grid_ = nullptr;
+};

@@ -1,0 +1,633 @@
+// The settings dialog against a fresh embedded database: saving on Ok, the field
+// handlers and their messages, the grids and the sheet list of the main window.
+#include "FakeSettingsHost.h"
+
+#include <QHeaderView>
+#include <QTableView>
+#include <QTimer>
+#include <QToolButton>
+
+namespace {
+
+class SettingsDialogTest : public TTempDatabaseTest {
+protected:
+    void SetUp() override
+    {
+        TTempDatabaseTest::SetUp();
+        db_ = OpenDatabase(WorkingPath());
+        ASSERT_TRUE(db_->IsOpen());
+        host_.SetConnection(&db_->Connection());
+    }
+    void TearDown() override
+    {
+        dialog_.reset();
+        db_->CloseAtEnd();
+    }
+    TfrmSettings& Open()
+    {
+        dialog_ = std::make_unique<TfrmSettings>(db_->Connection(), host_, reporter_);
+        dialog_->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog_.get()));
+        return *dialog_;
+    }
+    void PressOk() { QTest::mouseClick(dialog_->Bt("ButtonOK"), Qt::LeftButton); }
+    TSettingsStore& Store() { return db_->Store(); }
+    int Count(const char* text) const
+    {
+        int n = 0;
+        for (const auto& t : reporter_.Texts())
+            n += t == text;
+        return n;
+    }
+
+    std::unique_ptr<TSettingsDatabase> db_;
+    TFakeSettingsHost host_;
+    std::unique_ptr<TfrmSettings> dialog_;
+};
+
+TEST_F(SettingsDialogTest, OkWritesChangedValuesOfEveryKind)
+{
+    TfrmSettings& d = Open();
+    d.Ed("edItemsDistance")->setText(QStringLiteral("12.5"));
+    d.Ed("edMaterialDensity")->setText(QStringLiteral("1000"));
+    d.Ck("chbxInverseItem")->setChecked(true);
+    d.Rg("rgNestingAngleRange")->SetItemIndex(3);
+    d.Cb("cbxPieceMarkSize")->setCurrentIndex(2);
+    d.Rg("RadioGroupDXFExport")->SetItemIndex(1);
+    d.Mm("memStartProcess")->setPlainText(QStringLiteral("G20\nG91"));
+    d.Ed("edOBeforeCommand")->setText(QStringLiteral("M7"));
+    d.Ed("edKerfWidth")->setText(QStringLiteral("1000"));
+    d.Ed("edPostprocessor")->setText(QStringLiteral("O'Brien"));
+    d.Ed("edSupplier")->setText(QStringLiteral("  Steel Ltd  "));
+    d.PlasmaFields().FTorchDiameter = 1.26;
+    PressOk();
+    EXPECT_FALSE(d.isVisible());
+    EXPECT_TRUE(reporter_.Texts().empty()) << ::testing::PrintToString(reporter_.Texts());
+
+    EXPECT_DOUBLE_EQ(Store().ReadNumber("ITEMS_DISTANCE"), 12.5);
+    EXPECT_DOUBLE_EQ(Store().ReadNumber("MATERIAL_DENSITY"), 1000.0);
+    EXPECT_TRUE(Store().ReadFlag("INVERSE"));
+    EXPECT_EQ(Store().ReadInteger("ROTATION"), 3);
+    EXPECT_EQ(Store().ReadInteger("PIECE_MARK_SIZE"), 2);
+    EXPECT_EQ(Store().ReadInteger("DFX_ARCS_EXPORT"), 1);
+    EXPECT_EQ(Store().ReadText("G_START_PROCESS_TEXT"), "G20\nG91");
+    EXPECT_EQ(Store().ReadText("G_O_BEFORE_COMMAND"), "M7");
+    EXPECT_DOUBLE_EQ(Store().ReadNumber("TOOL_KERF_WIDTH"), 1000.0);
+    EXPECT_EQ(Store().ReadText("SIM_POSTPROCESSOR"), "O'Brien");
+    EXPECT_EQ(Store().ReadText("LABEL_SUPPLIER"), "Steel Ltd");
+    EXPECT_EQ(Store().ReadText("SIM_TORCH_DIAMETER"), "1.3");
+    // The read-only drill-cycle displays are written with their fixed texts.
+    EXPECT_EQ(Store().ReadText("G_O_AXIS_COMMAND"), "G0 Y...");
+    EXPECT_TRUE(host_.Called("cbxTableDimensionsEnter"));
+}
+
+TEST_F(SettingsDialogTest, LargeNumbersSurviveARoundTripWithoutGrouping)
+{
+    ASSERT_TRUE(Store().UpdateValue("TOOL_KERF_WIDTH", 1000));
+    ASSERT_TRUE(Store().UpdateValue("FINAL_SCRAP_DISTANCE", 1000));
+    TfrmSettings& d = Open();
+    EXPECT_EQ(d.Ed("edKerfWidth")->text().toStdString(), "1000.00");
+    EXPECT_EQ(d.Ed("edFinalScrapDistance")->text().toStdString(), "1000.00");
+    PressOk();
+    EXPECT_DOUBLE_EQ(Store().ReadNumber("TOOL_KERF_WIDTH"), 1000.0);
+    EXPECT_DOUBLE_EQ(Store().ReadNumber("FINAL_SCRAP_DISTANCE"), 1000.0);
+}
+
+TEST_F(SettingsDialogTest, OpeningAndClosingKeepsChoicesTheUserDidNotChange)
+{
+    ASSERT_TRUE(Store().UpdateValue("ROTATION", 3));
+    ASSERT_TRUE(Store().UpdateValue("APPLY_TO_SHEET_DIMENSIONS_MENU", 1));
+    ASSERT_TRUE(Store().UpdateText("TOOL_KERF_NAME", "Waterjet 0.8"));
+    ASSERT_TRUE(Store().UpdateValue("LABEL_LEFT_MARGINE", 17));
+    ASSERT_TRUE(Store().UpdateValue("DXF_PARSER_INSUNITS", 4));
+    ASSERT_TRUE(Store().UpdateValue("MEASUREMENT_SYSTEM", 2));
+    TfrmSettings& d = Open(); // nesting type "RECTANGULAR": the apply box is not loaded
+    EXPECT_EQ(d.Rg("rgNestingAngleRange")->ItemIndex(), 3);
+    EXPECT_EQ(d.Cb("cbxKerfWidth")->currentIndex(), -1);
+    PressOk();
+    EXPECT_EQ(Store().ReadInteger("ROTATION"), 3);
+    EXPECT_EQ(Store().ReadInteger("APPLY_TO_SHEET_DIMENSIONS_MENU"), 1);
+    EXPECT_EQ(Store().ReadText("TOOL_KERF_NAME"), "Waterjet 0.8");
+    EXPECT_EQ(Store().ReadInteger("LABEL_LEFT_MARGINE"), 17);
+    EXPECT_EQ(Store().ReadInteger("DXF_PARSER_INSUNITS"), 4);
+    EXPECT_EQ(Store().ReadInteger("MEASUREMENT_SYSTEM"), 2);
+}
+
+TEST_F(SettingsDialogTest, InvalidNumberEntriesShowTheMessageAndStoreNothing)
+{
+    TfrmSettings& d = Open();
+    reporter_.Clear();
+    d.Ed("edItemsDistance")->setText(QStringLiteral("9"));
+    d.Ed("edMaterialDensity")->setText(QStringLiteral("1e3")); // converts, but holds a letter
+    EXPECT_EQ(Count("Invalid number entry!"), 1);
+    EXPECT_EQ(reporter_.Messages().back().kind, TMsgKind::Warning);
+    EXPECT_EQ(reporter_.Messages().back().caption, "");
+    PressOk();
+    EXPECT_EQ(Count("Invalid number entry!"), 2);
+    EXPECT_TRUE(d.isVisible()) << "the dialog stays open for the correction";
+    EXPECT_DOUBLE_EQ(Store().ReadNumber("ITEMS_DISTANCE"), 5.0);
+    EXPECT_DOUBLE_EQ(Store().ReadNumber("MATERIAL_DENSITY"), 7850.0);
+    EXPECT_FALSE(host_.Called("cbxTableDimensionsEnter") && !d.isVisible());
+
+    d.Ed("edMaterialDensity")->setText(QStringLiteral("1000"));
+    PressOk();
+    EXPECT_FALSE(d.isVisible());
+    EXPECT_DOUBLE_EQ(Store().ReadNumber("ITEMS_DISTANCE"), 9.0);
+    EXPECT_DOUBLE_EQ(Store().ReadNumber("MATERIAL_DENSITY"), 1000.0);
+}
+
+TEST_F(SettingsDialogTest, NumericFilterDropsWhatDoesNotConvertAndRefillsDefaults)
+{
+    TfrmSettings& d = Open();
+    QLineEdit* e = d.Ed("edItemsDistance");
+    e->selectAll();
+    QTest::keyClicks(e, QStringLiteral("12a"));
+    EXPECT_EQ(e->text().toStdString(), "12");
+    e->clear();
+    EXPECT_EQ(e->text().toStdString(), "0.0");
+    d.Ed("edArcPointsDistance")->clear();
+    EXPECT_EQ(d.Ed("edArcPointsDistance")->text().toStdString(), "0.1");
+    EXPECT_EQ(d.trbPointsDensity()->value(), 9);
+    EXPECT_EQ(host_.pointsDensity, 9);
+}
+
+struct TLimitCase {
+    const char* name;
+    const char* edit;
+    const char* typed;
+    bool onExit;
+    const char* expectedText;
+    const char* message;
+};
+std::ostream& operator<<(std::ostream& os, const TLimitCase& c) { return os << c.name; }
+
+class SettingsDialogLimits : public SettingsDialogTest, public ::testing::WithParamInterface<TLimitCase> {};
+
+TEST_P(SettingsDialogLimits, LimitGivesItsTextAndMessage)
+{
+    const TLimitCase& c = GetParam();
+    TfrmSettings& d = Open();
+    reporter_.Clear();
+    QLineEdit* e = d.Ed(c.edit);
+    e->setText(QString::fromUtf8(c.typed));
+    if (c.onExit)
+        emit e->editingFinished();
+    EXPECT_EQ(e->text().toStdString(), c.expectedText);
+    if (*c.message)
+        EXPECT_TRUE(reporter_.Contains(c.message)) << ::testing::PrintToString(reporter_.Texts());
+    else
+        EXPECT_TRUE(reporter_.Texts().empty()) << ::testing::PrintToString(reporter_.Texts());
+}
+
+const TLimitCase kLimits[] = {
+    {"FlangeRadiusMinimum", "edFlangeOuterRadius", "0.2", false, "0.5", "Minimum flange radius is 0.5 mm"},
+    {"CycleRMinimum", "edCycleR", "3", true, "5", "Min. R cycle = 5"},
+    {"CycleEMinimum", "edCycleE", "-1", true, "5", "Min. E cycle = 0"},
+    {"CycleSZMinimum", "edCycleSZ", "7", true, "20", "Min. SZ cycle = 10"},
+    {"MinHoleDiameter", "edMinHoleDiameter", "3", false, "5.0", "Min. hole diameter has to be >= 5 mm"},
+    {"SafeTorchDistance", "edSafeTorchDistanceFactor", "6", false, "2.0", "Safe torch distance has to be <= 5 mm"},
+    {"TrimOnFlangeEdge", "edTrimOnFlangesEdge", "4", false, "1.0", "Trim on flange edge factor has to be >= -3 and <= 3 mm"},
+    {"TrimOnFlangeEdgeLoneMinus", "edTrimOnFlangesEdge", "-", false, "-", ""},
+    {"TrimLineDegreesMaximum", "edTrimLineToDegrees", "45", false, "38", ""},
+    {"ScrapDistanceMaximum", "edInitialScrapDistance", "2500", false, "1000", ""},
+    {"ScrapDistanceMinimum", "edFinalScrapDistance", "-3", false, "0", ""},
+};
+INSTANTIATE_TEST_SUITE_P(Handlers, SettingsDialogLimits, ::testing::ValuesIn(kLimits),
+                         [](const ::testing::TestParamInfo<TLimitCase>& i) { return std::string(i.param.name); });
+
+TEST_F(SettingsDialogTest, SheetInsertedInTheGridReachesTheMainWindowsSheetList)
+{
+    TfrmSettings& d = Open();
+    TDbGrid* grid = d.Grid("dbgSheetDimmensions");
+    QTest::mouseClick(d.findChild<QToolButton*>(QStringLiteral("dbgSheetDimmensions_insert")), Qt::LeftButton);
+    const int row = grid->CurrentRow();
+    ASSERT_GE(row, 0);
+    TDbTableModel& m = d.SheetTable();
+    m.SetValue(row, QStringLiteral("CODE"), QStringLiteral("S4000"));
+    ASSERT_TRUE(m.setData(m.index(row, m.FieldIndex(QStringLiteral("WIDTH"))), QStringLiteral("4000"), Qt::EditRole));
+    ASSERT_TRUE(m.setData(m.index(row, m.FieldIndex(QStringLiteral("HEIGHT"))), QStringLiteral("1500.5"), Qt::EditRole));
+    PressOk();
+    ASSERT_FALSE(d.isVisible());
+    // The key comes from the generator, past the seeded rows; the name from the sizes.
+    EXPECT_EQ(QueryRows(db_->Connection(), QStringLiteral("SELECT ID, NAME FROM TABLE_DIMENSIONS WHERE CODE = 'S4000'")),
+              std::vector<std::string>{"5|4000 x 1500.5"});
+    ASSERT_FALSE(host_.sheetList.empty());
+    EXPECT_EQ(host_.sheetList.back().left(6).toStdString(), "S4000|");
+}
+
+TEST_F(SettingsDialogTest, ProfileLayoutListFillsTheSheetListInProfileMode)
+{
+    host_.nestingType = QStringLiteral("PROFILES");
+    ASSERT_TRUE(Store().UpdateValue("APPLY_TO_SHEET_DIMENSIONS_MENU", 1));
+    TfrmSettings& d = Open();
+    EXPECT_TRUE(d.Ck("chckApplyToSheetDimensionsMenu")->isChecked());
+    // IPE200 is the first layout by code; it has a beam length of 12000 already.
+    d.Grid("dbgBeamLayouts")->SetCurrentRow(0);
+    d.dbgBeamLayoutsDblClick(false);
+    ASSERT_EQ(d.ProfileLayoutList().RecordCount(), 1);
+    d.PopulateDimensionSheet();
+    ASSERT_EQ(host_.sheetList.size(), 1u);
+    EXPECT_EQ(host_.sheetList[0].toStdString(), "IPE200 0"); // SHOW_WIDTH 0: code and height
+    EXPECT_EQ(host_.sheetObjects[0].dimensionIDStr.toStdString(), "1");
+    PressOk();
+    EXPECT_TRUE(host_.Called("cbxTableDimensionsChange"));
+    ASSERT_EQ(host_.sheetList.size(), 1u);
+}
+
+TEST_F(SettingsDialogTest, KerfRowsAddedBeforeTheApplyGetDistinctKeys)
+{
+    TfrmSettings& d = Open();
+    TDbTableModel& kerf = d.KerfTable();
+    for (const char* name : {"Laser 0.3", "Laser 0.5"}) {
+        const int r = kerf.InsertRow();
+        kerf.SetValue(r, QStringLiteral("NAME"), QString::fromUtf8(name));
+        kerf.SetValue(r, QStringLiteral("VALUE"), 0.3);
+        ASSERT_TRUE(kerf.Post(r));
+    }
+    EXPECT_EQ(d.Cb("cbxKerfWidth")->count(), 4);
+    EXPECT_EQ(d.Cb("cbxKerfWidth")->currentIndex(), -1);
+    PressOk();
+    EXPECT_EQ(QueryRows(db_->Connection(), QStringLiteral("SELECT ID, NAME FROM KERF_LIST ORDER BY ID")),
+              (std::vector<std::string>{"1|Plasma 2.0", "2|Saw blade 3.0", "3|Laser 0.3", "4|Laser 0.5"}));
+}
+
+TEST_F(SettingsDialogTest, ExtensionWithADotIsRefused)
+{
+    TfrmSettings& d = Open();
+    TDbTableModel& ext = d.ExtensionTable();
+    const int r = ext.InsertRow();
+    ext.SetValue(r, QStringLiteral("EXTENSION"), QStringLiteral(".ngc"));
+    EXPECT_FALSE(ext.Post(r));
+    EXPECT_TRUE(reporter_.Contains("Please delete \".\""));
+    ext.SetValue(r, QStringLiteral("EXTENSION"), QStringLiteral("ngc"));
+    EXPECT_TRUE(ext.Post(r));
+    EXPECT_EQ(d.Cb("cbxFileExtension")->count(), 5);
+    EXPECT_EQ(d.Cb("cbxFileExtension")->itemText(4).toStdString(), "ngc");
+    EXPECT_EQ(QueryValue(db_->Connection(), QStringLiteral("SELECT COUNT(*) FROM NC_FILE_EXTENSIONS WHERE EXTENSION = 'ngc'")).toInt(), 1);
+}
+
+TEST_F(SettingsDialogTest, FlagCellsToggleBetweenMinusOneAndZero)
+{
+    TfrmSettings& d = Open();
+    TDbTableModel& m = d.SheetTable();
+    const QModelIndex cell = m.index(0, m.FieldIndex(QStringLiteral("SHOW_WIDTH")));
+    EXPECT_EQ(m.data(cell, Qt::CheckStateRole).toInt(), Qt::Checked);
+    ASSERT_TRUE(m.setData(cell, Qt::Unchecked, Qt::CheckStateRole));
+    EXPECT_EQ(m.Value(0, QStringLiteral("SHOW_WIDTH")).toInt(), 0);
+    ASSERT_TRUE(m.setData(cell, Qt::Checked, Qt::CheckStateRole));
+    EXPECT_EQ(m.Value(0, QStringLiteral("SHOW_WIDTH")).toInt(), -1);
+}
+
+TEST_F(SettingsDialogTest, ImmediateWritesAndCascades)
+{
+    TfrmSettings& d = Open();
+    d.Ck("chkLoadDXFMillimeters")->setChecked(true);
+    d.Ck("chkLoadDXFInches")->setChecked(true);
+    EXPECT_FALSE(d.Ck("chkLoadDXFMillimeters")->isChecked());
+    EXPECT_EQ(Store().ReadInteger("DXF_PARSER_INSUNITS"), 1);
+    EXPECT_EQ(host_.dxfUnits, 1);
+
+    d.Ed("edMarkersLayerName")->setText(QStringLiteral(" PEN "));
+    EXPECT_EQ(Store().ReadText("DXF_MARKERS_LAYER"), "PEN");
+
+    d.Ck("chkOnlyProfileNesting")->setChecked(true);
+    EXPECT_EQ(Store().ReadInteger("PROFILES_NESTING_VISIBLE"), 1);
+    EXPECT_TRUE(host_.Called("cbxNestingTypeChange"));
+    EXPECT_FALSE(d.Pages()->isTabVisible(d.Pages()->indexOf(d.tsNesting())));
+
+    // Unchecking the cut path layer also ends the full layout and clears the kerf width.
+    d.Ck("chckEnableCuttingLayer")->setChecked(true);
+    d.Ck("chckSawBladePlasmaCutting")->setChecked(true);
+    d.Ck("chckEnableCuttingLayer")->setChecked(false);
+    EXPECT_FALSE(d.Ck("chckSawBladePlasmaCutting")->isChecked());
+    EXPECT_EQ(d.Ed("edKerfWidth")->text().toStdString(), "0.0");
+    EXPECT_FALSE(d.Ed("edTrimLineToDegrees")->isEnabled());
+
+    reporter_.Clear();
+    d.Rg("rgCutLayerTool")->SetItemIndex(1);
+    EXPECT_TRUE(reporter_.Contains("Simple layout use saw/blade cut only!"));
+    EXPECT_EQ(d.Rg("rgCutLayerTool")->ItemIndex(), 0);
+
+    d.Cb("cbxOAxisY")->setEditText(QStringLiteral("-Y"));
+    EXPECT_TRUE(d.Ck("chkOAxisNegative")->isChecked());
+    d.Cb("cbxOAxisY")->setEditText(QString());
+    EXPECT_FALSE(d.Ck("chkOAxisNegative")->isChecked());
+}
+
+TEST_F(SettingsDialogTest, MeasurementSwitchWarnsAndConvertsNothing)
+{
+    TfrmSettings& d = Open();
+    reporter_.Clear();
+    d.Rg("RadioGroupMeasurements")->SetItemIndex(1);
+    ASSERT_EQ(reporter_.Count(), 1u);
+    EXPECT_EQ(reporter_.Messages()[0].text, "There is no automatic conversion!");
+    EXPECT_EQ(reporter_.Messages()[0].caption, "Measurement units change");
+    EXPECT_EQ(d.Lb("lblItemsDistanceUnit")->text().toStdString(), "inches");
+    EXPECT_EQ(d.Ed("edItemsDistance")->text().toStdString(), "5.00");
+    EXPECT_EQ(Store().ReadInteger("MEASUREMENT_SYSTEM"), 0);
+    PressOk();
+    EXPECT_EQ(Store().ReadInteger("MEASUREMENT_SYSTEM"), 1);
+    EXPECT_DOUBLE_EQ(Store().ReadNumber("ITEMS_DISTANCE"), 5.0);
+}
+
+TEST_F(SettingsDialogTest, TranslatesTaggedControlsByTextNumber)
+{
+    TfrmSettings& d = Open();
+    d.Translate([](int tag) {
+        if (tag == 140)
+            return QStringLiteral("Impostazioni");
+        if (tag == 154)
+            return QStringLiteral("Password di accesso");
+        return QString();
+    });
+    EXPECT_EQ(d.windowTitle().toStdString(), "Impostazioni");
+    EXPECT_EQ(d.Ck("chckLoginPassword")->text().toStdString(), "Password di accesso");
+    EXPECT_EQ(d.Bt("ButtonOK")->text().toStdString(), "Ok");
+    // From the store: the seeded English texts.
+    d.ApplySettingsLanguage();
+    EXPECT_EQ(d.windowTitle().toStdString(), "Settings");
+    EXPECT_EQ(d.Ck("chckLoginPassword")->text().toStdString(), "Settings login password");
+}
+
+TEST_F(SettingsDialogTest, ScreenshotOfEveryPage)
+{
+    TfrmSettings& d = Open();
+    const QString dir = ArtefactsDir();
+    int saved = 0;
+    for (int i = 0; i < d.Pages()->count(); ++i) {
+        d.Pages()->setCurrentIndex(i);
+        if (d.Pages()->widget(i) == d.GCodePages()) {
+            for (int j = 0; j < d.GCodePages()->count(); ++j) {
+                d.GCodePages()->setCurrentIndex(j);
+                if (d.GCodePages()->widget(j) == d.PlasmaPages()) {
+                    for (int k = 0; k < d.PlasmaPages()->count(); ++k) {
+                        d.PlasmaPages()->setCurrentIndex(k);
+                        QTest::qWait(20);
+                        saved += d.grab().save(dir + QStringLiteral("/settings_mgcode_plasma_%1.png").arg(k));
+                    }
+                    continue;
+                }
+                QTest::qWait(20);
+                saved += d.grab().save(dir + QStringLiteral("/settings_mgcode_%1.png").arg(j));
+            }
+            continue;
+        }
+        QTest::qWait(20);
+        saved += d.grab().save(dir + QStringLiteral("/settings_page_%1.png").arg(i));
+    }
+    EXPECT_EQ(saved, 4 + 5 + 4);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SettingsDialogTest, SavedValuesSurviveARestart)
+{
+    {
+        TfrmSettings& d = Open();
+        d.Ed("edItemsSheetEdgeDistance")->setText(QStringLiteral("7.25"));
+        d.Ck("chckKeepMaxDistance")->setChecked(true);
+        d.Rg("rgSplineType")->SetItemIndex(1);
+        d.Ed("edUsedLengthComment")->setText(QStringLiteral("Length used"));
+        d.Mm("memEndOfProgram")->setPlainText(QStringLiteral("M5\nM30"));
+        PressOk();
+        dialog_.reset();
+    }
+    db_->CloseAtEnd();
+    db_ = OpenDatabase(WorkingPath());
+    host_.SetConnection(&db_->Connection());
+    TfrmSettings& d = Open();
+    EXPECT_EQ(d.Ed("edItemsSheetEdgeDistance")->text().toStdString(), "7.25");
+    EXPECT_TRUE(d.Ck("chckKeepMaxDistance")->isChecked());
+    EXPECT_EQ(d.Rg("rgSplineType")->ItemIndex(), 1);
+    EXPECT_EQ(d.Ed("edUsedLengthComment")->text().toStdString(), "Length used");
+    EXPECT_EQ(d.Mm("memEndOfProgram")->toPlainText().toStdString(), "M5\nM30");
+}
+
+TEST_F(SettingsDialogTest, PlasmaDefaultsWhenTheDatabaseHasNoPlasmaRows)
+{
+    ExecSql(db_->Connection(), QStringLiteral("DELETE FROM SETTINGS WHERE VALUE_NAME STARTING WITH 'SIM_' "
+                                              "OR VALUE_NAME STARTING WITH 'CHANGE_' OR VALUE_NAME STARTING WITH 'SLOW_' "
+                                              "OR VALUE_NAME IN ('ENABLE_LAYOUTS_GAP_WIDTH', 'ENABLE_PART_QUANTITY', 'ENABLE_HEADER_EXPORT')"));
+    TfrmSettings& d = Open();
+    EXPECT_EQ(d.Ed("edFileName")->text().toStdString(), "Plasma-");
+    EXPECT_EQ(d.Ed("edPostprocessor")->text().toStdString(), "Mach3");
+    EXPECT_EQ(d.Ed("edMoveFastZ")->text().toStdString(), "G00 Z");
+    EXPECT_EQ(d.Ed("edMaxFeedRate")->text().toStdString(), "4000");
+    EXPECT_EQ(d.Ed("edMinHoleDiameter")->text().toStdString(), "5.0");
+    const TSettingsDialogValues& v = d.Values();
+    EXPECT_EQ(v.FLeadInOutIndex, 0);
+    EXPECT_EQ(v.FCuttingLineLength, 30000);
+    EXPECT_DOUBLE_EQ(v.FTorchDiameter, 50.0);
+    EXPECT_DOUBLE_EQ(v.FPierceHeight, 3.0);
+    EXPECT_DOUBLE_EQ(v.FPiercingDelay, 1.0);
+    PressOk();
+    EXPECT_FALSE(Store().HasKey("SIM_FILE_NAME")) << "the save inserts no rows";
+}
+
+TEST_F(SettingsDialogTest, PlasmaTextThatIsNotANumberEndsTheLoadWithAMessage)
+{
+    ASSERT_TRUE(Store().UpdateText("SIM_TORCH_DIAMETER", "abc"));
+    Open();
+    EXPECT_TRUE(reporter_.Contains("'abc' is not a valid floating point value"));
+}
+
+TEST_F(SettingsDialogTest, KerfChoiceFillsTheKerfWidthAndTheMainWindowsIndex)
+{
+    TfrmSettings& d = Open();
+    QComboBox* kerf = d.Cb("cbxKerfWidth");
+    kerf->setCurrentIndex(1);
+    emit kerf->activated(1);
+    EXPECT_EQ(d.Ed("edKerfWidth")->text().toStdString(), "3");
+    EXPECT_EQ(host_.kerfWidthIndex, 1);
+    PressOk();
+    EXPECT_EQ(Store().ReadText("TOOL_KERF_NAME"), "Saw blade 3.0");
+    EXPECT_DOUBLE_EQ(Store().ReadNumber("TOOL_KERF_WIDTH"), 3.0);
+}
+
+TEST_F(SettingsDialogTest, LanguageChangeIsStoredAtOnceAndAppliedByTheMainWindow)
+{
+    TfrmSettings& d = Open();
+    QComboBox* language = d.Cb("cbxLanguage");
+    language->setCurrentIndex(3);
+    emit language->activated(3);
+    EXPECT_EQ(Store().ReadInteger("LANGUAGE"), 3);
+    EXPECT_TRUE(host_.Called("SetLanguage"));
+}
+
+TEST_F(SettingsDialogTest, DisableSettingsColorStoresOffAndClearsTheSessionFlag)
+{
+    TfrmSettings& d = Open();
+    d.DisableSettingsColor();
+    EXPECT_FALSE(d.Ck("chbxEnableColor")->isChecked());
+    EXPECT_FALSE(Store().ReadFlag("ENABLE_PARTS_COLOR"));
+    EXPECT_FALSE(host_.partsColor);
+    EXPECT_FALSE(d.Values().enablePartsColor);
+}
+
+TEST_F(SettingsDialogTest, ProfileFilterIsAnUpperCasePrefixMatch)
+{
+    TfrmSettings& d = Open();
+    QTest::keyClicks(d.Ed("edCodeFilter"), QStringLiteral(" ipe"));
+    EXPECT_EQ(d.Ed("edCodeFilter")->text().toStdString(), "IPE");
+    ASSERT_EQ(d.ProfileLayouts().RecordCount(), 1);
+    EXPECT_EQ(d.ProfileLayouts().Value(0, QStringLiteral("CODE")).toString().toStdString(), "IPE200");
+    QTest::keyClicks(d.Ed("edWidthFilter"), QStringLiteral("12"));
+    EXPECT_EQ(d.ProfileLayouts().RecordCount(), 1);
+    QTest::mouseClick(d.Bt("btnResetFilter"), Qt::LeftButton);
+    EXPECT_EQ(d.ProfileLayouts().RecordCount(), 2);
+    EXPECT_TRUE(d.Ed("edCodeFilter")->text().isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SettingsDialogTest, LayoutWithoutLengthsGetsItsOwnLengthWhenAddedToTheList)
+{
+    ExecSql(db_->Connection(), QStringLiteral("DELETE FROM BEAM_LENGTH WHERE FK_LAYOUT_DIMENSIONS_ID = 1"));
+    TfrmSettings& d = Open();
+    d.Grid("dbgBeamLayouts")->SetCurrentRow(0); // IPE200, ID 1, length 12000
+    d.dbgBeamLayoutsDblClick(false);
+    EXPECT_EQ(QueryRows(db_->Connection(), QStringLiteral("SELECT ID, LENGTH, FK_LAYOUT_DIMENSIONS_ID FROM BEAM_LENGTH ORDER BY ID")),
+              (std::vector<std::string>{"2|12000|2", "3|12000|1"}));
+    EXPECT_EQ(QueryRows(db_->Connection(), QStringLiteral("SELECT ID, CODE, WIDTH FROM BEAM_LAYOUT_DIMENSIONS_LIST")),
+              std::vector<std::string>{"1|IPE200|12000"});
+    // A second addition leaves the list row as it is.
+    d.dbgBeamLayoutsDblClick(false);
+    EXPECT_EQ(d.ProfileLayoutList().RecordCount(), 1);
+}
+
+TEST_F(SettingsDialogTest, PickerChoosesTheBeamLengthOfAListRow)
+{
+    TfrmSettings& d = Open();
+    d.Grid("dbgBeamLayouts")->SetCurrentRow(0);
+    d.dbgBeamLayoutsDblClick(false);
+    ASSERT_EQ(d.ProfileLayoutList().RecordCount(), 1);
+    d.Grid("dbgSheetDimensionsList")->SetCurrentRow(0);
+    // In the picker: add a stock length of 9000 and close with Ok.
+    QTimer::singleShot(0, &d, [&d] {
+        TfrmBeamLengths& picker = d.BeamLengths();
+        TDbTableModel& lengths = picker.Lengths();
+        const int r = lengths.InsertRow();
+        lengths.SetValue(r, QStringLiteral("LENGTH"), 9000.0);
+        lengths.Post(r);
+        picker.accept();
+    });
+    d.dbgSheetDimensionsListDblClick();
+    EXPECT_DOUBLE_EQ(d.BeamLengths().beamLength, 9000.0);
+    EXPECT_EQ(QueryRows(db_->Connection(), QStringLiteral("SELECT WIDTH FROM BEAM_LAYOUT_DIMENSIONS_LIST WHERE ID = 1")),
+              std::vector<std::string>{"9000"});
+    EXPECT_EQ(QueryValue(db_->Connection(), QStringLiteral("SELECT COUNT(*) FROM BEAM_LENGTH WHERE FK_LAYOUT_DIMENSIONS_ID = 1")).toInt(), 2);
+}
+
+TEST_F(SettingsDialogTest, ClearEmptiesTheWholeLayoutList)
+{
+    TfrmSettings& d = Open();
+    for (int row : {0, 1}) {
+        d.Grid("dbgBeamLayouts")->SetCurrentRow(row);
+        d.dbgBeamLayoutsDblClick(false);
+    }
+    ASSERT_EQ(d.ProfileLayoutList().RecordCount(), 2);
+    QTest::mouseClick(d.Bt("btnClearDimensionsList"), Qt::LeftButton);
+    EXPECT_EQ(d.ProfileLayoutList().RecordCount(), 0);
+    EXPECT_EQ(QueryValue(db_->Connection(), QStringLiteral("SELECT COUNT(*) FROM BEAM_LAYOUT_DIMENSIONS_LIST")).toInt(), 0);
+}
+
+TEST_F(SettingsDialogTest, NewProfileLayoutTakesItsKeyNameAndParameters)
+{
+    TfrmSettings& d = Open();
+    TDbTableModel& l = d.ProfileLayouts();
+    const int r = l.InsertRow();
+    EXPECT_EQ(d.Ed("edFlangeOuterRadius")->text().toStdString(), "0.5");
+    EXPECT_TRUE(d.beamLayoutParametersInsert);
+    l.SetValue(r, QStringLiteral("CODE"), QStringLiteral("HEA300"));
+    l.SetValue(r, QStringLiteral("WIDTH"), 6000.0);
+    d.Ed("edBeamHeight")->setText(QStringLiteral("290"));
+    ASSERT_TRUE(l.Post(r));
+    EXPECT_FALSE(d.beamLayoutParametersInsert);
+    EXPECT_EQ(QueryRows(db_->Connection(), QStringLiteral("SELECT ID, NAME, PROFILE_TYPE, BEAM_HEIGHT, FLANGE_RADIUS FROM "
+                                                          "BEAM_LAYOUT_DIMENSIONS WHERE CODE = 'HEA300'")),
+              std::vector<std::string>{"3|6000 x 0|I|290|0.5"});
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SettingsDialogTest, LoginLockStoresOnlyThePasswordForm)
+{
+    TfrmSettings& d = Open();
+    d.PasswordForm = [](const QString& typed) { return "hashed:" + typed.toStdString() + ":0123456789"; };
+    d.Ck("chckLoginPassword")->setChecked(true);
+    EXPECT_FALSE(d.Ed("edLoginPassword")->isHidden());
+    d.Ed("edLoginPassword")->setText(QStringLiteral(" abcd "));
+    PressOk();
+    EXPECT_EQ(Store().ReadInteger("LOGIN_PASSWORD"), 1);
+    EXPECT_EQ(Store().ReadText("LOGIN_PASSWORD"), "hashed:abcd:0123456789");
+
+    // Reopened without touching the field: the lock and the form stay.
+    Open();
+    dialog_->PasswordForm = [](const QString&) { return std::string("must not be used"); };
+    PressOk();
+    EXPECT_EQ(Store().ReadText("LOGIN_PASSWORD"), "hashed:abcd:0123456789");
+
+    // A new password of three characters with the lock on: the message, the lock off.
+    TfrmSettings& again = Open();
+    again.Ed("edLoginPassword")->setText(QStringLiteral("abc"));
+    reporter_.Clear();
+    PressOk();
+    EXPECT_TRUE(reporter_.Contains("Password must be >=4 and <=10 character long!")) << ::testing::PrintToString(reporter_.Texts());
+    EXPECT_EQ(Store().ReadInteger("LOGIN_PASSWORD"), 0);
+    EXPECT_EQ(Store().ReadText("LOGIN_PASSWORD"), "");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SettingsDialogTest, FillsTheSessionMirrorOnLoadChangeAndSave)
+{
+    TSettingsMirror mirror;
+    host_.mirror = &mirror;
+    ASSERT_TRUE(Store().UpdateValue("MARKER_MIRROR", 1));
+    TfrmSettings& d = Open();
+    d.SetSettingsMirror(&mirror);
+    EXPECT_TRUE(mirror.chbxEnableColor);
+    EXPECT_TRUE(mirror.chkMarkerMirror);
+    EXPECT_DOUBLE_EQ(mirror.edMaterialDensity, 7850.0);
+    EXPECT_DOUBLE_EQ(mirror.edKerfWidth, 2.0);
+    EXPECT_EQ(mirror.rgCutLayerTool, 0);
+    EXPECT_TRUE(mirror.sdSheetDimensionsListEmpty);
+    EXPECT_EQ(mirror.sdBeamSheetDimensionsPROFILE_TYPE, "I");
+
+    // The main window's handler sees the box already mirrored.
+    d.Ck("chkOnlyProfileNesting")->setChecked(true);
+    EXPECT_TRUE(host_.profileOnlyAtNestingTypeChange);
+    EXPECT_TRUE(mirror.chkOnlyProfileNesting);
+
+    d.Ed("edMaterialThickness")->setText(QStringLiteral("8"));
+    d.Cb("cbxPieceMarkSize")->setCurrentIndex(4);
+    PressOk();
+    EXPECT_DOUBLE_EQ(mirror.edMaterialThickness, 8.0);
+    EXPECT_EQ(mirror.cbxPieceMarkSize, 4);
+}
+
+TEST_F(SettingsDialogTest, TakesTheMainWindowsWritesWithoutStoringThem)
+{
+    TSettingsMirror mirror;
+    TfrmSettings& d = Open();
+    d.SetSettingsMirror(&mirror);
+    mirror.chkLoadDXFMillimeters = true;
+    mirror.rgSplineType = 1;
+    mirror.chbxInverseItem = true;
+    d.TakeMainWindowWrites();
+    EXPECT_TRUE(d.Ck("chkLoadDXFMillimeters")->isChecked());
+    EXPECT_EQ(d.Rg("rgSplineType")->ItemIndex(), 1);
+    EXPECT_TRUE(d.Ck("chbxInverseItem")->isChecked());
+    EXPECT_EQ(Store().ReadInteger("DXF_PARSER_INSUNITS"), 0);
+    EXPECT_EQ(host_.dxfUnits, -1);
+}
+
+} // namespace
