@@ -731,6 +731,12 @@ void TfrmNestingTable::cbxTableDimensionsChange()
     tableDimensionsItemIndex = i;
     sheetWidth = sheetRows[static_cast<size_t>(i)].width;
     sheetHeight = sheetRows[static_cast<size_t>(i)].height;
+    // The parts are staged again beside the new sheet.
+    try {
+        PrepareParts(*this, true, false, true, NESTING_TYPE, PreparePartsHooks());
+    } catch (const std::exception& e) {
+        DebugOutput(std::string("Part preparation after the sheet choice: ") + e.what());
+    }
     RefreshView();
 }
 
