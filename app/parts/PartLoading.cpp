@@ -12,6 +12,7 @@
 #include <cmath>
 #include <charconv>
 #include <exception>
+#include <filesystem>
 #include <fstream>
 
 namespace {
@@ -131,6 +132,10 @@ std::vector<std::string> SplitDrawingLines(const std::string& bytes)
 bool ReadDrawingFileLines(const std::string& path, std::vector<std::string>& lines)
 {
     lines.clear();
+    // Only regular files: a device or a pipe could deliver bytes without end.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec))
+        return false;
     std::ifstream in;
     std::vector<char> buffer(32768);
     in.rdbuf()->pubsetbuf(buffer.data(), static_cast<std::streamsize>(buffer.size()));
@@ -263,6 +268,19 @@ std::vector<int> AppendLoadedParts(TNestingSession& session, const PartsContours
         ClearRoleRows(session, index);
         session.profileTypesListExportDXF[static_cast<size_t>(index)].clear();
         session.reflectionPatternIndex.fill(inverseParts);
+        // A slot index may have held a part before (a load taken back): its tables start anew.
+        {
+            const auto ui = static_cast<size_t>(index);
+            session.reducedPatternsIndex[ui] = -1;
+            session.removedDuplicatePointsPatternsIndex[ui] = -1;
+            session.quantityPatternIndex[ui] = TQuantityItems{};
+            session.overlapedPatternIndex[ui] = false;
+            session.outOfSheetPatternIndex[ui] = false;
+            session.rotationAngleIndex[ui] = 0.0;
+            session.geometryCorruptedParts[ui] = false;
+            if (session.PartsContoursListKERF_CHECK.size() > ui)
+                session.PartsContoursListKERF_CHECK[ui].clear();
+        }
         if (hooks.partAdded)
             hooks.partAdded(index, entry);
 
@@ -344,6 +362,15 @@ TOpenOutcome LoadPartFiles(TNestingSession& session, TPartLibrary& library, cons
         session.prevAllLoadedPartsCount = partCount();
         if (!MemoryGuardPasses(session.reporter)) {
             out.filesNotRead.assign(paths.begin() + static_cast<long>(i), paths.end());
+            Warn(session, OutOfMemoryCaption, "These files were not loaded: " + JoinNames(out.filesNotRead));
+            break;
+        }
+        // A file larger than the memory still allowed would pass the guard and then exhaust it.
+        std::error_code ec;
+        const auto size = std::filesystem::file_size(paths[i], ec);
+        if (!ec && size > MemoryLimitBytes() - std::min(MemoryLimitBytes(), GetMemoryInUse())) {
+            out.filesNotRead.assign(paths.begin() + static_cast<long>(i), paths.end());
+            Warn(session, OutOfMemoryCaption, OutOfMemoryText);
             Warn(session, OutOfMemoryCaption, "These files were not loaded: " + JoinNames(out.filesNotRead));
             break;
         }

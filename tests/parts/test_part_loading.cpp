@@ -77,6 +77,9 @@ TEST(DrawingLines, ReadFromFile)
     EXPECT_EQ(lines, (std::vector<std::string>{"1", "2"}));
     EXPECT_FALSE(ReadDrawingFileLines((dir.path / "missing.dxf").string(), lines));
     EXPECT_TRUE(lines.empty());
+    // Folders and devices are no drawing files (a device could deliver bytes without end).
+    EXPECT_FALSE(ReadDrawingFileLines(dir.path.string(), lines));
+    EXPECT_FALSE(ReadDrawingFileLines("/dev/zero", lines));
 }
 
 TEST(OpenTexts, NumbersAndCaptions)
@@ -390,10 +393,11 @@ TEST_F(OpenCommand, PartsBeyondTwoThousandAreRefusedWithAMessage)
 
 TEST_F(OpenCommand, MemoryGuardKeepsTheFilesAlreadyRead)
 {
-    // The first file alone lifts the heap above the limit: the guard stops before the second.
+    // The first file fits the memory left, but its lines (each a string of its own) lift the
+    // heap above the limit: the guard stops before the second.
     std::string big;
-    const std::string line(1000, 'x');
-    for (int i = 0; i < 40000; ++i)
+    const std::string line(20, 'x');
+    for (int i = 0; i < 600000; ++i)
         big += line + "\n";
     const std::string first = dir.Write("first.dxf", big);
     big.clear();
@@ -410,6 +414,20 @@ TEST_F(OpenCommand, MemoryGuardKeepsTheFilesAlreadyRead)
     EXPECT_EQ(out.filesNotRead, (std::vector<std::string>{second, third}));
     EXPECT_TRUE(s.reporter.Contains(OutOfMemoryText));
     EXPECT_TRUE(s.reporter.Contains("These files were not loaded: second.dxf, third.dxf"));
+    EXPECT_EQ(s->partsContoursList.size(), 1u);
+}
+
+TEST_F(OpenCommand, FileLargerThanTheMemoryLeftIsNotRead)
+{
+    lib.parts = {{RectCW(0, 0, 100, 100)}};
+    const std::string small = dir.Lines("small.dxf", 12);
+    const std::string large = dir.Write("large.dxf", std::string(3 * 1048576, '\n'));
+    SetMemoryLimitBytes(GetMemoryInUse() + 2ull * 1048576ull);
+    const auto out = Open({small, large});
+    SetMemoryLimitBytes(0);
+    EXPECT_EQ(lib.lastNames, (std::vector<std::string>{"small.dxf"}));
+    EXPECT_EQ(out.filesNotRead, (std::vector<std::string>{large}));
+    EXPECT_TRUE(s.reporter.Contains(OutOfMemoryText));
     EXPECT_EQ(s->partsContoursList.size(), 1u);
 }
 
