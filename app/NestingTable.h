@@ -29,7 +29,9 @@ class QToolBar;
 class QToolButton;
 class QWidget;
 class TMainView;
+class TMainWindowSettingsHost;
 class TQtMessageReporter;
+class TfrmSettings;
 
 // What the start-up uses from outside; the defaults are the program's.
 struct TMainWindowOptions {
@@ -87,11 +89,20 @@ public:
     bool firstActivationDone = false;
     // Rows behind the entries of the sheet list.
     std::vector<TSheetRow> sheetRows;
+    // True while the sheet list holds the profile layout list's entries (item data: the
+    // layout row's ID) instead of the sheet table's rows.
+    bool sheetListFromProfileLayouts = false;
+
+    // The settings dialog, created once after the window (null without a database).
+    TfrmSettings* frmSettings = nullptr;
 
     // Event handlers.
     void FormActivate();
     void tbtnSelectClick();
     void cbxTableDimensionsChange();
+    void cbxTableDimensionsEnter();
+    void cbxNestingTypeChange();
+    void tbtnSettingsClick();
     void miCheckForUpdateClick();
     void RefreshView();
 
@@ -149,16 +160,20 @@ private:
     void FormCloseQuery();
     void buildControls();
     void buildToolBar();
-    void readSettingsMirror();
+    // Reads the mirrored settings into the session fields; the arc point distance only
+    // when asked (it stays 0.1 after start-up).
+    void readSettingsMirror(bool withArcPointsDistance = false);
     void createThreads();
     void fillSheetList();
     void waitForWorkers();
+    void createSettingsDialog();
 
     TMainWindowOptions options_;
     TQtMessageReporter* messageReporter_ = nullptr;
     ILanguageSource* languageSource_ = nullptr;
     std::unique_ptr<ILanguageSource> databaseLanguage_;
     std::unique_ptr<TSettingsDatabase> database_;
+    std::unique_ptr<TMainWindowSettingsHost> settingsHost_;
     TSettingsMirror settings_;
     TMainView* view_ = nullptr;
     std::vector<QWidget*> languageWindows_;
