@@ -2,12 +2,16 @@
 
 #include "app/LanguageApply.h"
 #include "app/MainView.h"
+#include "app/SettingsHost.h"
 #include "app/core/UpdateCheck.h"
 #include "platform/CpuClock.h"
 #include "platform/DebugOutput.h"
 #include "platform/QtMessageReporter.h"
 #include "platform/VltThread.h"
 #include "settings/SettingsMirror.h"
+#include "settings/dialogs/SettingsDialog.h"
+
+#include <cmath>
 
 #include <QAction>
 #include <QApplication>
@@ -129,6 +133,7 @@ TfrmNestingTable::TfrmNestingTable(TMainWindowOptions options, QWidget* parent)
     buildControls();
     setupPartLoading();
     FormCreate();
+    createSettingsDialog();
 }
 
 TfrmNestingTable::~TfrmNestingTable()
@@ -136,8 +141,11 @@ TfrmNestingTable::~TfrmNestingTable()
     // A window destroyed without a close still stops its workers before the session goes.
     if (!closed_)
         FormCloseQuery();
-    // The view and the thread components refer to the session part of this object, which
-    // is destroyed before the window's children: they go first.
+    // The view, the settings dialog and the thread components refer to the session part
+    // of this object (and the dialog to the database), which are destroyed before the
+    // window's children: they go first.
+    delete frmSettings;
+    frmSettings = nullptr;
     delete view_;
     view_ = nullptr;
     for (TVltThread** t : {&BMDThread1, &BMDThread2, &BMDThread3, &BMDThreadPoredak}) {
@@ -234,6 +242,7 @@ void TfrmNestingTable::buildToolBar()
     for (QToolButton* b : {tbtnRotate, tbtnMove, tbtnInverse, tbtnDuplicate, tbtnSelect, tbtnDeleteAllParts})
         b->setCheckable(true);
     connect(tbtnSelect, &QToolButton::clicked, this, [this] { tbtnSelectClick(); });
+    connect(tbtnSettings, &QToolButton::clicked, this, [this] { tbtnSettingsClick(); });
 }
 
 void TfrmNestingTable::buildControls()
@@ -493,7 +502,7 @@ void TfrmNestingTable::FormCreate()
     kerfWidthIndex = -1;
 }
 
-void TfrmNestingTable::readSettingsMirror()
+void TfrmNestingTable::readSettingsMirror(bool withArcPointsDistance)
 {
     if (!database_ || !database_->IsOpen())
         return;
@@ -521,6 +530,10 @@ void TfrmNestingTable::readSettingsMirror()
     splineTYPE = m.splineTYPE;
     EXCLUDE_SUBITEMS = m.EXCLUDE_SUBITEMS;
     settings_.cbxLanguage = m.LANGUAGE;
+    if (withArcPointsDistance)
+        ARC_POINTS_DISTANCE = std::isfinite(m.ARC_POINTS_DISTANCE) && m.ARC_POINTS_DISTANCE > 0.0
+                                  ? m.ARC_POINTS_DISTANCE
+                                  : 0.1;
 }
 
 void TfrmNestingTable::createThreads()
@@ -725,19 +738,109 @@ void TfrmNestingTable::fillSheetList()
 
 void TfrmNestingTable::cbxTableDimensionsChange()
 {
+    const double previousWidth = sheetWidth, previousHeight = sheetHeight;
     const int i = cbxTableDimensions->currentIndex();
+    if (sheetListFromProfileLayouts) {
+        // An entry of the profile layout list: its row gives the sheet size.
+        if (i < 0 || !database_ || !database_->IsOpen())
+            return;
+        QSqlQuery q(database_->Connection().Database());
+        q.prepare(QStringLiteral("select WIDTH, HEIGHT from BEAM_LAYOUT_DIMENSIONS_LIST where ID = ?"));
+        q.addBindValue(cbxTableDimensions->itemData(i).toInt());
+        if (q.exec() && q.next()) {
+            tableDimensionsItemIndex = i;
+            sheetWidth = q.value(0).toDouble();
+            sheetHeight = q.value(1).toDouble();
+            if (MeasurementSystem == "IMPERIAL") {
+                sheetWidth *= 25.4;
+                sheetHeight *= 25.4;
+            }
+            prepareAfterSheetChange(previousWidth, previousHeight);
+            RefreshView();
+        }
+        return;
+    }
     if (i < 0 || i >= static_cast<int>(sheetRows.size()))
         return;
     tableDimensionsItemIndex = i;
     sheetWidth = sheetRows[static_cast<size_t>(i)].width;
     sheetHeight = sheetRows[static_cast<size_t>(i)].height;
-    // The parts are staged again beside the new sheet.
-    try {
-        PrepareParts(*this, true, false, true, NESTING_TYPE, PreparePartsHooks());
-    } catch (const std::exception& e) {
-        DebugOutput(std::string("Part preparation after the sheet choice: ") + e.what());
-    }
+    prepareAfterSheetChange(previousWidth, previousHeight);
     RefreshView();
+}
+
+void TfrmNestingTable::cbxTableDimensionsEnter()
+{
+    // With the profile layout list applied to the sheet list, the dialog fills it.
+    if (settings_.chckApplyToSheetDimensionsMenu && !settings_.sdSheetDimensionsListEmpty)
+        return;
+    if (settings_.chckApplyToSheetDimensionsMenu && settings_.sdSheetDimensionsListEmpty) {
+        cbxTableDimensions->clear();
+        sheetRows.clear();
+        sheetListFromProfileLayouts = false;
+        return;
+    }
+    sheetListFromProfileLayouts = false;
+    fillSheetList();
+}
+
+void TfrmNestingTable::cbxNestingTypeChange()
+{
+    if (settings_.chkOnlyProfileNesting) {
+        EXPERIMENTAL_NESTING_1 = false;
+        ARRAY_NESTING_1 = false;
+        NESTING_TYPE = "PROFILES";
+        IsIrregularSheetNesting = false;
+        cbxTableDimensions->clear();
+        sheetRows.clear();
+        if (frmSettings)
+            frmSettings->PopulateDimensionSheet();
+        if (cbxTableDimensions->count() > 0)
+            cbxTableDimensions->setCurrentIndex(0);
+    } else {
+        static const char* kTypes[] = {"TRIANGULAR", "RECTANGULAR", "COMPLEX MIX", "COMPLEX MIX", "COMPLEX MIX"};
+        const int i = cbxNestingType->currentIndex();
+        if (i >= 0 && i <= 4)
+            NESTING_TYPE = kTypes[i];
+        EXPERIMENTAL_NESTING_1 = i == 3;
+        ARRAY_NESTING_1 = i == 4;
+    }
+    Nestremainsfillthegaps1->setEnabled(Upper(NESTING_TYPE) != "RECTANGULAR");
+    const int sheet = cbxTableDimensions->currentIndex();
+    if (!sheetListFromProfileLayouts && sheet >= 0 && sheet < static_cast<int>(sheetRows.size())
+        && sheetRows[static_cast<size_t>(sheet)].code.contains(QStringLiteral("IRREGULAR")))
+        IsIrregularSheetNesting = true;
+    tlbProfileViewer3D->setVisible(Upper(NESTING_TYPE) != "PROFILES");
+}
+
+void TfrmNestingTable::tbtnSettingsClick()
+{
+    if (!frmSettings) {
+        reporter->Message("The settings database is not open: the settings cannot be changed.");
+        return;
+    }
+    const double previousItemsDistance = itemsDistance;
+    frmSettings->LoadSettings();
+    frmSettings->exec();
+    // The settings the session mirrors are read back whatever the dialog's answer.
+    readSettingsMirror(true);
+    settingsReadBackParts(previousItemsDistance);
+    cbxTableDimensionsEnter();
+    if (tableDimensionsItemIndex >= 0 && tableDimensionsItemIndex < cbxTableDimensions->count())
+        cbxTableDimensions->setCurrentIndex(tableDimensionsItemIndex);
+    cbxTableDimensionsChange();
+    RefreshView();
+}
+
+void TfrmNestingTable::createSettingsDialog()
+{
+    if (!database_ || !database_->IsOpen())
+        return;
+    settingsHost_ = std::make_unique<TMainWindowSettingsHost>(*this);
+    frmSettings = new TfrmSettings(database_->Connection(), *settingsHost_, *reporter, this);
+    frmSettings->setObjectName(QStringLiteral("frmSettings"));
+    frmSettings->SetSettingsMirror(&settings_);
+    AddLanguageWindow(frmSettings);
 }
 
 void TfrmNestingTable::tbtnSelectClick()

@@ -33,7 +33,9 @@ class QToolBar;
 class QToolButton;
 class QWidget;
 class TMainView;
+class TMainWindowSettingsHost;
 class TQtMessageReporter;
+class TfrmSettings;
 
 // What the start-up uses from outside; the defaults are the program's.
 struct TMainWindowOptions {
@@ -91,11 +93,20 @@ public:
     bool firstActivationDone = false;
     // Rows behind the entries of the sheet list.
     std::vector<TSheetRow> sheetRows;
+    // True while the sheet list holds the profile layout list's entries (item data: the
+    // layout row's ID) instead of the sheet table's rows.
+    bool sheetListFromProfileLayouts = false;
+
+    // The settings dialog, created once after the window (null without a database).
+    TfrmSettings* frmSettings = nullptr;
 
     // Event handlers.
     void FormActivate();
     void tbtnSelectClick();
     void cbxTableDimensionsChange();
+    void cbxTableDimensionsEnter();
+    void cbxNestingTypeChange();
+    void tbtnSettingsClick();
     void miCheckForUpdateClick();
     void RefreshView();
 
@@ -145,8 +156,6 @@ public:
     // The open dialog: (parent, title, initial folder, filter) -> chosen paths, empty when
     // cancelled. Replaceable, so that tests answer it.
     std::function<QStringList(QWidget*, const QString&, const QString&, const QString&)> openDrawingFilesDialog;
-    // The settings dialog, shown modally by the settings command (null: none to show).
-    std::function<void()> showSettingsDialog;
     // The import library the open command uses (not owned; null: the vltp exports).
     void SetPartLibrary(TPartLibrary* library) { partLibrary_ = library; }
     TPartLibrary& PartLibrary();
@@ -160,7 +169,9 @@ public:
            *LastClickOnWindow = nullptr;
     void tbtnFileClick();
     void TimerAfterLoadDXFTimer();
-    void tbtnSettingsClick();
+    // The part-related read-back of the settings command: mirror states and buttons,
+    // colours and turbo; prepares the parts again when the part distance changed.
+    void settingsReadBackParts(double previousItemsDistance);
     void AddItemButton(int index, const QString& entry);
     void PartButtonClick(int index);
     // The arc point distance setting in millimetres (0.1 when it is 0 or not a number).
@@ -200,19 +211,24 @@ private:
     void FormCloseQuery();
     void buildControls();
     void buildToolBar();
-    void readSettingsMirror();
+    // Reads the mirrored settings into the session fields; the arc point distance only
+    // when asked (it stays 0.1 after start-up).
+    void readSettingsMirror(bool withArcPointsDistance = false);
     void createThreads();
     void fillSheetList();
     void waitForWorkers();
     void setupPartLoading();
     void resetOpenDialog();
-    void readSettingsBack();
+    // Prepares the parts after another sheet was chosen.
+    void prepareAfterSheetChange(double previousWidth, double previousHeight);
+    void createSettingsDialog();
 
     TMainWindowOptions options_;
     TQtMessageReporter* messageReporter_ = nullptr;
     ILanguageSource* languageSource_ = nullptr;
     std::unique_ptr<ILanguageSource> databaseLanguage_;
     std::unique_ptr<TSettingsDatabase> database_;
+    std::unique_ptr<TMainWindowSettingsHost> settingsHost_;
     TSettingsMirror settings_;
     TMainView* view_ = nullptr;
     std::vector<QWidget*> languageWindows_;

@@ -13,6 +13,7 @@
 #include "platform/MessageReporter.h"
 #include "platform/VltThread.h"
 #include "settings/SettingsMirror.h"
+#include "settings/dialogs/SettingsDialog.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -112,7 +113,6 @@ void TfrmNestingTable::setupPartLoading()
     LastRepaintAfterNesting->setInterval(500);
 
     connect(tbtnFile, &QToolButton::clicked, this, [this] { tbtnFileClick(); });
-    connect(tbtnSettings, &QToolButton::clicked, this, [this] { tbtnSettingsClick(); });
     connect(TimerAfterLoadDXF, &QTimer::timeout, this, [this] { TimerAfterLoadDXFTimer(); });
     connect(timerAfterResize, &QTimer::timeout, this, [this] { timerAfterResizeTimer(); });
     connect(TimerButtons, &QTimer::timeout, this, [this] { TimerButtonsTimer(); });
@@ -411,8 +411,12 @@ void TfrmNestingTable::tbtnFileClick()
             allItemsPointsCount = static_cast<int32_t>(std::min<int64_t>(points, INT32_MAX));
             lblPartsPointsCount->setText(QString::number(allItemsPointsCount));
             if (UpperText(NESTING_TYPE) != "PROFILES" && settingsMirror && settingsMirror->chbxEnableColor
-                && allItemsPointsCount > kColourPointLimit)
-                settingsMirror->chbxEnableColor = false;
+                && allItemsPointsCount > kColourPointLimit) {
+                if (frmSettings)
+                    frmSettings->DisableSettingsColor();
+                else
+                    settingsMirror->chbxEnableColor = false;
+            }
             CurrFunction = "Loading items";
             HideAlertInfo_LoadingParts();
             TimerAfterLoadDXF->start();
@@ -565,44 +569,16 @@ void TfrmNestingTable::TimerAfterLoadDXFTimer()
     RefreshView();
 }
 
-// ------------------------------------------------------------------------- settings command
+// ------------------------------------------------------------------------- settings and sheet
 
-void TfrmNestingTable::readSettingsBack()
+void TfrmNestingTable::settingsReadBackParts(double previousItemsDistance)
 {
-    if (!database_ || !database_->IsOpen())
-        return;
-    readSettingsMirror();
-    TSessionSettingsMirror m;
-    m.MeasurementSystem = MeasurementSystem;
-    try {
-        ReadSessionSettingsMirror(database_->Store(), m);
-        ARC_POINTS_DISTANCE = m.ARC_POINTS_DISTANCE;
-    } catch (const std::exception& e) {
-        DebugOutput(std::string("Settings read-back: ") + e.what());
-    }
-}
-
-void TfrmNestingTable::tbtnSettingsClick()
-{
-    // 1.
-    if (settingsMirror)
-        settingsMirror->pcSettingsPage = 0;
-    const double previousDistance = itemsDistance;
-    // 2, 3. The dialog loads its controls from the store and guards itself with the
-    // settings password when that lock is on.
-    if (showSettingsDialog)
-        showSettingsDialog();
-    // 4.
-    readSettingsBack();
-    if (cbxTableDimensions->count() > tableDimensionsItemIndex && tableDimensionsItemIndex >= 0)
-        cbxTableDimensions->setCurrentIndex(tableDimensionsItemIndex);
     if (settingsMirror) {
         enablePartsColor = settingsMirror->chbxEnableColor;
         TURBO_Boosted_CPU = settingsMirror->chckTurboBoostedCPU;
         imgCPUTurboBooster->setVisible(TURBO_Boosted_CPU);
-        settingsMirror->chbxInverseItem = canItemsInverse;
-        settingsMirror->rgSplineType = splineTYPE;
     }
+    // Every part's mirror state and mirror button follow "Enable inverse parts".
     reflectionPatternIndex.fill(canItemsInverse);
     for (QPushButton* b : buttonLayoutsMirror)
         if (b) {
@@ -613,16 +589,27 @@ void TfrmNestingTable::tbtnSettingsClick()
         }
     if (EXCLUDE_SUBITEMS >= 0 && EXCLUDE_SUBITEMS < cbxExcludeSubitems->count())
         cbxExcludeSubitems->setCurrentIndex(EXCLUDE_SUBITEMS);
-    // 5.
-    if (itemsDistance != previousDistance) {
+    // A new part distance (or one that is not a number) needs new kerf-check contours.
+    if (!(itemsDistance == previousItemsDistance)) {
         try {
             PrepareParts(*this, true, true, true, NESTING_TYPE, PreparePartsHooks());
         } catch (const std::exception& e) {
             DebugOutput(std::string("Part preparation after the settings: ") + e.what());
         }
     }
-    // 6.
-    RefreshView();
+}
+
+void TfrmNestingTable::prepareAfterSheetChange(double previousWidth, double previousHeight)
+{
+    // Another sheet stages the unplaced parts beside it again; the same sheet chosen again
+    // (the settings command re-selects it) changes nothing.
+    if (sheetWidth == previousWidth && sheetHeight == previousHeight)
+        return;
+    try {
+        PrepareParts(*this, true, false, true, NESTING_TYPE, PreparePartsHooks());
+    } catch (const std::exception& e) {
+        DebugOutput(std::string("Part preparation after the sheet choice: ") + e.what());
+    }
 }
 
 // ------------------------------------------------------------------------- timers

@@ -3,6 +3,7 @@
 #include "app/LanguageApply.h"
 #include "app/MainView.h"
 #include "app/NestingTable.h"
+#include "settings/dialogs/SettingsDialog.h"
 #include "platform/MessageReporter.h"
 #include "platform/VltThread.h"
 #include "../settings/SettingsTestSupport.h"
@@ -17,6 +18,9 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QToolBar>
 #include <QToolButton>
 #include <atomic>
@@ -117,7 +121,9 @@ TEST_F(MainWindowTest, StartsTranslatesAndClosesWithBackup)
     EXPECT_EQ(w->CurrFunction, "Select");
     EXPECT_EQ(w->MeasureSysCalculation, "METRIC");
     EXPECT_DOUBLE_EQ(w->ARC_POINTS_DISTANCE, 0.1);
-    EXPECT_EQ(w->kerfWidthIndex, -1);
+    // -1 after the window's creation; the settings dialog's loading, which follows it,
+    // selects the stored kerf entry (the first one in the seeded database).
+    EXPECT_EQ(w->kerfWidthIndex, 0);
     EXPECT_NE(w->reporter, nullptr);
     for (TVltThread* t : {w->BMDThread1, w->BMDThread2, w->BMDThread3, w->BMDThreadPoredak}) {
         ASSERT_NE(t, nullptr);
@@ -267,6 +273,38 @@ TEST_F(MainWindowTest, ImperialSettingsAreMirroredInMillimetres)
     ASSERT_GT(w->cbxTableDimensions->count(), 0);
     EXPECT_TRUE(w->cbxTableDimensions->itemText(0).endsWith(QStringLiteral(" \"")))
         << w->cbxTableDimensions->itemText(0).toStdString();
+    EXPECT_TRUE(w->close());
+    delete w;
+}
+
+TEST_F(MainWindowTest, SettingsCommandShowsTheDialogAndReadsTheSettingsBack)
+{
+    auto* w = new TfrmNestingTable(Options());
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    QTRY_VERIFY_WITH_TIMEOUT(w->firstActivationDone, 5000);
+    ASSERT_NE(w->frmSettings, nullptr) << "the settings dialog is created with the window";
+
+    // A sheet added to the sheet table behind the dialog's back, and a new arc distance.
+    {
+        QSqlQuery q(w->Database()->Connection().Database());
+        ASSERT_TRUE(q.exec(QStringLiteral("insert into TABLE_DIMENSIONS (NAME, WIDTH, HEIGHT, CODE, SHOW_WIDTH, "
+                                          "SHOW_HEIGHT) values ('Test', 4321, 1234, 'T1', -1, -1)")))
+            << q.lastError().text().toStdString();
+    }
+    w->Database()->Store().WriteKey("ARC_POINTS_DISTANCE", TProcValue(0.25));
+    const int sheetsBefore = w->cbxTableDimensions->count();
+
+    // The dialog is modal: close it with Cancel as soon as it shows.
+    QTimer::singleShot(200, w, [w] { if (w->frmSettings->isVisible()) w->frmSettings->reject(); });
+    w->tbtnSettingsClick();
+
+    EXPECT_DOUBLE_EQ(w->ARC_POINTS_DISTANCE, 0.25) << "the settings command reads the arc distance back";
+    EXPECT_EQ(w->cbxTableDimensions->count(), sheetsBefore + 1) << "the sheet list is refilled";
+    QStringList texts;
+    for (int i = 0; i < w->cbxTableDimensions->count(); ++i)
+        texts << w->cbxTableDimensions->itemText(i);
+    EXPECT_TRUE(texts.contains(QStringLiteral("Test"))) << texts.join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(w->close());
     delete w;
 }

@@ -230,25 +230,23 @@ TEST_F(OpenCommandTest, PreparationOnAWorkerThreadPostsItsWidgetUpdates)
     EXPECT_EQ(w_->CurrIndex, -1);
 }
 
-TEST_F(OpenCommandTest, SettingsCommandPreparesAgainOnlyWhenThePartDistanceChanged)
+TEST_F(OpenCommandTest, SettingsReadBackPreparesAgainOnlyWhenThePartDistanceChanged)
 {
     answer_ = {Fixture("lines_square_r12.dxf")};
     w_->tbtnFile->click();
     QTRY_VERIFY_WITH_TIMEOUT(!w_->TimerAfterLoadDXF->isActive() && w_->CurrFunction == "Select", 5000);
     ASSERT_EQ(w_->PartsContoursListKERF_CHECK.size(), 1u);
     const PContour first = w_->PartsContoursListKERF_CHECK[0][0];
-    int shown = 0;
-    w_->showSettingsDialog = [&] { ++shown; };
     w_->canItemsInverse = true;
-    w_->tbtnSettingsClick();
-    EXPECT_EQ(shown, 1);
+    w_->settingsReadBackParts(w_->itemsDistance);
     EXPECT_EQ(w_->PartsContoursListKERF_CHECK[0][0], first);
     EXPECT_TRUE(w_->reflectionPatternIndex[0]);
     EXPECT_EQ(w_->buttonLayoutsMirror[0]->text(), QStringLiteral("⌨"));
     EXPECT_TRUE(w_->buttonLayoutsMirror[0]->font().bold());
     // A new part distance rebuilds the kerf-check set.
-    w_->showSettingsDialog = [&] { w_->itemsDistance = 20.0; };
-    w_->tbtnSettingsClick();
+    const double before = w_->itemsDistance;
+    w_->itemsDistance = 20.0;
+    w_->settingsReadBackParts(before);
     ASSERT_EQ(w_->PartsContoursListKERF_CHECK.size(), 1u);
     EXPECT_NE(w_->PartsContoursListKERF_CHECK[0][0], first);
 }

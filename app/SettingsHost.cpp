@@ -1,0 +1,65 @@
+#include "app/SettingsHost.h"
+
+#include "app/NestingTable.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalBlocker>
+
+QString TMainWindowSettingsHost::NestingType() const { return QString::fromStdString(w_.NESTING_TYPE); }
+
+void TMainWindowSettingsHost::ClearNestingTypeList() { w_.cbxNestingType->clear(); }
+
+void TMainWindowSettingsHost::cbxNestingTypeChange() { w_.cbxNestingTypeChange(); }
+
+void TMainWindowSettingsHost::cbxTableDimensionsEnter() { w_.cbxTableDimensionsEnter(); }
+
+void TMainWindowSettingsHost::cbxTableDimensionsChange() { w_.cbxTableDimensionsChange(); }
+
+void TMainWindowSettingsHost::BeginSheetListUpdate() { w_.cbxTableDimensions->blockSignals(true); }
+
+void TMainWindowSettingsHost::EndSheetListUpdate() { w_.cbxTableDimensions->blockSignals(false); }
+
+void TMainWindowSettingsHost::ClearSheetList()
+{
+    w_.cbxTableDimensions->clear();
+    w_.sheetRows.clear();
+    w_.sheetListFromProfileLayouts = false;
+}
+
+void TMainWindowSettingsHost::AddSheetListItem(const QString& text, const TStringObject& object)
+{
+    // An entry built by the dialog carries the ID of its profile layout row.
+    w_.cbxTableDimensions->addItem(text, object.dimensionIDStr);
+    w_.sheetListFromProfileLayouts = true;
+}
+
+void TMainWindowSettingsHost::SetSheetListEnabled(bool enabled) { w_.cbxTableDimensions->setEnabled(enabled); }
+
+void TMainWindowSettingsHost::SelectSheetListItem(int index)
+{
+    if (index >= -1 && index < w_.cbxTableDimensions->count())
+        w_.cbxTableDimensions->setCurrentIndex(index);
+}
+
+void TMainWindowSettingsHost::SetTableDimensionsItemIndex(int index) { w_.tableDimensionsItemIndex = index; }
+
+void TMainWindowSettingsHost::SetLanguage() { w_.SetLanguage(); }
+
+int TMainWindowSettingsHost::KerfWidthIndex() const { return w_.kerfWidthIndex; }
+void TMainWindowSettingsHost::SetKerfWidthIndex(int index) { w_.kerfWidthIndex = index; }
+void TMainWindowSettingsHost::SetEnablePartsColor(bool on) { w_.enablePartsColor = on; }
+
+void TMainWindowSettingsHost::SetTurboBoostedCPU(bool on)
+{
+    w_.TURBO_Boosted_CPU = on;
+    w_.imgCPUTurboBooster->setVisible(on);
+}
+
+void TMainWindowSettingsHost::SetDxfParserInsUnits(int units) { w_.DXF_PARSER_INSUNITS = units; }
+int TMainWindowSettingsHost::AllLoadedPartsCount() const { return w_.AllLoadedPartsCount; }
+void TMainWindowSettingsHost::SetPointsDensityFactor(int factor) { w_.POINTS_DENSITY_FACTOR = factor; }
+bool TMainWindowSettingsHost::Nc1CloseSettings() const { return w_.nc1CloseSettings; }
+void TMainWindowSettingsHost::SetNc1CloseSettings(bool on) { w_.nc1CloseSettings = on; }
+void TMainWindowSettingsHost::SetExportGCodeCaption(const QString& caption) { w_.btnExportGCode->setText(caption); }
