@@ -354,6 +354,19 @@ void TfrmNestingTable::tbtnFileClick()
             }
             if (outcome.status == TOpenOutcome::Status::NoPartSet)
                 resetOpenDialog();
+            if (outcome.status == TOpenOutcome::Status::Failed) {
+                // The load was taken back: so are the buttons and list entries of its parts.
+                const size_t kept = partsContoursList.size();
+                for (auto* list : {&buttonPatternsLayouts, &buttonLayoutsMirror}) {
+                    for (size_t i = kept; i < list->size(); ++i)
+                        delete (*list)[i];
+                    if (list->size() > kept)
+                        list->resize(kept);
+                }
+                partButtonsCount = static_cast<int32_t>(buttonPatternsLayouts.size());
+                while (cbxPartsList->count() > static_cast<int>(kept))
+                    cbxPartsList->removeItem(cbxPartsList->count() - 1);
+            }
         }
         cbxPartsList->setUpdatesEnabled(true);
         // 22. Mirror reset after strips.

@@ -6,6 +6,7 @@
 #include "geometry/LayoutServices.h"
 #include "geometry/PointReduction.h"
 #include "geometry/PolygonTests.h"
+#include "platform/DebugOutput.h"
 #include "platform/MemoryGuard.h"
 #include "platform/MessageReporter.h"
 
@@ -376,7 +377,8 @@ TOpenOutcome LoadPartFiles(TNestingSession& session, TPartLibrary& library, cons
         }
         std::vector<std::string> lines;
         if (!ReadDrawingFileLines(paths[i], lines)) {
-            Warn(session, std::string(), std::string(CannotOpenText) + "\r\r" + paths[i]);
+            DebugOutput("Cannot open " + paths[i]);
+            Warn(session, std::string(), CannotOpenText);
             continue;
         }
         if (lines.size() < MinFileLines) {

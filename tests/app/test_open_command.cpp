@@ -3,6 +3,7 @@
 // part buttons created, and the after-load preparation staging the parts beside the sheet.
 #include "app/NestingTable.h"
 #include "platform/MessageReporter.h"
+#include "tests/parts/FakePartLibrary.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -249,6 +250,32 @@ TEST_F(OpenCommandTest, SettingsReadBackPreparesAgainOnlyWhenThePartDistanceChan
     w_->settingsReadBackParts(before);
     ASSERT_EQ(w_->PartsContoursListKERF_CHECK.size(), 1u);
     EXPECT_NE(w_->PartsContoursListKERF_CHECK[0][0], first);
+}
+
+TEST_F(OpenCommandTest, FailedLoadTakesBackItsButtons)
+{
+    answer_ = {Fixture("lines_square_r12.dxf")};
+    w_->tbtnFile->click();
+    ASSERT_EQ(w_->buttonPatternsLayouts.size(), 1u);
+    FakePartLibrary fake;
+    for (int i = 0; i < 3; ++i) {
+        auto c = NewContour();
+        for (const TTocka& p : {TTocka{0, 0}, TTocka{0, 50}, TTocka{50.0 + i, 50}, TTocka{50.0 + i, 0}, TTocka{0, 0}})
+            c->Add(p);
+        fake.parts.push_back({c});
+    }
+    fake.onGetRole = [](TLoadRole r) {
+        if (r == TLoadRole::Markers)
+            throw std::runtime_error("broken");
+    };
+    w_->SetPartLibrary(&fake);
+    answer_ = {Fixture("two_separate_parts.dxf")};
+    w_->tbtnFile->click();
+    EXPECT_TRUE(reporter_.Contains("Unsupported dxf format!"));
+    EXPECT_EQ(w_->partsContoursList.size(), 1u);
+    EXPECT_EQ(w_->buttonPatternsLayouts.size(), 1u);
+    EXPECT_EQ(w_->cbxPartsList->count(), 1);
+    w_->SetPartLibrary(nullptr);
 }
 
 TEST_F(OpenCommandTest, PartsPanelGetsAScrollBarFrom46Parts)
