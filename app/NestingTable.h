@@ -183,6 +183,9 @@ public:
     // thread without waiting, and its messages are shown there after it ends. Errors are
     // swallowed (the worker has no one to tell).
     void PreparePartsOnWorker(bool rebuildAll, bool dropKerfCheck, bool arrangeUnplaced);
+    // The post-nesting worker's preparation: a full rebuild while there is no kerf-check set
+    // yet and at most 100,000 points, else only the drift check and the staging.
+    void PreparePartsAfterNesting();
     // Parts panel height for a part count (50, plus a scroll bar from 46 parts on).
     int PartsPanelHeight(int partCount) const;
     void timerAfterResizeTimer();

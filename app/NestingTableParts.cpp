@@ -451,6 +451,7 @@ void TfrmNestingTable::tbtnFileClick()
         }
         // 33, 34.
         pnlPatterns->setFixedHeight(PartsPanelHeight(AllLoadedPartsCount));
+        pnlCommands->setFixedHeight(PartsPanelHeight(AllLoadedPartsCount));
         if (CurrFunction != "Loading items")
             CurrFunction = "Select";
         CurrIndex = -1;
@@ -555,6 +556,12 @@ void TfrmNestingTable::PreparePartsOnWorker(bool rebuildAll, bool dropKerfCheck,
     for (const TRecordedMessage& m : deferred.Messages())
         post([this, m] { reporter->Show(m.kind, m.caption, m.text, m.buttons); });
     post([this] { RefreshView(); });
+}
+
+void TfrmNestingTable::PreparePartsAfterNesting()
+{
+    const bool full = PartsContoursListKERF_CHECK.empty() && allItemsPointsCount <= 100000;
+    PreparePartsOnWorker(full, full, true);
 }
 
 void TfrmNestingTable::TimerAfterLoadDXFTimer()

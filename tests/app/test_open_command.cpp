@@ -221,7 +221,8 @@ TEST_F(OpenCommandTest, PreparationOnAWorkerThreadPostsItsWidgetUpdates)
     w_->tbtnFile->click();
     w_->TimerAfterLoadDXF->stop();
     ASSERT_EQ(w_->partsContoursList.size(), 3u);
-    std::thread worker([this] { w_->PreparePartsOnWorker(true, true, true); });
+    ASSERT_TRUE(w_->PartsContoursListKERF_CHECK.empty());
+    std::thread worker([this] { w_->PreparePartsAfterNesting(); }); // no set yet: a full build
     worker.join();
     ASSERT_EQ(w_->PartsContoursListKERF_CHECK.size(), 3u);
     for (const auto& entry : w_->PartsContoursListKERF_CHECK)
