@@ -339,6 +339,24 @@ TEST_F(OpenCommand, RoleFlagsFollowTheirContoursPastDroppedOnes)
     EXPECT_FALSE(s->partsContoursListStripExportDXF[0][3]);
 }
 
+TEST_F(OpenCommand, CutLineFlagsMergeOnlyFromAnNc1Load)
+{
+    for (const char* name : {"a.dxf", "a.nc1"}) {
+        Session fresh;
+        FakePartLibrary library;
+        library.parts = {{RectCW(0, 0, 100, 100), Line2(0, 10, 100, 10)}};
+        (*library.roles)[TLoadRole::InitialCutLines][0][1] = true;
+        (*library.roles)[TLoadRole::HolesWarning][0][0] = true;
+        LoadPartFiles(*fresh, library, {dir.Lines(name, 12)}, {});
+        ASSERT_EQ(fresh->partsContoursList.size(), 1u) << name;
+        // The flagged 2-point cut line is kept either way.
+        ASSERT_EQ(Contours(*fresh, 0), 2) << name;
+        const bool nc1 = std::string(name) == "a.nc1";
+        EXPECT_EQ(fresh->partsContoursListInitialCutLinesExportDXF[0][1], nc1) << name;
+        EXPECT_EQ(fresh->partsContoursListHolesWarningExportDXF[0][0], nc1) << name;
+    }
+}
+
 struct AreaCase {
     const char* name;
     double height; // of a part 2 wide
