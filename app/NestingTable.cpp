@@ -1,9 +1,11 @@
 #include "app/NestingTable.h"
 
 #include "app/LanguageApply.h"
+#include "app/ImportDialogsQt.h"
 #include "app/MainView.h"
 #include "app/SettingsHost.h"
 #include "app/core/UpdateCheck.h"
+#include "import/VltpInterface.h"
 #include "platform/CpuClock.h"
 #include "platform/DebugOutput.h"
 #include "platform/QtMessageReporter.h"
@@ -134,6 +136,10 @@ TfrmNestingTable::TfrmNestingTable(TMainWindowOptions options, QWidget* parent)
     setupPartLoading();
     FormCreate();
     createSettingsDialog();
+    // The import library asks its unit and piece-mark questions through these forms.
+    if (!options_.importDialogs)
+        importDialogs_ = std::make_unique<TQtImportDialogs>(this);
+    VLTDLL_SetImportDialogs(options_.importDialogs ? options_.importDialogs : importDialogs_.get());
 }
 
 TfrmNestingTable::~TfrmNestingTable()
@@ -144,6 +150,7 @@ TfrmNestingTable::~TfrmNestingTable()
     // The view, the settings dialog and the thread components refer to the session part
     // of this object (and the dialog to the database), which are destroyed before the
     // window's children: they go first.
+    VLTDLL_SetImportDialogs(nullptr);
     delete frmSettings;
     frmSettings = nullptr;
     delete view_;

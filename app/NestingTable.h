@@ -36,6 +36,10 @@ class TMainView;
 class TMainWindowSettingsHost;
 class TQtMessageReporter;
 class TfrmSettings;
+class TQtImportDialogs;
+namespace vltp {
+class TImportDialogs;
+}
 
 // What the start-up uses from outside; the defaults are the program's.
 struct TMainWindowOptions {
@@ -49,6 +53,8 @@ struct TMainWindowOptions {
     TMessageReporter* reporter = nullptr;
     // Off: skip the 0.5 s processor clock measurement (CPUSpeed stays 0).
     bool measureCpuSpeed = true;
+    // The import library's dialogs (not owned); null: the program's Qt forms.
+    vltp::TImportDialogs* importDialogs = nullptr;
 };
 
 // One row of the sheet list's source table.
@@ -232,6 +238,7 @@ private:
     std::unique_ptr<ILanguageSource> databaseLanguage_;
     std::unique_ptr<TSettingsDatabase> database_;
     std::unique_ptr<TMainWindowSettingsHost> settingsHost_;
+    std::unique_ptr<TQtImportDialogs> importDialogs_;
     TSettingsMirror settings_;
     TMainView* view_ = nullptr;
     std::vector<QWidget*> languageWindows_;

@@ -2,11 +2,16 @@
 // drawings opened through the toolbar button (the file dialog answered by the test), the
 // part buttons created, and the after-load preparation staging the parts beside the sheet.
 #include "app/NestingTable.h"
+#include "geometry/BoundingRect.h"
+#include "import/ImportDialogs.h"
 #include "platform/MessageReporter.h"
 #include "tests/parts/FakePartLibrary.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -290,4 +295,80 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
+}
+
+namespace {
+// Answers the unit question of unitless drawings with inches and counts the questions.
+struct TInchDialogs final : vltp::TImportDialogs {
+    int unitQuestions = 0;
+    bool ChooseDxfUnit(const std::string&, vltp::TUnitChoice& choice) override
+    {
+        ++unitQuestions;
+        choice.unitIndex = 1;
+        return true;
+    }
+    vltp::TPieceMarkAnswer RenamePieceMark(std::string&) override { return vltp::TPieceMarkAnswer::Cancel; }
+};
+} // namespace
+
+TEST(OpenCommandDialogs, UnitlessDrawingAsksTheWindowsUnitDialog)
+{
+    // The square fixture without its $INSUNITS: the library must ask the window's dialogs.
+    QFile src(Fixture("lines_square_r12.dxf"));
+    ASSERT_TRUE(src.open(QIODevice::ReadOnly));
+    // Drop the header pair "9 / $INSUNITS" and the "70 / 4" pair after it.
+    QStringList lines = QString::fromLatin1(src.readAll()).split(QLatin1Char('\n'));
+    const int at = lines.indexOf(QRegularExpression(QStringLiteral("^\\$INSUNITS\\s*$")));
+    ASSERT_GT(at, 0);
+    lines.erase(lines.begin() + at - 1, lines.begin() + at + 3);
+    const QString text = lines.join(QLatin1Char('\n'));
+    ASSERT_FALSE(text.contains(QStringLiteral("$INSUNITS")));
+    QTemporaryDir dir;
+    const QString unitless = dir.filePath(QStringLiteral("unitless.dxf"));
+    QFile out(unitless);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(text.toLatin1());
+    out.close();
+
+    TRecordingReporter reporter;
+    TInchDialogs dialogs;
+    TMainWindowOptions o;
+    o.openDatabase = false;
+    o.reporter = &reporter;
+    o.measureCpuSpeed = false;
+    o.importDialogs = &dialogs;
+    auto w = std::make_unique<TfrmNestingTable>(o);
+    w->sheetWidth = 3000.0;
+    w->sheetHeight = 1500.0;
+    w->DXF_PARSER_INSUNITS = 0; // ask
+    w->NESTING_TYPE = "COMPLEX MIX";
+    w->openDrawingFilesDialog = [&](QWidget*, const QString&, const QString&, const QString&) {
+        return QStringList{unitless};
+    };
+    w->tbtnFile->click();
+    EXPECT_EQ(dialogs.unitQuestions, 1) << ::testing::PrintToString(reporter.Texts());
+    ASSERT_EQ(w->partsContoursList.size(), 1u);
+    ASSERT_TRUE(w->partsContoursList[0][0]);
+    const TRectPoints r = BoundingRectOfContour(*w->partsContoursList[0][0]);
+    // Reference: the same square read in millimetres.
+    TRecordingReporter reporterMm;
+    TMainWindowOptions om = o;
+    om.reporter = &reporterMm;
+    om.importDialogs = nullptr;
+    w->close();
+    w.reset();
+    auto wm = std::make_unique<TfrmNestingTable>(om);
+    wm->sheetWidth = 3000.0;
+    wm->sheetHeight = 1500.0;
+    wm->DXF_PARSER_INSUNITS = 4;
+    wm->NESTING_TYPE = "COMPLEX MIX";
+    wm->openDrawingFilesDialog = [&](QWidget*, const QString&, const QString&, const QString&) {
+        return QStringList{Fixture("lines_square_r12.dxf")};
+    };
+    wm->tbtnFile->click();
+    ASSERT_EQ(wm->partsContoursList.size(), 1u);
+    ASSERT_TRUE(wm->partsContoursList[0][0]);
+    const TRectPoints rm = BoundingRectOfContour(*wm->partsContoursList[0][0]);
+    EXPECT_NEAR(r.TopRight.X - r.BottomLeft.X, 25.4 * (rm.TopRight.X - rm.BottomLeft.X), 1e-6);
+    wm->close();
 }
