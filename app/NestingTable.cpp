@@ -8,6 +8,7 @@
 #include "import/VltpInterface.h"
 #include "platform/CpuClock.h"
 #include "platform/DebugOutput.h"
+#include "platform/PlainText.h"
 #include "platform/QtMessageReporter.h"
 #include "platform/VltThread.h"
 #include "settings/SettingsMirror.h"
@@ -40,13 +41,6 @@
 #include <clocale>
 
 namespace {
-
-std::string Upper(std::string s)
-{
-    for (auto& c : s)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
 
 template <typename W>
 W* Tagged(W* w, const char* name, int tag)
@@ -683,7 +677,7 @@ void TfrmNestingTable::FormActivate()
     }
 
     // 13. Sheet or profile work.
-    const bool profiles = Upper(NESTING_TYPE) == "PROFILES";
+    const bool profiles = UpperText(NESTING_TYPE) == "PROFILES";
     btnLength->setVisible(!profiles);
     pnlCuttingParameters->setVisible(!profiles);
     lblRenestRightHalf->setVisible(!profiles);
@@ -812,12 +806,12 @@ void TfrmNestingTable::cbxNestingTypeChange()
         EXPERIMENTAL_NESTING_1 = i == 3;
         ARRAY_NESTING_1 = i == 4;
     }
-    Nestremainsfillthegaps1->setEnabled(Upper(NESTING_TYPE) != "RECTANGULAR");
+    Nestremainsfillthegaps1->setEnabled(UpperText(NESTING_TYPE) != "RECTANGULAR");
     const int sheet = cbxTableDimensions->currentIndex();
     if (!sheetListFromProfileLayouts && sheet >= 0 && sheet < static_cast<int>(sheetRows.size())
         && sheetRows[static_cast<size_t>(sheet)].code.contains(QStringLiteral("IRREGULAR")))
         IsIrregularSheetNesting = true;
-    tlbProfileViewer3D->setVisible(Upper(NESTING_TYPE) != "PROFILES");
+    tlbProfileViewer3D->setVisible(UpperText(NESTING_TYPE) != "PROFILES");
 }
 
 void TfrmNestingTable::tbtnSettingsClick()

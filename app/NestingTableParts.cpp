@@ -11,6 +11,7 @@
 #include "geometry/LayoutServices.h"
 #include "platform/DebugOutput.h"
 #include "platform/MessageReporter.h"
+#include "platform/PlainText.h"
 #include "platform/VltThread.h"
 #include "settings/SettingsMirror.h"
 #include "settings/dialogs/SettingsDialog.h"
@@ -47,8 +48,6 @@ const char* const kInverseHintText =
 constexpr int kColourPointLimit = 300000;
 constexpr int kPartsPanelHeight = 50;
 constexpr int kPartsPanelScrollFrom = 46;
-
-std::string UpperText(const std::string& s) { return UpperAscii(s); }
 
 QTimer* NewTimer(QObject* parent, const char* name, int interval, bool singleShot = false)
 {

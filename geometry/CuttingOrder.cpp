@@ -3,6 +3,7 @@
 #include "app/session/NestingSession.h"
 #include "geometry/Containment.h"
 #include "geometry/KerfKernelDeps.h"
+#include "platform/PlainText.h"
 
 #include <algorithm>
 #include <cctype>
@@ -23,13 +24,6 @@ struct TPartRect {
     double width = 0.0;
     double height = 0.0;
 };
-
-std::string Upper(std::string s)
-{
-    for (auto& ch : s)
-        ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-    return s;
-}
 
 // Exchange sort by minY: a position keeps comparing with the minY of the part that stood
 // there when the position was reached. A pass without exchanges ends the sort (later
@@ -85,7 +79,7 @@ void BuildCutOrderIndex(TNestingSession& session)
     session.ShowAlertMessage_222("  Cutting path preview calculation, please wait...");
     session.cuttOrderIndex.clear();
 
-    session.IsBeamLayoutNestingType = Upper(session.NESTING_TYPE) == "PROFILES";
+    session.IsBeamLayoutNestingType = UpperText(session.NESTING_TYPE) == "PROFILES";
     const int count = std::clamp(session.AllLoadedPartsCount, 0, MAX_PARTS);
     session.nestedItems_TN.clear();
     for (int i = 0; i < count; ++i) {

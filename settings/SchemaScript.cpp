@@ -1,5 +1,7 @@
 #include "settings/SchemaScript.h"
 
+#include "platform/PlainText.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -20,16 +22,6 @@ bool StartsWithWordCI(std::string_view text, std::string_view word)
     return text.size() == word.size() || !std::isalnum(static_cast<unsigned char>(text[word.size()]));
 }
 
-std::string Trim(std::string_view s)
-{
-    size_t b = 0, e = s.size();
-    while (b < e && std::isspace(static_cast<unsigned char>(s[b])))
-        ++b;
-    while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1])))
-        --e;
-    return std::string(s.substr(b, e - b));
-}
-
 } // namespace
 
 std::vector<std::string> SplitSqlScript(std::string_view script)
@@ -39,7 +31,7 @@ std::vector<std::string> SplitSqlScript(std::string_view script)
     std::string current;
     size_t i = 0;
     auto finish = [&] {
-        std::string stmt = Trim(current);
+        std::string stmt(TrimSpaces(current));
         current.clear();
         if (stmt.empty())
             return;
@@ -48,13 +40,13 @@ std::vector<std::string> SplitSqlScript(std::string_view script)
             while (!rest.empty() && std::isspace(static_cast<unsigned char>(rest.front())))
                 rest.remove_prefix(1);
             if (StartsWithWordCI(rest, "TERM")) {
-                std::string t = Trim(rest.substr(4));
+                std::string t(TrimSpaces(rest.substr(4)));
                 if (!t.empty())
                     terminator = t;
                 return;
             }
         }
-        if (StartsWithWordCI(stmt, "COMMIT") && Trim(std::string_view(stmt).substr(6)).empty())
+        if (StartsWithWordCI(stmt, "COMMIT") && TrimSpaces(std::string_view(stmt).substr(6)).empty())
             return;
         statements.push_back(std::move(stmt));
     };

@@ -1,5 +1,7 @@
 #include "settings/SettingsStore.h"
 
+#include "platform/PlainText.h"
+
 #include <QDir>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -72,23 +74,6 @@ constexpr std::array<TLanguage, 8> kLanguages = {{
     {"GERMAN_TEXT", "GERMAN-TRANSL"},
 }};
 
-std::string_view TrimView(std::string_view s)
-{
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front())))
-        s.remove_prefix(1);
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back())))
-        s.remove_suffix(1);
-    return s;
-}
-
-std::string Upper(std::string_view s)
-{
-    std::string r(s);
-    for (char& c : r)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return r;
-}
-
 QString Q(std::string_view s)
 {
     return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
@@ -150,7 +135,7 @@ TSettingRow RowFrom(const QSqlQuery& q)
 {
     TSettingRow row;
     row.id = q.value(0).toInt();
-    row.name = TrimView(q.value(1).toString().toStdString());
+    row.name = TrimSpaces(q.value(1).toString().toStdString());
     row.value = OptDouble(q.value(2));
     row.text = OptText(q.value(3));
     row.decimal = OptDouble(q.value(4));
@@ -198,7 +183,7 @@ const char* LanguageTranslationLabel(int language)
 
 bool IsLanguageColumn(std::string_view column)
 {
-    const std::string c = Upper(TrimView(column));
+    const std::string c = UpperText(TrimSpaces(column));
     return std::any_of(kLanguages.begin(), kLanguages.end(), [&](const TLanguage& l) { return c == l.column; });
 }
 
@@ -316,7 +301,7 @@ double TSettingsStore::ReadDensityKgM3(std::string_view key) const
 
 void TSettingsStore::ExecuteProcedure(std::string_view procedure, const std::vector<TProcValue>& args)
 {
-    const std::string name = Upper(TrimView(procedure));
+    const std::string name = UpperText(TrimSpaces(procedure));
     const auto& known = KnownProcedures();
     if (std::find(known.begin(), known.end(), name) == known.end())
         throw TDatabaseError("Unknown stored procedure: " + name);
@@ -402,5 +387,5 @@ void TSettingsStore::SetTranslation(int controlId, std::string_view column, std:
     if (!IsLanguageColumn(column))
         throw TDatabaseError("Unknown language column " + std::string(column));
     ExecuteProcedure("SP_SET_TRANSLATION_LIST",
-                     {static_cast<long long>(controlId), Upper(TrimView(column)), std::string(text)});
+                     {static_cast<long long>(controlId), UpperText(TrimSpaces(column)), std::string(text)});
 }

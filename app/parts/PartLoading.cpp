@@ -9,6 +9,7 @@
 #include "platform/DebugOutput.h"
 #include "platform/MemoryGuard.h"
 #include "platform/MessageReporter.h"
+#include "platform/PlainText.h"
 
 #include <cmath>
 #include <charconv>
@@ -410,7 +411,7 @@ TOpenOutcome LoadPartFiles(TNestingSession& session, TPartLibrary& library, cons
         if (hooks.showLoadingAlert)
             hooks.showLoadingAlert(LoadingAlertText(session.ARC_POINTS_DISTANCE, session.MAX_TOLERANCE));
 
-        const std::string upper = UpperAscii(session.SingleFileName);
+        const std::string upper = UpperText(session.SingleFileName);
         const bool dxf = Contains(upper, ".DXF");
         const bool nc1 = !dxf && (Contains(upper, ".NC1") || Contains(upper, ".NC"));
         out.nc1Load = nc1;
@@ -490,7 +491,7 @@ TOpenOutcome LoadPartFiles(TNestingSession& session, TPartLibrary& library, cons
             if (!type.empty())
                 continue;
             type = (*types)[j];
-            const bool profilesType = UpperAscii(session.NESTING_TYPE) == "PROFILES";
+            const bool profilesType = UpperText(session.NESTING_TYPE) == "PROFILES";
             const char* text = nullptr;
             const char* caption = nullptr;
             if (options.profilesMode && nc1 && !profilesType && type != "B") {

@@ -3,16 +3,10 @@
 #include "app/session/NestingSession.h"
 #include "geometry/LayoutServices.h"
 #include "platform/MessageReporter.h"
+#include "platform/PlainText.h"
 
 #include <cctype>
 #include <cmath>
-
-std::string UpperAscii(std::string text)
-{
-    for (char& ch : text)
-        ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-    return text;
-}
 
 bool ItemCenterInTable(TNestingSession& session, int AIndex)
 {
@@ -64,7 +58,7 @@ void SinCosDeg(double angleDeg, double& s, double& c)
 void PatternRotationPOCETNI_POREDAK(TNestingSession& session, PartsContoursList& ASet, int AIndex, double ACentreX,
                                     double ACentreY, double AAngleDeg, double AShiftX, const std::string& ANestingType)
 {
-    if (UpperAscii(ANestingType) == "PROFILES")
+    if (UpperText(ANestingType) == "PROFILES")
         return;
     if (AIndex < 0 || static_cast<size_t>(AIndex) >= ASet.size())
         return;

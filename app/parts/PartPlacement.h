@@ -30,6 +30,3 @@ void PatternMirror(TNestingSession& session, PartsContoursList& ASet, int AIndex
 // Nothing for ANestingType "PROFILES" (any case) or a missing part.
 void PatternRotationPOCETNI_POREDAK(TNestingSession& session, PartsContoursList& ASet, int AIndex, double ACentreX,
                                     double ACentreY, double AAngleDeg, double AShiftX, const std::string& ANestingType);
-
-// Upper-cased copy of an ASCII text (nesting types, file names).
-std::string UpperAscii(std::string text);

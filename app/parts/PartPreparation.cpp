@@ -12,6 +12,7 @@
 #include "geometry/Primitives.h"
 #include "geometry/VertexFinding.h"
 #include "platform/MessageReporter.h"
+#include "platform/PlainText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -248,7 +249,7 @@ void ParkUnplacedParts(TNestingSession& session, const std::vector<int>& initial
 
 double KerfCheckWidth(const TNestingSession& session)
 {
-    const std::string type = UpperAscii(session.NESTING_TYPE);
+    const std::string type = UpperText(session.NESTING_TYPE);
     if (type == "RECTANGULAR" || type == "TRIANGULAR")
         return session.itemsDistance / 1.7;
     return session.itemsDistanceKEEP_MAX_DISTANCE ? session.itemsDistance / 3.0 : session.itemsDistance / 4.0;

@@ -2,18 +2,13 @@
 
 #include "app/session/SettingsMirror.h"
 #include "platform/MessageReporter.h"
+#include "platform/PlainText.h"
 
 #include <algorithm>
 #include <cctype>
 #include <exception>
 
 namespace {
-
-std::string Upper(std::string s)
-{
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return s;
-}
 
 void ClearTable(ContourFlagTable& t)
 {
@@ -176,7 +171,7 @@ void TNestingSession::ResetNestingSession()
 
     // 2. The settings dialog's inverse box: checked unless profile nesting.
     if (settingsMirror) {
-        settingsMirror->chbxInverseItem = Upper(NESTING_TYPE) != "PROFILES";
+        settingsMirror->chbxInverseItem = UpperText(NESTING_TYPE) != "PROFILES";
         ResetControls(TSessionResetStage::InverseBox);
     }
 
