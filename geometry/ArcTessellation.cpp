@@ -244,7 +244,7 @@ TBulgeArcGeometry BulgeArcGeometry(double Bulge, double X1, double Y1, double X2
     return g;
 }
 
-TockePatternsLayouts BulgeToArcPoints(TTocka P1, TTocka P2, double Bulge)
+void NudgeBulgeEnds(TTocka& P1, TTocka& P2)
 {
     for (double* v : {&P1.X, &P1.Y, &P2.X, &P2.Y})
         if (*v == -1.0)
@@ -253,6 +253,11 @@ TockePatternsLayouts BulgeToArcPoints(TTocka P1, TTocka P2, double Bulge)
         P1.X += 0.0001;
     if (P1.Y == P2.Y)
         P1.Y += 0.0001;
+}
+
+TockePatternsLayouts BulgeToArcPoints(TTocka P1, TTocka P2, double Bulge)
+{
+    NudgeBulgeEnds(P1, P2);
     const TBulgeArcGeometry g = BulgeArcGeometry(Bulge, P1.X, P1.Y, P2.X, P2.Y);
     const double sweep = std::abs(g.SweepDeg);
     double middleDeg = 180.0 - RadiansToDegrees(VectorAngle(g.ArcMiddle.Y - g.Centre.Y, g.Centre.X - g.ArcMiddle.X));

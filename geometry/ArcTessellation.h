@@ -95,6 +95,11 @@ struct TBulgeArcGeometry {
 
 TBulgeArcGeometry BulgeArcGeometry(double Bulge, double X1, double Y1, double X2, double Y2);
 
+// Moves bulge segment ends off the values the arc construction cannot take: a coordinate of
+// exactly -1 (the "unset" mark of the readers) becomes 0.0001, and P1 moves by 0.0001 in X
+// and/or Y where it shares that coordinate with P2 (so the chord is never axis-parallel).
+void NudgeBulgeEnds(TTocka& P1, TTocka& P2);
+
 // The arc of a polyline segment from P1 to P2 with bulge factor Bulge (tan of a quarter of
 // the included angle; positive counter-clockwise). Points run from the P1 end to the P2 end;
 // P1 and P2 themselves are not added. A very short arc that yields fewer than three grid

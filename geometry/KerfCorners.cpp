@@ -91,11 +91,7 @@ void KerfCornerArcPoints(const TTocka& V, const TTocka& M, double EdgeAngle, dou
     result.nextPoint = TTocka{};
     double h = 0.0;
     if (dir == 0) {
-        h = EdgeAngle - 90.0 - BisectorAngle - 180.0;
-        if (h < 0.0)
-            h += 360.0;
-        if (h > 360.0)
-            h -= 360.0;
+        h = kdep::WrapAngleOnce(EdgeAngle - 90.0 - BisectorAngle - 180.0);
     } else {
         h = EdgeAngle - 90.0 - BisectorAngle;
     }

@@ -21,6 +21,7 @@ inline double UdaljenostDvajuTocaka(double x1, double y1, double x2, double y2)
     return ::UdaljenostDvajuTocaka(x1, y1, x2, y2);
 }
 inline double Dist(const TTocka& a, const TTocka& b) { return ::UdaljenostDvajuTocaka(a.X, a.Y, b.X, b.Y); }
+inline double WrapAngleOnce(double angleDeg) { return ::WrapAngleOnce(angleDeg); }
 inline double nadjiKutTockeNaKruznici(const TTocka& c, const TTocka& t) { return ::nadjiKutTockeNaKruznici(c, t); }
 inline TTocka PointAtAngle(const TTocka& c, double distance, double angleDeg)
 {

@@ -32,6 +32,17 @@ double VectorAngle(double Y, double X);
 // The angle in [0, 360). An infinite or NaN angle gives NaN (it has no normalised value).
 double NormalizeAngle360(double angleDeg);
 
+// One turn of wrapping for an angle at most one turn out of range: above 360 loses 360,
+// below 0 gains 360, everything else (360 itself, NaN) stays as it is.
+inline double WrapAngleOnce(double angleDeg)
+{
+    if (angleDeg > 360.0)
+        angleDeg -= 360.0;
+    if (angleDeg < 0.0)
+        angleDeg += 360.0;
+    return angleDeg;
+}
+
 // Polar angle of ATargetPoint about ACircleCenter in (0, 2pi]: a target in the +X direction
 // gives 2pi, not 0.
 double nadjiKutTockeNaKruznici(const TTocka& ACircleCenter, const TTocka& ATargetPoint);

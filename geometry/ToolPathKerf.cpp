@@ -20,15 +20,6 @@ void Report(TNestingSession& session, const std::string& text)
         session.reporter->Message(text);
 }
 
-double NormalizeOnce(double a)
-{
-    if (a > 360.0)
-        a -= 360.0;
-    if (a < 0.0)
-        a += 360.0;
-    return a;
-}
-
 bool IsDeleted(const TNestingSession& session, size_t i)
 {
     return i < session.deletedPatternIndex.size() && session.deletedPatternIndex[i] != -1;
@@ -57,14 +48,10 @@ void KerfVertexStep(TNestingSession& session, const TTocka& Prev, const TTocka& 
     const double aP = kdep::nadjiKutTockeNaKruznici(V, Prev) * tol::KerfDegPerRad;
     const double aN = kdep::nadjiKutTockeNaKruznici(V, Next) * tol::KerfDegPerRad;
     const int dir = kdep::PolygonDirection(contour);
-    double f = dir == 1 ? aP - aN : aN - aP;
-    if (f < 0.0)
-        f += 360.0;
-    if (f > 360.0)
-        f -= 360.0;
+    const double f = kdep::WrapAngleOnce(dir == 1 ? aP - aN : aN - aP);
     const double betaRaw = dir == 1 ? aP - f / 2.0 : aN - f / 2.0;
-    const double beta = NormalizeOnce(betaRaw);
-    const double beta2 = NormalizeOnce(betaRaw + 180.0);
+    const double beta = kdep::WrapAngleOnce(betaRaw);
+    const double beta2 = kdep::WrapAngleOnce(betaRaw + 180.0);
 
     auto candidate = [&](double angleDeg) {
         if (rule == TKerfVertexRule::ToolPath)

@@ -1,11 +1,13 @@
 #include "import/DxfReader.h"
 
+#include "geometry/ArcTessellation.h"
 #include "geometry/Tolerances.h"
 #include "import/ContourChaining.h"
 #include "import/ImportDialogs.h"
 #include "import/ImportGeometry.h"
 #include "import/Splines.h"
 #include "geometry/PointList.h"
+#include "geometry/Primitives.h"
 #include "platform/DebugOutput.h"
 #include "platform/MessageReporter.h"
 
@@ -409,15 +411,6 @@ private:
 // ---------------------------------------------------------------------------------------
 // The reader of one call.
 
-double NormalisedAngle(double a)
-{
-    if (a > 360.0)
-        a -= 360.0;
-    if (a < 0.0)
-        a += 360.0;
-    return a;
-}
-
 class TDxfLoad {
 public:
     TDxfLoad(TImportStore& store, const TDxfEnvironment& env) : store_(store), env_(env)
@@ -793,7 +786,7 @@ void TDxfLoad::ProcessLine(int c)
         if (k == k40)
             CircleSteps(c);
         if (k == k50 && tk.At(c + 2) == k51)
-            startAngle_ = NormalisedAngle(ReadUnscaled(c + 1));
+            startAngle_ = WrapAngleOnce(ReadUnscaled(c + 1));
     }
     if (k == k51 && tk.At(c - 2) == k50 && c + 1 < n_)
         ArcSteps(c);
@@ -924,7 +917,7 @@ void TDxfLoad::CircleSteps(int c)
 
 void TDxfLoad::ArcSteps(int c)
 {
-    double end = NormalisedAngle(ReadUnscaled(c + 1));
+    double end = WrapAngleOnce(ReadUnscaled(c + 1));
     if (startAngle_ > end)
         end += 360.0;
     const double sweep = end - startAngle_;
@@ -980,13 +973,7 @@ void TDxfLoad::BulgeSteps(int c)
     }
     vertex_ = false;
 
-    for (double* v : {&bulgeStart_.X, &bulgeStart_.Y, &bulgeEnd_.X, &bulgeEnd_.Y})
-        if (*v == -1.0)
-            *v = 0.0001;
-    if (bulgeStart_.X == bulgeEnd_.X)
-        bulgeStart_.X += 0.0001;
-    if (bulgeStart_.Y == bulgeEnd_.Y)
-        bulgeStart_.Y += 0.0001;
+    NudgeBulgeEnds(bulgeStart_, bulgeEnd_);
     if (bulgeEnd_.X == 0.0 && bulgeEnd_.Y == 0.0)
         bulgeEnd_ = firstVertex_;
 

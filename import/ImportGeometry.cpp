@@ -333,13 +333,7 @@ TockePatternsLayouts BulgeToArcPoints(double pointDistance, TTocka p1, TTocka p2
     TockePatternsLayouts out;
     if (bulge == 0.0 || !std::isfinite(bulge))
         return out;
-    for (double* v : {&p1.X, &p1.Y, &p2.X, &p2.Y})
-        if (*v == -1.0)
-            *v = 0.0001;
-    if (p1.X == p2.X)
-        p1.X += 0.0001;
-    if (p1.Y == p2.Y)
-        p1.Y += 0.0001;
+    NudgeBulgeEnds(p1, p2);
 
     // The kernel's bulge geometry; only the stepping is this library's own (by the arc
     // point distance instead of the kernel's fixed 0.5 mm).
