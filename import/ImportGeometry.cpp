@@ -1,6 +1,7 @@
 #include "import/ImportGeometry.h"
 
 #include "geometry/ArcTessellation.h"
+#include "geometry/Primitives.h"
 #include "geometry/Tolerances.h"
 
 #include <algorithm>
@@ -112,18 +113,11 @@ void BoundsOf(const TContour& c, double start, TRectPoints& out)
 double RoundHalfEven(double v) { return std::nearbyint(v); }
 
 // Coordinates stay far below the range where the plain square root could overflow.
-double TockaDistance(const TTocka& a, const TTocka& b)
-{
-    const double dx = a.X - b.X, dy = a.Y - b.Y;
-    return std::sqrt(dx * dx + dy * dy);
-}
+double TockaDistance(const TTocka& a, const TTocka& b) { return UdaljenostDvajuTocaka(a.X, a.Y, b.X, b.Y); }
 double PointObjectDistance(const VLTTocka& a, const VLTTocka& b) { return TockaDistance(a, b); }
 double PointToObjectDistance(const TTocka& a, const VLTTocka& b) { return TockaDistance(a, b); }
 
-TTocka HalfwayPoint(const TTocka& a, const TTocka& b)
-{
-    return TTocka{a.X + (b.X - a.X) / 2.0, a.Y + (b.Y - a.Y) / 2.0};
-}
+TTocka HalfwayPoint(const TTocka& a, const TTocka& b) { return MidPoint(a.X, a.Y, b.X, b.Y); }
 
 double DirectionAngle(const TTocka& p, const TTocka& q)
 {
