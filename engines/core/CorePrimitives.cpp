@@ -72,20 +72,6 @@ double DirectionAngle(const TTocka& P, const TTocka& Q)
 
 namespace {
 template <typename Points>
-double ShoelaceArea(const Points& pts, int n)
-{
-    if (n <= 0)
-        return 0.0;
-    double sum = 0.0;
-    int j = n - 1;
-    for (int i = 0; i < n; ++i) {
-        sum += (pts[j].X + pts[i].X) * (pts[j].Y - pts[i].Y);
-        j = i;
-    }
-    return std::fabs(sum / 2.0);
-}
-
-template <typename Points>
 bool CrossingNumber(const Points& pts, int n, double X, double negY)
 {
     if (n <= 0)
@@ -122,13 +108,11 @@ void ScanRect(const Points& pts, int n, double start, TRectPoints& out)
 }
 } // namespace
 
-double PointArrayArea(const TockePatternsLayouts& polygon)
-{
-    return ShoelaceArea(polygon, static_cast<int>(polygon.size()));
-}
+// The kernel's shoelace area (closing edge included, non-negative) is the core's rule too.
+double PointArrayArea(const TockePatternsLayouts& polygon) { return PolygonAreaForArray(polygon); }
 
-double ContourArea(const TContour& contour) { return ShoelaceArea(contour, contour.Count()); }
-double ContourArea(const TContour* contour) { return contour ? ContourArea(*contour) : 0.0; }
+double ContourArea(const TContour& contour) { return PolygonArea(contour); }
+double ContourArea(const TContour* contour) { return PolygonArea(contour); }
 
 bool PointInContour(const TContour* contour, double X, double negY)
 {
