@@ -29,6 +29,8 @@ TTocka MidPoint(double X1, double Y1, double X2, double Y2)
 
 TTocka PointDifference(const TTocka& A, const TTocka& B) { return TTocka{A.X - B.X, A.Y - B.Y}; }
 
+double DirectionAngle(const TTocka& P, const TTocka& Q) { return std::atan2(P.Y - Q.Y, P.X - Q.X) + Pi; }
+
 TTocka PointAtAngle(const TTocka& Centre, double Distance, double AngleDeg)
 {
     const double a = AngleDeg * Pi / 180.0;

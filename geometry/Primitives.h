@@ -29,6 +29,10 @@ double RadiansToDegrees(double angle);
 // Called with the Y difference first. NaN on the negative X axis and at the origin.
 double VectorAngle(double Y, double X);
 
+// Direction of the vector from P to Q in radians, counter-clockwise from +X, in (0, 2 pi]:
+// atan2(P.Y - Q.Y, P.X - Q.X) + pi.
+double DirectionAngle(const TTocka& P, const TTocka& Q);
+
 // The angle in [0, 360). An infinite or NaN angle gives NaN (it has no normalised value).
 double NormalizeAngle360(double angleDeg);
 

@@ -119,11 +119,6 @@ double PointToObjectDistance(const TTocka& a, const VLTTocka& b) { return TockaD
 
 TTocka HalfwayPoint(const TTocka& a, const TTocka& b) { return MidPoint(a.X, a.Y, b.X, b.Y); }
 
-double DirectionAngle(const TTocka& p, const TTocka& q)
-{
-    return std::atan2(p.Y - q.Y, p.X - q.X) + std::numbers::pi;
-}
-
 void FirstContourBounds(const PartsContoursList& set, int part, TRectPoints& out)
 {
     if (part < 0 || set.empty() || static_cast<size_t>(part) >= set.size())

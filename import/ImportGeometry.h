@@ -6,6 +6,7 @@
 // Angles are degrees unless a name says otherwise. Every generator replaces the contents
 // of the array it returns; none throws.
 #include "geometry/GeometryTypes.h"
+#include "geometry/Primitives.h"
 
 #include <cstddef>
 
@@ -23,8 +24,8 @@ double PointObjectDistance(const VLTTocka& a, const VLTTocka& b);
 double PointToObjectDistance(const TTocka& a, const VLTTocka& b);
 TTocka HalfwayPoint(const TTocka& a, const TTocka& b);
 
-// The direction from p to q, counter-clockwise from +X, in (0, 2 pi] radians.
-double DirectionAngle(const TTocka& p, const TTocka& q);
+// The direction from p to q, counter-clockwise from +X, in (0, 2 pi] radians (the kernel's).
+using ::DirectionAngle;
 
 // Bounding boxes of a part's contour 0 / of one contour (start values +-1,000,000).
 // A part index of -1 (or outside the set) or an empty set leaves out untouched; a part

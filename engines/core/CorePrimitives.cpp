@@ -65,11 +65,6 @@ double VertexAngle(double prevX, double prevY, double vertX, double vertY, doubl
     return (gamma + other1 + other2 < 180.0) ? 180.0 - gamma : gamma;
 }
 
-double DirectionAngle(const TTocka& P, const TTocka& Q)
-{
-    return std::atan2(P.Y - Q.Y, P.X - Q.X) + std::numbers::pi;
-}
-
 namespace {
 template <typename Points>
 bool CrossingNumber(const Points& pts, int n, double X, double negY)

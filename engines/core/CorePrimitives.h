@@ -25,9 +25,7 @@ bool EdgesCross(const TTocka& A, const TTocka& B, const TTocka& C, const TTocka&
 // tell a convex from a concave vertex.
 double VertexAngle(double prevX, double prevY, double vertX, double vertY, double nextX, double nextY);
 
-// Direction of the vector from P to Q in RADIANS, counter-clockwise from +X, in (0, 2 pi]:
-// atan2(P.Y - Q.Y, P.X - Q.X) + pi.
-double DirectionAngle(const TTocka& P, const TTocka& Q);
+// DirectionAngle (from P to Q, in RADIANS, (0, 2 pi]) is the kernel's, geometry/Primitives.h.
 
 // Shoelace areas (closing edge included); 0 for an empty polygon.
 double PointArrayArea(const TockePatternsLayouts& polygon);
