@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <memory>
 
 TDbGrid::TDbGrid(const QString& name, TDbTableModel& model, unsigned buttons, QWidget* parent)
     : QWidget(parent), model_(model)
@@ -12,7 +13,9 @@ TDbGrid::TDbGrid(const QString& name, TDbTableModel& model, unsigned buttons, QW
     setObjectName(name + QStringLiteral("_panel"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto* nav = new QHBoxLayout;
+    // Owned here until a navigator with at least one button is given to the panel layout;
+    // a grid without buttons has no navigator row at all.
+    auto nav = std::make_unique<QHBoxLayout>();
     struct TBtn { unsigned flag; const char* suffix; const char* text; std::function<void()> act; };
     const TBtn all[] = {
         {navInsert, "_insert", "+", [this] { Insert(); }},
@@ -34,7 +37,7 @@ TDbGrid::TDbGrid(const QString& name, TDbTableModel& model, unsigned buttons, QW
     }
     nav->addStretch();
     if (buttons)
-        layout->addLayout(nav);
+        layout->addLayout(nav.release());
     view_ = new QTableView(this);
     view_->setObjectName(name);
     view_->setModel(&model_);

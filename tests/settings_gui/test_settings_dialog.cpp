@@ -3,6 +3,7 @@
 #include "FakeSettingsHost.h"
 
 #include <QHeaderView>
+#include <QLayout>
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
@@ -194,6 +195,19 @@ const TLimitCase kLimits[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Handlers, SettingsDialogLimits, ::testing::ValuesIn(kLimits),
                          [](const ::testing::TestParamInfo<TLimitCase>& i) { return std::string(i.param.name); });
+
+// A grid built without navigator buttons has no navigator row: its panel holds the view
+// alone (the unused navigator layout is freed, which the AddressSanitizer run checks).
+TEST_F(SettingsDialogTest, GridWithoutButtonsHoldsOnlyItsView)
+{
+    TfrmSettings& d = Open();
+    TDbGrid* grid = d.Grid("dbgSheetDimensionsList");
+    ASSERT_NE(grid, nullptr);
+    EXPECT_TRUE(grid->findChildren<QToolButton*>().isEmpty());
+    ASSERT_NE(grid->layout(), nullptr);
+    EXPECT_EQ(grid->layout()->count(), 1);
+    EXPECT_NE(grid->findChild<QTableView*>(QStringLiteral("dbgSheetDimensionsList")), nullptr);
+}
 
 TEST_F(SettingsDialogTest, SheetInsertedInTheGridReachesTheMainWindowsSheetList)
 {

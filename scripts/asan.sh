@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# AddressSanitizer + UndefinedBehaviourSanitizer run of the whole test suite, in its own
+# build folder (default build-asan). Not part of CI (too slow there); run it by hand:
+#   bash scripts/asan.sh
+# Leaks inside third-party libraries (Qt, Mesa, Firebird, dbus) are suppressed through
+# tests/lsan.supp; our own code is never listed there. LSan matches a suppression against
+# any frame of the allocation stack, so a leak of ours reached through a Qt callback can be
+# hidden: when in doubt, run one test binary without LSAN_OPTIONS and read the stacks.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${VELTROP_ASAN_BUILD_DIR:-$root/build-asan}
+jobs=$(nproc 2>/dev/null || echo 2)
+san="-fsanitize=address,undefined"
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELTROP_BUILD_TESTS=ON \
+  -DVELTROP_BUILD_BENCH=OFF -DCMAKE_CXX_FLAGS="$san -fno-omit-frame-pointer -fno-sanitize-recover=undefined" \
+  -DCMAKE_EXE_LINKER_FLAGS="$san" -DCMAKE_SHARED_LINKER_FLAGS="$san"
+cmake --build "$build" -j "$jobs"
+cd "$build"
+# Mesa's software GL driver is loaded and unloaded at run time by the main window's GL
+# view; an unloaded driver's allocations cannot be named (nor suppressed), so that test runs
+# with the driver preloaded. Only that test: a preloaded runtime would also check the Python
+# helpers that other tests start.
+gl_tests='^test_main_window$'
+preload=""
+dri=/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so
+[ -f "$dri" ] && preload="$(gcc -print-file-name=libasan.so) $dri"
+export ASAN_OPTIONS="detect_leaks=1 ${ASAN_OPTIONS:-}"
+export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp ${LSAN_OPTIONS:-}"
+export UBSAN_OPTIONS="print_stacktrace=1 ${UBSAN_OPTIONS:-}"
+xvfb-run -a ctest --output-on-failure -j4 -E "$gl_tests"
+xvfb-run -a env ${preload:+LD_PRELOAD="$preload"} ctest --output-on-failure -R "$gl_tests"
