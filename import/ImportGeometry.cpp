@@ -119,19 +119,7 @@ double PointToObjectDistance(const TTocka& a, const VLTTocka& b) { return TockaD
 
 TTocka HalfwayPoint(const TTocka& a, const TTocka& b) { return MidPoint(a.X, a.Y, b.X, b.Y); }
 
-void FirstContourBounds(const PartsContoursList& set, int part, TRectPoints& out)
-{
-    if (part < 0 || set.empty() || static_cast<size_t>(part) >= set.size())
-        return;
-    const auto& p = set[static_cast<size_t>(part)];
-    if (p.empty()) {
-        WriteCorners(-1.0, -1.0, -1.0, -1.0, out);
-        return;
-    }
-    if (!p[0])
-        return;
-    BoundsOf(*p[0], 1'000'000.0, out);
-}
+void FirstContourBounds(const PartsContoursList& set, int part, TRectPoints& out) { ContourBounds(set, part, 0, out); }
 
 void ContourBounds(const PartsContoursList& set, int part, int contour, TRectPoints& out)
 {

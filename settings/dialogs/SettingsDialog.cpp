@@ -251,7 +251,7 @@ void TfrmSettings::FormActivate()
     Grid("dbgKerfList")->SetCurrentRow(0);
 }
 
-void TfrmSettings::ButtonOKClick()
+void TfrmSettings::ApplyBeamSheetDimensions()
 {
     try {
         sdBeamSheetDimensions_->PostAll();
@@ -259,6 +259,11 @@ void TfrmSettings::ButtonOKClick()
     } catch (const TDatabaseError& e) {
         ReportError(e.what());
     }
+}
+
+void TfrmSettings::ButtonOKClick()
+{
+    ApplyBeamSheetDimensions();
     disableDatasetScroll = true;
     const bool profiles = host_.NestingType() == QLatin1String("PROFILES");
     const bool useList = Ck("chckApplyToSheetDimensionsMenu")->isChecked() && sdSheetDimensionsList_->RecordCount() > 0;
@@ -352,12 +357,7 @@ void TfrmSettings::FormClose()
 
 void TfrmSettings::PopulateDimensionSheet()
 {
-    try {
-        sdBeamSheetDimensions_->PostAll();
-        sdBeamSheetDimensions_->Apply();
-    } catch (const TDatabaseError& e) {
-        ReportError(e.what());
-    }
+    ApplyBeamSheetDimensions();
     disableDatasetScroll = true;
     host_.BeginSheetListUpdate();
     const bool profiles = host_.NestingType() == QLatin1String("PROFILES");

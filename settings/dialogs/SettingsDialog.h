@@ -146,6 +146,8 @@ private:
     void SetUnitLabels(int system);
     void ApplyCodeClassificationColumns();
     void FillSheetListFromLayoutList();
+    // Posts and applies the profile layout grid; a database error is reported.
+    void ApplyBeamSheetDimensions();
     void UpdatePlasmaControlsFromDB(const std::vector<TSettingRow>& rows);
     void SavePlasmaControlsToDB(TSettingsStore& store, const std::vector<TSettingRow>& rows);
     void FillValues();
