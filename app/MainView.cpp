@@ -1,6 +1,6 @@
 #include "app/MainView.h"
 
-#include "app/session/NestingSession.h"
+#include "model/NestingSession.h"
 
 #include <QOpenGLContext>
 #include <cmath>

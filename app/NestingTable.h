@@ -9,10 +9,10 @@
 // the session, closes the database and writes its backup copy; the program then ends
 // normally (no other process is touched).
 #include "app/core/Language.h"
-#include "app/parts/PartLoading.h"
-#include "app/parts/PartPreparation.h"
-#include "app/session/NestingSession.h"
-#include "app/session/SettingsMirror.h"
+#include "parts/PartLoading.h"
+#include "parts/PartPreparation.h"
+#include "model/NestingSession.h"
+#include "model/SettingsMirror.h"
 #include "settings/SettingsDatabase.h"
 
 #include <QMainWindow>

@@ -4,9 +4,9 @@
 #include "app/NestingTable.h"
 
 #include "app/MainView.h"
-#include "app/parts/IdenticalParts.h"
-#include "app/parts/PartPlacement.h"
-#include "app/parts/VltpPartLibrary.h"
+#include "parts/IdenticalParts.h"
+#include "parts/PartPlacement.h"
+#include "parts/VltpPartLibrary.h"
 #include "geometry/CuttingOrder.h"
 #include "geometry/LayoutServices.h"
 #include "platform/DebugOutput.h"

@@ -1,6 +1,6 @@
 // Kerf kernel hot paths: the kerf-check contours that part preparation builds for every
 // part, and the cutting order of a full sheet.
-#include "app/session/NestingSession.h"
+#include "model/NestingSession.h"
 #include "geometry/CuttingOrder.h"
 #include "geometry/KerfCheck.h"
 #include "geometry/PointList.h"

@@ -1,6 +1,6 @@
 // Part-against-part overlap of two 500-point parts: touching, disjoint by bounding
 // rectangle, overlapping.
-#include "app/session/NestingSession.h"
+#include "model/NestingSession.h"
 #include "geometry/LayoutServices.h"
 #include "geometry/Overlap.h"
 #include "geometry/PointList.h"

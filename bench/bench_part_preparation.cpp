@@ -1,7 +1,7 @@
 // Part preparation of many loaded parts: the identical-part search (about n^2 part scans),
 // the initial order, the kerf-check build and the staging beside the sheet.
-#include "app/parts/PartPreparation.h"
-#include "app/session/NestingSession.h"
+#include "parts/PartPreparation.h"
+#include "model/NestingSession.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,5 +1,5 @@
 // Point-in-polygon and bounding rectangle on a 10,000-point contour.
-#include "app/session/NestingSession.h"
+#include "model/NestingSession.h"
 #include "geometry/BoundingRect.h"
 #include "geometry/PolygonTests.h"
 

@@ -1,5 +1,5 @@
 // Tessellation of 10,000 arcs at the arc point distance, and of 10,000 bulge segments.
-#include "app/session/NestingSession.h"
+#include "model/NestingSession.h"
 #include "geometry/ArcTessellation.h"
 
 #include <benchmark/benchmark.h>

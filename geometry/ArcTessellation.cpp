@@ -1,6 +1,6 @@
 #include "geometry/ArcTessellation.h"
 
-#include "app/session/NestingSession.h"
+#include "model/NestingSession.h"
 #include "geometry/PointList.h"
 #include "geometry/Primitives.h"
 #include "geometry/Tolerances.h"

@@ -11,7 +11,7 @@
 // nullptr. A radius or sweep that is NaN, infinite or above 100000 becomes 1. The session
 // generators run the memory guard (platform/MemoryGuard.h) before the first point and while
 // points are added; when it fires they show its message through session.reporter and stop.
-#include "geometry/GeometryTypes.h"
+#include "model/GeometryTypes.h"
 
 #include <cstdint>
 #include <string>

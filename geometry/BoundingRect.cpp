@@ -1,6 +1,6 @@
 #include "geometry/BoundingRect.h"
 
-#include "app/session/NestingSession.h"
+#include "model/NestingSession.h"
 #include "geometry/Tolerances.h"
 
 #include <cmath>

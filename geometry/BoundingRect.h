@@ -7,7 +7,7 @@
 // one contour and allocates nothing. The scan starts at +/-1,000,000 and lets a NaN
 // coordinate through, so an existing but empty contour gives BottomLeft (1e6, 1e6) and
 // TopRight (-1e6, -1e6).
-#include "geometry/GeometryTypes.h"
+#include "model/GeometryTypes.h"
 
 class TNestingSession;
 

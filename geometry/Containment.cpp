@@ -1,6 +1,6 @@
 #include "geometry/Containment.h"
 
-#include "app/session/NestingSession.h"
+#include "model/NestingSession.h"
 #include "geometry/KerfKernelDeps.h"
 #include "platform/MessageReporter.h"
 

@@ -3,7 +3,7 @@
 // both its rotation centre (centerPartsRotation) and the first point of its outer contour
 // lie inside C. The sheet partners of a part are the other parts that are not deleted,
 // lie on the current sheet (tableID == currTableID) and have a file name.
-#include "geometry/GeometryTypes.h"
+#include "model/GeometryTypes.h"
 
 #include <vector>
 

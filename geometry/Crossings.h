@@ -2,7 +2,7 @@
 // Crossing checks: does a segment cross an open polyline, and where does a loaded part's
 // geometry fail (crossing edges, a hole that starts on the outline's first point, a hole
 // nearly as large as the outline).
-#include "geometry/GeometryTypes.h"
+#include "model/GeometryTypes.h"
 
 class TNestingSession;
 

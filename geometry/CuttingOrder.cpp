@@ -1,6 +1,6 @@
 #include "geometry/CuttingOrder.h"
 
-#include "app/session/NestingSession.h"
+#include "model/NestingSession.h"
 #include "geometry/Containment.h"
 #include "geometry/KerfKernelDeps.h"
 #include "platform/PlainText.h"

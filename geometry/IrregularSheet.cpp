@@ -1,6 +1,6 @@
 #include "geometry/IrregularSheet.h"
 
-#include "app/session/NestingSession.h"
+#include "model/NestingSession.h"
 #include "geometry/KerfKernelDeps.h"
 #include "geometry/PointList.h"
 #include "geometry/PointReduction.h"

@@ -2,7 +2,7 @@
 // Irregular sheet kerf: the outline of an irregular sheet is thinned and moved inward in
 // steps of 1 millimetre, so that parts nested inside it keep the edge distance, and the
 // engines' start points inside it are recomputed.
-#include "geometry/GeometryTypes.h"
+#include "model/GeometryTypes.h"
 #include "geometry/KerfCorners.h"
 
 class TNestingSession;

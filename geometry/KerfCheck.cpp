@@ -1,6 +1,6 @@
 #include "geometry/KerfCheck.h"
 
-#include "app/session/NestingSession.h"
+#include "model/NestingSession.h"
 #include "geometry/KerfKernelDeps.h"
 #include "geometry/KerfVertexStep.h"
 #include "geometry/PointList.h"

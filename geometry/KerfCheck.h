@@ -3,7 +3,7 @@
 // the overlap and containment tests and of the nesting engines. Circles become regenerated
 // circles of radius r ± d, large round holes that are not circles become inset rectangles,
 // every other contour is offset vertex by vertex.
-#include "geometry/GeometryTypes.h"
+#include "model/GeometryTypes.h"
 #include "geometry/KerfCorners.h"
 
 class TNestingSession;

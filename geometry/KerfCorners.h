@@ -3,17 +3,8 @@
 // where the path leaves the first edge, where it joins the second, and a middle point on
 // the corner's bisector at which a circle of the kerf radius just touches the contour.
 // Layout coordinates and degrees. The operations read only their arguments.
-#include "geometry/GeometryTypes.h"
-
-// One corner record. Every field starts zeroed, so a record that no construction filled
-// holds (0, 0) points, which the kerf builders read as "no point".
-struct TTockeKerfLine {
-    bool IsTrueVertex = false;
-    TTocka vertexPoint{};
-    TTocka prevPoint{};
-    TTocka middlePoint{};
-    TTocka nextPoint{};
-};
+#include "model/GeometryTypes.h"
+#include "model/KerfRecords.h"
 
 // Fills vertexPoint = V, prevPoint and nextPoint (the points at distance KerfRadius on the
 // outer normals of the two edges) and middlePoint (searched along the bisector from the

@@ -5,7 +5,7 @@
 // nothing here computes anything of its own.
 #include "geometry/ArcTessellation.h"
 #include "geometry/BoundingRect.h"
-#include "geometry/GeometryTypes.h"
+#include "model/GeometryTypes.h"
 #include "geometry/LayoutServices.h"
 #include "geometry/Overlap.h"
 #include "geometry/PointReduction.h"

@@ -2,7 +2,7 @@
 // General-purpose kerf offsets of contours and polylines, the ordering of a kerf contour's
 // points inside a face-end window, and the extreme-coordinate helpers of the profile
 // layout kerf builder. Layout coordinates (millimetres, Y up). No state, no session.
-#include "geometry/GeometryTypes.h"
+#include "model/GeometryTypes.h"
 
 // Which end of a face kerfContour_ORDER works on.
 enum class TContourSide { csLeft, csRight };

@@ -5,7 +5,7 @@
 //
 // All coordinates are layout coordinates. Invalid part indices (negative, beyond the set
 // or the 2000-entry tables) make these routines do nothing or give their none result.
-#include "geometry/GeometryTypes.h"
+#include "model/GeometryTypes.h"
 
 #include <string>
 #include <utility>

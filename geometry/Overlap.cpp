@@ -1,6 +1,6 @@
 #include "geometry/Overlap.h"
 
-#include "app/session/NestingSession.h"
+#include "model/NestingSession.h"
 #include "geometry/BoundingRect.h"
 #include "geometry/LayoutServices.h"
 #include "geometry/PolygonTests.h"

@@ -8,7 +8,7 @@
 // The inner loops allocate nothing and skip contours and segments whose bounding boxes
 // cannot meet the tested part's rectangle. The tests read the session's part tables and
 // write only overlapedPatternIndex, outOfSheetPatternIndex and overlapedPartIndex.
-#include "geometry/GeometryTypes.h"
+#include "model/GeometryTypes.h"
 
 #include <cstdint>
 #include <string>

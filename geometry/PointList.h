@@ -1,6 +1,6 @@
 #pragma once
 // Conversions between contours (owning point lists) and plain point arrays.
-#include "geometry/GeometryTypes.h"
+#include "model/GeometryTypes.h"
 
 // Deep copy: when source is absent nothing happens; otherwise dest is cleared and
 // receives a copy of every source point in order.

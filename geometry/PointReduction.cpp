@@ -1,6 +1,6 @@
 #include "geometry/PointReduction.h"
 
-#include "app/session/NestingSession.h"
+#include "model/NestingSession.h"
 #include "geometry/ArcTessellation.h"
 #include "geometry/PointList.h"
 #include "geometry/PolygonTests.h"

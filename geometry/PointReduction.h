@@ -1,6 +1,6 @@
 #pragma once
 // Duplicate-point removal and point reduction of the session's parts.
-#include "geometry/GeometryTypes.h"
+#include "model/GeometryTypes.h"
 
 class TNestingSession;
 

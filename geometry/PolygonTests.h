@@ -6,7 +6,7 @@
 // point in view coordinates and test it against the polygon whose vertices are (x, -y).
 // A caller holding a layout point (x, y) passes (x, -y). Everything else is in layout
 // coordinates.
-#include "geometry/GeometryTypes.h"
+#include "model/GeometryTypes.h"
 
 #include <cstdint>
 

@@ -4,7 +4,7 @@
 // in layout coordinates. Floating-point exceptions are masked: degenerate input gives an
 // infinity or a NaN (documented per function); only SegmentIntersectionPoint maps such
 // results to its none value NoPoint. Nothing here throws or allocates.
-#include "geometry/GeometryTypes.h"
+#include "model/GeometryTypes.h"
 
 // Distances, points and angles ------------------------------------------------------------
 

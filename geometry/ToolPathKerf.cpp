@@ -1,6 +1,6 @@
 #include "geometry/ToolPathKerf.h"
 
-#include "app/session/NestingSession.h"
+#include "model/NestingSession.h"
 #include "geometry/Crossings.h"
 #include "geometry/KerfKernelDeps.h"
 #include "geometry/KerfVertexStep.h"

@@ -2,7 +2,7 @@
 // Tool-path kerf contours: every active part's contours are replaced by the path of the
 // centre of the cutting tool at distance d, outside the outer contour and inside each
 // hole, with corner constructions at sharp vertices.
-#include "geometry/GeometryTypes.h"
+#include "model/GeometryTypes.h"
 #include "geometry/KerfCorners.h"
 
 class TNestingSession;

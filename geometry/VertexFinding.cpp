@@ -1,6 +1,6 @@
 #include "geometry/VertexFinding.h"
 
-#include "app/session/NestingSession.h"
+#include "model/NestingSession.h"
 #include "geometry/BoundingRect.h"
 #include "geometry/Primitives.h"
 #include "geometry/Tolerances.h"

@@ -2,7 +2,7 @@
 // Vertex contours: a reduced copy of a part's outer contour that keeps its turning points,
 // points standing off the line through their neighbours, a regular sample and one point after
 // every run of arc pieces.
-#include "geometry/GeometryTypes.h"
+#include "model/GeometryTypes.h"
 
 class TNestingSession;
 

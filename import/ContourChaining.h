@@ -3,7 +3,7 @@
 // to start within the file's chaining tolerance, duplicated lines and stray runs are
 // dropped, and the contours are grouped into parts (an outer contour followed by the
 // contours whose first point lies inside it) that are appended to a part set.
-#include "geometry/GeometryTypes.h"
+#include "model/GeometryTypes.h"
 
 #include <cstdint>
 #include <limits>

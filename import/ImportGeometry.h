@@ -5,7 +5,7 @@
 //
 // Angles are degrees unless a name says otherwise. Every generator replaces the contents
 // of the array it returns; none throws.
-#include "geometry/GeometryTypes.h"
+#include "model/GeometryTypes.h"
 #include "geometry/Primitives.h"
 
 #include <cstddef>

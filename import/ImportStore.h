@@ -2,8 +2,8 @@
 // The import library's result store: one instance per process, filled by the readers and
 // read through the exported functions. The store owns the part set of the last load until
 // FreeLoadedPartsContours; callers that copy the set share its contours.
-#include "app/session/NestingSession.h"
-#include "geometry/GeometryTypes.h"
+#include "model/NestingSession.h"
+#include "model/GeometryTypes.h"
 
 #include <array>
 #include <memory>

@@ -2,7 +2,7 @@
 // Spline evaluation of DXF SPLINE entities: a uniform cubic B-spline over the control
 // points with phantom end points (TBSpline, single precision) and a rational B-spline
 // over the file's knots and weights.
-#include "geometry/GeometryTypes.h"
+#include "model/GeometryTypes.h"
 
 #include <functional>
 #include <stdexcept>

@@ -1,6 +1,6 @@
 #include "import/VeltropDXFParser.h"
 
-#include "app/session/NestingSession.h"
+#include "model/NestingSession.h"
 
 namespace vltp {
 

@@ -3,8 +3,8 @@
 // Every export is called from the program's GUI thread, one at a time; none throws.
 // Tables returned by value are copied into the caller's buffer; the part set is handed out
 // by reference and stays owned by the library until VLTDLL_FreePartsContoursList.
-#include "app/session/NestingSession.h"
-#include "geometry/GeometryTypes.h"
+#include "model/NestingSession.h"
+#include "model/GeometryTypes.h"
 #include "import/ImportDialogs.h"
 #include "import/ImportStore.h"
 #include "platform/VltExport.h"

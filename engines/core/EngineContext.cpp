@@ -1,4 +1,4 @@
-#include "app/session/NestingSession.h"
+#include "model/NestingSession.h"
 #include "engines/core/CorePrimitives.h"
 #include "engines/core/EngineTypes.h"
 #include "engines/core/PartTransforms.h"

@@ -6,7 +6,7 @@
 // Every engine library links its own copy of the core (hidden symbols), so no two
 // engines share a table or a global. Part indices run 0 .. MAX_PARTS - 1; a part set with
 // more parts than that is outside the model and its extra parts are ignored by the core.
-#include "geometry/GeometryTypes.h"
+#include "model/GeometryTypes.h"
 
 #include <array>
 #include <atomic>

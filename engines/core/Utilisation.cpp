@@ -1,6 +1,6 @@
 #include "engines/core/Utilisation.h"
 
-#include "app/session/NestingSession.h"
+#include "model/NestingSession.h"
 #include "engines/core/CorePrimitives.h"
 #include "engines/core/OverlapTests.h"
 #include "engines/core/PartTransforms.h"

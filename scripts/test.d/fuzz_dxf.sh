@@ -9,7 +9,7 @@ out=${VELTROP_BUILD_DIR:-$root/build}/fuzz
 seconds=${FUZZ_SECONDS:-60}
 mkdir -p "$out/corpus" "$out/artifacts"
 
-sources=("$root"/tests/fuzz/fuzz_dxf.cpp "$root"/geometry/*.cpp "$root"/app/session/*.cpp)
+sources=("$root"/tests/fuzz/fuzz_dxf.cpp "$root"/geometry/*.cpp "$root"/model/*.cpp)
 # The headless stand-ins only: a platform source that includes a Qt header (or one of
 # ours that does) stays out of the fuzz build.
 for f in "$root"/platform/*.cpp; do

@@ -6,7 +6,7 @@
 // ISettingsHost; messages go through the message reporter. GUI thread only.
 //
 // The values other code reads are published GUI-free in Values() after every load and save.
-#include "app/session/SettingsMirror.h"
+#include "model/SettingsMirror.h"
 #include "settings/SettingsDialogValues.h"
 #include "settings/SettingsStore.h"
 #include "settings/dialogs/DbGrid.h"

@@ -1,7 +1,7 @@
 // The session's reset: every table back to its empty state, the limits and the part
 // records' classification kept, and the settings mirror's rules.
-#include "app/session/NestingSession.h"
-#include "app/session/SettingsMirror.h"
+#include "model/NestingSession.h"
+#include "model/SettingsMirror.h"
 #include "platform/MessageReporter.h"
 
 #include <gtest/gtest.h>

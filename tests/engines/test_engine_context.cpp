@@ -1,7 +1,7 @@
 // The calling shape: input snapshot, layout set-up, control object and random generator.
 #include "EngineTestShapes.h"
 
-#include "app/session/NestingSession.h"
+#include "model/NestingSession.h"
 #include "platform/MessageReporter.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // Utilisation of known layouts and parking of overlapping parts.
 #include "EngineTestShapes.h"
 
-#include "app/session/NestingSession.h"
+#include "model/NestingSession.h"
 
 #include <gtest/gtest.h>
 

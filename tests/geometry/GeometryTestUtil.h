@@ -1,7 +1,7 @@
 #pragma once
 // Small builders shared by the geometry tests.
-#include "app/session/NestingSession.h"
-#include "geometry/GeometryTypes.h"
+#include "model/NestingSession.h"
+#include "model/GeometryTypes.h"
 
 #include <cmath>
 #include <initializer_list>

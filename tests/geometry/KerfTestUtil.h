@@ -1,7 +1,7 @@
 #pragma once
 // Shared builders of the kerf tests: contours, shapes and sessions.
-#include "app/session/NestingSession.h"
-#include "geometry/GeometryTypes.h"
+#include "model/NestingSession.h"
+#include "model/GeometryTypes.h"
 #include "platform/MessageReporter.h"
 
 #include <algorithm>

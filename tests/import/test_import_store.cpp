@@ -1,7 +1,7 @@
 // The library's result store and its parameter functions.
 #include "import/VeltropDXFParser.h"
 
-#include "app/session/NestingSession.h"
+#include "model/NestingSession.h"
 
 #include <gtest/gtest.h>
 

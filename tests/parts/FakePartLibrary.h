@@ -1,7 +1,7 @@
 #pragma once
 // A stand-in for the import library: hands out a prepared part set and role tables, and
 // records what the open command asked of it.
-#include "app/parts/PartLoading.h"
+#include "parts/PartLoading.h"
 
 #include <functional>
 #include <memory>

@@ -1,7 +1,7 @@
 #pragma once
 // Builders of hand-made parts for the part loading and preparation tests.
-#include "app/session/NestingSession.h"
-#include "geometry/GeometryTypes.h"
+#include "model/NestingSession.h"
+#include "model/GeometryTypes.h"
 #include "platform/MessageReporter.h"
 
 #include <cmath>

@@ -1,6 +1,6 @@
 // Identical part count and the likeness of quantity records.
 #include "PartsTestUtil.h"
-#include "app/parts/IdenticalParts.h"
+#include "parts/IdenticalParts.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // the part copy with its limits and the role flags that follow their contours.
 #include "FakePartLibrary.h"
 #include "PartsTestUtil.h"
-#include "app/parts/PartLoading.h"
-#include "app/parts/PartPreparation.h"
+#include "parts/PartLoading.h"
+#include "parts/PartPreparation.h"
 #include "platform/MemoryGuard.h"
 
 #include <gtest/gtest.h>

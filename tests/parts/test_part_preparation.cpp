@@ -1,8 +1,8 @@
 // Part preparation: initial order, parking, kerf-check set, orientation and staging.
 #include "PartsTestUtil.h"
-#include "app/parts/IdenticalParts.h"
-#include "app/parts/PartPlacement.h"
-#include "app/parts/PartPreparation.h"
+#include "parts/IdenticalParts.h"
+#include "parts/PartPlacement.h"
+#include "parts/PartPreparation.h"
 #include "geometry/LayoutServices.h"
 #include "geometry/PointList.h"
 

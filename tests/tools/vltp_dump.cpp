@@ -5,7 +5,7 @@
 // --markers <layer> ("MARKERS"), --units <0|1|4> (DXF_PARSER_INSUNITS, default 4),
 // --spline <type> (0 rational, 1 uniform), --points (also print every contour's points). Exit status 0 when the load succeeded, 1 when
 // the library refused the files, 2 on a usage or file error.
-#include "app/session/NestingSession.h"
+#include "model/NestingSession.h"
 #include "geometry/PolygonTests.h"
 #include "import/VltpInterface.h"
 #include "platform/MessageReporter.h"

@@ -1,9 +1,9 @@
 // DXF fixtures loaded into a session through the import library's exports, then prepared.
 #include "PartsTestUtil.h"
-#include "app/parts/IdenticalParts.h"
-#include "app/parts/PartLoading.h"
-#include "app/parts/PartPreparation.h"
-#include "app/parts/VltpPartLibrary.h"
+#include "parts/IdenticalParts.h"
+#include "parts/PartLoading.h"
+#include "parts/PartPreparation.h"
+#include "parts/VltpPartLibrary.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 // Placement routines of part preparation on the session's part sets: the strict centre test,
 // the mirror and the start-orientation rotation of one part.
-#include "geometry/GeometryTypes.h"
+#include "model/GeometryTypes.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "app/parts/VltpPartLibrary.h"
+#include "parts/VltpPartLibrary.h"
 
 #include "import/VltpInterface.h"
 

@@ -1,8 +1,8 @@
-#include "app/parts/PartPreparation.h"
+#include "parts/PartPreparation.h"
 
-#include "app/parts/IdenticalParts.h"
-#include "app/parts/PartPlacement.h"
-#include "app/session/NestingSession.h"
+#include "parts/IdenticalParts.h"
+#include "parts/PartPlacement.h"
+#include "model/NestingSession.h"
 #include "geometry/BoundingRect.h"
 #include "geometry/KerfCheck.h"
 #include "geometry/LayoutServices.h"

@@ -6,7 +6,7 @@
 // File contents are untrusted: any byte sequence gives lines, and a file that is too short,
 // unreadable or over the limits is reported and never crashes the load or loses the parts
 // already in the session.
-#include "geometry/GeometryTypes.h"
+#include "model/GeometryTypes.h"
 
 #include <array>
 #include <functional>

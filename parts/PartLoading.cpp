@@ -1,7 +1,7 @@
-#include "app/parts/PartLoading.h"
+#include "parts/PartLoading.h"
 
-#include "app/parts/PartPlacement.h"
-#include "app/session/NestingSession.h"
+#include "parts/PartPlacement.h"
+#include "model/NestingSession.h"
 #include "geometry/BoundingRect.h"
 #include "geometry/LayoutServices.h"
 #include "geometry/PointReduction.h"

@@ -1,6 +1,6 @@
-#include "app/parts/IdenticalParts.h"
+#include "parts/IdenticalParts.h"
 
-#include "app/session/NestingSession.h"
+#include "model/NestingSession.h"
 #include "geometry/BoundingRect.h"
 #include "geometry/PolygonTests.h"
 #include "geometry/Primitives.h"

@@ -1,6 +1,6 @@
-#include "app/parts/PartPlacement.h"
+#include "parts/PartPlacement.h"
 
-#include "app/session/NestingSession.h"
+#include "model/NestingSession.h"
 #include "geometry/LayoutServices.h"
 #include "platform/MessageReporter.h"
 #include "platform/PlainText.h"

@@ -2,8 +2,8 @@
 // The session: the loaded parts with their contours and the per-part tables
 // (index = part number, at most MAX_PARTS parts and MAX_CONTOURS contours a part).
 // GUI-free; the main window inherits it, the libraries receive a pointer to it.
-#include "geometry/GeometryTypes.h"
-#include "geometry/KerfCorners.h"
+#include "model/GeometryTypes.h"
+#include "model/KerfRecords.h"
 
 #include <array>
 #include <atomic>

@@ -1,6 +1,6 @@
-#include "app/session/NestingSession.h"
+#include "model/NestingSession.h"
 
-#include "app/session/SettingsMirror.h"
+#include "model/SettingsMirror.h"
 #include "platform/MessageReporter.h"
 #include "platform/PlainText.h"
 

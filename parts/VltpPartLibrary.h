@@ -1,6 +1,6 @@
 #pragma once
 // The import library vltp bound through its exported functions, as the open command uses it.
-#include "app/parts/PartLoading.h"
+#include "parts/PartLoading.h"
 
 class TSettingsMirror;
 

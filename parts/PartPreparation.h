@@ -8,7 +8,7 @@
 // point-count label, colour option and its timer) goes through TPreparePartsHooks, so the
 // same code runs headless, on the GUI thread and on the post-nesting worker (whose hooks
 // carry the calls over to the GUI thread). Messages go through session.reporter.
-#include "geometry/GeometryTypes.h"
+#include "model/GeometryTypes.h"
 
 #include <functional>
 #include <string>
