@@ -116,18 +116,38 @@ TEST(ChooseBestQuarterTurn, COpeningEndsFacingRightInBothSets)
     }
 }
 
+// A thin arc band from 320 to 525 degrees about the origin: its open side scores 1 at best
+// when only turned, and 0 once mirrored.
+std::vector<TTocka> ArcBand()
+{
+    std::vector<TTocka> pts = Arc(0, 0, 200, 320, 525, 40);
+    const std::vector<TTocka> inner = Arc(0, 0, 180, 525, 320, 40);
+    pts.insert(pts.end(), inner.begin(), inner.end());
+    return pts;
+}
+
+double SignedArea(const TContour& c)
+{
+    double a2 = 0;
+    for (int i = 0; i < c.Count(); ++i)
+        a2 += c[i].X * c[(i + 1) % c.Count()].Y - c[(i + 1) % c.Count()].X * c[i].Y;
+    return a2 / 2;
+}
+
 TEST(ChooseBestQuarterTurn, MirrorOnlyWhereAllowed)
 {
-    // An L whose mirror image scores lower than any of its turns would be needed to tell;
-    // here a part that may not be mirrored is checked never to come out mirrored: its
-    // point order stays counter-clockwise.
-    Turned t(COpeningLeft());
-    t.Choose();
-    double area2 = 0;
-    const TContour& c = *t.first[0][0];
-    for (int i = 0; i < c.Count(); ++i)
-        area2 += c[i].X * c[(i + 1) % c.Count()].Y - c[(i + 1) % c.Count()].X * c[i].Y;
-    EXPECT_GT(area2, 0.0);
+    Turned fixed(ArcBand());
+    const double entryArea = SignedArea(*fixed.first[0][0]);
+    EXPECT_TRUE(fixed.Choose());
+    EXPECT_EQ(OrientationBlockScore(fixed.first, fixed.c1, 0), 1);
+    EXPECT_GT(SignedArea(*fixed.first[0][0]) * entryArea, 0.0) << "not mirrored";
+
+    Turned free(ArcBand());
+    free.mirror[0] = true;
+    EXPECT_TRUE(free.Choose());
+    EXPECT_EQ(OrientationBlockScore(free.first, free.c1, 0), 0);
+    EXPECT_LT(SignedArea(*free.first[0][0]) * entryArea, 0.0) << "mirrored";
+    EXPECT_LT(SignedArea(*free.second[0][0]) * entryArea, 0.0) << "the second set mirrored with it";
 }
 
 TEST(ChooseBestQuarterTurn, RejectsBadArguments)

@@ -50,6 +50,9 @@ struct TOptions {
     bool sheetGiven = false;
 };
 
+// A day: a longer wait would only overflow the clock arithmetic of the watchdog.
+constexpr double kMaxTimeLimit = 86400.0;
+
 const char* kUsage =
     "usage: vltnest [--sheet W H] [--engine 1..5] [--workers 1..3] [--seed S] [--time-limit SEC]\n"
     "               [--gap MM] [--layout-out FILE] PART_FILE...\n"
@@ -99,8 +102,8 @@ bool ParseArgs(int argc, char** argv, TOptions& o, std::string& error)
                 return error.empty() ? (error = "--seed takes a whole number", false) : false;
             ++i;
         } else if (a[i] == "--time-limit") {
-            if (!need(1) || !ParseDouble(a[i + 1], o.timeLimit) || o.timeLimit <= 0)
-                return error.empty() ? (error = "--time-limit takes a positive number of seconds", false) : false;
+            if (!need(1) || !ParseDouble(a[i + 1], o.timeLimit) || o.timeLimit <= 0 || o.timeLimit > kMaxTimeLimit)
+                return error.empty() ? (error = "--time-limit takes seconds from 0 to 86400", false) : false;
             ++i;
         } else if (a[i] == "--gap") {
             if (!need(1) || !ParseDouble(a[i + 1], o.gap) || o.gap < 0)
