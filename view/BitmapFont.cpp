@@ -112,15 +112,21 @@ bool TBitmapFont::build(const QString& face, int pixelHeight)
     return true;
 }
 
+std::string FontListCodes(const std::string& text)
+{
+    std::string codes;
+    codes.reserve(text.size());
+    for (unsigned char c : text)
+        if (c >= kFirstCode && c < kFirstCode + kGlyphCount)
+            codes.push_back(static_cast<char>(c));
+    return codes;
+}
+
 void TBitmapFont::Print(const std::string& text) const
 {
     if (text.empty() || base_ == 0)
         return;
-    std::vector<GLubyte> codes;
-    codes.reserve(text.size());
-    for (unsigned char c : text)
-        if (c >= kFirstCode && c < kFirstCode + kGlyphCount)
-            codes.push_back(c);
+    const std::string codes = FontListCodes(text);
     if (codes.empty())
         return;
     glPushAttrib(GL_LIST_BIT);

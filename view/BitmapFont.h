@@ -11,6 +11,10 @@
 
 class QOpenGLContext;
 
+// The list offsets a text calls (its bytes of codes 32 to 127, in order); other bytes have
+// no glyph and are left out.
+std::string FontListCodes(const std::string& text);
+
 class TBitmapFont {
 public:
     // The font of the current context, built on first use with the face and the pixel

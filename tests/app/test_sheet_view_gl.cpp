@@ -7,6 +7,7 @@
 #include "geometry/BoundingRect.h"
 #include "platform/MessageReporter.h"
 #include "view/BitmapFont.h"
+#include "view/DrawList.h"
 
 #include <QApplication>
 #include <QDir>
@@ -21,6 +22,7 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 #include <cmath>
+#include <thread>
 
 namespace {
 
@@ -220,6 +222,28 @@ TEST_F(SheetViewGL, APassWithoutContextDrawsNothingAndDoesNotCrash)
     EXPECT_EQ(kept, first);
     EXPECT_TRUE(view->EnableOpenGLContext());
     EXPECT_NE(w_->DC, nullptr);
+}
+
+TEST_F(SheetViewGL, AWorkerPublishesItsProgressAndThePassDrawsIt)
+{
+    w_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w_.get()));
+    TMainView* view = w_->View();
+    auto drawing = std::make_shared<TDrawList>();
+    drawing->Begin(TPrimitive::Lines, TDrawColour{0.0, 1.0, 0.0}, 5.0);
+    drawing->Vertex(500.0, -750.0);
+    drawing->Vertex(2500.0, -750.0);
+    const int passes = view->PaintPasses();
+    std::thread worker([&] { view->PublishProgress(drawing); });
+    worker.join();
+    // The repaint request reaches the GUI thread through its event queue.
+    QTRY_VERIFY_WITH_TIMEOUT(view->PaintPasses() > passes, 5000);
+    double x = 0, y = 0;
+    view->ZoomController().SceneToWindow(1500.0, -750.0, x, y);
+    const QRect around(static_cast<int>(x) - 3, static_cast<int>(y) - 3, 7, 7);
+    EXPECT_LT(BestMatch(view->grabFramebuffer(), around, 0, 255, 0), 30);
+    view->PublishProgress(nullptr);
+    EXPECT_GT(BestMatch(view->grabFramebuffer(), around, 0, 255, 0), 200);
 }
 
 int main(int argc, char** argv)

@@ -1,5 +1,6 @@
 // Draw lists sent through the recording painter: state before each primitive, items
 // drawn in the colour that is current, stipple around one item, texts at their positions.
+#include "view/BitmapFont.h"
 #include "view/DrawList.h"
 #include "view/RecordingPainter.h"
 
@@ -47,4 +48,12 @@ TEST(RecordingPainter, CountsWithoutKeepingVertices)
     EXPECT_EQ(p.VerticesSent(), 3u);
     EXPECT_TRUE(p.primitives.empty());
     EXPECT_TRUE(p.texts.empty());
+}
+
+TEST(BitmapFont, OnlyCharactersWithAGlyphCallAList)
+{
+    EXPECT_EQ(FontListCodes("12."), "12.");
+    EXPECT_EQ(FontListCodes("ab"), "ab");
+    EXPECT_EQ(FontListCodes("X\xC3\xA9Y\tZ\x7F"), "XYZ\x7F") << "codes above 127 and below 32 draw nothing";
+    EXPECT_EQ(FontListCodes(std::string()), "");
 }
