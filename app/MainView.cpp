@@ -105,9 +105,10 @@ void TMainView::DisableOpenGLContext()
     session_.RC = nullptr;
 }
 
-void TMainView::resizeGL(int w, int h)
+void TMainView::resizeGL(int, int)
 {
-    zoom_.SetViewport(w, h);
+    // The controller counts window pixels, as the pointer positions do.
+    zoom_.SetViewport(width(), height());
 }
 
 void TMainView::PublishProgress(std::shared_ptr<const TDrawList> drawing)
@@ -133,7 +134,7 @@ void TMainView::paintGL()
     // DC and RC meanwhile, and the pass draws nothing.
     if (!HasContext() || QOpenGLContext::currentContext() != context())
         return;
-    TGLPainter painter(TBitmapFont::ForCurrentContext(session_.textFontSize));
+    TGLPainter painter(TBitmapFont::ForCurrentContext(session_.textFontSize), devicePixelRatioF());
     const std::shared_ptr<const TDrawList> progress = Progress();
     if (paintPass)
         paintPass(painter, progress.get());

@@ -11,7 +11,11 @@ void TGLPainter::SetClearColor(double r, double g, double b, double a)
 
 void TGLPainter::ClearBuffers() { glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT); }
 
-void TGLPainter::SetViewport(int x, int y, int width, int height) { glViewport(x, y, width, height); }
+void TGLPainter::SetViewport(int x, int y, int width, int height)
+{
+    const auto scaled = [this](int v) { return static_cast<GLint>(v * viewportScale_ + 0.5); };
+    glViewport(scaled(x), scaled(y), scaled(width), scaled(height));
+}
 
 void TGLPainter::SetOrthoProjection(double left, double right, double bottom, double top, double zNear, double zFar)
 {

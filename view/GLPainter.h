@@ -7,7 +7,12 @@ class TBitmapFont;
 
 class TGLPainter final : public TPainter {
 public:
-    explicit TGLPainter(const TBitmapFont* font = nullptr) : font_(font) {}
+    // viewportScale: device pixels per window pixel; the viewport a pass asks for (in window
+    // pixels, as the view controller and the pointer positions count them) is scaled by it.
+    explicit TGLPainter(const TBitmapFont* font = nullptr, double viewportScale = 1.0)
+        : font_(font), viewportScale_(viewportScale > 0.0 ? viewportScale : 1.0)
+    {
+    }
 
     void SetClearColor(double r, double g, double b, double a) override;
     void ClearBuffers() override;
@@ -28,4 +33,5 @@ public:
 
 private:
     const TBitmapFont* font_;
+    double viewportScale_;
 };
