@@ -5,6 +5,7 @@
 #include "platform/MessageReporter.h"
 
 #include <algorithm>
+#include <cmath>
 #include <exception>
 #include <string>
 #include <vector>
@@ -24,7 +25,9 @@ void Crossings(const TContour& c, double mx, std::vector<double>& ys)
         const TTocka& b = c[(i + 1) % n];
         if ((a.X < mx) == (b.X < mx))
             continue;
-        ys.push_back(a.Y + (mx - a.X) * (b.Y - a.Y) / (b.X - a.X));
+        const double y = a.Y + (mx - a.X) * (b.Y - a.Y) / (b.X - a.X);
+        if (std::isfinite(y)) // a point that is not a number takes no part in the order
+            ys.push_back(y);
     }
 }
 
