@@ -245,6 +245,37 @@ TEST(SheetView, UsedLengthMarkerAndTextWithAPoint)
     }
 }
 
+TEST(SheetView, AdjustmentPointsOfAnIrregularSheetWithTheirCoordinates)
+{
+    TSessionFixture f;
+    f.s->irregularSheet = {TTocka{0, 0}, TTocka{1000, 0}, TTocka{1000, 800}, TTocka{0, 0}};
+    f.s->irregularAdjustmentPoints = {TTocka{100, 200}, TTocka{900, 200}, TTocka{900, 700}, TTocka{100, 700}};
+    TRecordingPainter p;
+    FormPaintPass(*f.s, p, {});
+    std::vector<const TRecordedText*> labels;
+    for (const TRecordedText& t : p.texts)
+        if (t.text.rfind("X: ", 0) == 0 || t.text.rfind("Y: ", 0) == 0)
+            labels.push_back(&t);
+    ASSERT_EQ(labels.size(), 8u);
+    // Points 0 to 2: below the point, starting 200 left of point 0, 50 right of point 1 and
+    // at point 2; point 3 above it, at the point.
+    const double expected[8][2] = {{-100, -165}, {-100, -130}, {950, -165}, {950, -130},
+                                   {900, -665}, {900, -630}, {100, -770}, {100, -735}};
+    for (size_t i = 0; i < 8; ++i) {
+        EXPECT_DOUBLE_EQ(labels[i]->x, expected[i][0]) << i;
+        EXPECT_DOUBLE_EQ(labels[i]->y, expected[i][1]) << i;
+        EXPECT_TRUE(SameColour(labels[i]->colour, 0.5, 0.9, 0.7));
+    }
+    EXPECT_EQ(labels[0]->text, "X: 100.00");
+    EXPECT_EQ(labels[1]->text, "Y: 200.00") << "the stored y, not negated";
+    // Each point gets a circle of radius 10 in (0.2, 0.8, 0.8).
+    int circles = 0;
+    for (const TRecordedPrimitive* prim : p.Of(TPrimitive::LineStrip))
+        if (SameColour(prim->colour, 0.2, 0.8, 0.8) && prim->vertices.size() > 20)
+            ++circles;
+    EXPECT_EQ(circles, 4);
+}
+
 TEST(SheetView, RectangleSelectionNeedsIdleWorkersAndAFirstCorner)
 {
     for (double x1 : {0.0, 100.0}) {
