@@ -131,8 +131,8 @@ void BuildSheetGrid(const TNestingSession& s, TDrawList& out)
     const double n = std::nearbyint(s.sheetWidth / step);
     if (!(n >= 2.0))
         return;
-    TDrawItem& it = out.Begin(TPrimitive::Lines, TDrawColour{}, 1.0, false);
-    (void)it;
+    // Drawn in the sheet colour set before it.
+    out.Begin(TPrimitive::Lines, TDrawColour{}, 1.0, /*setsColour=*/false);
     for (double i = 1; i <= n - 1; ++i) {
         out.Vertex(i * step, 0.0);
         out.Vertex(i * step, -s.sheetHeight);
