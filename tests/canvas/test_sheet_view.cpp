@@ -87,6 +87,17 @@ TEST(SheetView, SheetOutlineFramesAndAxesInViewCoordinates)
     EXPECT_DOUBLE_EQ(f.s->ratioTableBottom, 1500.0);
 }
 
+TEST(SheetView, PrintPictureHasALightBackgroundAndNoGrid)
+{
+    TSessionFixture f;
+    f.s->CurrFunction = "Print";
+    TRecordingPainter p;
+    FormPaintPass(*f.s, p, {});
+    EXPECT_TRUE(SameColour(p.clearColour, 0.9, 0.9, 0.9));
+    EXPECT_TRUE(GridXs(p, 1500.0).empty());
+    EXPECT_EQ(p.presents, 1);
+}
+
 // ---- exits: what the pass must not draw
 
 struct TExitCase {
