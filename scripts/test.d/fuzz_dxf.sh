@@ -20,7 +20,7 @@ for f in "$root"/import/*.cpp; do
   [ "$(basename "$f")" = exports.cpp ] || sources+=("$f")
 done
 
-cp "$root"/tests/fixtures/dxf/*.dxf "$out/corpus/"
+cp "$root"/tests/fixtures/dxf/*.dxf "$root"/tests/fuzz/regressions/*.dxf "$out/corpus/"
 if /usr/bin/python3 -c "import ezdxf" 2>/dev/null; then
   /usr/bin/python3 "$root/tests/fixtures/dxf/generate.py" --out "$out/generated" >/dev/null
   cp "$out"/generated/*.dxf "$out/corpus/"
