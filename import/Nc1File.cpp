@@ -315,9 +315,10 @@ int ScanBlocks(std::vector<TTaggedLine>& lines, TNc1BlockCounts& counts)
         break;
     }
     // 5: the old block part goes.
+    // Every block goes, also a marking block written before the first contour block.
     int cut = -1;
     for (int i = first; i < n; ++i)
-        if (isHeader2(lines[static_cast<size_t>(i)].text, {"AK", "IK", "BO", "KA"})) {
+        if (IsNc1BlockHeader(Trim(lines[static_cast<size_t>(i)].text))) {
             cut = i;
             break;
         }

@@ -51,7 +51,9 @@ INSTANTIATE_TEST_SUITE_P(
         TFixtureCase{"two_separate_parts.dxf", 2, {1, 1}, {2500.0, 10000.0}, {}},
         TFixtureCase{"inches_square.dxf", 1, {1}, {6451.6}, {}},
         TFixtureCase{"insert_is_ignored.dxf", 1, {1}, {10000.0}, {}},
-        TFixtureCase{"spline_closed_blob.dxf", 1, {1}, {5743.6}, {}}),
+        TFixtureCase{"spline_closed_blob.dxf", 1, {1}, {5743.6}, {}},
+        // Written as other CAD programs write R2007: codes without leading blanks, no Z.
+        TFixtureCase{"foreign_r2007_circle_in_circle_loose_lines.dxf", 1, {2}, {153.9}, {}}),
     [](const auto& info) {
         std::string n = info.param.file;
         for (auto& ch : n)
