@@ -556,6 +556,8 @@ bool TDxfLoad::Run(const std::vector<std::vector<std::string>>& files, const std
             return false;
         }
     }
+    if (store_.parts.empty() && store_.diagnostics.empty())
+        Diagnose(-1, "no part found in the files");
     return !store_.parts.empty();
 }
 
