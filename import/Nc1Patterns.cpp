@@ -57,7 +57,7 @@ const TPattern& Whole()
 }
 const TPattern& BlockHeader()
 {
-    thread_local const TPattern p(R"(\A[A-Za-z]{2}\z)");
+    thread_local const TPattern p(R"(\A[A-Z]{2}\z)");
     return p;
 }
 const TPattern& DstvBlock()

@@ -10,7 +10,7 @@ namespace vltp {
 bool IsNc1Decimal(std::string_view s);
 // A whole number without sign or fraction (a quantity).
 bool IsNc1Whole(std::string_view s);
-// A block header line: exactly two letters.
+// A block header line: exactly two upper-case letters.
 bool IsNc1BlockHeader(std::string_view s);
 // A block name of the DSTV format (ST, EN, AK, IK, BO, SI, KO, PU, KA and the further
 // blocks the format defines that this reader drops).

@@ -7,7 +7,9 @@
 #include "import/Nc1Faces.h"
 #include "import/Nc1File.h"
 #include "import/Nc1Offset.h"
+#include "import/Nc1Patterns.h"
 #include "import/Nc1Reader.h"
+#include "import/VeltropDXFParser.h"
 #include "import/StrokeFont.h"
 #include "platform/MessageReporter.h"
 
@@ -790,6 +792,30 @@ TEST(PieceMarkLayout, TwoBlanksLeaveAGapOfOneCharacterAndTheWidthShrinksToOneOve
     };
     // h = 50: the second I sits one advance plus two half advances further on.
     EXPECT_NEAR(midX(2) - midX(1), 100.0, 1e-6);
+}
+
+} // namespace
+
+namespace {
+
+TEST(Nc1Units, AnNc1LoadNeverTakesTheUnitOfAnEarlierDxfLoad)
+{
+    auto store = std::make_unique<TImportStore>();
+    store->ArcPointsDistance = 0.5;
+    store->UnitSystem = "IMPERIAL"; // left by a DXF load in inches
+    const auto file = Join(Header("B"), Join(kSquareV, {"EN"}));
+    ASSERT_TRUE(LoadNC1(*store, {file}, {"p.nc1"}));
+    EXPECT_EQ(store->UnitSystem, "METRIC");
+    EXPECT_NEAR(Area(*store->parts[0][0]), 100.0 * 100.0, 1e-9);
+}
+
+TEST(Nc1Patterns, LineGrammars)
+{
+    EXPECT_TRUE(IsNc1Decimal("-12.50") && IsNc1Decimal(".5") && IsNc1Decimal("+3") && IsNc1Decimal("7."));
+    EXPECT_FALSE(IsNc1Decimal("1,5") || IsNc1Decimal("1e5") || IsNc1Decimal("") || IsNc1Decimal("1.2.3"));
+    EXPECT_TRUE(IsNc1Whole("12") && !IsNc1Whole("-1") && !IsNc1Whole("1.0"));
+    EXPECT_TRUE(IsNc1BlockHeader("AK") && !IsNc1BlockHeader("ak") && !IsNc1BlockHeader("AKX"));
+    EXPECT_TRUE(IsDstvBlockName("SC") && IsDstvBlockName("EN") && !IsDstvBlockName("XY"));
 }
 
 } // namespace
