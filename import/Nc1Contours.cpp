@@ -75,6 +75,15 @@ TRawValues ParseRaw(std::string_view line, int lineIndex)
 
 } // namespace
 
+void ChargePoints(const TNc1LineEnv& env, size_t n)
+{
+    if (env.pointsLeft == nullptr)
+        return;
+    *env.pointsLeft -= static_cast<long long>(n);
+    if (*env.pointsLeft < 0)
+        throw ENc1Limit(-1, "the load would generate too many points (a radius far too large?)");
+}
+
 bool IsNumberChar(char ch) { return ch == '-' || ch == '.' || (ch >= '0' && ch <= '9'); }
 
 double ParseNC1Number(std::string_view line, int lineIndex)
@@ -169,6 +178,7 @@ void ReadContourLine(PartsContoursList& parts, const std::vector<std::string>& l
     }
 
     if (c.Z == 0.0) {
+        ChargePoints(env, 1);
         target->Add(c.X, c.Y);
         return;
     }
@@ -200,11 +210,14 @@ void ReadContourLine(PartsContoursList& parts, const std::vector<std::string>& l
             RotatePoints(pts, m, 180.0);
             pts = ReversedPointArrayCopy(pts);
         }
+        ChargePoints(env, pts.size());
         AppendPointsToContour(*target, pts);
         return;
     }
     const TTocka prev{p.X, p.Y};
-    AppendPointsToContour(*target, ArcThroughEndsToPoints(env.arcPointsDistance, prev, next, cur, 0.1, r));
+    const TockePatternsLayouts pts = ArcThroughEndsToPoints(env.arcPointsDistance, prev, next, cur, 0.1, r);
+    ChargePoints(env, pts.size());
+    AppendPointsToContour(*target, pts);
 }
 
 void AppendPointsToContour(TContour& list, const TockePatternsLayouts& points)

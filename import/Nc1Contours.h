@@ -37,7 +37,13 @@ public:
 struct TNc1LineEnv {
     double arcPointsDistance = 0.1;
     double unit = 1.0;
+    // Points the load may still generate (null: no limit); bounds the memory a hostile file
+    // can take through huge radii. Running out throws ENc1Limit.
+    long long* pointsLeft = nullptr;
 };
+
+// Takes n points from the budget of env; throws ENc1Limit when it runs out.
+void ChargePoints(const TNc1LineEnv& env, size_t n);
 
 struct TNc1Values {
     double X = 0.0;

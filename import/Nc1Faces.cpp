@@ -55,6 +55,7 @@ void SetRole(TImportStore& store, TRole role, int part, int contour, bool on = t
 // A new hole contour at index with the hole flag and, when asked, the warning flag.
 void AddHole(TNc1Build& b, int part, int index, const TockePatternsLayouts& pts, bool warn)
 {
+    ChargePoints(b.env, pts.size());
     TContour& c = CreateContourAt(b.store.parts, part, index);
     c.Clear();
     AppendPointsToContour(c, pts);
@@ -451,9 +452,11 @@ void CircleFromFirstLine(TNc1Build& b, const std::vector<std::string>& list, int
         radius = v;
         cx -= v;
     }
+    const TockePatternsLayouts pts = ArcToPoints(b.env.arcPointsDistance, 0.0, 0.1, std::fabs(v), cx, cy, 360.0, 0.0);
+    ChargePoints(b.env, pts.size());
     TContour& c = CreateContourAt(b.store.parts, part, contourIndex);
     c.Clear();
-    AppendPointsToContour(c, ArcToPoints(b.env.arcPointsDistance, 0.0, 0.1, std::fabs(v), cx, cy, 360.0, 0.0));
+    AppendPointsToContour(c, pts);
     ++contourIndex;
 }
 

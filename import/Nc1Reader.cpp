@@ -113,7 +113,7 @@ private:
             return false;
         }
 
-        TNc1Build build{store_, TNc1LineEnv{ArcDistance(), env_.unit}, env_.reporter};
+        TNc1Build build{store_, TNc1LineEnv{ArcDistance(), env_.unit, &pointsLeft_}, env_.reporter};
         int contour = 0;
         TNc1FaceRects rects;
         BuildFaceContours(build, text_.lines, first, contour, layout, rects);
@@ -132,8 +132,13 @@ private:
                          PieceMarkTextFactor(env_.pieceMarkSize), xAdjust, env_.markerMirror);
         store_.profileTypes[static_cast<size_t>(first)] = header.code;
 
-        for (int q = 1; q < quantity; ++q)
+        long long partPoints = 0;
+        for (const auto& c : store_.parts[static_cast<size_t>(first)])
+            partPoints += c->Count();
+        for (int q = 1; q < quantity; ++q) {
+            ChargePoints(build.env, static_cast<size_t>(partPoints));
             CopyPart(first, first + q);
+        }
         return true;
     }
 
@@ -195,6 +200,7 @@ private:
     TImportStore& store_;
     const TNc1Environment& env_;
     int fileNo_ = 0;
+    long long pointsLeft_ = env_.maxPoints;
     std::string name_;
     TNc1Text text_;
 };

@@ -34,6 +34,8 @@ struct TNc1Environment {
     int pieceMarkSize = 0;           // cbxPieceMarkSize: 0 "Auto-scale", 1 "10" ... 5 "50"
     bool markerMirror = false;       // chkMarkerMirror
     TMessageReporter* reporter = nullptr; // not owned; null logs to the debug output
+    // Points a load may generate before the file is refused (about 0.8 GB at the default).
+    long long maxPoints = 50'000'000;
 };
 
 // The text factor of the piece-mark size list (item 0 0.5, 1 0.25, 2 0.5, 3 0.75, 4 1.0,

@@ -49,6 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     env.pieceMarkSize = (mode >> 5) & 7;
     env.markerMirror = (mode & 8) != 0;
     env.unit = (mode & 0x80) ? 25.4 : 1.0;
+    env.maxPoints = 2'000'000;
 
     const bool ok = vltp::LoadNc1Files(*store, env, files, names);
     if (!ok && (!store->parts.empty() || store->diagnostics.empty()))

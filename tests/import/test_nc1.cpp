@@ -819,3 +819,21 @@ TEST(Nc1Patterns, LineGrammars)
 }
 
 } // namespace
+
+namespace {
+
+TEST(Nc1Limits, HugeRadiiRunOutOfThePointBudgetAndAreRefused)
+{
+    TStoreLoad l;
+    l.env.maxPoints = 200'000;
+    auto file = Join(Header("B"), kSquareV);
+    for (int i = 0; i < 3; ++i)
+        file.push_back("BO"), file.push_back("v 50.00s 50.00 180000.00 0.00");
+    file.push_back("EN");
+    EXPECT_FALSE(l.Run({file}));
+    EXPECT_TRUE(l.store->parts.empty());
+    ASSERT_FALSE(l.store->diagnostics.empty());
+    EXPECT_NE(l.store->diagnostics.back().text.find("too many points"), std::string::npos);
+}
+
+} // namespace
