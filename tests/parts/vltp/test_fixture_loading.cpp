@@ -95,11 +95,11 @@ TEST_F(FixtureSession, MarkerFlagsReachTheSession)
 }
 
 // A drawing as other CAD programs write it (R2007, group codes without leading blanks, no Z
-// values): a circle of radius 7 around one of radius 1 and five loose lines is one part with
-// a hole; the loose lines are no contours.
+// values): a circle of radius 7 around one of radius 1 and five loose lines, three of them
+// meeting across the outer circle, is one part with a hole; the lines are no contours.
 TEST_F(FixtureSession, ForeignR2007DrawingGivesOnePartWithAHole)
 {
-    const auto out = Open({Fixture("foreign_r2007_circle_in_circle_loose_lines.dxf")});
+    const auto out = Open({Fixture("foreign_r2007_lines_crossing_the_outline.dxf")});
     ASSERT_EQ(out.status, TOpenOutcome::Status::Loaded) << (s.reporter.Texts().empty() ? "" : s.reporter.Texts().back());
     ASSERT_EQ(s->partsContoursList.size(), 1u);
     EXPECT_EQ(s->partsContoursList[0].size(), 2u);
