@@ -104,3 +104,24 @@ TEST_F(FixtureSession, ForeignR2007DrawingGivesOnePartWithAHole)
     ASSERT_EQ(s->partsContoursList.size(), 1u);
     EXPECT_EQ(s->partsContoursList[0].size(), 2u);
 }
+
+std::string Nc1Fixture(const char* name) { return std::string(VLT_FIXTURES_DIR) + "/nc1/" + name; }
+
+TEST_F(FixtureSession, Nc1PlateLoadsWithItsHolesAndInnerContour)
+{
+    const auto out = Open({Nc1Fixture("plate_inner_contour_holes.nc1")});
+    ASSERT_EQ(out.status, TOpenOutcome::Status::Loaded) << (s.reporter.Texts().empty() ? "" : s.reporter.Texts().back());
+    ASSERT_EQ(s->partsContoursList.size(), 1u);
+    EXPECT_GE(s->partsContoursList[0].size(), 4u);
+}
+
+TEST_F(FixtureSession, Nc1RefusalNamesTheFileAndTheLine)
+{
+    s.Add({RectCW(0, 0, 10, 10)});
+    const auto out = Open({Nc1Fixture("bad_unknown_block.nc1")});
+    EXPECT_EQ(out.status, TOpenOutcome::Status::DxfRefused);
+    ASSERT_FALSE(s.reporter.Texts().empty());
+    const std::string text = s.reporter.Texts().back();
+    EXPECT_NE(text.find("bad_unknown_block.nc1, line 28: unknown block \"XY\""), std::string::npos) << text;
+    EXPECT_EQ(s->partsContoursList.size(), 1u);
+}
