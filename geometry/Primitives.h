@@ -6,6 +6,8 @@
 // results to its none value NoPoint. Nothing here throws or allocates.
 #include "model/GeometryTypes.h"
 
+#include <cmath>
+
 // Distances, points and angles ------------------------------------------------------------
 
 // sqrt((X2-X1)^2 + (Y2-Y1)^2).
@@ -45,6 +47,18 @@ inline double WrapAngleOnce(double angleDeg)
     if (angleDeg < 0.0)
         angleDeg += 360.0;
     return angleDeg;
+}
+
+// The grid cell or step count floor(value) clamped to [lo, hi], defined for every double:
+// NaN gives lo, values beyond either end (infinities included) give that end. Use it
+// wherever a coordinate or size becomes an integer index, so no conversion is undefined.
+inline int FloorToIndex(double value, int lo, int hi)
+{
+    if (!(value >= static_cast<double>(lo)))
+        return lo;
+    if (value >= static_cast<double>(hi))
+        return hi;
+    return static_cast<int>(std::floor(value));
 }
 
 // Polar angle of ATargetPoint about ACircleCenter in (0, 2pi]: a target in the +X direction

@@ -1,6 +1,7 @@
 #include "import/ContourChaining.h"
 
 #include "geometry/PolygonTests.h"
+#include "geometry/Primitives.h"
 #include "import/ImportGeometry.h"
 
 #include <algorithm>
@@ -154,8 +155,8 @@ public:
     }
 
 private:
-    int Col(double x) const { return std::clamp(static_cast<int>(std::floor((x - ext_.minX) / w_)), 0, n_ - 1); }
-    int Row(double y) const { return std::clamp(static_cast<int>(std::floor((y - ext_.minY) / h_)), 0, n_ - 1); }
+    int Col(double x) const { return FloorToIndex((x - ext_.minX) / w_, 0, n_ - 1); }
+    int Row(double y) const { return FloorToIndex((y - ext_.minY) / h_, 0, n_ - 1); }
 
     const std::vector<TBox>& boxes_;
     TBox ext_{0, 0, 0, 0};

@@ -23,7 +23,7 @@ done
 # The import library's NC1 reader (compiled in with the rest of import/) uses PCRE2.
 pcre=$(pkg-config --cflags --libs libpcre2-8)
 
-cp "$root"/tests/fixtures/dxf/*.dxf "$out/corpus/"
+cp "$root"/tests/fixtures/dxf/*.dxf "$root"/tests/fuzz/regressions/*.dxf "$out/corpus/"
 if /usr/bin/python3 -c "import ezdxf" 2>/dev/null; then
   /usr/bin/python3 "$root/tests/fixtures/dxf/generate.py" --out "$out/generated" >/dev/null
   cp "$out"/generated/*.dxf "$out/corpus/"

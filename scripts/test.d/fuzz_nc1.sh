@@ -23,6 +23,7 @@ done
 pcre=$(pkg-config --cflags --libs libpcre2-8)
 
 cp "$root"/tests/fixtures/nc1/*.nc1 "$out/corpus/"
+for f in "$root"/tests/fuzz/regressions/*.nc1; do [ -f "$f" ] && cp "$f" "$out/corpus/"; done
 
 if command -v clang++ >/dev/null 2>&1; then
   # shellcheck disable=SC2086

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace {
@@ -222,3 +223,18 @@ INSTANTIATE_TEST_SUITE_P(Primitives, TriangleAngle,
                       TriAngleCase{"AcuteLongSideP2P3", {10, 0}, {0, 0}, {10, 1}, 6},
                       TriAngleCase{"AcuteLongSideP1P2", {1, 10}, {0, 0}, {0, 10}, 6}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Primitives, FloorToIndexIsDefinedForEveryDouble)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case { const char* name; double value; int expected; };
+    const Case cases[] = {
+        {"inside", 3.7, 3},        {"lower end", 0.0, 0},       {"just below upper", 9.99, 9},
+        {"upper end", 9.0, 9},     {"above", 1e300, 9},         {"below", -0.5, 0},
+        {"plus infinity", inf, 9}, {"minus infinity", -inf, 0}, {"NaN", nan, 0},
+        {"beyond int range", 3e9, 9},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FloorToIndex(c.value, 0, 9), c.expected) << c.name;
+}

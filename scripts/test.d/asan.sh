@@ -1,19 +1,22 @@
 #!/usr/bin/env bash
 # AddressSanitizer + UndefinedBehaviourSanitizer run of the whole test suite, in its own
-# build folder (default build-asan). Not part of CI (too slow there); run it by hand:
-#   bash scripts/asan.sh
+# build folder (default build-asan, or $VELTROP_ASAN_BUILD_DIR). The test command runs it
+# after the plain suite; by hand: bash scripts/test.d/asan.sh
+# GCC's -fsanitize=undefined leaves out float-to-int overflow, so it is named on its own.
 # Leaks inside third-party libraries (Qt, Mesa, Firebird, dbus) are suppressed through
 # tests/lsan.supp; our own code is never listed there. LSan matches a suppression against
 # any frame of the allocation stack, so a leak of ours reached through a Qt callback can be
 # hidden: when in doubt, run one test binary without LSAN_OPTIONS and read the stacks.
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
+root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${VELTROP_ASAN_BUILD_DIR:-$root/build-asan}
 jobs=$(nproc 2>/dev/null || echo 2)
-san="-fsanitize=address,undefined"
+san="-fsanitize=address,undefined,float-cast-overflow"
+mkdir -p "$build"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELTROP_BUILD_TESTS=ON \
-  -DVELTROP_BUILD_BENCH=OFF -DCMAKE_CXX_FLAGS="$san -fno-omit-frame-pointer -fno-sanitize-recover=undefined" \
-  -DCMAKE_EXE_LINKER_FLAGS="$san" -DCMAKE_SHARED_LINKER_FLAGS="$san"
+  -DVELTROP_BUILD_BENCH=OFF -DCMAKE_CXX_FLAGS="$san -fno-omit-frame-pointer -fno-sanitize-recover=all" \
+  -DCMAKE_EXE_LINKER_FLAGS="$san" -DCMAKE_SHARED_LINKER_FLAGS="$san" > "$build/configure.log" 2>&1 ||
+  { cat "$build/configure.log"; exit 1; }
 cmake --build "$build" -j "$jobs"
 cd "$build"
 # Mesa's software GL driver is loaded and unloaded at run time by the main window's GL
