@@ -37,7 +37,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         start = end + 1;
     }
 
-    auto store = std::make_unique<vltp::TImportStore>();
+    // One store for every run (its 13 role tables are 5 MB): the load clears what it uses.
+    static const auto shared = std::make_unique<vltp::TImportStore>();
+    vltp::TImportStore* store = shared.get();
+    store->FreeLoadedPartsContours();
     store->ArcPointsDistance = (mode & 0x10) ? 2.0 : 0.5;
     TRecordingReporter reporter;
     vltp::TNc1Environment env;
