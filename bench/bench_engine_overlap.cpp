@@ -75,4 +75,44 @@ void BM_PartOverlapsNested_Overlapping(benchmark::State& state)
 }
 BENCHMARK(BM_PartOverlapsNested_Overlapping);
 
+// The stage nesting's overlap test (engines 4 and 1) on the same three layouts: shape rules,
+// the windowed edge scan and the one vertex-inside check of each candidate.
+void BM_StagePartOverlapsNested_Free(benchmark::State& state)
+{
+    Layout l(1450, 400);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(stage::PartOverlapsNested(l.input, l.set, l.centres, *l.records, 200));
+}
+BENCHMARK(BM_StagePartOverlapsNested_Free);
+
+void BM_StagePartOverlapsNested_FourCandidates(benchmark::State& state)
+{
+    Layout l(35 + 68.0 * 10 + 34, 35 + 68.0 * 5 + 34, 0.5);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(stage::PartOverlapsNested(l.input, l.set, l.centres, *l.records, 200));
+}
+BENCHMARK(BM_StagePartOverlapsNested_FourCandidates);
+
+void BM_StagePartOverlapsNested_Overlapping(benchmark::State& state)
+{
+    Layout l(35 + 68.0 * 10 + 20, 35 + 68.0 * 5);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(stage::PartOverlapsNested(l.input, l.set, l.centres, *l.records, 200));
+}
+BENCHMARK(BM_StagePartOverlapsNested_Overlapping);
+
+// The best quarter turn of a C-shaped part (8 orientations, 4 rays each, in both sets).
+void BM_ChooseBestQuarterTurn(benchmark::State& state)
+{
+    const std::vector<TTocka> c{{0, 0}, {300, 0}, {300, 300}, {0, 300}, {0, 250}, {250, 250}, {250, 50}, {0, 50}};
+    PartsContoursList first{TPartContours{std::make_shared<TContour>(c)}};
+    PartsContoursList second{TPartContours{std::make_shared<TContour>(c)}};
+    TcenterPartsRotation c1{}, c2{};
+    TMirrorFlags mirror{};
+    mirror[0] = true;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ChooseBestQuarterTurn(first, second, c1, 0, mirror, c2));
+}
+BENCHMARK(BM_ChooseBestQuarterTurn);
+
 } // namespace

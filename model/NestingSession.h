@@ -466,6 +466,21 @@ public:
     // (not owned; never null once the owner has set it up).
     TMessageReporter* reporter = nullptr;
 
+    // ---------------------------------------------------------------- engine workers
+    // The plain session fields that the engine workers of a run write (kojiNesting,
+    // allItemsPointsCountVERTICES_KERF, nestedItemsNF, deletedPatternIndex) are written under
+    // this lock and only when the value changes, so workers that write the same value never
+    // race each other or the GUI thread's reads; run control sets kojiNesting before the
+    // workers start. The alert lines have their own locked accessors.
+    std::mutex engineFieldsMutex;
+    // Called on an engine's worker thread; the owner hands each to the GUI thread (default:
+    // nothing, headless). A part was excluded from the run (its button is to be disabled).
+    virtual void EnginePartExcluded(int /*partIndex*/) {}
+    // The point count of the parts to nest changed (the label shows it).
+    virtual void EngineVertexPointCountChanged(int /*count*/) {}
+    // Progress painting: the view is to repaint from the worker's test set.
+    virtual void EngineRepaintRequest() {}
+
     // ---------------------------------------------------------------- reset
     // Returns the session to its empty state: no parts, every per-part and role table at its
     // reset value, the focused part none, the tool "Select". The parts of steps that can fail

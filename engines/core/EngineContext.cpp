@@ -10,6 +10,7 @@ TEngineInput MakeEngineInput(const TNestingSession& session, const TockePatterns
 {
     TEngineInput in;
     in.edgeDistance = session.edgeDistance;
+    in.itemsDistance = session.itemsDistance;
     in.sheetWidth = session.sheetWidth;
     in.sheetHeight = session.sheetHeight;
     in.currTableID = session.currTableID;
@@ -17,6 +18,14 @@ TEngineInput MakeEngineInput(const TNestingSession& session, const TockePatterns
     in.reflectionPatternIndex = session.reflectionPatternIndex;
     in.irregularSheet = irregularSheet;
     in.initialCentres = initialCentres;
+    in.drawTest = session.DRAW_TEST;
+    in.excludeSubitemsChoice = session.EXCLUDE_SUBITEMS;
+    in.halfNestingStarts = session.HALF_NESTING_STARTS;
+    in.nestRemain = session.NEST_REMAIN;
+    in.partsReducedKerf = session.partsReducedKerf;
+    in.partsReducedKerfStartIndex = session.partsReducedKerfStartIndex;
+    in.allItemsPointsCount = session.allItemsPointsCount;
+    in.rotationStep = session.NestingProcessRotationAngle;
     return in;
 }
 

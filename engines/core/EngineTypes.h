@@ -34,29 +34,29 @@ using TVertexAngleTable = std::array<std::vector<TKut>, MAX_PARTS>;
 // True where the part is to be mirrored.
 using TMirrorFlags = std::array<bool, MAX_PARTS>;
 
-// The per-part record of an engine run. The stage fields belong to the placement passes
-// of engines 4 and 1; the core only clears them.
+// The per-part record of an engine run. The classification fields are written by the
+// shared set-up; partIndex, rotationSum, mirrored and the stage fields (starChoice,
+// skippedSmall, failCount, failCount2, stageMark) belong to the placement passes.
 struct PartPlacementRecord {
-    double stageValue1 = 0.0;
-    double stageValue2 = 0.0;
-    double stageValue3 = 0.0;
-    bool stageFlag1 = false;
+    int32_t partIndex = 0;          // written when the part is committed to a nested list
+    double rotationSum = 0.0;       // degrees; every turn of the part adds its angle
+    bool mirrored = false;          // toggled by every mirror of the part
     int32_t tableID = 0;            // sheet the part belongs to
     bool isTriangular = false;
     bool isMostlyRectangular = false;
     bool isCentreOutside = false;   // the centre lies outside the part's own outer contour
     bool isCircular = false;
-    int32_t orientationModeAlt = 0;
-    int32_t orientationMode = 1;    // 2 when ChooseRotationMirror accepts the part
+    int32_t starChoice = 0;         // 0 untested, 1 tested, 2 star part
+    int32_t orientationMode = 1;    // rotation choice: 2 when ChooseRotationMirror accepts the part
     bool isSlotShaped = false;
     bool isRectangular = false;
-    bool stageFlag2 = false;
-    double bboxWidth = 0.0;         // KERF outer-contour box at set-up
+    bool skippedSmall = false;      // passed over as small in the stage
+    double bboxWidth = 0.0;         // KERF outer-contour box when parked
     double bboxHeight = 0.0;
     double area = 0.0;              // KERF outer-contour area, 0 until classified
-    int32_t stageCount1 = 0;
-    int32_t stageCount2 = 0;
-    bool stageFlag3 = false;
+    int32_t failCount = 0;
+    int32_t failCount2 = 0;
+    bool stageMark = false;
 };
 
 using TPlacementRecords = std::array<PartPlacementRecord, MAX_PARTS>;
@@ -67,6 +67,7 @@ using TPlacementRecords = std::array<PartPlacementRecord, MAX_PARTS>;
 // session while the run goes on.
 struct TEngineInput {
     double edgeDistance = 0.0;     // margin between parts and the sheet edge, mm
+    double itemsDistance = 0.0;    // gap kept between parts, mm
     double sheetWidth = 0.0;
     double sheetHeight = 0.0;
     int32_t currTableID = 0;
@@ -74,6 +75,16 @@ struct TEngineInput {
     TMirrorFlags reflectionPatternIndex{};
     TockePatternsLayouts irregularSheet;        // empty for a rectangular sheet
     TockePatternsLayouts initialCentres;
+
+    // Run switches and counters read at the entry of a run.
+    bool drawTest = false;                 // progress drawing wanted (DRAW_TEST)
+    int32_t excludeSubitemsChoice = 0;     // item index of the exclude-subitems choice
+    bool halfNestingStarts = false;        // a half start keeps the left half of the layout
+    bool nestRemain = false;               // the parts on the sheet stay
+    bool partsReducedKerf = false;         // parts below the start index have reduced kerf contours
+    int32_t partsReducedKerfStartIndex = 0;
+    int32_t allItemsPointsCount = 0;       // point total of the loaded parts
+    double rotationStep = 0.0;             // NestingProcessRotationAngle: 0, 45, 90 or 180
 
     // True when part i takes part in nesting (its deletedPatternIndex entry is -1).
     bool TakesPart(int i) const

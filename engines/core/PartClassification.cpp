@@ -5,6 +5,7 @@
 #include "geometry/Tolerances.h"
 
 #include <cmath>
+#include <limits>
 
 using core_math::PointDistance;
 
@@ -189,9 +190,10 @@ bool IsCircularPart(const PartsContoursList& set, int partIndex)
     return matches >= last / 2 && e <= kCircleEdgeMax;
 }
 
-bool ChooseRotationMirror(PartsContoursList& set, int partIndex, const TockePatternsLayouts& points,
-                          const TRectPoints& box, TPlacementRecords& records, PartsContoursList& vertexSet,
-                          TVertexAngleTable& angleTable)
+bool CornerFamilyRule(PartsContoursList& set, int partIndex, const TockePatternsLayouts& points,
+                      const TRectPoints& box, TPlacementRecords& records, PartsContoursList& vertexSet,
+                      TVertexAngleTable& angleTable, const TCornerRuleLimits& limits,
+                      int32_t PartPlacementRecord::*field)
 {
     if (!Outer(set, partIndex))
         return false;
@@ -199,7 +201,7 @@ bool ChooseRotationMirror(PartsContoursList& set, int partIndex, const TockePatt
     TockePatternsLayouts vertexPoints;
     BuildVertexAngles(set, vertexSet, angleTable, partIndex, true, false, vertexPoints);
     PartPlacementRecord& rec = records[idx];
-    rec.orientationMode = 1;
+    rec.*field = 1;
 
     const std::vector<TKut>& angles = angleTable[idx];
     if (angles.size() < 3)
@@ -223,7 +225,8 @@ bool ChooseRotationMirror(PartsContoursList& set, int partIndex, const TockePatt
         else if (k.Gravity == "+")
             ++convexRight;
     }
-    if (!(offRight < 5 && convexRight > 5))
+    if (offRight < limits.minOffRight || offRight > limits.maxOffRight || convexRight < limits.minConvexRight ||
+        convexRight > limits.maxConvexRight)
         return false;
 
     // The four quarters of the box, each as a polygon for the crossing-number test.
@@ -241,13 +244,20 @@ bool ChooseRotationMirror(PartsContoursList& set, int partIndex, const TockePatt
         for (const TTocka& p : points)
             if (core_math::PtInPolygonNegY(q, p.X, -p.Y))
                 ++inside;
-        if (inside < kQuarterMinPoints) {
-            rec.orientationMode = 1;
+        if (inside < limits.minQuarterPoints)
             return false;
-        }
     }
-    rec.orientationMode = 2;
+    rec.*field = 2;
     return true;
+}
+
+bool ChooseRotationMirror(PartsContoursList& set, int partIndex, const TockePatternsLayouts& points,
+                          const TRectPoints& box, TPlacementRecords& records, PartsContoursList& vertexSet,
+                          TVertexAngleTable& angleTable)
+{
+    constexpr TCornerRuleLimits corners{0, 4, 6, std::numeric_limits<int>::max(), kQuarterMinPoints};
+    return CornerFamilyRule(set, partIndex, points, box, records, vertexSet, angleTable, corners,
+                            &PartPlacementRecord::orientationMode);
 }
 
 bool ClassifyPart(TEngineLayout& layout, const TEngineInput& input, int partIndex)

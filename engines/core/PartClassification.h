@@ -18,11 +18,28 @@ bool IsRectangularPart(const PartsContoursList& set, int partIndex);
 bool IsCentreOutsidePart(const PartsContoursList& set, const TcenterPartsRotation& centres, int partIndex);
 bool IsCircularPart(const PartsContoursList& set, int partIndex);
 
-// The quarter-balanced test: rebuilds the part's vertex list and angle table (angle pass on,
-// no replacement), sets records[partIndex].orientationMode to 1, and to 2 with the answer
-// true when the vertex list is long enough against the box, has fewer than 5 vertices off
-// a right angle and more than 5 convex right-angle vertices, and every quarter of box holds
-// at least 6 of the candidate points.
+// The corner-part family: one rule, two members (ChooseRotationMirror here, the star-part
+// test of the stage nesting). The rule rebuilds the part's vertex list and angle table
+// (angle pass on, no replacement) and writes 1 into the member's record field; it writes 2
+// and answers true when the vertex list runs at least 0.9 of the box perimeter, the counts
+// of vertices off a right angle (more than 2 degrees) and of convex right-angle vertices lie
+// within the member's limits, and every quarter of box holds at least the member's number
+// of the candidate points.
+struct TCornerRuleLimits {
+    int minOffRight;
+    int maxOffRight;
+    int minConvexRight;
+    int maxConvexRight;
+    int minQuarterPoints;
+};
+bool CornerFamilyRule(PartsContoursList& set, int partIndex, const TockePatternsLayouts& points,
+                      const TRectPoints& box, TPlacementRecords& records, PartsContoursList& vertexSet,
+                      TVertexAngleTable& angleTable, const TCornerRuleLimits& limits,
+                      int32_t PartPlacementRecord::*field);
+
+// The rotation and mirror choice: at most 4 vertices off a right angle, at least 6 convex
+// right-angle vertices, at least 6 candidate points in every quarter; writes
+// records[partIndex].orientationMode (the rotation choice).
 bool ChooseRotationMirror(PartsContoursList& set, int partIndex, const TockePatternsLayouts& points,
                           const TRectPoints& box, TPlacementRecords& records, PartsContoursList& vertexSet,
                           TVertexAngleTable& angleTable);

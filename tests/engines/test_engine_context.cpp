@@ -41,17 +41,18 @@ TEST(EngineLayout, PreparationResetsRecordsAndComputesCentres)
 {
     auto layout = NewEngineLayout(Set({Rect(0, 0, 10, 20), Rect(100, 100, 110, 110)}),
                                   Set({Rect(-1, -1, 11, 21), Rect(99, 99, 111, 111)}));
-    layout->records[0].stageValue1 = 5;
+    layout->records[0].rotationSum = 5;
     layout->records[1].isCircular = true;
     layout->records[1].orientationMode = 2;
+    layout->records[1].starChoice = 2;
     TEngineInput input = Input(2);
     input.currTableID = 7;
     input.reflectionPatternIndex[1] = true;
     PrepareEngineLayout(*layout, input);
-    EXPECT_EQ(layout->records[0].stageValue1, 0.0);
+    EXPECT_EQ(layout->records[0].rotationSum, 0.0);
     EXPECT_FALSE(layout->records[1].isCircular);
     EXPECT_EQ(layout->records[1].orientationMode, 1);
-    EXPECT_EQ(layout->records[1].orientationModeAlt, 0);
+    EXPECT_EQ(layout->records[1].starChoice, 0);
     EXPECT_EQ(layout->records[1].tableID, 7);
     EXPECT_TRUE(layout->mirrorFlags[1]);
     EXPECT_EQ(layout->originalCentres[0], (TTocka{5, 10}));

@@ -1,0 +1,21 @@
+#pragma once
+// The overlap test of the stage nesting (engines 4 and 1): does the part, where it lies
+// now, overlap a part that takes part in nesting on the current sheet? The core's
+// bounding-box filter picks the candidates; per candidate the shape rules run, then an
+// edge scan, then one vertex-inside check of the candidate against the part (a nested
+// part lying wholly inside the tested part, which no edge crossing reveals, is an overlap:
+// a slide can carry a large part over a small one). Reads and never changes its arguments.
+#include "engines/core/EngineTypes.h"
+
+namespace stage {
+
+// The distance by which the edge scan widens the tested edge's range before it compares
+// a candidate's edge with it.
+inline constexpr double kEdgeWindow = 100.0;
+
+// True when the part overlaps one of its candidates (the KERF set and its centres are the
+// ones engines pass). False at once for a missing part or an empty set.
+bool PartOverlapsNested(const TEngineInput& input, const PartsContoursList& set, const TcenterPartsRotation& centres,
+                        const TPlacementRecords& records, int partIndex);
+
+} // namespace stage

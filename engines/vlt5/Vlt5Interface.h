@@ -1,0 +1,28 @@
+#pragma once
+// The exported functions of the nesting engine library vlt5, as the program and the tools
+// bind them. The parameter function runs on the GUI thread before any worker starts; the
+// nesting function runs on a worker thread with that worker's own two part sets.
+// No export lets an exception out: a failed run is written to the debug output and cancels the cooperative session and returns 0.
+#include "engines/core/EngineRun.h"
+#include "model/GeometryTypes.h"
+#include "platform/VltExport.h"
+
+#include <cstdint>
+
+class TNestingSession;
+
+// Stores the session pointer and full copies of the irregular sheet outline and of the
+// initial centre points (replacing those of an earlier call); creates the cooperative session's lock when there is none.
+VLTDLL_EXPORT void VLTDLL_SetParameters_5(TNestingSession* session, const TockePatternsLayouts& irregularSheet,
+                                          const TockePatternsLayouts& initialCentrePoints);
+// One automatic nesting run for one worker on its own sets (moved, turned and mirrored in
+// place); the utilisation of the sheet in percent, 0 at once for an empty part set.
+VLTDLL_EXPORT long double VLTDLL_AutomaticNestingFunction_5(PartsContoursList& partsSet, PartsContoursList& kerfSet,
+                                                   const TEngineWorker& worker);
+
+// Prepares the cooperative session for workerCount workers (clamped to 1 .. 3) before they start.
+VLTDLL_EXPORT void VLTDLL_PrepareCooperativeSession_5(int32_t workerCount);
+// Lets every worker waiting in the cooperative session, and every later barrier call, go on alone.
+VLTDLL_EXPORT void VLTDLL_CancelCooperativeSession_5();
+// The expected minimum utilisation (percent) of the current cooperative session.
+VLTDLL_EXPORT double VLTDLL_GetExpectedMinimumUtilization_5();

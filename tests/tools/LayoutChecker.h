@@ -1,0 +1,46 @@
+#pragma once
+// A nesting layout checked by GEOS, written apart from the engines (it shares no geometry
+// code with them): which placed parts overlap one another and which leave the sheet. Tests
+// and tools use it on what an engine left in its part set.
+#include "model/GeometryTypes.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+struct TLayoutPart {
+    int id = 0;
+    std::vector<TTocka> outer;
+    std::vector<std::vector<TTocka>> holes;
+    bool parked = false;   // not on the sheet: left out of every check
+};
+
+struct TLayout {
+    double sheetWidth = 0.0;              // the sheet [0, W] x [0, H] when outline is empty
+    double sheetHeight = 0.0;
+    std::vector<TTocka> sheetOutline;     // an irregular sheet; empty for the rectangle
+    std::vector<TLayoutPart> parts;
+};
+
+struct TLayoutCheck {
+    int placed = 0;                              // parts not parked
+    std::vector<std::pair<int, int>> overlaps;   // ids of overlapping placed parts (first < second)
+    std::vector<int> outside;                    // ids of placed parts not inside the sheet
+    std::vector<int> invalid;                    // ids whose outline GEOS could not form
+    double placedArea = 0.0;                     // mm^2, holes taken off
+};
+
+// Two parts overlap when their common area exceeds areaTolerance (mm^2): parts that only
+// touch along an edge or at a point do not. A part is outside when more than
+// areaTolerance of it lies off the sheet. A part whose outline is not a valid polygon is
+// repaired (GEOS MakeValid) before the checks and listed in invalid.
+TLayoutCheck CheckLayout(const TLayout& layout, double areaTolerance = 1e-3);
+
+// The usual parking rule of the engines: a part lies left of or below the sheet
+// (its box ends at x <= 0 or at y <= 0).
+bool LiesParked(const std::vector<TTocka>& outer);
+
+// The layout of a part set: every part with an outer contour, id = its index, parked by
+// LiesParked; absent parts are skipped.
+TLayout LayoutOfPartSet(const PartsContoursList& set, double sheetWidth, double sheetHeight,
+                        const std::vector<TTocka>& sheetOutline = {});
