@@ -1,7 +1,10 @@
 #include "app/MainView.h"
 
 #include "model/NestingSession.h"
+#include "view/BitmapFont.h"
+#include "view/GLPainter.h"
 
+#include <QMouseEvent>
 #include <QOpenGLContext>
 #include <cmath>
 #include <GL/gl.h>
@@ -31,12 +34,24 @@ TMainView::TMainView(TNestingSession& session, QWidget* parent) : QOpenGLWidget(
     setObjectName(QStringLiteral("pnlOpenGL"));
     setFormat(MainViewSurfaceFormat());
     setMinimumSize(200, 150);
+    // An exit of the pass keeps the last picture on screen.
+    setUpdateBehavior(QOpenGLWidget::PartialUpdate);
+    // The sheet view's start position: the centre 1600 right of and 600 below the sheet
+    // corner, 2500 mm of the scene from the top of the view to its bottom.
+    zoom_.SetViewport(width(), height());
+    zoom_.SetInitialPosition(1600.0f, -600.0f, 0.0008f);
+    session_.zoomController = &zoom_;
 }
 
 TMainView::~TMainView()
 {
     session_.DC = nullptr;
     session_.RC = nullptr;
+    if (session_.zoomController == &zoom_)
+        session_.zoomController = nullptr;
+    // The font lists go with the context, which must be current to delete them.
+    if (HasContext())
+        makeCurrent();
 }
 
 bool TMainView::HasContext() const { return context() && context()->isValid(); }
@@ -54,7 +69,10 @@ void TMainView::setUpGLState()
 void TMainView::initializeGL()
 {
     disabled_ = false;
+    // Resources of this context are freed with the context current.
+    connect(context(), &QOpenGLContext::aboutToBeDestroyed, this, [this] { makeCurrent(); }, Qt::DirectConnection);
     setUpGLState();
+    TBitmapFont::ForCurrentContext(session_.textFontSize);
 }
 
 bool TMainView::EnableOpenGLContext()
@@ -87,21 +105,44 @@ void TMainView::DisableOpenGLContext()
     session_.RC = nullptr;
 }
 
-void TMainView::resizeGL(int w, int h)
+void TMainView::resizeGL(int, int)
 {
-    glViewport(0, 0, w, h);
+    // The controller counts window pixels, as the pointer positions do.
+    zoom_.SetViewport(width(), height());
+}
+
+void TMainView::PublishProgress(std::shared_ptr<const TDrawList> drawing)
+{
+    {
+        std::lock_guard<std::mutex> lock(progressLock_);
+        progress_ = std::move(drawing);
+    }
+    QMetaObject::invokeMethod(this, [this] { update(); }, Qt::QueuedConnection);
+}
+
+std::shared_ptr<const TDrawList> TMainView::Progress() const
+{
+    std::lock_guard<std::mutex> lock(progressLock_);
+    return progress_;
 }
 
 void TMainView::paintGL()
 {
     std::lock_guard<std::mutex> lock(paintLock_);
-    if (disabled_) {
-        disabled_ = false;
-        setUpGLState();
-    }
-    // Window colour: red 13, green 13, blue 38.
-    glClearColor(13.0f / 255.0f, 13.0f / 255.0f, 38.0f / 255.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    ++paintPasses_;
+    // A disabled context stays disabled until EnableOpenGLContext: the session has no
+    // DC and RC meanwhile, and the pass draws nothing.
+    if (!HasContext() || QOpenGLContext::currentContext() != context())
+        return;
+    TGLPainter painter(TBitmapFont::ForCurrentContext(session_.textFontSize), devicePixelRatioF());
+    const std::shared_ptr<const TDrawList> progress = Progress();
+    if (paintPass)
+        paintPass(painter, progress.get());
+}
 
-    // The sheet, the parts and the alert lines are drawn by the canvas painters.
+void TMainView::mouseReleaseEvent(QMouseEvent* e)
+{
+    QOpenGLWidget::mouseReleaseEvent(e);
+    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && clicked)
+        clicked();
 }

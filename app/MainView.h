@@ -3,14 +3,23 @@
 // double-buffered RGBA context (24 colour bits, 16 depth bits, no stencil), drawn in
 // OpenGL 1.1 immediate mode. The session's DC and RC stand for this widget and its context
 // while the context exists; EnableOpenGLContext / DeactivateOpenGLContext /
-// DisableOpenGLContext make it current, not current, or forget it. Painting from another
-// thread (the engines' progress) takes PaintLock() and happens only through the GUI thread's
-// repaint of this widget.
+// DisableOpenGLContext make it current, not current, or forget it.
+//
+// The view owns the sheet view's controller (the session's zoomController) and the bitmap
+// font of its context. A repaint (update()) runs paintPass in paintGL on the GUI thread
+// under PaintLock(); a pass that exits without drawing leaves the previous picture (the
+// framebuffer is kept between paints). Workers never paint: they publish a progress
+// drawing with PublishProgress, which takes its own lock and queues a repaint.
+#include "view/DrawList.h"
+#include "view/ZoomController.h"
+
 #include <QOpenGLWidget>
 #include <functional>
+#include <memory>
 #include <mutex>
 
 class TNestingSession;
+class TPainter;
 
 // The requested surface format of every OpenGL view of the program.
 QSurfaceFormat MainViewSurfaceFormat();
@@ -37,23 +46,42 @@ public:
     bool HasContext() const;
     // How often the GL state was set up (initializeGL and every re-enable).
     int GLStateSetups() const { return glStateSetups_; }
+    // How many passes paintGL ran (drawn or not).
+    int PaintPasses() const { return paintPasses_; }
 
     // Serialises drawing data shared with workers against the GUI thread's painting.
     std::mutex& PaintLock() { return paintLock_; }
 
+    TZoomController& ZoomController() { return zoom_; }
+
+    // From any thread: the drawing the next passes show instead of the session's parts
+    // (null: none), and a repaint request queued to the GUI thread.
+    void PublishProgress(std::shared_ptr<const TDrawList> drawing);
+    std::shared_ptr<const TDrawList> Progress() const;
+
     // The window height the font size follows (the main window's height).
     std::function<int()> windowHeight;
+    // The pass, run in paintGL with the context current; progress is the published
+    // drawing or null.
+    std::function<void(TPainter&, const TDrawList* progress)> paintPass;
+    // A left click on the view (press and release without moving away).
+    std::function<void()> clicked;
 
 protected:
     void initializeGL() override;
     void resizeGL(int w, int h) override;
     void paintGL() override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
 
 private:
     void setUpGLState();
 
     TNestingSession& session_;
+    TZoomController zoom_;
     std::mutex paintLock_;
+    mutable std::mutex progressLock_;
+    std::shared_ptr<const TDrawList> progress_;
     bool disabled_ = false;
     int glStateSetups_ = 0;
+    int paintPasses_ = 0;
 };

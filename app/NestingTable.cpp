@@ -5,6 +5,7 @@
 #include "app/MainView.h"
 #include "app/SettingsHost.h"
 #include "app/core/UpdateCheck.h"
+#include "canvas/SheetView.h"
 #include "import/VltpInterface.h"
 #include "platform/CpuClock.h"
 #include "platform/DebugOutput.h"
@@ -29,6 +30,9 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QSqlQuery>
@@ -73,6 +77,8 @@ QString SheetNumber(double v)
 {
     return QLocale(QLocale::English, QLocale::UnitedStates).toString(v, 'f', 2);
 }
+
+constexpr int kPartsPanelHeight = 50;
 
 // Numbers as stored, in their shortest form with ".".
 QString PlainNumber(double v) { return QLocale::c().toString(v, 'g', 15); }
@@ -310,13 +316,26 @@ void TfrmNestingTable::buildControls()
     outer->addWidget(pnlParameters);
 
     // Part panel (one button per part, filled by loading), focused-parts list, the view.
-    pnlPatterns = Tagged(new QWidget(central), "pnlPatterns", 0);
-    new QHBoxLayout(pnlPatterns);
+    // The buttons sit at fixed places on pnlPatterns, which grows with the parts; the box
+    // scrolls it, so the window's size never depends on the number of parts.
+    ScrollBoxCommands = Tagged(new QScrollArea(central), "ScrollBoxCommands", 0);
+    ScrollBoxCommands->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    ScrollBoxCommands->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ScrollBoxCommands->setWidgetResizable(false);
+    ScrollBoxCommands->setFrameShape(QFrame::NoFrame);
+    ScrollBoxCommands->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    ScrollBoxCommands->setFixedHeight(kPartsPanelHeight + ScrollBoxCommands->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+    pnlPatterns = Tagged(new QWidget, "pnlPatterns", 0);
+    pnlPatterns->setFixedSize(50, kPartsPanelHeight);
+    ScrollBoxCommands->setWidget(pnlPatterns);
     pnlPatterns->setVisible(false);
-    outer->addWidget(pnlPatterns);
+    ScrollBoxCommands->setVisible(false);
+    outer->addWidget(ScrollBoxCommands);
 
     view_ = new TMainView(*this, central);
     view_->windowHeight = [this] { return height(); };
+    view_->paintPass = [this](TPainter& p, const TDrawList* progress) { paintSheetView(p, progress); };
+    view_->clicked = [this] { FormClick(); };
     outer->addWidget(view_, 1);
     lboxFocusedParts = Tagged(new QListWidget(view_), "lboxFocusedParts", 0);
     lboxFocusedParts->setVisible(false);
@@ -854,10 +873,67 @@ void TfrmNestingTable::tbtnSelectClick()
     view_->setCursor(Qt::SizeAllCursor);
 }
 
-void TfrmNestingTable::RefreshView()
+void TfrmNestingTable::RefreshView() { FormPaint(); }
+
+void TfrmNestingTable::FormPaint()
 {
     if (view_)
         view_->update();
+}
+
+void TfrmNestingTable::FormClick()
+{
+    duplicateMode = false;
+    mouseWheelActive = false;
+    buttonDoubleClick = false;
+    timerRotation->stop();
+    TimerAfterFileOpen->stop();
+    if (CurrIndex < 0)
+        lboxFocusedParts->setVisible(false);
+    loadingItemsDraw = 3;
+    checkOverlapedScrapSheet = true;
+    for (QWidget* w : std::initializer_list<QWidget*>{cbxPartsList, cbxNestingType, cbxEndingPointsTolerance, cbxExcludeSubitems})
+        w->setEnabled(true);
+    FormPaint();
+}
+
+void TfrmNestingTable::paintSheetView(TPainter& painter, const TDrawList* progress)
+{
+    if (progress) {
+        if (DC && RC)
+            PaintProgressSnapshot(*this, painter, *progress);
+        return;
+    }
+    TSheetViewEnvironment env;
+    env.workersExist = BMDThread1 && BMDThread2 && BMDThread3;
+    for (TVltThread* t : {BMDThread1, BMDThread2, BMDThread3})
+        env.workerRunning = env.workerRunning || (t && t->Running());
+    // The program-wide colours of the first activation (the defaults until then).
+    if (firstActivationDone) {
+        const auto c = [this](int i) {
+            const TRgbColour& v = canvasColourTable[static_cast<size_t>(i)];
+            return TDrawColour{v[0], v[1], v[2]};
+        };
+        env.colours.part = c(0);
+        env.colours.focusedPart = c(2);
+        env.colours.hole = c(3);
+        env.colours.overlapping = c(4);
+        env.colours.alreadyCut = c(6);
+        env.colours.focusedOutsideOverlapping = c(8);
+        env.colours.marker = c(13);
+        env.colours.faceRectangle = c(14);
+        env.colours.strip = c(17);
+        env.colours.cutPath = c(18);
+        env.colours.radiusZone = c(20);
+        env.colours.partPrint = c(24);
+    }
+    FormPaintPass(*this, painter, env);
+}
+
+void TfrmNestingTable::showPartsPanel(bool on)
+{
+    pnlPatterns->setVisible(on);
+    ScrollBoxCommands->setVisible(on);
 }
 
 void TfrmNestingTable::RepaintView() { RefreshView(); }
@@ -954,7 +1030,9 @@ void TfrmNestingTable::ResetControls(TSessionResetStage stage)
             b->deleteLater();
         buttonPatternsLayouts.clear();
         buttonLayoutsMirror.clear();
-        pnlPatterns->setVisible(false);
+        pnlPatterns->setFixedWidth(50);
+        ScrollBoxCommands->horizontalScrollBar()->setValue(0);
+        showPartsPanel(false);
         break;
     }
 }

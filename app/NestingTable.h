@@ -28,6 +28,9 @@ class QLabel;
 class QListWidget;
 class QMenu;
 class QPushButton;
+class QScrollArea;
+class TDrawList;
+class TPainter;
 class QTimer;
 class QToolBar;
 class QToolButton;
@@ -115,6 +118,11 @@ public:
     void tbtnSettingsClick();
     void miCheckForUpdateClick();
     void RefreshView();
+    // The repaint entry of every command: asks the view for a repaint; the pass runs in
+    // the view's paintGL on the GUI thread.
+    void FormPaint();
+    // A click on the view: the layout state 3 (fills, layout and numbers) and a repaint.
+    void FormClick();
 
     // Worker events, filled by nesting run control.
     void BMDThread1Execute(TVltThread&) {}
@@ -139,6 +147,8 @@ public:
     QWidget *pnlActions = nullptr, *pnlParameters = nullptr, *pnlBaza = nullptr, *pnlCommands = nullptr,
             *pnlPatterns = nullptr, *pnlSheetCAMTableDimension = nullptr, *pnlPartFocusColor = nullptr,
             *pnlCuttingParameters = nullptr;
+    // The horizontally scrolling box that holds pnlPatterns (the part buttons).
+    QScrollArea* ScrollBoxCommands = nullptr;
     QLabel *lblDeleteNestedParts = nullptr, *lblRenestRightHalf = nullptr, *lblNestRemnants = nullptr;
     QComboBox *cbxTableDimensions = nullptr, *cbxNestingType = nullptr, *cbxExcludeSubitems = nullptr,
               *cbxEndingPointsTolerance = nullptr,
@@ -192,6 +202,8 @@ public:
     // The post-nesting worker's preparation: a full rebuild while there is no kerf-check set
     // yet and at most 100,000 points, else only the drift check and the staging.
     void PreparePartsAfterNesting();
+    // Where part button index ends on the panel (0 before the first).
+    int PreviousButtonRight(int index) const;
     // Parts panel height for a part count (50, plus a scroll bar from 46 parts on).
     int PartsPanelHeight(int partCount) const;
     void timerAfterResizeTimer();
@@ -231,6 +243,9 @@ private:
     // Prepares the parts after another sheet was chosen.
     void prepareAfterSheetChange(double previousWidth, double previousHeight);
     void createSettingsDialog();
+    // The sheet view's pass (run by the view in paintGL).
+    void paintSheetView(TPainter& painter, const TDrawList* progress);
+    void showPartsPanel(bool on);
 
     TMainWindowOptions options_;
     TQtMessageReporter* messageReporter_ = nullptr;
@@ -262,6 +277,15 @@ struct TCuttingPreviewSlide {
     bool finished = false;
 };
 void CuttingPreviewSlideStep(TCuttingPreviewSlide& s);
+
+// Places of a part button and its mirror button on the part panel (pixels): the button's
+// width follows the number's digits and the window's creation height; it starts where the
+// previous one ends.
+struct TPartButtonGeometry {
+    int left = 0, top = 0, width = 0, height = 25;
+    int mirrorTop = 26, mirrorHeight = 20;
+};
+TPartButtonGeometry PartButtonGeometry(int index, int createWindowHeight, int previousRight);
 
 // The run clock text "h : m : s" (plain numbers) of a duration in seconds.
 QString NestingTimeText(double seconds);

@@ -24,6 +24,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
 #include <QThread>
@@ -69,6 +70,16 @@ void OnGuiThread(QObject* window, F&& f)
 }
 
 } // namespace
+
+TPartButtonGeometry PartButtonGeometry(int index, int createWindowHeight, int previousRight)
+{
+    TPartButtonGeometry g;
+    const int n = index + 1;
+    const int k = static_cast<int>(std::nearbyint(createWindowHeight * 0.01));
+    g.width = n < 100 ? k + 20 : (n <= 999 ? k + 25 : k + 35);
+    g.left = index == 0 ? 0 : previousRight;
+    return g;
+}
 
 QString NestingTimeText(double seconds)
 {
@@ -185,6 +196,7 @@ void TfrmNestingTable::AddItemButton(int index, const QString& entry)
         return;
     auto* button = new QPushButton(QString::number(index + 1), pnlPatterns);
     button->setObjectName(QStringLiteral("PartButton%1").arg(index + 1));
+    button->setFocusPolicy(Qt::NoFocus);
     button->setToolTip(entry);
     connect(button, &QPushButton::clicked, this, [this, index] { PartButtonClick(index); });
     auto* mirror = new QPushButton(pnlPatterns);
@@ -194,8 +206,15 @@ void TfrmNestingTable::AddItemButton(int index, const QString& entry)
     f.setBold(settingsMirror && settingsMirror->chbxInverseItem);
     mirror->setFont(f);
     mirror->setText(settingsMirror && settingsMirror->chbxInverseItem ? QStringLiteral("⌨") : QStringLiteral("□"));
-    pnlPatterns->layout()->addWidget(button);
-    pnlPatterns->layout()->addWidget(mirror);
+    mirror->setFocusPolicy(Qt::NoFocus);
+    // Fixed places: each part button starts where the one before ends, its mirror button
+    // under it; the panel ends 50 after the last button.
+    const TPartButtonGeometry g = PartButtonGeometry(index, CreateWindow_Height, PreviousButtonRight(index));
+    button->setGeometry(g.left, g.top, g.width, g.height);
+    mirror->setGeometry(g.left, g.mirrorTop, g.width, g.mirrorHeight);
+    button->show();
+    mirror->show();
+    pnlPatterns->setFixedWidth(std::max(pnlPatterns->width(), g.left + g.width + 50));
     if (buttonPatternsLayouts.size() <= static_cast<size_t>(index)) {
         buttonPatternsLayouts.resize(static_cast<size_t>(index) + 1, nullptr);
         buttonLayoutsMirror.resize(static_cast<size_t>(index) + 1, nullptr);
@@ -221,6 +240,26 @@ void TfrmNestingTable::PartButtonClick(int index)
     lblStatusItemCount->setText(QString::number(copies));
     CurrFunction = "Move";
     RefreshView();
+    // Keep the focused button in the box's view: scrolled to when it lies right of the
+    // window's width, back to the start when it lies left of the scrolled position.
+    if (static_cast<size_t>(index) < buttonPatternsLayouts.size() && buttonPatternsLayouts[static_cast<size_t>(index)]) {
+        QScrollBar* bar = ScrollBoxCommands->horizontalScrollBar();
+        const int left = buttonPatternsLayouts[static_cast<size_t>(index)]->x();
+        if (left > width())
+            bar->setValue(left);
+        else if (left < bar->value())
+            bar->setValue(0);
+    }
+}
+
+int TfrmNestingTable::PreviousButtonRight(int index) const
+{
+    for (int i = index - 1; i >= 0; --i)
+        if (static_cast<size_t>(i) < buttonPatternsLayouts.size() && buttonPatternsLayouts[static_cast<size_t>(i)]) {
+            const QRect r = buttonPatternsLayouts[static_cast<size_t>(i)]->geometry();
+            return r.x() + r.width();
+        }
+    return 0;
 }
 
 void TfrmNestingTable::btnNextClick()
@@ -432,7 +471,7 @@ void TfrmNestingTable::tbtnFileClick()
             CurrFunction = "Loading items";
             HideAlertInfo_LoadingParts();
             TimerAfterLoadDXF->start();
-            pnlPatterns->setVisible(true);
+            showPartsPanel(true);
         }
         // 31.
         if (!filesChosen) {
@@ -449,7 +488,7 @@ void TfrmNestingTable::tbtnFileClick()
             resetOpenDialog();
         }
         // 33, 34.
-        pnlPatterns->setFixedHeight(PartsPanelHeight(AllLoadedPartsCount));
+        pnlPatterns->setFixedHeight(kPartsPanelHeight);
         pnlCommands->setFixedHeight(PartsPanelHeight(AllLoadedPartsCount));
         if (CurrFunction != "Loading items")
             CurrFunction = "Select";
@@ -637,7 +676,7 @@ void TfrmNestingTable::timerAfterResizeTimer()
 {
     timerAfterResize->stop();
     const int h = PartsPanelHeight(AllLoadedPartsCount);
-    pnlPatterns->setFixedHeight(h);
+    pnlPatterns->setFixedHeight(kPartsPanelHeight);
     pnlCommands->setFixedHeight(h);
     if (!FDuplicateInProgress)
         RefreshView();

@@ -519,8 +519,10 @@ public:
     std::vector<int32_t> selectedPartsList;
     // Set to 0 by the full overlap test.
     int32_t overlapedPartIndex = 0;
-    // Running point count of the point reduction.
-    int32_t allItemsPointsCount = 0;
+    // Number of contour points of the parts shown, rewritten by every part drawing of a
+    // pass (an engine's progress pass included) and by point reduction; atomic because
+    // painting and the workers' checks run on different threads.
+    std::atomic<int32_t> allItemsPointsCount{0};
     // Sample points of the engines inside an irregular sheet.
     TockePatternsLayouts initialCenterPoints;
     // Contour role tables read by the point reduction and the profile overlap test.
@@ -578,4 +580,29 @@ public:
     int32_t navigationArrow = 1;          // 1 = forward
     bool blockCuttingPreviewPaint = false;
     // ---- end of part loading and preparation ----
+
+    // ---- Sheet view: pointer state and the positions the paint pass reads ----
+    struct TScreenPoint {
+        int32_t X = 0;
+        int32_t Y = 0;
+    };
+    struct TWorldPoint {
+        double X = 0.0, Y = 0.0, Z = 0.0;
+    };
+    // Last cursor position over the view, window pixels (origin top left).
+    TScreenPoint currentMousePos;
+    // Window positions converted to view coordinates by the view's unprojection.
+    TWorldPoint worldXYZ;
+    TWorldPoint worldMMXYZ;
+    bool leftButtonPressedDown = false;
+    bool leftButtonPressedUp = false;
+    // The rectangle selection, corners in part coordinates ((-1, -1) none).
+    TTocka selectionRectStart{-1.0, -1.0};
+    TTocka selectionRectEnd{-1.0, -1.0};
+    bool selectionRectVisible = false;
+    // The label point of the part numbered last, part coordinates.
+    double RotationCenterBrojX = 0.0, RotationCenterBrojY = 0.0;
+    // Centre of the rotation dials of the focused part, part coordinates.
+    double RotationCircleCenterX = 0.0, RotationCircleCenterY = 0.0;
+    // ---- end of the sheet view block ----
 };

@@ -51,6 +51,11 @@ public:
     bool FEnablePartQuantity = false;            // ENABLE_PART_QUANTITY
     int FTubeContourMode = 0;                    // 0 outer contour, 1 inner contour
 
+    // --- read by the sheet view's paint pass
+    bool ckckEnablePartsNumeration = true;       // "Enable parts numeration"
+    bool chckPartsGeometryCheck = false;         // "Enable parts geometry check (while browsing parts)"
+    std::string cbxProfileType;                  // "I", "U", "M" or "RU"
+
     // --- other dialog state the main window reads
     int cbxLanguage = 0;                         // LANGUAGE, 0 English ... 7 German
     int rgPaperPrintOrientation = 0;

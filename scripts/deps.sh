@@ -9,7 +9,8 @@ pkgs=(cmake ninja-build g++ pkg-config
       libpcre2-dev libcurl4-openssl-dev)
 if [ "$mode" = test ]; then
   pkgs+=(libgtest-dev libgmock-dev googletest libbenchmark-dev xvfb xauth
-         python3-ezdxf libgeos-dev poppler-utils clang libclang-rt-14-dev binutils)
+         python3-ezdxf libgeos-dev poppler-utils clang libclang-rt-14-dev binutils
+         libgl1-mesa-dri fonts-dejavu-core)
 fi
 if [ "$mode" = run ]; then
   pkgs+=(xvfb xauth)

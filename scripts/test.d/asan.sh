@@ -21,14 +21,14 @@ cmake --build "$build" -j "$jobs"
 cd "$build"
 # Mesa's software GL driver is loaded and unloaded at run time by the main window's GL
 # view; an unloaded driver's allocations cannot be named (nor suppressed), so that test runs
-# with the driver preloaded. Only that test: a preloaded runtime would also check the Python
+# with the driver preloaded. Only those tests: a preloaded runtime would also check the Python
 # helpers that other tests start.
-gl_tests='^test_main_window$'
+gl_tests='^(test_main_window|test_sheet_view_gl)$'
 preload=""
 dri=/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so
 [ -f "$dri" ] && preload="$(gcc -print-file-name=libasan.so) $dri"
 export ASAN_OPTIONS="detect_leaks=1 ${ASAN_OPTIONS:-}"
 export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp ${LSAN_OPTIONS:-}"
 export UBSAN_OPTIONS="print_stacktrace=1 ${UBSAN_OPTIONS:-}"
-xvfb-run -a ctest --output-on-failure -j4 -E "$gl_tests"
-xvfb-run -a env ${preload:+LD_PRELOAD="$preload"} ctest --output-on-failure -R "$gl_tests"
+xvfb-run -a -s "-screen 0 1600x1000x24" ctest --output-on-failure -j4 -E "$gl_tests"
+xvfb-run -a -s "-screen 0 1600x1000x24" env ${preload:+LD_PRELOAD="$preload"} ctest --output-on-failure -R "$gl_tests"

@@ -1,21 +1,27 @@
 #!/usr/bin/env bash
 # ThreadSanitizer checks of the code that threads share: the engine core's cooperative
-# session, the engine libraries' runs on three workers at once over one session, and the
-# worker thread component (start, stop, terminate delivered on the
-# owner's thread). Builds only their tests, in one TSan build folder, and runs each a few
-# times; the first reported race fails the check.
+# session, the engine libraries' runs on three workers at once over one session, the worker
+# thread component (start, stop, terminate delivered on the owner's
+# thread) and the sheet view's pass while a worker writes the alert lines and counts it
+# reads. Builds only their tests, in one TSan build folder, and runs each a few times (an
+# entry "test:filter" runs only the named cases); the first reported race fails the check.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${VELTROP_TSAN_BUILD_DIR:-$root/build-tsan}
 jobs=$(nproc 2>/dev/null || echo 2)
-tests=(test_engine_coop test_engine_libraries test_vlt_thread)
+tests=(test_engine_coop test_engine_libraries test_vlt_thread "test_canvas:SheetView.WorkersWriting*")
 mkdir -p "$build"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DVELTROP_TSAN=ON -DVELTROP_BUILD_TESTS=ON -DVELTROP_BUILD_BENCH=OFF > "$build/configure.log" 2>&1 ||
   { cat "$build/configure.log"; exit 1; }
-cmake --build "$build" --target "${tests[@]}" -j "$jobs"
-for t in "${tests[@]}"; do
+targets=()
+for entry in "${tests[@]}"; do targets+=("${entry%%:*}"); done
+cmake --build "$build" --target "${targets[@]}" -j "$jobs"
+for entry in "${tests[@]}"; do
+  t=${entry%%:*}
+  filter='*'
+  [[ "$entry" == *:* ]] && filter=${entry#*:}
   TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 exitcode=66 ${TSAN_OPTIONS:-}" \
-    "$build/bin/$t" --gtest_repeat=3
+    "$build/bin/$t" --gtest_repeat=3 --gtest_filter="$filter"
   echo "$t: no data race reported"
 done

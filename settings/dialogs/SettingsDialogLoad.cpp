@@ -798,6 +798,9 @@ void TfrmSettings::FillMirror()
     m.chckEnableCuttingLayer = v.enableCuttingLayer;
     m.chkInitalCut = v.initialCut;
     m.chckFinalCut = v.finalCut;
+    m.ckckEnablePartsNumeration = v.partsNumeration;
+    m.chckPartsGeometryCheck = v.partsGeometryCheck;
+    m.cbxProfileType = v.profileType;
     m.chckShapedContours = v.shapedContours;
     m.chkMarkerMirror = v.markerMirror;
     m.chkNC1TorchConversion = v.nc1TorchConversion;

@@ -1,0 +1,254 @@
+// The sheet view in the real main window under a virtual display: a drawing of 40 parts is
+// opened, the window still fits a 1600 x 1000 screen, and the framebuffer shows the parts
+// in their colour and the background outside the sheet. The grabbed picture is saved as a
+// test artefact.
+#include "app/MainView.h"
+#include "app/NestingTable.h"
+#include "geometry/BoundingRect.h"
+#include "platform/MessageReporter.h"
+#include "view/BitmapFont.h"
+#include "view/DrawList.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <gtest/gtest.h>
+#include <cmath>
+#include <thread>
+
+namespace {
+
+// A DXF drawing of n rectangles of 100 x 50 mm side by side, 200 mm apart.
+QByteArray RectanglesDxf(int n)
+{
+    QByteArray d = "0\nSECTION\n2\nHEADER\n9\n$INSUNITS\n70\n4\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n";
+    for (int i = 0; i < n; ++i) {
+        const int x = 100 + i * 200; // (a part at the origin loses its corner in the reader)
+        d += "0\nLWPOLYLINE\n8\n0\n90\n4\n70\n1\n";
+        for (const auto& [px, py] : {std::pair{x, 0}, std::pair{x + 100, 0}, std::pair{x + 100, 50}, std::pair{x, 50}})
+            d += "10\n" + QByteArray::number(px) + ".0\n20\n" + QByteArray::number(py) + ".0\n";
+    }
+    d += "0\nENDSEC\n0\nEOF\n";
+    return d;
+}
+
+void SaveArtefact(const QImage& image, const QString& name)
+{
+    const QString dir = qEnvironmentVariable("VLT_ARTEFACTS_DIR");
+    if (dir.isEmpty())
+        return;
+    QDir().mkpath(dir);
+    image.save(dir + QLatin1Char('/') + name);
+}
+
+int Distance(QRgb a, int r, int g, int b)
+{
+    return std::abs(qRed(a) - r) + std::abs(qGreen(a) - g) + std::abs(qBlue(a) - b);
+}
+
+// The smallest colour distance to (r, g, b) among the pixels of the rectangle.
+int BestMatch(const QImage& img, QRect area, int r, int g, int b)
+{
+    area = area.intersected(img.rect());
+    int best = 1 << 30;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            best = std::min(best, Distance(img.pixel(x, y), r, g, b));
+    return best;
+}
+
+class SheetViewGL : public ::testing::Test {
+protected:
+    QTemporaryDir dir_;
+    TRecordingReporter reporter_;
+    std::unique_ptr<TfrmNestingTable> w_;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir_.isValid());
+        TMainWindowOptions o;
+        o.openDatabase = false;
+        o.reporter = &reporter_;
+        o.measureCpuSpeed = false;
+        w_ = std::make_unique<TfrmNestingTable>(o);
+        w_->sheetWidth = 3000.0;
+        w_->sheetHeight = 1500.0;
+        w_->itemsDistance = 10.0;
+        w_->DXF_PARSER_INSUNITS = 4;
+        w_->NESTING_TYPE = "COMPLEX MIX";
+    }
+    void TearDown() override
+    {
+        w_->close();
+        w_.reset();
+    }
+
+    void Open(int parts)
+    {
+        const QString path = dir_.filePath(QStringLiteral("forty_rectangles.dxf"));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(RectanglesDxf(parts));
+        f.close();
+        w_->openDrawingFilesDialog = [path](QWidget*, const QString&, const QString&, const QString&) {
+            return QStringList{path};
+        };
+        w_->tbtnFile->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!w_->TimerAfterLoadDXF->isActive() && w_->CurrFunction == "Select", 10000);
+        QTest::qWait(50);
+    }
+
+    // The projected box of part p in the view's pixels.
+    QRect ProjectedBox(int p)
+    {
+        const TRectPoints r = BoundingRectOfContour(*w_->partsContoursList[static_cast<size_t>(p)][0]);
+        const TZoomController& z = w_->View()->ZoomController();
+        double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        z.SceneToWindow(r.BottomLeft.X, -r.BottomLeft.Y, x0, y0);
+        z.SceneToWindow(r.TopRight.X, -r.TopRight.Y, x1, y1);
+        return QRect(QPoint(static_cast<int>(std::floor(std::min(x0, x1))), static_cast<int>(std::floor(std::min(y0, y1)))),
+                     QPoint(static_cast<int>(std::ceil(std::max(x0, x1))), static_cast<int>(std::ceil(std::max(y0, y1)))));
+    }
+};
+
+} // namespace
+
+TEST_F(SheetViewGL, FortyPartsAreDrawnAndTheWindowFitsTheScreen)
+{
+    w_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w_.get()));
+    const int fontsBefore = TBitmapFont::BuildCount();
+    QApplication::processEvents();
+    const int widthBefore = w_->frameGeometry().width();
+    Open(40);
+    ASSERT_EQ(w_->AllLoadedPartsCount, 40);
+
+    // The part buttons scroll in their box; the window keeps a size the screen holds.
+    QApplication::processEvents();
+    EXPECT_LE(w_->frameGeometry().width(), 1600);
+    EXPECT_LE(w_->frameGeometry().height(), 1000);
+    EXPECT_EQ(w_->frameGeometry().width(), widthBefore);
+    EXPECT_EQ(w_->buttonPatternsLayouts[1]->x(), w_->buttonPatternsLayouts[0]->width());
+
+    TMainView* view = w_->View();
+    const QImage image = view->grabFramebuffer();
+    SaveArtefact(image, QStringLiteral("sheet_view_40_parts.png"));
+    ASSERT_FALSE(image.isNull());
+
+    // Parts whose projected box lies well inside the picture show the part colour on it.
+    int checked = 0;
+    for (int p = 0; p < w_->AllLoadedPartsCount; ++p) {
+        const QRect box = ProjectedBox(p);
+        if (!image.rect().adjusted(5, 5, -5, -5).contains(box))
+            continue;
+        EXPECT_LT(BestMatch(image, box.adjusted(-1, -1, 1, 1), 230, 204, 51), 60) << "part " << p;
+        ++checked;
+    }
+    EXPECT_GT(checked, 0) << "no part lies inside the view";
+
+    // Right of the sheet there is nothing but the background.
+    double x = 0, y = 0;
+    view->ZoomController().SceneToWindow(3500.0, -750.0, x, y);
+    const QPoint outside(static_cast<int>(x), static_cast<int>(y));
+    ASSERT_TRUE(image.rect().contains(outside));
+    EXPECT_LE(BestMatch(image, QRect(outside, QSize(1, 1)), 13, 13, 38), 3);
+    EXPECT_LE(Distance(image.pixel(outside + QPoint(20, 20)), 13, 13, 38), 3);
+
+    // A click on the view shows the part numbers (drawn in near white inside the parts).
+    QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(w_->loadingItemsDraw, 3);
+    const QImage numbered = view->grabFramebuffer();
+    SaveArtefact(numbered, QStringLiteral("sheet_view_40_parts_numbered.png"));
+    for (int p = 0; p < w_->AllLoadedPartsCount; ++p) {
+        const QRect box = ProjectedBox(p);
+        if (!numbered.rect().adjusted(30, 30, -30, -30).contains(box))
+            continue;
+        EXPECT_LT(BestMatch(numbered, box.adjusted(-2, -20, 20, 2), 230, 230, 230), 30) << "number of part " << p;
+        break;
+    }
+
+    // The font lists were built once for the view's context, however often it painted.
+    EXPECT_LE(TBitmapFont::BuildCount() - fontsBefore, 1);
+    view->grabFramebuffer();
+    EXPECT_LE(TBitmapFont::BuildCount() - fontsBefore, 1);
+}
+
+TEST_F(SheetViewGL, PartButtonsWiderThanTheWindowScrollToTheFocusedOne)
+{
+    w_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w_.get()));
+    QApplication::processEvents();
+    const int widthBefore = w_->frameGeometry().width();
+    Open(90);
+    QApplication::processEvents();
+    EXPECT_EQ(w_->frameGeometry().width(), widthBefore);
+    QScrollBar* bar = w_->ScrollBoxCommands->horizontalScrollBar();
+    EXPECT_GT(bar->maximum(), 0);
+    // Each button starts where the previous one ends; the panel ends 50 after the last.
+    const QPushButton* last = w_->buttonPatternsLayouts[89];
+    EXPECT_EQ(w_->buttonPatternsLayouts[1]->x(), w_->buttonPatternsLayouts[0]->width());
+    EXPECT_EQ(w_->pnlPatterns->width(), last->x() + last->width() + 50);
+    // Focusing the last part scrolls its button into the box's view, the first back.
+    w_->PartButtonClick(89);
+    EXPECT_EQ(w_->CurrIndex, 89);
+    EXPECT_GT(bar->value(), 0);
+    w_->PartButtonClick(0);
+    EXPECT_EQ(bar->value(), 0);
+}
+
+TEST_F(SheetViewGL, APassWithoutContextDrawsNothingAndDoesNotCrash)
+{
+    // Not shown yet: no context; repaint requests do nothing.
+    w_->FormPaint();
+    w_->RefreshView();
+    EXPECT_EQ(w_->DC, nullptr);
+    w_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w_.get()));
+    TMainView* view = w_->View();
+    const QImage first = view->grabFramebuffer();
+    // The context given up: the pass exits and the last picture stays.
+    view->DisableOpenGLContext();
+    const int passes = view->PaintPasses();
+    const QImage kept = view->grabFramebuffer();
+    EXPECT_GT(view->PaintPasses(), passes);
+    EXPECT_EQ(kept, first);
+    EXPECT_TRUE(view->EnableOpenGLContext());
+    EXPECT_NE(w_->DC, nullptr);
+}
+
+TEST_F(SheetViewGL, AWorkerPublishesItsProgressAndThePassDrawsIt)
+{
+    w_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w_.get()));
+    TMainView* view = w_->View();
+    auto drawing = std::make_shared<TDrawList>();
+    drawing->Begin(TPrimitive::Lines, TDrawColour{0.0, 1.0, 0.0}, 5.0);
+    drawing->Vertex(500.0, -750.0);
+    drawing->Vertex(2500.0, -750.0);
+    const int passes = view->PaintPasses();
+    std::thread worker([&] { view->PublishProgress(drawing); });
+    worker.join();
+    // The repaint request reaches the GUI thread through its event queue.
+    QTRY_VERIFY_WITH_TIMEOUT(view->PaintPasses() > passes, 5000);
+    double x = 0, y = 0;
+    view->ZoomController().SceneToWindow(1500.0, -750.0, x, y);
+    const QRect around(static_cast<int>(x) - 3, static_cast<int>(y) - 3, 7, 7);
+    EXPECT_LT(BestMatch(view->grabFramebuffer(), around, 0, 255, 0), 30);
+    view->PublishProgress(nullptr);
+    EXPECT_GT(BestMatch(view->grabFramebuffer(), around, 0, 255, 0), 200);
+}
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,42 @@
+#pragma once
+// The bitmap font of the OpenGL views: 96 display lists, one per character code 32 to 127,
+// each drawing the glyph of a QFont with glBitmap at the current raster position and
+// advancing it by the glyph's width. One builder serves every view; a context gets its
+// lists once (the first request builds them, later requests return the same font), and
+// they are deleted when the context is about to be destroyed.
+//
+// All calls need the context current on the calling thread (the GUI thread).
+#include <QString>
+#include <string>
+
+class QOpenGLContext;
+
+// The list offsets a text calls (its bytes of codes 32 to 127, in order); other bytes have
+// no glyph and are left out.
+std::string FontListCodes(const std::string& text);
+
+class TBitmapFont {
+public:
+    // The font of the current context, built on first use with the face and the pixel
+    // height (a height below 1 is taken as 1). Null when no context is current or the lists
+    // cannot be reserved.
+    static TBitmapFont* ForCurrentContext(int pixelHeight, const QString& face = QStringLiteral("Verdana"));
+    // How many fonts were built so far (all contexts); for tests of the once-per-context rule.
+    static int BuildCount();
+
+    // The name of the first of the 96 lists.
+    unsigned Base() const { return base_; }
+    int PixelHeight() const { return pixelHeight_; }
+    // Calls one list per character of codes 32 to 127; other characters draw nothing.
+    void Print(const std::string& text) const;
+
+    ~TBitmapFont();
+    TBitmapFont(const TBitmapFont&) = delete;
+    TBitmapFont& operator=(const TBitmapFont&) = delete;
+
+private:
+    TBitmapFont() = default;
+    bool build(const QString& face, int pixelHeight);
+    unsigned base_ = 0;
+    int pixelHeight_ = 0;
+};

@@ -1,0 +1,94 @@
+#include "view/GLPainter.h"
+
+#include "view/BitmapFont.h"
+
+#include <GL/gl.h>
+
+void TGLPainter::SetClearColor(double r, double g, double b, double a)
+{
+    glClearColor(static_cast<GLfloat>(r), static_cast<GLfloat>(g), static_cast<GLfloat>(b), static_cast<GLfloat>(a));
+}
+
+void TGLPainter::ClearBuffers() { glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT); }
+
+void TGLPainter::SetViewport(int x, int y, int width, int height)
+{
+    const auto scaled = [this](int v) { return static_cast<GLint>(v * viewportScale_ + 0.5); };
+    glViewport(scaled(x), scaled(y), scaled(width), scaled(height));
+}
+
+void TGLPainter::SetOrthoProjection(double left, double right, double bottom, double top, double zNear, double zFar)
+{
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(left, right, bottom, top, zNear, zFar);
+}
+
+void TGLPainter::SetModelView(double rotationDegrees, double translateX, double translateY)
+{
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glRotated(rotationDegrees, 0.0, 0.0, 1.0);
+    glTranslated(-translateX, -translateY, 0.0);
+}
+
+void TGLPainter::SetDepthTest(bool on)
+{
+    if (on)
+        glEnable(GL_DEPTH_TEST);
+    else
+        glDisable(GL_DEPTH_TEST);
+}
+
+void TGLPainter::EnableLineSmoothing(bool depthMask)
+{
+    glEnable(GL_LINE_SMOOTH);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(depthMask ? GL_TRUE : GL_FALSE);
+    glHint(GL_LINE_SMOOTH_HINT, GL_NICEST);
+}
+
+void TGLPainter::SetColor(double r, double g, double b)
+{
+    glColor3f(static_cast<GLfloat>(r), static_cast<GLfloat>(g), static_cast<GLfloat>(b));
+}
+
+void TGLPainter::SetLineWidth(double width) { glLineWidth(static_cast<GLfloat>(width)); }
+
+void TGLPainter::BeginStipple(int factor, uint16_t pattern)
+{
+    glPushAttrib(GL_ENABLE_BIT);
+    glLineStipple(factor, pattern);
+    glEnable(GL_LINE_STIPPLE);
+}
+
+void TGLPainter::EndStipple() { glPopAttrib(); }
+
+void TGLPainter::Draw(TPrimitive primitive, const TVertex2* vertices, size_t count)
+{
+    if (count == 0)
+        return;
+    GLenum mode = GL_LINE_STRIP;
+    switch (primitive) {
+    case TPrimitive::LineStrip: mode = GL_LINE_STRIP; break;
+    case TPrimitive::LineLoop: mode = GL_LINE_LOOP; break;
+    case TPrimitive::Lines: mode = GL_LINES; break;
+    case TPrimitive::Points: mode = GL_POINTS; break;
+    case TPrimitive::Triangles: mode = GL_TRIANGLES; break;
+    }
+    glBegin(mode);
+    for (size_t i = 0; i < count; ++i)
+        glVertex2d(vertices[i].x, vertices[i].y);
+    glEnd();
+}
+
+void TGLPainter::SetRasterPos(double x, double y) { glRasterPos2d(x, y); }
+
+void TGLPainter::PrintText(const std::string& text)
+{
+    if (font_)
+        font_->Print(text);
+}
+
+void TGLPainter::Present() { glFlush(); }

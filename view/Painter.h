@@ -1,0 +1,60 @@
+#pragma once
+// The drawing interface of every OpenGL view: the calls a pass needs of OpenGL 1.1
+// immediate mode, and nothing else. TGLPainter sends them to the current context;
+// TRecordingPainter stores them so that tests and benchmarks see what a pass would draw
+// without a display. Coordinates are the view's own (the sheet view sends a layout point
+// (x, y) as (x, -y)); colours are RGB in 0..1.
+//
+// A painter never owns a context; the owner makes its context current before a pass and
+// keeps it current until the pass returns.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// One vertex as it is sent, in view coordinates.
+struct TVertex2 {
+    double x = 0.0;
+    double y = 0.0;
+};
+
+enum class TPrimitive : uint8_t { LineStrip, LineLoop, Lines, Points, Triangles };
+
+class TPainter {
+public:
+    virtual ~TPainter() = default;
+
+    // ---- frame and transformation
+    virtual void SetClearColor(double r, double g, double b, double a) = 0;
+    // Clears the colour and the depth buffer.
+    virtual void ClearBuffers() = 0;
+    virtual void SetViewport(int x, int y, int width, int height) = 0;
+    // Projection := identity, then the orthographic projection.
+    virtual void SetOrthoProjection(double left, double right, double bottom, double top, double zNear,
+                                    double zFar) = 0;
+    // Model-view := identity, rotated by rotationDegrees about (0, 0, 1), then translated by
+    // (-translateX, -translateY, 0).
+    virtual void SetModelView(double rotationDegrees, double translateX, double translateY) = 0;
+    virtual void SetDepthTest(bool on) = 0;
+    // Line smoothing with blending (source alpha, one minus source alpha) and the nicest
+    // smoothing hint, depth writes on or off; stays on for the rest of the pass.
+    virtual void EnableLineSmoothing(bool depthMask) = 0;
+
+    // ---- state
+    virtual void SetColor(double r, double g, double b) = 0;
+    virtual void SetLineWidth(double width) = 0;
+    // Stippled lines from here to EndStipple (the enable state is saved and restored).
+    virtual void BeginStipple(int factor, uint16_t pattern) = 0;
+    virtual void EndStipple() = 0;
+
+    // ---- geometry
+    virtual void Draw(TPrimitive primitive, const TVertex2* vertices, size_t count) = 0;
+
+    // ---- text
+    virtual void SetRasterPos(double x, double y) = 0;
+    // The text's glyphs at the raster position in the current colour; characters outside
+    // codes 32 to 127 draw nothing. A painter without a font draws no text at all.
+    virtual void PrintText(const std::string& text) = 0;
+
+    // The picture is complete (the buffer swap of a double-buffered window).
+    virtual void Present() = 0;
+};
