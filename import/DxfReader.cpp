@@ -506,6 +506,9 @@ private:
     double t_ = 0.0;
     bool circle_ = false;
     bool vertex_ = false;
+    // Inside an LWPOLYLINE every 10/20 pair is a vertex, the origin included (the entity
+    // has no placeholder point, unlike POLYLINE), whether or not subclass markers stand.
+    bool lwPolyline_ = false;
     bool runClosed_ = false;
     bool circleAfterPoints_ = false;
     TSegmentEnds arcJoin_{};
@@ -535,8 +538,11 @@ bool TDxfLoad::Run(const std::vector<std::vector<std::string>>& files, const std
         fileNo_ = static_cast<int>(i) + 1;
         if (files[i].empty())
             continue;
+        const size_t before = store_.parts.size();
         try {
             ReadFile(static_cast<int>(i), files[i], names[i]);
+            if (store_.parts.size() == before)
+                Diagnose(-1, "no closed contour found (open lines and arcs are no parts)");
         } catch (const EProfilesRefused&) {
             return false;
         } catch (const EDxfData& e) {
@@ -553,6 +559,8 @@ bool TDxfLoad::Run(const std::vector<std::vector<std::string>>& files, const std
             return false;
         }
     }
+    if (store_.parts.empty() && store_.diagnostics.empty())
+        Diagnose(-1, "no part found in the files");
     return !store_.parts.empty();
 }
 
@@ -741,18 +749,19 @@ void TDxfLoad::ProcessLine(int c)
     if (k == kINSERT || tk.Has(c, fOtherEntity)) {
         // An entity that is not read: its coordinates must not join the current run.
         insert_ = true;
-        spline_ = circle_ = marker_ = false;
+        spline_ = circle_ = marker_ = lwPolyline_ = false;
     }
     if (k == kVERTEX)
         vertex_ = true;
     if (k == kSEQEND || k == kENDSEC) {
-        vertex_ = false;
+        vertex_ = lwPolyline_ = false;
         marker_ = false;
     }
     if (k == kAcDbPolyline || k == kAcDbLine)
         vertex_ = true;
     if (k == kCIRCLE || k == kARC || k == kLINE || k == kPOLYLINE || k == kLWPOLYLINE || k == kSPLINE) {
         insert_ = spline_ = circle_ = vertex_ = runClosed_ = circleAfterPoints_ = false;
+        lwPolyline_ = k == kLWPOLYLINE;
         if (k == kCIRCLE)
             circle_ = true;
         if (k == kARC)
@@ -854,11 +863,10 @@ double TDxfLoad::ReadUnscaled(int line) const
 double TDxfLoad::ReadNumber(int line) const
 {
     double v = ReadUnscaled(line);
-    if (store_.UnitSystem == "IMPERIAL") {
+    if (store_.UnitSystem == "IMPERIAL")
         v *= store_.InchFactor;
-        if (!std::isfinite(v))
-            throw EDxfData(line, "number out of range");
-    }
+    if (!std::isfinite(v) || std::fabs(v) > kMaxCoordinate)
+        throw EDxfData(line, "a coordinate or radius lies beyond 1e7 mm: \"" + tok_->Line(line).substr(0, 40) + "\"");
     return v;
 }
 
@@ -878,7 +886,7 @@ void TDxfLoad::AcceptPoint()
     TRun* run = Current();
     if (run == nullptr)
         return;
-    if (curX_ == 0.0 && curY_ == 0.0 && !vertex_)
+    if (curX_ == 0.0 && curY_ == 0.0 && !vertex_ && !lwPolyline_)
         return;
     if (curX_ == 0.0)
         curX_ = 0.0001;

@@ -96,6 +96,29 @@ TEST(DxfLines, LineFromTheOriginKeepsItsStartPoint)
     }
 }
 
+// An LWPOLYLINE has no placeholder point: a corner at the origin is a corner, with or
+// without subclass markers and after a bulged vertex.
+TEST(DxfLwPolylines, CornerAtTheOriginIsKept)
+{
+    struct Case { const char* name; bool subclass; std::vector<TDxfText::TVertex> v; double area; };
+    const double halfDisc = std::numbers::pi * 25.0 * 25.0 / 2.0;
+    const Case cases[] = {
+        {"plain, no markers", false, {{0, 0}, {100, 0}, {100, 50}, {0, 50}}, 5000.0},
+        {"plain, markers", true, {{0, 0}, {100, 0}, {100, 50}, {0, 50}}, 5000.0},
+        {"origin after a bulge", true, {{100, 0}, {100, 50, 1.0}, {50, 50}, {0, 50}, {0, 0}}, 5000.0 + halfDisc},
+        {"origin after a bulge, no markers", false, {{100, 0}, {100, 50, 1.0}, {50, 50}, {0, 50}, {0, 0}},
+         5000.0 + halfDisc},
+    };
+    for (const auto& c : cases) {
+        TDxfText d = Doc(c.subclass);
+        d.LwPolyline(c.v, true).EndEntities();
+        TLoad l;
+        ASSERT_TRUE(l.Run(d.Lines())) << c.name;
+        ASSERT_EQ(l.PartCount(), 1) << c.name;
+        EXPECT_NEAR(std::fabs(test::Area(*l.Parts()[0][0])), c.area, c.area * 0.003) << c.name;
+    }
+}
+
 TEST(DxfCircles, RadiusFiveAtPointOneHas315Points)
 {
     TDxfText d = Doc();
@@ -602,3 +625,53 @@ TEST(DxfDialogs, WithoutDialogsAUnitlessFileIsReadUnscaled)
 }
 
 } // namespace
+
+// One coordinate bound for both readers: a value beyond 1e7 mm refuses the file with a
+// diagnostic naming its line, so no overflowed area or NaN is reported as a part.
+struct TBoundCase {
+    const char* name;
+    double x;
+    bool loads;
+};
+class CoordinateBound : public ::testing::TestWithParam<TBoundCase> {};
+
+TEST_P(CoordinateBound, RefusesValuesBeyondTenKilometres)
+{
+    const auto& c = GetParam();
+    test::TDxfText t;
+    t.Header(4).BeginEntities();
+    t.Line(0, 0, c.x, 0).Line(c.x, 0, c.x, 100).Line(c.x, 100, 0, 100).Line(0, 100, 0, 0);
+    t.EndEntities();
+    const auto lines = t.Lines();
+    test::TLoad l;
+    EXPECT_EQ(l.Run(lines), c.loads);
+    if (c.loads) {
+        ASSERT_EQ(l.PartCount(), 1);
+        EXPECT_TRUE(std::isfinite(test::Area(*l.Parts()[0][0])));
+        return;
+    }
+    EXPECT_TRUE(l.store->parts.empty());
+    ASSERT_FALSE(l.store->diagnostics.empty());
+    const auto& d = l.store->diagnostics.front();
+    EXPECT_NE(d.text.find("1e7"), std::string::npos) << d.text;
+    ASSERT_GT(d.line, 0);
+    // The named line holds the offending value.
+    EXPECT_NE(lines[static_cast<size_t>(d.line - 1)].find('e'), std::string::npos) << lines[static_cast<size_t>(d.line - 1)];
+}
+
+INSTANTIATE_TEST_SUITE_P(DxfDamaged, CoordinateBound,
+                         ::testing::Values(TBoundCase{"Huge1e308", 1e308, false}, TBoundCase{"Huge1e15", 1e15, false},
+                                           TBoundCase{"JustAbove1e7", 1.5e7, false},
+                                           TBoundCase{"TenMetres", 10000.0, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DxfDamaged, FileWithoutAClosedContourSaysSo)
+{
+    test::TDxfText t;
+    t.Header(4).BeginEntities().Line(0, 0, 10, 0).Line(20, 0, 30, 5).EndEntities();
+    test::TLoad l;
+    EXPECT_FALSE(l.Run(t.Lines()));
+    ASSERT_EQ(l.store->diagnostics.size(), 1u);
+    EXPECT_EQ(l.store->diagnostics[0].file, 1);
+    EXPECT_NE(l.store->diagnostics[0].text.find("no closed contour"), std::string::npos);
+}
