@@ -151,3 +151,14 @@ TEST(PartRotation, InvalidInputsChangeNothing)
     EXPECT_EQ((*F.s->partsContoursList[0][0])[1], before);
     EXPECT_EQ(F.s->rotationAngleIndex[0], 0.0);
 }
+
+TEST(PartRotation, PartBeyondTheTablesIsRefused)
+{
+    RotationFixture F;
+    while (F.s->partsContoursList.size() <= static_cast<size_t>(MAX_PARTS))
+        F.s->partsContoursList.push_back({Rect(0, 0, 10, 10)});
+    F.s->PartsContoursListKERF_CHECK = DeepCopyParts(F.s->partsContoursList);
+    PatternRotationCIRCLE(*F.s, F.s->partsContoursList, F.s->centerPartsRotation, F.s->PartsContoursListKERF_CHECK,
+                          F.s->centerPartsRotationKERF, F.s->vertexPartsList, MAX_PARTS, 0, 0, true, true);
+    EXPECT_EQ((*F.s->partsContoursList[static_cast<size_t>(MAX_PARTS)][0])[1], (TTocka{10, 0}));
+}

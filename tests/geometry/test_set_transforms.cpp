@@ -265,3 +265,25 @@ TEST(SetTransforms, RotationIsClockwiseOnScreen)
     EXPECT_NEAR(q.X, 10, 1e-9);
     EXPECT_NEAR(q.Y, 0, 1e-9);
 }
+
+TEST(SetTransforms, PartIndicesBeyondTheTablesAreRefused)
+{
+    // A set longer than the 2000-entry per-part tables: its part 2000 has no table entries,
+    // so every transform leaves it alone instead of writing past the tables.
+    LayoutSession L;
+    for (int i = 0; i <= MAX_PARTS; ++i)
+        L.s->partsContoursList.push_back({Rect(0, 0, 10, 10)});
+    L.s->PartsContoursListKERF_CHECK = DeepCopyParts(L.s->partsContoursList);
+    L.s->partsContoursListColor.resize(L.s->partsContoursList.size());
+    TcenterPartsRotation centres{};
+    const int p = MAX_PARTS;
+    PatternTranslation(*L.s, L.s->partsContoursList, p, 5, 5);
+    PatternTranslationCenter(*L.s, L.s->partsContoursList, L.s->centerPartsRotation, p, 100, 100);
+    PatternRotationNT(*L.s, L.s->partsContoursList, centres, p, 90, 0);
+    PatternTranslationMarker(*L.s, L.s->partsContoursList, p, 5, 5);
+    PatternTranslationArrowsSubitems(L.s->partsContoursList, p, 5, 5, 0);
+    L.s->CurrIndex = p;
+    PatternTranslationArrows(*L.s, L.s->partsContoursList, false, 5, 5, true);
+    EXPECT_FALSE(ItemInTable(*L.s, L.s->partsContoursList, {}, p, false));
+    EXPECT_EQ((*L.s->partsContoursList[static_cast<size_t>(p)][0])[1], (TTocka{10, 0}));
+}
