@@ -8,7 +8,11 @@
 
 namespace {
 
-double Distance(const TTocka& a, const TTocka& b) { return std::hypot(b.X - a.X, b.Y - a.Y); }
+double Distance(const TTocka& a, const TTocka& b)
+{
+    const double dx = b.X - a.X, dy = b.Y - a.Y;
+    return std::sqrt(dx * dx + dy * dy);
+}
 
 // dist1[j] = |P[j] P[j+1]|, dist2[j] = |P[j] P[j+2]| (indices mod n).
 void PointDistances(const TContour& c, std::vector<double>& dist1, std::vector<double>& dist2)
@@ -24,17 +28,35 @@ void PointDistances(const TContour& c, std::vector<double>& dist1, std::vector<d
 
 bool Within(double a, double b) { return std::fabs(a - b) <= kCongruentLengthTolerance; }   // NaN: false
 
-// The congruence walk with both absolute areas already known.
-bool CongruentWithAreas(const TContour& L, const TContour& R, double areaL, double areaR)
+// What the congruence walk needs of one contour: its absolute area and the distances
+// between neighbouring points and points two apart.
+struct TCongruenceTable {
+    double area = 0.0;
+    std::vector<double> d1, d2;
+};
+
+TCongruenceTable TableOf(const TContour& c)
 {
-    const int n = L.Count();
-    if (n <= 1 || R.Count() != n)
-        return false;
-    if (!(std::fabs(areaL - areaR) <= std::max(areaL * kCongruentAreaRelativeTolerance, kCongruentAreaMinimumTolerance)))
-        return false;
-    std::vector<double> l1, l2, r1, r2;
-    PointDistances(L, l1, l2);
-    PointDistances(R, r1, r2);
+    TCongruenceTable t;
+    t.area = std::fabs(ContourArea(c));
+    PointDistances(c, t.d1, t.d2);
+    return t;
+}
+
+bool AreasWithin(double areaL, double areaR)
+{
+    return std::fabs(areaL - areaR) <= std::max(areaL * kCongruentAreaRelativeTolerance, kCongruentAreaMinimumTolerance);
+}
+
+// The walk over every direction (backwards first) and start offset; an offset is dropped
+// at its first mismatch.
+bool CongruentWalk(const TCongruenceTable& L, const TCongruenceTable& R)
+{
+    const int n = static_cast<int>(L.d1.size());
+    const std::vector<double>& l1 = L.d1;
+    const std::vector<double>& l2 = L.d2;
+    const std::vector<double>& r1 = R.d1;
+    const std::vector<double>& r2 = R.d2;
     for (int s : {-1, 1}) {
         for (int o = 0; o < n; ++o) {
             bool match = true;
@@ -55,21 +77,47 @@ bool CongruentWithAreas(const TContour& L, const TContour& R, double areaL, doub
 
 int PartCount(const PartsContoursList& set) { return static_cast<int>(std::min<size_t>(set.size(), MAX_PARTS)); }
 
-// The absolute area of every contour of every part, computed once for all pairs.
-using TPartAreas = std::vector<std::vector<double>>;
+// The congruence tables of every contour of every part, built when a part first reaches
+// the walk and kept for all its pairs.
+struct TPartTables {
+    const PartsContoursList& set;
+    std::vector<std::vector<double>> areas;                  // absolute area per contour
+    std::vector<std::vector<TCongruenceTable>> tables;       // empty until first needed
 
-bool PartsCongruentWithAreas(const PartsContoursList& set, const TPartAreas& areas, int a, int b)
+    explicit TPartTables(const PartsContoursList& s, int n) : set(s), areas(static_cast<size_t>(n)), tables(static_cast<size_t>(n))
+    {
+        for (int i = 0; i < n; ++i)
+            for (const PContour& c : set[static_cast<size_t>(i)])
+                areas[static_cast<size_t>(i)].push_back(c ? std::fabs(ContourArea(*c)) : 0.0);
+    }
+    const std::vector<TCongruenceTable>& Of(int i)
+    {
+        std::vector<TCongruenceTable>& t = tables[static_cast<size_t>(i)];
+        if (t.empty())
+            for (const PContour& c : set[static_cast<size_t>(i)])
+                t.push_back(c ? TableOf(*c) : TCongruenceTable{});
+        return t;
+    }
+};
+
+bool PartsCongruentCached(TPartTables& cache, int a, int b)
 {
-    const TPartContours& pa = set[static_cast<size_t>(a)];
-    const TPartContours& pb = set[static_cast<size_t>(b)];
+    const TPartContours& pa = cache.set[static_cast<size_t>(a)];
+    const TPartContours& pb = cache.set[static_cast<size_t>(b)];
     if (pa.empty() || pa.size() != pb.size())
         return false;
+    // Point counts and areas of every contour first, before any table is built.
     for (size_t i = 0; i < pa.size(); ++i) {
-        if (!pa[i] || !pb[i])
+        if (!pa[i] || !pb[i] || pa[i]->Count() <= 1 || pa[i]->Count() != pb[i]->Count())
             return false;
-        if (!CongruentWithAreas(*pa[i], *pb[i], areas[static_cast<size_t>(a)][i], areas[static_cast<size_t>(b)][i]))
+        if (!AreasWithin(cache.areas[static_cast<size_t>(a)][i], cache.areas[static_cast<size_t>(b)][i]))
             return false;
     }
+    const std::vector<TCongruenceTable>& ta = cache.Of(a);
+    const std::vector<TCongruenceTable>& tb = cache.Of(b);
+    for (size_t i = 0; i < pa.size(); ++i)
+        if (!CongruentWalk(ta[i], tb[i]))
+            return false;
     return true;
 }
 
@@ -79,7 +127,9 @@ bool ContoursCongruent(const TContour* L, const TContour* R)
 {
     if (!L || !R || L->Count() <= 1 || L->Count() != R->Count())
         return false;
-    return CongruentWithAreas(*L, *R, std::fabs(ContourArea(*L)), std::fabs(ContourArea(*R)));
+    if (!AreasWithin(std::fabs(ContourArea(*L)), std::fabs(ContourArea(*R))))
+        return false;
+    return CongruentWalk(TableOf(*L), TableOf(*R));
 }
 
 bool PartsCongruent(const PartsContoursList& set, int a, int b)
@@ -128,17 +178,36 @@ void GroupIdenticalParts(const PartsContoursList& set, const TnestedItemsAllNest
             excluded[static_cast<size_t>(i)] = true;
     const auto isFree = [&](int i) { return !excluded[static_cast<size_t>(i)] && groups[static_cast<size_t>(i)] == -1; };
 
-    TPartAreas areas(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i)
-        for (const PContour& c : set[static_cast<size_t>(i)])
-            areas[static_cast<size_t>(i)].push_back(c ? std::fabs(ContourArea(*c)) : 0.0);
+    TPartTables cache(set, n);
+
+    // The candidates k > j of part j in ascending order: every later part when its records
+    // are not filled, else only the listed copies (the same pairs IsListedDuplicate accepts).
+    std::vector<int> candidates;
+    const auto candidatesOf = [&](int j) {
+        candidates.clear();
+        const TQuantityItems& q = quantities[static_cast<size_t>(j)];
+        if (q.itemDuplicatesCount < 0) {
+            for (int k = j + 1; k < n; ++k)
+                candidates.push_back(k);
+            return;
+        }
+        const int listed = std::min<int>(q.itemDuplicatesCount, MAX_PARTS);
+        for (int e = 0; e < listed; ++e) {
+            const int k = q.itemsDuplicates[static_cast<size_t>(e)];
+            if (k > j && k < n)
+                candidates.push_back(k);
+        }
+        std::sort(candidates.begin(), candidates.end());
+        candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+    };
 
     int g = 0;
     for (int j = 0; j < n; ++j) {
         if (!isFree(j))
             continue;
-        for (int k = j + 1; k < n; ++k) {
-            if (!isFree(k) || !IsListedDuplicate(quantities, j, k) || !PartsCongruentWithAreas(set, areas, j, k))
+        candidatesOf(j);
+        for (int k : candidates) {
+            if (!isFree(k) || !PartsCongruentCached(cache, j, k))
                 continue;
             groups[static_cast<size_t>(j)] = g;
             groups[static_cast<size_t>(k)] = g;
