@@ -329,8 +329,26 @@ bool PointInPoints(const std::vector<TTocka>& poly, double x, double y)
     return PtInPolygonPoints(poly.data(), static_cast<int>(poly.size()), x, -y);
 }
 
+// True when the run closes: its ends lie within the tolerance, or it is arc-like (eight
+// points or more) and its closing gap is no longer than its longest edge (a full circle's
+// grid leaves one step open).
+bool RunCloses(const std::vector<TTocka>& pts, double tolerance)
+{
+    if (pts.size() < 3)
+        return false;
+    const double gap = TockaDistance(pts.front(), pts.back());
+    if (gap <= tolerance)
+        return true;
+    if (pts.size() < 8)
+        return false;
+    double longest = 0.0;
+    for (size_t i = 1; i < pts.size(); ++i)
+        longest = std::max(longest, TockaDistance(pts[i - 1], pts[i]));
+    return gap <= longest * 1.01;
+}
+
 bool ArrangePartContours(const TRuns& runs, const TPartsSegmentsListInfo& info, PartsContoursList& set,
-                         ContourFlagTable& markers, TWorkBudget* budget)
+                         ContourFlagTable& markers, TWorkBudget* budget, double closingTolerance)
 {
     TWorkBudget own;
     TWorkBudget& work = budget != nullptr ? *budget : own;
@@ -352,21 +370,26 @@ bool ArrangePartContours(const TRuns& runs, const TPartsSegmentsListInfo& info, 
         return false;
     const auto pts = [&](size_t k) -> const std::vector<TTocka>& { return runs[static_cast<size_t>(cand[k])].pts; };
 
+    std::vector<char> loose(cand.size(), 0);
+    const auto shortOrLoose = [&](size_t k) { return pts(k).size() <= 2 || loose[k] != 0; };
+
     // Which candidates lie inside another one (by their first point).
-    std::vector<TBox> boxes;
-    std::vector<size_t> boxOwner;
-    for (size_t k = 0; k < cand.size(); ++k)
-        if (pts(k).size() > 2) {
-            boxes.push_back(BoxOf(pts(k)));
-            boxOwner.push_back(k);
-        }
     std::vector<size_t> outers;
     std::vector<char> grouped(cand.size(), 0);
-    {
+    const auto findOuters = [&]() {
+        std::vector<TBox> boxes;
+        std::vector<size_t> boxOwner;
+        for (size_t k = 0; k < cand.size(); ++k)
+            if (!shortOrLoose(k)) {
+                boxes.push_back(BoxOf(pts(k)));
+                boxOwner.push_back(k);
+            }
+        outers.clear();
+        std::fill(grouped.begin(), grouped.end(), 0);
         TBoxIndex all(boxes);
         for (size_t k = 0; k < cand.size(); ++k) {
             bool contained = false;
-            if (pts(k).size() <= 2) {
+            if (shortOrLoose(k)) {
                 contained = cand.size() > 1;
             } else {
                 const TTocka& q = pts(k).front();
@@ -384,6 +407,22 @@ bool ArrangePartContours(const TRuns& runs, const TPartsSegmentsListInfo& info, 
                 grouped[k] = 1;
             }
         }
+    };
+    findOuters();
+    // Open runs that cross a closed outline can contain it by their first point while it
+    // contains theirs, so that no candidate is outer and the file would give no part. Then
+    // the open runs count as loose lines: they enclose nothing and are dropped.
+    if (outers.empty() && closingTolerance >= 0.0) {
+        bool anyClosed = false, anyLoose = false;
+        for (size_t k = 0; k < cand.size(); ++k) {
+            loose[k] = pts(k).size() > 2 && !RunCloses(pts(k), closingTolerance);
+            anyLoose = anyLoose || loose[k];
+            anyClosed = anyClosed || (pts(k).size() > 2 && !loose[k]);
+        }
+        if (anyClosed && anyLoose)
+            findOuters();
+        else
+            std::fill(loose.begin(), loose.end(), 0);
     }
 
     const int already = static_cast<int>(set.size());
@@ -399,7 +438,7 @@ bool ArrangePartContours(const TRuns& runs, const TPartsSegmentsListInfo& info, 
 
     TBoxIndex outerIndex(outerBoxes);
     for (size_t k = 0; k < cand.size(); ++k) {
-        if (grouped[k] || pts(k).size() <= 2)
+        if (grouped[k] || shortOrLoose(k))
             continue;
         const TTocka& q = pts(k).front();
         int target = -1;
@@ -449,7 +488,7 @@ bool createPartContours(TRuns& runs, TPartsSegmentsListInfo& info, double t, Par
     DropShortRuns(runs);
     DropDuplicatedLines(runs);
     ChainRuns(runs, info, t, work);
-    return ArrangePartContours(runs, info, set, markers, &work);
+    return ArrangePartContours(runs, info, set, markers, &work, std::max(t, 0.0));
 }
 
 } // namespace vltp

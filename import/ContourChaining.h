@@ -95,8 +95,12 @@ bool PointInPoints(const std::vector<TTocka>& polygon, double x, double y);
 
 // Groups the usable runs into parts and appends them to `set` (at most MAX_PARTS parts in
 // all), setting the marker table for the holes of marker runs. True when a part was formed.
+// With closingTolerance >= 0, a run of more than two points that does not close (its ends
+// farther apart than the tolerance, and not an arc-like run whose closing gap is no longer
+// than its longest edge) encloses nothing: next to closed runs it is dropped like a loose
+// line, so that lines crossing an outline can neither swallow it nor be taken for a hole.
 bool ArrangePartContours(const TRuns& runs, const TPartsSegmentsListInfo& info, PartsContoursList& set,
-                         ContourFlagTable& markers, TWorkBudget* budget = nullptr);
+                         ContourFlagTable& markers, TWorkBudget* budget = nullptr, double closingTolerance = -1.0);
 
 // Drops short runs and duplicated long lines, chains the runs within t and stores the
 // parts through ArrangePartContours. Runs it discards are freed. Returns its result.

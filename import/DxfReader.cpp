@@ -535,8 +535,11 @@ bool TDxfLoad::Run(const std::vector<std::vector<std::string>>& files, const std
         fileNo_ = static_cast<int>(i) + 1;
         if (files[i].empty())
             continue;
+        const size_t before = store_.parts.size();
         try {
             ReadFile(static_cast<int>(i), files[i], names[i]);
+            if (store_.parts.size() == before)
+                Diagnose(-1, "no closed contour found (open lines and arcs are no parts)");
         } catch (const EProfilesRefused&) {
             return false;
         } catch (const EDxfData& e) {
@@ -553,6 +556,8 @@ bool TDxfLoad::Run(const std::vector<std::vector<std::string>>& files, const std
             return false;
         }
     }
+    if (store_.parts.empty() && store_.diagnostics.empty())
+        Diagnose(-1, "no part found in the files");
     return !store_.parts.empty();
 }
 
@@ -854,11 +859,10 @@ double TDxfLoad::ReadUnscaled(int line) const
 double TDxfLoad::ReadNumber(int line) const
 {
     double v = ReadUnscaled(line);
-    if (store_.UnitSystem == "IMPERIAL") {
+    if (store_.UnitSystem == "IMPERIAL")
         v *= store_.InchFactor;
-        if (!std::isfinite(v))
-            throw EDxfData(line, "number out of range");
-    }
+    if (!std::isfinite(v) || std::fabs(v) > kMaxCoordinate)
+        throw EDxfData(line, "a coordinate or radius lies beyond 1e7 mm: \"" + tok_->Line(line).substr(0, 40) + "\"");
     return v;
 }
 

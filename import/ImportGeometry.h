@@ -12,6 +12,11 @@
 
 namespace vltp {
 
+// The largest magnitude of a length or coordinate either reader accepts (mm). A file with a
+// value beyond it is refused with a diagnostic naming the line, so that no overflowed area
+// or NaN reaches part preparation or an engine (a sheet is a few metres; 10 km is no part).
+inline constexpr double kMaxCoordinate = 1.0e7;
+
 // The degree-to-radian factor the generators compare their windows with.
 inline constexpr double kDegToRadFactor = 0.017453292519943295769;
 

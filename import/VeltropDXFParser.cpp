@@ -1,6 +1,7 @@
 #include "import/VeltropDXFParser.h"
 
 #include "model/NestingSession.h"
+#include "model/SettingsMirror.h"
 
 namespace vltp {
 
@@ -40,6 +41,28 @@ bool LoadDXF(TImportStore& store, const std::vector<std::vector<std::string>>& f
              const std::vector<std::string>& names)
 {
     return LoadDxfFiles(store, DxfEnvironmentOf(store), files, names);
+}
+
+TNc1Environment Nc1EnvironmentOf(const TImportStore& store)
+{
+    TNc1Environment env;
+    if (store.MainForm != nullptr)
+        env.reporter = store.MainForm->reporter;
+    if (const TSettingsMirror* m = store.SettingsForm) {
+        env.enablePartQuantity = m->FEnablePartQuantity;
+        env.cuttingLayer = m->chckEnableCuttingLayer;
+        env.kerfWidth = m->edKerfWidth;
+        env.cutLayerTool = m->rgCutLayerTool;
+        env.pieceMarkSize = m->cbxPieceMarkSize;
+        env.markerMirror = m->chkMarkerMirror;
+    }
+    return env;
+}
+
+bool LoadNC1(TImportStore& store, const std::vector<std::vector<std::string>>& files,
+             const std::vector<std::string>& names)
+{
+    return LoadNc1Files(store, Nc1EnvironmentOf(store), files, names);
 }
 
 void TakeShapedParts(TImportStore& store, TBoolPartTable& out)

@@ -5,6 +5,7 @@
 #include "import/DxfReader.h"
 #include "import/ImportDialogs.h"
 #include "import/ImportStore.h"
+#include "import/Nc1Reader.h"
 
 #include <string>
 #include <vector>
@@ -30,6 +31,15 @@ TDxfEnvironment DxfEnvironmentOf(const TImportStore& store);
 
 // Reads the DXF files into the store (see DxfReader.h for the contract).
 bool LoadDXF(TImportStore& store, const std::vector<std::vector<std::string>>& files,
+             const std::vector<std::string>& names);
+
+// The environment of an NC1 load: the settings mirror's kerf, cut-layer tool, piece-mark
+// size, part quantity and marker mirror switches and the session's message reporter. The
+// unit is millimetres, whatever an earlier DXF load chose.
+TNc1Environment Nc1EnvironmentOf(const TImportStore& store);
+
+// Reads the NC1 files into the store (see Nc1Reader.h for the contract).
+bool LoadNC1(TImportStore& store, const std::vector<std::vector<std::string>>& files,
              const std::vector<std::string>& names);
 
 // Copies the flags to out, then clears the store's flags.

@@ -24,6 +24,11 @@ VLTDLL_EXPORT void VLTDLL_SetPartsCounter(TNestingSession* mainForm, TSettingsMi
 // when a file cannot be read, or when no part was found.
 VLTDLL_EXPORT bool VLTDLL_LoadDXF(const std::vector<std::vector<std::string>>& files,
                                   const std::vector<std::string>& fileNames);
+// Appends the parts of the NC1 files to the part set (the caller frees it first); false
+// when a file was refused (the set is then freed; the causes are in the diagnostics) or
+// no file gave a part. The name list may be shorter than the file list.
+VLTDLL_EXPORT bool VLTDLL_LoadNC1(const std::vector<std::vector<std::string>>& files,
+                                  const std::vector<std::string>& fileNames);
 // The library's part set itself (never null). Copies share its contours.
 VLTDLL_EXPORT const PartsContoursList* VLTDLL_GetPartsContoursList();
 

@@ -54,6 +54,14 @@ VLTDLL_EXPORT bool VLTDLL_LoadDXF(const std::vector<std::vector<std::string>>& f
     return ok;
 }
 
+VLTDLL_EXPORT bool VLTDLL_LoadNC1(const std::vector<std::vector<std::string>>& files,
+                                  const std::vector<std::string>& fileNames)
+{
+    bool ok = false;
+    Guarded("LoadNC1", [&] { ok = vltp::LoadNC1(LibraryStore(), files, fileNames); });
+    return ok;
+}
+
 VLTDLL_EXPORT const PartsContoursList* VLTDLL_GetPartsContoursList() { return &LibraryStore().parts; }
 
 VLTDLL_EXPORT void VLTDLL_GetPartsMarkersList(ContourFlagTable& out) { CopyRole(TRole::Markers, out); }

@@ -9,6 +9,8 @@
 #include "platform/DebugOutput.h"
 #include "platform/MemoryGuard.h"
 #include "platform/MessageReporter.h"
+
+#include <string_view>
 #include "platform/PlainText.h"
 
 #include <cmath>
@@ -154,15 +156,44 @@ bool ReadDrawingFileLines(const std::string& path, std::vector<std::string>& lin
     return true;
 }
 
+std::string FirstLoadCause(const std::vector<std::string>& diagnostics, const std::vector<std::string>& names)
+{
+    if (diagnostics.empty())
+        return std::string();
+    const std::string& d = diagnostics.front();
+    // "file F, line L: text"
+    constexpr std::string_view kFile = "file ";
+    if (d.compare(0, kFile.size(), kFile) == 0) {
+        size_t i = kFile.size();
+        long long f = 0;
+        bool digits = false;
+        while (i < d.size() && d[i] >= '0' && d[i] <= '9' && f < 1'000'000) {
+            f = f * 10 + (d[i] - '0');
+            digits = true;
+            ++i;
+        }
+        if (digits && d.compare(i, 2, ", ") == 0 && f >= 1 && static_cast<size_t>(f) <= names.size()) {
+            std::string rest = d.substr(i + 2);
+            if (rest.compare(0, 7, "line 0:") == 0)
+                rest = rest.substr(8);
+            return names[static_cast<size_t>(f - 1)] + ", " + rest;
+        }
+    }
+    return d;
+}
+
 std::string FileNameOnly(const std::string& path)
 {
     const size_t slash = path.find_last_of('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-std::string DxfLoadErrorText(const std::string& failure)
+std::string DxfLoadErrorText(const std::string& failure) { return LoadErrorText("DXF", failure, std::string()); }
+
+std::string LoadErrorText(const char* kind, const std::string& failure, const std::string& cause)
 {
-    return "The selected DXF files could not be loaded.\r\n\r\n" + failure
+    return std::string("The selected ") + kind + " files could not be loaded.\r\n\r\n" + failure
+           + (cause.empty() ? std::string() : "\r\n" + cause)
            + "\r\n\r\nNo parts were added. You can try loading the files again.";
 }
 
@@ -444,8 +475,14 @@ TOpenOutcome LoadPartFiles(TNestingSession& session, TPartLibrary& library, cons
                 } catch (...) {
                     // The set is freed again before the next load.
                 }
+                std::string cause;
+                try {
+                    cause = FirstLoadCause(library.LoadDiagnostics(), names);
+                } catch (...) {
+                    // The message goes out without the cause.
+                }
                 if (session.reporter)
-                    session.reporter->Error(DxfLoadErrorCaption, DxfLoadErrorText(failure));
+                    session.reporter->Error(DxfLoadErrorCaption, LoadErrorText("DXF", failure, cause));
                 session.CurrFunction = "Select";
                 out.status = TOpenOutcome::Status::DxfRefused;
                 return out;
@@ -453,11 +490,28 @@ TOpenOutcome LoadPartFiles(TNestingSession& session, TPartLibrary& library, cons
             for (TLoadRole r : {TLoadRole::Strips, TLoadRole::InitialCutLines, TLoadRole::FinalCutLines})
                 library.GetRole(r, (*roles)[r]);
         } else {
+            bool loaded = false;
             try {
-                library.LoadNC1(lists, names);
+                loaded = library.LoadNC1(lists, names);
                 set = library.PartsContours();
             } catch (...) {
-                // The reader's failure shows as an empty or missing part set below.
+                // A failure that escapes the reader is a refusal like any other.
+            }
+            if (!loaded) {
+                std::string cause;
+                try {
+                    cause = FirstLoadCause(library.LoadDiagnostics(), names);
+                    library.FreePartsContoursList();
+                } catch (...) {
+                    // The set is freed again before the next load.
+                }
+                if (session.reporter)
+                    session.reporter->Error(Nc1LoadErrorCaption,
+                                            LoadErrorText("NC1", "The NC1 reader could not process the selected files.",
+                                                          cause));
+                session.CurrFunction = "Select";
+                out.status = TOpenOutcome::Status::DxfRefused;
+                return out;
             }
             library.ShapedParts(session.newShapedPartsFUllLayout);
             for (TLoadRole r : {TLoadRole::LayoutFrame, TLoadRole::MainAK, TLoadRole::AKV, TLoadRole::IK,

@@ -48,7 +48,14 @@ public:
     virtual void ShapedParts(std::array<bool, MAX_PARTS>& out) = 0;
     virtual void GeometryCorruptedParts(std::array<bool, MAX_PARTS>& out) = 0;
     virtual void ProfileTypes(std::array<std::string, MAX_PARTS>& out) = 0;
+    // The findings of the last load, one line each: "file F, line L: text" (F from 1).
+    virtual std::vector<std::string> LoadDiagnostics() { return {}; }
 };
+
+// The first finding of a load as the user reads it: "name, line L: text", the file named by
+// its entry of names (the finding as it stands when it names no file of the list); empty
+// when there is none.
+std::string FirstLoadCause(const std::vector<std::string>& diagnostics, const std::vector<std::string>& names);
 
 // Reads a file byte by byte: each byte is one character of the same code, a line feed closes
 // a line, which is trimmed of blanks and control characters at both ends (so carriage returns
@@ -68,6 +75,7 @@ inline constexpr const char* ContoursLimitText = "You can load max. 200 contours
 inline constexpr const char* BlankFileText = "File is blank or corrupted!";
 inline constexpr const char* CannotOpenText = "Cannot open file!";
 inline constexpr const char* DxfLoadErrorCaption = "DXF loading error";
+inline constexpr const char* Nc1LoadErrorCaption = "NC1 loading error";
 inline constexpr const char* UnsupportedFormatText = "Unsupported dxf format!";
 inline constexpr const char* NoPartSetText =
     "Error while loading .dxf .nc1 .nc file(s)! Please, check if you have duplicate, overlapped parts in your "
@@ -81,6 +89,8 @@ inline constexpr const char* ProfileMismatchCaption = "Profile type mismatch!";
 
 // The error box text of a refused DXF load.
 std::string DxfLoadErrorText(const std::string& failure);
+// The refusal box of a reader (kind "DXF" or "NC1"): the failure, then the first cause.
+std::string LoadErrorText(const char* kind, const std::string& failure, const std::string& cause);
 
 // The loading line: "Loading parts...     Arc points distance: 0.10     Geometry tolerance: 1,000.00".
 std::string LoadingAlertText(double arcPointsDistance, double geometryTolerance);
@@ -112,7 +122,7 @@ struct TOpenOutcome {
         NothingRead,     // no file could be read (or none was given)
         Loaded,          // parts were handed over (possibly none kept)
         FileRefused,     // a blank or corrupted file ended the command; nothing loaded
-        DxfRefused,      // the DXF reader refused; error box shown; session parts kept
+        DxfRefused,      // the DXF or NC1 reader refused; error box shown; session parts kept
         NoPartSet,       // the library gave no part set; session emptied
         ProfileRefused,  // a profile type was refused; session emptied
         Failed,          // an unexpected error; this load rolled back, earlier parts kept

@@ -23,9 +23,17 @@ bool TVltpPartLibrary::LoadDXF(const std::vector<std::vector<std::string>>& file
     return VLTDLL_LoadDXF(files, names);
 }
 
-bool TVltpPartLibrary::LoadNC1(const std::vector<std::vector<std::string>>&, const std::vector<std::string>&)
+bool TVltpPartLibrary::LoadNC1(const std::vector<std::vector<std::string>>& files,
+                               const std::vector<std::string>& names)
 {
-    return false;
+    return VLTDLL_LoadNC1(files, names);
+}
+
+std::vector<std::string> TVltpPartLibrary::LoadDiagnostics()
+{
+    std::vector<std::string> out;
+    VLTDLL_GetLoadDiagnostics(out);
+    return out;
 }
 
 const PartsContoursList* TVltpPartLibrary::PartsContours() { return VLTDLL_GetPartsContoursList(); }

@@ -14,9 +14,9 @@ public:
                                       const std::string& markersLayer, const std::string& stripsLayer) override;
     void SetPartsCounter(TNestingSession& session, int partCount, int splineType) override;
     bool LoadDXF(const std::vector<std::vector<std::string>>& files, const std::vector<std::string>& names) override;
-    // The library has no NC1 reader yet: the answer is false and the part set stays empty.
     bool LoadNC1(const std::vector<std::vector<std::string>>& files, const std::vector<std::string>& names) override;
     const PartsContoursList* PartsContours() override;
+    std::vector<std::string> LoadDiagnostics() override;
     void GetRole(TLoadRole role, ContourFlagTable& out) override;
     void ShapedParts(std::array<bool, MAX_PARTS>& out) override;
     void GeometryCorruptedParts(std::array<bool, MAX_PARTS>& out) override;

@@ -2,27 +2,15 @@
 // run, nothing else.
 #include "engines/vlt1/Vlt1Interface.h"
 
+#include "engines/core/ExportGuard.h"
 #include "engines/vlt1/Engine1Run.h"
-#include "platform/DebugOutput.h"
-
-#include <exception>
-#include <string>
 
 namespace {
 
-// Runs f; an exception is written to the debug output.
 template <typename F>
 bool Guarded(const char* name, F&& f)
 {
-    try {
-        f();
-        return true;
-    } catch (const std::exception& e) {
-        DebugOutput(std::string("VLT1 ") + name + " EXCEPTION: " + e.what());
-    } catch (...) {
-        DebugOutput(std::string("VLT1 ") + name + " EXCEPTION: unknown failure");
-    }
-    return false;
+    return GuardedExport("VLT1", name, static_cast<F&&>(f));
 }
 
 } // namespace

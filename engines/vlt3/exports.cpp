@@ -2,27 +2,15 @@
 // run, nothing else.
 #include "engines/vlt3/Vlt3Interface.h"
 
+#include "engines/core/ExportGuard.h"
 #include "engines/vlt3/Engine3Run.h"
-#include "platform/DebugOutput.h"
-
-#include <exception>
-#include <string>
 
 namespace {
 
-// Runs f; an exception is written to the debug output.
 template <typename F>
 bool Guarded(const char* name, F&& f)
 {
-    try {
-        f();
-        return true;
-    } catch (const std::exception& e) {
-        DebugOutput(std::string("VLT3 ") + name + " EXCEPTION: " + e.what());
-    } catch (...) {
-        DebugOutput(std::string("VLT3 ") + name + " EXCEPTION: unknown failure");
-    }
-    return false;
+    return GuardedExport("VLT3", name, static_cast<F&&>(f));
 }
 
 } // namespace

@@ -2,29 +2,17 @@
 // run, nothing else.
 #include "engines/vlt4/Vlt4Interface.h"
 
+#include "engines/core/ExportGuard.h"
 #include "engines/core/CooperativeSession.h"
 #include "engines/vlt4/Engine4Run.h"
-#include "platform/DebugOutput.h"
-
-#include <exception>
-#include <string>
 
 namespace {
 
-// Runs f; an exception is written to the debug output and the cooperative session is cancelled, so that the other workers leave its barrier.
+// A failure cancels the cooperative session, so that the other workers leave its barrier.
 template <typename F>
 bool Guarded(const char* name, F&& f)
 {
-    try {
-        f();
-        return true;
-    } catch (const std::exception& e) {
-        DebugOutput(std::string("VLT4 ") + name + " EXCEPTION: " + e.what());
-    } catch (...) {
-        DebugOutput(std::string("VLT4 ") + name + " EXCEPTION: unknown failure");
-    }
-    CoopCancel(LibraryCooperativeSession());
-    return false;
+    return GuardedExport("VLT4", name, static_cast<F&&>(f), [] { CoopCancel(LibraryCooperativeSession()); });
 }
 
 } // namespace

@@ -20,6 +20,9 @@ for f in "$root"/import/*.cpp; do
   [ "$(basename "$f")" = exports.cpp ] || sources+=("$f")
 done
 
+# The import library's NC1 reader (compiled in with the rest of import/) uses PCRE2.
+pcre=$(pkg-config --cflags --libs libpcre2-8)
+
 cp "$root"/tests/fixtures/dxf/*.dxf "$root"/tests/fuzz/regressions/*.dxf "$out/corpus/"
 if /usr/bin/python3 -c "import ezdxf" 2>/dev/null; then
   /usr/bin/python3 "$root/tests/fixtures/dxf/generate.py" --out "$out/generated" >/dev/null
@@ -28,14 +31,14 @@ fi
 
 if command -v clang++ >/dev/null 2>&1; then
   clang++ -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
-    -I"$root" "${sources[@]}" -o "$out/fuzz_dxf"
+    -I"$root" "${sources[@]}" $pcre -o "$out/fuzz_dxf"
   "$out/fuzz_dxf" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2560 -max_len=65536 \
     -dict="$root/tests/fuzz/dxf.dict" -artifact_prefix="$out/artifacts/" -print_final_stats=1 \
     "$out/corpus"
 else
   echo "clang++ not found: running the seed files under AddressSanitizer only"
   g++ -std=c++20 -O1 -g -fsanitize=address,undefined -DVLT_FUZZ_STANDALONE_MAIN \
-    -I"$root" "${sources[@]}" -o "$out/fuzz_dxf_seeds"
+    -I"$root" "${sources[@]}" $pcre -o "$out/fuzz_dxf_seeds"
   "$out/fuzz_dxf_seeds" "$out"/corpus/*.dxf
 fi
 echo "fuzz_dxf: no failure"

@@ -51,7 +51,13 @@ INSTANTIATE_TEST_SUITE_P(
         TFixtureCase{"two_separate_parts.dxf", 2, {1, 1}, {2500.0, 10000.0}, {}},
         TFixtureCase{"inches_square.dxf", 1, {1}, {6451.6}, {}},
         TFixtureCase{"insert_is_ignored.dxf", 1, {1}, {10000.0}, {}},
-        TFixtureCase{"spline_closed_blob.dxf", 1, {1}, {5743.6}, {}}),
+        TFixtureCase{"spline_closed_blob.dxf", 1, {1}, {5743.6}, {}},
+        // Written as other CAD programs write R2007: codes without leading blanks, no Z.
+        TFixtureCase{"foreign_r2007_circle_in_circle_loose_lines.dxf", 1, {2}, {153.9}, {}},
+        // The same circles with three of the five loose lines meeting end to end across the
+        // outer circle: the open run and the circle contained each other's first points, so
+        // no contour was outer and the file was refused without a word.
+        TFixtureCase{"foreign_r2007_lines_crossing_the_outline.dxf", 1, {2}, {153.9}, {}}),
     [](const auto& info) {
         std::string n = info.param.file;
         for (auto& ch : n)

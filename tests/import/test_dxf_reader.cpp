@@ -602,3 +602,53 @@ TEST(DxfDialogs, WithoutDialogsAUnitlessFileIsReadUnscaled)
 }
 
 } // namespace
+
+// One coordinate bound for both readers: a value beyond 1e7 mm refuses the file with a
+// diagnostic naming its line, so no overflowed area or NaN is reported as a part.
+struct TBoundCase {
+    const char* name;
+    double x;
+    bool loads;
+};
+class CoordinateBound : public ::testing::TestWithParam<TBoundCase> {};
+
+TEST_P(CoordinateBound, RefusesValuesBeyondTenKilometres)
+{
+    const auto& c = GetParam();
+    test::TDxfText t;
+    t.Header(4).BeginEntities();
+    t.Line(0, 0, c.x, 0).Line(c.x, 0, c.x, 100).Line(c.x, 100, 0, 100).Line(0, 100, 0, 0);
+    t.EndEntities();
+    const auto lines = t.Lines();
+    test::TLoad l;
+    EXPECT_EQ(l.Run(lines), c.loads);
+    if (c.loads) {
+        ASSERT_EQ(l.PartCount(), 1);
+        EXPECT_TRUE(std::isfinite(test::Area(*l.Parts()[0][0])));
+        return;
+    }
+    EXPECT_TRUE(l.store->parts.empty());
+    ASSERT_FALSE(l.store->diagnostics.empty());
+    const auto& d = l.store->diagnostics.front();
+    EXPECT_NE(d.text.find("1e7"), std::string::npos) << d.text;
+    ASSERT_GT(d.line, 0);
+    // The named line holds the offending value.
+    EXPECT_NE(lines[static_cast<size_t>(d.line - 1)].find('e'), std::string::npos) << lines[static_cast<size_t>(d.line - 1)];
+}
+
+INSTANTIATE_TEST_SUITE_P(DxfDamaged, CoordinateBound,
+                         ::testing::Values(TBoundCase{"Huge1e308", 1e308, false}, TBoundCase{"Huge1e15", 1e15, false},
+                                           TBoundCase{"JustAbove1e7", 1.5e7, false},
+                                           TBoundCase{"TenMetres", 10000.0, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DxfDamaged, FileWithoutAClosedContourSaysSo)
+{
+    test::TDxfText t;
+    t.Header(4).BeginEntities().Line(0, 0, 10, 0).Line(20, 0, 30, 5).EndEntities();
+    test::TLoad l;
+    EXPECT_FALSE(l.Run(t.Lines()));
+    ASSERT_EQ(l.store->diagnostics.size(), 1u);
+    EXPECT_EQ(l.store->diagnostics[0].file, 1);
+    EXPECT_NE(l.store->diagnostics[0].text.find("no closed contour"), std::string::npos);
+}

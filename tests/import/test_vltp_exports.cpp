@@ -111,4 +111,42 @@ TEST_F(VltpLibrary, MismatchedListsFailAndFreeTheSet)
     ASSERT_EQ(lines.size(), 1u);
 }
 
+TEST_F(VltpLibrary, Nc1LoadAppendsWithRolesAndARefusalNamesItsLine)
+{
+    auto load = Sym<decltype(VLTDLL_LoadNC1)>("VLTDLL_LoadNC1");
+    auto getParts = Sym<decltype(VLTDLL_GetPartsContoursList)>("VLTDLL_GetPartsContoursList");
+    auto setCounter = Sym<decltype(VLTDLL_SetPartsCounter)>("VLTDLL_SetPartsCounter");
+    auto freeParts = Sym<decltype(VLTDLL_FreePartsContoursList)>("VLTDLL_FreePartsContoursList");
+    auto mainAk = Sym<decltype(VLTDLL_GetPartsMainAKContoursList)>("VLTDLL_GetPartsMainAKContoursList");
+    auto types = Sym<decltype(VLTDLL_GetProfileTypeList)>("VLTDLL_GetProfileTypeList");
+    auto diagnostics = Sym<decltype(VLTDLL_GetLoadDiagnostics)>("VLTDLL_GetLoadDiagnostics");
+    ASSERT_TRUE(load && getParts && setCounter && freeParts && mainAk && types && diagnostics);
+    TNestingSession session;
+    setCounter(&session, nullptr, 0, 0);
+    const std::vector<std::string> plate = {
+        "ST", "1", "D", "1", "P1", "S235", "1", "PL10", "B", "100.00", "10.00", "100.00", "10.00", "10.00", "0.00",
+        "0", "0", "0", "0", "0", "AK", "v 0.00 0.00 0.00", "v 100.00 0.00 0.00", "v 100.00 100.00 0.00",
+        "v 0.00 100.00 0.00", "v 0.00 0.00 0.00", "EN"};
+    freeParts();
+    ASSERT_TRUE(load({plate}, {"p.nc1"}));
+    ASSERT_TRUE(load({plate}, {"p.nc1"})); // without a free in between: both calls' parts
+    ASSERT_EQ(getParts()->size(), 2u);
+    auto table = std::make_unique<ContourFlagTable>();
+    mainAk(*table);
+    EXPECT_TRUE((*table)[1][0]);
+    auto t = std::make_unique<TProfileType>();
+    types(*t);
+    EXPECT_EQ((*t)[1], "B");
+
+    auto broken = plate;
+    broken[11] = "wide";
+    EXPECT_FALSE(load({plate, broken}, {"p.nc1", "q.nc1"}));
+    EXPECT_TRUE(getParts()->empty());
+    std::vector<std::string> lines;
+    diagnostics(lines);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].rfind("file 2, line 12: ", 0), 0u) << lines[0];
+    freeParts();
+}
+
 } // namespace

@@ -48,4 +48,6 @@ struct FakePartLibrary final : TPartLibrary {
     void ShapedParts(std::array<bool, MAX_PARTS>& out) override { out.fill(false); }
     void GeometryCorruptedParts(std::array<bool, MAX_PARTS>& out) override { out = corrupted; }
     void ProfileTypes(std::array<std::string, MAX_PARTS>& out) override { out = *types; }
+    std::vector<std::string> diagnostics;
+    std::vector<std::string> LoadDiagnostics() override { return diagnostics; }
 };

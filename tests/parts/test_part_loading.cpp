@@ -206,6 +206,58 @@ TEST_P(DxfRefusal, ErrorBoxAndSessionKept)
     EXPECT_EQ(s->CurrFunction, "Select");
 }
 
+// A refusal names the file and the first cause with its line, for either reader.
+struct TCauseCase {
+    const char* name;
+    const char* file;
+    bool nc1;
+    std::vector<std::string> diagnostics;
+    const char* cause; // "" when the box carries no cause
+};
+class RefusalCause : public OpenCommand, public ::testing::WithParamInterface<TCauseCase> {};
+
+TEST_P(RefusalCause, TheBoxNamesTheFileAndTheFirstCause)
+{
+    const auto& c = GetParam();
+    s.Add({RectCW(0, 0, 10, 10)});
+    lib.loadAnswer = false;
+    lib.diagnostics = c.diagnostics;
+    const auto out = Open({dir.Lines(c.file, 12)});
+    EXPECT_EQ(out.status, TOpenOutcome::Status::DxfRefused);
+    const auto msgs = s.reporter.Messages();
+    ASSERT_FALSE(msgs.empty());
+    EXPECT_EQ(msgs.back().caption, c.nc1 ? "NC1 loading error" : "DXF loading error");
+    const std::string failure = c.nc1 ? "The NC1 reader could not process the selected files."
+                                      : "The DXF parser could not process the selected files.";
+    EXPECT_EQ(msgs.back().text, LoadErrorText(c.nc1 ? "NC1" : "DXF", failure, c.cause));
+    if (*c.cause != 0) {
+        EXPECT_NE(msgs.back().text.find(c.cause), std::string::npos);
+    }
+    EXPECT_EQ(lib.frees, 1);
+    EXPECT_EQ(s->partsContoursList.size(), 1u); // the session's parts stay
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    OpenCommand, RefusalCause,
+    ::testing::Values(
+        TCauseCase{"DxfLine", "a.dxf", false, {"file 1, line 12: not a number: \"x\"", "file 1, line 40: later"},
+                   "a.dxf, line 12: not a number: \"x\""},
+        TCauseCase{"DxfWithoutLine", "a.dxf", false, {"file 1, line 0: no closed contour found"},
+                   "a.dxf, no closed contour found"},
+        TCauseCase{"Nc1Line", "b.nc1", true, {"file 1, line 28: unknown block \"XY\""}, "b.nc1, line 28: unknown block \"XY\""},
+        TCauseCase{"Nc1WithoutDiagnostics", "b.nc1", true, {}, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(OpenTexts, FirstLoadCauseNamesTheFile)
+{
+    const std::vector<std::string> names = {"a.dxf", "b.dxf"};
+    EXPECT_EQ(FirstLoadCause({"file 2, line 7: bad"}, names), "b.dxf, line 7: bad");
+    EXPECT_EQ(FirstLoadCause({"file 3, line 7: bad"}, names), "file 3, line 7: bad"); // no such file
+    EXPECT_EQ(FirstLoadCause({"file 0, line 0: the lists differ"}, names), "file 0, line 0: the lists differ");
+    EXPECT_EQ(FirstLoadCause({}, names), "");
+    EXPECT_EQ(FirstLoadCause({"something else"}, names), "something else");
+}
+
 INSTANTIATE_TEST_SUITE_P(
     OpenCommand, DxfRefusal,
     ::testing::Values(DxfRefusalCase{"ReaderRefuses", false, 3, "The DXF parser could not process the selected files."},

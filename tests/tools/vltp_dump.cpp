@@ -1,6 +1,10 @@
-// vltp_dump: loads DXF files through the import library exactly as the program does and
-// prints one line per part:
+// vltp_dump: loads DXF or NC1 files (NC1 when the first name ends in .nc1 or .nc, any case)
+// through the import library exactly as the program does and prints one line per part:
 //   part <n> contours <c> area <outer> bbox <minX> <minY> <maxX> <maxY> holes [<a> ...] markers [<0|1> ...]
+// and for NC1 loads also "roles <contour>:<letters> ..." (A main outer, V face-v outer, I inner,
+// H hole, W hole warning, M marker) and "type <profile code>".
+// NC1 options: --quantity (use the header's quantity), --plasma <kerf> (plasma torch with the
+// cut path layer on and that kerf width), --size <0..5> (piece-mark size item).
 // Options: --apd <arc point distance> (0.1), --tolerance <geometry tolerance> (0),
 // --markers <layer> ("MARKERS"), --units <0|1|4> (DXF_PARSER_INSUNITS, default 4),
 // --spline <type> (0 rational, 1 uniform), --points (also print every contour's points). Exit status 0 when the load succeeded, 1 when
@@ -8,6 +12,7 @@
 #include "model/NestingSession.h"
 #include "geometry/PolygonTests.h"
 #include "import/VltpInterface.h"
+#include "model/SettingsMirror.h"
 #include "platform/MessageReporter.h"
 
 #include <algorithm>
@@ -69,6 +74,8 @@ int main(int argc, char** argv)
     double apd = 0.1, tolerance = 0.0, units = 4, spline = 0;
     std::string markers = "MARKERS";
     bool points = false;
+    double plasmaKerf = -1.0, sizeItem = 0;
+    bool quantity = false;
     std::vector<std::string> paths;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -86,6 +93,12 @@ int main(int argc, char** argv)
             value(units);
         else if (a == "--spline")
             value(spline);
+        else if (a == "--plasma")
+            value(plasmaKerf);
+        else if (a == "--size")
+            value(sizeItem);
+        else if (a == "--quantity")
+            quantity = true;
         else if (a == "--points")
             points = true;
         else if (a == "--markers" && i + 1 < argc)
@@ -116,8 +129,20 @@ int main(int argc, char** argv)
     session->DXF_PARSER_INSUNITS = static_cast<int32_t>(units);
     VLTDLL_FreePartsContoursList();
     VLTDLL_SetGeometryLoadingParameters(apd, tolerance, tolerance, markers, "STRIPS");
-    VLTDLL_SetPartsCounter(session.get(), nullptr, 0, static_cast<int32_t>(spline));
-    const bool ok = VLTDLL_LoadDXF(files, names);
+    auto mirror = std::make_unique<TSettingsMirror>();
+    mirror->FEnablePartQuantity = quantity;
+    mirror->cbxPieceMarkSize = static_cast<int>(sizeItem);
+    if (plasmaKerf >= 0.0) {
+        mirror->chckEnableCuttingLayer = true;
+        mirror->edKerfWidth = plasmaKerf;
+        mirror->rgCutLayerTool = 1;
+    }
+    VLTDLL_SetPartsCounter(session.get(), mirror.get(), 0, static_cast<int32_t>(spline));
+    std::string first = names.front();
+    for (auto& ch : first)
+        ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    const bool nc1 = first.ends_with(".nc1") || first.ends_with(".nc");
+    const bool ok = nc1 ? VLTDLL_LoadNC1(files, names) : VLTDLL_LoadDXF(files, names);
     if (!ok) {
         std::vector<std::string> diagnostics;
         VLTDLL_GetLoadDiagnostics(diagnostics);
@@ -129,6 +154,20 @@ int main(int argc, char** argv)
     const PartsContoursList parts = *VLTDLL_GetPartsContoursList();
     auto markerTable = std::make_unique<ContourFlagTable>();
     VLTDLL_GetPartsMarkersList(*markerTable);
+    struct TRoleLetter {
+        char letter;
+        void (*get)(ContourFlagTable&);
+    };
+    const TRoleLetter roleLetters[] = {{'A', VLTDLL_GetPartsMainAKContoursList}, {'V', VLTDLL_GetPartsAKVContoursList},
+                                       {'I', VLTDLL_GetPartsIKContoursList}, {'H', VLTDLL_GetPartsBOHolesContoursList},
+                                       {'W', VLTDLL_GetPartsHolesWarningList}, {'M', VLTDLL_GetPartsMarkersList}};
+    std::vector<std::unique_ptr<ContourFlagTable>> roleTables;
+    for (const auto& r : roleLetters) {
+        roleTables.push_back(std::make_unique<ContourFlagTable>());
+        r.get(*roleTables.back());
+    }
+    auto types = std::make_unique<TProfileType>();
+    VLTDLL_GetProfileTypeList(*types);
     for (size_t p = 0; p < parts.size(); ++p) {
         const auto& part = parts[p];
         std::string line = "part " + std::to_string(p) + " contours " + std::to_string(part.size());
@@ -153,6 +192,18 @@ int main(int argc, char** argv)
                     ((p < MAX_PARTS && k < MAX_CONTOURS && (*markerTable)[p][k]) ? "1" : "0");
         line += "]";
         std::printf("%s\n", line.c_str());
+        if (nc1 && p < MAX_PARTS) {
+            std::string roles = "  roles";
+            for (size_t k = 0; k < part.size() && k < MAX_CONTOURS; ++k) {
+                std::string letters;
+                for (size_t r = 0; r < roleTables.size(); ++r)
+                    if ((*roleTables[r])[p][k])
+                        letters += roleLetters[r].letter;
+                if (!letters.empty())
+                    roles += " " + std::to_string(k) + ":" + letters;
+            }
+            std::printf("%s\n  type %s\n", roles.c_str(), (*types)[p].c_str());
+        }
         if (points)
             for (size_t k = 0; k < part.size(); ++k) {
                 std::string pl = "  contour " + std::to_string(k) + ":";

@@ -93,3 +93,35 @@ TEST_F(FixtureSession, MarkerFlagsReachTheSession)
     EXPECT_FALSE(s->partsContoursListMarkerExportDXF[0][0]);
     EXPECT_TRUE(s->partsContoursListMarkerExportDXF[0][1]);
 }
+
+// A drawing as other CAD programs write it (R2007, group codes without leading blanks, no Z
+// values): a circle of radius 7 around one of radius 1 and five loose lines, three of them
+// meeting across the outer circle, is one part with a hole; the lines are no contours.
+TEST_F(FixtureSession, ForeignR2007DrawingGivesOnePartWithAHole)
+{
+    const auto out = Open({Fixture("foreign_r2007_lines_crossing_the_outline.dxf")});
+    ASSERT_EQ(out.status, TOpenOutcome::Status::Loaded) << (s.reporter.Texts().empty() ? "" : s.reporter.Texts().back());
+    ASSERT_EQ(s->partsContoursList.size(), 1u);
+    EXPECT_EQ(s->partsContoursList[0].size(), 2u);
+}
+
+std::string Nc1Fixture(const char* name) { return std::string(VLT_FIXTURES_DIR) + "/nc1/" + name; }
+
+TEST_F(FixtureSession, Nc1PlateLoadsWithItsHolesAndInnerContour)
+{
+    const auto out = Open({Nc1Fixture("plate_inner_contour_holes.nc1")});
+    ASSERT_EQ(out.status, TOpenOutcome::Status::Loaded) << (s.reporter.Texts().empty() ? "" : s.reporter.Texts().back());
+    ASSERT_EQ(s->partsContoursList.size(), 1u);
+    EXPECT_GE(s->partsContoursList[0].size(), 4u);
+}
+
+TEST_F(FixtureSession, Nc1RefusalNamesTheFileAndTheLine)
+{
+    s.Add({RectCW(0, 0, 10, 10)});
+    const auto out = Open({Nc1Fixture("bad_unknown_block.nc1")});
+    EXPECT_EQ(out.status, TOpenOutcome::Status::DxfRefused);
+    ASSERT_FALSE(s.reporter.Texts().empty());
+    const std::string text = s.reporter.Texts().back();
+    EXPECT_NE(text.find("bad_unknown_block.nc1, line 28: unknown block \"XY\""), std::string::npos) << text;
+    EXPECT_EQ(s->partsContoursList.size(), 1u);
+}

@@ -1,0 +1,93 @@
+// libFuzzer target of the NC1 reader. The input is split into up to three files at the byte
+// 0x1e; the first byte chooses the part quantity, the plasma kerf, the piece-mark size and
+// the unit. A load must end without a crash, leak or hang; a failed load leaves no part and
+// says why; a successful one stays within the 2000-part and 201-contour tables with finite
+// coordinates within the bound.
+#include "import/DxfReader.h"
+#include "import/ImportGeometry.h"
+#include "import/ImportStore.h"
+#include "import/Nc1Reader.h"
+#include "platform/MessageReporter.h"
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size == 0)
+        return 0;
+    const uint8_t mode = data[0];
+    const std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
+
+    std::vector<std::vector<std::string>> files;
+    std::vector<std::string> names;
+    size_t start = 0;
+    while (files.size() < 3) {
+        const size_t end = text.find('\x1e', start);
+        files.push_back(vltp::SplitDxfLines(text.substr(start, end == std::string_view::npos ? end : end - start)));
+        names.push_back("fuzz" + std::to_string(files.size()) + ".nc1");
+        if (end == std::string_view::npos)
+            break;
+        start = end + 1;
+    }
+
+    // One store for every run (its 13 role tables are 5 MB): the load clears what it uses.
+    static const auto shared = std::make_unique<vltp::TImportStore>();
+    vltp::TImportStore* store = shared.get();
+    store->FreeLoadedPartsContours();
+    store->ArcPointsDistance = (mode & 0x10) ? 2.0 : 0.5;
+    TRecordingReporter reporter;
+    vltp::TNc1Environment env;
+    env.reporter = &reporter;
+    env.enablePartQuantity = (mode & 1) != 0;
+    env.cuttingLayer = (mode & 2) != 0;
+    env.kerfWidth = 2.0;
+    env.cutLayerTool = (mode & 4) ? 1 : 0;
+    env.pieceMarkSize = (mode >> 5) & 7;
+    env.markerMirror = (mode & 8) != 0;
+    env.unit = (mode & 0x80) ? 25.4 : 1.0;
+    env.maxPoints = 2'000'000;
+
+    const bool ok = vltp::LoadNc1Files(*store, env, files, names);
+    if (!ok && (!store->parts.empty() || store->diagnostics.empty()))
+        std::abort(); // a refusal keeps no part and says why
+    if (store->parts.size() > static_cast<size_t>(MAX_PARTS))
+        std::abort();
+    for (const auto& part : store->parts) {
+        if (part.size() > static_cast<size_t>(MAX_CONTOURS))
+            std::abort();
+        for (const auto& c : part) {
+            if (!c)
+                std::abort(); // no absent contour slot is handed out
+            for (const auto& p : *c)
+                if (!std::isfinite(p.X) || !std::isfinite(p.Y) || std::fabs(p.X) > 1e9 || std::fabs(p.Y) > 1e9)
+                    std::abort();
+        }
+    }
+    return 0;
+}
+
+#ifdef VLT_FUZZ_STANDALONE_MAIN
+// Without libFuzzer: runs every file named on the command line once per a few modes.
+#include <fstream>
+#include <iterator>
+int main(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        std::ifstream in(argv[i], std::ios::binary);
+        std::string bytes(1, '\0');
+        bytes.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        for (int mode = 0; mode < 256; mode += 37) {
+            bytes[0] = static_cast<char>(mode);
+            LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+        }
+    }
+    return 0;
+}
+#endif
