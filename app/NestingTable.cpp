@@ -5,6 +5,7 @@
 #include "app/MainView.h"
 #include "app/SettingsHost.h"
 #include "app/core/UpdateCheck.h"
+#include "canvas/MouseInput.h"
 #include "canvas/PartFillDrawing.h"
 #include "canvas/SheetView.h"
 #include "import/VltpInterface.h"
@@ -337,9 +338,15 @@ void TfrmNestingTable::buildControls()
     view_->windowHeight = [this] { return height(); };
     view_->paintPass = [this](TPainter& p, const TDrawList* progress) { paintSheetView(p, progress); };
     view_->clicked = [this] { FormClick(); };
+    mouseState_ = std::make_unique<TCanvasMouseState>();
+    view_->mouseDown = [this](QMouseEvent* e) { FormMouseDown(e); };
+    view_->mouseMove = [this](QMouseEvent* e) { FormMouseMove(e); };
+    view_->mouseUp = [this](QMouseEvent* e) { FormMouseUp(e); };
+    view_->mouseWheel = [this](QWheelEvent* e) { FormMouseWheel(e); };
     outer->addWidget(view_, 1);
     lboxFocusedParts = Tagged(new QListWidget(view_), "lboxFocusedParts", 0);
     lboxFocusedParts->setVisible(false);
+    connect(lboxFocusedParts, &QListWidget::itemClicked, this, [this] { lboxFocusedPartsClick(); });
     pnlPartFocusColor = Tagged(new QWidget(view_), "pnlPartFocusColor", 0);
     pnlPartFocusColor->setVisible(false);
 

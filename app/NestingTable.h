@@ -36,6 +36,10 @@ class QToolBar;
 class QToolButton;
 class QWidget;
 class TMainView;
+struct TCanvasMouseState;
+struct TCanvasMouseResult;
+class QMouseEvent;
+class QWheelEvent;
 class TMainWindowSettingsHost;
 class TQtMessageReporter;
 class TfrmSettings;
@@ -123,6 +127,14 @@ public:
     void FormPaint();
     // A click on the view: the layout state 3 (fills, layout and numbers) and a repaint.
     void FormClick();
+    // The view's mouse events: thin handlers over the canvas mouse routines.
+    void FormMouseDown(QMouseEvent* e);
+    void FormMouseMove(QMouseEvent* e);
+    void FormMouseUp(QMouseEvent* e);
+    void FormMouseWheel(QWheelEvent* e);
+    void lboxFocusedPartsClick();
+    // The pointer state of the canvas mouse routines.
+    TCanvasMouseState& MouseState() { return *mouseState_; }
 
     // Worker events, filled by nesting run control.
     void BMDThread1Execute(TVltThread&) {}
@@ -258,6 +270,8 @@ private:
     std::unique_ptr<TQtImportDialogs> importDialogs_;
     TSettingsMirror settings_;
     TMainView* view_ = nullptr;
+    std::unique_ptr<TCanvasMouseState> mouseState_;
+    void applyMouseResult(const TCanvasMouseResult& r);
     std::vector<QWidget*> languageWindows_;
     bool closing_ = false;
     bool closed_ = false;
