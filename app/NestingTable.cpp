@@ -6,6 +6,7 @@
 #include "app/SettingsHost.h"
 #include "app/core/UpdateCheck.h"
 #include "canvas/MouseInput.h"
+#include "canvas/Undo.h"
 #include "canvas/PartFillDrawing.h"
 #include "canvas/ProgressDrawing.h"
 #include "canvas/SheetView.h"
@@ -24,6 +25,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QKeySequence>
 #include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -187,12 +189,18 @@ void TfrmNestingTable::buildToolBar()
     };
 
     pmSettings = Tagged(new QMenu(this), "pmSettings", 0);
+    // Undo is available once a part edit was captured; Ctrl+Z works from the whole window.
+    miUndo = MenuItem(pmSettings, "miUndo", QStringLiteral("Undo    Ctrl + Z"), 239);
+    miUndo->setEnabled(false);
+    miUndo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    miUndo->setShortcutContext(Qt::WindowShortcut);
+    addAction(miUndo);
+    connect(miUndo, &QAction::triggered, this, [this] { miUndoClick(); });
     MenuItem(pmSettings, "miArcCirclepointsdistance", QStringLiteral("Arc/circle points distance"), 233);
     MenuItem(pmSettings, "miDuplicateMode", QStringLiteral("Duplicate mode"), 236);
     MenuItem(pmSettings, "miSheetTableRotation", QStringLiteral("Table/Sheet rotation"), 238);
     MenuItem(pmSettings, "miDeleteFocusedPart", QStringLiteral("Delete focused part"), 234);
     MenuItem(pmSettings, "miDeleteirregularsheet", QStringLiteral("Delete irregular sheet"), 235);
-    MenuItem(pmSettings, "miUndo", QStringLiteral("Undo"), 239);
     QMenu* report = Tagged(pmSettings->addMenu(QStringLiteral("Utilisation report")), "miUtilisationReport", 255);
     MenuItem(report, "sbmNestingarea", QStringLiteral("Nesting area"), 240);
     MenuItem(report, "sbmTotalSheet", QStringLiteral("Total sheet"), 241);

@@ -134,6 +134,8 @@ public:
     void FormMouseUp(QMouseEvent* e);
     void FormMouseWheel(QWheelEvent* e);
     void lboxFocusedPartsClick();
+    // Takes the last captured part edit back (menu item and Ctrl+Z).
+    void miUndoClick();
     // The pointer state of the canvas mouse routines.
     TCanvasMouseState& MouseState() { return *mouseState_; }
 
@@ -156,6 +158,7 @@ public:
     QMenu *pmSettings = nullptr, *ppMenuPartAdjustmentMode = nullptr, *PopupMenuQuantity = nullptr,
           *PopupMenuDeleteAllItems = nullptr, *popNestHalf = nullptr, *pmUserGuide = nullptr;
     QAction* miCheckForUpdate = nullptr;
+    QAction* miUndo = nullptr;
     QAction* Nestremainsfillthegaps1 = nullptr;
     QWidget *pnlActions = nullptr, *pnlParameters = nullptr, *pnlBaza = nullptr, *pnlCommands = nullptr,
             *pnlPatterns = nullptr, *pnlSheetCAMTableDimension = nullptr, *pnlPartFocusColor = nullptr,

@@ -3,6 +3,9 @@
 #include "app/MainView.h"
 #include "app/NestingTable.h"
 #include "canvas/MouseInput.h"
+#include "canvas/Undo.h"
+
+#include <QAction>
 
 #include <QCursor>
 #include <cmath>
@@ -52,8 +55,18 @@ void TfrmNestingTable::applyMouseResult(const TCanvasMouseResult& r)
             }
         }
     }
+    if (r.undoCaptured && miUndo)
+        miUndo->setEnabled(true);
     if (r.repaint)
         FormPaint();
+}
+
+void TfrmNestingTable::miUndoClick()
+{
+    const bool more = UndoLastPartEdit(*this);
+    if (miUndo && !more)
+        miUndo->setEnabled(false);
+    FormPaint();
 }
 
 void TfrmNestingTable::FormMouseDown(QMouseEvent* e)

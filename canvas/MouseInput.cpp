@@ -1,6 +1,7 @@
 #include "canvas/MouseInput.h"
 
 #include "canvas/PartTransforms.h"
+#include "canvas/Undo.h"
 #include "geometry/LayoutServices.h"
 #include "geometry/Overlap.h"
 #include "geometry/PartFill.h"
@@ -197,6 +198,11 @@ TCanvasMouseResult CanvasMouseDown(TNestingSession& s, TCanvasMouseState& st, TC
         st.prevMMX = s.worldMMXYZ.X;
         st.prevMMY = s.worldMMXYZ.Y;
     }
+    if (edit && left && s.CurrFunction == "Move" && FocusedValid(s)) {
+        // Every press on a part in the usable sheet can be taken back, moved or not.
+        s.IsBeamLayoutNestingType = s.NESTING_TYPE == "PROFILES";
+        r.undoCaptured = CaptureUndoPart(s, s.CurrIndex);
+    }
     if (edit && left && s.CurrFunction == "Select") {
         s.CurrFunction = s.CurrIndex >= 0 ? "Move" : "Select";
     }
@@ -324,6 +330,8 @@ TCanvasMouseResult CanvasMouseUp(TNestingSession& s, TCanvasMouseState& st, TCan
         s.selectionRectEnd = TTocka{s.worldXYZ.X, -s.worldXYZ.Y};
         s.selectedPartsList = PartsInSelectionRect(s, s.selectionRectStart, s.selectionRectEnd);
         st.selectedPartsCount = static_cast<int>(s.selectedPartsList.size());
+        if (!s.selectedPartsList.empty() && s.selectionRectStart.X > 0.0 && s.selectionRectEnd.X > 0.0)
+            r.undoCaptured = CaptureUndoGroup(s);
     }
     if (!s.prevMenuAction)
         ++s.firstClickAfterMove;

@@ -31,6 +31,7 @@ struct TCanvasMouseResult {
     bool hideFocusList = false;
     bool repaint = false;
     bool centerCursor = false;            // put the cursor on the group centre
+    bool undoCaptured = false;            // an undo entry was pushed: enable the undo command
 };
 
 // Unprojects window position (X, Y) (pixels of the controller's viewport, origin top left)

@@ -1,5 +1,6 @@
 // The mouse editing routines of the sheet view on a session with a controller and no window.
 #include "canvas/MouseInput.h"
+#include "canvas/Undo.h"
 #include "geometry/LayoutServices.h"
 
 #include "CanvasTestUtil.h"
@@ -214,4 +215,101 @@ TEST(MouseInput, RotateToolWheelTurnsOneStepPerNotch)
         const double a0 = std::atan2(-50.0, 100.0) * 180 / 3.14159265358979323846;
         EXPECT_NEAR(a - a0, c.degrees, 1e-6) << c.delta << " " << c.shift;
     }
+}
+
+// ------------------------------------------------------------------------- undo
+
+namespace {
+
+void Drag(MouseFixture& f, double fromX, double fromY, double toX, double toY)
+{
+    int x0, y0, x1, y1;
+    f.Win(fromX, fromY, x0, y0);
+    f.Win(toX, toY, x1, y1);
+    CanvasMouseDown(*f.s, f.st, TCanvasButton::Left, x0, y0);
+    CanvasMouseMove(*f.s, f.st, x1, y1);
+    CanvasMouseUp(*f.s, f.st, TCanvasButton::Left, x1, y1);
+}
+
+} // namespace
+
+TEST(PartUndo, TwoDragsAndTwoUndosRestoreTheFirstPlace)
+{
+    MouseFixture f;
+    f.AddRect(100, 100, 300, 200);
+    f.s->CurrFunction = "Move";
+    f.s->rotationAngleIndex[0] = 30.0;
+    const TTocka c0 = f.Centre(0);
+    const double x0 = (*f.s->partsContoursList[0][0])[0].X;
+    Drag(f, 200, 150, 600, 450);
+    f.s->rotationAngleIndex[0] = 45.0; // a turn after the first drag
+    const TTocka c1 = f.Centre(0);
+    Drag(f, c1.X, c1.Y, c1.X + 300, c1.Y + 100);
+    EXPECT_EQ(f.s->undoCounterIndex, 2);
+    EXPECT_TRUE(UndoLastPartEdit(*f.s));
+    EXPECT_NEAR(f.Centre(0).X, c1.X, 1e-9);
+    EXPECT_DOUBLE_EQ(f.s->rotationAngleIndex[0], 45.0);
+    EXPECT_TRUE(UndoLastPartEdit(*f.s));
+    EXPECT_DOUBLE_EQ(f.Centre(0).X, c0.X);
+    EXPECT_DOUBLE_EQ(f.Centre(0).Y, c0.Y);
+    EXPECT_DOUBLE_EQ((*f.s->partsContoursList[0][0])[0].X, x0);
+    EXPECT_DOUBLE_EQ((*f.s->PartsContoursListKERF_CHECK[0][0])[0].X, x0);
+    EXPECT_DOUBLE_EQ(f.s->rotationAngleIndex[0], 30.0);
+    EXPECT_DOUBLE_EQ(f.s->partsContoursListDXFParams[0].rotationAngle, -30.0);
+    EXPECT_DOUBLE_EQ(f.s->RotationCircleCenterX, c0.X);
+    EXPECT_FALSE(UndoLastPartEdit(*f.s)); // nothing left
+    EXPECT_DOUBLE_EQ(f.Centre(0).X, c0.X);
+}
+
+TEST(PartUndo, EmptiedListsResetTheCounter)
+{
+    MouseFixture f;
+    f.AddRect(100, 100, 300, 200);
+    f.s->CurrFunction = "Move";
+    Drag(f, 200, 150, 600, 450);
+    // A nesting start empties the lists but leaves the counter.
+    f.s->partsContoursListUndo.clear();
+    f.s->partsContoursListUndoKERF.clear();
+    const TTocka c = f.Centre(0);
+    EXPECT_FALSE(UndoLastPartEdit(*f.s));
+    EXPECT_EQ(f.s->undoCounterIndex, 0);
+    EXPECT_DOUBLE_EQ(f.Centre(0).X, c.X);
+}
+
+TEST(PartUndo, APartOutsideTheSheetPushesNothing)
+{
+    MouseFixture f;
+    f.AddRect(3500, 100, 3700, 200);
+    f.s->CurrFunction = "Move";
+    int x, y;
+    f.Win(3600, 150, x, y);
+    const auto r = CanvasMouseDown(*f.s, f.st, TCanvasButton::Left, x, y);
+    EXPECT_EQ(f.s->CurrIndex, 0);
+    EXPECT_FALSE(r.undoCaptured);
+    EXPECT_EQ(f.s->undoCounterIndex, 0);
+}
+
+TEST(PartUndo, GroupIsTakenBackPartByPartLastFirst)
+{
+    MouseFixture f;
+    f.AddRect(100, 100, 300, 200);
+    f.AddRect(400, 100, 600, 200);
+    int x0, y0, x1, y1;
+    f.Win(50, 50, x0, y0);
+    f.Win(900, 500, x1, y1);
+    CanvasMouseDown(*f.s, f.st, TCanvasButton::Left, x0, y0);
+    CanvasMouseMove(*f.s, f.st, x1, y1);
+    const auto r = CanvasMouseUp(*f.s, f.st, TCanvasButton::Left, x1, y1);
+    EXPECT_TRUE(r.undoCaptured);
+    ASSERT_EQ(f.s->undoCounterIndex, 2);
+    const TTocka a = f.Centre(0), b = f.Centre(1);
+    int gx, gy;
+    f.Win(350, 150, gx, gy);
+    CanvasMouseMove(*f.s, f.st, gx + 50, gy + 50);
+    ASSERT_NE(f.Centre(1).X, b.X);
+    EXPECT_TRUE(UndoLastPartEdit(*f.s));
+    EXPECT_DOUBLE_EQ(f.Centre(1).X, b.X);
+    EXPECT_NE(f.Centre(0).X, a.X);
+    EXPECT_TRUE(UndoLastPartEdit(*f.s));
+    EXPECT_DOUBLE_EQ(f.Centre(0).X, a.X);
 }
