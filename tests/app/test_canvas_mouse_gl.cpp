@@ -4,12 +4,14 @@
 #include "app/MainView.h"
 #include "app/NestingTable.h"
 #include "canvas/MouseInput.h"
+#include "geometry/LayoutServices.h"
 #include "model/SettingsMirror.h"
 #include "platform/MessageReporter.h"
 
 #include <QApplication>
 #include <QTest>
 #include <QTimer>
+#include <QAction>
 #include <QToolButton>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
@@ -71,6 +73,9 @@ TEST_F(CanvasMouseGL, MoveToolDragsThePartByTheUnprojectedTravel)
     TMainView* v = w_->View();
     w_->loadingItemsDraw = 3;
     w_->CurrFunction = "Move";
+    // Into the usable sheet, so that the press captures an undo entry.
+    PatternTranslationCenter(*w_, w_->PartsContoursListKERF_CHECK, w_->centerPartsRotationKERF, 0, 1000, 700);
+    PatternTranslationCenter(*w_, w_->partsContoursList, w_->centerPartsRotation, 0, 1000, 700);
     const TTocka c0 = w_->centerPartsRotation[0];
     const QPoint from = WindowOf(c0.X, c0.Y);
     ASSERT_TRUE(v->rect().contains(from));
@@ -78,7 +83,7 @@ TEST_F(CanvasMouseGL, MoveToolDragsThePartByTheUnprojectedTravel)
     double minX = 1e300;
     for (const auto& q : w_->partsContoursList[0][0]->Points())
         minX = std::min(minX, q.X);
-    const QPoint press = WindowOf(minX + 1.0, c0.Y);
+    const QPoint press = WindowOf(minX + 20.0, c0.Y);
     const QPoint to = press + QPoint(60, -30);
     QTest::mousePress(v, Qt::LeftButton, Qt::NoModifier, press);
     ASSERT_EQ(w_->CurrIndex, 0);
@@ -92,6 +97,18 @@ TEST_F(CanvasMouseGL, MoveToolDragsThePartByTheUnprojectedTravel)
     const auto b = w_->worldMMXYZ;
     EXPECT_NEAR(w_->centerPartsRotation[0].X, c0.X + (b.X - a.X), 1e-6);
     EXPECT_NEAR(w_->centerPartsRotation[0].Y, c0.Y - (b.Y - a.Y), 1e-6);
+
+    // The press captured the part: Ctrl+Z takes the drag back, an empty history disables Undo.
+    ASSERT_TRUE(w_->miUndo->isEnabled());
+    w_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w_.get()));
+    QTest::keyClick(w_.get(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_DOUBLE_EQ(w_->centerPartsRotation[0].X, c0.X);
+    EXPECT_DOUBLE_EQ(w_->centerPartsRotation[0].Y, c0.Y);
+    EXPECT_TRUE(w_->miUndo->isEnabled());
+    QTest::keyClick(w_.get(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_FALSE(w_->miUndo->isEnabled());
+    EXPECT_EQ(w_->miUndo->text(), QStringLiteral("Undo    Ctrl + Z"));
 }
 
 TEST_F(CanvasMouseGL, WheelNotchZoomsTheView)
@@ -104,4 +121,11 @@ TEST_F(CanvasMouseGL, WheelNotchZoomsTheView)
     QApplication::sendEvent(v, &wheel);
     EXPECT_NEAR(w_->zoomController->FZoomLevel, z0 * std::pow(1.1, 2.5), 1e-7);
     EXPECT_EQ(w_->CurrFunction, "Zoom");
+}
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
 }

@@ -1,4 +1,5 @@
 // The mouse editing routines of the sheet view on a session with a controller and no window.
+#include "canvas/Dragging.h"
 #include "canvas/MouseInput.h"
 #include "canvas/Undo.h"
 #include "geometry/LayoutServices.h"
@@ -312,4 +313,40 @@ TEST(PartUndo, GroupIsTakenBackPartByPartLastFirst)
     EXPECT_NE(f.Centre(0).X, a.X);
     EXPECT_TRUE(UndoLastPartEdit(*f.s));
     EXPECT_DOUBLE_EQ(f.Centre(0).X, a.X);
+}
+
+TEST(GroupTurn, TurnsSelectedPartsWithTheirFillsVerticesAndToolPaths)
+{
+    MouseFixture f;
+    f.AddRect(100, 100, 300, 200);
+    f.AddRect(400, 100, 600, 200);
+    f.AddRect(700, 100, 800, 200); // not selected
+    f.s->partsContoursListColor.resize(3);
+    f.s->partsContoursListColor[0] = {{TTriangle{{300, 100}, {300, 200}, {100, 200}}}};
+    f.s->vertexPartsList.resize(3);
+    f.s->vertexPartsList[0] = {Rect(100, 100, 300, 200)};
+    f.s->partsContoursListToolPathsKerf.resize(3);
+    f.s->partsContoursListToolPathsKerf[1] = {Rect(400, 100, 600, 200)};
+    f.s->selectedPartsList = {0, 1};
+    // Pivot: the last mouse position, part point (350, 150).
+    f.st.prevMMX = 350;
+    f.st.prevMMY = -150;
+    RotateSelectedPartsCluster(*f.s, f.st, 90.0);
+    // A quarter turn clockwise on the screen: (300, 100) -> (300, 200) about (350, 150).
+    const auto& q = (*f.s->partsContoursList[0][0])[1];
+    EXPECT_NEAR(q.X, 300, 1e-8);
+    EXPECT_NEAR(q.Y, 200, 1e-8);
+    EXPECT_NEAR((*f.s->PartsContoursListKERF_CHECK[0][0])[1].Y, 200, 1e-8);
+    EXPECT_NEAR(f.s->partsContoursListColor[0][0][0].P1.Y, 200, 1e-8);
+    EXPECT_NEAR((*f.s->vertexPartsList[0][0])[1].Y, 200, 1e-8);
+    EXPECT_NEAR((*f.s->partsContoursListToolPathsKerf[1][0])[0].X, 300, 1e-8); // (400, 100) -> (300, 100)
+    EXPECT_NEAR((*f.s->partsContoursListToolPathsKerf[1][0])[0].Y, 100, 1e-8);
+    EXPECT_NEAR(f.Centre(1).X, 350, 1e-8);
+    EXPECT_NEAR(f.Centre(1).Y, 0, 1e-8);
+    EXPECT_DOUBLE_EQ(f.s->rotationAngleIndex[1], 90.0);
+    EXPECT_DOUBLE_EQ(f.s->partsContoursListDXFParams[1].rotationAngle, -90.0);
+    EXPECT_DOUBLE_EQ(f.Centre(2).X, 750);
+    const auto before = (*f.s->partsContoursList[0][0])[1];
+    RotateSelectedPartsCluster(*f.s, f.st, 0.0);
+    EXPECT_DOUBLE_EQ((*f.s->partsContoursList[0][0])[1].X, before.X);
 }
