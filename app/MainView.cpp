@@ -5,6 +5,7 @@
 #include "view/GLPainter.h"
 
 #include <QMouseEvent>
+#include <QWheelEvent>
 #include <QOpenGLContext>
 #include <cmath>
 #include <GL/gl.h>
@@ -41,6 +42,7 @@ TMainView::TMainView(TNestingSession& session, QWidget* parent) : QOpenGLWidget(
     zoom_.SetViewport(width(), height());
     zoom_.SetInitialPosition(1600.0f, -600.0f, 0.0008f);
     session_.zoomController = &zoom_;
+    setMouseTracking(true);
 }
 
 TMainView::~TMainView()
@@ -143,6 +145,36 @@ void TMainView::paintGL()
 void TMainView::mouseReleaseEvent(QMouseEvent* e)
 {
     QOpenGLWidget::mouseReleaseEvent(e);
+    if (mouseUp)
+        mouseUp(e);
     if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && clicked)
         clicked();
+}
+
+void TMainView::mousePressEvent(QMouseEvent* e)
+{
+    QOpenGLWidget::mousePressEvent(e);
+    if (mouseDown)
+        mouseDown(e);
+}
+
+void TMainView::mouseMoveEvent(QMouseEvent* e)
+{
+    QOpenGLWidget::mouseMoveEvent(e);
+    if (mouseMove)
+        mouseMove(e);
+}
+
+void TMainView::mouseDoubleClickEvent(QMouseEvent* e)
+{
+    QOpenGLWidget::mouseDoubleClickEvent(e);
+    if (mouseDoubleClick)
+        mouseDoubleClick(e);
+}
+
+void TMainView::wheelEvent(QWheelEvent* e)
+{
+    if (mouseWheel)
+        mouseWheel(e);
+    e->accept();
 }

@@ -66,12 +66,20 @@ public:
     std::function<void(TPainter&, const TDrawList* progress)> paintPass;
     // A left click on the view (press and release without moving away).
     std::function<void()> clicked;
+    // Mouse events of the view, passed on unchanged (mouse tracking is on, so moves come
+    // with no button held too).
+    std::function<void(QMouseEvent*)> mouseDown, mouseMove, mouseUp, mouseDoubleClick;
+    std::function<void(QWheelEvent*)> mouseWheel;
 
 protected:
     void initializeGL() override;
     void resizeGL(int w, int h) override;
     void paintGL() override;
     void mouseReleaseEvent(QMouseEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void wheelEvent(QWheelEvent* e) override;
 
 private:
     void setUpGLState();

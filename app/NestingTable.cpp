@@ -6,6 +6,8 @@
 #include "app/SettingsHost.h"
 #include "app/core/UpdateCheck.h"
 #include "canvas/AreaReport.h"
+#include "canvas/MouseInput.h"
+#include "canvas/Undo.h"
 #include "canvas/PartFillDrawing.h"
 #include "canvas/ProgressDrawing.h"
 #include "canvas/SheetView.h"
@@ -24,6 +26,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QKeySequence>
 #include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -188,12 +191,18 @@ void TfrmNestingTable::buildToolBar()
     };
 
     pmSettings = Tagged(new QMenu(this), "pmSettings", 0);
+    // Undo is available once a part edit was captured; Ctrl+Z works from the whole window.
+    miUndo = MenuItem(pmSettings, "miUndo", QStringLiteral("Undo    Ctrl + Z"), 239);
+    miUndo->setEnabled(false);
+    miUndo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    miUndo->setShortcutContext(Qt::WindowShortcut);
+    addAction(miUndo);
+    connect(miUndo, &QAction::triggered, this, [this] { miUndoClick(); });
     MenuItem(pmSettings, "miArcCirclepointsdistance", QStringLiteral("Arc/circle points distance"), 233);
     MenuItem(pmSettings, "miDuplicateMode", QStringLiteral("Duplicate mode"), 236);
     MenuItem(pmSettings, "miSheetTableRotation", QStringLiteral("Table/Sheet rotation"), 238);
     MenuItem(pmSettings, "miDeleteFocusedPart", QStringLiteral("Delete focused part"), 234);
     MenuItem(pmSettings, "miDeleteirregularsheet", QStringLiteral("Delete irregular sheet"), 235);
-    MenuItem(pmSettings, "miUndo", QStringLiteral("Undo"), 239);
     QMenu* report = Tagged(pmSettings->addMenu(QStringLiteral("Utilisation report")), "miUtilisationReport", 255);
     MenuItem(report, "sbmNestingarea", QStringLiteral("Nesting area"), 240);
     MenuItem(report, "sbmTotalSheet", QStringLiteral("Total sheet"), 241);
@@ -340,9 +349,15 @@ void TfrmNestingTable::buildControls()
     view_->windowHeight = [this] { return height(); };
     view_->paintPass = [this](TPainter& p, const TDrawList* progress) { paintSheetView(p, progress); };
     view_->clicked = [this] { FormClick(); };
+    mouseState_ = std::make_unique<TCanvasMouseState>();
+    view_->mouseDown = [this](QMouseEvent* e) { FormMouseDown(e); };
+    view_->mouseMove = [this](QMouseEvent* e) { FormMouseMove(e); };
+    view_->mouseUp = [this](QMouseEvent* e) { FormMouseUp(e); };
+    view_->mouseWheel = [this](QWheelEvent* e) { FormMouseWheel(e); };
     outer->addWidget(view_, 1);
     lboxFocusedParts = Tagged(new QListWidget(view_), "lboxFocusedParts", 0);
     lboxFocusedParts->setVisible(false);
+    connect(lboxFocusedParts, &QListWidget::itemClicked, this, [this] { lboxFocusedPartsClick(); });
     pnlPartFocusColor = Tagged(new QWidget(view_), "pnlPartFocusColor", 0);
     pnlPartFocusColor->setVisible(false);
 

@@ -37,6 +37,10 @@ class QToolBar;
 class QToolButton;
 class QWidget;
 class TMainView;
+struct TCanvasMouseState;
+struct TCanvasMouseResult;
+class QMouseEvent;
+class QWheelEvent;
 class TMainWindowSettingsHost;
 class TQtMessageReporter;
 class TfrmSettings;
@@ -126,6 +130,16 @@ public:
     void FormPaint();
     // A click on the view: the layout state 3 (fills, layout and numbers) and a repaint.
     void FormClick();
+    // The view's mouse events: thin handlers over the canvas mouse routines.
+    void FormMouseDown(QMouseEvent* e);
+    void FormMouseMove(QMouseEvent* e);
+    void FormMouseUp(QMouseEvent* e);
+    void FormMouseWheel(QWheelEvent* e);
+    void lboxFocusedPartsClick();
+    // Takes the last captured part edit back (menu item and Ctrl+Z).
+    void miUndoClick();
+    // The pointer state of the canvas mouse routines.
+    TCanvasMouseState& MouseState() { return *mouseState_; }
 
     // Worker events, filled by nesting run control.
     void BMDThread1Execute(TVltThread&) {}
@@ -146,6 +160,7 @@ public:
     QMenu *pmSettings = nullptr, *ppMenuPartAdjustmentMode = nullptr, *PopupMenuQuantity = nullptr,
           *PopupMenuDeleteAllItems = nullptr, *popNestHalf = nullptr, *pmUserGuide = nullptr;
     QAction* miCheckForUpdate = nullptr;
+    QAction* miUndo = nullptr;
     QAction* Nestremainsfillthegaps1 = nullptr;
     QWidget *pnlActions = nullptr, *pnlParameters = nullptr, *pnlBaza = nullptr, *pnlCommands = nullptr,
             *pnlPatterns = nullptr, *pnlSheetCAMTableDimension = nullptr, *pnlPartFocusColor = nullptr,
@@ -281,6 +296,8 @@ private:
     std::unique_ptr<TQtImportDialogs> importDialogs_;
     TSettingsMirror settings_;
     TMainView* view_ = nullptr;
+    std::unique_ptr<TCanvasMouseState> mouseState_;
+    void applyMouseResult(const TCanvasMouseResult& r);
     std::vector<QWidget*> languageWindows_;
     bool closing_ = false;
     bool closed_ = false;

@@ -85,6 +85,8 @@ struct TPatternSegment {
 struct TPartUndoEntry {
     int32_t partIndex = -1;
     TPartContours contours;
+    TTocka centerRotation;       // the part's rotation centre at capture
+    double rotationAngle = 0.0;  // its accumulated rotation (rotationAngleIndex) at capture
 };
 using TpartsContoursListUndo = std::vector<TPartUndoEntry>;
 

@@ -1,0 +1,410 @@
+#include "canvas/MouseInput.h"
+
+#include "canvas/PartTransforms.h"
+#include "canvas/Undo.h"
+#include "geometry/LayoutServices.h"
+#include "geometry/Overlap.h"
+#include "geometry/PartFill.h"
+#include "geometry/PolygonTests.h"
+#include "model/NestingSession.h"
+#include "view/ZoomController.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// The margin around the sheet within which a rectangle selection starts.
+constexpr double SelectionMargin = 100.0;
+constexpr double PanSensitivity = 1.3;
+
+bool LivePartOfSheet(const TNestingSession& s, int i)
+{
+    return i >= 0 && i < s.AllLoadedPartsCount && i < MAX_PARTS && static_cast<size_t>(i) < s.partsContoursList.size()
+        && static_cast<size_t>(i) < s.deletedPatternIndex.size() && s.deletedPatternIndex[static_cast<size_t>(i)] == -1
+        && s.partsContoursListDXFParams[static_cast<size_t>(i)].tableID == s.currTableID;
+}
+
+bool HasOuterContour(const TNestingSession& s, int i)
+{
+    const TPartContours& part = s.partsContoursList[static_cast<size_t>(i)];
+    return !part.empty() && part[0] && part[0]->Count() >= 3;
+}
+
+bool EditingAllowed(const TNestingSession& s, bool locked)
+{
+    return !locked && s.AllLoadedPartsCount >= 1 && !s.partsContoursList.empty();
+}
+
+bool FocusedValid(const TNestingSession& s)
+{
+    return s.CurrIndex >= 0 && s.CurrIndex < s.AllLoadedPartsCount
+        && static_cast<size_t>(s.CurrIndex) < s.partsContoursList.size();
+}
+
+// The selection keeps only entries that are still live parts of the sheet shown.
+void PruneSelection(TNestingSession& s)
+{
+    auto& sel = s.selectedPartsList;
+    sel.erase(std::remove_if(sel.begin(), sel.end(), [&](int i) { return !LivePartOfSheet(s, i); }), sel.end());
+}
+
+} // namespace
+
+bool worldCoordinate(TNestingSession& session, double X, double Y)
+{
+    if (!session.zoomController)
+        return false;
+    double x = 0.0, y = 0.0;
+    if (!session.zoomController->WindowToScene(X, Y, x, y))
+        return false;
+    session.worldXYZ = {x, y, 0.0};
+    session.worldMMXYZ = {x, y, 0.0};
+    return true;
+}
+
+std::vector<int> PartsUnderCursor(const TNestingSession& session, double X, double Y)
+{
+    std::vector<int> hits;
+    const int state = session.loadingItemsDraw;
+    if (state != 2 && state != 3)
+        return hits;
+    for (int i = 0; i < session.AllLoadedPartsCount; ++i) {
+        if (!LivePartOfSheet(session, i) || !HasOuterContour(session, i))
+            continue;
+        if (state == 2 && session.partsContoursListDXFParams[static_cast<size_t>(i)].FileName.empty()
+            && !session.nestedItemsNF[static_cast<size_t>(i)])
+            continue;
+        if (PtInPolygonList(session.partsContoursList[static_cast<size_t>(i)][0].get(), X, Y))
+            hits.push_back(i);
+    }
+    return hits;
+}
+
+std::vector<int> PartsInSelectionRect(const TNestingSession& session, TTocka a, TTocka b)
+{
+    std::vector<int> parts;
+    const double x0 = std::min(a.X, b.X), x1 = std::max(a.X, b.X);
+    const double y0 = std::min(a.Y, b.Y), y1 = std::max(a.Y, b.Y);
+    for (int i = 0; i < session.AllLoadedPartsCount && i < MAX_PARTS; ++i) {
+        if (!LivePartOfSheet(session, i))
+            continue;
+        const TTocka c = session.centerPartsRotation[static_cast<size_t>(i)];
+        if (c.X >= x0 && c.X <= x1 && c.Y >= y0 && c.Y <= y1)
+            parts.push_back(i);
+    }
+    return parts;
+}
+
+void PatternTranslationMouseMove(TNestingSession& session, TCanvasMouseState& state, double X, double Y,
+                                 bool AWithFills)
+{
+    const double dx = X - state.prevMMX;
+    const double dy = Y - state.prevMMY;
+    state.prevMMX = X;
+    state.prevMMY = Y;
+    if (!FocusedValid(session) || (dx == 0.0 && dy == 0.0))
+        return;
+    // The view distance (dx, dy) is the part travel (dx, -dy).
+    PatternTranslationArrows(session, session.PartsContoursListKERF_CHECK, false, dx, dy, false);
+    PatternTranslationArrows(session, session.partsContoursList, false, dx, dy, AWithFills);
+}
+
+void MoveSelectedParts(TNestingSession& session, TCanvasMouseState& state, double X, double Y)
+{
+    const double dx = X - state.prevMMX;
+    const double dy = Y - state.prevMMY;
+    state.prevMMX = X;
+    state.prevMMY = Y;
+    if (dx == 0.0 && dy == 0.0)
+        return;
+    const int focused = session.CurrIndex;
+    for (int p : session.selectedPartsList) {
+        if (!LivePartOfSheet(session, p))
+            continue;
+        session.CurrIndex = p;
+        PatternTranslationArrows(session, session.PartsContoursListKERF_CHECK, false, dx, dy, false);
+        PatternTranslationArrows(session, session.partsContoursList, false, dx, dy, true);
+    }
+    session.CurrIndex = focused;
+}
+
+bool SelectedPartsCenter(const TNestingSession& session, double& x, double& y)
+{
+    double x0 = std::numeric_limits<double>::max(), y0 = x0;
+    double x1 = std::numeric_limits<double>::lowest(), y1 = x1;
+    bool any = false;
+    for (int p : session.selectedPartsList) {
+        if (!LivePartOfSheet(session, p))
+            continue;
+        for (const PContour& c : session.partsContoursList[static_cast<size_t>(p)]) {
+            if (!c)
+                continue;
+            for (const auto& q : c->Points()) {
+                x0 = std::min(x0, q.X);
+                x1 = std::max(x1, q.X);
+                y0 = std::min(y0, q.Y);
+                y1 = std::max(y1, q.Y);
+                any = true;
+            }
+        }
+    }
+    if (!any)
+        return false;
+    x = (x0 + x1) / 2.0;
+    y = (y0 + y1) / 2.0;
+    return true;
+}
+
+TCanvasMouseResult CanvasMouseDown(TNestingSession& s, TCanvasMouseState& st, TCanvasButton button, int X, int Y,
+                                   bool AEditLocked)
+{
+    TCanvasMouseResult r;
+    s.currentMousePos = {X, Y};
+    if (s.AllLoadedPartsCount < 1 || s.partsContoursList.empty())
+        return r;
+    s.mouseMovePressed = false;
+    s.nestingStartedSinceMousePress = false;
+    const bool left = button == TCanvasButton::Left;
+    if (left) {
+        s.leftButtonPressed = true;
+        s.leftButtonPressedDown = true;
+        s.leftButtonPressedUp = false;
+        s.rightButtonPressed = false;
+    } else if (button == TCanvasButton::Right) {
+        s.rightButtonPressed = true;
+        s.leftButtonPressed = false;
+        s.leftButtonPressedDown = false;
+        s.leftButtonPressedUp = false;
+        r.hideFocusList = true;
+    }
+    worldCoordinate(s, X, Y);
+    const bool edit = EditingAllowed(s, AEditLocked);
+    if (edit && s.CurrFunction == "Move" && s.leftButtonPressed && !s.focusedSelected) {
+        st.focusList = PartsUnderCursor(s, s.worldXYZ.X, s.worldXYZ.Y);
+        if (st.focusList.size() >= 2) {
+            // The user picks one of them; the focus stays until then.
+            r.showFocusList = true;
+        } else {
+            s.CurrIndex = st.focusList.empty() ? -1 : st.focusList.front();
+            st.focusList.clear();
+            r.hideFocusList = true;
+        }
+    }
+    if (left) {
+        s.TranslateXStart = s.worldXYZ.X;
+        s.TranslateYStart = s.worldXYZ.Y;
+        st.prevMMX = s.worldMMXYZ.X;
+        st.prevMMY = s.worldMMXYZ.Y;
+    }
+    if (edit && left && s.CurrFunction == "Move" && FocusedValid(s)) {
+        // Every press on a part in the usable sheet can be taken back, moved or not.
+        s.IsBeamLayoutNestingType = s.NESTING_TYPE == "PROFILES";
+        r.undoCaptured = CaptureUndoPart(s, s.CurrIndex);
+    }
+    if (edit && left && s.CurrFunction == "Select") {
+        s.CurrFunction = s.CurrIndex >= 0 ? "Move" : "Select";
+    }
+    if (s.CurrIndex < 0 && !r.showFocusList)
+        s.CurrFunction = "Select";
+    if (left && s.CurrFunction == "Select") {
+        // A press in Select drops a group that followed the cursor and starts a rectangle.
+        s.firstClickAfterMove = 0;
+        st.canDragSelectedParts = false;
+        s.selectionRectStart = TTocka{s.worldXYZ.X, -s.worldXYZ.Y};
+        s.selectedPartsList.clear();
+    }
+    if (s.zoomController) {
+        s.zoomController->UpdateMousePosition(static_cast<float>(s.worldXYZ.X), static_cast<float>(s.worldXYZ.Y));
+        if (left)
+            s.zoomController->StartPan(static_cast<float>(s.worldXYZ.X), static_cast<float>(s.worldXYZ.Y));
+    }
+    r.repaint = true;
+    return r;
+}
+
+TCanvasMouseResult CanvasMouseMove(TNestingSession& s, TCanvasMouseState& st, int X, int Y, bool AEditLocked)
+{
+    TCanvasMouseResult r;
+    if (s.AllLoadedPartsCount < 1 || !st.focusList.empty())
+        return r;
+    s.currentMousePos = {X, Y};
+    const bool edit = EditingAllowed(s, AEditLocked);
+    if (!worldCoordinate(s, X, Y))
+        return r;
+    if (edit && s.CurrFunction == "Move" && s.leftButtonPressed && FocusedValid(s)) {
+        PatternTranslationMouseMove(s, st, s.worldMMXYZ.X, s.worldMMXYZ.Y, true);
+        s.mouseMovePressed = s.allItemsPointsCount.load() >= 50000;
+        if (!s.mouseMovePressed && s.TURBO_Boosted_CPU)
+            CheckIfPartOverlaped_KERF(s, s.PartsContoursListKERF_CHECK, s.CurrIndex);
+        s.focusedSelected = false;
+        r.repaint = true;
+        return r;
+    }
+    if (s.CurrFunction != "Select")
+        return r;
+    if (edit && !s.selectedPartsList.empty() && s.firstClickAfterMove >= 1 && st.canDragSelectedParts) {
+        MoveSelectedParts(s, st, s.worldMMXYZ.X, s.worldMMXYZ.Y);
+        r.repaint = true;
+        return r;
+    }
+    if (!s.leftButtonPressed)
+        return r;
+    s.selectionRectEnd = TTocka{s.worldMMXYZ.X, -s.worldMMXYZ.Y};
+    const bool endInMargin = PtInTable(s.sheetWidth, s.sheetHeight, s.selectionRectEnd.X, s.selectionRectEnd.Y,
+                                       SelectionMargin);
+    const bool startInMargin = PtInTable(s.sheetWidth, s.sheetHeight, s.selectionRectStart.X,
+                                         s.selectionRectStart.Y, SelectionMargin);
+    if (s.selectedPartsList.empty() && (!startInMargin || !endInMargin || NoPartInsideTable(s))) {
+        // Outside the sheet margin the drag pans the view instead of drawing a rectangle.
+        s.selectionRectStart = s.selectionRectEnd = TTocka{-1.0, -1.0};
+        s.selectionRectVisible = false;
+        if (s.zoomController) {
+            s.zoomController->UpdateMousePosition(static_cast<float>(s.worldXYZ.X), static_cast<float>(s.worldXYZ.Y));
+            s.zoomController->Pan(static_cast<float>(s.worldXYZ.X), static_cast<float>(s.worldXYZ.Y),
+                                  static_cast<float>(PanSensitivity));
+        }
+        r.repaint = true;
+        return r;
+    }
+    s.selectionRectVisible = true;
+    st.selectionRepaintToggle = !st.selectionRepaintToggle;
+    r.repaint = std::fabs(s.selectionRectEnd.X - s.selectionRectStart.X) <= 50.0 || st.selectionRepaintToggle;
+    return r;
+}
+
+TCanvasMouseResult CanvasMouseUp(TNestingSession& s, TCanvasMouseState& st, TCanvasButton button, int X, int Y,
+                                 bool AEditLocked)
+{
+    TCanvasMouseResult r;
+    const bool left = button == TCanvasButton::Left;
+    if (left && s.zoomController)
+        s.zoomController->EndPan();
+    if (s.AllLoadedPartsCount < 1 || s.CurrIndex > s.AllLoadedPartsCount - 1)
+        return r;
+    s.currentMousePos = {X, Y};
+    s.mouseMovePressed = false;
+    const bool edit = EditingAllowed(s, AEditLocked);
+    if (left) {
+        s.leftButtonPressed = false;
+        s.leftButtonPressedDown = false;
+        s.leftButtonPressedUp = true;
+    } else if (button == TCanvasButton::Right) {
+        s.rightButtonPressed = false;
+        s.leftButtonPressed = false;
+        s.leftButtonPressedDown = false;
+    }
+    worldCoordinate(s, X, Y);
+    if (FocusedValid(s))
+        s.RotationCircleCenterX = s.centerPartsRotation[static_cast<size_t>(s.CurrIndex)].X,
+        s.RotationCircleCenterY = s.centerPartsRotation[static_cast<size_t>(s.CurrIndex)].Y;
+    if (edit && s.CurrFunction == "Move" && FocusedValid(s) && s.leftButtonPressed)
+        PatternTranslationMouseMove(s, st, s.worldMMXYZ.X, s.worldMMXYZ.Y, true);
+    if (edit && left && s.CurrFunction == "Move" && FocusedValid(s)) {
+        const int p = s.CurrIndex;
+        s.IsBeamLayoutNestingType = s.NESTING_TYPE == "PROFILES";
+        if (ItemInTable(s, s.partsContoursList, s.irregularSheet, p, s.IsBeamLayoutNestingType)) {
+            CheckIfPartOverlaped_KERF(s, s.PartsContoursListKERF_CHECK, p);
+        }
+        if (s.deletedPatternIndex[static_cast<size_t>(p)] == -1) {
+            auto& rec = s.partsContoursListDXFParams[static_cast<size_t>(p)];
+            if (static_cast<size_t>(p) < s.cbxPartsList.size())
+                rec.FileName = s.cbxPartsList[static_cast<size_t>(p)];
+            rec.tableID = s.currTableID;
+            rec.translationX = s.centerPartsRotation[static_cast<size_t>(p)].X;
+            rec.translationY = s.centerPartsRotation[static_cast<size_t>(p)].Y;
+            rec.canBeMirrored = s.reflectionPatternIndex[static_cast<size_t>(p)];
+            s.nestedItemsNF[static_cast<size_t>(p)] =
+                ItemInTable(s, s.partsContoursList, s.irregularSheet, p, s.IsBeamLayoutNestingType);
+        }
+    }
+    if (s.CurrFunction != "Rotate" && s.CurrFunction != "ScrapMove" && s.CurrIndex == -1)
+        s.CurrFunction = "Select";
+    if (s.CurrFunction == "ScrapMove")
+        s.CurrFunction = "Move";
+    s.selectionRectVisible = false;
+    if (edit && left && s.CurrFunction == "Select" && !NoPartInsideTable(s)
+        && PtInTable(s.sheetWidth, s.sheetHeight, s.selectionRectStart.X, s.selectionRectStart.Y, SelectionMargin)
+        && PtInTable(s.sheetWidth, s.sheetHeight, s.selectionRectEnd.X, s.selectionRectEnd.Y, SelectionMargin)) {
+        s.selectionRectEnd = TTocka{s.worldXYZ.X, -s.worldXYZ.Y};
+        s.selectedPartsList = PartsInSelectionRect(s, s.selectionRectStart, s.selectionRectEnd);
+        st.selectedPartsCount = static_cast<int>(s.selectedPartsList.size());
+        if (!s.selectedPartsList.empty() && s.selectionRectStart.X > 0.0 && s.selectionRectEnd.X > 0.0)
+            r.undoCaptured = CaptureUndoGroup(s);
+    }
+    if (!s.prevMenuAction)
+        ++s.firstClickAfterMove;
+    s.prevMenuAction = false;
+    if (s.CurrFunction == "Select" && !s.selectedPartsList.empty() && s.firstClickAfterMove >= 1
+        && s.selectionRectStart.X > -1.0 && s.selectionRectStart.Y > -1.0) {
+        PruneSelection(s);
+        double cx = 0.0, cy = 0.0;
+        st.canDragSelectedParts = SelectedPartsCenter(s, cx, cy);
+        if (st.canDragSelectedParts) {
+            // The group follows from its centre: the cursor goes there.
+            st.prevMMX = cx;
+            st.prevMMY = -cy;
+            r.centerCursor = true;
+        }
+    }
+    s.selectionRectStart = s.selectionRectEnd = TTocka{-1.0, -1.0};
+    r.repaint = true;
+    return r;
+}
+
+TCanvasMouseResult CanvasMouseWheel(TNestingSession& s, TCanvasMouseState& st, int ADelta, bool AShiftDown,
+                                    bool AEditLocked)
+{
+    TCanvasMouseResult r;
+    if (s.CurrFunction == "Processing items" || s.AllLoadedPartsCount < 1)
+        return r;
+    s.mouseWheelActive = true;
+    s.selectedPartsList.clear();
+    st.canDragSelectedParts = false;
+    s.firstClickAfterMove = 0;
+    if (s.CurrFunction != "Rotate" && s.CurrFunction != "ScrapRotation") {
+        s.mouseMovePressed = false;
+        s.CurrFunction = "Zoom";
+        st.wheelRotationRest = 0;
+        worldCoordinate(s, s.currentMousePos.X, s.currentMousePos.Y);
+        if (s.zoomController) {
+            s.zoomController->UpdateMousePosition(static_cast<float>(s.worldXYZ.X), static_cast<float>(s.worldXYZ.Y));
+            s.zoomController->Zoom(static_cast<float>(ADelta / 120.0 * WheelZoomPerNotch), MinZoomLevel, MaxZoomLevel);
+        }
+        r.repaint = true;
+        return r;
+    }
+    if (!EditingAllowed(s, AEditLocked) || !FocusedValid(s))
+        return r;
+    // High-resolution wheels send fractions of a notch: one step per 120 accumulated.
+    st.wheelRotationRest += ADelta;
+    while (std::abs(st.wheelRotationRest) >= 120) {
+        const bool up = st.wheelRotationRest > 0;
+        st.wheelRotationRest -= up ? 120 : -120;
+        // Down makes the step negative, up positive (clockwise on the screen).
+        if ((!up && s.PartRotationAngle > 0) || (up && s.PartRotationAngle < 0)) {
+            s.PartRotationAngle = -s.PartRotationAngle;
+            s.ScrapRotationAngle = -s.ScrapRotationAngle;
+        }
+        PatternRotationCIRCLE(s, s.partsContoursList, s.centerPartsRotation, s.PartsContoursListKERF_CHECK,
+                              s.centerPartsRotationKERF, s.vertexPartsList, s.CurrIndex, s.RotationCircleCenterX,
+                              s.RotationCircleCenterY, true, true, AShiftDown);
+    }
+    r.repaint = true;
+    return r;
+}
+
+TCanvasMouseResult CanvasFocusListPick(TNestingSession& s, TCanvasMouseState& st, int APart)
+{
+    TCanvasMouseResult r;
+    if (std::find(st.focusList.begin(), st.focusList.end(), APart) == st.focusList.end())
+        return r;
+    s.CurrIndex = APart;
+    s.focusedSelected = true;
+    s.leftButtonPressedFocusedParts = true;
+    st.focusList.clear();
+    r.hideFocusList = true;
+    r.repaint = true;
+    return r;
+}

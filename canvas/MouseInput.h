@@ -1,0 +1,85 @@
+#pragma once
+// The mouse editing of the sheet view: window positions to drawing positions, picking the
+// part under the cursor, dragging the focused part, the rectangle selection and the group
+// that follows the cursor, wheel zoom and wheel rotation, pan. The routines work on the
+// session and on a small state of their own, so they run headless; the main window's thin
+// handlers pass the Qt events in and show what TCanvasMouseResult asks for. GUI thread only.
+//
+// Drawing positions are the view coordinates of the part point (x, y): (x, -y).
+#include "model/GeometryTypes.h"
+
+#include <string>
+#include <vector>
+
+class TNestingSession;
+
+enum class TCanvasButton { Left, Right, Middle };
+
+// The pointer state the mouse routines keep between events (one per main window).
+struct TCanvasMouseState {
+    double prevMMX = 0.0, prevMMY = 0.0;  // drawing position of the previous drag step
+    bool canDragSelectedParts = false;    // the selected group follows the cursor
+    bool selectionRepaintToggle = false;
+    int selectedPartsCount = 0;
+    int wheelRotationRest = 0;            // wheel delta not yet turned into a rotation step
+    std::vector<int> focusList;           // parts under the cursor when more than one is hit
+};
+
+// What the widgets should show after a routine (the handlers apply it).
+struct TCanvasMouseResult {
+    bool showFocusList = false;           // show lboxFocusedParts with state.focusList
+    bool hideFocusList = false;
+    bool repaint = false;
+    bool centerCursor = false;            // put the cursor on the group centre
+    bool undoCaptured = false;            // an undo entry was pushed: enable the undo command
+};
+
+// Unprojects window position (X, Y) (pixels of the controller's viewport, origin top left)
+// into worldXYZ and worldMMXYZ with the controller's current matrices; no current OpenGL
+// context is needed. False, fields unchanged, without a controller or with an empty viewport.
+bool worldCoordinate(TNestingSession& session, double X, double Y);
+
+// Zoom exponent of a wheel delta: delta / 120 x 2.5, and the level's bounds.
+inline constexpr double WheelZoomPerNotch = 2.5;
+inline constexpr float MinZoomLevel = 0.0001f;
+inline constexpr float MaxZoomLevel = 10.0f;
+
+// The live parts (not deleted, on the current sheet, in drawing state 3 any such part, in
+// state 2 only placed or nested ones) whose outer contour holds drawing position (X, Y), in
+// ascending part order.
+std::vector<int> PartsUnderCursor(const TNestingSession& session, double X, double Y);
+
+// The live parts of the current sheet whose rotation centre lies in the rectangle with
+// corners a and b (part coordinates), in ascending part order. Deleted parts and parts of
+// other sheets are never selected: a group edit would move them unseen.
+std::vector<int> PartsInSelectionRect(const TNestingSession& session, TTocka a, TTocka b);
+
+// Moves the focused part (CurrIndex) with its kerf-check contour by the travel from
+// (prevMMX, prevMMY) to drawing position (X, Y) and makes (X, Y) the previous position. With
+// AWithFills its fill triangles move too. Nothing for no focused part.
+void PatternTranslationMouseMove(TNestingSession& session, TCanvasMouseState& state, double X, double Y,
+                                 bool AWithFills);
+
+// Moves every part of selectedPartsList (contours, kerf-check contours, fills, both centres)
+// by the travel from (prevMMX, prevMMY) to (X, Y).
+void MoveSelectedParts(TNestingSession& session, TCanvasMouseState& state, double X, double Y);
+
+// The centre of the selected group's bounding box in part coordinates; false for none.
+bool SelectedPartsCenter(const TNestingSession& session, double& x, double& y);
+
+// Press, move, release and wheel of the view. (X, Y) window pixels; the editing steps do
+// nothing while a load runs, without parts, or while the post-nesting check runs
+// (AEditLocked); zoom and pan still work.
+TCanvasMouseResult CanvasMouseDown(TNestingSession& session, TCanvasMouseState& state, TCanvasButton button, int X,
+                                   int Y, bool AEditLocked = false);
+TCanvasMouseResult CanvasMouseMove(TNestingSession& session, TCanvasMouseState& state, int X, int Y,
+                                   bool AEditLocked = false);
+TCanvasMouseResult CanvasMouseUp(TNestingSession& session, TCanvasMouseState& state, TCanvasButton button, int X,
+                                 int Y, bool AEditLocked = false);
+// A wheel turn of ADelta (120 a notch, positive away from the user). With the Rotate tool
+// one rotation step of the focused part per 120 of accumulated delta (up clockwise, 5 deg
+// with AShiftDown); with any other tool a zoom about the cursor.
+TCanvasMouseResult CanvasMouseWheel(TNestingSession& session, TCanvasMouseState& state, int ADelta, bool AShiftDown,
+                                    bool AEditLocked = false);
+// The user picked part APart from the focus list.
+TCanvasMouseResult CanvasFocusListPick(TNestingSession& session, TCanvasMouseState& state, int APart);

@@ -1,0 +1,109 @@
+#include "canvas/Undo.h"
+
+#include "geometry/LayoutServices.h"
+#include "geometry/PartFill.h"
+#include "model/NestingSession.h"
+
+namespace {
+
+TPartContours DeepCopy(const TPartContours& src)
+{
+    TPartContours out;
+    out.reserve(src.size());
+    for (const PContour& c : src)
+        out.push_back(c ? std::make_shared<TContour>(*c) : nullptr);
+    return out;
+}
+
+bool PartExists(const TNestingSession& s, int p)
+{
+    return p >= 0 && p < MAX_PARTS && static_cast<size_t>(p) < s.partsContoursList.size();
+}
+
+void Push(TNestingSession& s, int p)
+{
+    const auto up = static_cast<size_t>(p);
+    TPartUndoEntry e;
+    e.partIndex = p;
+    e.centerRotation = s.centerPartsRotation[up];
+    e.rotationAngle = s.rotationAngleIndex[up];
+    TPartUndoEntry k = e;
+    e.contours = DeepCopy(s.partsContoursList[up]);
+    if (up < s.PartsContoursListKERF_CHECK.size())
+        k.contours = DeepCopy(s.PartsContoursListKERF_CHECK[up]);
+    k.centerRotation = s.centerPartsRotationKERF[up];
+    const auto n = static_cast<size_t>(s.undoCounterIndex);
+    s.partsContoursListUndo.resize(n + 1);
+    s.partsContoursListUndoKERF.resize(n + 1);
+    s.partsContoursListUndo[n] = std::move(e);
+    s.partsContoursListUndoKERF[n] = std::move(k);
+    ++s.undoCounterIndex;
+}
+
+} // namespace
+
+bool CaptureUndoPart(TNestingSession& s, int p)
+{
+    if (s.undoCounterIndex < 0 || !PartExists(s, p))
+        return false;
+    if (s.mouseMovePressed && !s.leftButtonPressedFocusedParts)
+        return false;
+    if (!ItemInTable(s, s.partsContoursList, s.irregularSheet, p, s.IsBeamLayoutNestingType))
+        return false;
+    s.leftButtonPressedFocusedParts = false;
+    Push(s, p);
+    return true;
+}
+
+bool CaptureUndoGroup(TNestingSession& s)
+{
+    s.partsContoursListUndo.clear();
+    s.partsContoursListUndoKERF.clear();
+    s.undoCounterIndex = 0;
+    bool any = false;
+    for (int p : s.selectedPartsList) {
+        if (!PartExists(s, p) || s.outOfSheetPatternIndex[static_cast<size_t>(p)])
+            continue;
+        Push(s, p);
+        any = true;
+    }
+    return any;
+}
+
+bool UndoLastPartEdit(TNestingSession& s)
+{
+    const int n = s.undoCounterIndex;
+    if (n <= 0 || static_cast<size_t>(n) > s.partsContoursListUndo.size()
+        || static_cast<size_t>(n) > s.partsContoursListUndoKERF.size()
+        || s.partsContoursListUndo[static_cast<size_t>(n - 1)].contours.empty()
+        || !PartExists(s, s.partsContoursListUndo[static_cast<size_t>(n - 1)].partIndex)) {
+        s.undoCounterIndex = 0;
+        s.partsContoursListUndo.clear();
+        s.partsContoursListUndoKERF.clear();
+        return false;
+    }
+    const TPartUndoEntry& e = s.partsContoursListUndo[static_cast<size_t>(n - 1)];
+    const TPartUndoEntry& k = s.partsContoursListUndoKERF[static_cast<size_t>(n - 1)];
+    const int p = e.partIndex;
+    const auto up = static_cast<size_t>(p);
+    // Build first, then swap in: the part keeps its geometry if a copy fails.
+    TPartContours parts = DeepCopy(e.contours);
+    TPartContours kerf = DeepCopy(k.contours);
+    s.partsContoursList[up].swap(parts);
+    if (up < s.PartsContoursListKERF_CHECK.size())
+        s.PartsContoursListKERF_CHECK[up].swap(kerf);
+    s.centerPartsRotation[up] = e.centerRotation;
+    s.centerPartsRotationKERF[up] = k.centerRotation;
+    s.rotationAngleIndex[up] = e.rotationAngle;
+    s.partsContoursListDXFParams[up].rotationAngle = -e.rotationAngle;
+    if (p == s.CurrIndex) {
+        s.RotationCircleCenterX = e.centerRotation.X;
+        s.RotationCircleCenterY = e.centerRotation.Y;
+    }
+    s.undoCounterIndex = n - 1;
+    ClearPartColorTriangles(s, p);
+    if (!s.partsContoursListColor.empty())
+        SetItemColor(s, p);
+    s.RequestRepaint();
+    return true;
+}
