@@ -4,6 +4,7 @@
 // GUI-free; the main window inherits it, the libraries receive a pointer to it.
 #include "model/GeometryTypes.h"
 #include "model/KerfRecords.h"
+#include "model/ProfileLayout.h"
 
 #include <array>
 #include <atomic>
@@ -87,10 +88,6 @@ struct TPartUndoEntry {
 };
 using TpartsContoursListUndo = std::vector<TPartUndoEntry>;
 
-// Records of the import library (profile layouts of NC1 parts) are filled by the reader;
-// the session only keeps them and releases them with the session.
-struct TProfileLayoutParameters;
-using TProfilesLayoutsParameters = std::vector<std::shared_ptr<TProfileLayoutParameters>>;
 
 // Settings dialog values the session reset and the libraries read (not owned).
 class TSettingsMirror;

@@ -111,7 +111,7 @@ TEST_F(VltpLibrary, MismatchedListsFailAndFreeTheSet)
     ASSERT_EQ(lines.size(), 1u);
 }
 
-TEST_F(VltpLibrary, Nc1LoadAppendsWithRolesAndARefusalNamesItsLine)
+TEST_F(VltpLibrary, Nc1LoadAppendsWithRolesAndARefusedFileIsNamedWhileTheOthersLoad)
 {
     auto load = Sym<decltype(VLTDLL_LoadNC1)>("VLTDLL_LoadNC1");
     auto getParts = Sym<decltype(VLTDLL_GetPartsContoursList)>("VLTDLL_GetPartsContoursList");
@@ -140,13 +140,15 @@ TEST_F(VltpLibrary, Nc1LoadAppendsWithRolesAndARefusalNamesItsLine)
 
     auto broken = plate;
     broken[11] = "wide";
-    EXPECT_FALSE(load({plate, broken}, {"p.nc1", "q.nc1"}));
-    EXPECT_TRUE(getParts()->empty());
+    EXPECT_TRUE(load({plate, broken, plate}, {"p.nc1", "q.nc1", "r.nc1"}));
+    EXPECT_EQ(getParts()->size(), 4u); // the two of before, then files 1 and 3
     std::vector<std::string> lines;
     diagnostics(lines);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].rfind("file 2, line 12: ", 0), 0u) << lines[0];
     freeParts();
+    EXPECT_FALSE(load({broken}, {"q.nc1"}));
+    EXPECT_TRUE(getParts()->empty());
 }
 
 } // namespace
