@@ -5,6 +5,7 @@
 #include "app/MainView.h"
 #include "app/SettingsHost.h"
 #include "app/core/UpdateCheck.h"
+#include "canvas/PartFillDrawing.h"
 #include "canvas/SheetView.h"
 #include "import/VltpInterface.h"
 #include "platform/CpuClock.h"
@@ -927,6 +928,17 @@ void TfrmNestingTable::paintSheetView(TPainter& painter, const TDrawList* progre
         env.colours.radiusZone = c(20);
         env.colours.partPrint = c(24);
     }
+    const TCanvasColours colours = env.colours;
+    env.hooks.DrawNotNestedPartsFill = [this, colours](TPainter& p, bool inColour) {
+        TDrawList list;
+        DrawNotNestedPartsFill(*this, inColour, colours, list);
+        SendDrawList(list, p);
+    };
+    env.hooks.DrawNestedPartsFill = [this](TPainter& p, bool inColour) {
+        TDrawList list;
+        DrawNestedPartsFill(*this, inColour, list);
+        SendDrawList(list, p);
+    };
     FormPaintPass(*this, painter, env);
 }
 

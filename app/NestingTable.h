@@ -214,6 +214,8 @@ public:
     void TimerSheetRotationBlinkTimer();
     void TimerNestingTimeTimer();
     void TimerSetPartsColorTimer();
+    // One rotation step of the focused part about its dial centre (25 ms while rotating).
+    void timerRotationTimer();
     void LastRepaintAfterNestingTimer();
     void LastClickOnWindowTimer();
     // The next and previous part commands of the navigation buttons.

@@ -4,6 +4,8 @@
 #include "app/NestingTable.h"
 
 #include "app/MainView.h"
+#include "canvas/PartTransforms.h"
+#include "geometry/PartFill.h"
 #include "parts/IdenticalParts.h"
 #include "parts/PartPlacement.h"
 #include "parts/VltpPartLibrary.h"
@@ -21,6 +23,7 @@
 #include <QDateTime>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -131,6 +134,7 @@ void TfrmNestingTable::setupPartLoading()
     connect(TimerEscape, &QTimer::timeout, this, [this] { TimerEscapeTimer(); });
     connect(TimerNestingTime, &QTimer::timeout, this, [this] { TimerNestingTimeTimer(); });
     connect(TimerSetPartsColor, &QTimer::timeout, this, [this] { TimerSetPartsColorTimer(); });
+    connect(timerRotation, &QTimer::timeout, this, [this] { timerRotationTimer(); });
     connect(LastRepaintAfterNesting, &QTimer::timeout, this, [this] { LastRepaintAfterNestingTimer(); });
     connect(LastClickOnWindow, &QTimer::timeout, this, [this] { LastClickOnWindowTimer(); });
     connect(TimerTockaPutanjeStroja, &QTimer::timeout, this, [this] { RefreshView(); });
@@ -762,15 +766,30 @@ void TfrmNestingTable::TimerNestingTimeTimer()
 void TfrmNestingTable::TimerSetPartsColorTimer()
 {
     TimerSetPartsColor->stop();
-    // The colour fill of the nested parts belongs to the canvas; a failure there leaves
-    // the parts drawn unfilled.
+    // A failure leaves the parts drawn unfilled.
     try {
         BuildCutOrderIndex(*this);
         CanColorItems = enablePartsColor;
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        FillNestedPartsWithColor(*this);
+        QApplication::restoreOverrideCursor();
         RefreshView();
     } catch (const std::exception& e) {
+        while (QApplication::overrideCursor())
+            QApplication::restoreOverrideCursor();
         DebugOutput(std::string("Part colours: ") + e.what());
     }
+}
+
+void TfrmNestingTable::timerRotationTimer()
+{
+    // Without a focused part the tick belongs to the scrap sheet rotation.
+    if (CurrIndex < 0)
+        return;
+    const bool shift = QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier);
+    PatternRotationCIRCLE(*this, partsContoursList, centerPartsRotation, PartsContoursListKERF_CHECK,
+                          centerPartsRotationKERF, vertexPartsList, CurrIndex, RotationCircleCenterX,
+                          RotationCircleCenterY, true, true, shift);
 }
 
 void TfrmNestingTable::LastRepaintAfterNestingTimer()

@@ -86,10 +86,10 @@ inline void NadjiSredisteRotacijeKERF(TNestingSession& session, const PartsConto
 {
     ::NadjiSredisteRotacijeKERF(session, set, index);
 }
-inline void PatternTranslationCenter(PartsContoursList& set, TcenterPartsRotation& centres, int index, double x,
-                                     double y)
+inline void PatternTranslationCenter(TNestingSession& session, PartsContoursList& set, TcenterPartsRotation& centres,
+                                     int index, double x, double y)
 {
-    ::PatternTranslationCenter(set, centres, index, x, y);
+    ::PatternTranslationCenter(session, set, centres, index, x, y);
 }
 inline void ReducePolygonPoints(TNestingSession& session, PartsContoursList& set, int index, bool doReducing,
                                 bool IsToolPath)

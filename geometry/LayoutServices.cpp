@@ -65,23 +65,184 @@ void NadjiSredisteRotacijeKERF(TNestingSession& session, const PartsContoursList
         session.centerPartsRotationKERF[static_cast<size_t>(AIndex)] = c;
 }
 
-void PatternTranslationCenter(PartsContoursList& ApartsContoursList, TcenterPartsRotation& AcenterPartsRotation,
-                              int ACurrIndex, double X, double Y)
+bool IsPartSet(const TNestingSession& session, const PartsContoursList& ASet) { return &ASet == &session.partsContoursList; }
+
+namespace {
+bool IsNum(double v) { return !std::isnan(v); }
+
+// The part's fill entry, or null when the table has none for it.
+std::vector<TiranglesPatternsLayoutsColor>* FillEntry(TNestingSession& session, int part)
 {
-    if (!ValidPartIndex(ACurrIndex) || static_cast<size_t>(ACurrIndex) >= ApartsContoursList.size())
+    if (part < 0 || static_cast<size_t>(part) >= session.partsContoursListColor.size())
+        return nullptr;
+    auto& e = session.partsContoursListColor[static_cast<size_t>(part)];
+    return e.empty() ? nullptr : &e;
+}
+
+// Moves the fill triangles whose P1 and P2 X are numbers by (dx, -dy), all three corners.
+void MoveFills(TNestingSession& session, int part, double dx, double dy)
+{
+    auto* fills = FillEntry(session, part);
+    if (!fills)
+        return;
+    for (auto& contour : *fills)
+        for (auto& t : contour)
+            if (IsNum(t.P1.X) && IsNum(t.P2.X))
+                for (TTocka* q : {&t.P1, &t.P2, &t.P3}) {
+                    q->X += dx;
+                    q->Y -= dy;
+                }
+}
+
+template <class Fn>
+void ForPoints(TPartContours& part, Fn fn)
+{
+    for (const PContour& c : part)
+        if (c)
+            for (auto& q : *c)
+                fn(q);
+}
+
+// The part's entry of a companion set, or null.
+TPartContours* CompanionEntry(PartsContoursList& set, int part)
+{
+    if (part < 0 || static_cast<size_t>(part) >= set.size())
+        return nullptr;
+    auto& e = set[static_cast<size_t>(part)];
+    return e.empty() ? nullptr : &e;
+}
+
+void MoveRounded(TTocka& q, double dx, double dy)
+{
+    q.X = RoundToDecimals(q.X + dx, tol::MoveDecimals);
+    q.Y = RoundToDecimals(q.Y - dy, tol::MoveDecimals);
+}
+
+void MoveCentres(TNestingSession& session, int part, double dx, double dy)
+{
+    for (TTocka* c : {&session.centerPartsRotation[static_cast<size_t>(part)],
+                      &session.centerPartsRotationKERF[static_cast<size_t>(part)]}) {
+        c->X += dx;
+        c->Y -= dy;
+    }
+}
+
+bool PartOf(const PartsContoursList& set, int part)
+{
+    return ValidPartIndex(part) && static_cast<size_t>(part) < set.size();
+}
+} // namespace
+
+void PatternTranslationCenter(TNestingSession& session, PartsContoursList& ApartsContoursList,
+                              TcenterPartsRotation& AcenterPartsRotation, int ACurrIndex, double X, double Y)
+{
+    if (!PartOf(ApartsContoursList, ACurrIndex))
         return;
     TTocka& c = AcenterPartsRotation[static_cast<size_t>(ACurrIndex)];
     const double dx = X - c.X;
-    const double dy = Y - c.Y;
-    for (const PContour& contour : ApartsContoursList[static_cast<size_t>(ACurrIndex)]) {
-        if (!contour)
-            continue;
-        for (auto& p : *contour) {
-            p.X = RoundToDecimals(p.X + dx, tol::MoveDecimals);
-            p.Y = RoundToDecimals(p.Y + dy, tol::MoveDecimals);
-        }
+    const double dy = c.Y - Y;
+    ForPoints(ApartsContoursList[static_cast<size_t>(ACurrIndex)], [&](TTocka& q) { MoveRounded(q, dx, dy); });
+    if (IsPartSet(session, ApartsContoursList)) {
+        MoveFills(session, ACurrIndex, dx, dy);
+        if (TPartContours* v = CompanionEntry(session.vertexPartsList, ACurrIndex); v && (*v)[0])
+            for (auto& q : *(*v)[0])
+                MoveRounded(q, dx, dy);
+        if (TPartContours* t = CompanionEntry(session.partsContoursListToolPathsKerf, ACurrIndex))
+            ForPoints(*t, [&](TTocka& q) { MoveRounded(q, dx, dy); });
     }
     c = TTocka{X, Y};
+}
+
+void PatternTranslation(TNestingSession& session, PartsContoursList& ASet, int ACurrIndex, double dx, double dy)
+{
+    if (!PartOf(ASet, ACurrIndex))
+        return;
+    ForPoints(ASet[static_cast<size_t>(ACurrIndex)], [&](TTocka& q) {
+        q.X += dx;
+        q.Y -= dy;
+    });
+    if (IsPartSet(session, ASet)) {
+        MoveFills(session, ACurrIndex, dx, dy);
+        MoveCentres(session, ACurrIndex, dx, dy);
+    }
+}
+
+void PatternTranslationArrows(TNestingSession& session, PartsContoursList& ASet, bool AWithRepaint, double dx,
+                              double dy, bool AWithFills)
+{
+    const int p = session.CurrIndex;
+    if (!PartOf(ASet, p))
+        return;
+    const auto move = [&](TTocka& q) {
+        q.X += dx;
+        q.Y -= dy;
+    };
+    ForPoints(ASet[static_cast<size_t>(p)], move);
+    if (IsPartSet(session, ASet)) {
+        if (AWithFills)
+            MoveFills(session, p, dx, dy);
+        if (TPartContours* v = CompanionEntry(session.vertexPartsList, p); v && (*v)[0])
+            for (auto& q : *(*v)[0])
+                move(q);
+        if (TPartContours* t = CompanionEntry(session.partsContoursListToolPathsKerf, p))
+            ForPoints(*t, move);
+        MoveCentres(session, p, dx, dy);
+    }
+    if (AWithRepaint)
+        session.RequestRepaint();
+}
+
+void PatternTranslationArrowsSubitems(PartsContoursList& ASet, int ACurrIndex, double dx, double dy, double)
+{
+    if (!PartOf(ASet, ACurrIndex))
+        return;
+    TPartContours& part = ASet[static_cast<size_t>(ACurrIndex)];
+    for (size_t i = 1; i < part.size(); ++i)
+        if (part[i] && part[i]->Count() >= 3)
+            for (auto& q : *part[i]) {
+                q.X += dx;
+                q.Y -= dy;
+            }
+}
+
+void PatternTranslationMarker(TNestingSession& session, PartsContoursList& ASet, int ACurrIndex, double dx, double dy)
+{
+    if (!PartOf(ASet, ACurrIndex))
+        return;
+    TPartContours& part = ASet[static_cast<size_t>(ACurrIndex)];
+    const auto& flags = session.partsContoursListMarkerExportDXF[static_cast<size_t>(ACurrIndex)];
+    for (size_t i = 1; i < part.size() && i < static_cast<size_t>(MAX_CONTOURS); ++i)
+        if (flags[i] && part[i] && part[i]->Count() >= 3)
+            for (auto& q : *part[i]) {
+                q.X += dx;
+                q.Y -= dy;
+            }
+}
+
+void PatternRotationNT(TNestingSession& session, PartsContoursList& ASet, TcenterPartsRotation AcenterPartsRotation,
+                       int ACurrIndex, double AAngleDeg, double AOffsetX)
+{
+    if (!PartOf(ASet, ACurrIndex))
+        return;
+    const auto ui = static_cast<size_t>(ACurrIndex);
+    NadjiSredisteRotacije(session, ASet, ACurrIndex);
+    NadjiSredisteRotacijeKERF(session, session.PartsContoursListKERF_CHECK, ACurrIndex);
+    session.RotationCenterX = AcenterPartsRotation[ui].X + AOffsetX;
+    session.RotationCenterY = AcenterPartsRotation[ui].Y;
+    const double cx = session.RotationCenterX, cy = session.RotationCenterY;
+    const double t = AAngleDeg * DegToRadFactor, c = std::cos(t), s = std::sin(t);
+    ForPoints(ASet[ui], [&](TTocka& q) { RotatePoint(q, cx, cy, c, s); });
+    if (!IsPartSet(session, ASet))
+        return;
+    if (auto* fills = FillEntry(session, ACurrIndex))
+        for (auto& contour : *fills)
+            for (auto& tri : contour)
+                if (IsNum(tri.P1.X))
+                    for (TTocka* q : {&tri.P1, &tri.P2, &tri.P3})
+                        RotatePoint(*q, cx, cy, c, s);
+    session.rotationAngleIndex[ui] += AAngleDeg;
+    session.partsContoursListDXFParams[ui].rotationAngle = -session.rotationAngleIndex[ui];
+    session.RotationPrevIndex = ACurrIndex;
 }
 
 TockePatternsLayouts FindInitialCenterPoints(const TockePatternsLayouts& outline)
@@ -125,28 +286,125 @@ bool ItemInTable(TNestingSession& session, const PartsContoursList& ApartsContou
     const TContour* outer = ContourAt(ApartsContoursList, ACurrentIndex, 0);
     if (outer == nullptr || !ValidPartIndex(ACurrentIndex))
         return false;
+    const auto ui = static_cast<size_t>(ACurrentIndex);
     NadjiSredisteRotacije(session, session.partsContoursList, ACurrentIndex);
     NadjiSredisteRotacijeKERF(session, session.PartsContoursListKERF_CHECK, ACurrentIndex);
+    bool& crossing = session.overlapedSheetPatternIndex[ui];
+    bool& outside = session.outOfSheetPatternIndex[ui];
+    bool result = true;
 
     if (AIrregularSheet.empty()) {
         const double e = AIgnoreEdgeDistance ? 0.0 : session.edgeDistance;
         const double W = session.sheetWidth, H = session.sheetHeight;
         const TTocka poly[5] = {{e, e}, {W - e, e}, {W - e, H - e}, {e, H - e}, {e, e}};
+        int out = 0;
         for (const auto& p : *outer)
             if (!PtInPolygonPoints(poly, 5, p.X, -p.Y))
-                return false;
-        return true;
+                ++out;
+        result = out == 0;
+        if (out == 0) {
+            crossing = false;
+            outside = false;
+        } else if (out == outer->Count()) {
+            outside = true;
+            crossing = false;
+        } else {
+            outside = false;
+            crossing = true;
+        }
+    } else {
+        for (const auto& p : *outer)
+            if (!PtInPolygon(AIrregularSheet, p.X, -p.Y)) {
+                result = false;
+                break;
+            }
+        const int cn = outer->Count();
+        const size_t sn = AIrregularSheet.size();
+        for (int i = 0; result && i + 1 < cn; ++i)
+            for (size_t k = 0; k + 1 < sn; ++k)
+                if (SegmentsCross((*outer)[i], (*outer)[i + 1], AIrregularSheet[k], AIrregularSheet[k + 1])) {
+                    result = false;
+                    break;
+                }
+        crossing = !result;
     }
-    for (const auto& p : *outer)
-        if (!PtInPolygon(AIrregularSheet, p.X, -p.Y))
+    if (outside) {
+        crossing = false;
+        result = false;
+    }
+    return result;
+}
+
+namespace {
+bool CentreStrictlyInSheet(const TNestingSession& session, int index)
+{
+    const TTocka& c = session.centerPartsRotation[static_cast<size_t>(index)];
+    return c.X > 0.0 && c.X < session.sheetWidth && c.Y > 0.0 && c.Y < session.sheetHeight;
+}
+
+bool RectCornerOutside(const TNestingSession& session, int index, const TTocka (&poly)[4])
+{
+    TRectPoints r;
+    if (!nadjiItemRect(session, index, r))
+        return false;
+    for (const TTocka& c : {r.BottomLeft, r.BottomRight, r.TopRight, r.TopLeft})
+        if (!PtInPolygonPoints(poly, 4, c.X, -c.Y))
+            return true;
+    return false;
+}
+} // namespace
+
+bool ItemInsideSheetButIntersectItsEdge(TNestingSession& session, int ACurrentIndex)
+{
+    const TContour* outer = ContourAt(session.partsContoursList, ACurrentIndex, 0);
+    if (outer == nullptr || !ValidPartIndex(ACurrentIndex))
+        return false;
+    NadjiSredisteRotacije(session, session.partsContoursList, ACurrentIndex);
+    NadjiSredisteRotacijeKERF(session, session.PartsContoursListKERF_CHECK, ACurrentIndex);
+    bool result = false;
+    if (CentreStrictlyInSheet(session, ACurrentIndex)) {
+        const double e = session.edgeDistance, W = session.sheetWidth, H = session.sheetHeight;
+        for (int i = 0; i + 1 < outer->Count() && !result; ++i) {
+            const TTocka& p = (*outer)[i];
+            result = p.X < e || p.Y < e || p.X > W - e || p.Y > H - e;
+        }
+    }
+    session.overlapedSheetPatternIndex[static_cast<size_t>(ACurrentIndex)] = result;
+    return result;
+}
+
+bool ItemOutOfTable(TNestingSession& session, const TockePatternsLayouts& AIrregularSheet, int ACurrentIndex, int)
+{
+    if (ACurrentIndex < 0 || !ValidPartIndex(ACurrentIndex))
+        return false;
+    if (!AIrregularSheet.empty()) {
+        const TContour* outer = ContourAt(session.partsContoursList, ACurrentIndex, 0);
+        if (outer == nullptr)
             return false;
-    const int cn = outer->Count();
-    const size_t sn = AIrregularSheet.size();
-    for (int i = 0; i + 1 < cn; ++i)
-        for (size_t k = 0; k + 1 < sn; ++k)
-            if (SegmentsCross((*outer)[i], (*outer)[i + 1], AIrregularSheet[k], AIrregularSheet[k + 1]))
-                return false;
-    return true;
+        for (const auto& p : *outer)
+            if (!PtInPolygon(AIrregularSheet, p.X, -p.Y)) {
+                session.overlapedSheetPatternIndex[static_cast<size_t>(ACurrentIndex)] = false;
+                return true;
+            }
+        return false;
+    }
+    const double e = session.edgeDistance, W = session.sheetWidth, H = session.sheetHeight;
+    const TTocka poly[4] = {{e, e}, {W - e, e}, {W - e, H - e}, {e, H - e}};
+    return RectCornerOutside(session, ACurrentIndex, poly);
+}
+
+bool BeamOutOfTable(TNestingSession& session, const TockePatternsLayouts& sheet, int ACurrentIndex, int)
+{
+    return BeamOutOfTablePROFILES(session, sheet, ACurrentIndex, 4);
+}
+
+bool BeamOutOfTablePROFILES(TNestingSession& session, const TockePatternsLayouts&, int ACurrentIndex, int ALowerMargin)
+{
+    if (ACurrentIndex < 0 || !ValidPartIndex(ACurrentIndex))
+        return false;
+    const double W = session.sheetWidth, H = session.sheetHeight, m = ALowerMargin;
+    const TTocka poly[4] = {{-4.0, -m}, {W, -m}, {W, H + 4.0}, {-4.0, H + 4.0}};
+    return RectCornerOutside(session, ACurrentIndex, poly);
 }
 
 std::pair<int, int> FindOverlappedPartRect(const TNestingSession& session, int a, int b)

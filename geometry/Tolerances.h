@@ -37,6 +37,12 @@ inline constexpr double ArcEndAngle = 0.1;
 inline constexpr double OverlapBoxSlack = 1e-7;
 // The start values of the bounding rectangle scan (a wider contour is outside every sheet).
 inline constexpr double RectScanStart = 1000000.0;
+// Fill triangulation: points closer than this in X and in Y are one point, and an ear's
+// bounding box is enlarged by it before its vertex scan.
+inline constexpr double FillDuplicate = 1e-6;
+inline constexpr double FillEarBox = 1e-6;
+// Outer contours with more points than this get no fill triangles.
+inline constexpr int FillMaxOuterPoints = 100000;
 } // namespace tol
 
 // Angles: a name containing Kut or Deg is in degrees, everything else in radians.

@@ -218,11 +218,11 @@ void makePolygonToolPathKerf(TNestingSession& session, double AKerfWidth)
         kdep::ReducePolygonPoints(session, parts, i, true, true);
 
         kdep::NadjiSredisteRotacije(session, parts, i);
-        kdep::PatternTranslationCenter(parts, session.centerPartsRotation, i, tol::KerfParking, tol::KerfParking);
+        kdep::PatternTranslationCenter(session, parts, session.centerPartsRotation, i, tol::KerfParking, tol::KerfParking);
         kdep::NadjiSredisteRotacije(session, parts, i);
         if (ContourAt(session.PartsContoursListKERF_CHECK, i, 0) != nullptr) {
             kdep::NadjiSredisteRotacijeKERF(session, session.PartsContoursListKERF_CHECK, i);
-            kdep::PatternTranslationCenter(session.PartsContoursListKERF_CHECK, session.centerPartsRotationKERF, i,
+            kdep::PatternTranslationCenter(session, session.PartsContoursListKERF_CHECK, session.centerPartsRotationKERF, i,
                                            tol::KerfParking, tol::KerfParking);
             kdep::NadjiSredisteRotacijeKERF(session, session.PartsContoursListKERF_CHECK, i);
         }

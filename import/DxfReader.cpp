@@ -506,6 +506,9 @@ private:
     double t_ = 0.0;
     bool circle_ = false;
     bool vertex_ = false;
+    // Inside an LWPOLYLINE every 10/20 pair is a vertex, the origin included (the entity
+    // has no placeholder point, unlike POLYLINE), whether or not subclass markers stand.
+    bool lwPolyline_ = false;
     bool runClosed_ = false;
     bool circleAfterPoints_ = false;
     TSegmentEnds arcJoin_{};
@@ -746,18 +749,19 @@ void TDxfLoad::ProcessLine(int c)
     if (k == kINSERT || tk.Has(c, fOtherEntity)) {
         // An entity that is not read: its coordinates must not join the current run.
         insert_ = true;
-        spline_ = circle_ = marker_ = false;
+        spline_ = circle_ = marker_ = lwPolyline_ = false;
     }
     if (k == kVERTEX)
         vertex_ = true;
     if (k == kSEQEND || k == kENDSEC) {
-        vertex_ = false;
+        vertex_ = lwPolyline_ = false;
         marker_ = false;
     }
     if (k == kAcDbPolyline || k == kAcDbLine)
         vertex_ = true;
     if (k == kCIRCLE || k == kARC || k == kLINE || k == kPOLYLINE || k == kLWPOLYLINE || k == kSPLINE) {
         insert_ = spline_ = circle_ = vertex_ = runClosed_ = circleAfterPoints_ = false;
+        lwPolyline_ = k == kLWPOLYLINE;
         if (k == kCIRCLE)
             circle_ = true;
         if (k == kARC)
@@ -882,7 +886,7 @@ void TDxfLoad::AcceptPoint()
     TRun* run = Current();
     if (run == nullptr)
         return;
-    if (curX_ == 0.0 && curY_ == 0.0 && !vertex_)
+    if (curX_ == 0.0 && curY_ == 0.0 && !vertex_ && !lwPolyline_)
         return;
     if (curX_ == 0.0)
         curX_ = 0.0001;

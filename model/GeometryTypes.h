@@ -88,6 +88,19 @@ struct TRectPoints {
     TTocka TopLeft;
 };
 
+// One fill triangle; for an ear cut at vertex v, P1 is v, P2 the vertex after it and P3
+// the vertex before it. A corner whose X is NaN is not drawn.
+struct TTriangle {
+    TTocka P1;
+    TTocka P2;
+    TTocka P3;
+};
+// The fill of one contour.
+using TiranglesPatternsLayoutsColor = std::vector<TTriangle>;
+// Fill triangles per part and contour, indexed like the part sets (contour 0 the outer
+// contour). An empty table, part entry or contour entry draws nothing.
+using TPartsContoursListColorTriangles = std::vector<std::vector<TiranglesPatternsLayoutsColor>>;
+
 struct TLine {
     TTocka P1;
     TTocka P2;

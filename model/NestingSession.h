@@ -145,13 +145,14 @@ public:
     PartsContoursList partsContoursList_SC;
     PartsContoursList scrapSheetContourMarked;
     PartsContoursList scrapSheetContourNesting;
-    // Fill triangles of the parts for filled drawing (the canvas builds them).
-    PartsContoursList partsContoursListColor;
+    // Fill triangles of the parts for filled drawing (SetItemColor builds them).
+    TPartsContoursListColorTriangles partsContoursListColor;
     bool isSheetCamDXF = false;
     // The vertex contour set: one vertex contour per part; partsContoursListVERTICES is
     // the same set under the name vertex finding's callers use.
     PartsContoursList listVertexPoints;
     PartsContoursList& partsContoursListVERTICES = listVertexPoints;
+    PartsContoursList& vertexPartsList = listVertexPoints;
     // Vertex angles per part (up to 2001 entries a part).
     std::vector<std::vector<TKut>> partsVerticesKut;
 
@@ -309,6 +310,11 @@ public:
     // Sets the loading line; the owner repaints the view (RepaintView).
     void ShowAlertInfo_LoadingParts(const std::string& text);
     void HideAlertInfo_LoadingParts();
+    // Asks the owner to repaint the view (headless: nothing); never paints synchronously.
+    void RequestRepaint() { RepaintView(); }
+    // Empties every contour entry and part entry of partsContoursListColor, then the table
+    // itself (no part has a fill afterwards); may throw in an owner's override.
+    virtual void ClearAllColorTriangles() { partsContoursListColor.clear(); }
     // Consistent copies of the three lines for the painter.
     struct TAlertLines {
         std::string line111, line222, loading;
@@ -495,8 +501,6 @@ protected:
     virtual void ResetControls(TSessionResetStage) {}
     // The owner's repaint request for the view (default: nothing).
     virtual void RepaintView() {}
-    // Fill triangles of all parts cleared (the canvas's ClearAllColorTriangles); may throw.
-    virtual void ClearAllColorTriangles() { partsContoursListColor.clear(); }
 
 private:
     mutable std::mutex alertMutex_;
@@ -512,6 +516,9 @@ public:
     bool IsBeamLayoutNestingType = false;
     // True while a drag on the view is in progress; the overlap tests end at once then.
     bool mouseMovePressed = false;
+    // A nesting run was started since the last mouse press on the view (the nested fills
+    // are then drawn even while mouseMovePressed is still raised).
+    bool nestingStartedSinceMousePress = false;
     // The parts selected as a group on the view.
     std::vector<int32_t> selectedPartsList;
     // Set to 0 by the full overlap test.

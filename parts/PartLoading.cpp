@@ -308,8 +308,8 @@ void PlaceLoadedPartBesideSheet(TNestingSession& session, int AIndex)
     NadjiSredisteRotacijeKERF(session, session.PartsContoursListKERF_CHECK, AIndex);
     const double x = -w / 2.0 - LoadedPartOffset;
     const double y = session.centerPartsRotation[static_cast<size_t>(AIndex)].Y;
-    PatternTranslationCenter(session.partsContoursList, session.centerPartsRotation, AIndex, x, y);
-    PatternTranslationCenter(session.PartsContoursListKERF_CHECK, session.centerPartsRotationKERF, AIndex, x, y);
+    PatternTranslationCenter(session, session.partsContoursList, session.centerPartsRotation, AIndex, x, y);
+    PatternTranslationCenter(session, session.PartsContoursListKERF_CHECK, session.centerPartsRotationKERF, AIndex, x, y);
     NadjiSredisteRotacije(session, session.partsContoursList, AIndex);
     NadjiSredisteRotacijeKERF(session, session.PartsContoursListKERF_CHECK, AIndex);
 }

@@ -2,6 +2,7 @@
 
 #include "model/NestingSession.h"
 #include "geometry/LayoutServices.h"
+#include "geometry/PartFill.h"
 #include "platform/MessageReporter.h"
 #include "platform/PlainText.h"
 
@@ -18,22 +19,47 @@ bool ItemCenterInTable(TNestingSession& session, int AIndex)
     return c.X > 0.0 && c.X < session.sheetWidth && c.Y > 0.0 && c.Y < session.sheetHeight;
 }
 
-void PatternMirror(TNestingSession& session, PartsContoursList& ASet, int AIndex, bool /*AWithColours*/,
-                   bool ASecondFlag, bool AShowMessage)
+void PatternMirror(TNestingSession& session, PartsContoursList& ASet, int AIndex, bool AWithFillsAndRepaint,
+                   bool ANoRefusalMessage, bool AWithRefusalMessage)
 {
     if (!ValidPartIndex(AIndex) || static_cast<size_t>(AIndex) >= ASet.size())
         return;
     const auto ui = static_cast<size_t>(AIndex);
+    const bool partSet = IsPartSet(session, ASet);
     if (!session.reflectionPatternIndex[ui]) {
-        if (AShowMessage && !ASecondFlag && session.reporter)
-            session.reporter->Message("This part can not be inversed (mirrored)!");
+        if (AWithRefusalMessage && !ANoRefusalMessage && partSet && session.reporter)
+            session.reporter->Show(TMsgKind::Warning, "", "This part can not be inversed (mirrored)!");
         return;
     }
     const double cx = session.centerPartsRotation[ui].X;
-    for (const PContour& contour : ASet[ui])
-        if (contour)
-            for (auto& p : *contour)
-                p.X = 2.0 * cx - p.X;
+    const auto mirror = [cx](TTocka& p) { p.X = 2.0 * cx - p.X; };
+    const auto mirrorPart = [&](TPartContours& part) {
+        for (const PContour& contour : part)
+            if (contour)
+                for (auto& p : *contour)
+                    mirror(p);
+    };
+    mirrorPart(ASet[ui]);
+    if (partSet) {
+        if (AWithFillsAndRepaint && ui < session.partsContoursListColor.size())
+            for (auto& contour : session.partsContoursListColor[ui])
+                for (auto& t : contour)
+                    if (!std::isnan(t.P1.X))
+                        for (TTocka* q : {&t.P1, &t.P2, &t.P3})
+                            mirror(*q);
+        if (ui < session.vertexPartsList.size())
+            mirrorPart(session.vertexPartsList[ui]);
+        if (ui < session.partsContoursListToolPathsKerf.size())
+            mirrorPart(session.partsContoursListToolPathsKerf[ui]);
+    }
+    SetItemColor(session, AIndex);
+    // The part's centre always comes from the part contours: taken from the kerf-check set
+    // on the second call it would move the mirror axis, and mirroring twice would no longer
+    // restore the part.
+    NadjiSredisteRotacije(session, session.partsContoursList, AIndex);
+    NadjiSredisteRotacijeKERF(session, session.PartsContoursListKERF_CHECK, AIndex);
+    if (AWithFillsAndRepaint)
+        session.RequestRepaint();
 }
 
 namespace {

@@ -16,13 +16,17 @@ inline constexpr double PartParkingY = 30000.0;
 // outside the part set.
 bool ItemCenterInTable(TNestingSession& session, int AIndex);
 
-// Mirrors every point of every contour of part AIndex of ASet about the vertical line through
-// the part's centerPartsRotation entry (x' = 2 cx - x), when reflectionPatternIndex allows it.
-// When it does not, nothing changes and "This part can not be inversed (mirrored)!" is shown
-// only with AShowMessage and not ASecondFlag. The fill triangles belong to the canvas; this
-// routine does not touch them (AWithColours is accepted for the callers' sake).
-void PatternMirror(TNestingSession& session, PartsContoursList& ASet, int AIndex, bool AWithColours,
-                   bool ASecondFlag, bool AShowMessage);
+// Mirrors part AIndex of ASet about the vertical line x = c, c the X of the part's
+// centerPartsRotation entry on entry (x' = 2c - x), when reflectionPatternIndex allows it.
+// When it does not, nothing changes, and "This part can not be inversed (mirrored)!" is shown
+// only with AWithRefusalMessage, not ANoRefusalMessage and ASet the part set (so once per
+// press of the Mirror tool). On the part set the companion data is mirrored too: the fill
+// triangles (with AWithFillsAndRepaint; triangles with a NaN P1 X stay), the vertex contour
+// and the tool-path contours. Then the fill is rebuilt (SetItemColor), both centres are
+// recomputed and, with AWithFillsAndRepaint, the view is asked to repaint. Mirroring twice
+// restores the part; the accumulated and DXF rotation angles do not change.
+void PatternMirror(TNestingSession& session, PartsContoursList& ASet, int AIndex, bool AWithFillsAndRepaint,
+                   bool ANoRefusalMessage, bool AWithRefusalMessage);
 
 // Turns every point of part AIndex of ASet by AAngleDeg about (ACentreX + AShiftX, ACentreY):
 // x' = cx + (x - cx) cos a + (y - cy) sin a, y' = cy - (x - cx) sin a + (y - cy) cos a.

@@ -88,8 +88,8 @@ void PartSize(const TNestingSession& session, int part, double& w, double& h)
 // recomputes both centres.
 void MovePartTo(TNestingSession& session, int p, double x, double y)
 {
-    PatternTranslationCenter(session.partsContoursList, session.centerPartsRotation, p, x, y);
-    PatternTranslationCenter(session.PartsContoursListKERF_CHECK, session.centerPartsRotationKERF, p, x, y);
+    PatternTranslationCenter(session, session.partsContoursList, session.centerPartsRotation, p, x, y);
+    PatternTranslationCenter(session, session.PartsContoursListKERF_CHECK, session.centerPartsRotationKERF, p, x, y);
     NadjiSredisteRotacije(session, session.partsContoursList, p);
     NadjiSredisteRotacijeKERF(session, session.PartsContoursListKERF_CHECK, p);
 }

@@ -40,7 +40,7 @@ TEST(LayoutServices, TranslationToParkingPoint)
     LayoutSession L;
     L.Place({Rect(10, 20, 30, 60), Rect(15, 25, 20, 30)});
     L.Prepare();
-    PatternTranslationCenter(L.s->partsContoursList, L.s->centerPartsRotation, 0, ParkX, ParkY);
+    PatternTranslationCenter(*L.s, L.s->partsContoursList, L.s->centerPartsRotation, 0, ParkX, ParkY);
     EXPECT_EQ(L.s->centerPartsRotation[0], (TTocka{30000, 30000}));
     const TContour& outer = *L.s->partsContoursList[0][0];
     EXPECT_EQ(outer[0], (TTocka{29990, 29980}));
@@ -51,11 +51,11 @@ TEST(LayoutServices, TranslationToParkingPoint)
     EXPECT_EQ((*L.s->PartsContoursListKERF_CHECK[0][0])[0], (TTocka{10, 20})) << "other sets untouched";
     // Rounded to 8 decimals.
     L.s->centerPartsRotation[0] = {0, 0};
-    PatternTranslationCenter(L.s->partsContoursList, L.s->centerPartsRotation, 0, 1e-9, 0.123456789);
+    PatternTranslationCenter(*L.s, L.s->partsContoursList, L.s->centerPartsRotation, 0, 1e-9, 0.123456789);
     EXPECT_EQ(outer[0].X, 29990.0);
     EXPECT_DOUBLE_EQ(outer[0].Y, 29980.12345679);
-    PatternTranslationCenter(L.s->partsContoursList, L.s->centerPartsRotation, -1, 0, 0);
-    PatternTranslationCenter(L.s->partsContoursList, L.s->centerPartsRotation, 9, 0, 0);
+    PatternTranslationCenter(*L.s, L.s->partsContoursList, L.s->centerPartsRotation, -1, 0, 0);
+    PatternTranslationCenter(*L.s, L.s->partsContoursList, L.s->centerPartsRotation, 9, 0, 0);
 }
 
 TEST(LayoutServices, ItemInTableRectangle)

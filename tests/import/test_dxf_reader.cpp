@@ -96,6 +96,29 @@ TEST(DxfLines, LineFromTheOriginKeepsItsStartPoint)
     }
 }
 
+// An LWPOLYLINE has no placeholder point: a corner at the origin is a corner, with or
+// without subclass markers and after a bulged vertex.
+TEST(DxfLwPolylines, CornerAtTheOriginIsKept)
+{
+    struct Case { const char* name; bool subclass; std::vector<TDxfText::TVertex> v; double area; };
+    const double halfDisc = std::numbers::pi * 25.0 * 25.0 / 2.0;
+    const Case cases[] = {
+        {"plain, no markers", false, {{0, 0}, {100, 0}, {100, 50}, {0, 50}}, 5000.0},
+        {"plain, markers", true, {{0, 0}, {100, 0}, {100, 50}, {0, 50}}, 5000.0},
+        {"origin after a bulge", true, {{100, 0}, {100, 50, 1.0}, {50, 50}, {0, 50}, {0, 0}}, 5000.0 + halfDisc},
+        {"origin after a bulge, no markers", false, {{100, 0}, {100, 50, 1.0}, {50, 50}, {0, 50}, {0, 0}},
+         5000.0 + halfDisc},
+    };
+    for (const auto& c : cases) {
+        TDxfText d = Doc(c.subclass);
+        d.LwPolyline(c.v, true).EndEntities();
+        TLoad l;
+        ASSERT_TRUE(l.Run(d.Lines())) << c.name;
+        ASSERT_EQ(l.PartCount(), 1) << c.name;
+        EXPECT_NEAR(std::fabs(test::Area(*l.Parts()[0][0])), c.area, c.area * 0.003) << c.name;
+    }
+}
+
 TEST(DxfCircles, RadiusFiveAtPointOneHas315Points)
 {
     TDxfText d = Doc();
