@@ -13,6 +13,10 @@ namespace {
 constexpr double kEps = 1e-4;
 constexpr double kTolerance = 1.0;
 constexpr double kPi = 3.14159265358979323846;
+// The bevel step compares every point of a block with every other; a block longer than this
+// (no real end cut has that many) keeps its corrected X without bevel offsets, so that a
+// hostile file cannot make the conversion quadratic in its size.
+constexpr size_t kMaxBevelBlockPoints = 4000;
 
 bool IsBlank(char ch) { return ch == ' ' || ch == '\t'; }
 
@@ -354,7 +358,7 @@ std::vector<std::string> RewriteBlockLines(const std::vector<std::string>& block
                 q.moved = true;
             }
     };
-    for (int i = 0; i < n; ++i) {
+    for (int i = 0; i < n && pts.size() <= kMaxBevelBlockPoints; ++i) {
         const TPoint& p = pts[static_cast<size_t>(i)];
         const std::string& face = p.ak.Face;
         const double angle = p.ak.HasAngle ? p.ak.Angle : 0.0;

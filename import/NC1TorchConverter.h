@@ -6,7 +6,8 @@
 //
 // Input is untrusted: numbers that do not convert read as 0, lines that do not match the
 // AK point grammar are left as they stand, and no correction moves an edge further than
-// the profile's section allows (max(25, H + W + 2 TF + 2 TW)).
+// the profile's section allows (max(25, H + W + 2 TF + 2 TW)). A block of more than 4000
+// points is not bevel-compensated (the step is quadratic in the block's length).
 #include <map>
 #include <stdexcept>
 #include <string>

@@ -449,6 +449,18 @@ TEST(Nc1Torch, TheWebBevelMovesByTheWebThicknessTimesTheTangent)
     EXPECT_EQ(out[1], "  v     0.00u     0.00   0.00");
 }
 
+TEST(Nc1Torch, AVeryLongBlockIsReformattedWithoutBevelOffsets)
+{
+    TProfileInfo info;
+    info.WebThickness = 6.0;
+    std::vector<std::string> lines = {"AK"};
+    for (int i = 0; i < 5000; ++i)
+        lines.push_back("v " + std::to_string(i % 2 == 0 ? 0 : 1000) + ".00u " + std::to_string(i) + ".00 0.00 45.00");
+    const auto out = TNC1TorchConverter::RewriteAKBlocks(lines, {}, info);
+    ASSERT_EQ(out.size(), lines.size());
+    EXPECT_EQ(out[2], "  v  1000.00u     1.00   0.00  45.00");
+}
+
 TEST(Nc1Torch, ProfileInfoReadsACommaAndTheFailuresAreNamed)
 {
     const auto info = TNC1TorchConverter::ReadProfileInfo({"ST", "x", "U", "300,5", "200", "100", "10", "6", "AK"});
