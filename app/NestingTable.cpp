@@ -6,6 +6,7 @@
 #include "app/SettingsHost.h"
 #include "app/core/UpdateCheck.h"
 #include "canvas/PartFillDrawing.h"
+#include "canvas/ProgressDrawing.h"
 #include "canvas/SheetView.h"
 #include "import/VltpInterface.h"
 #include "platform/CpuClock.h"
@@ -898,6 +899,50 @@ void TfrmNestingTable::FormClick()
     FormPaint();
 }
 
+TCanvasColours TfrmNestingTable::CurrentCanvasColours() const
+{
+    TCanvasColours colours;
+    if (firstActivationDone) {
+        const auto c = [this](int i) {
+            const TRgbColour& v = canvasColourTable[static_cast<size_t>(i)];
+            return TDrawColour{v[0], v[1], v[2]};
+        };
+        colours.part = c(0);
+        colours.focusedPart = c(2);
+        colours.hole = c(3);
+        colours.overlapping = c(4);
+        colours.alreadyCut = c(6);
+        colours.focusedOutsideOverlapping = c(8);
+        colours.marker = c(13);
+        colours.faceRectangle = c(14);
+        colours.strip = c(17);
+        colours.cutPath = c(18);
+        colours.radiusZone = c(20);
+        colours.partPrint = c(24);
+    }
+    return colours;
+}
+
+void TfrmNestingTable::EngineRepaintRequest(std::shared_ptr<const TEngineProgressSnapshot> snapshot)
+{
+    if (!snapshot)
+        return;
+    // Worker thread: only the event queue is touched here; the drawing is built and
+    // published on the GUI thread.
+    QMetaObject::invokeMethod(
+        this,
+        [this, snapshot] {
+            if (!view_)
+                return;
+            auto drawing = std::make_shared<TDrawList>();
+            BuildEngineProgressDrawing(*snapshot, CurrentCanvasColours(), *drawing);
+            view_->PublishProgress(std::move(drawing));
+        },
+        Qt::QueuedConnection);
+}
+
+std::mutex* TfrmNestingTable::EngineSnapshotLock() { return view_ ? &view_->PaintLock() : nullptr; }
+
 void TfrmNestingTable::paintSheetView(TPainter& painter, const TDrawList* progress)
 {
     if (progress) {
@@ -909,25 +954,7 @@ void TfrmNestingTable::paintSheetView(TPainter& painter, const TDrawList* progre
     env.workersExist = BMDThread1 && BMDThread2 && BMDThread3;
     for (TVltThread* t : {BMDThread1, BMDThread2, BMDThread3})
         env.workerRunning = env.workerRunning || (t && t->Running());
-    // The program-wide colours of the first activation (the defaults until then).
-    if (firstActivationDone) {
-        const auto c = [this](int i) {
-            const TRgbColour& v = canvasColourTable[static_cast<size_t>(i)];
-            return TDrawColour{v[0], v[1], v[2]};
-        };
-        env.colours.part = c(0);
-        env.colours.focusedPart = c(2);
-        env.colours.hole = c(3);
-        env.colours.overlapping = c(4);
-        env.colours.alreadyCut = c(6);
-        env.colours.focusedOutsideOverlapping = c(8);
-        env.colours.marker = c(13);
-        env.colours.faceRectangle = c(14);
-        env.colours.strip = c(17);
-        env.colours.cutPath = c(18);
-        env.colours.radiusZone = c(20);
-        env.colours.partPrint = c(24);
-    }
+    env.colours = CurrentCanvasColours();
     const TCanvasColours colours = env.colours;
     env.hooks.DrawNotNestedPartsFill = [this, colours](TPainter& p, bool inColour) {
         TDrawList list;
@@ -995,6 +1022,8 @@ void TfrmNestingTable::ResetControls(TSessionResetStage stage)
     switch (stage) {
     case TSessionResetStage::RunState:
         tlbProfileViewer3D->setProperty("ImageIndex", 11);
+        if (view_)
+            view_->PublishProgress(nullptr);
         LastRepaintAfterNesting->stop();
         pnlPartFocusColor->setVisible(false);
         break;

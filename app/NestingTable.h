@@ -9,6 +9,7 @@
 // the session, closes the database and writes its backup copy; the program then ends
 // normally (no other process is touched).
 #include "app/core/Language.h"
+#include "canvas/CanvasColours.h"
 #include "parts/PartLoading.h"
 #include "parts/PartPreparation.h"
 #include "model/NestingSession.h"
@@ -228,6 +229,11 @@ protected:
     bool event(QEvent* e) override;
     void ResetControls(TSessionResetStage stage) override;
     void RepaintView() override;
+    // From an engine's worker: the snapshot goes to the GUI thread, which turns it into the
+    // view's progress drawing (the view shows it instead of the session's parts until
+    // the drawing is cleared).
+    void EngineRepaintRequest(std::shared_ptr<const TEngineProgressSnapshot> snapshot) override;
+    std::mutex* EngineSnapshotLock() override;
 
 private:
     void FormCreate();
@@ -247,6 +253,9 @@ private:
     void createSettingsDialog();
     // The sheet view's pass (run by the view in paintGL).
     void paintSheetView(TPainter& painter, const TDrawList* progress);
+    // The sheet view's colours: the program-wide table after the first activation, else
+    // the defaults. GUI thread.
+    TCanvasColours CurrentCanvasColours() const;
     void showPartsPanel(bool on);
 
     TMainWindowOptions options_;

@@ -796,6 +796,9 @@ void TfrmNestingTable::LastRepaintAfterNestingTimer()
 {
     LastRepaintAfterNesting->stop();
     alreadyPainted = false;
+    // The run is over: the view shows the session's layout again, not the engine's picture.
+    if (view_)
+        view_->PublishProgress(nullptr);
     RefreshView();
     while (QApplication::overrideCursor())
         QApplication::restoreOverrideCursor();

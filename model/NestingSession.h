@@ -2,6 +2,7 @@
 // The session: the loaded parts with their contours and the per-part tables
 // (index = part number, at most MAX_PARTS parts and MAX_CONTOURS contours a part).
 // GUI-free; the main window inherits it, the libraries receive a pointer to it.
+#include "model/EngineProgress.h"
 #include "model/GeometryTypes.h"
 #include "model/KerfRecords.h"
 #include "model/ProfileLayout.h"
@@ -481,8 +482,14 @@ public:
     virtual void EnginePartExcluded(int /*partIndex*/) {}
     // The point count of the parts to nest changed (the label shows it).
     virtual void EngineVertexPointCountChanged(int /*count*/) {}
-    // Progress painting: the view is to repaint from the worker's test set.
-    virtual void EngineRepaintRequest() {}
+    // Progress painting (only with DRAW_TEST): the view is to show the worker's snapshot and
+    // repaint. The snapshot is the worker's copy; the owner keeps it or converts it, and
+    // must not call OpenGL on the worker's thread.
+    virtual void EngineRepaintRequest(std::shared_ptr<const TEngineProgressSnapshot> /*snapshot*/) {}
+    // The lock under which a worker takes its progress snapshot: the view's paint lock,
+    // which serialises drawing data shared with workers against the GUI thread's painting
+    // (null: none, headless). Never held while waiting for a worker.
+    virtual std::mutex* EngineSnapshotLock() { return nullptr; }
 
     // ---------------------------------------------------------------- reset
     // Returns the session to its empty state: no parts, every per-part and role table at its

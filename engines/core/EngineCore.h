@@ -1,14 +1,19 @@
 #pragma once
 // The shared engine core of the irregular-part engines (vlt1, vlt4, vlt5): one include for
 // an engine that uses it.
+#include "engines/core/ArrayPairTrace.h"
 #include "engines/core/CooperativeSession.h"
 #include "engines/core/CorePrimitives.h"
 #include "engines/core/EngineRun.h"
 #include "engines/core/EngineTypes.h"
+#include "engines/core/IdenticalParts.h"
 #include "engines/core/OverlapTests.h"
 #include "engines/core/PartClassification.h"
 #include "engines/core/PartContourCopies.h"
 #include "engines/core/PartTransforms.h"
+#include "engines/core/PocketAnalysis.h"
+#include "engines/core/ProgressPainting.h"
+#include "engines/core/RunStatistics.h"
 #include "engines/core/SheetTests.h"
 #include "engines/core/StageCompaction.h"
 #include "engines/core/StageGeometry.h"

@@ -4,6 +4,7 @@
 #include "engines/core/CorePrimitives.h"
 #include "engines/core/PartClassification.h"
 #include "engines/core/PartTransforms.h"
+#include "engines/core/ProgressPainting.h"
 #include "engines/core/SheetTests.h"
 #include "engines/core/Utilisation.h"
 #include "engines/core/VertexAngles.h"
@@ -245,7 +246,7 @@ void EnginePreparePlacement(EngineRunState& state, TNestingSession& session)
     layout.nestedList.insert(layout.nestedList.end(), state.keptList.begin(), state.keptList.end());
 
     if (state.drawProgress)
-        session.EngineRepaintRequest();
+        EngineRepaint(state, session);
     const int n = PartCount(layout.original);
     if (!in.nestRemain) {
         for (int i = 0; i < n; ++i) {
@@ -259,7 +260,7 @@ void EnginePreparePlacement(EngineRunState& state, TNestingSession& session)
             rec.tableID = in.currTableID;
         }
         if (state.drawProgress)
-            session.EngineRepaintRequest();
+            EngineRepaint(state, session);
     }
 
     for (int i = 0; i < n; ++i) {

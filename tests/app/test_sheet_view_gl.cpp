@@ -246,6 +246,33 @@ TEST_F(SheetViewGL, AWorkerPublishesItsProgressAndThePassDrawsIt)
     EXPECT_GT(BestMatch(view->grabFramebuffer(), around, 0, 255, 0), 200);
 }
 
+TEST_F(SheetViewGL, AnEngineSnapshotFromAWorkerIsDrawnOnTheGuiThread)
+{
+    w_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w_.get()));
+    TMainView* view = w_->View();
+    auto snapshot = std::make_shared<TEngineProgressSnapshot>();
+    TEngineProgressPart part;
+    part.partIndex = 0;
+    part.onSheet = true;
+    part.contours.push_back({{500, 500}, {2500, 500}, {2500, 1000}, {500, 1000}});
+    snapshot->parts.push_back(part);
+    const int passes = view->PaintPasses();
+    TNestingSession& session = *w_;
+    EXPECT_EQ(session.EngineSnapshotLock(), &view->PaintLock());
+    std::thread worker([&] { session.EngineRepaintRequest(snapshot); });
+    worker.join();
+    EXPECT_FALSE(view->Progress()) << "nothing is built on the worker";
+    QTRY_VERIFY_WITH_TIMEOUT(view->Progress() != nullptr, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(view->PaintPasses() > passes, 5000);
+    ASSERT_EQ(view->Progress()->items.size(), 1u);
+    EXPECT_EQ(view->Progress()->vertices.size(), 5u);
+    EXPECT_TRUE(view->Progress()->texts.empty());
+    // The repaint after the run shows the session's layout again.
+    w_->LastRepaintAfterNestingTimer();
+    EXPECT_FALSE(view->Progress());
+}
+
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);

@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <mutex>
 #include <limits>
 #include <thread>
 
@@ -33,7 +34,19 @@ public:
         ++pointCountCalls;
         lastPointCount = count;
     }
-    void EngineRepaintRequest() override { ++repaints; }
+    void EngineRepaintRequest(std::shared_ptr<const TEngineProgressSnapshot> snapshot) override
+    {
+        std::lock_guard<std::mutex> g(snapshotMutex);
+        ++repaints;
+        lastSnapshot = std::move(snapshot);
+    }
+    std::shared_ptr<const TEngineProgressSnapshot> LastSnapshot()
+    {
+        std::lock_guard<std::mutex> g(snapshotMutex);
+        return lastSnapshot;
+    }
+    std::mutex snapshotMutex;
+    std::shared_ptr<const TEngineProgressSnapshot> lastSnapshot;
     std::atomic<int> excluded{0}, lastExcluded{-1}, pointCountCalls{0}, lastPointCount{-1}, repaints{0};
 };
 
@@ -183,6 +196,19 @@ TEST_P(IrregularEngineTest, ThreeWorkersRunAtOnceOnTheirOwnSets)
     }
     EXPECT_EQ(s->kojiNesting, "TN");
     EXPECT_GT(s->repaints.load(), 0);
+    // The last picture (after parking) is a copy: it outlives the workers' sets.
+    const std::shared_ptr<const TEngineProgressSnapshot> last = s->LastSnapshot();
+    ASSERT_TRUE(last);
+    for (int w = 0; w < 3; ++w) {
+        p[w].clear();
+        k[w].clear();
+    }
+    ASSERT_EQ(last->parts.size(), 30u);
+    for (const TEngineProgressPart& part : last->parts) {
+        EXPECT_FALSE(part.onSheet) << part.partIndex;
+        ASSERT_EQ(part.contours.size(), 1u);
+        EXPECT_LT(part.contours[0][0].X, 0.0) << "parked left of the sheet";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, IrregularEngineTest,
