@@ -5,6 +5,7 @@
 #include "app/MainView.h"
 #include "app/SettingsHost.h"
 #include "app/core/UpdateCheck.h"
+#include "canvas/AreaReport.h"
 #include "canvas/PartFillDrawing.h"
 #include "canvas/ProgressDrawing.h"
 #include "canvas/SheetView.h"
@@ -135,6 +136,7 @@ TfrmNestingTable::TfrmNestingTable(TMainWindowOptions options, QWidget* parent)
     languageSource_ = options_.languageSource;
     settingsMirror = &settings_;
     buildControls();
+    buildReportControls();
     setupPartLoading();
     FormCreate();
     createSettingsDialog();
@@ -966,6 +968,7 @@ void TfrmNestingTable::paintSheetView(TPainter& painter, const TDrawList* progre
         DrawNestedPartsFill(*this, inColour, list);
         SendDrawList(list, p);
     };
+    env.hooks.DrawSheetInfoText = [this](TPainter& p) { DrawSheetInfoText(*this, p); };
     FormPaintPass(*this, painter, env);
 }
 

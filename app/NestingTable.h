@@ -40,6 +40,8 @@ class TMainView;
 class TMainWindowSettingsHost;
 class TQtMessageReporter;
 class TfrmSettings;
+class TfrmUtilisationReport;
+class TfrmUtilisationCalculation;
 class TQtImportDialogs;
 namespace vltp {
 class TImportDialogs;
@@ -223,6 +225,17 @@ public:
     void btnNextClick();
     void btnPrevClick();
 
+    // The utilisation report of the current sheet into the labels, the report window's
+    // memo and the alert line; draw: the texts beside the sheet are repainted. Returns the
+    // utilisation in percent.
+    int ShowAreaReport(const std::string& mode, bool draw);
+    void sbmNestingareaClick();
+    void sbmTotalSheetClick();
+    void btnCalculateAreaWeightClick();
+    TfrmUtilisationReport* frmUtilisationReport = nullptr;
+    TfrmUtilisationCalculation* frmUtilisationCalculation = nullptr;
+    QPushButton* btnCalculateAreaWeight = nullptr;
+
 protected:
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
@@ -240,6 +253,7 @@ private:
     void FormCloseQuery();
     void buildControls();
     void buildToolBar();
+    void buildReportControls();
     // Reads the mirrored settings into the session fields; the arc point distance only
     // when asked (it stays 0.1 after start-up).
     void readSettingsMirror(bool withArcPointsDistance = false);

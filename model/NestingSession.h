@@ -449,6 +449,8 @@ public:
     double pipeDiameter = 0.0, pipeThickness = 0.0, pipeLength = 0.0, pipeLayoutHeightValue = 0.0;
     double krajnjaTockaDesnoNESTING_X = 0.0;
     double krajnjaTockaDesnoPROFILE_NESTING_X = 0.0;
+    // The placed parts' weight of the last area report: kg (metric) or lb (imperial).
+    double ItemsAproximateWeight = 0.0;
 
     // ---------------------------------------------------------------- OpenGL handles of the main view
     // DC and RC stand for the main view's surface and context: non-null while the context

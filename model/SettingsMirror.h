@@ -20,6 +20,7 @@ public:
     bool chbxEnableColor = false;                // "Enable parts color" (ENABLE_PARTS_COLOR)
     double edMaterialThickness = 0.0;            // MATERIAL_THICKINESS, user's unit
     double edMaterialDensity = 0.0;              // MATERIAL_DENSITY, user's unit
+    double edFinalScrapDistance = 0.0;           // final scrap distance after the last part, mm
     bool chckTurboBoostedCPU = false;            // TURBO_BOOSTED_CPU
     bool chckKeepMaxDistance = false;            // KEEP_MAX_DISTANCE
     bool chckCodeClassification = false;         // code classification of the sheet list

@@ -107,8 +107,9 @@ TEST_P(MirrorRefusal, MessageOnlyForTheToolButton)
     M.MirrorBoth(c.withFills, c.noRefusal, c.withRefusal);
     EXPECT_EQ(M.P(M.s->partsContoursList, 0, 0), (*before[0][0])[0]) << "the part does not change";
     ASSERT_EQ(M.reporter.Count(), c.messages);
-    if (c.messages)
+    if (c.messages) {
         EXPECT_EQ(M.reporter.Texts()[0], "This part can not be inversed (mirrored)!");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(PartMirror, MirrorRefusal,

@@ -1,0 +1,82 @@
+// The utilisation report handlers of the main window: the two report menu entries, the
+// "Calculate Area/Weight" command and the report's texts in the sheet view's pass.
+#include "app/NestingTable.h"
+#include "app/UtilisationWindows.h"
+#include "canvas/AreaReport.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QLayout>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+void TfrmNestingTable::buildReportControls()
+{
+    frmUtilisationReport = new TfrmUtilisationReport(this);
+    frmUtilisationCalculation = new TfrmUtilisationCalculation(this);
+    frmUtilisationCalculation->onNestingArea = [this] {
+        frmUtilisationCalculation->accept();
+        sbmNestingareaClick();
+    };
+    frmUtilisationCalculation->onSheetArea = [this] {
+        frmUtilisationCalculation->accept();
+        sbmTotalSheetClick();
+    };
+    btnCalculateAreaWeight = new QPushButton(QStringLiteral("Calculate Area/Weight"), pnlCommands);
+    btnCalculateAreaWeight->setObjectName(QStringLiteral("btnCalculateAreaWeight"));
+    if (pnlCommands->layout()) pnlCommands->layout()->addWidget(btnCalculateAreaWeight);
+    connect(btnCalculateAreaWeight, &QPushButton::clicked, this, [this] { btnCalculateAreaWeightClick(); });
+    if (auto* a = findChild<QAction*>(QStringLiteral("sbmNestingarea")))
+        connect(a, &QAction::triggered, this, [this] { sbmNestingareaClick(); });
+    if (auto* a = findChild<QAction*>(QStringLiteral("sbmTotalSheet")))
+        connect(a, &QAction::triggered, this, [this] { sbmTotalSheetClick(); });
+}
+
+int TfrmNestingTable::ShowAreaReport(const std::string& mode, bool draw)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    TAreaReport report;
+    int utilisation = 0;
+    try {
+        utilisation = CalculateAreaWeight(*this, mode, nullptr, report);
+    } catch (...) {
+        QApplication::restoreOverrideCursor();
+        throw;
+    }
+    QApplication::restoreOverrideCursor();
+    const auto apply = [](QLabel* label, const std::optional<std::string>& text) {
+        if (label && text) label->setText(QString::fromStdString(*text));
+    };
+    apply(lblApproximateArea, report.lblApproximateArea);
+    apply(lblApproximateItemsWeight, report.lblApproximateItemsWeight);
+    apply(lblScrapMaterial, report.lblScrapMaterial);
+    apply(lblUtilisation, report.lblUtilisation);
+    if (report.memUtilisationReport && frmUtilisationReport) {
+        QStringList lines;
+        for (const auto& line : *report.memUtilisationReport) lines << QString::fromStdString(line);
+        frmUtilisationReport->memUtilisationReport->setPlainText(lines.join(QLatin1Char('\n')));
+    }
+    if (report.lblApproximateArea) setCursor(Qt::SizeAllCursor);
+    // The texts beside the sheet are drawn by the next pass (Qt paints only in paintGL).
+    if (draw) FormPaint();
+    return utilisation;
+}
+
+void TfrmNestingTable::sbmNestingareaClick()
+{
+    frmUtilisationReport->show();
+    ShowAreaReport("NESTING AREA", true);
+}
+
+void TfrmNestingTable::sbmTotalSheetClick()
+{
+    frmUtilisationReport->show();
+    ShowAreaReport("SHEET AREA", true);
+}
+
+void TfrmNestingTable::btnCalculateAreaWeightClick()
+{
+    frmUtilisationCalculation->exec();
+    frmUtilisationCalculation->close();
+}

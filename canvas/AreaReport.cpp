@@ -1,0 +1,217 @@
+#include "canvas/AreaReport.h"
+
+#include "geometry/Containment.h"
+#include "geometry/PolygonTests.h"
+#include "model/NestingSession.h"
+#include "model/SettingsMirror.h"
+#include "parts/PartPlacement.h"
+#include "view/Painter.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+
+namespace {
+
+constexpr double kSquareMetresToSquareYards = 1.196;
+constexpr double kKilogramsToPounds = 2.2046;
+constexpr double kMillimetresPerInch = 25.4;
+constexpr double kNoNestedPartX = -50000.0;
+
+// X of the sheet texts beyond the drawn sheet's right edge.
+constexpr double kInfoTextGap = 100.0;
+
+std::string Spaces(int n) { return std::string(static_cast<size_t>(n), ' '); }
+
+std::string Trimmed(const std::string& text)
+{
+    const auto first = text.find_first_not_of(' ');
+    if (first == std::string::npos) return std::string();
+    const auto last = text.find_last_not_of(' ');
+    return text.substr(first, last - first + 1);
+}
+
+bool IsLive(const TNestingSession& s, int p)
+{
+    return static_cast<size_t>(p) < s.deletedPatternIndex.size() && s.deletedPatternIndex[static_cast<size_t>(p)] == -1;
+}
+
+const TContour* OuterContour(const TNestingSession& s, int p)
+{
+    return ContourAt(s.partsContoursList, p, 0);
+}
+
+// The six texts at their rows, in the colours of the report.
+void DrawInfoTexts(const TNestingSession& s, TPainter& p)
+{
+    const bool print = s.CurrFunction == "Print";
+    const double x = s.ratioTableRight + kInfoTextGap;
+    const auto block = [&](double r, double g, double b, const std::array<const std::string*, 3>& texts,
+                           const std::array<double, 3>& rows) {
+        if (print)
+            p.SetColor(0.0, 0.0, 0.1);
+        else
+            p.SetColor(r, g, b);
+        for (size_t i = 0; i < texts.size(); ++i) {
+            p.SetRasterPos(x, rows[i]);
+            p.PrintText(*texts[i]);
+        }
+    };
+    block(0.1, 0.9, 0.9,
+          {&s.AproximateItemsAreaCaptionPrintStr, &s.AproximateItemsAreaPrintStr, &s.AproximateItemsAreaUnitPrintStr},
+          {-1200.0, -1100.0, -1000.0});
+    block(0.9, 0.5, 0.1,
+          {&s.AproximateItemsWeightCaptionPrintStr, &s.AproximateItemsWeightPrintStr,
+           &s.AproximateItemsWeightUnitPrintStr},
+          {-700.0, -600.0, -500.0});
+}
+
+} // namespace
+
+std::string AreaReportNumber(double value)
+{
+    if (!std::isfinite(value)) return "0.00";
+    std::array<char, 64> buf{};
+    auto r = std::to_chars(buf.data(), buf.data() + buf.size(), value, std::chars_format::scientific, 7);
+    double rounded = value;
+    std::from_chars(buf.data(), r.ptr, rounded);
+    r = std::to_chars(buf.data(), buf.data() + buf.size(), rounded, std::chars_format::fixed, 2);
+    std::string text(buf.data(), r.ptr);
+    if (text == "-0.00") text = "0.00";
+    return text;
+}
+
+double RightmostNestedX(const TNestingSession& s, const PartsContoursList& ASet)
+{
+    if (ASet.empty()) return 0.0;
+    double best = kNoNestedPartX;
+    bool any = false;
+    const int n = std::min<int>(s.AllLoadedPartsCount, static_cast<int>(ASet.size()));
+    for (int p = 0; p < n && ValidPartIndex(p); ++p) {
+        if (!IsLive(s, p) || s.outOfSheetPatternIndex[static_cast<size_t>(p)]) continue;
+        const TContour* outer = ContourAt(ASet, p, 0);
+        if (!outer) continue;
+        for (const auto& pt : *outer) {
+            best = any ? std::max(best, pt.X) : pt.X;
+            any = true;
+        }
+    }
+    return best;
+}
+
+int CalculateAreaWeight(TNestingSession& s, const std::string& AMode, TPainter* drawInto, TAreaReport& out)
+{
+    s.krajnjaTockaDesnoNESTING_X = 0.0;
+    s.krajnjaTockaDesnoPROFILE_NESTING_X = 0.0;
+    const double irregularArea = s.irregularSheet.empty() ? 0.0 : PolygonAreaForArray(s.irregularSheet);
+
+    const int loaded = std::min<int>(s.AllLoadedPartsCount, MAX_PARTS);
+    int placed = 0;
+    for (int p = 0; p < loaded; ++p) {
+        if (!IsLive(s, p) || !ItemCenterInTable(s, p)) continue;
+        s.outOfSheetPatternIndex[static_cast<size_t>(p)] = false;
+        ++placed;
+    }
+    if (placed == 0) {
+        out.memUtilisationReport = std::vector<std::string>{};
+        s.ShowAlertInfo_111("Utilisation: 0%");
+        return 0;
+    }
+
+    double partsArea = 0.0, rightmost = 0.0, topmost = 0.0;
+    const int parts = std::min<int>(static_cast<int>(s.partsContoursList.size()), MAX_PARTS);
+    for (int k = 0; k < parts; ++k) {
+        const auto& params = s.partsContoursListDXFParams[static_cast<size_t>(k)];
+        const TContour* outer = OuterContour(s, k);
+        if (params.FileName.empty() || params.tableID != s.currTableID || !outer || !IsLive(s, k) ||
+            !ItemCenterInTable(s, k))
+            continue;
+        if (static_cast<size_t>(k) < s.cbxPartsList.size()) s.cbxPartsList[static_cast<size_t>(k)] = params.FileName;
+        for (const auto& pt : *outer) {
+            if (s.tableSheetRotationPos)
+                topmost = std::max(topmost, pt.Y);
+            else
+                rightmost = std::max(rightmost, pt.X);
+        }
+        if (!CheckIfPartInSubitem_REAL_CHECK(s, k)) partsArea += PolygonArea(outer);
+    }
+
+    const bool metric = s.MeasurementSystem != "IMPERIAL";
+    const double nestedX = s.tableSheetRotationPos ? 0.0 : RightmostNestedX(s, s.partsContoursList);
+    if (metric) {
+        s.krajnjaTockaDesnoNESTING_X = nestedX;
+        const double finalScrap = s.settingsMirror ? s.settingsMirror->edFinalScrapDistance : 0.0;
+        s.krajnjaTockaDesnoPROFILE_NESTING_X = finalScrap + nestedX;
+    } else {
+        s.krajnjaTockaDesnoNESTING_X = nestedX / kMillimetresPerInch;
+    }
+
+    out.lblApproximateArea = std::string();
+    out.lblApproximateItemsWeight = std::string();
+    if (partsArea <= 0.0) return 0;
+
+    const double e = s.edgeDistance, d = s.MaterialDensity, th = s.MaterialThickiness;
+    const double t = partsArea / 1000000.0;
+    const double weight = d * t * th / 1000.0;
+    double scrap = s.tableSheetRotationPos ? ((s.sheetWidth - 2 * e) * (topmost - e) - partsArea) / 1000000.0
+                                           : ((s.sheetHeight - 2 * e) * (rightmost - e) - partsArea) / 1000000.0;
+    if (AMode == "SHEET AREA") scrap = ((s.sheetWidth - 2 * e) * (s.sheetHeight - 2 * e) - partsArea) / 1000000.0;
+    if (!s.irregularSheet.empty()) scrap = (irregularArea - partsArea) / 1000000.0;
+    const double scrapWeight = d * scrap * th / 1000.0;
+    // A measured whole of parts plus scrap that is not positive (a layout beyond the
+    // measured region) has no meaningful ratio.
+    const int utilisation = t + scrap > 0.0 ? static_cast<int>(std::nearbyint(100.0 * t / (t + scrap))) : 0;
+
+    const std::string areaUnit = metric ? "m2" : "yd2";
+    const std::string weightUnit = metric ? "kg" : "lb";
+    const double shownArea = metric ? t : t * kSquareMetresToSquareYards;
+    const double shownWeight = metric ? weight : weight * kKilogramsToPounds;
+    s.ItemsAproximateWeight = shownWeight;
+
+    s.AproximateItemsAreaCaptionPrintStr = "Approximate parts area" + Spaces(22);
+    s.AproximateItemsAreaPrintStr = AreaReportNumber(shownArea) + Spaces(22);
+    s.AproximateItemsAreaUnitPrintStr = areaUnit + Spaces(3);
+    s.AproximateItemsWeightCaptionPrintStr = "Approximate parts weight" + Spaces(24);
+    s.AproximateItemsWeightPrintStr = AreaReportNumber(shownWeight) + Spaces(22);
+    s.AproximateItemsWeightUnitPrintStr = weightUnit + Spaces(3);
+    if (drawInto) DrawInfoTexts(s, *drawInto);
+
+    out.lblApproximateArea = Trimmed(s.AproximateItemsAreaPrintStr) + "  " + areaUnit;
+    out.lblApproximateItemsWeight = Trimmed(s.AproximateItemsWeightPrintStr) + "  " + weightUnit;
+    out.lblScrapMaterial =
+        metric ? AreaReportNumber(scrap) + " m2" + "    " + AreaReportNumber(scrapWeight) + " kg"
+               : AreaReportNumber(scrap * kSquareMetresToSquareYards) + " yd2" + "    " +
+                     AreaReportNumber(scrapWeight * kKilogramsToPounds) + " lb";
+    out.lblUtilisation = std::to_string(utilisation) + " %   ";
+
+    std::vector<std::string> memo;
+    if (AMode == "NESTING AREA" || AMode == "SHEET AREA") {
+        memo = {AMode,
+                "",
+                "Aproximate parts area: " + *out.lblApproximateArea,
+                "",
+                "Approximate parts weight: " + *out.lblApproximateItemsWeight,
+                "",
+                "Scrap area: " + *out.lblScrapMaterial,
+                "",
+                "Utilisation: " + *out.lblUtilisation};
+    }
+    if (metric) s.ShowAlertInfo_111("Utilisation: " + *out.lblUtilisation);
+    out.memUtilisationReport = std::move(memo);
+    if (!s.scrapSheetContourNesting.empty()) out.lblScrapMaterial = std::string("-----");
+    return utilisation;
+}
+
+void DrawSheetInfoText(TNestingSession& s, TPainter& p)
+{
+    if (s.AllLoadedPartsCount == 0) {
+        s.AproximateItemsAreaCaptionPrintStr.clear();
+        s.AproximateItemsAreaPrintStr.clear();
+        s.AproximateItemsAreaUnitPrintStr.clear();
+        s.AproximateItemsWeightCaptionPrintStr.clear();
+        s.AproximateItemsWeightPrintStr.clear();
+        s.AproximateItemsWeightUnitPrintStr.clear();
+    }
+    DrawInfoTexts(s, p);
+}

@@ -1,0 +1,48 @@
+#pragma once
+// The area, weight and utilisation report of the sheet shown in the view: the parts' area
+// and weight, the scrap area and weight and the utilisation in percent, for the labels of
+// the main window, the utilisation report memo, the first alert line and the six texts
+// drawn beside the sheet. Lengths are millimetres; the metric system reports m2 and kg,
+// the imperial system yd2 and lb.
+#include "model/GeometryTypes.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+class TNestingSession;
+class TPainter;
+
+// What the report shows in widgets the session does not hold. An unset field leaves its
+// widget as it is; an empty string empties the label.
+struct TAreaReport {
+    std::optional<std::string> lblApproximateArea;
+    std::optional<std::string> lblApproximateItemsWeight;
+    std::optional<std::string> lblScrapMaterial;
+    std::optional<std::string> lblUtilisation;
+    // Set: the memo's new lines (empty: the memo is cleared).
+    std::optional<std::vector<std::string>> memUtilisationReport;
+};
+
+// The number format of the report: rounded to 8 significant digits, then two decimals,
+// "." and no grouping whatever the locale.
+std::string AreaReportNumber(double value);
+
+// The largest X of the outer contours of the parts of ASet below AllLoadedPartsCount that
+// are live (deletedPatternIndex -1) and not flagged outOfSheetPatternIndex, whatever sheet
+// they lie on; -50000 when there is no such part; 0 for an empty set.
+double RightmostNestedX(const TNestingSession& s, const PartsContoursList& ASet);
+
+// Computes the report for the current sheet and returns the utilisation in percent (0 when
+// nothing is placed or the parts have no area). AMode: "NESTING AREA" (scrap measured on
+// the used part of the sheet), "SHEET AREA" (on the whole usable sheet) or empty (labels
+// and texts only, no memo lines). Writes the six print texts, ItemsAproximateWeight, the
+// rightmost-X fields, the parts list entries and, in the metric system, the alert line.
+// With drawInto the texts are also drawn through that painter at once. A measured area of
+// parts plus scrap that is not positive gives a utilisation of 0.
+int CalculateAreaWeight(TNestingSession& s, const std::string& AMode, TPainter* drawInto, TAreaReport& out);
+
+// The six texts beside the sheet at X = ratioTableRight + 100; empties them first when no
+// part is loaded. Area block (0.1, 0.9, 0.9), weight block (0.9, 0.5, 0.1); both
+// (0, 0, 0.1) in the tool "Print".
+void DrawSheetInfoText(TNestingSession& s, TPainter& p);

@@ -1,0 +1,212 @@
+// The area, weight and utilisation report of the current sheet, and its texts beside the
+// sheet, drawn through the recording painter.
+#include "canvas/AreaReport.h"
+
+#include "CanvasTestUtil.h"
+
+#include <gtest/gtest.h>
+
+using namespace canvas_test;
+
+namespace {
+
+struct TReportFixture : TSessionFixture {
+    TReportFixture()
+    {
+        s->edgeDistance = 10.0;
+        s->MaterialDensity = 7850.0;
+        s->MaterialThickiness = 5.0;
+        s->cbxPartsList.assign(10, std::string());
+    }
+    // One square metre of parts whose rightmost point is at X = 1010.
+    void AddSquareMetre() { Add({Rect(10, 10, 1010, 1010)}, true); }
+};
+
+struct TModeCase {
+    std::string name;
+    std::string mode;
+    bool turned;
+    int utilisation;
+    std::string scrapLabel;
+};
+
+class AreaReportModes : public ::testing::TestWithParam<TModeCase> {};
+
+TEST_P(AreaReportModes, UtilisationAndScrapOfTheSquareMetreLayout)
+{
+    const auto& c = GetParam();
+    TReportFixture f;
+    f.s->tableSheetRotationPos = c.turned;
+    f.AddSquareMetre();
+    TAreaReport r;
+    EXPECT_EQ(CalculateAreaWeight(*f.s, c.mode, nullptr, r), c.utilisation);
+    ASSERT_TRUE(r.lblScrapMaterial);
+    EXPECT_EQ(*r.lblScrapMaterial, c.scrapLabel);
+    EXPECT_EQ(*r.lblUtilisation, std::to_string(c.utilisation) + " %   ");
+    EXPECT_EQ(*r.lblApproximateArea, "1.00  m2");
+    EXPECT_EQ(*r.lblApproximateItemsWeight, "39.25  kg");
+    EXPECT_EQ(f.s->AlertLines().line111, "Utilisation: " + std::to_string(c.utilisation) + " %   ");
+    EXPECT_DOUBLE_EQ(f.s->ItemsAproximateWeight, 39.25);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, AreaReportModes,
+    ::testing::Values(
+        // ((1500 - 20) * (1010 - 10) - 1e6) / 1e6 = 0.48 m2; 100 / 1.48 -> 68.
+        TModeCase{"NestingArea", "NESTING AREA", false, 68, "0.48 m2    18.84 kg"},
+        // (2980 * 1480 - 1e6) / 1e6 = 3.4104 m2 -> 23.
+        TModeCase{"SheetArea", "SHEET AREA", false, 23, "3.41 m2    133.86 kg"},
+        TModeCase{"EmptyModeIsNestingArea", "", false, 68, "0.48 m2    18.84 kg"},
+        // Turned: the topmost point and the sheet width, (2980 * 1000 - 1e6) / 1e6 = 1.98.
+        TModeCase{"TurnedSheet", "NESTING AREA", true, 34, "1.98 m2    77.72 kg"}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(AreaReport, MemoLinesOnlyForTheNamedModes)
+{
+    TReportFixture f;
+    f.AddSquareMetre();
+    TAreaReport r;
+    CalculateAreaWeight(*f.s, "NESTING AREA", nullptr, r);
+    ASSERT_TRUE(r.memUtilisationReport);
+    const std::vector<std::string> want{"NESTING AREA", "", "Aproximate parts area: 1.00  m2", "",
+                                        "Approximate parts weight: 39.25  kg", "",
+                                        "Scrap area: 0.48 m2    18.84 kg", "", "Utilisation: 68 %   "};
+    EXPECT_EQ(*r.memUtilisationReport, want);
+    TAreaReport quiet;
+    CalculateAreaWeight(*f.s, "", nullptr, quiet);
+    ASSERT_TRUE(quiet.memUtilisationReport);
+    EXPECT_TRUE(quiet.memUtilisationReport->empty());
+    EXPECT_EQ(f.s->cbxPartsList[0], "part.dxf");
+    EXPECT_DOUBLE_EQ(f.s->krajnjaTockaDesnoNESTING_X, 1010.0);
+}
+
+TEST(AreaReport, ImperialFiguresAndUnits)
+{
+    TReportFixture f;
+    f.s->MeasurementSystem = "IMPERIAL";
+    f.AddSquareMetre();
+    f.s->ShowAlertInfo_111("kept");
+    TAreaReport r;
+    CalculateAreaWeight(*f.s, "NESTING AREA", nullptr, r);
+    EXPECT_EQ(*r.lblApproximateArea, "1.20  yd2");
+    EXPECT_EQ(*r.lblApproximateItemsWeight, "86.53  lb");
+    EXPECT_NEAR(f.s->ItemsAproximateWeight, 86.53055, 1e-9);
+    EXPECT_EQ(f.s->AproximateItemsAreaUnitPrintStr, "yd2   ");
+    EXPECT_EQ(f.s->AlertLines().line111, "kept");
+    EXPECT_NEAR(f.s->krajnjaTockaDesnoNESTING_X, 1010.0 / 25.4, 1e-12);
+}
+
+TEST(AreaReport, PartInAHoleIsNotCounted)
+{
+    TReportFixture f;
+    f.Add({Rect(10, 10, 1010, 1010), Rect(100, 100, 900, 900)}, true);
+    f.Add({Rect(200, 200, 300, 300)}, true);
+    TAreaReport r;
+    CalculateAreaWeight(*f.s, "NESTING AREA", nullptr, r);
+    // The outer contour's area only; the small part in the hole adds nothing.
+    EXPECT_EQ(*r.lblApproximateArea, "1.00  m2");
+}
+
+TEST(AreaReport, NoScrapGivesFullUtilisation)
+{
+    TReportFixture f;
+    f.Add({Rect(10, 10, 1010, 1490)}, true);
+    TAreaReport r;
+    EXPECT_EQ(CalculateAreaWeight(*f.s, "NESTING AREA", nullptr, r), 100);
+}
+
+TEST(AreaReport, NothingPlacedReportsZeroAndKeepsTheLabels)
+{
+    TReportFixture f;
+    f.Add({Rect(40000, 40000, 40100, 40100)}, true);
+    TAreaReport r;
+    EXPECT_EQ(CalculateAreaWeight(*f.s, "NESTING AREA", nullptr, r), 0);
+    EXPECT_EQ(f.s->AlertLines().line111, "Utilisation: 0%");
+    ASSERT_TRUE(r.memUtilisationReport);
+    EXPECT_TRUE(r.memUtilisationReport->empty());
+    EXPECT_FALSE(r.lblApproximateArea);
+    EXPECT_FALSE(r.lblUtilisation);
+}
+
+TEST(AreaReport, DegenerateIrregularSheetGivesZeroNotADivisionByZero)
+{
+    TReportFixture f;
+    f.s->irregularSheet = {TTocka{0, 0}, TTocka{100, 0}, TTocka{200, 0}};
+    f.Add({Rect(10, 10, 1010, 1010)}, true);
+    TAreaReport r;
+    EXPECT_EQ(CalculateAreaWeight(*f.s, "NESTING AREA", nullptr, r), 0);
+    EXPECT_EQ(*r.lblUtilisation, "0 %   ");
+}
+
+TEST(AreaReport, ScrapSheetHidesTheScrapFigures)
+{
+    TReportFixture f;
+    f.s->scrapSheetContourNesting.push_back({Rect(0, 0, 100, 100)});
+    f.AddSquareMetre();
+    TAreaReport r;
+    CalculateAreaWeight(*f.s, "NESTING AREA", nullptr, r);
+    EXPECT_EQ(*r.lblScrapMaterial, "-----");
+}
+
+TEST(AreaReport, RightmostNestedX)
+{
+    TReportFixture f;
+    EXPECT_EQ(RightmostNestedX(*f.s, f.s->partsContoursList), 0.0);
+    f.Add({Rect(10, 10, 500, 500)});
+    f.Add({Rect(10, 10, 2500, 500)});
+    f.Add({Rect(10, 10, 2900, 500)});
+    f.s->deletedPatternIndex[2] = 2;
+    EXPECT_EQ(RightmostNestedX(*f.s, f.s->partsContoursList), 2500.0);
+    f.s->outOfSheetPatternIndex[1] = true;
+    EXPECT_EQ(RightmostNestedX(*f.s, f.s->partsContoursList), 500.0);
+    f.s->outOfSheetPatternIndex[0] = true;
+    EXPECT_EQ(RightmostNestedX(*f.s, f.s->partsContoursList), -50000.0);
+}
+
+TEST(AreaReport, NumberFormatIsLocaleFree)
+{
+    EXPECT_EQ(AreaReportNumber(1234567.891), "1234567.90");
+    EXPECT_EQ(AreaReportNumber(123456789.1), "123456790.00");
+    EXPECT_EQ(AreaReportNumber(0.005), "0.01");
+    EXPECT_EQ(AreaReportNumber(-0.001), "0.00");
+    EXPECT_EQ(AreaReportNumber(86.53055), "86.53");
+}
+
+TEST(SheetInfoText, DrawsTheSixTextsBesideTheSheet)
+{
+    TReportFixture f;
+    f.s->ratioTableRight = 3000.0;
+    f.AddSquareMetre();
+    TAreaReport r;
+    TRecordingPainter drawn;
+    CalculateAreaWeight(*f.s, "", &drawn, r);
+    ASSERT_EQ(drawn.texts.size(), 6u);
+    TRecordingPainter p;
+    DrawSheetInfoText(*f.s, p);
+    ASSERT_EQ(p.texts.size(), 6u);
+    const double rows[] = {-1200, -1100, -1000, -700, -600, -500};
+    for (size_t i = 0; i < 6; ++i) {
+        EXPECT_EQ(p.texts[i].x, 3100.0);
+        EXPECT_EQ(p.texts[i].y, rows[i]);
+        EXPECT_EQ(p.texts[i].text, drawn.texts[i].text);
+    }
+    EXPECT_TRUE(SameColour(p.texts[0].colour, 0.1, 0.9, 0.9));
+    EXPECT_TRUE(SameColour(p.texts[3].colour, 0.9, 0.5, 0.1));
+    EXPECT_EQ(p.texts[1].text, "1.00" + std::string(22, ' '));
+    f.s->CurrFunction = "Print";
+    TRecordingPainter print;
+    DrawSheetInfoText(*f.s, print);
+    EXPECT_TRUE(SameColour(print.texts[4].colour, 0.0, 0.0, 0.1));
+}
+
+TEST(SheetInfoText, EmptiedWhenNoPartIsLoaded)
+{
+    TReportFixture f;
+    f.s->AproximateItemsAreaPrintStr = "stale";
+    TRecordingPainter p;
+    DrawSheetInfoText(*f.s, p);
+    EXPECT_TRUE(p.texts.empty());
+    EXPECT_TRUE(f.s->AproximateItemsAreaPrintStr.empty());
+}
+
+} // namespace
