@@ -411,8 +411,8 @@ void TfrmNestingTable::tbtnFileClick()
             }
         }
         cbxPartsList->setUpdatesEnabled(true);
-        // 22. Mirror reset after strips.
-        if (outcome.stripsLoaded) {
+        // 22. Mirror reset after strips or a tube layout.
+        if (MirrorResetAfterLoad(*this, outcome)) {
             if (settingsMirror)
                 settingsMirror->chbxInverseItem = false;
             reflectionPatternIndex.fill(false);

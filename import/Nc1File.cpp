@@ -7,6 +7,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <set>
 
 namespace vltp {
 
@@ -372,6 +373,49 @@ int ScanNC1Blocks(TNc1Text& text, TNc1BlockCounts& counts)
         text.source.push_back(t.source);
     }
     return r;
+}
+
+bool DetectDuplicateContours(const std::vector<std::string>& lines)
+{
+    auto normalised = [](const std::string& line) {
+        std::string out;
+        for (char ch : Trim(line))
+            if (ch != ' ' && ch != '\t')
+                out.push_back(ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch);
+        return out;
+    };
+    auto name = [](const std::string& n) { return n.substr(0, 2); };
+    auto contourStart = [&](const std::string& n) { return name(n) == "AK" || name(n) == "IK"; };
+    auto blockStart = [&](const std::string& n) {
+        static const char* kStarts[] = {"ST", "AK", "IK", "BO", "SI", "SN", "PU", "KO", "EN"};
+        const std::string b = name(n);
+        for (const char* k : kStarts)
+            if (b == k)
+                return true;
+        return false;
+    };
+    std::set<std::string> seen;
+    size_t i = 0;
+    while (i < lines.size()) {
+        if (!contourStart(normalised(lines[i]))) {
+            ++i;
+            continue;
+        }
+        std::string signature;
+        for (; i < lines.size(); ++i) {
+            const std::string n = normalised(lines[i]);
+            if (n.empty())
+                continue;
+            if (!signature.empty() && blockStart(n))
+                break;
+            signature += n + "|";
+        }
+        if (signature.empty())
+            continue;
+        if (!seen.insert(signature).second)
+            return true;
+    }
+    return false;
 }
 
 char FirstCharOfLine(const std::vector<std::string>& lines, int index)

@@ -84,6 +84,12 @@ struct TNc1BlockCounts {
 int ScanNC1Blocks(std::vector<std::string>& lines, TNc1BlockCounts& counts);
 int ScanNC1Blocks(TNc1Text& text, TNc1BlockCounts& counts);
 
+// True when two AK or IK blocks of the raw text have the same lines, compared trimmed, in
+// upper case and without blanks or tabs; the header belongs to a block, so an AK and an IK
+// block with the same points differ. A block ends at the next ST, AK, IK, BO, SI, SN, PU, KO
+// or EN line. Only warns: the file is read as it stands.
+bool DetectDuplicateContours(const std::vector<std::string>& lines);
+
 // The first character of the trimmed line, 0 when the line is empty or out of range.
 char FirstCharOfLine(const std::vector<std::string>& lines, int index);
 

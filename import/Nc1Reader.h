@@ -1,24 +1,31 @@
 #pragma once
-// The NC1 load: each file through the stages of Nc1File.h (text, header, block check,
-// block normalisation), then its faces into parts (Nc1Faces.h) with the piece mark drawn on
-// face v (StrokeFont.h), one part per piece of the quantity; after the last file the
-// contours are closed and, for the plasma torch, holes and inner contours offset by half
-// the kerf into the opening (Nc1Offset.h).
+// The NC1 load: each file checked for duplicate contours (a warning), its comment lines
+// dropped, I and U profiles converted for the torch when asked (NC1TorchConverter.h), then
+// through the stages of Nc1File.h (header, block check, block normalisation) and laid out
+// flat. I, U, M and RU profiles get the band layout: a frame as long as the piece, the four
+// faces as bands one above the other with separator strips between them, the piece mark in
+// the web band, one small control circle per face origin and, when the file describes its
+// outlines, the face contours and holes (Nc1Faces.h). One part per piece of the quantity,
+// each with its profile layout record in the session. After the last file the contours are
+// closed and, for the plasma torch, holes and inner contours offset by half the kerf into
+// the opening (Nc1Offset.h).
 //
-// Input is untrusted. A file that breaks the format, needs more than 2000 parts or 201
-// contours, or holds a length beyond kMaxCoordinate is refused with a diagnostic naming its
-// line; a refusal frees the part set and the load answers false, as it does when no file
-// gave a part. It never throws.
+// Input is untrusted. A file that breaks the format, needs more than 201 contours, or holds
+// a length beyond kMaxCoordinate is refused with a diagnostic naming its file and line;
+// the parts of that file are taken back and the next file is read. Pieces of a quantity
+// beyond the 2000-part table are refused with the part-limit message; the pieces that fit
+// stay. The load answers true when any part was built. It never throws.
 //
-// The faces of a profile are stacked plainly (u, v, o, h from Y = 0 upwards, each band as
-// high as its face) and a plate is its face v; the band and perimeter layouts with strips,
-// frames and cut lines build on the same face routines.
+// Not built yet: the full perimeter layout (the band layout serves every profile code when
+// it is asked for) and the plate, bent tube and pipe layouts (a plate is its face v).
 #include "import/ImportStore.h"
+#include "import/Nc1File.h"
 
 #include <string>
 #include <vector>
 
 class TMessageReporter;
+class TSettingsMirror;
 
 namespace vltp {
 
@@ -33,6 +40,16 @@ struct TNc1Environment {
     int cutLayerTool = 0;            // rgCutLayerTool: 0 saw or blade, 1 plasma
     int pieceMarkSize = 0;           // cbxPieceMarkSize: 0 "Auto-scale", 1 "10" ... 5 "50"
     bool markerMirror = false;       // chkMarkerMirror
+    bool initialCut = false;         // chkInitalCut
+    bool torchConversion = false;    // chkNC1TorchConversion
+    bool shapedContours = false;     // chckShapedContours
+    bool fullLayout = false;         // chckSawBladePlasmaCutting
+    double flangeOuterRadius = 0.0;  // edFlangeOuterRadius, mm
+    // The session's profile layout records (grown and written; null: none are kept) and the
+    // settings mirror whose "inverse parts" box profile loads clear (null: none).
+    TProfilesLayoutsParameters* layouts = nullptr;
+    TSettingsMirror* settings = nullptr;
+    TImportDialogs* dialogs = nullptr; // the piece-mark dialog; null: every dialog cancelled
     TMessageReporter* reporter = nullptr; // not owned; null logs to the debug output
     // Points a load may generate before the file is refused (about 0.8 GB at the default).
     long long maxPoints = 50'000'000;
@@ -41,6 +58,24 @@ struct TNc1Environment {
 // The text factor of the piece-mark size list (item 0 0.5, 1 0.25, 2 0.5, 3 0.75, 4 1.0,
 // 5 1.25; anything else 0).
 double PieceMarkTextFactor(int item);
+
+// The part-limit message of the open command, also given for refused pieces of a quantity.
+inline constexpr const char* kNc1PartsLimitText = "You can load max. 2000 parts!";
+inline constexpr const char* kNc1DuplicateContoursText = "Possible overlapped (duplicate) contours in this nc1 file.";
+
+// The geometry of the band layout of one file (lengths in millimetres): frame length V and
+// height S, the band heights Q (faces u / o), P (web), Rr and Pv, the separator gap A, the
+// X offset of the faces and the face origins (three for I and U, four for M and RU).
+struct TNc1BandLayout {
+    double V = 0.0, S = 0.0, Q = 0.0, P = 0.0, Rr = 0.0, Pv = 0.0, A = 0.0, XOffset = 0.0;
+    std::vector<TTocka> origins;
+};
+
+// The band layout of a profile: L the length, W, H, TF the header's sizes, profile I, U, M
+// or RU (RU takes the formulas of M), halfKerf + shiftB + gapA the frame's extra length,
+// xOffset the faces' shift.
+TNc1BandLayout BandLayoutOf(TNc1Profile profile, double L, double W, double H, double TF, double halfKerf, double shiftB,
+                            double gapA, double xOffset);
 
 // Reads the files (one list of lines per file, one name per file) and appends their parts
 // to the store's part set. See the header comment for the failure contract.

@@ -46,8 +46,12 @@ bool LoadDXF(TImportStore& store, const std::vector<std::vector<std::string>>& f
 TNc1Environment Nc1EnvironmentOf(const TImportStore& store)
 {
     TNc1Environment env;
-    if (store.MainForm != nullptr)
+    if (store.MainForm != nullptr) {
         env.reporter = store.MainForm->reporter;
+        env.layouts = &store.MainForm->profilesLayoutsParameters;
+    }
+    env.dialogs = store.Dialogs;
+    env.settings = store.SettingsForm;
     if (const TSettingsMirror* m = store.SettingsForm) {
         env.enablePartQuantity = m->FEnablePartQuantity;
         env.cuttingLayer = m->chckEnableCuttingLayer;
@@ -55,6 +59,11 @@ TNc1Environment Nc1EnvironmentOf(const TImportStore& store)
         env.cutLayerTool = m->rgCutLayerTool;
         env.pieceMarkSize = m->cbxPieceMarkSize;
         env.markerMirror = m->chkMarkerMirror;
+        env.initialCut = m->chkInitalCut;
+        env.torchConversion = m->chkNC1TorchConversion;
+        env.shapedContours = m->chckShapedContours;
+        env.fullLayout = m->chckSawBladePlasmaCutting;
+        env.flangeOuterRadius = m->edFlangeOuterRadius;
     }
     return env;
 }

@@ -33,9 +33,11 @@ TDxfEnvironment DxfEnvironmentOf(const TImportStore& store);
 bool LoadDXF(TImportStore& store, const std::vector<std::vector<std::string>>& files,
              const std::vector<std::string>& names);
 
-// The environment of an NC1 load: the settings mirror's kerf, cut-layer tool, piece-mark
-// size, part quantity and marker mirror switches and the session's message reporter. The
-// unit is millimetres, whatever an earlier DXF load chose.
+// The environment of an NC1 load: the settings mirror's cut path, kerf, cut-layer tool,
+// piece-mark size, part quantity, marker mirror, torch conversion, shaped contours and
+// full layout switches and flange radius, the mirror itself (its "inverse parts" box is
+// cleared by profile loads), the session's profile layout records and message reporter,
+// and the installed dialogs. The unit is millimetres, whatever an earlier DXF load chose.
 TNc1Environment Nc1EnvironmentOf(const TImportStore& store);
 
 // Reads the NC1 files into the store (see Nc1Reader.h for the contract).

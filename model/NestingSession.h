@@ -5,6 +5,7 @@
 #include "model/EngineProgress.h"
 #include "model/GeometryTypes.h"
 #include "model/KerfRecords.h"
+#include "model/ProfileLayout.h"
 
 #include <array>
 #include <atomic>
@@ -90,10 +91,6 @@ struct TPartUndoEntry {
 };
 using TpartsContoursListUndo = std::vector<TPartUndoEntry>;
 
-// Records of the import library (profile layouts of NC1 parts) are filled by the reader;
-// the session only keeps them and releases them with the session.
-struct TProfileLayoutParameters;
-using TProfilesLayoutsParameters = std::vector<std::shared_ptr<TProfileLayoutParameters>>;
 
 // Settings dialog values the session reset and the libraries read (not owned).
 class TSettingsMirror;

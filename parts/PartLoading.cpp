@@ -108,6 +108,40 @@ void ClearRoleRows(TNestingSession& s, int p)
     ClearRow(s.partsExcludedBrokenSegmentsExportDXF, p);
 }
 
+// The records the reader wrote for its parts j (at prevCount + j) moved to the session parts
+// those became; a skipped part's record goes with it.
+void MapLayoutRecords(TNestingSession& s, int prevCount, const std::vector<int>& partMap)
+{
+    auto& layouts = s.profilesLayoutsParameters;
+    const auto base = static_cast<size_t>(prevCount);
+    TProfilesLayoutsParameters mapped(layouts.begin(), layouts.begin() + static_cast<long>(std::min(base, layouts.size())));
+    mapped.resize(base);
+    for (size_t j = 0; j < partMap.size(); ++j) {
+        const int p = partMap[j];
+        if (p < 0)
+            continue;
+        if (mapped.size() < static_cast<size_t>(p) + 1)
+            mapped.resize(static_cast<size_t>(p) + 1);
+        if (base + j < layouts.size())
+            mapped[static_cast<size_t>(p)] = layouts[base + j];
+    }
+    mapped.resize(s.partsContoursList.size());
+    layouts = std::move(mapped);
+}
+
+// The cut lines of tubes and pipes are never broken up into segments.
+void ExcludeTubeCutLines(TNestingSession& s)
+{
+    const auto& layouts = s.profilesLayoutsParameters;
+    for (size_t p = 0; p < layouts.size() && p < s.partsContoursList.size() && p < static_cast<size_t>(MAX_PARTS); ++p) {
+        if (!layouts[p] || layouts[p]->tubeType.empty())
+            continue;
+        for (size_t c = 0; c < s.partsContoursList[p].size() && c < static_cast<size_t>(MAX_CONTOURS); ++c)
+            if (s.partsContoursListInitialCutLinesExportDXF[p][c] || s.partsContoursListFinalCutLinesExportDXF[p][c])
+                s.partsExcludedBrokenSegmentsExportDXF[p][c] = true;
+    }
+}
+
 std::string JoinNames(const std::vector<std::string>& paths)
 {
     std::string out;
@@ -180,6 +214,30 @@ std::string FirstLoadCause(const std::vector<std::string>& diagnostics, const st
         }
     }
     return d;
+}
+
+std::vector<std::string> LoadCauses(const std::vector<std::string>& diagnostics, const std::vector<std::string>& names)
+{
+    std::vector<std::string> out;
+    for (const auto& d : diagnostics)
+        out.push_back(FirstLoadCause({d}, names));
+    return out;
+}
+
+std::string Nc1PartlyLoadedText(const std::vector<std::string>& refused)
+{
+    std::string text = "Some NC1 files were not loaded, or not completely:";
+    for (const auto& r : refused)
+        text += "\r\n" + r;
+    return text;
+}
+
+bool MirrorResetAfterLoad(const TNestingSession& session, const TOpenOutcome& outcome)
+{
+    if (outcome.stripsLoaded)
+        return true;
+    const auto& layouts = session.profilesLayoutsParameters;
+    return !layouts.empty() && layouts.front() && !layouts.front()->tubeType.empty();
 }
 
 std::string FileNameOnly(const std::string& path)
@@ -370,6 +428,8 @@ void RollBackLoad(TNestingSession& session, int prevCount)
         session.deletedPatternIndex.resize(n);
     if (session.cbxPartsList.size() > n)
         session.cbxPartsList.resize(n);
+    if (session.profilesLayoutsParameters.size() > n)
+        session.profilesLayoutsParameters.resize(n);
     session.AllLoadedPartsCount = static_cast<int>(session.partsContoursList.size());
     session.CurrIndex = -1;
 }
@@ -491,6 +551,9 @@ TOpenOutcome LoadPartFiles(TNestingSession& session, TPartLibrary& library, cons
                 library.GetRole(r, (*roles)[r]);
         } else {
             bool loaded = false;
+            // The reader writes the record of its part j at this length + j: the records
+            // then follow the session's part numbers.
+            session.profilesLayoutsParameters.resize(static_cast<size_t>(prevCount));
             try {
                 loaded = library.LoadNC1(lists, names);
                 set = library.PartsContours();
@@ -512,6 +575,11 @@ TOpenOutcome LoadPartFiles(TNestingSession& session, TPartLibrary& library, cons
                 session.CurrFunction = "Select";
                 out.status = TOpenOutcome::Status::DxfRefused;
                 return out;
+            }
+            try {
+                out.filesRefused = LoadCauses(library.LoadDiagnostics(), names);
+            } catch (...) {
+                out.filesRefused.push_back("(the causes could not be read)");
             }
             library.ShapedParts(session.newShapedPartsFUllLayout);
             for (TLoadRole r : {TLoadRole::LayoutFrame, TLoadRole::MainAK, TLoadRole::AKV, TLoadRole::IK,
@@ -535,6 +603,12 @@ TOpenOutcome LoadPartFiles(TNestingSession& session, TPartLibrary& library, cons
             if (p >= 0)
                 ++out.partsAdded;
         out.stripsLoaded = AnyFlag((*roles)[TLoadRole::Strips]);
+        if (nc1) {
+            MapLayoutRecords(session, prevCount, partMap);
+            ExcludeTubeCutLines(session);
+            if (!out.filesRefused.empty())
+                Warn(session, Nc1LoadErrorCaption, Nc1PartlyLoadedText(out.filesRefused));
+        }
 
         // Profile types: each new part takes the type of its own library part.
         for (size_t j = 0; j < partMap.size() && j < static_cast<size_t>(MAX_PARTS); ++j) {

@@ -52,6 +52,9 @@ public:
     virtual std::vector<std::string> LoadDiagnostics() { return {}; }
 };
 
+// Every finding of a load as the user reads it, in order (see FirstLoadCause).
+std::vector<std::string> LoadCauses(const std::vector<std::string>& diagnostics, const std::vector<std::string>& names);
+
 // The first finding of a load as the user reads it: "name, line L: text", the file named by
 // its entry of names (the finding as it stands when it names no file of the list); empty
 // when there is none.
@@ -132,7 +135,17 @@ struct TOpenOutcome {
     bool stripsLoaded = false;
     int partsAdded = 0;
     std::vector<std::string> filesNotRead; // paths that were not read (memory or part limit)
+    // NC1 files the reader refused, wholly or in part, while the others loaded: one line
+    // each, "name, line L: cause".
+    std::vector<std::string> filesRefused;
 };
+
+// The warning that names the NC1 files a load refused while it loaded the others.
+std::string Nc1PartlyLoadedText(const std::vector<std::string>& refused);
+
+// Whether the mirror state is reset after a load: strips were loaded, or the first profile
+// layout record is that of a tube or pipe.
+bool MirrorResetAfterLoad(const TNestingSession& session, const TOpenOutcome& outcome);
 
 // Steps of the open command after the files were chosen: reads every file (memory guard
 // before each), hands the accepted ones to the reader chosen by the last accepted name,

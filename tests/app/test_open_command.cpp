@@ -372,3 +372,48 @@ TEST(OpenCommandDialogs, UnitlessDrawingAsksTheWindowsUnitDialog)
     EXPECT_NEAR(r.TopRight.X - r.BottomLeft.X, 25.4 * (rm.TopRight.X - rm.BottomLeft.X), 1e-6);
     wm->close();
 }
+
+// NC1 profiles opened in the running window: profile parts with their layout frame, strips
+// and layout records; a refused file among them is named and the others stay.
+TEST(OpenCommandNc1, ProfilesOpenWithTheirLayoutsAndARefusedFileIsNamed)
+{
+    TRecordingReporter reporter;
+    vltp::THeadlessImportDialogs dialogs;
+    TMainWindowOptions o;
+    o.openDatabase = false;
+    o.reporter = &reporter;
+    o.measureCpuSpeed = false;
+    o.importDialogs = &dialogs;
+    auto w = std::make_unique<TfrmNestingTable>(o);
+    w->sheetWidth = 12000.0;
+    w->sheetHeight = 1500.0;
+    w->NESTING_TYPE = "PROFILES";
+    w->settingsMirror->chkOnlyProfileNesting = true;
+    w->settingsMirror->sdBeamSheetDimensionsPROFILE_TYPE = "I";
+    w->settingsMirror->chbxInverseItem = true;
+    const QString dir = QStringLiteral(VLT_FIXTURES_DIR "/nc1/");
+    w->openDrawingFilesDialog = [&](QWidget*, const QString&, const QString&, const QString&) {
+        return QStringList{dir + "i_beam_holes_slot_marks.nc1", dir + "bad_unknown_block.nc1",
+                           dir + "i_beam_holes_slot_marks.nc1"};
+    };
+    w->tbtnFile->click();
+    ASSERT_EQ(w->partsContoursList.size(), 2u) << ::testing::PrintToString(reporter.Texts());
+    EXPECT_TRUE(reporter.Contains("bad_unknown_block.nc1, line 28: unknown block \"XY\""));
+    EXPECT_EQ(w->buttonPatternsLayouts.size(), 2u);
+    ASSERT_EQ(w->profilesLayoutsParameters.size(), 2u);
+    for (size_t p = 0; p < 2; ++p) {
+        ASSERT_TRUE(w->profilesLayoutsParameters[p]);
+        EXPECT_DOUBLE_EQ(w->profilesLayoutsParameters[p]->profileFullLayoutHeight, 566.0);
+        EXPECT_EQ(w->profileTypesListExportDXF[p], "I");
+        EXPECT_TRUE(w->partsLayoutFrameExportDXF[p][0]);
+    }
+    // Strips were loaded: the mirror state is reset.
+    EXPECT_FALSE(w->settingsMirror->chbxInverseItem);
+    EXPECT_FALSE(w->reflectionPatternIndex[0]);
+    QTRY_VERIFY_WITH_TIMEOUT(!w->TimerAfterLoadDXF->isActive() && w->CurrFunction == "Select", 5000);
+    ASSERT_EQ(w->partsContoursList.size(), 2u);
+    const TRectPoints r = BoundingRectOfContour(*w->partsContoursList[0][0]);
+    EXPECT_NEAR(r.TopRight.X - r.BottomLeft.X, 1000.0, 1e-6);
+    EXPECT_NEAR(r.TopRight.Y - r.BottomLeft.Y, 566.0, 1e-6);
+    w->close();
+}

@@ -53,12 +53,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     env.markerMirror = (mode & 8) != 0;
     env.unit = (mode & 0x80) ? 25.4 : 1.0;
     env.maxPoints = 2'000'000;
+    env.torchConversion = (mode & 0x40) != 0;
+    env.initialCut = (mode & 0x20) != 0;
+    env.shapedContours = (mode & 0x10) != 0;
+    static TProfilesLayoutsParameters layouts;
+    layouts.clear();
+    env.layouts = &layouts;
 
     const bool ok = vltp::LoadNc1Files(*store, env, files, names);
     if (!ok && (!store->parts.empty() || store->diagnostics.empty()))
         std::abort(); // a refusal keeps no part and says why
-    if (store->parts.size() > static_cast<size_t>(MAX_PARTS))
-        std::abort();
+    if (store->parts.size() > static_cast<size_t>(MAX_PARTS) || layouts.size() > store->parts.size())
+        std::abort(); // a record belongs to a part
     for (const auto& part : store->parts) {
         if (part.size() > static_cast<size_t>(MAX_CONTOURS))
             std::abort();

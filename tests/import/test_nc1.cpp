@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <memory>
@@ -344,16 +345,21 @@ INSTANTIATE_TEST_SUITE_P(
                       TRefusalCase{"l_angle_no_part.nc1", 11, "builds no part"}),
     [](const auto& info) { return Sanitised(info.param.file); });
 
-TEST(Nc1Limits, AQuantityBeyondTheTwoThousandPartTableIsRefused)
+TEST(Nc1Limits, PiecesBeyondTheTwoThousandPartTableAreRefusedWithThePartLimitMessage)
 {
     TStoreLoad l;
     l.env.enablePartQuantity = true;
     const auto file = Join(Header("B", "1500"), Join(kSquareV, {"EN"}));
-    EXPECT_FALSE(l.Run({file, file}));
-    EXPECT_TRUE(l.store->parts.empty());
-    ASSERT_FALSE(l.store->diagnostics.empty());
-    EXPECT_EQ(l.store->diagnostics.back().file, 2);
-    EXPECT_NE(l.store->diagnostics.back().text.find("2000 parts"), std::string::npos);
+    EXPECT_TRUE(l.Run({file, file, file}));
+    EXPECT_EQ(l.store->parts.size(), 2000u); // 1500, then the 500 pieces that fit
+    ASSERT_EQ(l.store->diagnostics.size(), 2u);
+    EXPECT_EQ(l.store->diagnostics[0].file, 2);
+    EXPECT_EQ(l.store->diagnostics[0].line, 7);
+    EXPECT_NE(l.store->diagnostics[0].text.find("You can load max. 2000 parts! (1000 of the 1500 pieces"),
+              std::string::npos) << l.store->diagnostics[0].text;
+    EXPECT_EQ(l.store->diagnostics[1].file, 3);
+    EXPECT_NE(l.store->diagnostics[1].text.find("none of the 1500 pieces"), std::string::npos);
+    EXPECT_EQ(l.store->profileTypes[1999], "B");
 }
 
 TEST(Nc1Limits, MoreThan201ContoursAreRefusedNotWrittenPastTheTable)
@@ -409,54 +415,87 @@ struct TLoadCase {
     const char* file;
     int parts;
     int contours;
-    const char* roles; // per contour: A main outer, V face-v outer, I inner, H hole, M marker, - none
-    double outerArea;
+    // per contour: A main outer, V face-v outer, I inner, H hole, C control point, M marker,
+    // S strip, F layout frame, - none
+    const char* roles;
+    double outerArea;     // contour 0: the frame of a profile, the outline of a plate
+    double maxX, maxY;    // contour 0's box from (0, 0)
+    double layoutHeight;  // the layout record's frame height; -1: the part has no record
     double tolerance = 0.5;
 };
 class Nc1FixtureLoad : public ::testing::TestWithParam<TLoadCase> {};
 
-TEST_P(Nc1FixtureLoad, GivesItsPartsContoursAndRoles)
+TEST_P(Nc1FixtureLoad, GivesItsPartsContoursRolesAndLayoutRecords)
 {
     const auto& c = GetParam();
     TStoreLoad l;
     l.env.enablePartQuantity = true;
+    TProfilesLayoutsParameters layouts;
+    l.env.layouts = &layouts;
     ASSERT_TRUE(l.Run({ReadNc1Fixture(c.file)})) << (l.store->diagnostics.empty() ? "" : l.store->diagnostics[0].text);
     ASSERT_EQ(static_cast<int>(l.store->parts.size()), c.parts);
+    EXPECT_TRUE(l.store->diagnostics.empty());
     for (int p = 0; p < c.parts; ++p) {
         const auto& part = l.store->parts[static_cast<size_t>(p)];
         ASSERT_EQ(static_cast<int>(part.size()), c.contours);
         EXPECT_NEAR(Area(*part[0]), c.outerArea, c.tolerance);
+        double minX = 1e300, minY = 1e300, maxX = -1e300, maxY = -1e300;
+        for (const auto& q : *part[0]) {
+            minX = std::min(minX, q.X), minY = std::min(minY, q.Y);
+            maxX = std::max(maxX, q.X), maxY = std::max(maxY, q.Y);
+        }
+        EXPECT_NEAR(minX, 0.0, 1e-9);
+        EXPECT_NEAR(minY, 0.0, 1e-9);
+        EXPECT_NEAR(maxX, c.maxX, 1e-9);
+        EXPECT_NEAR(maxY, c.maxY, 1e-9);
         std::string roles;
         for (int k = 0; k < c.contours; ++k) {
             std::string r;
+            if (l.Role(TRole::Strips, p, k)) r += 'S';
+            if (l.Role(TRole::LayoutFrame, p, k)) r += 'F';
             if (l.Role(TRole::MainAK, p, k)) r += 'A';
             if (l.Role(TRole::AKV, p, k)) r += 'V';
             if (l.Role(TRole::IK, p, k)) r += 'I';
             if (l.Role(TRole::BOHoles, p, k)) r += 'H';
+            if (l.Role(TRole::BOControlPoints, p, k)) r += 'C';
             if (l.Role(TRole::Markers, p, k)) r += 'M';
             roles += (k ? " " : "") + (r.empty() ? std::string("-") : r);
             ASSERT_TRUE(part[static_cast<size_t>(k)]);
-            if (!l.Role(TRole::Markers, p, k)) {
+            if (!l.Role(TRole::Markers, p, k) && !l.Role(TRole::Strips, p, k) && part[static_cast<size_t>(k)]->Count() > 0) {
                 EXPECT_EQ(part[static_cast<size_t>(k)]->First(), part[static_cast<size_t>(k)]->Last()) << k;
             }
         }
         EXPECT_EQ(roles, c.roles);
         EXPECT_FALSE(l.store->profileTypes[static_cast<size_t>(p)].empty());
+        if (c.layoutHeight < 0.0) {
+            EXPECT_TRUE(static_cast<size_t>(p) >= layouts.size() || !layouts[static_cast<size_t>(p)]);
+        } else {
+            ASSERT_LT(static_cast<size_t>(p), layouts.size());
+            ASSERT_TRUE(layouts[static_cast<size_t>(p)]);
+            const auto& rec = *layouts[static_cast<size_t>(p)];
+            EXPECT_NEAR(rec.profileFullLayoutHeight, c.layoutHeight, 1e-9);
+            EXPECT_NEAR(rec.profileLength, c.maxX, 1e-9); // no kerf: the frame is as long as the piece
+            EXPECT_EQ(rec.profileType, l.store->profileTypes[static_cast<size_t>(p)]);
+        }
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Fixtures, Nc1FixtureLoad,
     ::testing::Values(
-        TLoadCase{"i_beam_holes_slot_marks.nc1", 2, 11, "A AV H H H A H M M M M", 100000},
-        // 800 x 160 less a corner rounded to r 20 and a notch of r 15; the notch's grid
-        // points start a little inside the corner, so the area is that within 1 %.
-        TLoadCase{"u_channel_rounded_corner_notch.nc1", 1, 4, "AV H M M", 127737.4, 1277.0},
-        TLoadCase{"plate_inner_contour_holes.nc1", 1, 8, "AV I H H M M M M", 60000},
-        TLoadCase{"plate_crlf_line_ends.nc1", 1, 8, "AV I H H M M M M", 60000},
-        TLoadCase{"plate_trailing_blanks.nc1", 1, 8, "AV I H H M M M M", 60000},
-        TLoadCase{"rect_tube_m.nc1", 1, 4, "AV H M M", 60000},
-        TLoadCase{"pipe_ru.nc1", 1, 5, "AV H H M M", 75760}),
+        // IPE200: Q = Rr = 100, P = Pv = 200 - 2 x 8.5 = 183: frame 1000 x 566. 18 AK lines
+        // (more than 17): faces u, v (with two holes and a slot) and o (one hole) are drawn.
+        TLoadCase{"i_beam_holes_slot_marks.nc1", 2, 18,
+                  "SF M M M M S S S A AV H H H A H HC HC HC", 566000, 1000, 566, 566},
+        // UPE160: Q = Rr = 70, P = Pv = 141: frame 800 x 422; 6 AK lines draw no face.
+        TLoadCase{"u_channel_rounded_corner_notch.nc1", 1, 9, "SF M M S S S HC HC HC", 337600, 800, 422, 422},
+        TLoadCase{"plate_inner_contour_holes.nc1", 1, 8, "AV I H H M M M M", 60000, 300, 200, -1},
+        TLoadCase{"plate_crlf_line_ends.nc1", 1, 8, "AV I H H M M M M", 60000, 300, 200, -1},
+        TLoadCase{"plate_trailing_blanks.nc1", 1, 8, "AV I H H M M M M", 60000, 300, 200, -1},
+        // RHS100x50x4: Q = Rr = 50, P = Pv = 92: frame 600 x 284, four origins.
+        TLoadCase{"rect_tube_m.nc1", 1, 10, "SF M M S S S HC HC HC HC", 170400, 600, 284, 284},
+        // RU takes the formulas of M: Q = Rr = 60.3, P = Pv = 52.3: 400 x 225.2.
+        TLoadCase{"pipe_ru.nc1", 1, 10, "SF M M S S S HC HC HC HC", 90080, 400, 225.2, 225.2}),
     [](const auto& info) { return Sanitised(info.param.file); });
 
 TEST(Nc1Faces, HolesAndBandsOfAnIBeamLieWhereTheirFacesGo)
@@ -473,14 +512,31 @@ TEST(Nc1Faces, HolesAndBandsOfAnIBeamLieWhereTheirFacesGo)
         }
         return TTocka{sx / (c.Count() - 1), sy / (c.Count() - 1)};
     };
-    // Face v's band starts at W = 100: the hole at (100, 50) of face v lies at Y 150.
-    EXPECT_NEAR(centre(2).X, 100.0, 0.05);
-    EXPECT_NEAR(centre(2).Y, 150.0, 0.05);
-    // Face o is reflected into its band (W + H = 300 to 400): y 50 lands at 400 - 50.
-    EXPECT_NEAR(centre(6).X, 150.0, 0.05);
-    EXPECT_NEAR(centre(6).Y, 350.0, 0.05);
-    EXPECT_NEAR(Area(*part[2]), M_PI * 11 * 11, 1.5);
-    EXPECT_NEAR(Area(*part[4]), 60 * 20 + M_PI * 100, 2.0); // the slot
+    // Separators at Q = 100, Q + P = 283 and Q + P + Rr = 383.
+    for (int k : {5, 6, 7})
+        ASSERT_EQ(part[static_cast<size_t>(k)]->Count(), 2);
+    EXPECT_DOUBLE_EQ((*part[5])[0].Y, 100.0);
+    EXPECT_DOUBLE_EQ((*part[6])[0].Y, 283.0);
+    EXPECT_DOUBLE_EQ((*part[7])[1].Y, 383.0);
+    EXPECT_DOUBLE_EQ((*part[7])[1].X, 1000.0);
+    // Face v's lines sit at Q - TF = 91.5: the hole at (100, 50) of face v lies at Y 141.5.
+    EXPECT_NEAR(centre(10).X, 100.0, 0.05);
+    EXPECT_NEAR(centre(10).Y, 141.5, 0.05);
+    // Face o is reflected into its band (283 to 383): y 50 lands at 383 - 50.
+    EXPECT_NEAR(centre(14).X, 150.0, 0.05);
+    EXPECT_NEAR(centre(14).Y, 333.0, 0.05);
+    EXPECT_NEAR(Area(*part[10]), M_PI * 11 * 11, 1.5);
+    EXPECT_NEAR(Area(*part[12]), 60 * 20 + M_PI * 100, 2.0); // the slot
+    // The control points of the three faces: (0, 0), (0, W - TF) and (0, Q + P + Rr/2 + W/2).
+    EXPECT_NEAR(centre(15).Y, 0.0, 1e-3);
+    EXPECT_NEAR(centre(16).Y, 91.5, 1e-3);
+    EXPECT_NEAR(centre(17).Y, 383.0, 1e-3);
+    // The piece mark stands in the web band.
+    for (int k = 1; k <= 4; ++k)
+        for (const auto& q : *part[static_cast<size_t>(k)]) {
+            EXPECT_GE(q.Y, 100.0 - 1e-9);
+            EXPECT_LE(q.Y, 283.0 + 1e-9);
+        }
 }
 
 TEST(Nc1Faces, AFailingFacePassShowsItsMessageAndTheNextFaceIsBuilt)

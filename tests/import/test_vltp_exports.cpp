@@ -1,6 +1,11 @@
 // The library as the program binds it: dlopen libvltp.so and call its exports.
 #include "DxfTestSupport.h"
 #include "import/VltpInterface.h"
+#include "model/SettingsMirror.h"
+
+#include <algorithm>
+#include <fstream>
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -111,7 +116,7 @@ TEST_F(VltpLibrary, MismatchedListsFailAndFreeTheSet)
     ASSERT_EQ(lines.size(), 1u);
 }
 
-TEST_F(VltpLibrary, Nc1LoadAppendsWithRolesAndARefusalNamesItsLine)
+TEST_F(VltpLibrary, Nc1LoadAppendsWithRolesAndARefusedFileIsNamedWhileTheOthersLoad)
 {
     auto load = Sym<decltype(VLTDLL_LoadNC1)>("VLTDLL_LoadNC1");
     auto getParts = Sym<decltype(VLTDLL_GetPartsContoursList)>("VLTDLL_GetPartsContoursList");
@@ -140,13 +145,120 @@ TEST_F(VltpLibrary, Nc1LoadAppendsWithRolesAndARefusalNamesItsLine)
 
     auto broken = plate;
     broken[11] = "wide";
-    EXPECT_FALSE(load({plate, broken}, {"p.nc1", "q.nc1"}));
-    EXPECT_TRUE(getParts()->empty());
+    EXPECT_TRUE(load({plate, broken, plate}, {"p.nc1", "q.nc1", "r.nc1"}));
+    EXPECT_EQ(getParts()->size(), 4u); // the two of before, then files 1 and 3
     std::vector<std::string> lines;
     diagnostics(lines);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].rfind("file 2, line 12: ", 0), 0u) << lines[0];
     freeParts();
+    EXPECT_FALSE(load({broken}, {"q.nc1"}));
+    EXPECT_TRUE(getParts()->empty());
 }
+
+// A fixture's lines as the open command delivers them: split at line feeds, trimmed.
+std::vector<std::string> Nc1FixtureLines(const std::string& name)
+{
+    std::ifstream in(std::string(VLT_FIXTURES_DIR) + "/nc1/" + name, std::ios::binary);
+    std::vector<std::string> lines;
+    std::string line;
+    while (std::getline(in, line)) {
+        const size_t b = line.find_first_not_of(" \t\r");
+        const size_t e = line.find_last_not_of(" \t\r");
+        lines.push_back(b == std::string::npos ? std::string() : line.substr(b, e - b + 1));
+    }
+    return lines;
+}
+
+struct TNc1ExportCase {
+    const char* file;
+    int parts;
+    int contours;
+    const char* roles; // S strip, F frame, A main outer, V face-v outer, I inner, H hole, C control point, M marker
+    double maxX, maxY; // contour 0's box from (0, 0)
+    double layoutHeight; // -1: no layout record
+};
+class VltpNc1Fixtures : public VltpLibrary, public ::testing::WithParamInterface<TNc1ExportCase> {};
+
+TEST_P(VltpNc1Fixtures, GiveTheirPartsRolesAndLayoutRecordsThroughTheExports)
+{
+    const auto& c = GetParam();
+    auto setParams = Sym<decltype(VLTDLL_SetGeometryLoadingParameters)>("VLTDLL_SetGeometryLoadingParameters");
+    auto setCounter = Sym<decltype(VLTDLL_SetPartsCounter)>("VLTDLL_SetPartsCounter");
+    auto load = Sym<decltype(VLTDLL_LoadNC1)>("VLTDLL_LoadNC1");
+    auto getParts = Sym<decltype(VLTDLL_GetPartsContoursList)>("VLTDLL_GetPartsContoursList");
+    auto freeParts = Sym<decltype(VLTDLL_FreePartsContoursList)>("VLTDLL_FreePartsContoursList");
+    auto types = Sym<decltype(VLTDLL_GetProfileTypeList)>("VLTDLL_GetProfileTypeList");
+    ASSERT_TRUE(setParams && setCounter && load && getParts && freeParts && types);
+    using TGetter = void(ContourFlagTable&);
+    const std::pair<char, const char*> getters[] = {
+        {'S', "VLTDLL_GetPartsStripsList"},       {'F', "VLTDLL_GetPartsLayoutFrameList"},
+        {'A', "VLTDLL_GetPartsMainAKContoursList"}, {'V', "VLTDLL_GetPartsAKVContoursList"},
+        {'I', "VLTDLL_GetPartsIKContoursList"},   {'H', "VLTDLL_GetPartsBOHolesContoursList"},
+        {'C', "VLTDLL_GetPartsBOControlPointsList"}, {'M', "VLTDLL_GetPartsMarkersList"}};
+
+    auto session = std::make_unique<TNestingSession>();
+    TSettingsMirror mirror;
+    mirror.FEnablePartQuantity = true;
+    freeParts();
+    setParams(0.5, 0.0, 0.0, "MARKERS", "STRIPS");
+    setCounter(session.get(), &mirror, 0, 0);
+    ASSERT_TRUE(load({Nc1FixtureLines(c.file)}, {c.file}));
+    const PartsContoursList parts = *getParts();
+    ASSERT_EQ(static_cast<int>(parts.size()), c.parts);
+    std::vector<std::unique_ptr<ContourFlagTable>> tables;
+    for (const auto& g : getters) {
+        tables.push_back(std::make_unique<ContourFlagTable>());
+        auto get = Sym<TGetter>(g.second);
+        ASSERT_TRUE(get);
+        get(*tables.back());
+    }
+    auto t = std::make_unique<TProfileType>();
+    types(*t);
+    for (int p = 0; p < c.parts; ++p) {
+        const auto& part = parts[static_cast<size_t>(p)];
+        ASSERT_EQ(static_cast<int>(part.size()), c.contours);
+        double maxX = -1e300, maxY = -1e300;
+        for (const auto& q : *part[0])
+            maxX = std::max(maxX, q.X), maxY = std::max(maxY, q.Y);
+        EXPECT_NEAR(maxX, c.maxX, 1e-9);
+        EXPECT_NEAR(maxY, c.maxY, 1e-9);
+        std::string roles;
+        for (int k = 0; k < c.contours; ++k) {
+            std::string r;
+            for (size_t g = 0; g < tables.size(); ++g)
+                if ((*tables[g])[static_cast<size_t>(p)][static_cast<size_t>(k)])
+                    r += getters[g].first;
+            roles += (k ? " " : "") + (r.empty() ? std::string("-") : r);
+        }
+        EXPECT_EQ(roles, c.roles);
+        const auto& layouts = session->profilesLayoutsParameters;
+        if (c.layoutHeight < 0.0) {
+            EXPECT_TRUE(static_cast<size_t>(p) >= layouts.size() || !layouts[static_cast<size_t>(p)]);
+        } else {
+            ASSERT_LT(static_cast<size_t>(p), layouts.size());
+            ASSERT_TRUE(layouts[static_cast<size_t>(p)]);
+            EXPECT_NEAR(layouts[static_cast<size_t>(p)]->profileFullLayoutHeight, c.layoutHeight, 1e-9);
+            EXPECT_EQ(layouts[static_cast<size_t>(p)]->profileType, (*t)[static_cast<size_t>(p)]);
+        }
+    }
+    freeParts();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, VltpNc1Fixtures,
+    ::testing::Values(
+        TNc1ExportCase{"i_beam_holes_slot_marks.nc1", 2, 18, "SF M M M M S S S A AV H H H A H HC HC HC", 1000, 566, 566},
+        TNc1ExportCase{"u_channel_rounded_corner_notch.nc1", 1, 9, "SF M M S S S HC HC HC", 800, 422, 422},
+        TNc1ExportCase{"rect_tube_m.nc1", 1, 10, "SF M M S S S HC HC HC HC", 600, 284, 284},
+        TNc1ExportCase{"pipe_ru.nc1", 1, 10, "SF M M S S S HC HC HC HC", 400, 225.2, 225.2},
+        TNc1ExportCase{"plate_inner_contour_holes.nc1", 1, 8, "AV I H H M M M M", 300, 200, -1}),
+    [](const auto& info) {
+        std::string n = info.param.file;
+        for (auto& ch : n)
+            if (!std::isalnum(static_cast<unsigned char>(ch)))
+                ch = '_';
+        return n;
+    });
 
 } // namespace

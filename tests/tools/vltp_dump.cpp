@@ -2,9 +2,13 @@
 // through the import library exactly as the program does and prints one line per part:
 //   part <n> contours <c> area <outer> bbox <minX> <minY> <maxX> <maxY> holes [<a> ...] markers [<0|1> ...]
 // and for NC1 loads also "roles <contour>:<letters> ..." (A main outer, V face-v outer, I inner,
-// H hole, W hole warning, M marker) and "type <profile code>".
+// H hole, C hole control point, W hole warning, M marker, S strip, F layout frame, R face
+// rectangle, B initial cut line, E final cut line), "type <profile code>" and, for parts with
+// a profile layout record, "layout <type> <designation> <piece mark> length <L> height <S>".
+// Files the reader refused while others loaded are printed as "diagnostic <text>" lines.
 // NC1 options: --quantity (use the header's quantity), --plasma <kerf> (plasma torch with the
-// cut path layer on and that kerf width), --size <0..5> (piece-mark size item).
+// cut path layer on and that kerf width), --size <0..5> (piece-mark size item), --torch
+// (torch conversion of I and U end cuts), --shaped (shaped contours).
 // Options: --apd <arc point distance> (0.1), --tolerance <geometry tolerance> (0),
 // --markers <layer> ("MARKERS"), --units <0|1|4> (DXF_PARSER_INSUNITS, default 4),
 // --spline <type> (0 rational, 1 uniform), --points (also print every contour's points). Exit status 0 when the load succeeded, 1 when
@@ -75,7 +79,7 @@ int main(int argc, char** argv)
     std::string markers = "MARKERS";
     bool points = false;
     double plasmaKerf = -1.0, sizeItem = 0;
-    bool quantity = false;
+    bool quantity = false, torch = false, shaped = false;
     std::vector<std::string> paths;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -99,6 +103,10 @@ int main(int argc, char** argv)
             value(sizeItem);
         else if (a == "--quantity")
             quantity = true;
+        else if (a == "--torch")
+            torch = true;
+        else if (a == "--shaped")
+            shaped = true;
         else if (a == "--points")
             points = true;
         else if (a == "--markers" && i + 1 < argc)
@@ -132,6 +140,8 @@ int main(int argc, char** argv)
     auto mirror = std::make_unique<TSettingsMirror>();
     mirror->FEnablePartQuantity = quantity;
     mirror->cbxPieceMarkSize = static_cast<int>(sizeItem);
+    mirror->chkNC1TorchConversion = torch;
+    mirror->chckShapedContours = shaped;
     if (plasmaKerf >= 0.0) {
         mirror->chckEnableCuttingLayer = true;
         mirror->edKerfWidth = plasmaKerf;
@@ -151,6 +161,12 @@ int main(int argc, char** argv)
             std::printf("diagnostic %s\n", d.c_str());
         return 1;
     }
+    {
+        std::vector<std::string> diagnostics;
+        VLTDLL_GetLoadDiagnostics(diagnostics);
+        for (const auto& d : diagnostics)
+            std::printf("diagnostic %s\n", d.c_str());
+    }
     const PartsContoursList parts = *VLTDLL_GetPartsContoursList();
     auto markerTable = std::make_unique<ContourFlagTable>();
     VLTDLL_GetPartsMarkersList(*markerTable);
@@ -160,7 +176,10 @@ int main(int argc, char** argv)
     };
     const TRoleLetter roleLetters[] = {{'A', VLTDLL_GetPartsMainAKContoursList}, {'V', VLTDLL_GetPartsAKVContoursList},
                                        {'I', VLTDLL_GetPartsIKContoursList}, {'H', VLTDLL_GetPartsBOHolesContoursList},
-                                       {'W', VLTDLL_GetPartsHolesWarningList}, {'M', VLTDLL_GetPartsMarkersList}};
+                                       {'C', VLTDLL_GetPartsBOControlPointsList}, {'W', VLTDLL_GetPartsHolesWarningList},
+                                       {'M', VLTDLL_GetPartsMarkersList}, {'S', VLTDLL_GetPartsStripsList},
+                                       {'F', VLTDLL_GetPartsLayoutFrameList}, {'R', VLTDLL_GetPartsUVOHRectanglesList},
+                                       {'B', VLTDLL_GetPartsInitialCutLinesList}, {'E', VLTDLL_GetPartsFinalCutLinesList}};
     std::vector<std::unique_ptr<ContourFlagTable>> roleTables;
     for (const auto& r : roleLetters) {
         roleTables.push_back(std::make_unique<ContourFlagTable>());
@@ -203,6 +222,13 @@ int main(int argc, char** argv)
                     roles += " " + std::to_string(k) + ":" + letters;
             }
             std::printf("%s\n  type %s\n", roles.c_str(), (*types)[p].c_str());
+            const auto& layouts = session->profilesLayoutsParameters;
+            if (p < layouts.size() && layouts[p]) {
+                const TProfileLayoutParameters& r = *layouts[p];
+                std::printf("  layout %s %s %s length %s height %s\n", r.profileType.c_str(), r.profileCode.c_str(),
+                            r.profilePieceMarkCode.c_str(), Fixed(r.profileLength).c_str(),
+                            Fixed(r.profileFullLayoutHeight).c_str());
+            }
         }
         if (points)
             for (size_t k = 0; k < part.size(); ++k) {

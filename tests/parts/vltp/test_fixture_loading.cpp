@@ -125,3 +125,55 @@ TEST_F(FixtureSession, Nc1RefusalNamesTheFileAndTheLine)
     EXPECT_NE(text.find("bad_unknown_block.nc1, line 28: unknown block \"XY\""), std::string::npos) << text;
     EXPECT_EQ(s->partsContoursList.size(), 1u);
 }
+
+TEST_F(FixtureSession, Nc1ProfilesOfThreeFilesWithARefusedOneInTheMiddle)
+{
+    s->NESTING_TYPE = "PROFILES";
+    TOpenOptions options;
+    options.profilesMode = true;
+    options.sheetProfileType = "I";
+    lib.FreePartsContoursList();
+    const TOpenOutcome out = LoadPartFiles(*s, lib,
+                                           {Nc1Fixture("i_beam_holes_slot_marks.nc1"), Nc1Fixture("bad_unknown_block.nc1"),
+                                            Nc1Fixture("i_beam_holes_slot_marks.nc1")},
+                                           options);
+    FinishOpenCommand(*s, lib);
+    ASSERT_EQ(out.status, TOpenOutcome::Status::Loaded);
+    ASSERT_EQ(s->partsContoursList.size(), 2u);
+    ASSERT_EQ(out.filesRefused.size(), 1u);
+    EXPECT_EQ(out.filesRefused[0], "bad_unknown_block.nc1, line 28: unknown block \"XY\"");
+    EXPECT_TRUE(s.reporter.Contains(Nc1PartlyLoadedText(out.filesRefused)));
+    // Each part has its layout record at its own number, and its frame, strips and control
+    // points reached the session.
+    ASSERT_EQ(s->profilesLayoutsParameters.size(), 2u);
+    for (size_t p = 0; p < 2; ++p) {
+        ASSERT_TRUE(s->profilesLayoutsParameters[p]);
+        EXPECT_DOUBLE_EQ(s->profilesLayoutsParameters[p]->profileFullLayoutHeight, 566.0);
+        EXPECT_EQ(s->profilesLayoutsParameters[p]->profilePieceMarkCode, "B-12");
+        EXPECT_EQ(s->profileTypesListExportDXF[p], "I");
+        EXPECT_TRUE(s->partsLayoutFrameExportDXF[p][0]);
+        EXPECT_TRUE(s->partsContoursListStripExportDXF[p][5]);
+        EXPECT_TRUE(s->partsBOControlPointsListExportDXF[p][17]);
+    }
+    EXPECT_TRUE(out.stripsLoaded);
+    EXPECT_TRUE(MirrorResetAfterLoad(*s, out));
+}
+
+TEST_F(FixtureSession, Nc1RecordsFollowTheirPartsAfterEarlierDxfParts)
+{
+    s.Add({RectCW(0, 0, 10, 10)});
+    s->NESTING_TYPE = "PROFILES";
+    TOpenOptions options;
+    options.profilesMode = true;
+    options.sheetProfileType = "M";
+    lib.FreePartsContoursList();
+    const TOpenOutcome out = LoadPartFiles(*s, lib, {Nc1Fixture("rect_tube_m.nc1")}, options);
+    ASSERT_EQ(out.status, TOpenOutcome::Status::Loaded);
+    ASSERT_EQ(s->partsContoursList.size(), 2u);
+    ASSERT_EQ(s->profilesLayoutsParameters.size(), 2u);
+    EXPECT_FALSE(s->profilesLayoutsParameters[0]);
+    ASSERT_TRUE(s->profilesLayoutsParameters[1]);
+    EXPECT_EQ(s->profilesLayoutsParameters[1]->profileType, "M");
+    RollBackLoad(*s, 1);
+    EXPECT_EQ(s->profilesLayoutsParameters.size(), 1u);
+}

@@ -1,0 +1,31 @@
+#pragma once
+// The profile layout record of one NC1 part: written by the import library's NC1 reader,
+// read by everything that works on profile parts later (profile nesting, tool paths,
+// simulation, exports). Lengths are millimetres.
+#include <memory>
+#include <string>
+#include <vector>
+
+struct TProfileLayoutParameters {
+    std::string profileType;          // profile code of the file ("I", "U", "M", "RU", "B")
+    std::string profileCode;          // profile designation, the first "*" written "x"
+    std::string tubeType;             // "Rect.Tube" or "Pipe" for a bent plate, else empty
+    std::string profilePieceMarkCode; // piece mark after the rename dialog
+    double profileLength = 0.0;
+    double profileFullLength = 0.0;   // the length as written, for plates with bends
+    double profileFullLayoutHeight = 0.0; // height of the flat layout (frame height)
+    double thicknessWeb = 0.0;
+    double thicknessFlange = 0.0;
+    double profileHeight = 0.0;
+    double profileWidth = 0.0;
+    double webRadius = 0.0;
+    double edgeRadius = 0.0;          // flange outer radius of the settings
+    double profileWeight = 0.0;
+    double pipeDiameter = 0.0;
+    double pipeTubeThickness = 0.0;
+    bool convertedToLProfile = false;   // order line "L"
+    bool convertedToFlatProfile = false; // order line "FL"
+};
+
+// One record per part of the session (index = part number); a slot no reader wrote is null.
+using TProfilesLayoutsParameters = std::vector<std::shared_ptr<TProfileLayoutParameters>>;
