@@ -1,5 +1,7 @@
 #include "import/NC1TorchConverter.h"
 
+#include "platform/PlainText.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -20,25 +22,6 @@ constexpr size_t kMaxBevelBlockPoints = 4000;
 
 bool IsBlank(char ch) { return ch == ' ' || ch == '\t'; }
 
-std::string_view Trim(std::string_view s)
-{
-    size_t b = 0, e = s.size();
-    while (b < e && static_cast<unsigned char>(s[b]) <= 32)
-        ++b;
-    while (e > b && static_cast<unsigned char>(s[e - 1]) <= 32)
-        --e;
-    return s.substr(b, e - b);
-}
-
-std::string Upper(std::string_view s)
-{
-    std::string out(s);
-    for (auto& ch : out)
-        if (ch >= 'a' && ch <= 'z')
-            ch = static_cast<char>(ch - 'a' + 'A');
-    return out;
-}
-
 char Lower(char ch) { return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch; }
 
 bool IsFace(char ch)
@@ -50,7 +33,7 @@ bool IsFace(char ch)
 bool IsBlockName(std::string_view trimmed)
 {
     static const char* kNames[] = {"AK", "SI", "EN", "BO", "KO", "PU", "IK", "KA", "SC", "TO", "UE"};
-    const std::string u = Upper(trimmed);
+    const std::string u = UpperAscii(trimmed);
     for (const char* n : kNames)
         if (u == n)
             return true;
@@ -60,7 +43,7 @@ bool IsBlockName(std::string_view trimmed)
 // A text read with a point, a comma taken as a point; 0 when it does not convert.
 double ReadNumber(std::string_view text)
 {
-    std::string t(Trim(text));
+    std::string t(TrimControl(text));
     std::replace(t.begin(), t.end(), ',', '.');
     const char* b = t.data();
     const char* e = t.data() + t.size();
@@ -120,7 +103,7 @@ std::optional<double> FirstNumber(std::string_view line)
 size_t SameLineHeader(std::string_view line)
 {
     size_t i = SkipBlanks(line, 0);
-    if (i + 2 > line.size() || Upper(line.substr(i, 2)) != "AK")
+    if (i + 2 > line.size() || UpperAscii(line.substr(i, 2)) != "AK")
         return std::string_view::npos;
     i += 2;
     const size_t after = SkipBlanks(line, i);
@@ -529,7 +512,7 @@ TProfileInfo TNC1TorchConverter::ReadProfileInfo(const std::vector<std::string>&
     TProfileInfo info;
     size_t i = 0;
     for (; i < lines.size(); ++i) {
-        const std::string t = Upper(Trim(lines[i]));
+        const std::string t = UpperAscii(TrimControl(lines[i]));
         if (t == "I" || t == "U") {
             info.ProfileType = t;
             break;
@@ -540,8 +523,8 @@ TProfileInfo TNC1TorchConverter::ReadProfileInfo(const std::vector<std::string>&
     double* fields[] = {&info.Length, &info.Height, &info.Width, &info.FlangeThickness, &info.WebThickness};
     int count = 0;
     for (size_t k = i + 1; k < lines.size() && count < 5; ++k) {
-        const std::string_view t = Trim(lines[k]);
-        if (t.empty() || t == "-" || Upper(t) == "AK")
+        const std::string_view t = TrimControl(lines[k]);
+        if (t.empty() || t == "-" || UpperAscii(t) == "AK")
             break;
         if (const auto v = FirstNumber(t)) {
             *fields[count++] = *v;
@@ -565,8 +548,8 @@ std::vector<TAKBlock> TNC1TorchConverter::ParseAKBlocks(const std::vector<std::s
         current = TAKBlock{};
     };
     for (const auto& line : lines) {
-        const std::string_view t = Trim(line);
-        if (Upper(t) == "AK") {
+        const std::string_view t = TrimControl(line);
+        if (UpperAscii(t) == "AK") {
             close();
             collecting = true;
             continue;
@@ -643,9 +626,9 @@ std::vector<std::string> TNC1TorchConverter::RewriteAKBlocks(const std::vector<s
     const size_t n = lines.size();
     size_t i = 0;
     while (i < n) {
-        const std::string_view t = Trim(lines[i]);
+        const std::string_view t = TrimControl(lines[i]);
         std::vector<std::string> block;
-        if (Upper(t) == "AK") {
+        if (UpperAscii(t) == "AK") {
             out.push_back(lines[i]);
             ++i;
         } else if (const size_t face = SameLineHeader(lines[i]); face != std::string_view::npos) {
@@ -657,7 +640,7 @@ std::vector<std::string> TNC1TorchConverter::RewriteAKBlocks(const std::vector<s
             ++i;
             continue;
         }
-        while (i < n && !IsBlockName(Trim(lines[i])) && SameLineHeader(lines[i]) == std::string_view::npos)
+        while (i < n && !IsBlockName(TrimControl(lines[i])) && SameLineHeader(lines[i]) == std::string_view::npos)
             block.push_back(lines[i++]);
         for (auto& l : RewriteBlockLines(block, corrections, info))
             out.push_back(std::move(l));
@@ -667,7 +650,7 @@ std::vector<std::string> TNC1TorchConverter::RewriteAKBlocks(const std::vector<s
 
 std::string TNC1TorchConverter::ConvertText(const std::string& SourceText)
 {
-    if (Trim(SourceText).empty())
+    if (TrimControl(SourceText).empty())
         throw ENc1TorchConversion("The NC1 source text is empty.");
     const std::vector<std::string> lines = SplitLines(SourceText);
     const TProfileInfo info = ReadProfileInfo(lines);

@@ -4,6 +4,7 @@
 #include "import/Nc1File.h"
 #include "platform/DebugOutput.h"
 #include "platform/MessageReporter.h"
+#include "platform/PlainText.h"
 
 #include <array>
 #include <charconv>
@@ -15,16 +16,6 @@ namespace {
 
 bool Has(std::string_view s, char ch) { return s.find(ch) != std::string_view::npos; }
 bool Contains(std::string_view hay, std::string_view needle) { return hay.find(needle) != std::string_view::npos; }
-
-std::string_view Trim(std::string_view s)
-{
-    size_t b = 0, e = s.size();
-    while (b < e && static_cast<unsigned char>(s[b]) <= 32)
-        ++b;
-    while (e > b && static_cast<unsigned char>(s[e - 1]) <= 32)
-        --e;
-    return s.substr(b, e - b);
-}
 
 double RunNumber(std::string_view run, int lineIndex)
 {
@@ -249,7 +240,7 @@ void BuildHoleContour(TNc1Build& b, std::string_view line, std::string_view next
         ++contourIndex;
         if (!hasS)
             return;
-        if (sPos > 15 && !Trim(nextLine).empty()) {
+        if (sPos > 15 && !TrimControl(nextLine).empty()) {
             TNc1HoleValues h2;
             double x2 = 0.0, y2 = 0.0, r2 = 0.0;
             read(nextLine, lineIndex < 0 ? -1 : lineIndex + 1, x2, y2, r2, h2);
@@ -359,7 +350,7 @@ void ReorderAKStartPoint(std::vector<std::string>& lines, double maxStepX)
     const int n = static_cast<int>(lines.size());
     int p = -1;
     for (int i = 0; i < n; ++i) {
-        const std::string_view t = Trim(lines[static_cast<size_t>(i)]);
+        const std::string_view t = TrimControl(lines[static_cast<size_t>(i)]);
         if (t == "AK") {
             p = i;
             break;
@@ -371,7 +362,7 @@ void ReorderAKStartPoint(std::vector<std::string>& lines, double maxStepX)
         return;
     int q = n - 1;
     for (int i = p + 1; i < n; ++i) {
-        const std::string_view t = Trim(lines[static_cast<size_t>(i)]);
+        const std::string_view t = TrimControl(lines[static_cast<size_t>(i)]);
         if (t == "AK" || t == "IK" || t == "BO" || t == "KA" || t == "EN") {
             q = i - 1;
             break;
@@ -379,7 +370,7 @@ void ReorderAKStartPoint(std::vector<std::string>& lines, double maxStepX)
     }
     std::vector<int> vIdx;
     for (int i = p + 1; i <= q; ++i)
-        if (Trim(lines[static_cast<size_t>(i)]).starts_with("v"))
+        if (TrimControl(lines[static_cast<size_t>(i)]).starts_with("v"))
             vIdx.push_back(i);
     auto piece = [](std::string_view s, int k) -> double {
         int idx = 0;
@@ -405,7 +396,7 @@ void ReorderAKStartPoint(std::vector<std::string>& lines, double maxStepX)
     int split = -1;
     double px = 0.0, py = 0.0;
     for (size_t k = 0; k < vIdx.size(); ++k) {
-        const std::string_view s = Trim(lines[static_cast<size_t>(vIdx[k])]);
+        const std::string_view s = TrimControl(lines[static_cast<size_t>(vIdx[k])]);
         const double x = piece(s, 2), y = piece(s, 3);
         if (k > 0 && !(std::fabs(x - px) <= maxStepX && std::fabs(y - py) <= 500.0)) {
             split = static_cast<int>(k) - 1;

@@ -3,6 +3,7 @@
 #include "import/Nc1Contours.h"
 #include "import/Nc1Faces.h"
 #include "import/Nc1Patterns.h"
+#include "platform/PlainText.h"
 
 #include <array>
 #include <charconv>
@@ -12,25 +13,6 @@
 namespace vltp {
 
 namespace {
-
-std::string_view Trim(std::string_view s)
-{
-    size_t b = 0, e = s.size();
-    while (b < e && static_cast<unsigned char>(s[b]) <= 32)
-        ++b;
-    while (e > b && static_cast<unsigned char>(s[e - 1]) <= 32)
-        --e;
-    return s.substr(b, e - b);
-}
-
-std::string Upper(std::string_view s)
-{
-    std::string out(s);
-    for (auto& ch : out)
-        if (ch >= 'a' && ch <= 'z')
-            ch = static_cast<char>(ch - 'a' + 'A');
-    return out;
-}
 
 bool Contains(std::string_view hay, std::string_view needle) { return hay.find(needle) != std::string_view::npos; }
 
@@ -73,7 +55,7 @@ TNc1Text PrepareNc1Text(const std::vector<std::string>& raw)
 
 TNc1Profile ClassifyNc1Code(std::string_view code)
 {
-    const std::string c = Upper(Trim(code));
+    const std::string c = UpperAscii(TrimControl(code));
     if (c == "I") return TNc1Profile::I;
     if (c == "U") return TNc1Profile::U;
     if (c == "M") return TNc1Profile::M;
@@ -113,13 +95,13 @@ bool ReadNc1Header(const TNc1Text& text, double unit, int fileNo, TNc1Header& ou
         return diag(last, "the file ends inside its ST header (" + std::to_string(lines.size()) +
                               " lines, the header needs " + std::to_string(kNc1HeaderLines) + ")");
     }
-    auto line = [&](int i) { return Trim(lines[static_cast<size_t>(i)]); };
+    auto line = [&](int i) { return TrimControl(lines[static_cast<size_t>(i)]); };
 
     out = TNc1Header{};
     out.order = std::string(line(1));
     out.convertedToLProfile = out.order == "L";
     out.convertedToFlatProfile = out.order == "FL";
-    out.pieceMark = Upper(out.order.empty() ? line(5) : line(4));
+    out.pieceMark = UpperAscii(out.order.empty() ? line(5) : line(4));
 
     const std::string_view qty = line(6);
     if (!IsNc1Whole(qty))
@@ -171,7 +153,7 @@ bool CheckNc1Blocks(const TNc1Text& text, double unit, int fileNo, std::vector<T
     const int n = static_cast<int>(lines.size());
     if (n == 0)
         return diag(-1, "the file is empty");
-    std::string_view first = Trim(lines[0]);
+    std::string_view first = TrimControl(lines[0]);
     if (first.starts_with("\xEF\xBB\xBF"))
         first.remove_prefix(3);
     if (first != "ST")
@@ -188,7 +170,7 @@ bool CheckNc1Blocks(const TNc1Text& text, double unit, int fileNo, std::vector<T
         return true;
     };
     for (int i = kNc1FirstBlockLine; i < n && !ended; ++i) {
-        const std::string_view s = Trim(lines[static_cast<size_t>(i)]);
+        const std::string_view s = TrimControl(lines[static_cast<size_t>(i)]);
         if (s.empty())
             continue;
         if (IsNc1BlockHeader(s)) {
@@ -266,7 +248,7 @@ int ScanBlocks(std::vector<TTaggedLine>& lines, TNc1BlockCounts& counts)
     auto firstChar = [&](int i) -> char {
         if (i < 0 || i >= n)
             return 0;
-        const std::string_view t = Trim(lines[static_cast<size_t>(i)].text);
+        const std::string_view t = TrimControl(lines[static_cast<size_t>(i)].text);
         return t.empty() ? 0 : t.front();
     };
 
@@ -289,7 +271,7 @@ int ScanBlocks(std::vector<TTaggedLine>& lines, TNc1BlockCounts& counts)
                     const std::string& l = lines[static_cast<size_t>(j)].text;
                     if (!(firstChar(j) == face || l.size() > 10))
                         break;
-                    const std::string trimmed(Trim(l));
+                    const std::string trimmed(TrimControl(l));
                     if (trimmed.find(face) != std::string::npos)
                         list.push_back({trimmed, lines[static_cast<size_t>(j)].source});
                     else
@@ -308,7 +290,7 @@ int ScanBlocks(std::vector<TTaggedLine>& lines, TNc1BlockCounts& counts)
             continue;
         ka.push_back(lines[static_cast<size_t>(i)]);
         for (int j = i + 1; j < n; ++j) {
-            const std::string trimmed(Trim(lines[static_cast<size_t>(j)].text));
+            const std::string trimmed(TrimControl(lines[static_cast<size_t>(j)].text));
             if (trimmed == "EN" || lines[static_cast<size_t>(j)].text.size() <= 10)
                 break;
             ka.push_back({trimmed, lines[static_cast<size_t>(j)].source});
@@ -319,7 +301,7 @@ int ScanBlocks(std::vector<TTaggedLine>& lines, TNc1BlockCounts& counts)
     // Every block goes, also a marking block written before the first contour block.
     int cut = -1;
     for (int i = first; i < n; ++i)
-        if (IsNc1BlockHeader(Trim(lines[static_cast<size_t>(i)].text))) {
+        if (IsNc1BlockHeader(TrimControl(lines[static_cast<size_t>(i)].text))) {
             cut = i;
             break;
         }
@@ -379,7 +361,7 @@ bool DetectDuplicateContours(const std::vector<std::string>& lines)
 {
     auto normalised = [](const std::string& line) {
         std::string out;
-        for (char ch : Trim(line))
+        for (char ch : TrimControl(line))
             if (ch != ' ' && ch != '\t')
                 out.push_back(ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch);
         return out;
@@ -422,7 +404,7 @@ char FirstCharOfLine(const std::vector<std::string>& lines, int index)
 {
     if (index < 0 || static_cast<size_t>(index) >= lines.size())
         return 0;
-    const std::string_view t = Trim(lines[static_cast<size_t>(index)]);
+    const std::string_view t = TrimControl(lines[static_cast<size_t>(index)]);
     return t.empty() ? 0 : t.front();
 }
 

@@ -24,3 +24,25 @@ inline std::string_view TrimSpaces(std::string_view s)
         s.remove_suffix(1);
     return s;
 }
+
+// The text without leading and trailing bytes up to 32 (blanks and control characters,
+// NUL included), independent of the locale (a view into s). For line-oriented file formats.
+inline std::string_view TrimControl(std::string_view s)
+{
+    size_t b = 0, e = s.size();
+    while (b < e && static_cast<unsigned char>(s[b]) <= 32)
+        ++b;
+    while (e > b && static_cast<unsigned char>(s[e - 1]) <= 32)
+        --e;
+    return s.substr(b, e - b);
+}
+
+// The text with a–z turned to A–Z and every other byte kept, independent of the locale.
+inline std::string UpperAscii(std::string_view s)
+{
+    std::string out(s);
+    for (auto& ch : out)
+        if (ch >= 'a' && ch <= 'z')
+            ch = static_cast<char>(ch - 'a' + 'A');
+    return out;
+}
