@@ -20,10 +20,11 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELTROP_BUILD_T
 cmake --build "$build" -j "$jobs"
 cd "$build"
 # Mesa's software GL driver is loaded and unloaded at run time by the main window's GL
-# view; an unloaded driver's allocations cannot be named (nor suppressed), so that test runs
+# view; an unloaded driver's allocations cannot be named (nor suppressed), so the tests that
+# open it (the main window's test and every test named *_gl) run
 # with the driver preloaded. Only those tests: a preloaded runtime would also check the Python
 # helpers that other tests start.
-gl_tests='^(test_main_window|test_sheet_view_gl)$'
+gl_tests='^(test_main_window|test_.*_gl)$'
 preload=""
 dri=/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so
 [ -f "$dri" ] && preload="$(gcc -print-file-name=libasan.so) $dri"
