@@ -515,7 +515,7 @@ TEST_P(GuillotineRuns, NestWithoutOverlapAboveTheFloor)
     const TRunResult r = f.Run();
     ExpectSoundLayout(r, c.W, c.H);
     EXPECT_GE(r.utilisation, c.minUtilisation);
-    EXPECT_GT(r.check.placed, 0);
+    EXPECT_GE(r.check.placed, static_cast<int>(pieces.size()) / 2) << "of " << pieces.size();
     // Same input, same coordinates.
     const TRunResult again = f.Run();
     ASSERT_EQ(again.parts.size(), r.parts.size());
@@ -525,8 +525,8 @@ TEST_P(GuillotineRuns, NestWithoutOverlapAboveTheFloor)
 }
 
 INSTANTIATE_TEST_SUITE_P(Engine2, GuillotineRuns,
-                         ::testing::Values(TRunCase{"SmallSheetEightPieces", 1000, 500, 3, 40},
-                                           TRunCase{"ShopSheetSixteenPieces", 3000, 1500, 4, 40}),
+                         ::testing::Values(TRunCase{"SmallSheetEightPieces", 1000, 500, 3, 70},
+                                           TRunCase{"ShopSheetSixteenPieces", 3000, 1500, 4, 80}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Engine2Runs, RectanglesWithHolesAndSmallCircles)
