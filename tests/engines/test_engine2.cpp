@@ -115,7 +115,15 @@ void Guillotine(double x0, double y0, double x1, double y1, double gap, int dept
 class RunSession : public TNestingSession {
 public:
     TRecordingReporter messages;
+    std::atomic<int> repaints{0};
+    std::atomic<int> pointCount{-1};
     RunSession() { reporter = &messages; }
+    void EngineRepaintRequest(std::shared_ptr<const TEngineProgressSnapshot> snapshot) override
+    {
+        if (snapshot && !snapshot->parts.empty())
+            ++repaints;
+    }
+    void EngineVertexPointCountChanged(int count) override { pointCount = count; }
 };
 
 struct TRunResult {
@@ -663,6 +671,21 @@ TEST(Engine2Runs, SmallCirclesGetATwentyPointRingUnlessMemoryRunsOut)
             EXPECT_EQ(points, 21);
         }
     }
+}
+
+TEST(Engine2Runs, SessionFieldsAndProgressPainting)
+{
+    RunFixture f;
+    f.Load({RectPart(100, 100, 3), RectPart(200, 100, 3)}, 1000, 500);
+    f.s->DRAW_TEST = true;
+    const TRunResult r = f.Run();
+    ExpectSoundLayout(r, 1000, 500);
+    EXPECT_GT(f.s->repaints.load(), 0);
+    EXPECT_EQ(f.s->kojiNesting, "TN");
+    EXPECT_TRUE(f.s->nestingTNInProgress.load());
+    EXPECT_EQ(f.s->allItemsPointsCountVERTICES_KERF, 8);   // two reduced kerf rectangles
+    EXPECT_EQ(f.s->pointCount.load(), 8);
+    EXPECT_EQ(f.s->allRectangularPartsCount, 2);
 }
 
 TEST(Engine2Runs, FinishCutsTheSetsToTheLoadedParts)
