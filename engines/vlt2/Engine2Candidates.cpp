@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 namespace vlt2 {
 
@@ -54,6 +55,28 @@ TockePatternsLayouts UsableRect(const RectRunState& s)
     const double e = s.input.edgeDistance;
     const double W = s.input.sheetWidth, H = s.input.sheetHeight;
     return {{e, e}, {W - e, e}, {W - e, H - e}, {e, H - e}};
+}
+
+// With the exclude-subitems choice "Yes": points inside each hole of placed part j whose box
+// the part's box fits, at the hole's left side plus the gap and at the hole's height divided
+// by each divisor, then (widthIn) one a part's width in at half height, then the hole's box
+// centre.
+void AddHolePoints(const RectRunState& s, int j, double w, double h, double g, std::initializer_list<double> divisors,
+                   bool widthIn, TockePatternsLayouts& work)
+{
+    if (s.excludeSubitemsChoice != 1)
+        return;
+    const PartsContoursList& kerf = s.layout->kerf;
+    for (int c = 1; c <= Holes(kerf, j); ++c) {
+        const TItemBox H = ContourBoundingBox(kerf, j, c);
+        if (!(w < H.W() && h < H.H()))
+            continue;
+        for (double k : divisors)
+            work.push_back({H.minX + g + w / 2, H.minY + H.H() / k});
+        if (widthIn)
+            work.push_back({H.minX + g + w, H.minY + H.H() / 2});
+        work.push_back({H.minX + H.W() / 2, H.minY + H.H() / 2});
+    }
 }
 
 } // namespace
@@ -183,15 +206,7 @@ void PlaceItemCandidatePoints(RectRunState& s, int partIndex)
             const TItemBox J = BoxOf(kerf, j);
             if (J.minX <= 0 || J.maxX <= 0)
                 continue;
-            if (s.excludeSubitemsChoice == 1)
-                for (int c = 1; c <= Holes(kerf, j); ++c) {
-                    const TItemBox H = ContourBoundingBox(kerf, j, c);
-                    if (w < H.W() && h < H.H()) {
-                        for (double k : {5.0, 4.0, 3.0, 2.0})
-                            work.push_back({H.minX + g + w / 2, H.minY + H.H() / k});
-                        work.push_back({H.minX + H.W() / 2, H.minY + H.H() / 2});
-                    }
-                }
+            AddHolePoints(s, j, w, h, g, {5.0, 4.0, 3.0, 2.0}, false, work);
             if (IsConcave(s, j)) {
                 const TTocka C = s.layout->kerfCentres[static_cast<size_t>(j)];
                 work.push_back(C);
@@ -261,16 +276,7 @@ void PlaceItemCandidateScan(RectRunState& s, int partIndex)
             const TItemBox J = BoxOf(kerf, j);
             if (J.minX <= 0 || J.maxX <= 0)
                 continue;
-            if (s.excludeSubitemsChoice == 1)
-                for (int c = 1; c <= Holes(kerf, j); ++c) {
-                    const TItemBox H = ContourBoundingBox(kerf, j, c);
-                    if (w < H.W() && h < H.H()) {
-                        for (double k : {5.0, 4.0, 3.0, 2.0})
-                            work.push_back({H.minX + g + w / 2, H.minY + H.H() / k});
-                        work.push_back({H.minX + g + w, H.minY + H.H() / 2});
-                        work.push_back({H.minX + H.W() / 2, H.minY + H.H() / 2});
-                    }
-                }
+            AddHolePoints(s, j, w, h, g, {5.0, 4.0, 3.0, 2.0}, true, work);
             work.push_back({J.minX + w / 2, J.maxY + g + h / 2});
             work.push_back({J.maxX + g + w / 2, J.minY + h / 2});
             work.push_back({J.maxX - w / 2, J.minY - g - h / 2});
@@ -296,16 +302,7 @@ void PlaceItemCandidateScan(RectRunState& s, int partIndex)
             work.push_back({J.maxX + g + w / 2, J.minY + J.H() / 2});
             if (J.minX <= 0 || J.maxX <= 0)
                 continue;
-            if (s.excludeSubitemsChoice == 1)
-                for (int c = 1; c <= Holes(kerf, j); ++c) {
-                    const TItemBox H = ContourBoundingBox(kerf, j, c);
-                    if (w < H.W() && h < H.H()) {
-                        for (double k : {10.0, 8.0, 5.0, 4.0, 3.0, 2.0})
-                            work.push_back({H.minX + g + w / 2, H.minY + H.H() / k});
-                        work.push_back({H.minX + g + w, H.minY + H.H() / 2});
-                        work.push_back({H.minX + H.W() / 2, H.minY + H.H() / 2});
-                    }
-                }
+            AddHolePoints(s, j, w, h, g, {10.0, 8.0, 5.0, 4.0, 3.0, 2.0}, true, work);
             if (J.maxY + g + h <= SH - 4 * e) {
                 work.push_back({J.minX + g + w / 1.3, J.maxY + g + 2.5 * h});
                 work.push_back({J.minX + g + w / 1.3, J.maxY + g + 1.5 * h});
