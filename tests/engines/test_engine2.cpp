@@ -118,10 +118,13 @@ public:
     std::atomic<int> repaints{0};
     std::atomic<int> pointCount{-1};
     RunSession() { reporter = &messages; }
+    std::shared_ptr<const TEngineProgressSnapshot> firstSnapshot;
     void EngineRepaintRequest(std::shared_ptr<const TEngineProgressSnapshot> snapshot) override
     {
         if (snapshot && !snapshot->parts.empty())
             ++repaints;
+        if (!firstSnapshot)
+            firstSnapshot = std::move(snapshot);
     }
     void EngineVertexPointCountChanged(int count) override { pointCount = count; }
 };
@@ -424,9 +427,11 @@ TEST_P(BuilderTable, KeptCandidatesAreFreeAndOnTheSheet)
             EXPECT_FALSE(PointInContour(OuterContour(s->layout->kerf, i), p.X, -p.Y)) << p.X << "," << p.Y;
     }
     EXPECT_GT(kept, 0);
-    for (size_t k = 1; k < s->candidates.size(); ++k)
-        if (s->candidates[k].X > -1 && s->candidates[k - 1].X > -1)
+    for (size_t k = 1; k < s->candidates.size(); ++k) {
+        if (s->candidates[k].X > -1 && s->candidates[k - 1].X > -1) {
             EXPECT_LE(s->candidates[k - 1].X, s->candidates[k].X);
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engine2, BuilderTable,
@@ -616,9 +621,10 @@ TEST_P(KeptPartRuns, OnSheetThreeTheKeptPartsAreRespected)
         before.push_back(OuterContour(f.s->partsContoursList, i)->Points());
     const TRunResult r = f.Run();
     ExpectSoundLayout(r, 2000, 1000);
-    if (!c.half)   // the half start keeps only the left half of what lies on the sheet
+    if (!c.half) {   // the half start keeps only the left half of what lies on the sheet
         for (int i = 0; i < 3; ++i)
             EXPECT_EQ(OuterContour(r.parts, i)->Points(), before[static_cast<size_t>(i)]) << "kept part " << i;
+    }
     EXPECT_GT(r.check.placed, 3);
 }
 
@@ -642,12 +648,24 @@ TEST(Engine2Runs, HalfStartParksTheRightHalfOffTheSheet)
                     p.Y += 3000 + 10;
                 }
     f.s->HALF_NESTING_STARTS = true;
+    f.s->DRAW_TEST = true;               // the first picture shows the set-up's parking
     f.s->AllThreadsClosed.store(true);   // only the set-up runs
     const TRunResult r = f.Run();
-    TRectPoints box{};
-    PartBoundingBox(r.parts, 1, box);
-    EXPECT_LT(box.TopRight.X, 0.0);
-    EXPECT_LT(box.TopRight.Y, 0.0);
+    ASSERT_TRUE(f.s->firstSnapshot);
+    bool seen = false;
+    for (const TEngineProgressPart& p : f.s->firstSnapshot->parts) {
+        if (p.partIndex == 0) {
+            EXPECT_TRUE(p.onSheet);   // the left half stays
+        }
+        if (p.partIndex != 1)
+            continue;
+        seen = true;
+        for (const TTocka& q : p.contours[0]) {
+            EXPECT_LT(q.X, 0.0);
+            EXPECT_LT(q.Y, 0.0);
+        }
+    }
+    EXPECT_TRUE(seen);
 }
 
 TEST(Engine2Runs, SmallCirclesGetATwentyPointRingUnlessMemoryRunsOut)
