@@ -246,9 +246,9 @@ std::vector<ContourFlagTable*> CopiedRoleTables(TNestingSession& s)
             &s.oRT};
 }
 
-bool SameContourRoles(const TNestingSession& s, int t, int p, int k)
+bool SameContourRoles(const std::vector<const ContourFlagTable*>& tables, int t, int p, int k)
 {
-    for (const ContourFlagTable* table : CopyMatchTables(s))
+    for (const ContourFlagTable* table : tables)
         if (Flag(*table, t, k) != Flag(*table, p, k))
             return false;
     return true;
@@ -262,8 +262,9 @@ void CopyContourRoles(TNestingSession& s, int t, int p)
         (*table)[static_cast<size_t>(p)] = (*table)[static_cast<size_t>(t)];
 }
 
-// Part p (later in the layout) is part t moved by (dx, dy).
-bool IsTranslatedCopy(const TNestingSession& s, int t, int p, double& dx, double& dy)
+// Part p (later in the layout) is part t moved by (dx, dy); tables: CopyMatchTables.
+bool IsTranslatedCopy(const TNestingSession& s, const std::vector<const ContourFlagTable*>& tables, int t, int p,
+                      double& dx, double& dy)
 {
     if (!IsLayoutKerfPart(s, t) || !IsLayoutKerfPart(s, p))
         return false;
@@ -292,7 +293,7 @@ bool IsTranslatedCopy(const TNestingSession& s, int t, int p, double& dx, double
             return false;
         if (!A[k])
             continue;
-        if (A[k]->Count() != B[k]->Count() || !SameContourRoles(s, t, p, static_cast<int>(k)))
+        if (A[k]->Count() != B[k]->Count() || !SameContourRoles(tables, t, p, static_cast<int>(k)))
             return false;
         if (!haveOffset && A[k]->Count() > 0) {
             dx = B[k]->First().X - A[k]->First().X;
@@ -338,6 +339,7 @@ TCopyTemplates FindCopyTemplates(const TNestingSession& s)
             ++counter;
         }
     const auto& order = s.nestingOrderIndex;
+    const std::vector<const ContourFlagTable*> tables = CopyMatchTables(s);
     for (size_t q = 0; q < order.size(); ++q) {
         const int p = order[q];
         if (!IsLayoutKerfPart(s, p) || c.IsCopy(p))
@@ -348,7 +350,7 @@ TCopyTemplates FindCopyTemplates(const TNestingSession& s)
                 parity[static_cast<size_t>(t)] != parity[static_cast<size_t>(p)])
                 continue;
             double dx = 0.0, dy = 0.0;
-            if (IsTranslatedCopy(s, t, p, dx, dy)) {
+            if (IsTranslatedCopy(s, tables, t, p, dx, dy)) {
                 c.templ[static_cast<size_t>(p)] = t;
                 c.dx[static_cast<size_t>(p)] = dx;
                 c.dy[static_cast<size_t>(p)] = dy;
