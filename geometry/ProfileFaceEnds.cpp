@@ -94,6 +94,25 @@ struct TFaceEnd {
     int direction = 0;
 };
 
+// The points of one end of a face: those of its kerf contour inside the window, in order.
+PContour FaceEnd(const PartsContoursList& parts, int i, const TFaceEnd& e, const TockePatternsLayouts& window,
+                 TContourSide side)
+{
+    TockePatternsLayouts points;
+    kerfContour_ORDER(parts, i, e.contour, e.snapshot, points, window, e.H, e.direction, side);
+    auto end = NewContour();
+    CopyArrayToList(*end, points);
+    return end;
+}
+
+// Contour k of part i is a rebuilt face end with new segments, and an end of its face.
+void FlagFaceEnd(TNestingSession& s, int i, int k, ContourFlagTable& faceEnd)
+{
+    SetFlag(s.partsExcludedBrokenSegmentsExportDXF, i, k);
+    SetFlag(s.partsNewCutLinesAndSegmentsExportDXF, i, k);
+    SetFlag(faceEnd, i, k);
+}
+
 } // namespace
 
 void ProfileFaceEnds(TNestingSession& s, int i, double h)
@@ -182,14 +201,8 @@ void ProfileFaceEnds(TNestingSession& s, int i, double h)
             const TockePatternsLayouts window =
                 f == 2 ? Window({{x0, e.yLow}, {x1, e.yLow}, {x1, e.yHigh}, {x0, e.yHigh}, {x0, e.yLow}})
                        : Window({{x0, e.yLow}, {x0, e.yHigh}, {x1, e.yHigh}, {x1, e.yLow}, {x0, e.yLow}});
-            TockePatternsLayouts result;
-            kerfContour_ORDER(parts, i, e.contour, e.snapshot, result, window, e.H, e.direction, TContourSide::csLeft);
-            auto fresh = NewContour();
-            CopyArrayToList(*fresh, result);
-            part[static_cast<size_t>(e.contour)] = fresh;
-            SetFlag(s.partsExcludedBrokenSegmentsExportDXF, i, e.contour);
-            SetFlag(s.partsNewCutLinesAndSegmentsExportDXF, i, e.contour);
-            SetFlag(*leftFlags[f], i, e.contour);
+            part[static_cast<size_t>(e.contour)] = FaceEnd(parts, i, e, window, TContourSide::csLeft);
+            FlagFaceEnd(s, i, e.contour, *leftFlags[f]);
         } catch (const std::exception&) {
             // The face keeps what it had reached; the next face follows.
         }
@@ -216,15 +229,9 @@ void ProfileFaceEnds(TNestingSession& s, int i, double h)
             const double x0Top = e.rect.TopRight.X - g * e.W;
             const TockePatternsLayouts window =
                 Window({{x0, e.yLow}, {x1, e.yLow}, {x1Top, e.yHigh}, {x0Top, e.yHigh}, {x0, e.yLow}});
-            TockePatternsLayouts result;
-            kerfContour_ORDER(parts, i, e.contour, e.snapshot, result, window, e.H, e.direction, TContourSide::csRight);
-            auto fresh = NewContour();
-            CopyArrayToList(*fresh, result);
-            part.push_back(fresh);
+            part.push_back(FaceEnd(parts, i, e, window, TContourSide::csRight));
             SetFlag(s.partsMainAKContoursListExportDXF, i, index);
-            SetFlag(s.partsExcludedBrokenSegmentsExportDXF, i, index);
-            SetFlag(s.partsNewCutLinesAndSegmentsExportDXF, i, index);
-            SetFlag(*rightFlags[f], i, index);
+            FlagFaceEnd(s, i, index, *rightFlags[f]);
         } catch (const std::exception&) {
             // As for the left end.
         }

@@ -10,14 +10,13 @@
 #include "import/Nc1Reader.h"
 #include "geometry/PointList.h"
 
+#include "GeosTestContext.h"
 #include "KerfTestUtil.h"
 
-#include <geos_c.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
-#include <cstdarg>
-#include <cstdio>
 #include <fstream>
 #include <map>
 #include <string>
@@ -31,28 +30,14 @@ constexpr double kHalfKerf = 1.0;
 constexpr double kArcPoints = 0.5;
 constexpr double kGap = 20.0;
 
-void GeosMessage(const char* fmt, ...)
-{
-    va_list ap;
-    va_start(ap, fmt);
-    std::vfprintf(stderr, fmt, ap);
-    va_end(ap);
-    std::fputc('\n', stderr);
-}
-
 // The GEOS side: buffers of a contour, and distances between points and rings.
 class Geos {
 public:
-    Geos() : ctx_(GEOS_init_r())
-    {
-        GEOSContext_setNoticeHandler_r(ctx_, GeosMessage);
-        GEOSContext_setErrorHandler_r(ctx_, GeosMessage);
-    }
+    Geos() = default;
     ~Geos()
     {
         for (GEOSGeometry* g : owned_)
             GEOSGeom_destroy_r(ctx_, g);
-        GEOS_finish_r(ctx_);
     }
     Geos(const Geos&) = delete;
     Geos& operator=(const Geos&) = delete;
@@ -136,7 +121,8 @@ private:
         owned_.push_back(g);
         return g;
     }
-    GEOSContextHandle_t ctx_;
+    geostest::TContext context_;
+    GEOSContextHandle_t ctx_ = context_.Handle();
     std::vector<GEOSGeometry*> owned_;
 };
 
