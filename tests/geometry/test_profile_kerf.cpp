@@ -223,6 +223,28 @@ TEST(ProfileKerfPiece, OutlineGrowsWindowShrinksAndTheOtherContoursStay)
     EXPECT_EQ(progress.captions[1], ProfileKerfSavingCaption);
 }
 
+TEST(ProfileKerfPiece, AKerfPointWithACoordinateOfExactlyZeroIsNotAdded)
+{
+    kt::Session s;
+    const double h = 1.0;
+    const double d = h - 0.01;
+    // A clockwise face whose right side lies at X = -d, with a point in its middle: that
+    // point's kerf point lies exactly d to the right, at X = 0.
+    TPartContours part{kt::Rect(-200, 0, 0, 100),
+                       kt::Contour({{-d - 100, 10}, {-d - 100, 60}, {-d, 60}, {-d, 35}, {-d, 10}, {-d - 100, 10}})};
+    s.AddPart(std::move(part));
+    SetRole(s->partsMainAKContoursListExportDXF, 0, 1);
+    const TContour source = *s->partsContoursList[0][1];
+    const TTockeKerfLine K = KerfCornerPoints_BEAMLAYERS(*s, source[2], source[3], source[4], d, true, source);
+    ASSERT_EQ(K.middlePoint.X, 0.0);
+    scalePolygonToolPathKerf_BEAMLAYERS(*s, h);
+    const TContour& face = *s->partsContoursList[0][1];
+    // The corners' twelve points, less the two of the right corners that lie on X = 0 too.
+    EXPECT_EQ(face.Count(), 10);
+    for (const TTocka& p : face)
+        EXPECT_NE(p.X, 0.0);
+}
+
 TEST(ProfileKerfPiece, ContoursOfAnotherContourSetSharingThePieceStayAsTheyWere)
 {
     kt::Session s;
