@@ -64,6 +64,18 @@ bool IsSmall(const TStage41State& st, int i)
     return static_cast<size_t>(i) < st.sizes.smallParts.size() && st.sizes.smallParts[static_cast<size_t>(i)];
 }
 
+// A region outline of more than two points with a positive inner size (its rectangle less
+// the gap on every side): its rectangle and inner width f and height g.
+bool RegionInner(const TockePatternsLayouts& region, double gap, TRectPoints& r, double& f, double& g)
+{
+    if (region.size() <= 2)
+        return false;
+    PointArrayRect(region, r);
+    f = RectWidth(r) - 2.0 * gap;
+    g = RectHeight(r) - 2.0 * gap;
+    return f > 0.0 && g > 0.0;
+}
+
 struct TPartnerCandidate {
     int part;
     double w, h, b, fill;
@@ -197,12 +209,9 @@ bool FreeRegionTakesSmallPart(const EngineRunState& run, const TStage41State& st
     const double limit = right - std::max(2.0 * gap, kMinRegionMargin);
     const int n = PartCount(set);
     for (const TockePatternsLayouts& region : st.regions) {
-        if (region.size() <= 2)
-            continue;
         TRectPoints r{};
-        PointArrayRect(region, r);
-        const double f = RectWidth(r) - 2.0 * gap, g = RectHeight(r) - 2.0 * gap;
-        if (!(r.TopRight.X < limit) || !(f > 0.0 && g > 0.0))
+        double f = 0.0, g = 0.0;
+        if (!RegionInner(region, gap, r, f, g) || !(r.TopRight.X < limit))
             continue;
         for (int i = 0; i < n; ++i) {
             if (!IsSmall(st, i) || IndexInList(nested, i) || !OuterContour(set, i))
@@ -226,12 +235,9 @@ void ChooseRegionPart(const EngineRunState& run, TStage41State& st)
     const double gap = run.gap;
     double best = -1.0;
     for (const TockePatternsLayouts& region : st.regions) {
-        if (region.size() <= 2)
-            continue;
         TRectPoints r{};
-        PointArrayRect(region, r);
-        const double f = RectWidth(r) - 2.0 * gap, g = RectHeight(r) - 2.0 * gap;
-        if (!(f > 0.0 && g > 0.0))
+        double f = 0.0, g = 0.0;
+        if (!RegionInner(region, gap, r, f, g))
             continue;
         for (int p : run.nestOrder) {
             if (!run.input.TakesPart(p) || IndexInList(layout.nestedList, p) || !PartSlotInRange(set, p) ||
