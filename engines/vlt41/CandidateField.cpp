@@ -77,8 +77,8 @@ void AppendHoleCentres(const TNestedShapes& shapes, double A, bool keptMode, TFi
 // Step 6: the grid. Every nested part gives its verdict in list order (the last verdict
 // wins): its outer contour rejects a point whose probes at the gap fall inside it, a hole
 // big enough for the part takes the point back.
-void AppendGrid(const TStageContext& ctx, const TNestedShapes& shapes, int R, double A, double W, double X,
-                double stageWidth, double stageHeight, bool keptMode, TFieldAppender& out)
+void AppendGrid(const TStageContext& ctx, const TNestedShapes& shapes, std::vector<int>& column, int R, double A,
+                double W, double X, double stageWidth, double stageHeight, bool keptMode, TFieldAppender& out)
 {
     const double d = ctx.input.itemsDistance;
     const TockePatternsLayouts& outline = ctx.input.irregularSheet;
@@ -92,12 +92,14 @@ void AppendGrid(const TStageContext& ctx, const TNestedShapes& shapes, int R, do
         // rejected by it when it lies within the stage, so they are not made.
         if (irregular && x > stageWidth)
             break;
+        shapes.ShapesAtColumn(x, d, column);
         for (int r = 1; r <= rows; ++r) {
             const double y = static_cast<double>(r) * R;
             if (!(y <= stageHeight))
                 break;
             bool accepted = true;
-            for (const TNestedShape& s : shapes.Shapes()) {
+            for (int index : column) {
+                const TNestedShape& s = shapes.Shapes()[static_cast<size_t>(index)];
                 if (!InBox(s.box, x, y, d))
                     continue;
                 const TContour& o = *s.outer;
@@ -309,7 +311,7 @@ TFieldResult BuildMatrixFieldCandidates(const TStageContext& ctx, const PartsCon
         if (ctx.excludeSubitemsChoice == 1 && anyNested)
             AppendHoleCentres(ws.shapes, A, keptMode, out);
         // 6. Grid.
-        AppendGrid(ctx, ws.shapes, R, A, W, X, S, T, keptMode, out);
+        AppendGrid(ctx, ws.shapes, ws.column, R, A, W, X, S, T, keptMode, out);
     }
 
     // 7. Strip thinning.

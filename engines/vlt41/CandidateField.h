@@ -51,6 +51,7 @@ struct TFieldResult {
 // The worker's buffers of the field (reused from call to call).
 struct TFieldWorkspace {
     TNestedShapes shapes;
+    std::vector<int> column;   // the shapes near the present grid column
     TockePatternsLayouts list;
 };
 

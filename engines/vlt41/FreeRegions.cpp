@@ -218,6 +218,7 @@ TFreeRegionResult MeasureFreeRegions(const TStageContext& ctx, const PartsContou
     bool full = false;
     for (int c = 1; c <= columns && !full; ++c) {
         const double x = static_cast<double>(c) * R;
+        ws.shapes.ShapesAtColumn(x, d, ws.column);
         for (int r = 1; r <= rows; ++r) {
             const double y = static_cast<double>(r) * R;
             if (!(y <= stageHeight))
@@ -226,7 +227,8 @@ TFreeRegionResult MeasureFreeRegions(const TStageContext& ctx, const PartsContou
             const bool inWindow =
                 x > left - kWindowFactor * W && y > bottom - kWindowFactor * H && y < top + kWindowFactor * H;
             if (inWindow)
-                for (const TNestedShape& s : ws.shapes.Shapes()) {
+                for (int index : ws.column) {
+                    const TNestedShape& s = ws.shapes.Shapes()[static_cast<size_t>(index)];
                     if (!InBox(s.box, x, y, d))
                         continue;
                     const TContour& o = *s.outer;

@@ -13,6 +13,7 @@ using TFreeRegionList = std::vector<TockePatternsLayouts>;
 // The worker's buffers of the measure (reused from call to call).
 struct TFreeRegionWorkspace {
     TNestedShapes shapes;
+    std::vector<int> column;                  // the shapes near the present grid column
     TockePatternsLayouts freePoints;
     std::vector<TockePatternsLayouts> tops;   // per region: the run tops, by outline position
     std::vector<int> regionSize;              // per region: points in use

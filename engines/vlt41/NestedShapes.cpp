@@ -47,6 +47,16 @@ void TNestedShapes::Gather(const TStageContext& ctx, const PartsContoursList& se
     }
 }
 
+void TNestedShapes::ShapesAtColumn(double x, double margin, std::vector<int>& out) const
+{
+    out.clear();
+    for (size_t i = 0; i < shapes_.size(); ++i) {
+        const TRectPoints& b = shapes_[i].box;
+        if (x >= b.BottomLeft.X - margin && x <= b.TopRight.X + margin)
+            out.push_back(static_cast<int>(i));
+    }
+}
+
 bool InsideContour(const TContour& c, const TRectPoints& box, double x, double y)
 {
     return InBox(box, x, y) && PointInContour(&c, x, -y);

@@ -34,6 +34,9 @@ public:
     void Gather(const TStageContext& ctx, const PartsContoursList& set, const TDynIntArray& nested, int last);
 
     const std::vector<TNestedShape>& Shapes() const { return shapes_; }
+    // The shapes (indices into Shapes(), in list order) whose box widened by margin meets
+    // the vertical line at x: the only ones a point of that grid column can fall near.
+    void ShapesAtColumn(double x, double margin, std::vector<int>& out) const;
     const TNestedHole& Hole(const TNestedShape& s, int i) const { return holes_[static_cast<size_t>(s.firstHole + i)]; }
 
 private:
