@@ -252,7 +252,7 @@ INSTANTIATE_TEST_SUITE_P(
         TNc1ExportCase{"u_channel_rounded_corner_notch.nc1", 1, 9, "SF M M S S S HC HC HC", 800, 422, 422},
         TNc1ExportCase{"rect_tube_m.nc1", 1, 10, "SF M M S S S HC HC HC HC", 600, 284, 284},
         TNc1ExportCase{"pipe_ru.nc1", 1, 10, "SF M M S S S HC HC HC HC", 400, 225.2, 225.2},
-        TNc1ExportCase{"plate_inner_contour_holes.nc1", 1, 8, "AV I H H M M M M", 300, 200, -1}),
+        TNc1ExportCase{"plate_inner_contour_holes.nc1", 1, 8, "AV I H H M M M M", 300, 200, 0}),
     [](const auto& info) {
         std::string n = info.param.file;
         for (auto& ch : n)
