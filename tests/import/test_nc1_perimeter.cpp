@@ -732,4 +732,78 @@ TEST(BentPlate, InnerContourModeOffersTheThicknessAndTheInnerRadius)
     EXPECT_DOUBLE_EQ(l.layouts[0]->pipeTubeThickness, 2);
 }
 
+// ---------------------------------------------------------------------------------------
+// The fixtures with the full layout and the plasma torch (kerf 2, initial and final cuts).
+
+struct TFixtureCase {
+    const char* file;
+    int parts;
+    double frameLength, frameHeight; // contour 0's box from (0, 0)
+    size_t initialLines, finalLines, holes;
+    bool record;
+    const char* tubeType;
+    double recordHeight; // profileHeight of the record
+};
+class Nc1PerimeterFixtures : public ::testing::TestWithParam<TFixtureCase> {};
+
+TEST_P(Nc1PerimeterFixtures, GiveTheirLayouts)
+{
+    const auto& c = GetParam();
+    TTubeLoad l;
+    l.env.fullLayout = true;
+    l.env.cuttingLayer = true;
+    l.env.kerfWidth = 2.0;
+    l.env.cutLayerTool = 1;
+    l.env.initialCut = true;
+    l.env.finalCut = true;
+    l.dialogs.answers = {Ok};
+    ASSERT_TRUE(l.Run({ReadFixture(c.file)}));
+    EXPECT_TRUE(l.store->diagnostics.empty()) << l.store->diagnostics[0].text;
+    ASSERT_EQ(static_cast<int>(l.store->parts.size()), c.parts);
+    for (int p = 0; p < c.parts; ++p) {
+        const TContour& outer = *l.Part(p)[0];
+        double maxX = -1e300, maxY = -1e300;
+        for (const auto& q : outer)
+            maxX = std::max(maxX, q.X), maxY = std::max(maxY, q.Y);
+        EXPECT_NEAR(maxX, c.frameLength, 1e-3); // a circle's grid point may fall short of its top
+        EXPECT_NEAR(maxY, c.frameHeight, 1e-3);
+        EXPECT_EQ(l.With(TRole::InitialCutLines, p).size(), c.initialLines);
+        EXPECT_EQ(l.With(TRole::FinalCutLines, p).size(), c.finalLines);
+        const auto holes = l.With(TRole::BOHoles, p), controls = l.With(TRole::BOControlPoints, p);
+        EXPECT_EQ(holes.size() - controls.size(), c.holes);
+        const bool hasRecord = static_cast<size_t>(p) < l.layouts.size() && l.layouts[static_cast<size_t>(p)];
+        ASSERT_EQ(hasRecord, c.record);
+        if (hasRecord) {
+            EXPECT_EQ(l.layouts[static_cast<size_t>(p)]->tubeType, c.tubeType);
+            EXPECT_NEAR(l.layouts[static_cast<size_t>(p)]->profileHeight, c.recordHeight, 1e-9);
+        }
+    }
+}
+
+double Perimeter(TNc1Profile p, double H, double W, double TF, double TW, double R)
+{
+    return PerimeterLayoutOf(p, Inputs(H, W, TF, TW, R, 0)).perimeter;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, Nc1PerimeterFixtures,
+    ::testing::Values(
+        // Frame 2 (kerf + B - A) + L = 1003.6 long, the full perimeter high.
+        TFixtureCase{"i_beam_full_perimeter.nc1", 1, 1003.6, Perimeter(TNc1Profile::I, 200, 100, 8.5, 5.6, 12), 3, 3, 1,
+                     true, "", 200},
+        TFixtureCase{"u_channel_full_perimeter.nc1", 1, 803.6, Perimeter(TNc1Profile::U, 160, 70, 9.5, 5.5, 12), 3, 3, 1,
+                     true, "", 160},
+        TFixtureCase{"plate_frame_holes.nc1", 1, 1000, 300, 0, 0, 2, false, "", 0},
+        TFixtureCase{"plate_round_holes.nc1", 1, 300, 300, 0, 0, 2, false, "", 0},
+        // Two pieces; the dialog's height is the tube's shorter side.
+        TFixtureCase{"plate_bent_rect_tube.nc1", 2, 1000, 400, 1, 1, 0, true, "Rect.Tube", 110},
+        TFixtureCase{"plate_bent_pipe.nc1", 1, 1000, 339.3, 1, 1, 0, true, "Pipe", 0}),
+    [](const auto& info) {
+        std::string n = info.param.file;
+        for (auto& ch : n)
+            if (!std::isalnum(static_cast<unsigned char>(ch)))
+                ch = '_';
+        return n;
+    });
+
 } // namespace
