@@ -1,11 +1,11 @@
 #pragma once
 // Small NC1 files written in the tests and a load of them into a fresh store.
+#include "Nc1Fixture.h"
 #include "import/ImportStore.h"
 #include "import/NC1TorchConverter.h"
 #include "import/Nc1Reader.h"
 #include "platform/MessageReporter.h"
 
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -73,20 +73,6 @@ inline TTocka Centre(const TContour& c)
     for (int i = 0; i < n; ++i)
         sx += c[i].X, sy += c[i].Y;
     return {sx / n, sy / n};
-}
-
-// A fixture of tests/fixtures/nc1 as the open command delivers it: split at line feeds, trimmed.
-inline std::vector<std::string> ReadFixture(const std::string& name)
-{
-    std::ifstream in(std::string(VLT_FIXTURES_DIR) + "/nc1/" + name, std::ios::binary);
-    std::vector<std::string> lines;
-    std::string line;
-    while (std::getline(in, line)) {
-        const size_t b = line.find_first_not_of(" \t\r");
-        const size_t e = line.find_last_not_of(" \t\r");
-        lines.push_back(b == std::string::npos ? std::string() : line.substr(b, e - b + 1));
-    }
-    return lines;
 }
 
 } // namespace nc1test

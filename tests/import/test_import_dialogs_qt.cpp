@@ -1,5 +1,6 @@
 // The Qt forms of the import library's dialogs, answered by a timer while they are modal,
 // and a bent plate read through the library with the program's tube and pipe dialog.
+#include "Nc1Fixture.h"
 #include "app/ImportDialogsQt.h"
 #include "import/VltpInterface.h"
 #include "model/SettingsMirror.h"
@@ -14,7 +15,6 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <functional>
 #include <memory>
 
@@ -159,19 +159,6 @@ TEST(TubePipeDialog, ShowsTheValuesEnablesTheFieldsOfItsKindAndReturnsTheEdits)
     EXPECT_EQ(v.quantity, "1");
 }
 
-std::vector<std::string> FixtureLines(const std::string& name)
-{
-    std::ifstream in(std::string(VLT_FIXTURES_DIR) + "/nc1/" + name, std::ios::binary);
-    std::vector<std::string> lines;
-    std::string line;
-    while (std::getline(in, line)) {
-        const size_t b = line.find_first_not_of(" \t\r");
-        const size_t e = line.find_last_not_of(" \t\r");
-        lines.push_back(b == std::string::npos ? std::string() : line.substr(b, e - b + 1));
-    }
-    return lines;
-}
-
 TEST(TubePipeDialog, TheQuantityEditedForABentPlateIsTheNumberOfPiecesLoaded)
 {
     TQtImportDialogs dialogs;
@@ -196,7 +183,7 @@ TEST(TubePipeDialog, TheQuantityEditedForABentPlateIsTheNumberOfPiecesLoaded)
         });
         dlg->findChild<QPushButton*>(QStringLiteral("btnOk"))->click();
     });
-    ASSERT_TRUE(VLTDLL_LoadNC1({FixtureLines("plate_bent_rect_tube.nc1")}, {"plate_bent_rect_tube.nc1"}));
+    ASSERT_TRUE(VLTDLL_LoadNC1({ReadNc1FixtureLines("plate_bent_rect_tube.nc1")}, {"plate_bent_rect_tube.nc1"}));
     EXPECT_TRUE(tubeShown);
     EXPECT_EQ(VLTDLL_GetPartsContoursList()->size(), 3u);
     ASSERT_EQ(session->profilesLayoutsParameters.size(), 3u);

@@ -757,7 +757,7 @@ TEST_P(Nc1PerimeterFixtures, GiveTheirLayouts)
     l.env.initialCut = true;
     l.env.finalCut = true;
     l.dialogs.answers = {Ok};
-    ASSERT_TRUE(l.Run({ReadFixture(c.file)}));
+    ASSERT_TRUE(l.Run({ReadNc1FixtureLines(c.file)}));
     EXPECT_TRUE(l.store->diagnostics.empty()) << l.store->diagnostics[0].text;
     ASSERT_EQ(static_cast<int>(l.store->parts.size()), c.parts);
     for (int p = 0; p < c.parts; ++p) {
@@ -798,12 +798,6 @@ INSTANTIATE_TEST_SUITE_P(
         // Two pieces; the dialog's height is the tube's shorter side.
         TFixtureCase{"plate_bent_rect_tube.nc1", 2, 1000, 400, 1, 1, 0, true, "Rect.Tube", 110},
         TFixtureCase{"plate_bent_pipe.nc1", 1, 1000, 339.3, 1, 1, 0, true, "Pipe", 0}),
-    [](const auto& info) {
-        std::string n = info.param.file;
-        for (auto& ch : n)
-            if (!std::isalnum(static_cast<unsigned char>(ch)))
-                ch = '_';
-        return n;
-    });
+    [](const auto& info) { return FixtureTestName(info.param.file); });
 
 } // namespace
