@@ -688,6 +688,8 @@ private:
         int contour = 0;
         double radius = 0.0;
         if (counts.AKv != 3) {
+            if (!(L > 0.0) || !(h.H > 0.0))
+                Refuse(text_.SourceLine(10), "a plate without an outline needs a length and a height above 0");
             NewContourOf(b, part, {{0.0, 0.0}, {L, 0.0}, {L, h.H}, {0.0, h.H}, {0.0, 0.0}});
             SetRole(TRole::LayoutFrame, part, 0);
             contour = 1;
@@ -718,7 +720,10 @@ private:
                 }
             }
             const TContour* c0 = ContourAt(store_.parts, part, 0);
-            if (c0 == nullptr || c0->Count() < 3)
+            TRectPoints box{};
+            if (c0 != nullptr)
+                ContourBounds(store_.parts, part, 0, box);
+            if (c0 == nullptr || c0->Count() < 3 || !(box.TopRight.X - box.BottomLeft.X > 0.0))
                 Refuse(text_.SourceLine(kNc1FirstBlockLine), "the round plate's outline (AK v) gives no circle");
         }
         // Holes of every face, the bands stacked as Q (face u), P (v), Rr (o), Pv (h).

@@ -475,15 +475,35 @@ INSTANTIATE_TEST_SUITE_P(
         TRoundCase{"OriginWithRadius", "v 0.00u 0.00 100.00", 50, 150, 100}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(SimplePlate, AWidePlateWithoutAnOutlineIsRefusedWithADiagnostic)
+struct TNoPlateCase {
+    const char* name;
+    double H, W;
+    std::vector<std::string> blocks;
+    const char* cause;
+};
+class PlateWithoutAPart : public ::testing::TestWithParam<TNoPlateCase> {};
+
+TEST_P(PlateWithoutAPart, IsRefusedWithADiagnostic)
 {
+    const auto& c = GetParam();
     TLoad l;
-    const std::vector<std::string> blocks = {"BO", "v 100.00 150.00 20.00"};
-    EXPECT_FALSE(l.Run({Profile("B", 1000, 300, 60, 10, blocks)}));
+    EXPECT_FALSE(l.Run({Profile("B", 1000, c.H, c.W, 10, c.blocks)}));
     EXPECT_TRUE(l.store->parts.empty());
     ASSERT_FALSE(l.store->diagnostics.empty());
-    EXPECT_NE(l.store->diagnostics[0].text.find("without an outline"), std::string::npos);
+    EXPECT_NE(l.store->diagnostics[0].text.find(c.cause), std::string::npos) << l.store->diagnostics[0].text;
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Plates, PlateWithoutAPart,
+    ::testing::Values(
+        // Width 60 and at most 5 AK lines: no part at all.
+        TNoPlateCase{"WideWithoutOutline", 300, 60, {"BO", "v 100.00 150.00 20.00"}, "without an outline"},
+        // A frame of no height would be a part without area.
+        TNoPlateCase{"FrameWithoutHeight", 0, 0, {"BO", "v 100.00 150.00 20.00"}, "height above 0"},
+        // A round plate whose radius is 0 gives no circle.
+        TNoPlateCase{"RoundPlateWithoutRadius", 300, 0,
+                     {"AK", "v 150.00u 0.00 0.00", "v 300.00u 150.00 0.00", "v 150.00u 0.00 0.00"}, "no circle"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------------------
 // Bends.
