@@ -283,15 +283,21 @@ TEST(PerimeterLayout, ChannelWebCutLineHasNoTrimAndMAndRuKeepTheBandLayout)
 // ---------------------------------------------------------------------------------------
 // Cut lines come only from this piece's own face outlines.
 
+// The full layout for the plasma torch: cut path layer with kerf 2, initial and final cuts.
+void PlasmaFullLayout(TNc1Environment& env)
+{
+    env.fullLayout = true;
+    env.cuttingLayer = true;
+    env.kerfWidth = 2.0;
+    env.cutLayerTool = 1;
+    env.initialCut = true;
+    env.finalCut = true;
+}
+
 TEST(PerimeterCutLineSources, TooFewAkLinesGiveNoCutLinesAndADiagnosticNeverStalePositions)
 {
     TLoad l;
-    l.env.fullLayout = true;
-    l.env.cuttingLayer = true;
-    l.env.kerfWidth = 2.0;
-    l.env.cutLayerTool = 1;
-    l.env.initialCut = true;
-    l.env.finalCut = true;
+    PlasmaFullLayout(l.env);
     // A full beam first fills every face rectangle; the second file has only face v (6 AK
     // lines), the third faces u and v with 20 AK lines but no face o.
     const std::vector<TTocka> nine{{0, 0}, {250, 0}, {500, 0}, {750, 0}, {1000, 0}, {1000, 50}, {1000, 100}, {0, 100}};
@@ -770,12 +776,7 @@ TEST_P(Nc1PerimeterFixtures, GiveTheirLayouts)
 {
     const auto& c = GetParam();
     TTubeLoad l;
-    l.env.fullLayout = true;
-    l.env.cuttingLayer = true;
-    l.env.kerfWidth = 2.0;
-    l.env.cutLayerTool = 1;
-    l.env.initialCut = true;
-    l.env.finalCut = true;
+    PlasmaFullLayout(l.env);
     l.dialogs.answers = {Ok};
     ASSERT_TRUE(l.Run({ReadNc1FixtureLines(c.file)}));
     EXPECT_TRUE(l.store->diagnostics.empty()) << l.store->diagnostics[0].text;
