@@ -253,7 +253,8 @@ void TfrmNestingTable::FormShow()
                 tabs->setTabVisible(i, !settings_.chkOnlyProfileNesting);
         }
     }
-    if (settings_.chkOnlyProfileNesting && cbxNestingType->count() > 0) {
+    // At the first show the activation that follows sets the profile-only nesting type up.
+    if (settings_.chkOnlyProfileNesting && firstActivationDone && cbxNestingType->count() > 0) {
         cbxNestingType->setCurrentIndex(0);
         cbxNestingTypeChange();
     }

@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QToolButton>
 #include <QComboBox>
+#include <QLabel>
 #include <QCursor>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
@@ -270,6 +271,34 @@ TEST_F(CanvasKeysGL, RotateToolWheelTurnsOneDegreeAndFiveWithShift)
     Wheel(120, Qt::NoModifier);
     EXPECT_DOUBLE_EQ(Angle(0), 7.0);
     EXPECT_EQ(w_->CurrFunction, "Rotate");
+}
+
+TEST_F(CanvasKeysGL, PickFocusesThePartButtonReleaseShowsTheUtilisationDoubleClickRotates)
+{
+    TMainView* v = w_->View();
+    w_->CurrFunction = "Move";
+    w_->CurrIndex = -1;
+    // A point of part 1's outline ring: its bounding box's left edge, a little inward.
+    double minX = 1e300;
+    for (const auto& q : w_->partsContoursList[1][0]->Points())
+        minX = std::min(minX, q.X);
+    const QPoint at = WindowOf(minX + 1.0, Centre(1).Y);
+    QTest::mousePress(v, Qt::LeftButton, Qt::NoModifier, at);
+    EXPECT_EQ(w_->CurrIndex, 1);
+    EXPECT_EQ(w_->cbxPartsList->currentIndex(), 1);
+    EXPECT_EQ(w_->lblPartNo->text(), QStringLiteral("2"));
+    QTest::mouseRelease(v, Qt::LeftButton, Qt::NoModifier, at);
+    EXPECT_EQ(w_->AlertLines().line111.rfind("Utilisation: ", 0), 0u) << w_->AlertLines().line111;
+
+    QTest::mouseDClick(v, Qt::LeftButton, Qt::NoModifier, at);
+    EXPECT_EQ(w_->CurrFunction, "Rotate");
+    EXPECT_TRUE(w_->buttonDoubleClick);
+    EXPECT_FALSE(w_->cbxPartsList->isEnabled());
+
+    // Esc shows all parts and lays the window out (which chooses the Move tool).
+    QTest::keyClick(w_.get(), Qt::Key_Escape);
+    EXPECT_EQ(w_->CurrFunction, "Move");
+    EXPECT_TRUE(w_->timerAfterResize->isActive());
 }
 
 int main(int argc, char** argv)
