@@ -152,6 +152,9 @@ TfrmNestingTable::TfrmNestingTable(TMainWindowOptions options, QWidget* parent)
 
 TfrmNestingTable::~TfrmNestingTable()
 {
+    // The key preview is an application-wide filter: it goes before any part of the window.
+    delete keyPreview_;
+    keyPreview_ = nullptr;
     // A window destroyed without a close still stops its workers before the session goes.
     if (!closed_)
         FormCloseQuery();

@@ -117,10 +117,10 @@ private:
 };
 
 // Sees every key event of the window before its receiver (and the pointer over the
-// command panel). An event is taken at its first
-// receiver (the focused control, or the window itself); a key the window does not consume
-// goes on to the control as usual. The handlers are such that a key that propagates back
-// to the window and is seen there again changes nothing more.
+// command panel). An event is taken at its first receiver: the window's focused control
+// (whether or not the window is active), or the window itself. A key the window does not
+// consume goes on to the control as usual; the handlers are such that a key that
+// propagates back to the window and is seen there again changes nothing more.
 class TKeyPreview final : public QObject {
 public:
     TKeyPreview(TfrmNestingTable& w) : QObject(&w), w_(w) {}
@@ -137,7 +137,7 @@ protected:
         auto* widget = qobject_cast<QWidget*>(receiver);
         if (!widget || widget->window() != &w_)
             return false;
-        if (widget != &w_ && widget != QApplication::focusWidget())
+        if (widget != &w_ && widget != w_.focusWidget())
             return false;
         auto* key = static_cast<QKeyEvent*>(e);
         if (e->type() == QEvent::KeyRelease) {

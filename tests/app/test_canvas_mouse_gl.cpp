@@ -106,8 +106,6 @@ TEST_F(CanvasMouseGL, MoveToolDragsThePartByTheUnprojectedTravel)
 
     // The press captured the part: Ctrl+Z takes the drag back, an empty history disables Undo.
     ASSERT_TRUE(w_->miUndo->isEnabled());
-    w_->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(w_.get()));
     QTest::keyClick(w_.get(), Qt::Key_Z, Qt::ControlModifier);
     EXPECT_DOUBLE_EQ(w_->centerPartsRotation[0].X, c0.X);
     EXPECT_DOUBLE_EQ(w_->centerPartsRotation[0].Y, c0.Y);
@@ -147,8 +145,9 @@ protected:
         // Placed by hand: the sheet marks follow the new places.
         for (int p : {0, 1})
             ItemInTable(*w_, w_->partsContoursList, w_->irregularSheet, p, false);
+        // Keys reach the window's shortcuts whether or not a busy display activates it.
         w_->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(w_.get()));
+        (void)QTest::qWaitForWindowActive(w_.get(), 2000);
     }
     void Place(int p, double x, double y)
     {
@@ -206,8 +205,8 @@ TEST_F(CanvasKeysGL, CtrlArrowsNudgeOnlyWithTheMoveToolAndArrowsStepThroughThePa
     QTest::keyClick(w_->cbxPartsList, Qt::Key_Right);
     EXPECT_EQ(w_->CurrIndex, 1);
     EXPECT_EQ(w_->cbxPartsList->currentIndex(), 1);
-    EXPECT_EQ(QApplication::focusWidget(), w_->View());
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
+    EXPECT_EQ(w_->focusWidget(), w_->View());
+    QTest::keyClick(w_->focusWidget(), Qt::Key_Left);
     EXPECT_EQ(w_->CurrIndex, 0);
 }
 
