@@ -141,6 +141,8 @@ TfrmNestingTable::TfrmNestingTable(TMainWindowOptions options, QWidget* parent)
     buildControls();
     buildReportControls();
     setupPartLoading();
+    buildPreviewControls();
+    buildToolControls();
     FormCreate();
     createSettingsDialog();
     // The import library asks its unit and piece-mark questions through these forms.
@@ -896,6 +898,7 @@ void TfrmNestingTable::RefreshView() { FormPaint(); }
 
 void TfrmNestingTable::FormPaint()
 {
+    RunGeometryScanBeforePaint();
     if (view_)
         view_->update();
 }
@@ -984,6 +987,7 @@ void TfrmNestingTable::paintSheetView(TPainter& painter, const TDrawList* progre
         SendDrawList(list, p);
     };
     env.hooks.DrawSheetInfoText = [this](TPainter& p) { DrawSheetInfoText(*this, p); };
+    installCanvasToolHooks(env.hooks);
     FormPaintPass(*this, painter, env);
 }
 
