@@ -71,6 +71,11 @@ void TfrmNestingTable::miUndoClick()
 
 void TfrmNestingTable::FormMouseDown(QMouseEvent* e)
 {
+    // While the cutting preview runs a press only holds the picture until the release.
+    if (startCut && cuttingPreview) {
+        setUpdatesEnabled(false);
+        return;
+    }
     const QPoint p = e->position().toPoint();
     applyMouseResult(CanvasMouseDown(*this, *mouseState_, ButtonOf(e), p.x(), p.y()));
 }
@@ -83,6 +88,8 @@ void TfrmNestingTable::FormMouseMove(QMouseEvent* e)
 
 void TfrmNestingTable::FormMouseUp(QMouseEvent* e)
 {
+    if (!updatesEnabled())
+        setUpdatesEnabled(true);
     const QPoint p = e->position().toPoint();
     applyMouseResult(CanvasMouseUp(*this, *mouseState_, ButtonOf(e), p.x(), p.y()));
 }

@@ -120,6 +120,12 @@ TEST_F(CuttingPreviewGL, StepsThroughTheOrder)
     ASSERT_TRUE(QTest::qWaitFor([&] { return w->currTockaStrojaIndex > before; }, 1000));
     EXPECT_EQ((w->currTockaStrojaIndex - before) % 15, 0);
 
+    // A press while the preview runs holds the picture until the release.
+    QTest::mousePress(w->View(), Qt::LeftButton, {}, QPoint(100, 100));
+    EXPECT_FALSE(w->updatesEnabled());
+    QTest::mouseRelease(w->View(), Qt::LeftButton, {}, QPoint(100, 100));
+    EXPECT_TRUE(w->updatesEnabled());
+
     // Stepping back shows the previous position.
     w->btnPrevItem->click();
     EXPECT_EQ(w->orderIndex, 0);
