@@ -26,17 +26,20 @@ void ClosedSegments(const TContour& c, const TDrawColour& colour, TDrawList& out
 void Circles(TNestingSession& s, const TockePatternsLayouts& points, double radius, const TDrawColour& colour,
              TDrawList& out)
 {
-    for (const TTocka& q : points) {
-        TockePatternsLayouts circle;
-        nacrtajKruznicuOdZadanogKutaDoZadanogKuta(s, 0.0, 360.0, q.X, -q.Y, radius, 10, colour.r, colour.g, colour.b,
-                                                  0.0, false, "CIRCLE", circle);
-        out.Begin(TPrimitive::LineStrip, colour, 1.0);
-        for (const TTocka& t : circle) out.Vertex(t.X, t.Y);
-        out.EndAtLeast(2);
-    }
+    for (const TTocka& q : points) BuildViewCircle(s, q.X, -q.Y, radius, colour, out);
 }
 
 } // namespace
+
+void BuildViewCircle(TNestingSession& s, double x, double y, double radius, const TDrawColour& colour, TDrawList& out)
+{
+    TockePatternsLayouts circle;
+    nacrtajKruznicuOdZadanogKutaDoZadanogKuta(s, 0.0, 360.0, x, y, radius, 10, colour.r, colour.g, colour.b, 0.0, false,
+                                              "CIRCLE", circle);
+    out.Begin(TPrimitive::LineStrip, colour, 1.0);
+    for (const TTocka& t : circle) out.Vertex(t.X, t.Y);
+    out.EndAtLeast(2);
+}
 
 void nacrtajPatternsLayoutTEST(const TNestingSession& s, const PartsContoursList& A, const PartsContoursList& B,
                                TDrawList& out)

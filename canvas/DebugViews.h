@@ -35,6 +35,9 @@ TTocka BoundingBoxCentre(const TockePatternsLayouts& polygon);
 // The area label: area / 10000 with two decimals, "." and no grouping, then ".0".
 std::string EmptyAreaLabel(double area);
 
+// A full circle of the views about (x, y) in view coordinates, width 1.
+void BuildViewCircle(TNestingSession& s, double x, double y, double radius, const TDrawColour& colour, TDrawList& out);
+
 // Step 16 of the pass: the views above in the pass's order. While an engine worker runs the
 // workers' sets are not read (the engines publish their picture through the progress
 // snapshot); nestConfigTockeArrayTEST is emptied after it is drawn.

@@ -1,6 +1,6 @@
 #include "canvas/GeometryScan.h"
 
-#include "geometry/ArcTessellation.h"
+#include "canvas/DebugViews.h"
 #include "geometry/Crossings.h"
 #include "model/NestingSession.h"
 #include "platform/MessageReporter.h"
@@ -21,16 +21,6 @@ bool Scannable(const TNestingSession& s, int p)
 {
     return p >= 0 && ValidPartIndex(p) && static_cast<size_t>(p) < s.partsContoursList.size() &&
            static_cast<size_t>(p) < s.deletedPatternIndex.size() && s.deletedPatternIndex[static_cast<size_t>(p)] == -1;
-}
-
-void Circle(TNestingSession& s, double x, double y, double radius, const TDrawColour& colour, TDrawList& out)
-{
-    TockePatternsLayouts points;
-    nacrtajKruznicuOdZadanogKutaDoZadanogKuta(s, 0.0, 360.0, x, y, radius, 10, colour.r, colour.g, colour.b, 0.0,
-                                              false, "CIRCLE", points);
-    out.Begin(TPrimitive::LineStrip, colour, 1.0);
-    for (const TTocka& t : points) out.Vertex(t.X, t.Y);
-    out.EndAtLeast(2);
 }
 
 } // namespace
@@ -105,9 +95,9 @@ void BuildSelfIntersectionScan(TNestingSession& s, int p, const TCanvasColours& 
     }
     const TTocka m = s.tockeIntersectCheck[static_cast<size_t>(p)];
     if (!IsCrossing(m)) return;
-    Circle(s, m.X, -m.Y, 100.0, TDrawColour{0.9, 0.2, 0.0}, out);
-    Circle(s, m.X, -m.Y, 50.0, TDrawColour{0.9, 0.6, 0.4}, out);
-    Circle(s, m.X, -m.Y, 10.0, TDrawColour{0.9, 0.8, 0.7}, out);
+    BuildViewCircle(s, m.X, -m.Y, 100.0, TDrawColour{0.9, 0.2, 0.0}, out);
+    BuildViewCircle(s, m.X, -m.Y, 50.0, TDrawColour{0.9, 0.6, 0.4}, out);
+    BuildViewCircle(s, m.X, -m.Y, 10.0, TDrawColour{0.9, 0.8, 0.7}, out);
     out.Begin(TPrimitive::Lines, TDrawColour{0.8, 0.3, 0.3}, 1.0);
     for (const TTocka d : {TTocka{500, 0}, TTocka{-500, 0}, TTocka{0, -500}, TTocka{0, 500}}) {
         out.Vertex(m.X, -m.Y);

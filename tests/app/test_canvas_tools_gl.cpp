@@ -5,6 +5,7 @@
 #include "app/GapLengthWindow.h"
 #include "app/MainView.h"
 #include "app/NestingTable.h"
+#include "tests/canvas/CanvasTestUtil.h"
 #include "canvas/GeometryScan.h"
 #include "model/SettingsMirror.h"
 #include "platform/MessageReporter.h"
@@ -32,7 +33,7 @@ PContour Polygon(std::initializer_list<TTocka> points)
     return c;
 }
 
-PContour Rect(double x0, double y0, double x1, double y1) { return Polygon({{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}}); }
+using canvas_test::Rect;
 
 double Width(const TContour& c)
 {
@@ -139,7 +140,7 @@ TEST_F(CanvasToolsGL, BrowsingWithTheGeometryCheckMarksACrossing)
         EXPECT_EQ(beeps, 2);
         bool cross = false;
         for (const auto* prim : rec.Of(TPrimitive::Lines))
-            cross = cross || (std::fabs(prim->colour.r - 0.8) < 1e-9 && std::fabs(prim->colour.g - 0.3) < 1e-9);
+            cross = cross || canvas_test::SameColour(prim->colour, 0.8, 0.3, 0.3);
         EXPECT_TRUE(cross);
     }
 

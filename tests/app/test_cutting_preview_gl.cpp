@@ -4,6 +4,7 @@
 // the part being cut and the travel path.
 #include "app/MainView.h"
 #include "app/NestingTable.h"
+#include "tests/canvas/CanvasTestUtil.h"
 #include "platform/MessageReporter.h"
 #include "view/RecordingPainter.h"
 
@@ -18,21 +19,9 @@
 
 namespace {
 
-PContour Rect(double x0, double y0, double x1, double y1)
-{
-    auto c = NewContour();
-    c->Add(x0, y0);
-    c->Add(x1, y0);
-    c->Add(x1, y1);
-    c->Add(x0, y1);
-    c->Add(x0, y0);
-    return c;
-}
+using canvas_test::Rect;
 
-bool IsColour(const TRecordedColour& c, double r, double g, double b)
-{
-    return std::fabs(c.r - r) < 1e-9 && std::fabs(c.g - g) < 1e-9 && std::fabs(c.b - b) < 1e-9;
-}
+using canvas_test::SameColour;
 
 class CuttingPreviewGL : public ::testing::Test {
 protected:
@@ -98,7 +87,7 @@ TEST_F(CuttingPreviewGL, StepsThroughTheOrder)
         const TRecordingPainter rec = Pass();
         bool outlined = false;
         for (const auto& prim : rec.primitives)
-            outlined = outlined || (prim.width == 5.0 && IsColour(prim.colour, 0.9, 0.9, 0.2));
+            outlined = outlined || (prim.width == 5.0 && SameColour(prim.colour, 0.9, 0.9, 0.2));
         EXPECT_TRUE(outlined);
     }
 
@@ -110,7 +99,7 @@ TEST_F(CuttingPreviewGL, StepsThroughTheOrder)
         const TRecordingPainter rec = Pass();
         bool head = false;
         for (const auto* prim : rec.Of(TPrimitive::Lines))
-            head = head || IsColour(prim->colour, 0.9, 0.9, 0.9);
+            head = head || SameColour(prim->colour, 0.9, 0.9, 0.9);
         EXPECT_TRUE(head);
     }
     // The head advances 15 points a tick at speed 5, in the timer, not in the pass.
@@ -139,7 +128,7 @@ TEST_F(CuttingPreviewGL, StepsThroughTheOrder)
     EXPECT_TRUE(QTest::qWaitFor([&] { return !w->pnlCuttingPreview->isVisible(); }, 3000));
     const TRecordingPainter rec = Pass();
     for (const auto& prim : rec.primitives)
-        EXPECT_FALSE(IsColour(prim.colour, 0.9, 0.5, 0.9));
+        EXPECT_FALSE(SameColour(prim.colour, 0.9, 0.5, 0.9));
 }
 
 TEST_F(CuttingPreviewGL, SpeedZeroKeepsTheHeadOnItsPart)
