@@ -142,6 +142,8 @@ TfrmNestingTable::TfrmNestingTable(TMainWindowOptions options, QWidget* parent)
     buildReportControls();
     setupPartLoading();
     setupKeyboard();
+    buildPreviewControls();
+    buildToolControls();
     FormCreate();
     createSettingsDialog();
     // The import library asks its unit and piece-mark questions through these forms.
@@ -894,6 +896,7 @@ void TfrmNestingTable::RefreshView() { FormPaint(); }
 
 void TfrmNestingTable::FormPaint()
 {
+    RunGeometryScanBeforePaint();
     if (view_)
         view_->update();
 }
@@ -982,6 +985,7 @@ void TfrmNestingTable::paintSheetView(TPainter& painter, const TDrawList* progre
         SendDrawList(list, p);
     };
     env.hooks.DrawSheetInfoText = [this](TPainter& p) { DrawSheetInfoText(*this, p); };
+    installCanvasToolHooks(env.hooks);
     FormPaintPass(*this, painter, env);
 }
 

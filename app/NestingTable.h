@@ -30,7 +30,9 @@ class QListWidget;
 class QMenu;
 class QPushButton;
 class QScrollArea;
+class QSlider;
 class TDrawList;
+struct TSheetViewHooks;
 class TPainter;
 class QTimer;
 class QToolBar;
@@ -46,6 +48,7 @@ class TMainWindowSettingsHost;
 class TQtMessageReporter;
 class TfrmSettings;
 class TfrmUtilisationReport;
+class TfrmGapLength;
 class TfrmUtilisationCalculation;
 class TQtImportDialogs;
 namespace vltp {
@@ -267,6 +270,30 @@ public:
     void sbmNestingareaClick();
     void sbmTotalSheetClick();
     void btnCalculateAreaWeightClick();
+    // ---- Cutting preview (NestingTablePreview.cpp) ----
+    // Opens or closes the preview panel; the opening runs the nesting-area report first.
+    void btnStartCutPreviewClick();
+    // The next and previous step of the preview: the part and its head travel.
+    void btnNextItemClick();
+    void btnPrevItemClick();
+    // 400 ms: the next part follows (the previous one when stepping backwards).
+    void timerCutOrderTimer();
+    // 50 ms: the head advances by 3 x the speed bar's position, then the view repaints.
+    void TimerTockaPutanjeStrojaTimer();
+    // 10 ms: one step of the panel's slide.
+    void timerSlowPopupTimer();
+    QWidget* pnlCuttingPreview = nullptr;
+    QPushButton *btnPrevItem = nullptr, *btnNextItem = nullptr;
+    QSlider* trCuttingSpeed = nullptr;
+
+    // ---- Part tools (NestingTableTools.cpp) ----
+    // Cuts the focused part across near the sheet's far edge after asking for the gap.
+    void ToolActionsCutLargePart();
+    TfrmGapLength* frmGapLength = nullptr;
+    QAction* actCutLargePart = nullptr;
+    // The system beep of the geometry check (replaceable, so that tests count it).
+    std::function<void()> beep;
+
     TfrmUtilisationReport* frmUtilisationReport = nullptr;
     TfrmUtilisationCalculation* frmUtilisationCalculation = nullptr;
     QPushButton* btnCalculateAreaWeight = nullptr;
@@ -290,6 +317,24 @@ private:
     void buildControls();
     void buildToolBar();
     void buildReportControls();
+    void buildPreviewControls();
+    void buildToolControls();
+    // The pass's hooks of the cutting preview, the geometry scan and the debug views.
+    void installCanvasToolHooks(TSheetViewHooks& hooks);
+    // In the scanning tool: the geometry check of the focused part, before the repaint it
+    // precedes (its beeps, labels and messages never come from a paint).
+    void RunGeometryScanBeforePaint();
+    bool workerRunning() const;
+    // Builds the head travel of the step just taken and starts the head (or, when it has
+    // nowhere to go, the next step's timer).
+    void startCutPreviewTravel();
+    // The preview's drawing on the pass's hooks.
+    void drawCutPreview(TPainter& p);
+    void drawCutPreviewPath(TPainter& p);
+    bool previewSlideOpening_ = true;
+    int previewSlideWidth_ = 0;
+    // The window-update lock of the preview (setUpdatesEnabled(false) on the window).
+    bool previewUpdatesLocked_ = false;
     // Reads the mirrored settings into the session fields; the arc point distance only
     // when asked (it stays 0.1 after start-up).
     void readSettingsMirror(bool withArcPointsDistance = false);

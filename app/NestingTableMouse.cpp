@@ -91,6 +91,11 @@ void TfrmNestingTable::miUndoClick()
 
 void TfrmNestingTable::FormMouseDown(QMouseEvent* e)
 {
+    // While the cutting preview runs a press only holds the picture until the release.
+    if (startCut && cuttingPreview) {
+        setUpdatesEnabled(false);
+        return;
+    }
     const QPoint p = e->position().toPoint();
     const TCanvasMouseResult r = CanvasMouseDown(*this, *mouseState_, ButtonOf(e), p.x(), p.y(), CanvasEditLocked());
     if (r.freezeDrawing && view_) {
@@ -113,6 +118,8 @@ void TfrmNestingTable::FormMouseUp(QMouseEvent* e)
 {
     if (view_ && !view_->updatesEnabled())
         view_->setUpdatesEnabled(true);
+    if (!updatesEnabled())
+        setUpdatesEnabled(true);
     const QPoint p = e->position().toPoint();
     applyMouseResult(CanvasMouseUp(*this, *mouseState_, ButtonOf(e), p.x(), p.y(), CanvasEditLocked()));
 }

@@ -4,7 +4,9 @@
 #include "app/NestingTable.h"
 
 #include "app/MainView.h"
+#include "canvas/GeometryScan.h"
 #include "canvas/PartTransforms.h"
+#include "canvas/ScrapSheet.h"
 #include "geometry/PartFill.h"
 #include "parts/IdenticalParts.h"
 #include "parts/PartPlacement.h"
@@ -137,7 +139,7 @@ void TfrmNestingTable::setupPartLoading()
     connect(timerRotation, &QTimer::timeout, this, [this] { timerRotationTimer(); });
     connect(LastRepaintAfterNesting, &QTimer::timeout, this, [this] { LastRepaintAfterNestingTimer(); });
     connect(LastClickOnWindow, &QTimer::timeout, this, [this] { LastClickOnWindowTimer(); });
-    connect(TimerTockaPutanjeStroja, &QTimer::timeout, this, [this] { RefreshView(); });
+    connect(TimerTockaPutanjeStroja, &QTimer::timeout, this, [this] { TimerTockaPutanjeStrojaTimer(); });
     connect(TimerSheetRotationBlink, &QTimer::timeout, this, [this] { TimerSheetRotationBlinkTimer(); });
     // Holding a navigation button repeats its step (every 100 ms, every 25 ms after 500 ms).
     const auto startRepeat = [this](int arrow) {
@@ -243,6 +245,9 @@ void TfrmNestingTable::PartButtonClick(int index)
     const int copies = KalkulirajBrojItema(*this, false, cbxPartsList->currentText().toStdString(), "SELECTED", index);
     lblStatusItemCount->setText(QString::number(copies));
     CurrFunction = "Move";
+    // Browsing with the geometry check on scans each part shown.
+    if (selectedPartsList.empty() && settingsMirror && settingsMirror->chckPartsGeometryCheck && !buttonDoubleClick)
+        CurrFunction = kScanningPartGeometry;
     RefreshView();
     // Keep the focused button in the box's view: scrolled to when it lies right of the
     // window's width, back to the start when it lies left of the scrolled position.
@@ -783,9 +788,12 @@ void TfrmNestingTable::TimerSetPartsColorTimer()
 
 void TfrmNestingTable::timerRotationTimer()
 {
-    // Without a focused part the tick belongs to the scrap sheet rotation.
-    if (CurrIndex < 0)
+    // Without a focused part the tick turns the current scrap sheet.
+    if (CurrIndex < 0) {
+        if (RotateScrapSheet(*this, scrapSheetNFCurrIndex))
+            FormPaint();
         return;
+    }
     const bool shift = QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier);
     PatternRotationCIRCLE(*this, partsContoursList, centerPartsRotation, PartsContoursListKERF_CHECK,
                           centerPartsRotationKERF, vertexPartsList, CurrIndex, RotationCircleCenterX,

@@ -2,6 +2,7 @@
 
 #include "geometry/Primitives.h"
 #include "model/NestingSession.h"
+#include "platform/PlainText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -123,4 +124,27 @@ void CutPreviewStepBack(TNestingSession& s)
     const int n = static_cast<int>(s.cuttOrderIndex.size());
     if (s.orderIndex >= n) s.orderIndex = n - 1;
     s.currCutOrderIndex = s.cuttOrderIndex[static_cast<size_t>(s.orderIndex)];
+}
+
+void CutPreviewStepNext(TNestingSession& s)
+{
+    s.tockePutanjeStroja.clear();
+    if (s.cuttOrderIndex.empty()) return;
+    s.startCut = true;
+    s.cuttingPreviewDirection = true;
+    s.orderIndex += 1;
+    if (s.orderIndex < 0 || static_cast<size_t>(s.orderIndex) >= s.cuttOrderIndex.size()) {
+        s.orderIndex = 0;
+        s.cutPathPoints.clear();
+        s.cutPointCounter = 0;
+        s.cutOrderCuttedParts.fill(false);
+    }
+    s.currCutOrderIndex = s.cuttOrderIndex[static_cast<size_t>(s.orderIndex)];
+    s.CurrFunction = "Select";
+}
+
+bool CutPreviewDrawable(const TNestingSession& s)
+{
+    return TrimSpaces(s.CurrFunction) != "Zoom" && s.cuttingPreview && (s.loadingItemsDraw == 2 || s.loadingItemsDraw == 3) &&
+           !s.cuttOrderIndex.empty() && s.currCutOrderIndex > -1;
 }

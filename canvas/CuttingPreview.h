@@ -39,3 +39,14 @@ void BuildCutPreviewPath(const TNestingSession& s, TDrawList& out);
 // The step back of the preview: orderIndex - 1, 1 when that is negative, clamped to the
 // order (a one-part order stays at 0); currCutOrderIndex follows. The travel is emptied.
 void CutPreviewStepBack(TNestingSession& s);
+
+// The next-item step: the travel is emptied, startCut and cuttingPreviewDirection are set,
+// orderIndex advances (past the last position it returns to 0 and the path, its counter and
+// cutOrderCuttedParts are emptied too), currCutOrderIndex follows and "Select" becomes the
+// tool. Nothing but the travel changes for an empty order.
+void CutPreviewStepNext(TNestingSession& s);
+
+// True when the pass would draw the preview's travel, head and part: the tool is not
+// "Zoom", the preview is active, the drawing state is 2 or 3, the order is not empty and a
+// part is chosen.
+bool CutPreviewDrawable(const TNestingSession& s);

@@ -2,6 +2,7 @@
 
 #include "canvas/Dragging.h"
 #include "canvas/PartTransforms.h"
+#include "canvas/ScrapSheet.h"
 #include "canvas/Undo.h"
 #include "geometry/LayoutServices.h"
 #include "geometry/Overlap.h"
@@ -259,10 +260,13 @@ TCanvasMouseResult CanvasMouseDown(TNestingSession& s, TCanvasMouseState& st, TC
         s.IsBeamLayoutNestingType = s.NESTING_TYPE == "PROFILES";
         r.undoCaptured = CaptureUndoPart(s, s.CurrIndex);
     }
-    if (edit && left && s.CurrFunction == "Select") {
+    if (edit && s.CurrFunction == "Select" && PointInCurrentScrapSheet(s, s.worldXYZ.X, s.worldXYZ.Y)) {
+        // A press inside the current scrap sheet's outline drags the outline.
+        s.CurrFunction = "ScrapMove";
+    } else if (edit && left && s.CurrFunction == "Select") {
         s.CurrFunction = s.CurrIndex >= 0 ? "Move" : "Select";
     }
-    if (s.CurrIndex < 0 && !r.showFocusList)
+    if (s.CurrIndex < 0 && !r.showFocusList && s.CurrFunction != "ScrapMove")
         s.CurrFunction = "Select";
     if (left && s.CurrFunction == "Select") {
         // A press in Select drops a group that followed the cursor and starts a rectangle.
@@ -300,6 +304,10 @@ TCanvasMouseResult CanvasMouseMove(TNestingSession& s, TCanvasMouseState& st, in
             ReportStepFailure(s, TMsgKind::Information, MovePartErrorText);
         }
         r.repaint = true;
+        return r;
+    }
+    if (edit && s.CurrFunction == "ScrapMove" && s.leftButtonPressed) {
+        r.repaint = MoveScrapSheet(s, st.prevMMX, st.prevMMY, s.worldMMXYZ.X, s.worldMMXYZ.Y);
         return r;
     }
     if (s.CurrFunction != "Select")
@@ -387,6 +395,8 @@ TCanvasMouseResult CanvasMouseUp(TNestingSession& s, TCanvasMouseState& st, TCan
                 ItemInTable(s, s.partsContoursList, s.irregularSheet, p, s.IsBeamLayoutNestingType);
         }
     }
+    if (edit && s.CurrFunction == "ScrapMove" && s.leftButtonPressed)
+        MoveScrapSheet(s, st.prevMMX, st.prevMMY, s.worldMMXYZ.X, s.worldMMXYZ.Y);
     if (s.CurrFunction != "Rotate" && s.CurrFunction != "ScrapMove" && s.CurrIndex == -1)
         s.CurrFunction = "Select";
     if (s.CurrFunction == "ScrapMove")
@@ -440,7 +450,10 @@ TCanvasMouseResult CanvasMouseWheel(TNestingSession& s, TCanvasMouseState& st, i
         r.repaint = true;
         return r;
     }
-    if (!EditingAllowed(s, AEditLocked) || !FocusedValid(s))
+    if (!EditingAllowed(s, AEditLocked))
+        return r;
+    const bool scrap = s.CurrIndex < 0;
+    if (!scrap && !FocusedValid(s))
         return r;
     // High-resolution wheels send fractions of a notch: one step per 120 accumulated.
     st.wheelRotationRest += ADelta;
@@ -451,6 +464,11 @@ TCanvasMouseResult CanvasMouseWheel(TNestingSession& s, TCanvasMouseState& st, i
         if ((!up && s.PartRotationAngle > 0) || (up && s.PartRotationAngle < 0)) {
             s.PartRotationAngle = -s.PartRotationAngle;
             s.ScrapRotationAngle = -s.ScrapRotationAngle;
+        }
+        if (scrap) {
+            // Without a focused part the wheel turns the current scrap sheet.
+            RotateScrapSheet(s, s.scrapSheetNFCurrIndex);
+            continue;
         }
         PatternRotationCIRCLE(s, s.partsContoursList, s.centerPartsRotation, s.PartsContoursListKERF_CHECK,
                               s.centerPartsRotationKERF, s.vertexPartsList, s.CurrIndex, s.RotationCircleCenterX,

@@ -298,8 +298,13 @@ public:
     bool partsReducedKerf = false;
     int32_t partsReducedKerfStartIndex = 0;
     int32_t partsReducedKerfEndIndex = 0;
-    bool similarVerticesTEST = false;
-    bool matrixHolesTEST = false;
+    // Debug drawing data left by the engines and the adjustment modes (drawn with DRAW_TEST):
+    // vertices found similar, empty areas between parts, candidate configuration points and
+    // distance points.
+    TockePatternsLayouts similarVerticesTEST;
+    std::vector<TockePatternsLayouts> matrixHolesTEST;
+    TockePatternsLayouts nestConfigTockeArrayTEST;
+    TockePatternsLayouts partsDistanceTEST;
     bool nestingRegionDrawTEST = false;
 
     // Alert lines drawn over the view; empty = not shown. Workers write
@@ -408,6 +413,8 @@ public:
     int32_t currTockaStrojaIndex = 0;
     int32_t orderIndex = 0;
     bool startCut = false;
+    // A part was dragged since the cutting order was last built.
+    bool movedPart = false;
     bool duplicateMode = false;
     bool LoadItems = false;
     int32_t loadingItemsDraw = 0;
@@ -417,6 +424,8 @@ public:
     int32_t numberOfTables = 0;
     int32_t scrapSheetNFCounter = 0;
     int32_t scrapSheetNFCurrIndex = -1;
+    // Centre of the scrap sheet rotation; (0, 0) until the Rotate tool computes it.
+    double ScrapSheetRotationCenterX = 0.0, ScrapSheetRotationCenterY = 0.0;
     bool IsAnySplineEntity = false;
     bool anyLeadinDrawnSaveCheck = false;
     int32_t overlapedCounterReducer = 0;

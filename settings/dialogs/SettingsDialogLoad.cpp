@@ -805,6 +805,7 @@ void TfrmSettings::FillMirror()
     m.chkMarkerMirror = v.markerMirror;
     m.chkNC1TorchConversion = v.nc1TorchConversion;
     m.edKerfWidth = v.kerfWidth;
+    m.edFinalScrapDistance = v.finalScrapDistance;
     m.edTrimLineToDegrees = v.trimLineToDegrees;
     m.edMinWebRadius = v.minWebRadius;
     m.cbxPieceMarkSize = v.pieceMarkSize;

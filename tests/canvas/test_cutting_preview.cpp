@@ -150,3 +150,49 @@ TEST(CutPreview, SteppingBack)
 }
 
 } // namespace
+
+namespace {
+
+TEST(CutPreview, NextStepWrapsToTheFirstPartWithAnEmptyPath)
+{
+    TPreviewFixture f({100, 100}, {500, 100});
+    f.s->CurrFunction = "Move";
+    f.s->orderIndex = -1;
+    CutPreviewStepNext(*f.s);
+    EXPECT_EQ(f.s->orderIndex, 0);
+    EXPECT_EQ(f.s->currCutOrderIndex, 0);
+    EXPECT_TRUE(f.s->startCut);
+    EXPECT_TRUE(f.s->cuttingPreviewDirection);
+    EXPECT_EQ(f.s->CurrFunction, "Select");
+    CutPreviewStepNext(*f.s);
+    EXPECT_EQ(f.s->orderIndex, 1);
+    MakeCutPreviewTravelPath(*f.s, 1);
+    f.s->cutOrderCuttedParts[1] = true;
+    ASSERT_GT(f.s->cutPointCounter, 0);
+    // Past the last position: back to the first part, path and marks emptied.
+    CutPreviewStepNext(*f.s);
+    EXPECT_EQ(f.s->orderIndex, 0);
+    EXPECT_EQ(f.s->cutPointCounter, 0);
+    EXPECT_TRUE(f.s->cutPathPoints.empty());
+    EXPECT_FALSE(f.s->cutOrderCuttedParts[1]);
+    EXPECT_TRUE(f.s->tockePutanjeStroja.empty());
+}
+
+TEST(CutPreview, DrawnOnlyInItsStates)
+{
+    TPreviewFixture f({100, 100}, {500, 100});
+    f.s->cuttingPreview = true;
+    f.s->loadingItemsDraw = 3;
+    f.s->currCutOrderIndex = 0;
+    EXPECT_TRUE(CutPreviewDrawable(*f.s));
+    f.s->CurrFunction = " Zoom ";
+    EXPECT_FALSE(CutPreviewDrawable(*f.s));
+    f.s->CurrFunction = "Select";
+    f.s->loadingItemsDraw = 1;
+    EXPECT_FALSE(CutPreviewDrawable(*f.s));
+    f.s->loadingItemsDraw = 2;
+    f.s->currCutOrderIndex = -1;
+    EXPECT_FALSE(CutPreviewDrawable(*f.s));
+}
+
+} // namespace
