@@ -47,6 +47,7 @@ class TfrmSettings;
 class TfrmUtilisationReport;
 class TfrmUtilisationCalculation;
 class TQtImportDialogs;
+class TPartTools;
 namespace vltp {
 class TImportDialogs;
 }
@@ -115,6 +116,8 @@ public:
 
     // The settings dialog, created once after the window (null without a database).
     TfrmSettings* frmSettings = nullptr;
+    // The small windows and the part tools' commands (app/PartToolsActions.h).
+    std::unique_ptr<TPartTools> partTools;
 
     // Event handlers.
     void FormActivate();
