@@ -14,7 +14,7 @@ void Send(TPainter& painter, const std::vector<TDialStroke>& strokes)
         painter.SetColor(s.r, s.g, s.b);
         v.clear();
         for (const TTocka& p : s.vertices)
-            v.push_back({static_cast<float>(p.X), static_cast<float>(p.Y)});
+            v.push_back({p.X, p.Y});
         painter.Draw(s.strip ? TPrimitive::LineStrip : TPrimitive::Lines, v.data(), v.size());
     }
 }

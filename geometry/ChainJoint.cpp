@@ -12,6 +12,7 @@ namespace {
 constexpr double ScanStartBest = 10000000.0;
 constexpr double ScanLineRight = 10000.0;
 constexpr double MinBridgeEdge = 10.0;
+constexpr double ChainMaxScanHeight = 1000000.0;
 
 struct TEdge {
     TTocka a, b;
@@ -71,7 +72,9 @@ bool CreateChainBetweenTwoParts(TNestingSession& session, PartsContoursList& set
         return false;
     const double top = std::max(r1.TopRight.Y, r2.TopRight.Y);
     const double bottom = std::min(r1.BottomLeft.Y, r2.BottomLeft.Y);
-    if (!std::isfinite(top) || !std::isfinite(bottom))
+    // One scan line a millimetre: a joint height beyond ChainMaxScanHeight is refused
+    // rather than scanned (and the line count stays a small integer).
+    if (!std::isfinite(top) || !std::isfinite(bottom) || !(top - bottom >= 0.0) || top - bottom > ChainMaxScanHeight)
         return false;
 
     const std::vector<TEdge> e1 = EdgesOf(*outer1);
