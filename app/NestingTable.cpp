@@ -4,6 +4,7 @@
 #include "app/ImportDialogsQt.h"
 #include "app/MainView.h"
 #include "app/SettingsHost.h"
+#include "app/PartToolsActions.h"
 #include "app/core/UpdateCheck.h"
 #include "canvas/AreaReport.h"
 #include "canvas/MouseInput.h"
@@ -146,6 +147,7 @@ TfrmNestingTable::TfrmNestingTable(TMainWindowOptions options, QWidget* parent)
     buildToolControls();
     FormCreate();
     createSettingsDialog();
+    partTools = std::make_unique<TPartTools>(*this);
     // The import library asks its unit and piece-mark questions through these forms.
     if (!options_.importDialogs)
         importDialogs_ = std::make_unique<TQtImportDialogs>(this);
@@ -986,6 +988,7 @@ void TfrmNestingTable::paintSheetView(TPainter& painter, const TDrawList* progre
     };
     env.hooks.DrawSheetInfoText = [this](TPainter& p) { DrawSheetInfoText(*this, p); };
     installCanvasToolHooks(env.hooks);
+    env.hooks.DrawRotationDials = [](TPainter& p, double x, double y) { DrawPartRotationDials(p, x, y); };
     FormPaintPass(*this, painter, env);
 }
 

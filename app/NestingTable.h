@@ -51,6 +51,7 @@ class TfrmUtilisationReport;
 class TfrmGapLength;
 class TfrmUtilisationCalculation;
 class TQtImportDialogs;
+class TPartTools;
 namespace vltp {
 class TImportDialogs;
 }
@@ -119,6 +120,8 @@ public:
 
     // The settings dialog, created once after the window (null without a database).
     TfrmSettings* frmSettings = nullptr;
+    // The small windows and the part tools' commands (app/PartToolsActions.h).
+    std::unique_ptr<TPartTools> partTools;
 
     // Event handlers.
     void FormActivate();

@@ -1,6 +1,7 @@
 #include "app/SettingsHost.h"
 
 #include "app/NestingTable.h"
+#include "app/PartToolsActions.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -63,3 +64,10 @@ void TMainWindowSettingsHost::SetPointsDensityFactor(int factor) { w_.POINTS_DEN
 bool TMainWindowSettingsHost::Nc1CloseSettings() const { return w_.nc1CloseSettings; }
 void TMainWindowSettingsHost::SetNc1CloseSettings(bool on) { w_.nc1CloseSettings = on; }
 void TMainWindowSettingsHost::SetExportGCodeCaption(const QString& caption) { w_.btnExportGCode->setText(caption); }
+
+void TMainWindowSettingsHost::MakeFrontBeamForDXF(char type, const QString& name, double tw, double tf, double W,
+                                                  double H, double R, double r)
+{
+    if (w_.partTools)
+        w_.partTools->MakeFrontBeamForDXF(type, name, tw, tf, W, H, R, r);
+}

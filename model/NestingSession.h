@@ -435,6 +435,8 @@ public:
     double scrapMarkCoordinateZoom = 100.0;
     double ratioTableRight = 0.0, ratioTableBottom = 0.0;
     double bulgeArcLength = 0.0, bulgeArcLengthPrev = 0.0, bulgeArcLengthMid = 0.0, bulgeArcLengthNext = 0.0;
+    // Lengths of the last written front contour of a profile (the layout height reads them).
+    double reducedInnerFlangeLength = 0.0, bulgeReduceFactor = 1.0;
     TTocka tockaSjecistaP{-10000000.0, -10000000.0};
     int32_t CreateWindow_Width = 0;
     int32_t CreateWindow_Height = 0;

@@ -26,3 +26,17 @@ if [ ${#missing[@]} -gt 0 ]; then
   $SUDO apt-get update
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y "${missing[@]}"
 fi
+# The npm reader of DXF files that the outside checks use (npm's dxf-parser).
+if [ "$mode" = test ]; then
+  npm_dir=${VELTROP_NPM_DIR:-$HOME/.cache/veltrop/npm}
+  if [ ! -f "$npm_dir/node_modules/dxf-parser/package.json" ]; then
+    command -v npm >/dev/null 2>&1 || {
+      SUDO=""
+      [ "$(id -u)" -eq 0 ] || SUDO=sudo
+      $SUDO apt-get update
+      DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y nodejs npm
+    }
+    mkdir -p "$npm_dir"
+    npm install --prefix "$npm_dir" --no-audit --no-fund dxf-parser@1.1.2
+  fi
+fi

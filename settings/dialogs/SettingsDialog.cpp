@@ -50,6 +50,7 @@ TfrmSettings::TfrmSettings(TDatabaseConnection& connection, ISettingsHost& host,
     BuildPages();
     ConnectHandlers();
     ConnectTables();
+    ConnectProfileHandlers();
     LoadSettings();
 }
 

@@ -62,6 +62,16 @@ public:
     void PopulateDimensionSheet();
     void DisableSettingsColor();
     void dbgBeamLayoutsDblClick(bool withSender);
+    // Profile parameters of the current profile layout row (SettingsDialogProfile.cpp).
+    void LoadProfileParameters();
+    void UpdateProfileParameters();
+    void btnSaveParametersClick();
+    // The layout height from the parameter edits, written into the current row's HEIGHT.
+    void btnCalcBeamLayoutHeightClick();
+    // The front contour of an I or U profile as DXF, through the host.
+    void btnSaveFrontBeamContourClick();
+    // The name passed with the last front contour.
+    QString currentBeamDimensions;
     void dbgSheetDimensionsListDblClick();
 
     const TSettingsDialogValues& Values() const { return values_; }
@@ -176,12 +186,14 @@ private:
 
     // profile tables (SettingsDialogTables.cpp)
     void ConnectTables();
+    void ConnectProfileHandlers();
     void FilterProfileLayouts();
     void ResetProfileFilter();
     void FollowProfileLayout(int row);
     void RefreshListRowHeight(int row);
     void ClearDimensionsList();
     void ShowProfileParameters(int row);
+    int CurrentProfileRow() const;
     void ReportError(const std::string& message);
 
     TDatabaseConnection& connection_;

@@ -311,7 +311,10 @@ QWidget* TfrmSettings::BuildProfilesPage()
     AddCheck(marks, "chkMarkerMirror", QString());
     AddCheck(c3, "chkEnablePartsColor", QStringLiteral("Enable parts color"));
     AddCheck(c3, "chkEnablePartQuantity", QStringLiteral("Enable parts quantity > 1"));
-    AddButton(c3, "btnSaveFrontBeamContour", QStringLiteral("Save front beam contour"));
+    AddButton(c3, "btnSaveFrontBeamContour", QStringLiteral("Save profile cross-section as .dxf"));
+    AddCheck(c3, "chkReduceArcBulge", QStringLiteral("Reduce web arc bulge"));
+    Ck("chkReduceArcBulge")->setVisible(false);
+    Ck("chkReduceArcBulge")->setEnabled(false);
     AddButton(c3, "btnImportProfiles", QStringLiteral("Import profiles"));
     AddButton(c3, "btnCreateHolesMatrix", QStringLiteral("Create holes matrix"));
     c3->addStretch();

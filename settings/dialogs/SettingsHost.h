@@ -66,5 +66,12 @@ public:
 
     // --- other windows; none by default
     virtual ICreateNC1Dialog* CreateNC1Dialog() { return nullptr; }
+    // The front contour of an I ('I') or U ('U') profile: builds the cross-section, asks for
+    // the file and writes the DXF. name is the profile's text for the proposed file name;
+    // lengths in millimetres (R already raised to the minimum web radius).
+    virtual void MakeFrontBeamForDXF(char /*type*/, const QString& /*name*/, double /*tw*/, double /*tf*/,
+                                     double /*W*/, double /*H*/, double /*R*/, double /*r*/)
+    {
+    }
     virtual void ShowTranslationEditor() {}
 };

@@ -84,6 +84,17 @@ public:
     bool Nc1CloseSettings() const override { return nc1Close; }
     void SetNc1CloseSettings(bool on) override { nc1Close = on; }
     void SetExportGCodeCaption(const QString& caption) override { exportCaption = caption; }
+    struct TFrontBeamCall {
+        char type = 0;
+        QString name;
+        double tw = 0, tf = 0, W = 0, H = 0, R = 0, r = 0;
+    };
+    std::vector<TFrontBeamCall> frontBeamCalls;
+    void MakeFrontBeamForDXF(char type, const QString& name, double tw, double tf, double W, double H, double R,
+                             double r) override
+    {
+        frontBeamCalls.push_back({type, name, tw, tf, W, H, R, r});
+    }
 
     bool Called(const std::string& name) const
     {

@@ -549,6 +549,54 @@ TEST_F(SettingsDialogTest, ClearEmptiesTheWholeLayoutList)
     EXPECT_EQ(QueryValue(db_->Connection(), QStringLiteral("SELECT COUNT(*) FROM BEAM_LAYOUT_DIMENSIONS_LIST")).toInt(), 0);
 }
 
+TEST_F(SettingsDialogTest, SaveParametersStoresThemAndWritesTheLayoutHeight)
+{
+    TfrmSettings& d = Open();
+    d.Grid("dbgBeamLayouts")->SetCurrentRow(0); // IPE200, ID 1
+    d.Cb("cbxProfileType")->setCurrentIndex(0);
+    d.Ck("chckSawBladePlasmaCutting")->setChecked(false);
+    const std::pair<const char*, const char*> values[] = {{"edWebThickness", "6"}, {"edFlangeThickness", "8.5"},
+                                                          {"edBeamWidth", "100"},    {"edBeamHeight", "200"},
+                                                          {"edWebRadius", "12"},     {"edFlangeOuterRadius", "0.5"}};
+    for (const auto& [edit, text] : values)
+        d.Ed(edit)->setText(QLatin1String(text));
+    d.btnSaveParametersClick();
+    EXPECT_FALSE(d.Bt("btnSaveParameters")->isEnabled());
+    // Simple layout: 2 W + 2 (H - 2 tf) = 200 + 366.
+    EXPECT_EQ(QueryRows(db_->Connection(), QStringLiteral("SELECT PROFILE_TYPE, THICKNESS_WEB, BEAM_HEIGHT, HEIGHT FROM "
+                                                          "BEAM_LAYOUT_DIMENSIONS WHERE ID = 1")),
+              std::vector<std::string>{"I|6|200|566"});
+    d.Ed("edWebThickness")->setText(QStringLiteral("0"));
+    d.btnCalcBeamLayoutHeightClick();
+    EXPECT_EQ(Count("Web thickness value must be > 0!"), 1);
+}
+
+TEST_F(SettingsDialogTest, FrontContourRaisesTheWebRadiusAndRefusesAFractionalMinimum)
+{
+    TfrmSettings& d = Open();
+    d.Grid("dbgBeamLayouts")->SetCurrentRow(0);
+    d.Cb("cbxProfileType")->setCurrentIndex(1); // "U"
+    const std::pair<const char*, const char*> values[] = {{"edWebThickness", "8.5"}, {"edFlangeThickness", "11.5"},
+                                                          {"edBeamWidth", "75"},     {"edBeamHeight", "200"},
+                                                          {"edWebRadius", "11"},     {"edFlangeOuterRadius", "6"},
+                                                          {"edMinWebRadius", "18"}};
+    for (const auto& [edit, text] : values)
+        d.Ed(edit)->setText(QLatin1String(text));
+    QTest::mouseClick(d.Bt("btnSaveFrontBeamContour"), Qt::LeftButton);
+    ASSERT_EQ(host_.frontBeamCalls.size(), 1u);
+    EXPECT_EQ(host_.frontBeamCalls[0].type, 'U');
+    EXPECT_EQ(host_.frontBeamCalls[0].R, 18.0);
+    EXPECT_TRUE(host_.frontBeamCalls[0].name.endsWith(QStringLiteral(" WR11")));
+    d.Ed("edMinWebRadius")->setText(QStringLiteral("18.5"));
+    QTest::mouseClick(d.Bt("btnSaveFrontBeamContour"), Qt::LeftButton);
+    EXPECT_EQ(host_.frontBeamCalls.size(), 1u);
+    d.Ed("edMinWebRadius")->setText(QStringLiteral("18"));
+    d.Ed("edWebRadius")->setText(QStringLiteral("0"));
+    QTest::mouseClick(d.Bt("btnSaveFrontBeamContour"), Qt::LeftButton);
+    EXPECT_EQ(host_.frontBeamCalls.size(), 1u);
+    EXPECT_EQ(Count("One or more of the required values are missing!"), 1);
+}
+
 TEST_F(SettingsDialogTest, NewProfileLayoutTakesItsKeyNameAndParameters)
 {
     TfrmSettings& d = Open();

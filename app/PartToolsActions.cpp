@@ -1,0 +1,266 @@
+#include "app/PartToolsActions.h"
+
+#include "app/NestingTable.h"
+#include "canvas/RotationDialDrawing.h"
+#include "export/FrontBeamDxf.h"
+#include "geometry/ChainJoint.h"
+#include "geometry/ForcedReduction.h"
+#include "geometry/LayoutServices.h"
+#include "geometry/PartScaling.h"
+#include "geometry/ToolPathKerf.h"
+#include "platform/MessageReporter.h"
+#include "platform/SafeFileName.h"
+#include "settings/dialogs/SettingsDialog.h"
+#include "settings/dialogs/SmallDialogs.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+
+#include <exception>
+
+void DrawPartRotationDials(TPainter& painter, double x, double y)
+{
+    DrawRotationDialOuter(painter, x, y, 0.9, 0.9, 0.3);
+    DrawRotationDialInner(painter, x, y, 0.9, 0.9, 0.3);
+}
+
+TPartTools::TPartTools(TfrmNestingTable& window) : w_(window)
+{
+    TMessageReporter& rep = *w_.reporter;
+    frmScaleFactor = new TfrmScaleFactor(rep, &w_);
+    frmToolPathsKerf = new TfrmToolPathsKerf(rep, &w_);
+    QuantityDlg = new TQuantityDlg(rep, &w_);
+    frmRotationAngle = new TfrmRotationAngle(rep, &w_);
+    frmPointsDistanceLoadingDXF = new TfrmPointsDistanceLoadingDXF(rep, &w_);
+    frmDuplicateType = new TfrmDuplicateType(&w_);
+    frmToolsActions = new TfrmToolsActions(&w_);
+    frmAboutSoftware = new TfrmAboutSoftware(&w_);
+    frmFeedback = new TfrmFeedback(qEnvironmentVariable("VELTROP_FEEDBACK_MAIL", QStringLiteral("feedback@veltrop.example")),
+                                   qEnvironmentVariable("VELTROP_SUPPORT_URL", QStringLiteral("https://veltrop.example/support")),
+                                   &w_);
+    auto& a = frmToolsActions->actions;
+    a[TfrmToolsActions::ScalePart] = [this] { ToolsActionsScalePart(); };
+    a[TfrmToolsActions::ScaleAllParts] = [this] { ToolsActionsScaleAllParts(); };
+    a[TfrmToolsActions::ForceReducePoints] = [this] { ToolsActionsForceReducePoints(); };
+    a[TfrmToolsActions::ChainJoin] = [this] { ToolsActionsChainJoint(); };
+    a[TfrmToolsActions::ToolPath] = [this] {
+        frmToolsActions->hide();
+        if (frmToolPathsKerf->exec() != QDialog::Accepted)
+            return;
+        double width = frmToolPathsKerf->kerfWidth();
+        if (w_.MeasurementSystem == "IMPERIAL")
+            width *= 25.4;
+        if (width > 0.0) {
+            makePolygonToolPathKerf(w_, width / 2.0);
+            PrepareAgain();
+        }
+        w_.FormPaint();
+    };
+    frmToolsActions->onClose = [this] { ToolsActionsClose(); };
+
+    const auto on = [this](const char* name, auto f) {
+        if (auto* action = w_.findChild<QAction*>(QLatin1String(name)))
+            QObject::connect(action, &QAction::triggered, &w_, f);
+    };
+    on("miArcCirclepointsdistance", [this] { miArcCirclepointsdistanceClick(); });
+    on("miDuplicateMode", [this] { miDuplicateModeClick(); });
+    on("VeltropAbout1", [this] { miAboutClick(); });
+    on("miFeedback", [this] { miFeedbackClick(); });
+
+    saveDxfDialog = [](QWidget* parent, const QString& proposed) {
+        return QFileDialog::getSaveFileName(parent, QStringLiteral("Save"), proposed, QStringLiteral("dxf (*.dxf)"),
+                                            nullptr, QFileDialog::DontConfirmOverwrite);
+    };
+}
+
+TPartTools::~TPartTools() = default;
+
+void TPartTools::PrepareAgain()
+{
+    try {
+        PrepareParts(w_, true, true, true, w_.NESTING_TYPE, w_.PreparePartsHooks());
+    } catch (const std::exception&) {
+        // The command goes on; the parts keep what preparation did.
+    }
+}
+
+void TPartTools::ShowToolsPalette(int partIndex, int screenX, int screenY)
+{
+    frmToolsActions->PartCurrentIndex = partIndex;
+    w_.PartCurrentIndex = partIndex;
+    frmToolsActions->move(screenX + 50, screenY - 50);
+    frmToolsActions->show();
+}
+
+void TPartTools::ToolsActionsScalePart()
+{
+    frmToolsActions->hide();
+    frmScaleFactor->setWindowTitle(QStringLiteral("Scale part"));
+    if (frmScaleFactor->exec() == QDialog::Accepted && frmScaleFactor->scaleFactor() > 0.0) {
+        const int i = frmToolsActions->PartCurrentIndex;
+        scalePolygon(w_, i, frmScaleFactor->scaleFactor());
+        if (ValidPartIndex(i))
+            w_.reducedPatternsIndex[static_cast<size_t>(i)] = -1;
+        PrepareAgain();
+    }
+    w_.RefreshView();
+}
+
+void TPartTools::ToolsActionsScaleAllParts()
+{
+    frmScaleFactor->setWindowTitle(QStringLiteral("Scale all parts"));
+    frmToolsActions->hide();
+    if (frmScaleFactor->exec() == QDialog::Accepted) {
+        w_.ShowAlertInfo_111("Scaling parts...");
+        w_.FormPaint();
+        const double f = frmScaleFactor->scaleFactor();
+        if (f > 0.0) {
+            const int n = std::min<int>(static_cast<int>(w_.partsContoursList.size()), MAX_PARTS);
+            for (int i = 0; i < n; ++i) {
+                scalePolygon(w_, i, f);
+                w_.reducedPatternsIndex[static_cast<size_t>(i)] = -1;
+            }
+            PrepareAgain();
+        }
+        w_.HideAlertInfo_111();
+    }
+    w_.RefreshView();
+    frmToolsActions->hide();
+}
+
+void TPartTools::ToolsActionsForceReducePoints()
+{
+    frmToolsActions->hide();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    w_.allItemsPointsCountREDUCE_NO_LIMIT = 0;
+    const int n = std::min<int>({w_.AllLoadedPartsCount, static_cast<int>(w_.partsContoursList.size()), MAX_PARTS});
+    for (int i = 0; i < n; ++i) {
+        ForcedReducePolygonPoints(w_, w_.partsContoursList, w_.reducedPatternsIndex, i, ForcedReduceShortSegmentFactor,
+                                  ForcedReduceMultiplier, ForcedReduceMode);
+        w_.reducedPatternsIndex[static_cast<size_t>(i)] = -1;
+    }
+    if (w_.lblPointsCountREDUCED)
+        w_.lblPointsCountREDUCED->setText(QString::number(w_.allItemsPointsCountREDUCE_NO_LIMIT));
+    PrepareAgain();
+    QApplication::restoreOverrideCursor();
+    if (w_.lblPartsPointsCount)
+        w_.lblPartsPointsCount->setText(QString::number(w_.allItemsPointsCount.load()));
+    w_.CurrFunction = "Select";
+    w_.FormPaint();
+}
+
+void TPartTools::ToolsActionsChainJoint()
+{
+    frmToolsActions->hide();
+    int first = -1, second = -1;
+    const int n = std::min<int>({static_cast<int>(w_.partsContoursList.size()),
+                                 static_cast<int>(w_.deletedPatternIndex.size()), MAX_PARTS});
+    for (int i = 0; i < n && second < 0; ++i) {
+        if (w_.deletedPatternIndex[static_cast<size_t>(i)] != -1 || w_.outOfSheetPatternIndex[static_cast<size_t>(i)])
+            continue;
+        (first < 0 ? first : second) = i;
+    }
+    if (second >= 0 && CreateChainBetweenTwoParts(w_, w_.partsContoursList, first, second)) {
+        PatternTranslationCenter(w_, w_.partsContoursList, w_.centerPartsRotation, second, 0.0, -500.0);
+        if (second < static_cast<int>(w_.PartsContoursListKERF_CHECK.size()))
+            PatternTranslationCenter(w_, w_.PartsContoursListKERF_CHECK, w_.centerPartsRotationKERF, second, 0.0, -500.0);
+        PrepareAgain();
+    }
+    w_.CurrFunction = "Select";
+    w_.FormPaint();
+}
+
+void TPartTools::ToolsActionsClose() { w_.FormPaint(); }
+
+void TPartTools::miArcCirclepointsdistanceClick()
+{
+    const bool imperial = w_.MeasurementSystem == "IMPERIAL";
+    frmPointsDistanceLoadingDXF->label->setText(imperial ? QStringLiteral("Points distance (inches)")
+                                                         : QStringLiteral("Points distance (mm)"));
+    const double apd = w_.ARC_POINTS_DISTANCE / (imperial ? 25.4 : 1.0);
+    frmPointsDistanceLoadingDXF->edit->setText(QLocale::c().toString(apd, 'g', 15));
+    if (frmPointsDistanceLoadingDXF->exec() != QDialog::Accepted)
+        return;
+    const double typed = frmPointsDistanceLoadingDXF->value;
+    try {
+        if (TSettingsDatabase* db = w_.Database())
+            db->Store().WriteKey("ARC_POINTS_DISTANCE", typed);
+        w_.ARC_POINTS_DISTANCE = imperial ? typed * 25.4 : typed;
+    } catch (const std::exception& e) {
+        w_.reporter->Message(e.what());
+    }
+}
+
+void TPartTools::miDuplicateModeClick() { frmDuplicateType->show(); }
+void TPartTools::miAboutClick() { frmAboutSoftware->show(); }
+void TPartTools::miFeedbackClick() { frmFeedback->show(); }
+
+void TPartTools::MakeFrontBeamForDXF(char type, const QString& name, double tw, double tf, double W, double H,
+                                     double R, double r)
+{
+    const TFrontBeamSection s{tw, tf, W, H - 2.0 * tf, R, r, W, H};
+    const TArrayOfElements elements = type == 'U' ? MakeFront_U_BeamElements(s) : MakeFront_I_BeamElements(s);
+    TfrmSettings* settings = w_.frmSettings;
+    // The proposed name: the custom profile name in the default DXF folder, else the
+    // profile's own text; outside text passes the name cleaner either way.
+    QString folder = settings ? settings->Ed("edDefaultDXFSaveFolder")->text().trimmed() : QString();
+    if (folder.isEmpty())
+        folder = QDir::homePath();
+    std::string file = CleanNamePart(name.toStdString());
+    if (settings && QString::fromStdString(w_.NESTING_TYPE).toUpper() == QLatin1String("PROFILES")
+        && settings->Ck("chkEnableCustomDXFFileFormat")->isChecked()) {
+        TFrontBeamNameParts p;
+        auto yes = [&](const char* rg) { return settings->Rg(rg) && settings->Rg(rg)->ItemIndex() == 0; };
+        p.withCode = yes("rgProfileCode");
+        p.withWidth = yes("rgProfileWidth");
+        p.withHeight = yes("rgProfileHeight");
+        p.withRadius = yes("rgProfileRadius");
+        p.withThickness = yes("rgProfileThickness");
+        TDbTableModel& list = settings->ProfileLayoutList();
+        const int row = settings->Grid("dbgSheetDimensionsList")->CurrentRow();
+        if (row >= 0 && row < list.RecordCount())
+            p.code = list.Value(row, QStringLiteral("CODE")).toString().trimmed().toStdString();
+        p.width = W;
+        p.height = H;
+        p.radius = R;
+        p.thickness = settings->Ed("edFlangeThickness")->text().trimmed().toStdString();
+        file = FrontBeamCustomName(p);
+    }
+    const QString proposed = folder + QLatin1Char('/') + QString::fromStdString(file) + QStringLiteral(".dxf");
+    const QString chosen = saveDxfDialog ? saveDxfDialog(&w_, proposed) : QString();
+    if (chosen.trimmed().isEmpty()) {
+        w_.reporter->Message("Front Beam contour cannot be saved!");
+        return;
+    }
+    const std::string target = FrontBeamTargetPath(chosen.toStdString());
+    if (QFileInfo::exists(QString::fromStdString(target))
+        && w_.reporter->Show(TMsgKind::Question, "Confirm", "The file " + target + " exists. Replace it?",
+                             TMsgButtons::YesNo)
+               != TMsgResult::Yes)
+        return;
+    const bool reduce = settings && settings->Ck("chkReduceArcBulge")->isChecked();
+    TFrontBeamLengths lengths{w_.reducedInnerFlangeLength, w_.bulgeReduceFactor, w_.bulgeArcLengthPrev,
+                              w_.bulgeArcLengthMid, w_.bulgeArcLengthNext, w_.bulgeArcLength};
+    const std::string text = FrontBeamDxfText(elements, reduce, lengths);
+    std::string error;
+    if (!WriteFileAtomically(target, text, error)) {
+        w_.reporter->Message("Front Beam contour cannot be saved! " + error);
+        return;
+    }
+    w_.reducedInnerFlangeLength = lengths.reducedInnerFlangeLength;
+    w_.bulgeReduceFactor = lengths.bulgeReduceFactor;
+    w_.bulgeArcLengthPrev = lengths.bulgeArcLengthPrev;
+    w_.bulgeArcLengthMid = lengths.bulgeArcLengthMid;
+    w_.bulgeArcLengthNext = lengths.bulgeArcLengthNext;
+    w_.bulgeArcLength = lengths.bulgeArcLength;
+    if (reduce && settings)
+        settings->btnCalcBeamLayoutHeightClick();
+}

@@ -1,0 +1,71 @@
+#pragma once
+// The main window's part tools: the small windows it owns (scale factor, kerf width,
+// quantity, rotation angle, arc point distance, duplicate kind, tools palette, About,
+// feedback), the palette's commands on the session (scaling, forced reduction, chain
+// joint) and the front contour export of the settings dialog. Thin: read the window,
+// call the kernel, show the result.
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class QWidget;
+class TfrmNestingTable;
+class TPainter;
+class TfrmScaleFactor;
+class TfrmToolPathsKerf;
+class TQuantityDlg;
+class TfrmRotationAngle;
+class TfrmPointsDistanceLoadingDXF;
+class TfrmDuplicateType;
+class TfrmToolsActions;
+class TfrmAboutSoftware;
+class TfrmFeedback;
+
+// Both rotation dials around (x, y), view coordinates.
+void DrawPartRotationDials(TPainter& painter, double x, double y);
+
+class TPartTools {
+public:
+    explicit TPartTools(TfrmNestingTable& window);
+    ~TPartTools();
+
+    // The windows, created once with the main window as parent.
+    TfrmScaleFactor* frmScaleFactor = nullptr;
+    TfrmToolPathsKerf* frmToolPathsKerf = nullptr;
+    TQuantityDlg* QuantityDlg = nullptr;
+    TfrmRotationAngle* frmRotationAngle = nullptr;
+    TfrmPointsDistanceLoadingDXF* frmPointsDistanceLoadingDXF = nullptr;
+    TfrmDuplicateType* frmDuplicateType = nullptr;
+    TfrmToolsActions* frmToolsActions = nullptr;
+    TfrmAboutSoftware* frmAboutSoftware = nullptr;
+    TfrmFeedback* frmFeedback = nullptr;
+
+    // Shows the tools palette for a part with its top left corner at a screen position.
+    void ShowToolsPalette(int partIndex, int screenX, int screenY);
+
+    // Palette commands (each hides the palette first).
+    void ToolsActionsScalePart();
+    void ToolsActionsScaleAllParts();
+    void ToolsActionsForceReducePoints();
+    void ToolsActionsChainJoint();
+    void ToolsActionsClose();
+    // Menu commands.
+    void miArcCirclepointsdistanceClick();
+    void miDuplicateModeClick();
+    void miAboutClick();
+    void miFeedbackClick();
+
+    // The front contour of an I or U profile: proposes a name, asks for the file (an
+    // existing one is replaced only after a question), writes it through QSaveFile and
+    // takes the contour's lengths into the session only once it is written.
+    void MakeFrontBeamForDXF(char type, const QString& name, double tw, double tf, double W, double H, double R,
+                             double r);
+    // The save dialog of the front contour: (parent, proposed path) -> chosen path, empty
+    // when cancelled. Replaceable, so that tests answer it.
+    std::function<QString(QWidget*, const QString&)> saveDxfDialog;
+
+private:
+    void PrepareAgain();
+    TfrmNestingTable& w_;
+};

@@ -1,0 +1,423 @@
+#include "settings/dialogs/SmallDialogs.h"
+
+#include "platform/MessageReporter.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTextEdit>
+#include <QUrlQuery>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+QPushButton* OkButton(QDialog* d, QLayout* layout, const QString& text = QStringLiteral("Ok"))
+{
+    auto* b = new QPushButton(text, d);
+    b->setDefault(true);
+    layout->addWidget(b);
+    return b;
+}
+
+void NotANumber(TMessageReporter& reporter, const QString& text)
+{
+    reporter.Message("'" + text.trimmed().toStdString() + "' is not a valid value");
+}
+} // namespace
+
+bool ReadDialogNumber(const QString& text, double& value)
+{
+    bool ok = false;
+    const double v = QLocale::c().toDouble(text.trimmed(), &ok);
+    if (!ok || !std::isfinite(v))
+        return false;
+    value = v;
+    return true;
+}
+
+// ------------------------------------------------------------------------ one number
+
+TNumberDialog::TNumberDialog(TMessageReporter& reporter, const QString& caption, const QString& labelText,
+                             const QString& text, double minimum, QWidget* parent)
+    : QDialog(parent), reporter_(reporter), minimum_(minimum)
+{
+    setWindowTitle(caption);
+    auto* v = new QVBoxLayout(this);
+    label = new QLabel(labelText, this);
+    edit = new QLineEdit(text, this);
+    edit->setObjectName(QStringLiteral("edValue"));
+    v->addWidget(label);
+    v->addWidget(edit);
+    btnOk = OkButton(this, v);
+    connect(btnOk, &QPushButton::clicked, this, [this] { Button1Click(); });
+}
+
+void TNumberDialog::Button1Click()
+{
+    double v = 0.0;
+    if (!ReadDialogNumber(edit->text(), v)) {
+        NotANumber(reporter_, edit->text());
+        return;
+    }
+    if (!(v >= minimum_) || (minimum_ == 0.0 && v <= 0.0)) {
+        reporter_.Message(minimum_ > 0.0 ? "The value must be at least " + QLocale::c().toString(minimum_).toStdString() + "!"
+                                         : std::string("The value must be > 0!"));
+        return;
+    }
+    value = v;
+    accept();
+}
+
+TfrmScaleFactor::TfrmScaleFactor(TMessageReporter& reporter, QWidget* parent)
+    : TNumberDialog(reporter, QStringLiteral("Scale item"), QStringLiteral("Scale factor:"), QStringLiteral("0"), 0.0,
+                    parent)
+{
+    edit->setObjectName(QStringLiteral("edScaleFactor"));
+}
+
+TfrmToolPathsKerf::TfrmToolPathsKerf(TMessageReporter& reporter, QWidget* parent)
+    : TNumberDialog(reporter, QStringLiteral("Tool paths"), QStringLiteral("Kerf width:"), QStringLiteral("0"), 0.0,
+                    parent)
+{
+    edit->setObjectName(QStringLiteral("edKerfWidth"));
+}
+
+void TfrmToolPathsKerf::SetKerfWidth(double w)
+{
+    value = w;
+    edit->setText(QLocale::c().toString(w, 'g', 15));
+}
+
+TfrmPointsDistanceLoadingDXF::TfrmPointsDistanceLoadingDXF(TMessageReporter& reporter, QWidget* parent)
+    : TNumberDialog(reporter, QStringLiteral("Arc/Circle loading dxf (points distance)"),
+                    QStringLiteral("Points distance (mm)"), QStringLiteral("0.5"), ArcPointsDistanceFloor, parent)
+{
+    edit->setObjectName(QStringLiteral("edArcPointsDistance"));
+    auto* v = static_cast<QVBoxLayout*>(layout());
+    v->insertWidget(2, new QLabel(QStringLiteral("Recommended value for ventilation and construction industry: 0.5 mm"), this));
+    v->insertWidget(3, new QLabel(QStringLiteral("mechanic industry: 0.1 mm"), this));
+}
+
+// ------------------------------------------------------------------------ quantity
+
+TQuantityDlg::TQuantityDlg(TMessageReporter& reporter, QWidget* parent) : QDialog(parent), reporter_(reporter)
+{
+    setWindowTitle(QStringLiteral("Quantity"));
+    setProperty("Tag", 125);
+    auto* v = new QVBoxLayout(this);
+    edQuantity = new QLineEdit(QStringLiteral("0"), this);
+    edQuantity->setAlignment(Qt::AlignRight);
+    v->addWidget(edQuantity);
+    auto* h = new QHBoxLayout;
+    v->addLayout(h);
+    OKBtn = OkButton(this, h, QStringLiteral("OK"));
+    OKBtn->setProperty("Tag", 138);
+    CancelBtn = new QPushButton(QStringLiteral("Cancel"), this);
+    CancelBtn->setProperty("Tag", 130);
+    h->addWidget(CancelBtn);
+    connect(OKBtn, &QPushButton::clicked, this, [this] { OKBtnClick(); });
+    connect(CancelBtn, &QPushButton::clicked, this, [this] { CancelBtnClick(); });
+}
+
+void TQuantityDlg::OKBtnClick()
+{
+    bool ok = false;
+    const int n = QLocale::c().toInt(edQuantity->text().trimmed(), &ok);
+    if (!ok || n < 0) {
+        reporter_.Message("'" + edQuantity->text().trimmed().toStdString() + "' is not a valid quantity");
+        return;
+    }
+    duplicateQuantity = n;
+    edQuantity->setText(QStringLiteral("0"));
+    accept();
+}
+
+void TQuantityDlg::CancelBtnClick()
+{
+    duplicateQuantity = 0;
+    reject();
+}
+
+// ------------------------------------------------------------------------ rotation angle
+
+TfrmRotationAngle::TfrmRotationAngle(TMessageReporter& reporter, QWidget* parent) : QDialog(parent), reporter_(reporter)
+{
+    setWindowTitle(QStringLiteral("Rotation angle  in degrees"));
+    auto* v = new QVBoxLayout(this);
+    edRotationAngleDegree = new QLineEdit(QStringLiteral("0"), this);
+    edRotationAngleDegree->setAlignment(Qt::AlignCenter);
+    edRotationAngleDegree->installEventFilter(this);
+    v->addWidget(edRotationAngleDegree);
+    connect(edRotationAngleDegree, &QLineEdit::textChanged, this, [this](const QString& t) {
+        if (t.trimmed().isEmpty())
+            edRotationAngleDegree->setText(QStringLiteral("0"));
+    });
+    auto* presets = new QGridLayout;
+    v->addLayout(presets);
+    const char* angles[] = {"90", "180", "-90", "45", "22.5", "-45", "-22.5"};
+    int k = 0;
+    for (const char* a : angles) {
+        auto* b = new QPushButton(QString::fromLatin1(a) + QChar(0x00B0), this);
+        const QString angle = QString::fromLatin1(a);
+        connect(b, &QPushButton::clicked, this, [this, angle] { PresetClick(angle); });
+        presets->addWidget(b, k / 4, k % 4);
+        ++k;
+    }
+    auto* h = new QHBoxLayout;
+    v->addLayout(h);
+    ButtonOK = OkButton(this, h, QStringLiteral("Continuous"));
+    btnCancel = new QPushButton(QStringLiteral("Mouse wheel"), this);
+    h->addWidget(btnCancel);
+    connect(ButtonOK, &QPushButton::clicked, this, [this] { ButtonOKClick(); });
+    connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancelClick(); });
+}
+
+void TfrmRotationAngle::ButtonOKClick()
+{
+    double v = 0.0;
+    if (!ReadDialogNumber(edRotationAngleDegree->text(), v)) {
+        NotANumber(reporter_, edRotationAngleDegree->text());
+        return;
+    }
+    rotationAngleDegree = v;
+    accept();
+}
+
+void TfrmRotationAngle::PresetClick(const QString& angle)
+{
+    edRotationAngleDegree->setText(angle);
+    ButtonOKClick();
+}
+
+void TfrmRotationAngle::btnCancelClick()
+{
+    rotationAngleDegree = 0.0;
+    reject();
+}
+
+void TfrmRotationAngle::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    edRotationAngleDegree->setFocus();
+    edRotationAngleDegree->selectAll();
+}
+
+void TfrmRotationAngle::done(int r)
+{
+    QDialog::done(r);
+    edRotationAngleDegree->setText(QStringLiteral("0"));
+}
+
+bool TfrmRotationAngle::eventFilter(QObject* o, QEvent* e)
+{
+    if (o == edRotationAngleDegree && e->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            ButtonOKClick();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(o, e);
+}
+
+// ------------------------------------------------------------------------ duplicate kind
+
+TfrmDuplicateType::TfrmDuplicateType(QWidget* parent) : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("Duplicate type"));
+    auto* v = new QVBoxLayout(this);
+    auto* g = new QGroupBox(QStringLiteral("Types"), this);
+    auto* gv = new QVBoxLayout(g);
+    rbNormal = new QRadioButton(QStringLiteral("Normal"), g);
+    rbInverse = new QRadioButton(QStringLiteral("Inverse"), g);
+    rbNormal->setChecked(true);
+    gv->addWidget(rbNormal);
+    gv->addWidget(rbInverse);
+    v->addWidget(g);
+    chckAdjustLeft = new QCheckBox(QStringLiteral("Adjust left"), this);
+    chckAdjustLeft->setChecked(true);
+    v->addWidget(chckAdjustLeft);
+    connect(OkButton(this, v), &QPushButton::clicked, this, [this] { close(); });
+}
+
+int TfrmDuplicateType::rgDuplicateType() const { return rbInverse->isChecked() ? 1 : 0; }
+
+// ------------------------------------------------------------------------ import columns
+
+TfrmImportParameters::TfrmImportParameters(TMessageReporter& reporter, QWidget* parent)
+    : QDialog(parent), reporter_(reporter)
+{
+    setWindowTitle(QStringLiteral("Set import file columns order (numbers only)"));
+    auto* f = new QFormLayout(this);
+    const char* captions[] = {"Code", "Type", "Length", "tw", "tf", "Height", "Width", "wR", "fr"};
+    for (size_t i = 0; i < fields.size(); ++i) {
+        fields[i] = new QLineEdit(QString::number(i + 1), this);
+        f->addRow(QString::fromLatin1(captions[i]), fields[i]);
+    }
+    edSeparator = new QLineEdit(QStringLiteral(","), this);
+    f->addRow(QStringLiteral("Field delimiter"), edSeparator);
+    auto* ok = new QPushButton(QStringLiteral("Ok"), this);
+    ok->setDefault(true);
+    f->addRow(ok);
+    connect(ok, &QPushButton::clicked, this, [this] { Button1Click(); });
+}
+
+void TfrmImportParameters::Button1Click()
+{
+    std::array<int, 9> order{};
+    for (size_t i = 0; i < fields.size(); ++i) {
+        bool ok = false;
+        const int n = QLocale::c().toInt(fields[i]->text().trimmed(), &ok);
+        if (!ok || n < 1) {
+            reporter_.Message("'" + fields[i]->text().trimmed().toStdString() + "' is not a valid column number");
+            return;
+        }
+        order[i] = n;
+    }
+    parametersOrder = order;
+    separatorChar = edSeparator->text().trimmed();
+    accept();
+}
+
+// ------------------------------------------------------------------------ tools palette
+
+QString TfrmToolsActions::CommandCaption(int command)
+{
+    static const char* captions[CommandCount] = {
+        "Scale part", "Scale all parts", "Force reducing points", "Tool path (kerf)", "Make chain join", "Rotate",
+        "Inverse", "Duplicate", "Delete focused part", "Delete all parts", "Delete nested parts", "Cut large part"};
+    return command >= 0 && command < CommandCount ? QString::fromLatin1(captions[command]) : QString();
+}
+
+TfrmToolsActions::TfrmToolsActions(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmToolsActions"));
+    setFixedSize(148, 316);
+    auto* v = new QVBoxLayout(this);
+    v->setContentsMargins(2, 2, 2, 2);
+    v->setSpacing(1);
+    for (int c = 0; c < CommandCount; ++c) {
+        panels[static_cast<size_t>(c)] = new QPushButton(CommandCaption(c), this);
+        panels[static_cast<size_t>(c)]->setFlat(true);
+        v->addWidget(panels[static_cast<size_t>(c)]);
+        connect(panels[static_cast<size_t>(c)], &QPushButton::clicked, this, [this, c] { PanelClick(c); });
+    }
+}
+
+void TfrmToolsActions::PanelClick(int command)
+{
+    if (command < 0 || command >= CommandCount)
+        return;
+    if (const auto& a = actions[static_cast<size_t>(command)])
+        a();
+}
+
+void TfrmToolsActions::closeEvent(QCloseEvent* e)
+{
+    QDialog::closeEvent(e);
+    if (onClose)
+        onClose();
+}
+
+// ------------------------------------------------------------------------ About, feedback
+
+TfrmAboutSoftware::TfrmAboutSoftware(QWidget* parent) : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("About"));
+    auto* v = new QVBoxLayout(this);
+    text = new QTextEdit(this);
+    text->setReadOnly(true);
+    text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    text->setPlainText(QStringLiteral("Veltrop\n\nPrivacy notice: Veltrop keeps its settings and tables in its own "
+                                      "database on this computer and sends no data anywhere, except the update "
+                                      "check, which reads one text file from the configured address."));
+    v->addWidget(text);
+    resize(420, 300);
+}
+
+void TfrmAboutSoftware::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    QTextCursor c = text->textCursor();
+    c.movePosition(QTextCursor::Start);
+    text->setTextCursor(c);
+    text->setFocus();
+}
+
+QUrl FeedbackMailUrl(const QString& address)
+{
+    QUrl url;
+    url.setScheme(QStringLiteral("mailto"));
+    url.setPath(address);
+    QUrlQuery q;
+    q.addQueryItem(QStringLiteral("subject"), QStringLiteral("Veltrop - Feedback"));
+    q.addQueryItem(QStringLiteral("Body"), QString());
+    url.setQuery(q);
+    return url;
+}
+
+TfrmFeedback::TfrmFeedback(const QString& mailAddress, const QString& webAddress, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), mail_(mailAddress), web_(webAddress)
+{
+    setWindowTitle(QStringLiteral("Feedback"));
+    setMouseTracking(true);
+    auto* v = new QVBoxLayout(this);
+    auto* t = new QLabel(QStringLiteral("We are grateful that you are using our Veltrop \u00AE software. Please be free to send "
+                                        "us your review and comments in order to improve software functionality."),
+                         this);
+    t->setWordWrap(true);
+    v->addWidget(t);
+    lblBrenmoorFeedback = new QLabel(mailAddress, this);
+    lblBrenmoorFeedback->setCursor(Qt::PointingHandCursor);
+    lblBrenmoorFeedback->setMouseTracking(true);
+    lblBrenmoorFeedback->setStyleSheet(QStringLiteral("color: rgb(0, 0, 255);"));
+    lblBrenmoorFeedback->installEventFilter(this);
+    v->addWidget(lblBrenmoorFeedback);
+    lblWeb = new QLabel(webAddress, this);
+    lblWeb->setCursor(Qt::PointingHandCursor);
+    lblWeb->installEventFilter(this);
+    v->addWidget(lblWeb);
+    btnOk = OkButton(this, v);
+    connect(btnOk, &QPushButton::clicked, this, [this] { close(); });
+    openUrl = [](const QUrl& u) { QDesktopServices::openUrl(u); };
+}
+
+void TfrmFeedback::lblBrenmoorFeedbackClick()
+{
+    if (openUrl && !mail_.isEmpty())
+        openUrl(FeedbackMailUrl(mail_));
+}
+
+void TfrmFeedback::Label17Click()
+{
+    const QUrl u = QUrl::fromUserInput(web_);
+    if (openUrl && u.isValid() && (u.scheme() == QLatin1String("https") || u.scheme() == QLatin1String("http")))
+        openUrl(u);
+}
+
+bool TfrmFeedback::eventFilter(QObject* o, QEvent* e)
+{
+    if (e->type() == QEvent::MouseButtonRelease) {
+        if (o == lblBrenmoorFeedback)
+            lblBrenmoorFeedbackClick();
+        else if (o == lblWeb)
+            Label17Click();
+    } else if (o == lblBrenmoorFeedback && e->type() == QEvent::MouseMove) {
+        lblBrenmoorFeedback->setStyleSheet(QStringLiteral("color: rgb(128, 0, 128);"));
+        lblBrenmoorFeedback->repaint();
+    } else if (o == lblBrenmoorFeedback && e->type() == QEvent::Leave) {
+        lblBrenmoorFeedback->setStyleSheet(QStringLiteral("color: rgb(0, 0, 255);"));
+    }
+    return QDialog::eventFilter(o, e);
+}

@@ -1,0 +1,105 @@
+// The main window's part tools: the front contour save and the palette's commands.
+#include "app/NestingTable.h"
+#include "app/PartToolsActions.h"
+#include "settings/dialogs/SmallDialogs.h"
+#include "platform/MessageReporter.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class PartToolsTest : public ::testing::Test {
+protected:
+    TRecordingReporter reporter_;
+    std::unique_ptr<TfrmNestingTable> w_;
+    QTemporaryDir dir_;
+    QString answer_;
+
+    void SetUp() override
+    {
+        TMainWindowOptions o;
+        o.openDatabase = false;
+        o.reporter = &reporter_;
+        o.measureCpuSpeed = false;
+        w_ = std::make_unique<TfrmNestingTable>(o);
+        w_->partTools->saveDxfDialog = [this](QWidget*, const QString&) { return answer_; };
+    }
+    void SaveI() { w_->partTools->MakeFrontBeamForDXF('I', QStringLiteral("CrossSection - HEA"), 10, 15, 200, 200, 18, 5); }
+};
+
+TEST_F(PartToolsTest, FrontContourIsWrittenAndItsLengthsKept)
+{
+    answer_ = dir_.filePath(QStringLiteral("beam.dxf.dxf"));
+    SaveI();
+    EXPECT_TRUE(QFile::exists(dir_.filePath(QStringLiteral("beam.dxf"))));
+    EXPECT_FALSE(QFile::exists(answer_));
+    EXPECT_NEAR(w_->reducedInnerFlangeLength, 72.0, 1e-9);
+}
+
+TEST_F(PartToolsTest, CancelledDialogWritesNothing)
+{
+    answer_.clear();
+    SaveI();
+    EXPECT_TRUE(reporter_.Contains("Front Beam contour cannot be saved!"));
+    EXPECT_EQ(w_->reducedInnerFlangeLength, 0.0);
+}
+
+TEST_F(PartToolsTest, ExistingFileIsReplacedOnlyAfterYes)
+{
+    answer_ = dir_.filePath(QStringLiteral("beam.dxf"));
+    {
+        QFile f(answer_);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("old");
+    }
+    reporter_.QueueAnswer(TMsgResult::No);
+    SaveI();
+    QFile f(answer_);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("old"));
+    f.close();
+    EXPECT_EQ(w_->reducedInnerFlangeLength, 0.0);
+    reporter_.QueueAnswer(TMsgResult::Yes);
+    SaveI();
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll().startsWith("999"));
+}
+
+TEST_F(PartToolsTest, WriteErrorLeavesNoFileAndTheSessionAsItWas)
+{
+    answer_ = dir_.filePath(QStringLiteral("missing/beam"));
+    w_->reducedInnerFlangeLength = 5.0;
+    SaveI();
+    EXPECT_FALSE(QFile::exists(dir_.filePath(QStringLiteral("missing/beam.dxf"))));
+    EXPECT_EQ(w_->reducedInnerFlangeLength, 5.0);
+    EXPECT_TRUE(reporter_.Contains("Front Beam contour cannot be saved!"));
+}
+
+TEST_F(PartToolsTest, EscapeInTheScaleWindowChangesNoPart)
+{
+    auto c = NewContour();
+    for (auto p : {TTocka{100, 100}, TTocka{200, 100}, TTocka{200, 200}, TTocka{100, 200}, TTocka{100, 100}})
+        c->Add(p);
+    w_->partsContoursList.push_back({c});
+    w_->deletedPatternIndex.push_back(-1);
+    w_->AllLoadedPartsCount = 1;
+    const auto before = c->Points();
+    QTimer::singleShot(0, w_.get(), [this] { w_->partTools->frmScaleFactor->reject(); });
+    w_->partTools->ToolsActionsScaleAllParts();
+    EXPECT_EQ(w_->partsContoursList[0][0]->Points(), before);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
