@@ -140,6 +140,7 @@ TfrmNestingTable::TfrmNestingTable(TMainWindowOptions options, QWidget* parent)
     settingsMirror = &settings_;
     buildControls();
     buildReportControls();
+    buildExportWindows();
     setupPartLoading();
     FormCreate();
     createSettingsDialog();
