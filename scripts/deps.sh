@@ -12,6 +12,11 @@ if [ "$mode" = test ]; then
          python3-ezdxf libgeos-dev poppler-utils clang libclang-rt-14-dev binutils
          libgl1-mesa-dri fonts-dejavu-core)
 fi
+# The outside DXF reader dxf-parser comes from npm (installed by the test set-up into the
+# build folder); Debian's nodejs and npm only where no npm is installed already.
+if [ "$mode" = test ] && ! command -v npm >/dev/null 2>&1; then
+  pkgs+=(nodejs npm)
+fi
 if [ "$mode" = run ]; then
   pkgs+=(xvfb xauth)
 fi
