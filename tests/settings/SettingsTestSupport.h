@@ -5,6 +5,7 @@
 #include "settings/SettingsDatabase.h"
 
 #include <QDir>
+#include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -29,6 +30,24 @@ protected:
     {
         ASSERT_TRUE(dir_.isValid());
         ASSERT_TRUE(QDir(dir_.path()).mkpath(QStringLiteral("work")));
+    }
+
+    // Opens a database at WorkingPath() that is exactly what the schema creates, copied
+    // from one made for this test program, so tests of the settings themselves do not pay
+    // for building a database each. Creation itself is proven by the tests that call
+    // OpenDatabase on a missing file.
+    std::unique_ptr<TSettingsDatabase> OpenSeededDatabase()
+    {
+        static QTemporaryDir templateDir;
+        static QString templatePath;
+        if (templatePath.isEmpty()) {
+            const QString path = templateDir.filePath(QStringLiteral("VELTROP.FDB"));
+            CreateDatabaseFromSchema(path, SchemaFolder(), TDatabaseParameters::FromEnvironment());
+            templatePath = path;
+        }
+        EXPECT_TRUE(QFile::copy(templatePath, WorkingPath()));
+        QFile::setPermissions(WorkingPath(), QFile::ReadOwner | QFile::WriteOwner);
+        return OpenDatabase(WorkingPath());
     }
 
     TDatabaseLocations Locations(const QString& database) const

@@ -12,7 +12,7 @@ protected:
     void SetUp() override
     {
         TTempDatabaseTest::SetUp();
-        db_ = OpenDatabase(WorkingPath());
+        db_ = OpenSeededDatabase();
         ASSERT_TRUE(db_->IsOpen());
     }
     TSettingsStore& Store() { return db_->Store(); }

@@ -15,7 +15,7 @@ protected:
     void SetUp() override
     {
         TTempDatabaseTest::SetUp();
-        db_ = OpenDatabase(WorkingPath());
+        db_ = OpenSeededDatabase();
         ASSERT_TRUE(db_->IsOpen());
         host_.SetConnection(&db_->Connection());
     }
