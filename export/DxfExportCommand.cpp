@@ -211,22 +211,23 @@ std::string CustomDxfFileName(const TNestingSession& s)
             H = DxfNumber(p.profileHeight);
             R = DxfNumber(p.webRadius);
         }
-    } else if (s.rectTubeNesting) {
-        code = "RECT.TUBE";
-        T = DxfNumber(s.rectTubeThickness);
-        R = DxfNumber(s.rectTubeRadius);
-        L = DxfNumber(s.rectTubeLength);
-        W = DxfNumber(s.rectTubeWidth);
-        H = DxfNumber(s.rectTubeHeight);
-        LRV = DxfNumber(RoundHalfEven(s.recTubeLayoutRadiusValue, 2));
-    } else if (s.pipeNesting) {
-        code = "PIPE";
-        T = DxfNumber(s.pipeThickness);
-        R = DxfNumber(s.pipeRadius);
-        L = DxfNumber(s.pipeLength);
-        W = DxfNumber(s.pipeWidth);
-        H = DxfNumber(s.pipeHeight);
-        LRV = DxfNumber(RoundHalfEven(s.pipeLayoutHeightValue, 3));
+    } else {
+        auto fill = [&](const char* designerCode, double t, double r, double l, double w, double h, double lrv,
+                        int lrvDecimals) {
+            code = designerCode;
+            T = DxfNumber(t);
+            R = DxfNumber(r);
+            L = DxfNumber(l);
+            W = DxfNumber(w);
+            H = DxfNumber(h);
+            LRV = DxfNumber(RoundHalfEven(lrv, lrvDecimals));
+        };
+        if (s.rectTubeNesting)
+            fill("RECT.TUBE", s.rectTubeThickness, s.rectTubeRadius, s.rectTubeLength, s.rectTubeWidth,
+                 s.rectTubeHeight, s.recTubeLayoutRadiusValue, 2);
+        else if (s.pipeNesting)
+            fill("PIPE", s.pipeThickness, s.pipeRadius, s.pipeLength, s.pipeWidth, s.pipeHeight,
+                 s.pipeLayoutHeightValue, 3);
     }
     std::string name;
     if (m->rgProfileCode == kYes)

@@ -184,6 +184,18 @@ TEST(DxfExportCommand, CustomNameWithNumberingCreatesTheFolderAndNeedsNoDialog)
     EXPECT_EQ(P.L.session->CurrFunction, "Select");
 }
 
+TEST(DxfExportCommand, CustomNameAsksBeforeReplacingAnExistingFile)
+{
+    TProfileCommand P(false);
+    std::filesystem::create_directories(P.dir.path / "out");
+    std::ofstream(P.Out("IPE200 L6000.dxf")) << "keep";
+    P.L.reporter.QueueAnswer(TMsgResult::No);
+    TScriptedUi ui;
+    EXPECT_EQ(RunDxfExportCommand(*P.L.session, ui).outcome, TDxfExportOutcome::Cancelled);
+    EXPECT_EQ(ReadText(P.Out("IPE200 L6000.dxf")), "keep");
+    EXPECT_TRUE(P.L.reporter.Contains("already exists"));
+}
+
 TEST(DxfExportCommand, CustomNameIntoAMissingFolderFailsWithTheSettingsMessage)
 {
     TProfileCommand P(false);
