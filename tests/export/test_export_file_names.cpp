@@ -147,3 +147,22 @@ TEST(CustomNames, PipeWidthGivesBothPiecesAndOutsideTextCannotLeaveTheFolder)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ProposedName, ProfileLayoutsCarryTheUsedLengthRoundedHalfToEven)
+{
+    TLayoutSession L;
+    L.session->NESTING_TYPE = "PROFILES";
+    L.mirror->sdSheetDimensionsListCODE = "IPE200";
+    L.mirror->edFlangeThicknessText = " 8.5 ";
+    L.mirror->edFinalScrapDistance = 10;
+    L.session->krajnjaTockaDesnoNESTING_X = 5988.5;
+    EXPECT_EQ(ProposedDxfFileName(*L.session, 0), "Veltrop 5998 IPE200 TF=8.5");
+    L.session->krajnjaTockaDesnoNESTING_X = 5989.5;
+    EXPECT_EQ(ProposedDxfFileName(*L.session, 0), "Veltrop 6000 IPE200 TF=8.5");
+    L.mirror->sdSheetDimensionsListCODE = "HEA/100";
+    EXPECT_EQ(ProposedDxfFileName(*L.session, 0).find('/'), std::string::npos);
+}
+
+} // namespace
