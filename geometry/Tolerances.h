@@ -97,6 +97,41 @@ inline constexpr double KerfDegPerRad = 57.29577951308232;
 inline constexpr double KerfParking = 30000.0;
 } // namespace tol
 
+// Profile layout kerf contours, their face ends and the strip line fitting.
+namespace tol {
+// The main outer contour of a face is offset by the half kerf less this (it stays inside
+// the part's kerf); a half kerf of at most this has no kerf side.
+inline constexpr double ProfileMainOuterInset = 0.01;
+// A vertical step (for the vertex) or a horizontal step (for the next point) of at most
+// this length is passed over when the profile kerf walk looks for a vertex's neighbours.
+inline constexpr double ProfileShortStep = 3.0;
+// A vertex gets a corner construction when its triangle is larger than this (mm², rounded
+// to 2 decimals).
+inline constexpr double ProfileCornerArea = 3.0;
+// Divisions of the circle on which the candidates of a profile kerf point lie.
+inline constexpr int ProfileCandidateDivisions = 2137;
+// Two pieces are translated copies when every point agrees within this after the offset,
+// and their rotations within ProfileCopyRotation degrees.
+inline constexpr double ProfileCopyMatch = 0.001;
+inline constexpr double ProfileCopyRotation = 0.001;
+// Face ends: a cut point is inserted this far right of its crossing; a crossing within
+// FaceEndDuplicate (X and Y) of an inserted point is the same; the end windows reach
+// FaceEndMargin beyond the face; an inner contour is closed when its ends differ by more
+// than FaceEndClose (X or Y).
+inline constexpr double FaceEndShift = 0.1;
+inline constexpr double FaceEndDuplicate = 0.01;
+inline constexpr double FaceEndMargin = 0.05;
+inline constexpr double FaceEndClose = 0.01;
+inline constexpr int FaceEndPasses = 4;
+// Strip line fitting: the ends stay this far inside the outline; an edge is met by a line
+// up to StripReach beyond its Y range; crossings within StripCrossingMerge are one; points
+// within StripFlat in Y are on one horizontal (and a last point that close repeats the first).
+inline constexpr double StripInset = 0.2;
+inline constexpr double StripReach = 2.0;
+inline constexpr double StripCrossingMerge = 0.01;
+inline constexpr double StripFlat = 0.0000001;
+} // namespace tol
+
 // DXF import tolerances.
 namespace tol {
 // The reader continues the previous run when an entity starts this close to its end (per axis).

@@ -6,37 +6,19 @@
 #include "geometry/PolygonTests.h"
 #include "model/GeometryTypes.h"
 
-#include <geos_c.h>
+#include "GeosTestContext.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdarg>
 #include <cstdio>
 #include <numbers>
 #include <string>
 #include <vector>
 
 namespace {
-void GeosMessage(const char* fmt, ...)
-{
-    va_list ap;
-    va_start(ap, fmt);
-    std::vfprintf(stderr, fmt, ap);
-    va_end(ap);
-    std::fputc('\n', stderr);
-}
-
 class Geos {
 public:
-    Geos() : ctx_(GEOS_init_r())
-    {
-        GEOSContext_setNoticeHandler_r(ctx_, GeosMessage);
-        GEOSContext_setErrorHandler_r(ctx_, GeosMessage);
-    }
-    ~Geos() { GEOS_finish_r(ctx_); }
-    Geos(const Geos&) = delete;
-    Geos& operator=(const Geos&) = delete;
-
     GEOSGeometry* Polygon(const std::vector<TTocka>& pts)
     {
         GEOSCoordSequence* seq = GEOSCoordSeq_create_r(ctx_, static_cast<unsigned>(pts.size() + 1), 2);
@@ -52,7 +34,8 @@ public:
         GEOSArea_r(ctx_, g, &a);
         return a;
     }
-    GEOSContextHandle_t ctx_;
+    geostest::TContext context_;
+    GEOSContextHandle_t ctx_ = context_.Handle();
 };
 
 struct Shape {

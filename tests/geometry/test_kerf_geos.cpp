@@ -10,11 +10,10 @@
 
 #include "KerfTestUtil.h"
 
-#include <geos_c.h>
+#include "GeosTestContext.h"
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdarg>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -24,26 +23,8 @@ namespace {
 
 constexpr double kPark = 30000.0;
 
-void GeosMessage(const char* fmt, ...)
-{
-    va_list ap;
-    va_start(ap, fmt);
-    std::vfprintf(stderr, fmt, ap);
-    va_end(ap);
-    std::fputc('\n', stderr);
-}
-
 class Geos {
 public:
-    Geos() : ctx_(GEOS_init_r())
-    {
-        GEOSContext_setNoticeHandler_r(ctx_, GeosMessage);
-        GEOSContext_setErrorHandler_r(ctx_, GeosMessage);
-    }
-    ~Geos() { GEOS_finish_r(ctx_); }
-    Geos(const Geos&) = delete;
-    Geos& operator=(const Geos&) = delete;
-
     GEOSGeometry* Ring(const TContour& c)
     {
         GEOSCoordSequence* seq = GEOSCoordSeq_create_r(ctx_, static_cast<unsigned>(c.Count() + 1), 2);
@@ -93,7 +74,8 @@ private:
         GEOSGeom_destroy_r(ctx_, poly);
         return a;
     }
-    GEOSContextHandle_t ctx_;
+    geostest::TContext context_;
+    GEOSContextHandle_t ctx_ = context_.Handle();
 };
 
 double Perimeter(const TContour& c)

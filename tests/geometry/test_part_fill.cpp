@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <random>
 
 using namespace gtu;
 
@@ -212,4 +214,97 @@ TEST(PartFill, ContourEntriesAreCappedAtTheTableLimit)
     F.Add(part);
     SetItemColor(*F.s, 0);
     EXPECT_EQ(F.s->partsContoursListColor[0].size(), static_cast<size_t>(MAX_CONTOURS));
+}
+
+namespace {
+// The ear rule written plainly: each round the first remaining vertex (by position) that is
+// convex and has no other remaining vertex strictly inside its triangle (within the widened
+// box) is cut. The triangulation must give exactly these triangles.
+TiranglesPatternsLayoutsColor PlainEarClipping(const TockePatternsLayouts& pts, bool cw)
+{
+    TiranglesPatternsLayoutsColor tris;
+    std::vector<int> idx(pts.size());
+    for (size_t i = 0; i < idx.size(); ++i)
+        idx[i] = static_cast<int>(i);
+    while (idx.size() > 2) {
+        const int m = static_cast<int>(idx.size());
+        int ear = -1;
+        for (int i = 0; i < m && ear < 0; ++i) {
+            const TTocka& A = pts[idx[(i + m - 1) % m]];
+            const TTocka& B = pts[idx[i]];
+            const TTocka& C = pts[idx[(i + 1) % m]];
+            if (!IsConvexVertex(A, B, C, cw))
+                continue;
+            const double e = 1e-6;
+            bool blocked = false;
+            for (int k = 0; k < m && !blocked; ++k) {
+                if (k == i || k == (i + 1) % m || k == (i + m - 1) % m)
+                    continue;
+                const TTocka& P = pts[idx[k]];
+                if (P.X < std::min({A.X, B.X, C.X}) - e || P.X > std::max({A.X, B.X, C.X}) + e ||
+                    P.Y < std::min({A.Y, B.Y, C.Y}) - e || P.Y > std::max({A.Y, B.Y, C.Y}) + e)
+                    continue;
+                blocked = PointInTriangle(P, A, B, C, cw);
+            }
+            if (!blocked)
+                ear = i;
+        }
+        if (ear < 0)
+            break;
+        const int m1 = static_cast<int>(idx.size());
+        tris.push_back(TTriangle{pts[idx[ear]], pts[idx[(ear + 1) % m1]], pts[idx[(ear + m1 - 1) % m1]]});
+        idx.erase(idx.begin() + ear);
+    }
+    return tris;
+}
+
+bool SameTriangles(const TiranglesPatternsLayoutsColor& a, const TiranglesPatternsLayoutsColor& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (!(a[i].P1 == b[i].P1 && a[i].P2 == b[i].P2 && a[i].P3 == b[i].P3))
+            return false;
+    return true;
+}
+} // namespace
+
+// Random star-shaped, comb-like, self-crossing and duplicate-laden outlines, both ways round,
+// on large and tiny coordinates: the grid-backed search cuts the same ears as the plain rule.
+TEST(PartFill, TriangulationCutsTheEarsThePlainRuleCuts)
+{
+    std::mt19937 rng(12345);
+    std::uniform_real_distribution<double> u(0.0, 1.0);
+    int compared = 0;
+    for (int trial = 0; trial < 300; ++trial) {
+        const int n = 3 + static_cast<int>(u(rng) * 120);
+        const double scale = trial % 3 == 0 ? 1e-3 : (trial % 3 == 1 ? 1.0 : 1e5);
+        const double ox = trial % 2 ? 7.5e5 : -3.0;
+        TockePatternsLayouts pts;
+        for (int i = 0; i < n; ++i) {
+            const double a = 2 * M_PI * i / n;
+            double r = trial % 5 == 0 ? 1.0 : 0.3 + u(rng);
+            if (trial % 7 == 0)
+                r = i % 2 ? 0.2 : 1.0; // comb teeth
+            TTocka p{ox + scale * r * std::cos(a), scale * r * std::sin(a)};
+            if (trial % 11 == 0 && i % 9 == 4)
+                p = pts.empty() ? p : pts.back(); // repeated point
+            if (trial % 13 == 0 && i == n / 2)
+                p = TTocka{ox + scale * 0.9, scale * 0.1}; // crossing spike
+            if (trial % 17 == 0)
+                p.Y = std::round(p.Y / scale * 4) * scale / 4; // runs on grid rows
+            pts.push_back(p);
+        }
+        for (bool reversed : {false, true}) {
+            TockePatternsLayouts q = pts;
+            if (reversed)
+                std::reverse(q.begin(), q.end());
+            for (bool cw : {false, true}) {
+                ASSERT_TRUE(SameTriangles(TriangulatePolygon(q, cw), PlainEarClipping(q, cw)))
+                    << "trial " << trial << " reversed " << reversed << " cw " << cw;
+                ++compared;
+            }
+        }
+    }
+    EXPECT_EQ(compared, 1200);
 }
