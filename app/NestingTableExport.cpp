@@ -89,12 +89,20 @@ public:
 
     void ProgressStep(int item) override
     {
-        QProgressBar* bar = w_.frmSavingItems->ProgressBar1;
-        bar->setValue(std::min(bar->value() + 1, bar->maximum()));
+        ProgressBarStep();
         w_.frmSavingItems->lblItem->setText(QString::number(item));
         w_.frmSavingItems->lblItem->repaint();
     }
     void PartTakenOut(int p) override { setEnabled(p, false); }
+    void ProgressCaption(const std::string& caption) override
+    {
+        w_.frmSavingItems->setWindowTitle(QString::fromStdString(caption));
+    }
+    void ProgressBarStep() override
+    {
+        QProgressBar* bar = w_.frmSavingItems->ProgressBar1;
+        bar->setValue(std::min(bar->value() + 1, bar->maximum()));
+    }
 
 private:
     void setEnabled(int p, bool on) { w_.setPartButtonsEnabled(p, on); }

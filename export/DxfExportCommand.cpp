@@ -99,6 +99,16 @@ public:
         if (inner_)
             inner_->PartTakenOut(p);
     }
+    void ProgressCaption(const std::string& caption) override
+    {
+        if (inner_)
+            inner_->ProgressCaption(caption);
+    }
+    void ProgressBarStep() override
+    {
+        if (inner_)
+            inner_->ProgressBarStep();
+    }
     std::vector<int> taken;
 
 private:

@@ -27,6 +27,10 @@ public:
     // Part p was written and taken out of the session: its part and mirror buttons are to be
     // disabled.
     virtual void PartTakenOut(int /*p*/) {}
+    // The window's caption, and one bar step without a part position (the kerf tool paths
+    // of a profile layout report so).
+    virtual void ProgressCaption(const std::string& /*caption*/) {}
+    virtual void ProgressBarStep() {}
 };
 
 // The sheet layout: the parts of the cutting order (rebuilt first) that are present and on
@@ -56,10 +60,10 @@ void AddR12ContourEntities(TNestingSession& session, int p, int c, bool closeCon
 void BuildNestingOrderIndex(TNestingSession& session);
 
 // The steps of the profile layout preparation that belong to other subsystems: the kerf
-// tool paths of shaped plasma contours (half the kerf width), the shaped frames of I and U
-// pieces and the slide of a piece against the previous one (rotation centres, previous
-// piece, turned, previous turned, previous piece's rectangle, piece). An empty step is
-// skipped.
+// tool paths of shaped plasma contours (half the kerf width; empty: the kernel's
+// scalePolygonToolPathKerf_BEAMLAYERS), the shaped frames of I and U pieces and the slide
+// of a piece against the previous one (previous piece, turned, previous turned, previous
+// piece's rectangle, piece). An empty frame or slide step is skipped.
 struct TProfileLayoutSteps {
     std::function<void(TNestingSession&, double)> kerfToolPaths;
     std::function<void(TNestingSession&, int)> shapedFrameI;

@@ -7,6 +7,7 @@
 #include "geometry/PartFill.h"
 #include "geometry/PointList.h"
 #include "geometry/PolygonTests.h"
+#include "geometry/ProfileKerf.h"
 #include "geometry/Primitives.h"
 #include "model/SettingsMirror.h"
 #include "platform/MessageReporter.h"
@@ -69,12 +70,38 @@ double KerfMillimetres(const TNestingSession& s, const TProfileSettings& ps)
 
 bool PlasmaShaped(const TProfileSettings& ps) { return ps.fullLayout && ps.plasma && ps.shapedContours; }
 
-// Steps 3.3 to 3.6 of the preparation: the kerf tool paths of shaped plasma contours.
-double ApplyKerf(TNestingSession& s, const TProfileSettings& ps, const TProfileLayoutSteps& steps)
+// The progress window as the kerf tool paths report to it.
+class TKerfProgress final : public TSavingItemsProgress {
+public:
+    explicit TKerfProgress(TDxfWriteHost* host) : host_(host) {}
+    void SetCaption(const std::string& caption) override
+    {
+        if (host_)
+            host_->ProgressCaption(caption);
+    }
+    void StepIt() override
+    {
+        if (host_)
+            host_->ProgressBarStep();
+    }
+
+private:
+    TDxfWriteHost* host_;
+};
+
+// The kerf offset of the preparation: the kerf tool paths of shaped plasma contours.
+double ApplyKerf(TNestingSession& s, const TProfileSettings& ps, const TProfileLayoutSteps& steps,
+                 TDxfWriteHost* host)
 {
     const double kerf = KerfMillimetres(s, ps);
-    if (!s.rectTubeNesting && !s.pipeNesting && kerf > 0 && PlasmaShaped(ps) && steps.kerfToolPaths)
-        steps.kerfToolPaths(s, kerf / 2.0);
+    if (!s.rectTubeNesting && !s.pipeNesting && kerf > 0 && PlasmaShaped(ps)) {
+        if (steps.kerfToolPaths) {
+            steps.kerfToolPaths(s, kerf / 2.0);
+        } else {
+            TKerfProgress progress(host);
+            scalePolygonToolPathKerf_BEAMLAYERS(s, kerf / 2.0, &progress);
+        }
+    }
     if (kerf == 0)
         ShowKerfZero(s);
     s.layoutBeamNestingDXFExport = true;
@@ -276,7 +303,7 @@ bool WriteProfilesLayoutDXF(TNestingSession& s, const std::string& fileName, TDx
         if (s.partsContoursListCOPY.empty())
             s.partsContoursListCOPY = DeepCopyParts(s.partsContoursList);
         s.IsBeamLayoutNestingType = true;
-        kerf = ApplyKerf(s, ps, steps);
+        kerf = ApplyKerf(s, ps, steps, host);
         BuildNestingOrderIndex(s);
     }
     if (profiles && ps.shapedContours && (s.rectTubeNesting || s.pipeNesting)) {
@@ -374,7 +401,7 @@ bool WriteProfilesLayoutDXFTubes(TNestingSession& s, const std::string& fileName
     s.IsBeamLayoutNestingType = false;
     if (IsProfiles(s)) {
         s.IsBeamLayoutNestingType = true;
-        ApplyKerf(s, ps, steps);
+        ApplyKerf(s, ps, steps, host);
         BuildNestingOrderIndex(s);
     }
     if (s.nestingOrderIndex.empty())

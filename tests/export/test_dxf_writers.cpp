@@ -522,6 +522,33 @@ TEST(ProfileLayoutWriter, InitialCutOfTheFirstPieceIsLeftOutWhenSwitchedOff)
     EXPECT_FALSE(P.L.reporter.Contains("Kerf width = 0"));
 }
 
+TEST(ProfileLayoutWriter, ShapedPlasmaContoursGetTheirKerfToolPathsBeforeWriting)
+{
+    TProfileLayout P(false);
+    P.L.mirror->chckShapedContours = true;
+    P.L.mirror->chckSawBladePlasmaCutting = true;
+    P.L.mirror->rgCutLayerTool = 1;
+    const int p = P.L.AddPart({Square(0, 0, 200), Square(100, 50, 40)}, 10, 10);
+    const TRectPoints hole = BoundingRectOfContour(*P.L.session->partsContoursList[static_cast<size_t>(p)][1]);
+    TTempFolder dir;
+    double halfKerf = -1;
+    TProfileLayoutSteps steps;
+    steps.kerfToolPaths = [&](TNestingSession&, double half) { halfKerf = half; };
+    ASSERT_TRUE(WriteProfilesLayoutDXF(*P.L.session, dir.File("s.dxf"), nullptr, steps));
+    EXPECT_DOUBLE_EQ(halfKerf, 1.0);
+    // Without a step of its own the writer runs the kernel's kerf tool paths: the hole
+    // shrinks by half the kerf width.
+    TProfileLayout Q(false);
+    Q.L.mirror->chckShapedContours = true;
+    Q.L.mirror->chckSawBladePlasmaCutting = true;
+    Q.L.mirror->rgCutLayerTool = 1;
+    const int q = Q.L.AddPart({Square(0, 0, 200), Square(100, 50, 40)}, 10, 10);
+    ASSERT_TRUE(WriteProfilesLayoutDXF(*Q.L.session, dir.File("k.dxf")));
+    EXPECT_TRUE(Q.L.session->isPartListKerf);
+    const TRectPoints shrunk = BoundingRectOfContour(*Q.L.session->partsContoursList[static_cast<size_t>(q)][1]);
+    EXPECT_NEAR(shrunk.TopRight.X - shrunk.BottomLeft.X, hole.TopRight.X - hole.BottomLeft.X - 2.0, 0.05);
+}
+
 TEST(ProfileLayoutWriter, ZeroKerfIsReportedAndTheFileStillWritten)
 {
     TProfileLayout P(false);
