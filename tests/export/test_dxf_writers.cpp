@@ -378,6 +378,30 @@ TEST(R12Writer, ShortRunBecomesOneChordAndOpenContoursHaveNoClosingLine)
     EXPECT_EQ(closed.size(), es.size() + 1);
 }
 
+TEST(R12Writer, StraightRunOfEqualSegmentsKeepsItsSegments)
+{
+    // Eight collinear segments of the arc point distance: a run without a circle through it.
+    TLayoutSession L;
+    auto c = NewContour();
+    c->Add(0, 0);
+    c->Add(10, 0);
+    c->Add(10, 10);
+    for (int i = 1; i <= 8; ++i)
+        c->Add(10 - kApd * i, 10);
+    c->Add(0, 10);
+    const int p = L.AddPart({c}, 0, 0);
+    const auto es = R12Entities(L, p, 0);
+    EXPECT_EQ(CountType(es, "ARC"), 0);
+    // Every point of the contour is still an end of a written LINE.
+    for (const auto& pt : *L.session->partsContoursList[static_cast<size_t>(p)][0]) {
+        bool found = false;
+        for (const auto& e : es)
+            if ((e.Get(10) == pt.X && e.Get(20) == pt.Y) || (e.Get(11) == pt.X && e.Get(21) == pt.Y))
+                found = true;
+        EXPECT_TRUE(found) << pt.X << " " << pt.Y;
+    }
+}
+
 TEST(R12Writer, ArcsOfHolesAndConcaveBitesPassThroughTheirRuns)
 {
     // Every ARC must contain the contour points of its run: the middle of each ARC lies on
