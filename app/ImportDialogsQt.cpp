@@ -1,7 +1,11 @@
 #include "app/ImportDialogsQt.h"
 
 #include <QCheckBox>
+#include <QFormLayout>
 #include <QGroupBox>
+#include <QIntValidator>
+#include <QPainter>
+#include <QPixmap>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -99,4 +103,154 @@ vltp::TPieceMarkAnswer TQtImportDialogs::RenamePieceMark(std::string& code)
         return vltp::TPieceMarkAnswer::Ok;
     }
     return dlg.cancelForAll ? vltp::TPieceMarkAnswer::CancelAll : vltp::TPieceMarkAnswer::Cancel;
+}
+
+namespace {
+
+// The picture of the tube kind: a rounded square section or a ring.
+QPixmap TubePicture(int index)
+{
+    QPixmap pm(96, 96);
+    pm.fill(Qt::white);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(Qt::darkGray, 2));
+    p.setBrush(QColor(190, 190, 200));
+    if (index == 0) {
+        p.drawRoundedRect(QRectF(12, 20, 72, 56), 10, 10);
+        p.setBrush(Qt::white);
+        p.drawRoundedRect(QRectF(20, 28, 56, 40), 5, 5);
+    } else {
+        p.drawEllipse(QRectF(14, 14, 68, 68));
+        p.setBrush(Qt::white);
+        p.drawEllipse(QRectF(24, 24, 48, 48));
+    }
+    return pm;
+}
+
+QLineEdit* NamedEdit(QWidget* parent, const char* name)
+{
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(QString::fromLatin1(name));
+    return e;
+}
+
+} // namespace
+
+TfrmTubePipeParameters::TfrmTubePipeParameters(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmTubePipeParameters"));
+    setWindowTitle(QStringLiteral("Tube/pipe layout parameters"));
+    setWindowFlags(windowFlags() | Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint);
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    auto* layout = new QVBoxLayout(this);
+    lblFileName = new QLabel(this);
+    lblFileName->setObjectName(QStringLiteral("lblFileName"));
+    layout->addWidget(lblFileName);
+
+    auto* row = new QHBoxLayout;
+    auto* form = new QFormLayout;
+    edProfileType = NamedEdit(this, "edProfileType");
+    edProfileType->setReadOnly(true);
+    edQuantity = NamedEdit(this, "edQuantity");
+    edQuantity->setValidator(new QIntValidator(1, 2000, edQuantity));
+    edCodeName = NamedEdit(this, "edCodeName");
+    edLength = NamedEdit(this, "edLength");
+    edHeight = NamedEdit(this, "edHeight");
+    edWidth = NamedEdit(this, "edWidth");
+    edTubeThickness = NamedEdit(this, "edTubeThickness");
+    edEdgeRadius = NamedEdit(this, "edEdgeRadius");
+    edDiameter = NamedEdit(this, "edDiameter");
+    form->addRow(QStringLiteral("Profile type:"), edProfileType);
+    form->addRow(QStringLiteral("Quantity:"), edQuantity);
+    form->addRow(QStringLiteral("Code name:"), edCodeName);
+    form->addRow(QStringLiteral("*Length:"), edLength);
+    form->addRow(QStringLiteral("Height:"), edHeight);
+    form->addRow(QStringLiteral("Width:"), edWidth);
+    form->addRow(QStringLiteral("Thickness:"), edTubeThickness);
+    form->addRow(QStringLiteral("Edge radius:"), edEdgeRadius);
+    form->addRow(QStringLiteral("Diameter:"), edDiameter);
+    row->addLayout(form);
+
+    auto* side = new QVBoxLayout;
+    lblTubeType = new QLabel(QStringLiteral("Tube type"), this);
+    lblTubeType->setObjectName(QStringLiteral("lblTubeType"));
+    tubeImage = new QLabel(this);
+    tubeImage->setObjectName(QStringLiteral("tubeImage"));
+    side->addWidget(lblTubeType);
+    side->addWidget(tubeImage);
+    side->addStretch();
+    row->addLayout(side);
+    layout->addLayout(row);
+
+    auto* full = new QHBoxLayout;
+    full->addWidget(new QLabel(QStringLiteral("*Machining End Position On Long Axis"), this));
+    lblTubeFullLength = new QLabel(this);
+    lblTubeFullLength->setObjectName(QStringLiteral("lblTubeFullLength"));
+    lblTubeFullLength->setStyleSheet(QStringLiteral("color: grey"));
+    full->addWidget(lblTubeFullLength);
+    full->addStretch();
+    layout->addLayout(full);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    auto* ok = new QPushButton(QStringLiteral("Ok"), this);
+    ok->setObjectName(QStringLiteral("btnOK"));
+    ok->setDefault(true);
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cancel->setObjectName(QStringLiteral("btnCancel"));
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    layout->addLayout(buttons);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    SetTubeType(QStringLiteral("Tube type"));
+    setFixedSize(sizeHint());
+}
+
+void TfrmTubePipeParameters::SetTubeType(const QString& type)
+{
+    lblTubeType->setText(type);
+    const bool pipe = type != QStringLiteral("Rect.Tube");
+    imageIndex_ = pipe ? 1 : 0;
+    tubeImage->setPixmap(TubePicture(imageIndex_));
+    tubeImage->setToolTip(pipe ? QStringLiteral("metal-pipe") : QStringLiteral("rectangle-tube"));
+    edDiameter->setEnabled(pipe);
+    edHeight->setEnabled(!pipe);
+    edWidth->setEnabled(!pipe);
+    edEdgeRadius->setEnabled(!pipe);
+}
+
+bool TQtImportDialogs::EditTubePipeParameters(vltp::TTubePipeParameters& v)
+{
+    TfrmTubePipeParameters dlg(parent_);
+    auto q = [](const std::string& s) { return QString::fromStdString(s); };
+    dlg.lblFileName->setText(q(v.fileName));
+    dlg.edProfileType->setText(q(v.profileType));
+    dlg.edQuantity->setText(q(v.quantity));
+    dlg.edCodeName->setText(q(v.codeName));
+    dlg.edLength->setText(q(v.length));
+    dlg.lblTubeFullLength->setText(q(v.fullLength));
+    dlg.edHeight->setText(q(v.height));
+    dlg.edWidth->setText(q(v.width));
+    dlg.edTubeThickness->setText(q(v.tubeThickness));
+    dlg.edEdgeRadius->setText(q(v.edgeRadius));
+    dlg.edDiameter->setText(q(v.diameter));
+    dlg.SetTubeType(q(v.tubeType));
+    if (parent_ != nullptr)
+        dlg.move(parent_->geometry().center() - dlg.rect().center());
+    if (dlg.exec() != QDialog::Accepted)
+        return false;
+    auto t = [](const QLineEdit* e) { return e->text().toStdString(); };
+    v.quantity = t(dlg.edQuantity);
+    v.codeName = t(dlg.edCodeName);
+    v.profileType = t(dlg.edProfileType);
+    v.length = t(dlg.edLength);
+    v.height = t(dlg.edHeight);
+    v.width = t(dlg.edWidth);
+    v.tubeThickness = t(dlg.edTubeThickness);
+    v.edgeRadius = t(dlg.edEdgeRadius);
+    v.diameter = t(dlg.edDiameter);
+    v.tubeType = dlg.lblTubeType->text().toStdString();
+    return true;
 }

@@ -14,6 +14,25 @@ struct TUnitChoice {
 
 enum class TPieceMarkAnswer { Ok, Cancel, CancelAll };
 
+// The values of the tube and pipe parameter dialog, as the texts of its fields. The reader
+// fills them (numbers written with "."), the dialog shows and edits them, the reader reads
+// them back and checks them. tubeType is "Rect.Tube" or "Pipe" (display only); fullLength
+// is the length as written in the file (display only).
+struct TTubePipeParameters {
+    std::string fileName;
+    std::string tubeType;
+    std::string fullLength;
+    std::string profileType; // read-only in the dialog
+    std::string quantity;
+    std::string codeName;
+    std::string length;
+    std::string height;
+    std::string width;
+    std::string tubeThickness;
+    std::string edgeRadius;
+    std::string diameter;
+};
+
 class TImportDialogs {
 public:
     virtual ~TImportDialogs() = default;
@@ -26,6 +45,10 @@ public:
     // "Rename piecemark code:" with code preset (at most 20 characters); on Ok, code holds
     // the new text.
     virtual TPieceMarkAnswer RenamePieceMark(std::string& code) = 0;
+
+    // "Tube/pipe layout parameters" for a bent plate. True when the user confirmed with Ok
+    // (values then holds the edited texts); false when the window was closed otherwise.
+    virtual bool EditTubePipeParameters(TTubePipeParameters& values) = 0;
 };
 
 // Answers every dialog as closed without a choice.
@@ -33,6 +56,7 @@ class THeadlessImportDialogs final : public TImportDialogs {
 public:
     bool ChooseDxfUnit(const std::string&, TUnitChoice&) override { return false; }
     TPieceMarkAnswer RenamePieceMark(std::string&) override { return TPieceMarkAnswer::Cancel; }
+    bool EditTubePipeParameters(TTubePipeParameters&) override { return false; }
 };
 
 } // namespace vltp

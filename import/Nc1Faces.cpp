@@ -103,6 +103,10 @@ void BuildFaces(TNc1Build& b, const std::vector<std::string>& lines, int part, i
             for (int k = kNc1FirstBlockLine; k < n; ++k) {
                 walked = true;
                 const std::string& s = lines[static_cast<size_t>(k)];
+                // The bend block follows every face block: its lines also begin with a face
+                // letter but are neither outline points nor holes.
+                if (TrimControl(s) == "KA")
+                    break;
                 const bool nextIsFace = FirstCharOfLine(lines, k + 1) == plan.letter;
                 if (Contains(s, "AK") && nextIsFace) {
                     const bool advance = f == 0 ? false : (f == 1 ? L.AdvanceV : true);
@@ -162,6 +166,7 @@ void BuildFaces(TNc1Build& b, const std::vector<std::string>& lines, int part, i
                 }
                 if (f == 1 && Contains(s, "SI") && nextIsFace)
                     inOuter = inInner = inHoles = false;
+
             }
         } catch (const ENc1Limit&) {
             throw;
@@ -169,10 +174,15 @@ void BuildFaces(TNc1Build& b, const std::vector<std::string>& lines, int part, i
             Show(b, kErrors[f]);
         }
         prevEndedInHoles = inHoles;
-        if (walked && outer[static_cast<size_t>(f)] >= 0)
+        if (walked && outer[static_cast<size_t>(f)] >= 0) {
             ContourCorners(b.store.parts, part, outer[static_cast<size_t>(f)], b.store.Role(TRole::Strips),
                            b.store.Role(TRole::UVOHRectangles), b.store.Role(TRole::InitialCutLines),
                            *faceRects[static_cast<size_t>(f)]);
+            const TContour* first = ContourAt(b.store.parts, part, 0);
+            const TContour* face = ContourAt(b.store.parts, part, outer[static_cast<size_t>(f)]);
+            if (first != nullptr && !first->Empty() && face != nullptr && !face->Empty())
+                rects.filled[f] = true;
+        }
     }
     ShiftLayoutX(b.store.parts, part, b.store.Role(TRole::Strips), b.store.Role(TRole::UVOHRectangles),
                  b.store.Role(TRole::InitialCutLines), rects.U, rects.V, rects.O, rects.H, L.DX);

@@ -32,8 +32,11 @@ struct TNc1FaceLayout {
     bool AdvanceV = true, WarnHoles = false, SkipH = false;
 };
 
+// The bounding boxes of the faces' outer contours; filled[f] (u, v, o, h) is set when face f
+// had an outline in this pass, so that a box left over from nothing is never used.
 struct TNc1FaceRects {
     TRectPoints U{}, V{}, O{}, H{};
+    bool filled[4] = {false, false, false, false};
 };
 
 // What a face pass works with: the store (part set and role tables), the line environment

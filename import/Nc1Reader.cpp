@@ -3,18 +3,23 @@
 #include "import/ImportDialogs.h"
 #include "import/ImportGeometry.h"
 #include "import/NC1TorchConverter.h"
+#include "import/Nc1Bends.h"
 #include "import/Nc1Contours.h"
 #include "import/Nc1Faces.h"
 #include "import/Nc1Offset.h"
+#include "import/Nc1Perimeter.h"
 #include "import/StrokeFont.h"
 #include "geometry/PolygonTests.h"
 #include "model/SettingsMirror.h"
 #include "platform/DebugOutput.h"
 #include "platform/MessageReporter.h"
+#include "platform/PlainText.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <new>
+#include <optional>
 
 namespace vltp {
 
@@ -57,6 +62,53 @@ bool IsBandProfile(TNc1Profile p)
 
 // A file that is refused: the reason is already among the diagnostics.
 struct TFileRefused {};
+
+// The plain text of a number with "." whatever the locale, shortest form ("108", "12.5").
+std::string NumberText(double v)
+{
+    if (!std::isfinite(v))
+        v = 0.0;
+    if (v == 0.0)
+        v = 0.0; // no "-0"
+    char buf[64];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, r.ptr);
+}
+
+std::string Rounded2(double v) { return NumberText(std::round(v * 100.0) / 100.0); }
+
+// A dialog field read back with "."; nothing when it is no finite number within the bound.
+std::optional<double> FieldValue(std::string_view text)
+{
+    const std::string_view t = TrimControl(text);
+    double v = 0.0;
+    const auto r = std::from_chars(t.data(), t.data() + t.size(), v);
+    if (t.empty() || r.ec != std::errc() || r.ptr != t.data() + t.size() || !std::isfinite(v) ||
+        std::fabs(v) > kMaxCoordinate)
+        return std::nullopt;
+    return v;
+}
+
+std::optional<int> FieldWholeNumber(std::string_view text)
+{
+    const std::string_view t = TrimControl(text);
+    int v = 0;
+    const auto r = std::from_chars(t.data(), t.data() + t.size(), v);
+    if (t.empty() || r.ec != std::errc() || r.ptr != t.data() + t.size())
+        return std::nullopt;
+    return v;
+}
+
+// One cut line of the full layout: the face whose rectangle gives its X (0 u, 1 v, 2 o), its
+// Y range and whether the saw or blade cuts it too (else the plasma torch only).
+struct TCutLineSpec {
+    int face;
+    double yFrom, yTo;
+    bool saw;
+};
+
+constexpr const char* kRectTube = "Rect.Tube";
+constexpr const char* kPipe = "Pipe";
 
 class TNc1Load {
 public:
@@ -140,6 +192,7 @@ private:
 
     void ReadFile(const std::vector<std::string>& raw)
     {
+        confirmedTubeType_.clear();
         if (DetectDuplicateContours(raw))
             Warn(kNc1DuplicateContoursText);
         text_ = PrepareNc1Text(raw);
@@ -151,6 +204,7 @@ private:
         TNc1Header header;
         if (!ReadNc1Header(text_, env_.unit, fileNo_, header, store_.diagnostics))
             throw TFileRefused{};
+        fullLengthAsRead_ = header.L / env_.unit;
         if (!CheckNc1Blocks(text_, env_.unit, fileNo_, store_.diagnostics))
             throw TFileRefused{};
         TNc1BlockCounts counts;
@@ -173,21 +227,29 @@ private:
         if (first >= MAX_PARTS)
             Refuse(text_.SourceLine(6), std::string(kNc1PartsLimitText) + " (none of the " + std::to_string(quantity) +
                                             " pieces was loaded)");
-        const int fitting = std::min(quantity, MAX_PARTS - first);
 
         TNc1Build build{store_, TNc1LineEnv{ArcDistance(), env_.unit, &pointsLeft_}, env_.reporter};
-        if (IsBandProfile(header.profile)) {
+        const bool perimeter = env_.fullLayout && (header.profile == TNc1Profile::I || header.profile == TNc1Profile::U);
+        if (perimeter) {
+            const TNc1PerimeterLayout layout = PerimeterLayoutOf(header.profile, PerimeterInputs(header, L));
+            BuildPerimeterPiece(build, header, layout, L, pieceMark, first, akLines);
+            TProfileLayoutParameters r = ProfileRecord(header, L, pieceMark, layout.perimeter);
+            r.webRadius = layout.webRadius;
+            StoreRecordGuarded(first, r);
+            bandBuilt_ = true;
+        } else if (IsBandProfile(header.profile)) {
             const TNc1BandLayout layout = BandLayoutOf(header.profile, L, header.W, header.H, header.TF, halfKerf_,
                                                        shiftB_, gapA_, xOffset_);
             BuildBandPiece(build, header, layout, L, pieceMark, first, akLines);
-            WriteRecord(first, header, L, pieceMark, layout.S);
+            StoreRecordGuarded(first, ProfileRecord(header, L, pieceMark, layout.S));
             bandBuilt_ = true;
         } else if (header.profile == TNc1Profile::B) {
-            BuildPlatePiece(build, header, pieceMark, first, counts);
+            BuildPlatePiece(build, header, L, pieceMark, first, counts, akLines, quantity);
         } else {
             Refuse(text_.SourceLine(8), "profile code \"" + header.code.substr(0, 20) + "\" builds no part");
         }
 
+        const int fitting = std::min(quantity, MAX_PARTS - first);
         long long partPoints = 0;
         for (const auto& c : store_.parts[static_cast<size_t>(first)])
             partPoints += c ? c->Count() : 0;
@@ -200,6 +262,9 @@ private:
                                               " of the " + std::to_string(quantity) + " pieces were not loaded)");
         if (bandBuilt_)
             ClearInverseParts();
+        // The window switches to tube or pipe nesting only for a file that loaded.
+        if (env_.session != nullptr && !confirmedTubeType_.empty())
+            (confirmedTubeType_ == kRectTube ? env_.session->rectTubeNesting : env_.session->pipeNesting) = true;
     }
 
     void ConvertForTorch()
@@ -293,10 +358,8 @@ private:
         const TRectPoints web{{0.0, g.Q}, {L, g.Q}, {L, g.Q + g.P}, {0.0, g.Q + g.P}};
         double xAdjust = 0.0;
         AddPieceMarkText(store_, store_.strokeFont, web, part, j, pieceMark, textFactor_, xAdjust, env_.markerMirror);
-        for (double y : {g.Q, g.Q + g.P, g.Q + g.P + g.Rr}) {
-            NewContourOf(b, part, {{g.A, y}, {g.V - g.A, y}});
-            SetRole(TRole::Strips, part, ContourCount(part) - 1);
-        }
+        for (double y : {g.Q, g.Q + g.P, g.Q + g.P + g.Rr})
+            NewStrip(b, part, g.A, g.V - g.A, y);
         if (akLines > kMinAkLinesForFaces) {
             TNc1FaceLayout f;
             f.DX = g.XOffset;
@@ -327,66 +390,493 @@ private:
                 f.HoleArgO = g.Q + g.P + g.Rr;
                 BuildFaceContours(b, text_.lines, part, index, f, rects);
             }
-            // A face without an outline leaves its slot empty; it stays an empty contour.
-            for (auto& c : store_.parts[static_cast<size_t>(part)])
-                if (!c)
-                    c = NewContour();
+            FillEmptySlots(part);
         }
-        for (const TTocka& o : g.origins) {
-            NewContourOf(b, part, ArcToPoints(b.env.arcPointsDistance, 0.0, 0.1, kControlPointRadius,
-                                              o.X + g.XOffset, o.Y, 360.0, 0.0));
+        AddControlPoints(b, part, g.origins, g.XOffset);
+    }
+
+    TNc1PerimeterInputs PerimeterInputs(const TNc1Header& h, double L) const
+    {
+        TNc1PerimeterInputs in;
+        in.L = L;
+        in.H = h.H;
+        in.W = h.W;
+        in.TF = h.TF;
+        in.TW = h.TW;
+        in.R = h.R;
+        in.r = FlangeOuterRadius();
+        in.kerf = kerf_;
+        in.halfKerf = halfKerf_;
+        in.A = gapA_;
+        in.B = shiftB_;
+        in.plasma = env_.cutLayerTool == 1;
+        in.trimDegrees = Finite(env_.trimLineDegrees);
+        in.minWebRadius = Finite(env_.minWebRadius);
+        in.bulgeArcLength = Finite(env_.bulgeArcLength);
+        return in;
+    }
+
+    static double Finite(double v) { return std::isfinite(v) && std::fabs(v) <= kMaxCoordinate ? v : 0.0; }
+    double FlangeOuterRadius() const { return Finite(env_.flangeOuterRadius); }
+
+    int NewStrip(TNc1Build& b, int part, double x0, double x1, double y)
+    {
+        NewContourOf(b, part, {{x0, y}, {x1, y}});
+        const int k = ContourCount(part) - 1;
+        SetRole(TRole::Strips, part, k);
+        return k;
+    }
+
+    void NewFaceRectangle(TNc1Build& b, int part, double x1, double y0, double y1)
+    {
+        NewContourOf(b, part, {{0.0, y0}, {x1, y0}, {x1, y1}, {0.0, y1}, {0.0, y0}});
+        SetRole(TRole::UVOHRectangles, part, ContourCount(part) - 1);
+    }
+
+    void AddControlPoints(TNc1Build& b, int part, const std::vector<TTocka>& origins, double xOffset)
+    {
+        for (const TTocka& o : origins) {
+            NewContourOf(b, part, ArcToPoints(b.env.arcPointsDistance, 0.0, 0.1, kControlPointRadius, o.X + xOffset,
+                                              o.Y, 360.0, 0.0));
             const int k = ContourCount(part) - 1;
             SetRole(TRole::BOHoles, part, k);
             SetRole(TRole::BOControlPoints, part, k);
         }
     }
 
-    // A plate read as its face v, with the piece mark on it.
-    void BuildPlatePiece(TNc1Build& b, const TNc1Header& h, const std::string& pieceMark, int part,
-                         const TNc1BlockCounts& counts)
+    // A face without an outline leaves its slot empty; it stays an empty contour.
+    void FillEmptySlots(int part)
     {
+        for (auto& c : store_.parts[static_cast<size_t>(part)])
+            if (!c)
+                c = NewContour();
+    }
+
+    // The full perimeter layout of an I beam or a channel, one piece.
+    void BuildPerimeterPiece(TNc1Build& b, const TNc1Header& h, const TNc1PerimeterLayout& g, double L,
+                             const std::string& pieceMark, int part, int akLines)
+    {
+        const bool isI = h.profile == TNc1Profile::I;
+        const bool shaped = env_.shapedContours;
+        const bool plasma = env_.cutLayerTool == 1;
+        const double S = shaped ? g.cutHeight : g.perimeter;
+        const double A = gapA_;
+        store_.profileTypes[static_cast<size_t>(part)] = h.code;
+        NewContourOf(b, part, {{0.0, 0.0}, {g.V, 0.0}, {g.V, S}, {0.0, S}, {0.0, 0.0}});
+        SetRole(TRole::Strips, part, 0);
+        SetRole(TRole::LayoutFrame, part, 0);
+        int j = 1;
+        const TRectPoints web{{0.0, g.webFrom}, {L, g.webFrom}, {L, g.webTo}, {0.0, g.webTo}};
+        double xAdjust = 0.0;
+        AddPieceMarkText(store_, store_.strokeFont, web, part, j, pieceMark, textFactor_, xAdjust, env_.markerMirror);
+
+        // Band lines at every edge of the chain below the frame top.
+        const int lastEdge = isI ? (shaped ? 12 : 22) : (shaped ? 4 : 15);
+        for (int k = 0; k <= lastEdge; ++k)
+            NewStrip(b, part, A, g.V - A, g.Y(k));
+
+        // Face rectangles.
+        const double rw = g.rw, wa = g.wa;
+        if (isI) {
+            NewFaceRectangle(b, part, rw, 0.0, g.Y(0));
+            NewFaceRectangle(b, part, rw, g.Y(4) + wa / 2.0, g.Y(5));
+            NewFaceRectangle(b, part, rw, g.Y(5), g.Y(6));
+            NewFaceRectangle(b, part, rw, g.Y(6), g.Y(6) + wa / 2.0);
+            NewFaceRectangle(b, part, rw, g.Y(11), g.Y(12));
+            if (!shaped) {
+                NewFaceRectangle(b, part, rw, g.Y(16) + wa / 2.0, g.Y(17));
+                NewFaceRectangle(b, part, rw, g.Y(17), g.Y(18));
+                NewFaceRectangle(b, part, rw, g.Y(18), g.Y(18) + wa / 2.0);
+            }
+        } else {
+            NewFaceRectangle(b, part, rw, 0.0, g.Y(0));
+            NewFaceRectangle(b, part, rw, g.Y(1), g.Y(2));
+            NewFaceRectangle(b, part, rw, g.Y(3), g.Y(4));
+            if (!shaped) {
+                // The slot of the channel's inner flange face, which has no rectangle of its own.
+                NewContourOf(b, part, TockePatternsLayouts(5, TTocka{0.0, 0.0}));
+                SetRole(TRole::UVOHRectangles, part, ContourCount(part) - 1);
+                NewFaceRectangle(b, part, rw, g.Y(9), g.Y(10));
+            }
+        }
+
+        // Face outlines and holes.
+        TNc1FaceRects rects;
+        if (akLines > kMinAkLinesForFaces) {
+            TNc1FaceLayout f;
+            f.DX = kerf_;
+            f.T = h.TF;
+            f.WidthO = h.W;
+            f.OffsetU = g.uLower;
+            f.OffsetV = g.vLower;
+            f.OffsetO = g.oLower;
+            f.OffsetH = g.offsetH;
+            f.HoleArgU = g.uUpper;
+            f.HoleArgV = g.vUpper;
+            f.HoleArgO = g.oUpper;
+            f.TopH = S;
+            f.AdvanceV = true;
+            f.WarnHoles = true;
+            f.SkipH = shaped;
+            int index = ContourCount(part);
+            if (isI) {
+                BuildFaceContours(b, text_.lines, part, index, f, rects);
+            } else {
+                BuildFaceContoursMirrored(b, text_.lines, part, index, f, rects);
+                // With the torch the channel's flange outlines give each other's cut positions.
+                if (plasma) {
+                    std::swap(rects.U, rects.O);
+                    std::swap(rects.filled[0], rects.filled[2]);
+                }
+            }
+            FillEmptySlots(part);
+            if (!env_.shapedContours)
+                AlignFaceRectangles(rects);
+        }
+
+        if (env_.cuttingLayer && (env_.initialCut || (env_.finalCut && plasma)))
+            AddCutLines(b, part, g, rects, akLines, isI, plasma, shaped);
+
+        AddControlPoints(b, part, g.origins, xOffset_);
+        if (ValidPartIndex(part))
+            store_.shaped[static_cast<size_t>(part)] = true;
+    }
+
+    // Faces u, v and o that have outlines get the smallest left and the largest right X of them.
+    static void AlignFaceRectangles(TNc1FaceRects& rects)
+    {
+        TRectPoints* r[3] = {&rects.U, &rects.V, &rects.O};
+        double left = 1e300, right = -1e300;
+        for (int f = 0; f < 3; ++f)
+            if (rects.filled[f]) {
+                left = std::min(left, r[f]->BottomLeft.X);
+                right = std::max(right, r[f]->TopRight.X);
+            }
+        for (int f = 0; f < 3; ++f)
+            if (rects.filled[f]) {
+                r[f]->BottomLeft.X = r[f]->TopLeft.X = left;
+                r[f]->BottomRight.X = r[f]->TopRight.X = right;
+            }
+    }
+
+    void AddCutLines(TNc1Build& b, int part, const TNc1PerimeterLayout& g, const TNc1FaceRects& rects, int akLines,
+                     bool isI, bool plasma, bool shaped)
+    {
+        if (akLines <= kMinAkLinesForFaces) {
+            Diagnose(0, kNc1NoCutLinesText);
+            return;
+        }
+        const std::vector<TCutLineSpec> specs =
+            isI ? std::vector<TCutLineSpec>{{0, 0.1, g.Y(0) - 0.1, false},
+                                            {1, g.Y(5) - g.trim, g.Y(6) + g.trim, true},
+                                            {2, g.Y(11) + 0.1, g.Y(12) - 0.1, false}}
+                : std::vector<TCutLineSpec>{{2, 0.1, g.Y(0) - 0.1, false},
+                                            {1, g.Y(1), g.Y(2), true},
+                                            {0, g.Y(3) + 0.1, g.Y(4) - 0.1, false}};
+        const TRectPoints* r[3] = {&rects.U, &rects.V, &rects.O};
+        static const char* kFaceNames[3] = {"u", "v", "o"};
+        const double halfKerf = halfKerf_, B = shiftB_;
+        for (int pass = 0; pass < 2; ++pass) {
+            const bool initial = pass == 0;
+            if (initial ? !env_.initialCut : !(env_.finalCut && plasma))
+                continue;
+            for (const TCutLineSpec& spec : specs) {
+                if (!spec.saw && !plasma)
+                    continue;
+                if (!rects.filled[spec.face]) {
+                    Diagnose(0, std::string("face ") + kFaceNames[spec.face] +
+                                    " has no outline: its " + (initial ? "initial" : "final") +
+                                    " cut line was not placed");
+                    continue;
+                }
+                const TRectPoints& fr = *r[spec.face];
+                const double x = initial ? fr.BottomLeft.X - halfKerf + B : fr.TopRight.X + halfKerf;
+                const TTocka p0{x, spec.yFrom}, p1{x, spec.yTo};
+                NewContourOf(b, part, {p0, p1});
+                const int k = ContourCount(part) - 1;
+                if (shaped && plasma)
+                    SnapCutLineToOutline(store_, part, k, p0, p1, initial ? halfKerf + B : halfKerf);
+                SetRole(initial ? TRole::InitialCutLines : TRole::FinalCutLines, part, k);
+            }
+        }
+    }
+
+    // A plate: a frame or a round plate with its holes when the file has no outline, else
+    // the plate's face outlines; with bends a rectangular tube or a pipe confirmed in the
+    // tube and pipe dialog, whose quantity replaces the file's.
+    void BuildPlatePiece(TNc1Build& b, const TNc1Header& header, double L, const std::string& pieceMark, int part,
+                         const TNc1BlockCounts& counts, int akLines, int& quantity)
+    {
+        TNc1Header h = header;
+        store_.profileTypes[static_cast<size_t>(part)] = h.code;
+        if (akLines <= 5) {
+            if (h.W != 0.0)
+                Refuse(text_.SourceLine(11), "a plate " + NumberText(h.W) +
+                                                 " wide without an outline (AK block) gives no part");
+            BuildSimplePlate(b, h, L, pieceMark, part, counts);
+            return;
+        }
+
+        TPlateBendSummary four, one;
+        const bool bends = h.code == "B" && counts.KA > 0;
+        if (bends) {
+            if (counts.KA == 4)
+                ReadPlateBends(text_.lines, four, h.TW, 0.33, 10.0);
+            else if (counts.KA == 1)
+                ReadPipeBend(text_.lines, one, h.TW, 1.0);
+        }
+        int contour = 0;
         TNc1FaceLayout layout;
         layout.AdvanceV = false;
-        (void)counts;
-        int contour = 0;
+        layout.WarnHoles = false;
+        layout.SkipH = env_.shapedContours;
         TNc1FaceRects rects;
+        CreateContourAt(store_.parts, part, 0);
         BuildFaceContours(b, text_.lines, part, contour, layout, rects);
         const TContour* outer = ContourAt(store_.parts, part, 0);
         if (outer == nullptr || outer->Count() < 3)
             Refuse(text_.SourceLine(kNc1FirstBlockLine), "the file has no outer contour (AK block)");
-        for (auto& c : store_.parts[static_cast<size_t>(part)])
-            if (!c)
-                c = NewContour();
+        FillEmptySlots(part);
+
+        std::string tubeType;
+        double r = FlangeOuterRadius(), D = 0.0, T = 0.0;
+        if (bends && counts.KA != 4 && counts.KA != 1) {
+            // Neither a rectangular tube nor a pipe: the plate keeps its flat outline.
+            Warn(kNc1TubeTypeUnknownText);
+        } else if (bends) {
+            tubeType = counts.KA == 4 ? kRectTube : kPipe;
+            if (ValidPartIndex(part))
+                store_.shaped[static_cast<size_t>(part)] = true;
+            AddTubeCutContours(b, part);
+            TTubePipeParameters p = TubeDialogValues(h, L, quantity, tubeType, four, one);
+            AskTubePipeParameters(p, h, L, quantity, r, D, T);
+            confirmedTubeType_ = tubeType;
+        }
+
+        TRectPoints bounds{};
+        FirstContourBounds(store_.parts, part, bounds);
         double xAdjust = 0.0;
         int next = ContourCount(part);
-        AddPieceMarkText(store_, store_.strokeFont, rects.V, part, next, pieceMark, textFactor_, xAdjust,
+        AddPieceMarkText(store_, store_.strokeFont, bounds, part, next, pieceMark, textFactor_, xAdjust,
                          env_.markerMirror);
-        store_.profileTypes[static_cast<size_t>(part)] = h.code;
+
+        TProfileLayoutParameters rec;
+        rec.profileType = h.code;
+        rec.profileCode = h.designation;
+        rec.tubeType = tubeType;
+        rec.profilePieceMarkCode = pieceMark;
+        rec.profileLength = L;
+        rec.profileFullLength = counts.KA > 0 ? fullLengthAsRead_ : 0.0;
+        rec.thicknessWeb = h.TW;
+        rec.thicknessFlange = h.TF;
+        rec.profileHeight = h.H;
+        rec.profileWidth = h.W;
+        rec.webRadius = h.R;
+        rec.edgeRadius = r;
+        rec.pipeDiameter = D;
+        rec.pipeTubeThickness = T;
+        StoreRecordGuarded(part, rec);
     }
 
-    // The layout record of the file's first piece; the copies get their own records.
-    void WriteRecord(int part, const TNc1Header& h, double L, const std::string& pieceMark, double frameHeight)
+    // A plate without an outline: the frame of length by height, or the circle of a round
+    // plate, its holes and the piece mark. No layout record.
+    void BuildSimplePlate(TNc1Build& b, const TNc1Header& h, double L, const std::string& pieceMark, int part,
+                          const TNc1BlockCounts& counts)
+    {
+        const auto& lines = text_.lines;
+        const int n = static_cast<int>(lines.size());
+        int contour = 0;
+        double radius = 0.0;
+        if (counts.AKv != 3) {
+            if (!(L > 0.0) || !(h.H > 0.0))
+                Refuse(text_.SourceLine(10), "a plate without an outline needs a length and a height above 0");
+            NewContourOf(b, part, {{0.0, 0.0}, {L, 0.0}, {L, h.H}, {0.0, h.H}, {0.0, 0.0}});
+            SetRole(TRole::LayoutFrame, part, 0);
+            contour = 1;
+        } else {
+            bool outer = false, inner = false;
+            for (int k = kNc1FirstBlockLine; k < n; ++k) {
+                std::vector<std::string> scratch{lines[static_cast<size_t>(k)]};
+                if (k < n - 2)
+                    scratch.push_back(lines[static_cast<size_t>(k + 1)]);
+                const std::string_view t = TrimControl(lines[static_cast<size_t>(k)]);
+                if (t == "SI" || t == "KO")
+                    outer = inner = false;
+                else if (t == "AK")
+                    outer = true, inner = false;
+                else if (t == "IK")
+                    inner = true, outer = false;
+                else if (t == "BO")
+                    outer = inner = false;
+                const bool vLine = TrimControl(scratch.front()).starts_with("v");
+                if (outer && vLine) {
+                    CircleFromFirstLine(b, scratch, part, contour, L / 2.0, L / 2.0, radius);
+                    outer = false;
+                }
+                if (inner && vLine) {
+                    double ignored = 0.0;
+                    CircleFromFirstLine(b, scratch, part, contour, L / 2.0, L / 2.0, ignored);
+                    inner = false;
+                }
+            }
+            const TContour* c0 = ContourAt(store_.parts, part, 0);
+            TRectPoints box{};
+            if (c0 != nullptr)
+                ContourBounds(store_.parts, part, 0, box);
+            if (c0 == nullptr || c0->Count() < 3 || !(box.TopRight.X - box.BottomLeft.X > 0.0))
+                Refuse(text_.SourceLine(kNc1FirstBlockLine), "the round plate's outline (AK v) gives no circle");
+        }
+        // Holes of every face, the bands stacked as Q (face u), P (v), Rr (o), Pv (h).
+        const double Q = h.W, P = h.H, Rr = h.W, Pv = P;
+        const double xShift = halfKerf_ + gapA_;
+        bool inHoles = false;
+        for (int k = kNc1FirstBlockLine; k < n; ++k) {
+            const std::string& s = lines[static_cast<size_t>(k)];
+            const std::string_view t = TrimControl(s);
+            if (t.size() == 2 && t[0] >= 'A' && t[0] <= 'Z') {
+                inHoles = t == "BO";
+                continue;
+            }
+            if (!inHoles || s.size() <= 10)
+                continue;
+            const std::string next = k + 1 < n ? lines[static_cast<size_t>(k + 1)] : std::string();
+            switch (s.front()) {
+            case 'u':
+                BuildHoleContour(b, s, next, part, xShift, 0.0, Q, contour, true, 0, 0, 0.0, k);
+                break;
+            case 'v':
+                BuildHoleContour(b, s, next, part, xShift, Q, Q + P, contour, true, 0, 0, 0.0, k);
+                break;
+            case 'o':
+                BuildHoleContour(b, s, next, part, xShift, Q + P, Q + P + Rr, contour, true, 1, 0, 0.0, k);
+                break;
+            case 'h':
+                BuildHoleContour(b, s, next, part, xShift, Q + P + Rr, Q + P + Rr + Pv, contour, true, 0, 0, 0.0, k);
+                break;
+            default:
+                break;
+            }
+        }
+        FillEmptySlots(part);
+        const TRectPoints frame{{0.0, 0.0}, {L, 0.0}, {L, h.H}, {0.0, h.H}};
+        double xAdjust = radius;
+        int next = ContourCount(part);
+        AddPieceMarkText(store_, store_.strokeFont, frame, part, next, pieceMark, textFactor_, xAdjust,
+                         env_.markerMirror);
+    }
+
+    // The tube's outline split at mid length: the points left of the middle become the
+    // initial cut contour, those right of it the final one.
+    void AddTubeCutContours(TNc1Build& b, int part)
+    {
+        TRectPoints bounds{};
+        FirstContourBounds(store_.parts, part, bounds);
+        const double middle = bounds.BottomLeft.X + (bounds.TopRight.X - bounds.BottomLeft.X) / 2.0;
+        const TContour outline = *store_.parts[static_cast<size_t>(part)][0];
+        for (const bool initial : {true, false}) {
+            TockePatternsLayouts pts;
+            for (const auto& q : outline) {
+                if (initial ? !(q.X < middle) : !(q.X > middle))
+                    continue;
+                if (!pts.empty() && q.X == pts.front().X && q.Y == pts.front().Y)
+                    continue;
+                pts.push_back(q);
+            }
+            NewContourOf(b, part, pts);
+            SetRole(initial ? TRole::InitialCutLines : TRole::FinalCutLines, part, ContourCount(part) - 1);
+        }
+    }
+
+    TTubePipeParameters TubeDialogValues(const TNc1Header& h, double L, int quantity, const std::string& tubeType,
+                                         const TPlateBendSummary& four, const TPlateBendSummary& one) const
+    {
+        TTubePipeParameters p;
+        p.fileName = name_;
+        p.tubeType = tubeType;
+        p.profileType = std::string(TrimControl(h.code));
+        p.quantity = std::to_string(quantity);
+        p.codeName = std::string(TrimControl(h.designation));
+        p.length = NumberText(L);
+        p.fullLength = NumberText(fullLengthAsRead_);
+        p.height = Rounded2(four.SideB);
+        p.width = Rounded2(four.SideA);
+        const bool inner = env_.tubeContourMode == 1;
+        p.tubeThickness = inner ? NumberText(h.TW) : "0";
+        p.edgeRadius = Rounded2(inner ? four.InnerRadius : four.BendRadius + h.TW);
+        p.diameter = tubeType == kPipe && !inner ? Rounded2(2.0 * one.BendRadius + 2.0 * h.TW) : "0";
+        return p;
+    }
+
+    // Shows the tube and pipe dialog until its values are usable and takes them: the file is
+    // refused when the dialog is closed without Ok.
+    void AskTubePipeParameters(TTubePipeParameters& p, TNc1Header& h, double& L, int& quantity, double& r, double& D,
+                               double& T)
+    {
+        for (;;) {
+            if (env_.dialogs == nullptr || !env_.dialogs->EditTubePipeParameters(p))
+                Refuse(0, kNc1TubeDialogCancelledText);
+            if (p.tubeType != kRectTube && p.tubeType != kPipe) {
+                Warn(kNc1TubeTypeUnknownText);
+                return;
+            }
+            const auto q = FieldWholeNumber(p.quantity);
+            const auto len = FieldValue(p.length), hh = FieldValue(p.height), ww = FieldValue(p.width);
+            const auto tt = FieldValue(p.tubeThickness), rr = FieldValue(p.edgeRadius), dd = FieldValue(p.diameter);
+            const char* bad = !q || *q < 1 ? "Quantity" : !len || *len <= 0.0 ? "Length" : !hh ? "Height" : !ww ? "Width"
+                            : !tt ? "Thickness" : !rr ? "Edge radius" : !dd ? "Diameter" : nullptr;
+            if (bad != nullptr) {
+                Warn(std::string(bad) + ": please enter a number" + (bad[0] == 'Q' ? " of pieces above 0." : "."));
+                continue;
+            }
+            double thickness = *tt > 0.0 ? *tt : 0.001;
+            if (p.tubeType == kRectTube && thickness > *rr) {
+                Warn(kNc1EdgeRadiusText);
+                p.edgeRadius = NumberText(thickness);
+                continue;
+            }
+            quantity = *q;
+            h.designation = std::string(TrimControl(p.codeName));
+            h.code = std::string(TrimControl(p.profileType));
+            L = *len;
+            h.H = *hh;
+            h.W = *ww;
+            T = thickness;
+            r = *rr;
+            D = *dd;
+            return;
+        }
+    }
+
+    // The layout record of a profile of the band or the full layout.
+    TProfileLayoutParameters ProfileRecord(const TNc1Header& h, double L, const std::string& pieceMark,
+                                           double frameHeight) const
+    {
+        TProfileLayoutParameters r;
+        r.profileType = h.code;
+        r.profileCode = h.designation;
+        r.profilePieceMarkCode = pieceMark;
+        r.profileLength = L;
+        r.profileFullLayoutHeight = frameHeight;
+        r.thicknessWeb = h.TW;
+        r.thicknessFlange = h.TF;
+        r.profileHeight = h.H;
+        r.profileWidth = h.W;
+        r.webRadius = h.R;
+        r.edgeRadius = FlangeOuterRadius();
+        r.convertedToLProfile = h.convertedToLProfile;
+        r.convertedToFlatProfile = h.convertedToFlatProfile;
+        return r;
+    }
+
+    // The record of the file's first piece; the copies get their own records. A record that
+    // cannot be stored leaves the part without one, as a simple plate is.
+    void StoreRecordGuarded(int part, const TProfileLayoutParameters& r)
     {
         if (env_.layouts == nullptr)
             return;
         try {
-            auto r = std::make_shared<TProfileLayoutParameters>();
-            r->profileType = h.code;
-            r->profileCode = h.designation;
-            r->profilePieceMarkCode = pieceMark;
-            r->profileLength = L;
-            r->profileFullLayoutHeight = frameHeight;
-            r->thicknessWeb = h.TW;
-            r->thicknessFlange = h.TF;
-            r->profileHeight = h.H;
-            r->profileWidth = h.W;
-            r->webRadius = h.R;
-            r->edgeRadius = std::isfinite(env_.flangeOuterRadius) ? env_.flangeOuterRadius : 0.0;
-            r->convertedToLProfile = h.convertedToLProfile;
-            r->convertedToFlatProfile = h.convertedToFlatProfile;
-            StoreRecord(part, std::move(r));
+            StoreRecord(part, std::make_shared<TProfileLayoutParameters>(r));
         } catch (const std::bad_alloc&) {
-            // The part stays without its record, as a plate without one does.
         }
     }
 
@@ -413,6 +903,7 @@ private:
             table[static_cast<size_t>(to)] = table[static_cast<size_t>(from)];
         }
         store_.profileTypes[static_cast<size_t>(to)] = store_.profileTypes[static_cast<size_t>(from)];
+        store_.shaped[static_cast<size_t>(to)] = store_.shaped[static_cast<size_t>(from)];
         if (env_.layouts != nullptr) {
             const size_t src = firstRecord_ + static_cast<size_t>(from);
             if (src < env_.layouts->size() && (*env_.layouts)[src])
@@ -461,6 +952,8 @@ private:
     TNc1Text text_;
     double kerf_ = 0.0, halfKerf_ = 0.0, gapA_ = 0.0, shiftB_ = 0.0, xOffset_ = 0.0, textFactor_ = 0.0;
     size_t firstRecord_ = 0;
+    double fullLengthAsRead_ = 0.0;
+    std::string confirmedTubeType_;
     bool cancelAll_ = false;
     bool bandBuilt_ = false;
 };

@@ -49,6 +49,8 @@ TNc1Environment Nc1EnvironmentOf(const TImportStore& store)
     if (store.MainForm != nullptr) {
         env.reporter = store.MainForm->reporter;
         env.layouts = &store.MainForm->profilesLayoutsParameters;
+        env.session = store.MainForm;
+        env.bulgeArcLength = store.MainForm->bulgeArcLength;
     }
     env.dialogs = store.Dialogs;
     env.settings = store.SettingsForm;
@@ -64,6 +66,10 @@ TNc1Environment Nc1EnvironmentOf(const TImportStore& store)
         env.shapedContours = m->chckShapedContours;
         env.fullLayout = m->chckSawBladePlasmaCutting;
         env.flangeOuterRadius = m->edFlangeOuterRadius;
+        env.finalCut = m->chckFinalCut;
+        env.trimLineDegrees = m->edTrimLineToDegrees;
+        env.minWebRadius = m->edMinWebRadius;
+        env.tubeContourMode = m->FTubeContourMode;
     }
     return env;
 }

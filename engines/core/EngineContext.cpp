@@ -26,6 +26,22 @@ TEngineInput MakeEngineInput(const TNestingSession& session, const TockePatterns
     in.partsReducedKerfStartIndex = session.partsReducedKerfStartIndex;
     in.allItemsPointsCount = session.allItemsPointsCount;
     in.rotationStep = session.NestingProcessRotationAngle;
+    in.nestRemainFillGaps = session.NEST_REMAIN_FILL_GAPS;
+    in.nestingType = session.NESTING_TYPE;
+    in.allLoadedPartsCount = session.AllLoadedPartsCount;
+    in.allRectangularPartsCount = session.allRectangularPartsCount;
+    const size_t parts = std::min<size_t>(session.partsContoursList.size(), MAX_PARTS);
+    in.quantityCopies.assign(parts, {});
+    for (size_t i = 0; i < parts; ++i) {
+        const TQuantityItems& q = session.quantityPatternIndex[i];
+        const int count = std::clamp(q.itemDuplicatesCount, 0, MAX_PARTS);
+        for (int k = 0; k < count; ++k) {
+            const int32_t copy = q.itemsDuplicates[static_cast<size_t>(k)];
+            if (ValidPartIndex(copy))
+                in.quantityCopies[i].push_back(copy);
+        }
+    }
+    in.markerContours = std::make_shared<const ContourFlagTable>(session.partsContoursListMarkerExportDXF);
     return in;
 }
 

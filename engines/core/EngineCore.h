@@ -7,6 +7,7 @@
 #include "engines/core/EngineRun.h"
 #include "engines/core/EngineTypes.h"
 #include "engines/core/IdenticalParts.h"
+#include "engines/core/ItemRules.h"
 #include "engines/core/OverlapTests.h"
 #include "engines/core/PartClassification.h"
 #include "engines/core/PartContourCopies.h"

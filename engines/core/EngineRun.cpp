@@ -109,15 +109,21 @@ TEngineParameters TakeEngineParameters(TEngineLibraryGlobals& globals)
 }
 
 TEngineSetsLease::TEngineSetsLease(EngineRunState& state, PartsContoursList& partsSet, PartsContoursList& kerfSet)
-    : state_(state), parts_(partsSet), kerf_(kerfSet)
+    : TEngineSetsLease(state.layout, partsSet, kerfSet)
 {
-    state_.layout = NewEngineLayout(std::move(partsSet), std::move(kerfSet));
+}
+
+TEngineSetsLease::TEngineSetsLease(std::unique_ptr<TEngineLayout>& layout, PartsContoursList& partsSet,
+                                   PartsContoursList& kerfSet)
+    : layout_(layout), parts_(partsSet), kerf_(kerfSet)
+{
+    layout_ = NewEngineLayout(std::move(partsSet), std::move(kerfSet));
 }
 
 TEngineSetsLease::~TEngineSetsLease()
 {
-    parts_ = std::move(state_.layout->original);
-    kerf_ = std::move(state_.layout->kerf);
+    parts_ = std::move(layout_->original);
+    kerf_ = std::move(layout_->kerf);
 }
 
 TSetUpOutcome EngineRunEntry(EngineRunState& state, TNestingSession& session, const TEngineParameters& parameters,

@@ -108,12 +108,14 @@ enum class TSetUpOutcome {
 class TEngineSetsLease {
 public:
     TEngineSetsLease(EngineRunState& state, PartsContoursList& partsSet, PartsContoursList& kerfSet);
+    // The same for an engine with a run state of its own: the layout slot receives the sets.
+    TEngineSetsLease(std::unique_ptr<TEngineLayout>& layout, PartsContoursList& partsSet, PartsContoursList& kerfSet);
     ~TEngineSetsLease();
     TEngineSetsLease(const TEngineSetsLease&) = delete;
     TEngineSetsLease& operator=(const TEngineSetsLease&) = delete;
 
 private:
-    EngineRunState& state_;
+    std::unique_ptr<TEngineLayout>& layout_;
     PartsContoursList& parts_;
     PartsContoursList& kerf_;
 };

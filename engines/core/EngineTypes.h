@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
 class TMessageReporter;
@@ -85,6 +86,24 @@ struct TEngineInput {
     int32_t partsReducedKerfStartIndex = 0;
     int32_t allItemsPointsCount = 0;       // point total of the loaded parts
     double rotationStep = 0.0;             // NestingProcessRotationAngle: 0, 45, 90 or 180
+
+    // Read by the rectangular and triangular engines.
+    bool nestRemainFillGaps = false;       // the fill-gaps mode of the remain run
+    std::string nestingType;               // NESTING_TYPE as the session holds it
+    int32_t allLoadedPartsCount = 0;       // number of loaded parts
+    int32_t allRectangularPartsCount = 0;  // nearly rectangular parts counted so far (0: not yet)
+    // Per part the part numbers of its copies (the quantity records' duplicates, as many as
+    // their count names; entries outside 0 .. MAX_PARTS - 1 dropped).
+    std::vector<std::vector<int32_t>> quantityCopies;
+    // The marker contours of the parts (null: none known).
+    std::shared_ptr<const ContourFlagTable> markerContours;
+
+    // True when contour k of part i is a marker contour.
+    bool IsMarkerContour(int i, int k) const
+    {
+        return markerContours && ValidPartIndex(i) && k >= 0 && k < MAX_CONTOURS &&
+               (*markerContours)[static_cast<size_t>(i)][static_cast<size_t>(k)];
+    }
 
     // True when part i takes part in nesting (its deletedPatternIndex entry is -1).
     bool TakesPart(int i) const

@@ -162,13 +162,21 @@ TOverlapedRectItems CollectOverlappedRects(const TEngineInput& input, const Part
                                            const TcenterPartsRotation& centres, const TPlacementRecords& records,
                                            int partIndex)
 {
+    return CollectOverlappedRects(
+        input, set, centres, [&records](int i) { return records[static_cast<size_t>(i)].tableID; }, partIndex);
+}
+
+TOverlapedRectItems CollectOverlappedRects(const TEngineInput& input, const PartsContoursList& set,
+                                           const TcenterPartsRotation& centres,
+                                           const std::function<int32_t(int)>& sheetIdOf, int partIndex)
+{
     TOverlapedRectItems items;
     if (!Outer(set, partIndex))
         return items;
     const TBox P = BoxOf(set, partIndex);
     const int parts = static_cast<int>(std::min<size_t>(set.size(), MAX_PARTS));
     for (int i = 0; i < parts; ++i) {
-        if (i == partIndex || !input.TakesPart(i) || records[static_cast<size_t>(i)].tableID != input.currTableID)
+        if (i == partIndex || !input.TakesPart(i) || sheetIdOf(i) != input.currTableID)
             continue;
         if (!Outer(set, i))
             continue;

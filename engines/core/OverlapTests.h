@@ -23,6 +23,12 @@ TOverlapedRectItems CollectOverlappedRects(const TEngineInput& input, const Part
                                            const TcenterPartsRotation& centres, const TPlacementRecords& records,
                                            int partIndex);
 
+// The same over the sheet ids of an engine that keeps its own per-part records:
+// sheetIdOf(i) is the sheet part i belongs to.
+TOverlapedRectItems CollectOverlappedRects(const TEngineInput& input, const PartsContoursList& set,
+                                           const TcenterPartsRotation& centres,
+                                           const std::function<int32_t(int)>& sheetIdOf, int partIndex);
+
 // True when the part overlaps one of its candidates.
 bool PartOverlapsNested(const TEngineInput& input, const PartsContoursList& set, const TcenterPartsRotation& centres,
                         const TPlacementRecords& records, int partIndex);

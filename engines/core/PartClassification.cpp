@@ -1,6 +1,7 @@
 #include "engines/core/PartClassification.h"
 
 #include "engines/core/CorePrimitives.h"
+#include "engines/core/ItemRules.h"
 #include "engines/core/VertexAngles.h"
 #include "geometry/Tolerances.h"
 
@@ -15,9 +16,6 @@ constexpr double kArcRunEdgeMax = 50.0;     // shorter edges belong to a curved 
 constexpr int kArcRunMinEdges = 50;         // a run needs more edges than this
 constexpr double kArcRunPathRatio = 1.5;    // path over chord below this
 constexpr double kSlotLongEdge = 50.0;
-constexpr double kLongEdge = 100.0;         // the "long edge" of the rectangularity tests
-constexpr double kMostlyRectFill = 85.0;
-constexpr double kMostlyRectFillLongEdges = 65.0;
 constexpr double kRectFill = 90.0;
 constexpr double kTriangleBand = 0.2;       // central band half width, fraction of box width
 constexpr double kTriangleInset = 0.1;      // corner probe inset, fraction of box size
@@ -138,15 +136,7 @@ bool IsTriangularPart(const PartsContoursList& set, int partIndex)
 
 bool IsMostlyRectangular(const PartsContoursList& set, int partIndex)
 {
-    const TContour* outer = Outer(set, partIndex);
-    if (!outer || IsSlotShapedPart(set, partIndex))
-        return false;
-    int longEdges = 0;
-    for (int i = 0; i < outer->Count() && longEdges < 2; ++i)
-        if (EdgeLength(*outer, i) > kLongEdge)
-            ++longEdges;
-    const double r = FillRatio(set, partIndex, *outer);
-    return r > kMostlyRectFill || (r > kMostlyRectFillLongEdges && longEdges >= 2);
+    return Outer(set, partIndex) && !IsSlotShapedPart(set, partIndex) && item_rules::IsMostlyRectangular(set, partIndex);
 }
 
 bool IsRectangularPart(const PartsContoursList& set, int partIndex)

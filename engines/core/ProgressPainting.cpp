@@ -36,13 +36,19 @@ void EngineRepaint(EngineRunState& state, TNestingSession& session)
 {
     if (!state.drawProgress || !state.layout)
         return;
+    EngineRepaintLayout(*state.layout, state.input, state.workingWidth, state.workingHeight, session);
+}
+
+void EngineRepaintLayout(const TEngineLayout& layout, const TEngineInput& input, double workingWidth,
+                         double workingHeight, TNestingSession& session)
+{
     try {
         auto snapshot = std::make_shared<TEngineProgressSnapshot>();
         {
             std::unique_lock<std::mutex> lock;
             if (std::mutex* m = session.EngineSnapshotLock())
                 lock = std::unique_lock<std::mutex>(*m);
-            TakeEngineProgressSnapshot(*state.layout, state.input, state.workingWidth, state.workingHeight, *snapshot);
+            TakeEngineProgressSnapshot(layout, input, workingWidth, workingHeight, *snapshot);
         }
         session.EngineRepaintRequest(std::move(snapshot));
     } catch (const std::exception& e) {

@@ -20,3 +20,6 @@ void TakeEngineProgressSnapshot(const TEngineLayout& layout, const TEngineInput&
 // session.EngineRepaintRequest. A failure while taking or handing it over is dropped (the
 // run goes on without that picture).
 void EngineRepaint(EngineRunState& state, TNestingSession& session);
+// The same for any engine's layout (the caller decides whether progress drawing is on).
+void EngineRepaintLayout(const TEngineLayout& layout, const TEngineInput& input, double workingWidth,
+                         double workingHeight, TNestingSession& session);

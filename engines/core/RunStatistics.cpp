@@ -83,7 +83,7 @@ TPartSizeStatistics PartSizeStatistics(const PartsContoursList& set, const Tnest
 }
 
 double EstimateExpectedMinimumUtilization(const PartsContoursList& set, const std::vector<int32_t>& deletedPatternIndex,
-                                          TCooperativeSession* cooperative)
+                                          TCooperativeSession* cooperative, int* measuredParts)
 {
     int count = 0;
     double fill = 0.0, boxes = 0.0;
@@ -98,6 +98,8 @@ double EstimateExpectedMinimumUtilization(const PartsContoursList& set, const st
         fill += std::min(AreaOr(ContourArea(*outer), box), box);
         boxes += box;
     }
+    if (measuredParts)
+        *measuredParts = count;
     if (count < 3 || !(boxes > 0.0))
         return 0.0;
     const double estimate =

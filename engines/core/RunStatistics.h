@@ -37,5 +37,6 @@ TPartSizeStatistics PartSizeStatistics(const PartsContoursList& set, const Tnest
 // box area when not a positive finite number). 0 with fewer than three such parts. When
 // cooperative is given and its lock exists, the session's expected minimum utilisation is
 // raised to the estimate under the lock (never lowered); without the lock nothing is raised.
+// measuredParts, when given, receives the number of parts measured.
 double EstimateExpectedMinimumUtilization(const PartsContoursList& set, const std::vector<int32_t>& deletedPatternIndex,
-                                          TCooperativeSession* cooperative);
+                                          TCooperativeSession* cooperative, int* measuredParts = nullptr);

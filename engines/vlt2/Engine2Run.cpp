@@ -1,6 +1,19 @@
 #include "engines/vlt2/Engine2Run.h"
 
+#include "engines/core/CorePrimitives.h"
+#include "engines/core/ItemRules.h"
+#include "engines/core/PartClassification.h"
+#include "engines/core/ProgressPainting.h"
+#include "engines/core/SheetTests.h"
+#include "engines/core/Utilisation.h"
+#include "engines/vlt2/Engine2Geometry.h"
+#include "model/NestingSession.h"
 #include "platform/DebugOutput.h"
+#include "platform/MessageReporter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
 
 void Engine2SetParameters(TNestingSession* session, const TockePatternsLayouts& irregularSheet,
                           const TockePatternsLayouts& initialCentres)
@@ -8,10 +21,309 @@ void Engine2SetParameters(TNestingSession* session, const TockePatternsLayouts& 
     EngineSetParameters(EngineLibraryGlobals(), session, irregularSheet, initialCentres);
 }
 
-int32_t Engine2AutomaticNesting(PartsContoursList& partsSet, PartsContoursList& /*kerfSet*/, const TEngineWorker& /*worker*/)
+int32_t Engine2AutomaticNesting(PartsContoursList& partsSet, PartsContoursList& kerfSet, const TEngineWorker& /*worker*/)
 {
     if (partsSet.empty())
         return 0;
-    DebugOutput("VLT2: placement is not built yet; the run returns 0");
-    return 0;
+    const TEngineParameters parameters = TakeEngineParameters(EngineLibraryGlobals());
+    if (!parameters.session) {
+        DebugOutput("VLT2: no session; the parameter function was not called before the run");
+        return 0;
+    }
+    return vlt2::RunEngine2(*parameters.session, parameters, partsSet, kerfSet);
 }
+
+namespace vlt2 {
+
+namespace {
+
+constexpr double kSmallCircleArea = 50000.0;
+constexpr int kRingPoints = 20;
+constexpr double kSquareBox = 0.1;
+constexpr int kOrderPasses = 101;
+
+void Repaint(RectRunState& s)
+{
+    if (s.drawProgress && s.session)
+        EngineRepaintLayout(*s.layout, s.input, s.sheetWidth, s.sheetHeight, *s.session);
+}
+
+template <typename F>
+void WriteSessionFields(RectRunState& s, F&& f)
+{
+    if (!s.session)
+        return;
+    std::lock_guard<std::mutex> guard(s.session->engineFieldsMutex);
+    f(*s.session);
+}
+
+bool ToNest(const RectRunState& s, int i) { return s.input.TakesPart(i) && s.Present(i); }
+
+// Set-up up to the placement loop; false when the run ends before it (empty kerf set).
+bool SetUp(RectRunState& s)
+{
+    TEngineLayout& L = *s.layout;
+    const TEngineInput& in = s.input;
+    const int n = s.PartCount();
+    for (int i = 0; i < n; ++i)
+        if (s.Present(i))
+            RecordCentres(s, i);
+
+    // Vertex reduction of the kerf contours of the parts to nest.
+    for (int i = 0; i < n; ++i)
+        L.angleTable[static_cast<size_t>(i)].clear();
+    L.vertexSet.assign(static_cast<size_t>(n), TPartContours{});
+    TockePatternsLayouts kept;
+    for (int i = 0; i < n; ++i) {
+        if (!ToNest(s, i))
+            continue;
+        L.vertexSet[static_cast<size_t>(i)] = TPartContours{NewContour()};
+        if (in.partsReducedKerf && i < in.partsReducedKerfStartIndex)
+            continue;
+        FindVertices(L.kerf, L.vertexSet, L.angleTable, kept, true, true, i, s.reporter);
+    }
+    int points = 0;
+    for (int i = 0; i < n; ++i)
+        if (ToNest(s, i))
+            points += OuterContour(L.kerf, i)->Count();
+    bool countChanged = false;
+    WriteSessionFields(s, [&](TNestingSession& session) {
+        if (session.allItemsPointsCountVERTICES_KERF != points) {
+            session.allItemsPointsCountVERTICES_KERF = points;
+            countChanged = true;
+        }
+    });
+    if (countChanged)
+        s.session->EngineVertexPointCountChanged(points);
+
+    const bool keep = in.halfNestingStarts || in.nestRemain;
+    if (!keep)
+        for (int i = 0; i < n; ++i) {
+            if (!s.Present(i))
+                continue;
+            ParkPart(s, i, true);
+            s.items[static_cast<size_t>(i)].tableID = in.currTableID;
+        }
+    if (in.halfNestingStarts) {
+        TNestedPartsRect r;
+        NestedPartsRect(in, L.original, L.originalCentres, s.sheetWidth, s.sheetHeight, r);
+        const double half = r.Rightmost().X / 2.0;
+        for (int i = 0; i < n; ++i) {
+            if (!ToNest(s, i) || !InsideSheet(s, i))
+                continue;
+            RecordCentres(s, i);
+            // Parts of the right half are nested again and wait off the sheet; the kept ones
+            // belong to this sheet, so that the overlap search sees them.
+            if (L.kerfCentres[static_cast<size_t>(i)].X > half)
+                ParkPart(s, i, true);
+            else
+                s.keptList.push_back(i);
+            s.items[static_cast<size_t>(i)].tableID = in.currTableID;
+        }
+    }
+    if (in.nestRemain) {
+        s.keptList.clear();
+        for (int i = 0; i < n; ++i) {
+            if (!ToNest(s, i))
+                continue;
+            if (InsideSheet(s, i))
+                s.keptList.push_back(i);
+            else
+                ParkPart(s, i, true);
+            s.items[static_cast<size_t>(i)].tableID = in.currTableID;
+        }
+    }
+    if (L.kerf.empty())
+        return false;
+
+    WriteSessionFields(s, [](TNestingSession& session) {
+        if (session.kojiNesting != "TN")
+            session.kojiNesting = "TN";
+    });
+    if (s.session)
+        s.session->nestingTNInProgress.store(true);
+    s.nestedList = s.keptList;
+    Repaint(s);
+    for (int i = 0; i < n; ++i)
+        if (ToNest(s, i) && !IndexInList(s.keptList, i) && InsideSheet(s, i)) {
+            ParkPart(s, i, true);
+            s.items[static_cast<size_t>(i)].tableID = in.currTableID;
+        }
+    Repaint(s);
+
+    WriteSessionFields(s, [&](TNestingSession& session) {
+        for (int i = 0; i < MAX_PARTS; ++i)
+            if (!IndexInList(s.nestedList, i) && session.nestedItemsNF[static_cast<size_t>(i)])
+                session.nestedItemsNF[static_cast<size_t>(i)] = false;
+    });
+    for (int i = 0; i < MAX_PARTS; ++i)
+        if (!IndexInList(s.nestedList, i)) {
+            RectItemRecord& r = s.items[static_cast<size_t>(i)];
+            r.tableID = 0;
+            r.Concave = r.Circle = false;
+            r.tryCount = 0;
+        }
+
+    if (!in.nestRemain && !in.nestRemainFillGaps && !s.noRotation)
+        for (int i = 0; i < n; ++i) {
+            if (!ToNest(s, i) || IndexInList(s.keptList, i) || InsideSheet(s, i))
+                continue;
+            const TItemBox b = BoxOf(L.original, i);
+            if (b.W() > b.H() && b.W() < s.sheetHeight)
+                TurnBoth(s, i, 90.0, true);
+        }
+
+    s.nestOrder.clear();
+    for (int i = 0; i < n; ++i)
+        if (ToNest(s, i) && !IndexInList(s.keptList, i))
+            s.nestOrder.push_back(i);
+    OrderByBoxSize(s);
+
+    for (int o : s.nestOrder) {
+        if (IndexInList(s.nestedList, o))
+            continue;
+        ParkPart(s, o, false);
+        RectItemRecord& r = s.items[static_cast<size_t>(o)];
+        const TItemBox b = BoxOf(L.original, o);
+        r.Rectangular = item_rules::IsMostlyRectangular(L.kerf, o);
+        r.Concave = IsCentreOutsidePart(L.original, L.originalCentres, o);
+        r.Circle = std::fabs(b.W() - b.H()) <= kSquareBox && IsCircularPart(L.original, o);
+        r.tableID = in.currTableID;
+    }
+    s.ispraviPartsVertical = true;
+
+    s.smallSide = 100000.0;
+    s.largeSide = 0.0;
+    for (size_t k = 0; k + 1 < s.nestOrder.size(); ++k) {
+        const TItemBox b = BoxOf(L.original, s.nestOrder[k]);
+        s.smallSide = std::min({s.smallSide, b.W(), b.H()});
+        s.largeSide = std::max({s.largeSide, b.W(), b.H()});
+    }
+
+    // Small circles get a ring of 20 points as their kerf contour, a tenth of the gap wider.
+    for (int o : s.nestOrder) {
+        if (IndexInList(s.nestedList, o))
+            continue;
+        RecordCentres(s, o);
+        const TItemBox b = BoxOf(L.kerf, o);
+        if (!(b.A() < kSmallCircleArea && s.items[static_cast<size_t>(o)].Circle))
+            continue;
+        const TTocka c = L.kerfCentres[static_cast<size_t>(o)];
+        TockePatternsLayouts ring;
+        BuildArcRing(kRingPoints, ring, 0.0, b.W() / 2 + s.gap / 10, c.X, c.Y, 360.0, 0.0, s.reporter,
+                     &s.outOfMemoryShown);
+        if (static_cast<int>(ring.size()) != kRingPoints)
+            continue;   // a ring cut short by the memory guard would not cover the part
+        ring.push_back(ring.front());
+        L.kerf[static_cast<size_t>(o)][0] = std::make_shared<TContour>(std::move(ring));
+    }
+
+    s.allRectangularPartsCount = in.allRectangularPartsCount;
+    WriteSessionFields(s, [&](TNestingSession& session) { s.allRectangularPartsCount = session.allRectangularPartsCount; });
+    if (s.allRectangularPartsCount == 0) {
+        int count = 0;
+        for (int o : s.nestOrder) {
+            const TItemBox b = BoxOf(L.original, o);
+            if (!s.items[static_cast<size_t>(o)].Concave &&
+                (b.A() - ContourArea(OuterContour(L.original, o))) / 1000.0 < 2.0)
+                ++count;
+        }
+        s.allRectangularPartsCount = count;
+        WriteSessionFields(s, [&](TNestingSession& session) {
+            if (session.allRectangularPartsCount == 0)
+                session.allRectangularPartsCount = count;
+        });
+    }
+    Repaint(s);
+    return true;
+}
+
+void Finish(RectRunState& s)
+{
+    s.keptList = s.nestedList;
+    try {
+        const int count = s.input.allLoadedPartsCount;
+        // A count of 0 means the loaded parts were not counted: the sets are kept whole.
+        if (count > 0) {
+            if (s.layout->kerf.size() > static_cast<size_t>(count))
+                s.layout->kerf.resize(static_cast<size_t>(count));
+            if (s.layout->original.size() > static_cast<size_t>(count))
+                s.layout->original.resize(static_cast<size_t>(count));
+        }
+    } catch (...) {
+        if (s.reporter)
+            s.reporter->Message("R-Nesting finish Error 772228");
+    }
+}
+
+} // namespace
+
+void OrderByBoxSize(RectRunState& s)
+{
+    std::vector<long long> keys;
+    keys.reserve(s.nestOrder.size());
+    for (int o : s.nestOrder) {
+        const TItemBox b = BoxOf(s.layout->kerf, o);
+        const double sum = std::nearbyint(b.W() + b.H());
+        keys.push_back(std::isfinite(sum) ? static_cast<long long>(std::clamp(sum, -1e15, 1e15)) : 0);
+    }
+    const size_t n = keys.size();
+    for (int pass = 0; pass < kOrderPasses; ++pass) {
+        bool swapped = false;
+        for (size_t t = 0; t < n; ++t) {
+            const long long k = keys[t];
+            for (size_t j = t + 1; j < n; ++j)
+                if (keys[j] > k) {
+                    std::swap(keys[t], keys[j]);
+                    std::swap(s.nestOrder[t], s.nestOrder[j]);
+                    swapped = true;
+                }
+        }
+        if (!swapped)
+            break;   // a pass without exchange leaves the list as every later pass would
+    }
+}
+
+int32_t CalcUtilizationPercent(RectRunState& s)
+{
+    const long double u =
+        CalcUtilization(s.input, s.layout->original, s.layout->originalCentres, s.sheetWidth, s.sheetHeight);
+    if (!std::isfinite(static_cast<double>(u)))
+        return 0;
+    return static_cast<int32_t>(std::nearbyint(std::clamp(static_cast<double>(u), 0.0, 100.0)));
+}
+
+int32_t RunEngine2(TNestingSession& session, const TEngineParameters& parameters, PartsContoursList& partsSet,
+                   PartsContoursList& kerfSet, const TRectRunHooks* hooks)
+{
+    if (partsSet.empty())
+        return 0;
+    auto state = std::make_unique<RectRunState>();
+    RectRunState& s = *state;
+    {
+        std::lock_guard<std::mutex> guard(session.engineFieldsMutex);
+        s.input = MakeEngineInput(session, parameters.irregularSheet, parameters.centrePoints);
+    }
+    s.session = &session;
+    s.reporter = session.reporter;
+    s.stopFlag = &session.AllThreadsClosed;
+    s.hooks = hooks;
+    s.sheetWidth = s.input.sheetWidth;
+    s.sheetHeight = s.input.sheetHeight;
+    s.gap = s.input.itemsDistance;
+    s.edge = s.input.edgeDistance;
+    s.noRotation = s.input.rotationStep == 0.0;
+    s.drawProgress = s.input.drawTest;
+    s.excludeSubitemsChoice = s.input.excludeSubitemsChoice;
+
+    TEngineSetsLease lease(s.layout, partsSet, kerfSet);
+    s.layout->mirrorFlags = s.input.reflectionPatternIndex;
+    if (!SetUp(s))
+        return 0;
+    if (!s.nestOrder.empty())
+        PlacementLoop(s);
+    Finish(s);
+    return CalcUtilizationPercent(s);
+}
+
+} // namespace vlt2

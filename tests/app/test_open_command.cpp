@@ -308,6 +308,7 @@ struct TInchDialogs final : vltp::TImportDialogs {
         return true;
     }
     vltp::TPieceMarkAnswer RenamePieceMark(std::string&) override { return vltp::TPieceMarkAnswer::Cancel; }
+    bool EditTubePipeParameters(vltp::TTubePipeParameters&) override { return false; }
 };
 } // namespace
 

@@ -320,8 +320,12 @@ TEST_F(RunFixture, RectangularEnginesAnswerWholePercent)
     PartsContoursList parts, kerf, none1, none2;
     Copies(parts, kerf);
     EXPECT_EQ(Engine2AutomaticNesting(none1, none2, TEngineWorker{}), 0);
-    EXPECT_EQ(Engine2AutomaticNesting(parts, kerf, TEngineWorker{}), 0);
     EXPECT_EQ(Engine3AutomaticNesting(parts, kerf, TEngineWorker{}), 0);
+    // Engine 2 nests the part of a "RECTANGULAR" run: a whole percent above 0.
+    s->NESTING_TYPE = "RECTANGULAR";
+    const int32_t u = Engine2AutomaticNesting(parts, kerf, TEngineWorker{});
+    EXPECT_GT(u, 0);
+    EXPECT_LE(u, 100);
 }
 
 } // namespace

@@ -26,6 +26,7 @@ public:
         return true;
     }
     vltp::TPieceMarkAnswer RenamePieceMark(std::string&) override { return vltp::TPieceMarkAnswer::Cancel; }
+    bool EditTubePipeParameters(vltp::TTubePipeParameters&) override { return false; }
 };
 
 } // namespace

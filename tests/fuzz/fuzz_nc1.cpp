@@ -1,9 +1,10 @@
 // libFuzzer target of the NC1 reader. The input is split into up to three files at the byte
-// 0x1e; the first byte chooses the part quantity, the plasma kerf, the piece-mark size and
-// the unit. A load must end without a crash, leak or hang; a failed load leaves no part and
+// 0x1e; the first byte chooses the part quantity, the plasma kerf, the piece-mark size, the
+// unit, the full perimeter layout and the cut lines; bent plates are confirmed as read. A load must end without a crash, leak or hang; a failed load leaves no part and
 // says why; a successful one stays within the 2000-part and 201-contour tables with finite
 // coordinates within the bound.
 #include "import/DxfReader.h"
+#include "import/ImportDialogs.h"
 #include "import/ImportGeometry.h"
 #include "import/ImportStore.h"
 #include "import/Nc1Reader.h"
@@ -17,6 +18,26 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+namespace {
+
+// Confirms the first tube and pipe dialog of a file as filled and closes every further one
+// (a dialog that is shown again after a warning), so that no input loops.
+class TConfirmOnce final : public vltp::TImportDialogs {
+public:
+    bool ChooseDxfUnit(const std::string&, vltp::TUnitChoice&) override { return false; }
+    vltp::TPieceMarkAnswer RenamePieceMark(std::string&) override { return vltp::TPieceMarkAnswer::Cancel; }
+    bool EditTubePipeParameters(vltp::TTubePipeParameters& v) override
+    {
+        if (v.fileName == last_)
+            return false;
+        last_ = v.fileName;
+        return true;
+    }
+    std::string last_;
+};
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -56,6 +77,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     env.torchConversion = (mode & 0x40) != 0;
     env.initialCut = (mode & 0x20) != 0;
     env.shapedContours = (mode & 0x10) != 0;
+    env.fullLayout = (mode & 0x08) != 0;
+    env.finalCut = (mode & 0x20) != 0;
+    env.trimLineDegrees = 30.0;
+    env.minWebRadius = (mode & 1) ? 15.0 : 0.0;
+    env.tubeContourMode = (mode >> 6) & 1;
+    TConfirmOnce dialogs;
+    env.dialogs = &dialogs;
     static TProfilesLayoutsParameters layouts;
     layouts.clear();
     env.layouts = &layouts;

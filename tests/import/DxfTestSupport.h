@@ -183,6 +183,7 @@ public:
         return true;
     }
     TPieceMarkAnswer RenamePieceMark(std::string&) override { return TPieceMarkAnswer::Cancel; }
+    bool EditTubePipeParameters(TTubePipeParameters&) override { return false; }
 };
 
 // A fresh store with the usual loading parameters (arc point distance 0.1, no geometry

@@ -489,9 +489,9 @@ INSTANTIATE_TEST_SUITE_P(
                   "SF M M M M S S S A AV H H H A H HC HC HC", 566000, 1000, 566, 566},
         // UPE160: Q = Rr = 70, P = Pv = 141: frame 800 x 422; 6 AK lines draw no face.
         TLoadCase{"u_channel_rounded_corner_notch.nc1", 1, 9, "SF M M S S S HC HC HC", 337600, 800, 422, 422},
-        TLoadCase{"plate_inner_contour_holes.nc1", 1, 8, "AV I H H M M M M", 60000, 300, 200, -1},
-        TLoadCase{"plate_crlf_line_ends.nc1", 1, 8, "AV I H H M M M M", 60000, 300, 200, -1},
-        TLoadCase{"plate_trailing_blanks.nc1", 1, 8, "AV I H H M M M M", 60000, 300, 200, -1},
+        TLoadCase{"plate_inner_contour_holes.nc1", 1, 8, "AV I H H M M M M", 60000, 300, 200, 0},
+        TLoadCase{"plate_crlf_line_ends.nc1", 1, 8, "AV I H H M M M M", 60000, 300, 200, 0},
+        TLoadCase{"plate_trailing_blanks.nc1", 1, 8, "AV I H H M M M M", 60000, 300, 200, 0},
         // RHS100x50x4: Q = Rr = 50, P = Pv = 92: frame 600 x 284, four origins.
         TLoadCase{"rect_tube_m.nc1", 1, 10, "SF M M S S S HC HC HC HC", 170400, 600, 284, 284},
         // RU takes the formulas of M: Q = Rr = 60.3, P = Pv = 52.3: 400 x 225.2.

@@ -1,6 +1,7 @@
 // NC1 profile parts: the band layout of I, U, M and RU profiles and its layout records, the
 // piece-mark dialog, values that must not carry over from one file to the next, a refused
 // file among others, the duplicate contour warning and the torch conversion of end cuts.
+#include "Nc1TestSupport.h"
 #include "import/ImportDialogs.h"
 #include "import/ImportStore.h"
 #include "import/NC1TorchConverter.h"
@@ -19,69 +20,9 @@
 #include <vector>
 
 using namespace vltp;
+using namespace nc1test;
 
 namespace {
-
-// A profile file: the header (order "1", mark, quantity, code, length and sizes), then the
-// blocks.
-std::vector<std::string> Profile(const std::string& code, double L, double H, double W, double TF,
-                                 const std::vector<std::string>& blocks, const std::string& mark = "M1")
-{
-    auto n = [](double v) { return TNC1TorchConverter::FormatNumber(v); };
-    std::vector<std::string> f = {"ST", "1", "D", "1", mark, "S235", "1", "P*1*2", code, n(L), n(H), n(W), n(TF),
-                                  "6.00", "12.00", "0", "0", "0", "0", "0"};
-    f.insert(f.end(), blocks.begin(), blocks.end());
-    f.push_back("EN");
-    return f;
-}
-
-// A face outline rectangle of one AK block.
-std::vector<std::string> Rect(char face, double x0, double x1, double h)
-{
-    auto n = [](double v) { return TNC1TorchConverter::FormatNumber(v); };
-    const std::string f(1, face);
-    return {"AK", f + " " + n(x0) + "u 0.00 0.00", f + " " + n(x1) + "u 0.00 0.00", f + " " + n(x1) + "u " + n(h) + " 0.00",
-            f + " " + n(x0) + "u " + n(h) + " 0.00", f + " " + n(x0) + "u 0.00 0.00"};
-}
-
-struct TLoad {
-    std::unique_ptr<TImportStore> store = std::make_unique<TImportStore>();
-    TNc1Environment env;
-    TRecordingReporter reporter;
-    TProfilesLayoutsParameters layouts;
-    TLoad()
-    {
-        store->ArcPointsDistance = 0.5;
-        env.reporter = &reporter;
-        env.layouts = &layouts;
-    }
-    bool Run(const std::vector<std::vector<std::string>>& files)
-    {
-        std::vector<std::string> names;
-        for (size_t i = 0; i < files.size(); ++i)
-            names.push_back("f" + std::to_string(i + 1) + ".nc1");
-        return LoadNc1Files(*store, env, files, names);
-    }
-    const TPartContours& Part(int p) const { return store->parts.at(static_cast<size_t>(p)); }
-    bool Role(TRole r, int p, int k) const { return store->Role(r)[static_cast<size_t>(p)][static_cast<size_t>(k)]; }
-    std::vector<int> With(TRole r, int p) const
-    {
-        std::vector<int> out;
-        for (int k = 0; k < static_cast<int>(Part(p).size()); ++k)
-            if (Role(r, p, k))
-                out.push_back(k);
-        return out;
-    }
-};
-
-TTocka Centre(const TContour& c)
-{
-    double sx = 0, sy = 0;
-    const int n = c.Count() > 1 && c.First() == c.Last() ? c.Count() - 1 : c.Count();
-    for (int i = 0; i < n; ++i)
-        sx += c[i].X, sy += c[i].Y;
-    return {sx / n, sy / n};
-}
 
 // ---------------------------------------------------------------------------------------
 // The band layout's geometry.
@@ -218,8 +159,10 @@ TEST(Nc1CarryOver, AFileGivesTheSamePartAfterAnotherFileAsAlone)
         EXPECT_DOUBLE_EQ(rb.profileWidth, 60.3 * unit);
         EXPECT_EQ(rb.profilePieceMarkCode, "P9");
         EXPECT_EQ(after.layouts[0]->profileFullLayoutHeight, 860.0 * unit);
-        // The plate between them has no layout record.
-        EXPECT_FALSE(after.layouts[1]);
+        // The plate between them has its own record, of a flat plate.
+        ASSERT_TRUE(after.layouts[1]);
+        EXPECT_EQ(after.layouts[1]->profileType, "B");
+        EXPECT_TRUE(after.layouts[1]->tubeType.empty());
     }
 }
 
@@ -258,6 +201,7 @@ public:
     std::deque<std::pair<TPieceMarkAnswer, std::string>> answers;
     std::vector<std::string> shown;
     bool ChooseDxfUnit(const std::string&, TUnitChoice&) override { return false; }
+    bool EditTubePipeParameters(TTubePipeParameters&) override { return false; }
     TPieceMarkAnswer RenamePieceMark(std::string& code) override
     {
         shown.push_back(code);

@@ -1,5 +1,6 @@
 // The library as the program binds it: dlopen libvltp.so and call its exports.
 #include "DxfTestSupport.h"
+#include "Nc1Fixture.h"
 #include "import/VltpInterface.h"
 #include "model/SettingsMirror.h"
 
@@ -156,20 +157,6 @@ TEST_F(VltpLibrary, Nc1LoadAppendsWithRolesAndARefusedFileIsNamedWhileTheOthersL
     EXPECT_TRUE(getParts()->empty());
 }
 
-// A fixture's lines as the open command delivers them: split at line feeds, trimmed.
-std::vector<std::string> Nc1FixtureLines(const std::string& name)
-{
-    std::ifstream in(std::string(VLT_FIXTURES_DIR) + "/nc1/" + name, std::ios::binary);
-    std::vector<std::string> lines;
-    std::string line;
-    while (std::getline(in, line)) {
-        const size_t b = line.find_first_not_of(" \t\r");
-        const size_t e = line.find_last_not_of(" \t\r");
-        lines.push_back(b == std::string::npos ? std::string() : line.substr(b, e - b + 1));
-    }
-    return lines;
-}
-
 struct TNc1ExportCase {
     const char* file;
     int parts;
@@ -203,7 +190,7 @@ TEST_P(VltpNc1Fixtures, GiveTheirPartsRolesAndLayoutRecordsThroughTheExports)
     freeParts();
     setParams(0.5, 0.0, 0.0, "MARKERS", "STRIPS");
     setCounter(session.get(), &mirror, 0, 0);
-    ASSERT_TRUE(load({Nc1FixtureLines(c.file)}, {c.file}));
+    ASSERT_TRUE(load({ReadNc1FixtureLines(c.file)}, {c.file}));
     const PartsContoursList parts = *getParts();
     ASSERT_EQ(static_cast<int>(parts.size()), c.parts);
     std::vector<std::unique_ptr<ContourFlagTable>> tables;
@@ -252,13 +239,7 @@ INSTANTIATE_TEST_SUITE_P(
         TNc1ExportCase{"u_channel_rounded_corner_notch.nc1", 1, 9, "SF M M S S S HC HC HC", 800, 422, 422},
         TNc1ExportCase{"rect_tube_m.nc1", 1, 10, "SF M M S S S HC HC HC HC", 600, 284, 284},
         TNc1ExportCase{"pipe_ru.nc1", 1, 10, "SF M M S S S HC HC HC HC", 400, 225.2, 225.2},
-        TNc1ExportCase{"plate_inner_contour_holes.nc1", 1, 8, "AV I H H M M M M", 300, 200, -1}),
-    [](const auto& info) {
-        std::string n = info.param.file;
-        for (auto& ch : n)
-            if (!std::isalnum(static_cast<unsigned char>(ch)))
-                ch = '_';
-        return n;
-    });
+        TNc1ExportCase{"plate_inner_contour_holes.nc1", 1, 8, "AV I H H M M M M", 300, 200, 0}),
+    [](const auto& info) { return FixtureTestName(info.param.file); });
 
 } // namespace

@@ -29,6 +29,9 @@ FLOORS = {
     "engines/vlt2": 5,
     "engines/vlt3": 5,
     "engines/vlt4": 5,
+    # The stage nesting shared by engines 1 and 4: above the engine core, below the two
+    # libraries that compile it (and reached from nowhere else, see SHARED_BY).
+    "engines/vlt41": 4.5,
     "engines/vlt5": 5,
     "toolpaths": 5,
     "view": 5,
@@ -41,13 +44,16 @@ FLOORS = {
     "app": 7,
 }
 
+# Folders that only the named folders may include (code compiled into those libraries alone).
+SHARED_BY = {"engines/vlt41": ("engines/vlt1", "engines/vlt4")}
+
 # Headers another folder of the same floor may include: the libraries' export headers.
 EXPORT_HEADERS = re.compile(r"^(import/VltpInterface\.h|engines/vlt([1-5])/Vlt\2Interface\.h)$")
 
 # Folders whose code reaches no Qt at all, and folders that stay free of widgets and GL.
 NO_QT = ("model", "geometry", "engines/core")
 NO_GUI = ("import", "engines/vlt1", "engines/vlt2", "engines/vlt3", "engines/vlt4",
-          "engines/vlt5", "parts", "settings")
+          "engines/vlt41", "engines/vlt5", "parts", "settings")
 GUI_MODULES = ("QtWidgets", "QtGui", "QtOpenGL", "QtOpenGLWidgets")
 
 SOURCE_EXT = (".h", ".hpp", ".cpp", ".cc")
@@ -135,6 +141,10 @@ class Checker:
         if to is None or to == folder:
             return
         here, there = FLOORS[folder], FLOORS[to]
+        if to in SHARED_BY and folder not in SHARED_BY[to]:
+            self.problems.append(f'{rel}:{number}: includes "{target}" ({to}/): only '
+                                 f"{', '.join(SHARED_BY[to])} build on {to}/")
+            return
         if there < here or (there == here and EXPORT_HEADERS.match(target)):
             return
         if there == here:

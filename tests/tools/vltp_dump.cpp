@@ -8,13 +8,18 @@
 // Files the reader refused while others loaded are printed as "diagnostic <text>" lines.
 // NC1 options: --quantity (use the header's quantity), --plasma <kerf> (plasma torch with the
 // cut path layer on and that kerf width), --size <0..5> (piece-mark size item), --torch
-// (torch conversion of I and U end cuts), --shaped (shaped contours).
+// (torch conversion of I and U end cuts), --shaped (shaped contours), --full (the full perimeter
+// layout), --saw <kerf> (saw or blade with the cut path layer on and that kerf width),
+// --initial and --final (initial and final cut lines), --tube-ok (confirm every tube and pipe
+// dialog as filled; without it a bent plate counts as cancelled). A bent plate's record line
+// ends with "tube <type> <height> <width> <diameter> <thickness>".
 // Options: --apd <arc point distance> (0.1), --tolerance <geometry tolerance> (0),
 // --markers <layer> ("MARKERS"), --units <0|1|4> (DXF_PARSER_INSUNITS, default 4),
 // --spline <type> (0 rational, 1 uniform), --points (also print every contour's points). Exit status 0 when the load succeeded, 1 when
 // the library refused the files, 2 on a usage or file error.
 #include "model/NestingSession.h"
 #include "geometry/PolygonTests.h"
+#include "import/ImportDialogs.h"
 #include "import/VltpInterface.h"
 #include "model/SettingsMirror.h"
 #include "platform/MessageReporter.h"
@@ -71,6 +76,23 @@ bool ParseDouble(const char* s, double& v)
     return r.ec == std::errc() && r.ptr == t.data() + t.size();
 }
 
+// Confirms the tube and pipe dialog of each file once as filled; answers nothing else.
+class TConfirmingDialogs final : public vltp::TImportDialogs {
+public:
+    bool ChooseDxfUnit(const std::string&, vltp::TUnitChoice&) override { return false; }
+    vltp::TPieceMarkAnswer RenamePieceMark(std::string&) override { return vltp::TPieceMarkAnswer::Cancel; }
+    bool EditTubePipeParameters(vltp::TTubePipeParameters& v) override
+    {
+        if (v.fileName == last_)
+            return false; // shown again after a warning: the values are not usable
+        last_ = v.fileName;
+        return true;
+    }
+
+private:
+    std::string last_;
+};
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -79,7 +101,8 @@ int main(int argc, char** argv)
     std::string markers = "MARKERS";
     bool points = false;
     double plasmaKerf = -1.0, sizeItem = 0;
-    bool quantity = false, torch = false, shaped = false;
+    bool quantity = false, torch = false, shaped = false, full = false, initial = false, final = false, tubeOk = false;
+    double sawKerf = -1.0;
     std::vector<std::string> paths;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -107,6 +130,16 @@ int main(int argc, char** argv)
             torch = true;
         else if (a == "--shaped")
             shaped = true;
+        else if (a == "--full")
+            full = true;
+        else if (a == "--saw")
+            value(sawKerf);
+        else if (a == "--initial")
+            initial = true;
+        else if (a == "--final")
+            final = true;
+        else if (a == "--tube-ok")
+            tubeOk = true;
         else if (a == "--points")
             points = true;
         else if (a == "--markers" && i + 1 < argc)
@@ -142,11 +175,16 @@ int main(int argc, char** argv)
     mirror->cbxPieceMarkSize = static_cast<int>(sizeItem);
     mirror->chkNC1TorchConversion = torch;
     mirror->chckShapedContours = shaped;
-    if (plasmaKerf >= 0.0) {
+    if (plasmaKerf >= 0.0 || sawKerf >= 0.0) {
         mirror->chckEnableCuttingLayer = true;
-        mirror->edKerfWidth = plasmaKerf;
-        mirror->rgCutLayerTool = 1;
+        mirror->edKerfWidth = plasmaKerf >= 0.0 ? plasmaKerf : sawKerf;
+        mirror->rgCutLayerTool = plasmaKerf >= 0.0 ? 1 : 0;
     }
+    mirror->chckSawBladePlasmaCutting = full;
+    mirror->chkInitalCut = initial;
+    mirror->chckFinalCut = final;
+    TConfirmingDialogs confirming;
+    VLTDLL_SetImportDialogs(tubeOk ? &confirming : nullptr);
     VLTDLL_SetPartsCounter(session.get(), mirror.get(), 0, static_cast<int32_t>(spline));
     std::string first = names.front();
     for (auto& ch : first)
@@ -225,9 +263,13 @@ int main(int argc, char** argv)
             const auto& layouts = session->profilesLayoutsParameters;
             if (p < layouts.size() && layouts[p]) {
                 const TProfileLayoutParameters& r = *layouts[p];
-                std::printf("  layout %s %s %s length %s height %s\n", r.profileType.c_str(), r.profileCode.c_str(),
+                std::string tube;
+                if (!r.tubeType.empty())
+                    tube = " tube " + r.tubeType + " " + Fixed(r.profileHeight) + " " + Fixed(r.profileWidth) + " " +
+                           Fixed(r.pipeDiameter) + " " + Fixed(r.pipeTubeThickness);
+                std::printf("  layout %s %s %s length %s height %s%s\n", r.profileType.c_str(), r.profileCode.c_str(),
                             r.profilePieceMarkCode.c_str(), Fixed(r.profileLength).c_str(),
-                            Fixed(r.profileFullLayoutHeight).c_str());
+                            Fixed(r.profileFullLayoutHeight).c_str(), tube.c_str());
             }
         }
         if (points)
@@ -240,5 +282,6 @@ int main(int argc, char** argv)
             }
     }
     VLTDLL_FreePartsContoursList();
+    VLTDLL_SetImportDialogs(nullptr);
     return 0;
 }

@@ -191,11 +191,18 @@ bool LoadJsonParts(TNestingSession& session, const std::string& path, bool sheet
         session.irregularSheet = layout.sheetOutline;
         session.IsIrregularSheetNesting = !layout.sheetOutline.empty();
     }
+    // Contours reach the session closed (the last point repeating the first), as the
+    // drawing reader delivers them; the kerf-check contours of the preparation rely on it.
+    auto closed = [](std::vector<TTocka> pts) {
+        if (pts.size() > 2 && pts.front() != pts.back())
+            pts.push_back(pts.front());
+        return std::make_shared<TContour>(std::move(pts));
+    };
     TJsonPartSet set;
     for (const TLayoutPart& p : layout.parts) {
-        TPartContours part{std::make_shared<TContour>(p.outer)};
+        TPartContours part{closed(p.outer)};
         for (const auto& h : p.holes)
-            part.push_back(std::make_shared<TContour>(h));
+            part.push_back(closed(h));
         set.parts.push_back(std::move(part));
     }
     auto roles = std::make_unique<TLoadRoleBuffers>();

@@ -1,0 +1,71 @@
+#pragma once
+// Part preparation and the geometry helpers of engine 2: vertex finding, the mirror wish,
+// contour boxes, the ring of points about a centre, and the moves, turns and tests that the
+// run applies to both of its sets at once.
+#include "engines/vlt2/Engine2Types.h"
+
+class TMessageReporter;
+
+namespace vlt2 {
+
+// A box with its measures.
+struct TItemBox {
+    double minX = 0.0, minY = 0.0, maxX = 0.0, maxY = 0.0;
+    double W() const { return maxX - minX; }
+    double H() const { return maxY - minY; }
+    double A() const { return W() * H(); }
+};
+
+// The box of the part's outer contour (item_rules::ItemBoundingBox); all zero for a missing part.
+TItemBox BoxOf(const PartsContoursList& set, int partIndex);
+
+// The box of contour k of the part (searches start at +-500000); the start values for a
+// missing or empty contour.
+TItemBox ContourBoundingBox(const PartsContoursList& set, int partIndex, int contourIndex);
+
+// Reduces the part's outer contour to its significant points. The part's vertex contour
+// becomes a new list (vertexSet is sized to the set first when empty) and its angle list is
+// refilled: with angles set and at least 3 points, each point k gets the angle at k and "+"
+// or "-" when the angle is below 140, k is odd or the edge to the next point is longer than
+// 10; only those points are kept, in the vertex contour and in layout (emptied first).
+// With replace set the part's outer contour in set becomes the kept points. Nothing for a
+// missing part or an index outside vertexSet's reach.
+void FindVertices(PartsContoursList& set, PartsContoursList& vertexSet, TVertexAngleTable& angleTable,
+                  TockePatternsLayouts& layout, bool replace, bool angles, int partIndex,
+                  TMessageReporter* reporter = nullptr);
+
+// True when the part's points left of its recorded centre lie further from the box's left
+// side in sum than those right of it from the right side (the part is better mirrored).
+bool MirrorWanted(const PartsContoursList& set, const TcenterPartsRotation& centres, int partIndex);
+
+// n points on a circle of radius r about (cx, cy) from the start angle over span degrees
+// (b > 0 draws the Y radius r - b; a negative b gives no point). A radius or span that is
+// not finite or exceeds 100000 is taken as 1. The memory guard runs before and after every
+// point: over the limit, the out-of-memory box is shown (once while *shown is false) and
+// the ring ends with the points made so far. result is replaced.
+void BuildArcRing(int n, TockePatternsLayouts& result, double b, double r, double cx, double cy, double spanDeg,
+                  double startDeg, TMessageReporter* reporter, bool* shown);
+
+// ---- moves of the run, on both sets with their own centre tables ----
+
+// Both centres recorded (PartCentre on each set).
+void RecordCentres(RectRunState& s, int partIndex);
+// Both sets moved so that the part's recorded centres come to (x, y).
+void MoveBothTo(RectRunState& s, int partIndex, double x, double y);
+// Both sets moved by (dx, -dy).
+void ShiftBoth(RectRunState& s, int partIndex, double dx, double dy);
+// Both sets turned by angleDeg (clockwise for a positive angle) about the recorded
+// centres, then both centres recorded. No turn under noRotation or for a circle unless
+// forced.
+void TurnBoth(RectRunState& s, int partIndex, double angleDeg, bool forced = false);
+// Both sets mirrored about the recorded centres when the part may be mirrored.
+void MirrorBoth(RectRunState& s, int partIndex);
+// The part parked left of and below the sheet with the box of the named set: centres
+// recorded, then the centre moved to (-(w + 100), -h).
+void ParkPart(RectRunState& s, int partIndex, bool kerfBox);
+// The part lies inside the usable sheet (part set, core rule).
+bool InsideSheet(RectRunState& s, int partIndex);
+// The part numbers of the part's copies (none for an index without a quantity record).
+const std::vector<int32_t>& CopiesOf(const RectRunState& s, int partIndex);
+
+} // namespace vlt2

@@ -1,0 +1,274 @@
+#include "engines/vlt41/FreeRegions.h"
+
+#include "engines/core/CorePrimitives.h"
+#include "engines/core/SheetTests.h"
+#include "engines/core/StageGeometry.h"
+#include "engines/vlt41/StageContext.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double kSmallPartSide = 300.0;
+constexpr double kSmallSheetWidth = 1500.0;
+constexpr int kMinStep = 5;
+constexpr int kStepLimit = 1000000;
+constexpr int kMaxFreePoints = 4000000;
+constexpr double kWindowFactor = 3.0;     // the grid window reaches 3 W left and 3 H up and down
+constexpr double kRunMinLength = 100.0;
+constexpr double kRunGapLimit = 800.0;
+constexpr double kJoinFactor = 3.0;       // a run joins a region whose reference lies within 3 R
+constexpr double kRegionSpan = 700.0;
+constexpr double kMinRegionWidth = 20.0;
+constexpr double kMinRegionHeight = 50.0;
+constexpr double kBelowBox = 250.0;
+constexpr double kAboveBox = 50.0;
+constexpr double kNearSquared = 40000.0;  // within 200 of the outline
+constexpr double kRayLength = 1000.0;
+
+bool PositiveFinite(double v) { return v > 0.0 && std::isfinite(v); }
+
+double Dist(const TTocka& a, const TTocka& b) { return core_math::PointDistance(a, b); }
+
+// A horizontal ray of length 1000 to the right of p crosses the outline (closing edge included).
+bool RayHitsPartOutline(const TContour& outer, const TTocka& p)
+{
+    const int n = outer.Count();
+    for (int i = 0; i < n; ++i) {
+        const TTocka& a = outer[i];
+        const TTocka& b = outer[(i + 1) % n];
+        if (!IsNoPoint(EngineSegmentCrossing(p.X, p.Y, p.X + kRayLength, p.Y, a.X, a.Y, b.X, b.Y)))
+            return true;
+    }
+    return false;
+}
+
+// Some region point lies within 200 of a point of the outline.
+bool RegionNearPart(const TockePatternsLayouts& region, const TContour& outer)
+{
+    for (const TTocka& r : region)
+        for (const TTocka& q : outer) {
+            const double dx = r.X - q.X, dy = r.Y - q.Y;
+            if (dx * dx + dy * dy < kNearSquared)
+                return true;
+        }
+    return false;
+}
+
+// Writes p at position pos of a region (appending when pos is its end).
+void WriteAt(TockePatternsLayouts& v, size_t pos, const TTocka& p)
+{
+    if (pos < v.size())
+        v[pos] = p;
+    else
+        v.push_back(p);
+}
+
+} // namespace
+
+void BuildFreeRegions(const TockePatternsLayouts& freePoints, int R, const TContour& partOuter,
+                      const TRectPoints& partBox, double partCentreX, double gapLimit, TFreeRegionList& regions,
+                      TFreeRegionWorkspace& ws)
+{
+    size_t count = 0;   // regions in use; the outer vectors keep their capacity
+    auto closeRun = [&](const TTocka& start, const TTocka& end, double length) {
+        for (size_t r = 0; r < count; ++r) {
+            TockePatternsLayouts& region = regions[r];
+            const TTocka& reference = region.size() == 2 ? region.front() : region.back();
+            if (!(Dist(reference, end) < kJoinFactor * R && length > kRunMinLength && length < gapLimit &&
+                  Dist(region.back(), region.front()) < kRegionSpan))
+                continue;
+            size_t pos = region.size() == 2 ? 2 : region.size() - 1;
+            if (start.X > 0.0 && start.Y > 0.0 && partCentreX > start.X)
+                WriteAt(region, pos++, start);
+            if (end.X > 0.0 && end.Y > 0.0 && partCentreX > start.X) {
+                WriteAt(region, pos, end);
+                TockePatternsLayouts& tops = ws.tops[r];
+                if (tops.size() <= pos)
+                    tops.resize(pos + 1, TTocka{0.0, 0.0});
+                tops[pos] = end;
+            }
+            return;
+        }
+        if (regions.size() <= count)
+            regions.emplace_back();
+        if (ws.tops.size() <= count)
+            ws.tops.emplace_back();
+        regions[count].clear();
+        regions[count].push_back(end);
+        regions[count].push_back(start);
+        ws.tops[count].clear();
+        ++count;
+    };
+
+    const int n = static_cast<int>(freePoints.size());
+    bool inRun = false;
+    TTocka start{}, end{};
+    double length = 0.0;
+    for (int i = 0; i + 1 < n; ++i) {
+        const TTocka& p = freePoints[static_cast<size_t>(i)];
+        if (InsideContour(partOuter, partBox, p.X, p.Y))
+            continue;
+        const TTocka& q = freePoints[static_cast<size_t>(i + 1)];
+        const double m = Dist(p, q);
+        if (RoundHalfEven(m) == R && !InsideContour(partOuter, partBox, q.X, q.Y)) {
+            if (!inRun) {
+                start = p;
+                length = 0.0;
+                inRun = true;
+            }
+            end = q;
+            length += m;
+        } else if (inRun) {
+            closeRun(start, end, length);
+            inRun = false;
+        }
+    }
+    if (inRun)
+        closeRun(start, end, length);
+
+    regions.resize(count);
+    for (size_t r = 0; r < count; ++r) {
+        TockePatternsLayouts& region = regions[r];
+        const TockePatternsLayouts& tops = ws.tops[r];
+        for (size_t t = tops.size(); t-- > 0;)
+            if (tops[t].X > 0.0 && tops[t].Y > 0.0)
+                region.push_back(tops[t]);
+        if (region.back() != region.front())
+            region.push_back(region.front());
+    }
+}
+
+double FreeRegionArea(const TFreeRegionList& regions, const TContour& partOuter, const TRectPoints& partBox,
+                      const TTocka& partCentre, bool centreOutside)
+{
+    const double bottom = partBox.BottomLeft.Y, top = partBox.TopRight.Y;
+    const TockePatternsLayouts boxPolygon{partBox.BottomLeft, partBox.BottomRight, partBox.TopRight, partBox.TopLeft,
+                                          partBox.BottomLeft};
+    double sum = 0.0;
+    for (const TockePatternsLayouts& region : regions) {
+        if (region.size() <= 2)
+            continue;
+        TRectPoints r{};
+        PointArrayRect(region, r);
+        if (!(RectWidth(r) > kMinRegionWidth && RectHeight(r) > kMinRegionHeight))
+            continue;
+        TTocka c{};
+        PointArrayCentre(region, c);
+        if (!(partCentre.X > r.BottomLeft.X && partCentre.X > r.TopRight.X))
+            continue;
+        if (!(c.Y > bottom - kBelowBox && c.Y < top + kAboveBox))
+            continue;
+        if (centreOutside) {
+            const bool inBox = PointInContour(boxPolygon, c.X, -c.Y);
+            const bool qualifies = inBox ? RayHitsPartOutline(partOuter, c) : (c.Y > bottom && c.Y < top);
+            if (!qualifies)
+                continue;
+        }
+        if (RegionNearPart(region, partOuter))
+            sum += PointArrayArea(region);
+    }
+    return sum / 10000.0;
+}
+
+TFreeRegionResult MeasureFreeRegions(const TStageContext& ctx, const PartsContoursList& set,
+                                     const TPlacementRecords& records, TFreeRegionList& regions,
+                                     double stageHeight, double stageWidth, TcenterPartsRotation& centres,
+                                     const TDynIntArray& nested, int last, int part, TFreeRegionWorkspace& ws)
+{
+    TFreeRegionResult result;
+    if (!PartSlotInRange(set, part) || !OuterContour(set, part))
+        return result;
+    const TContour& outer = *OuterContour(set, part);
+    result.measured = true;
+
+    // 1. Part measures.
+    TRectPoints box{};
+    PartBoundingBox(set, part, box);
+    const bool boxFormed = box.TopRight.X >= box.BottomLeft.X && box.TopRight.Y >= box.BottomLeft.Y;
+    const double W = std::fabs(RectWidth(box)), H = std::fabs(RectHeight(box));
+    const double A = W * H;
+    if (!boxFormed || !PositiveFinite(W) || !PositiveFinite(H) || !PositiveFinite(stageWidth) || !PositiveFinite(stageHeight)) {
+        regions.clear();
+        return result;
+    }
+    double L = std::max(W, H);
+    if (!(A > ctx.sizeThreshold))
+        L = kSmallPartSide;
+    TNestedPartsRect extent;
+    NestedPartsRect(ctx.input, set, centres, stageWidth, stageHeight, extent);
+    const double X = std::max(0.0, extent.Rightmost().X);
+
+    // 2. Grid step ("COMPLEX MIX", the only nesting type of engines 4 and 1).
+    const double divisor = ctx.input.sheetWidth <= kSmallSheetWidth ? 14.0 : 12.0;
+    const int R0 = BoundedCount(RoundHalfEven(L / divisor), kStepLimit);
+    const int R = std::max(kMinStep, R0 / 2);
+    result.step = R;
+    result.cells = static_cast<double>(R) * R;
+
+    // 3. Free points.
+    const double d = ctx.input.itemsDistance;
+    const TockePatternsLayouts& outline = ctx.input.irregularSheet;
+    ws.shapes.Gather(ctx, set, nested, last);
+    ws.freePoints.clear();
+    const double left = box.BottomLeft.X, bottom = box.BottomLeft.Y, top = box.TopRight.Y;
+    const int columns = BoundedCount(RoundHalfEven(stageWidth) + 1.0, kMaxFreePoints);
+    const int rows = BoundedCount(RoundHalfEven(stageHeight) + 1.0, kMaxFreePoints);
+    bool full = false;
+    for (int c = 1; c <= columns && !full; ++c) {
+        const double x = static_cast<double>(c) * R;
+        ws.shapes.ShapesAtColumn(x, d, ws.column);
+        for (int r = 1; r <= rows; ++r) {
+            const double y = static_cast<double>(r) * R;
+            if (!(y <= stageHeight))
+                break;
+            bool accepted = true;
+            const bool inWindow =
+                x > left - kWindowFactor * W && y > bottom - kWindowFactor * H && y < top + kWindowFactor * H;
+            if (inWindow)
+                for (int index : ws.column) {
+                    const TNestedShape& s = ws.shapes.Shapes()[static_cast<size_t>(index)];
+                    if (!InBox(s.box, x, y, d))
+                        continue;
+                    const TContour& o = *s.outer;
+                    if (InsideContour(o, s.box, x - d, y) || InsideContour(o, s.box, x + d, y) ||
+                        InsideContour(o, s.box, x, y + d) || InsideContour(o, s.box, x, y - d)) {
+                        accepted = false;
+                        continue;
+                    }
+                    for (int h = 0; h < s.holeCount; ++h) {
+                        const TNestedHole& hole = ws.shapes.Hole(s, h);
+                        if (hole.area > A && InsideContour(*hole.contour, hole.box, x, y)) {
+                            accepted = true;
+                            break;
+                        }
+                    }
+                }
+            if (accepted && !outline.empty() && !PointInContour(outline, x, -(y - d)))
+                accepted = false;
+            if (accepted) {
+                if (static_cast<int>(ws.freePoints.size()) >= kMaxFreePoints) {
+                    full = true;
+                    break;
+                }
+                ws.freePoints.push_back(TTocka{x, y});
+            }
+        }
+        const double next = static_cast<double>(c + 1) * R;
+        if (next > X + W || next > stageWidth)
+            break;
+    }
+    result.freePoints = static_cast<int>(ws.freePoints.size());
+
+    // 4. Regions; 5. their measure.
+    const double gapLimit = outline.empty() ? kRunGapLimit : H;
+    const TTocka centre = centres[static_cast<size_t>(part)];
+    BuildFreeRegions(ws.freePoints, R, outer, box, centre.X, gapLimit, regions, ws);
+    result.score = FreeRegionArea(regions, outer, box, centre, records[static_cast<size_t>(part)].isCentreOutside);
+
+    // 6. The drawing test.
+    if (ctx.testView)
+        ctx.testView->PublishFreeRegions(regions);
+    return result;
+}

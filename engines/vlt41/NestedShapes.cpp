@@ -1,0 +1,70 @@
+#include "engines/vlt41/NestedShapes.h"
+
+#include "engines/core/CorePrimitives.h"
+#include "engines/vlt41/StageContext.h"
+
+#include <algorithm>
+#include <cmath>
+
+void TNestedShapes::Gather(const TStageContext& ctx, const PartsContoursList& set, const TDynIntArray& nested,
+                           int last)
+{
+    shapes_.clear();
+    holes_.clear();
+    const int end = std::min(last, static_cast<int>(nested.size()) - 1);
+    for (int e = 0; e <= end; ++e) {
+        const int p = nested[static_cast<size_t>(e)];
+        if (!PartSlotInRange(set, p))
+            continue;
+        const TContour* outer = OuterContour(set, p);
+        if (!outer)
+            continue;
+        TNestedShape s;
+        s.part = p;
+        s.outer = outer;
+        PartBoundingBox(set, p, s.box);
+        const TPartContours& contours = set[static_cast<size_t>(p)];
+        s.contourCount = static_cast<int>(contours.size());
+        s.firstHole = static_cast<int>(holes_.size());
+        s.outerMarker = ctx.IsMarker(p, 0);
+        s.hasMarker = s.outerMarker;
+        for (int k = 1; k < s.contourCount; ++k) {
+            const TContour* c = contours[static_cast<size_t>(k)].get();
+            if (!c)
+                continue;
+            TNestedHole h;
+            h.contour = c;
+            PointArrayRect(c->Points(), h.box);
+            if (c->Empty())
+                h.box = TRectPoints{{1, 1}, {0, 1}, {0, 0}, {1, 0}};   // an empty box: contains nothing
+            h.area = std::fabs(ContourArea(*c));
+            h.marker = ctx.IsMarker(p, k);
+            s.hasMarker = s.hasMarker || h.marker;
+            holes_.push_back(h);
+        }
+        s.holeCount = static_cast<int>(holes_.size()) - s.firstHole;
+        shapes_.push_back(s);
+    }
+}
+
+void TNestedShapes::ShapesAtColumn(double x, double margin, std::vector<int>& out) const
+{
+    out.clear();
+    for (size_t i = 0; i < shapes_.size(); ++i) {
+        const TRectPoints& b = shapes_[i].box;
+        if (x >= b.BottomLeft.X - margin && x <= b.TopRight.X + margin)
+            out.push_back(static_cast<int>(i));
+    }
+}
+
+bool InsideContour(const TContour& c, const TRectPoints& box, double x, double y)
+{
+    return InBox(box, x, y) && PointInContour(&c, x, -y);
+}
+
+double RoundHalfEven(double v)
+{
+    // nearbyint follows the rounding mode, which nothing in the engines changes from
+    // round-to-nearest-even.
+    return std::nearbyint(v);
+}

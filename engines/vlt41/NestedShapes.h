@@ -1,0 +1,59 @@
+#pragma once
+// The nested parts of a stage as the point tests of the candidate field and the free-region
+// measure see them: per listed part its outer contour and holes with their bounding boxes
+// (and hole areas), gathered once per call into a worker's reusable buffers so that each
+// grid point tests only the parts whose box is near it.
+#include "engines/core/EngineTypes.h"
+
+#include <vector>
+
+struct TStageContext;
+
+struct TNestedHole {
+    const TContour* contour = nullptr;
+    TRectPoints box{};
+    double area = 0.0;      // |ContourArea|
+    bool marker = false;    // a marker contour, not a hole to fill
+};
+
+struct TNestedShape {
+    int part = -1;
+    const TContour* outer = nullptr;
+    TRectPoints box{};
+    int contourCount = 0;   // contours of the part, outer included
+    int firstHole = 0;      // index into TNestedShapes::holes
+    int holeCount = 0;
+    bool hasMarker = false; // some contour (outer included) is a marker contour
+    bool outerMarker = false;
+};
+
+class TNestedShapes {
+public:
+    // The listed parts nested[0 .. last] (last clamped to the list) that are present in
+    // set, in list order. Entries that are not present are left out.
+    void Gather(const TStageContext& ctx, const PartsContoursList& set, const TDynIntArray& nested, int last);
+
+    const std::vector<TNestedShape>& Shapes() const { return shapes_; }
+    // The shapes (indices into Shapes(), in list order) whose box widened by margin meets
+    // the vertical line at x: the only ones a point of that grid column can fall near.
+    void ShapesAtColumn(double x, double margin, std::vector<int>& out) const;
+    const TNestedHole& Hole(const TNestedShape& s, int i) const { return holes_[static_cast<size_t>(s.firstHole + i)]; }
+
+private:
+    std::vector<TNestedShape> shapes_;
+    std::vector<TNestedHole> holes_;
+};
+
+// (x, y) lies in the box widened by margin on every side.
+inline bool InBox(const TRectPoints& b, double x, double y, double margin = 0.0)
+{
+    return x >= b.BottomLeft.X - margin && x <= b.TopRight.X + margin && y >= b.BottomLeft.Y - margin &&
+           y <= b.TopRight.Y + margin;
+}
+
+// The crossing-number test of (x, y) against a contour, after a box check that answers
+// the same for every point outside the box.
+bool InsideContour(const TContour& c, const TRectPoints& box, double x, double y);
+
+// Rounding to the nearest whole number, halves to even.
+double RoundHalfEven(double v);

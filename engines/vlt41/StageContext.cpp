@@ -1,0 +1,33 @@
+#include "engines/vlt41/StageContext.h"
+
+void TStageTestView::PublishFreeRegions(const std::vector<TockePatternsLayouts>& regions)
+{
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        freeRegions_ = regions;
+    }
+    if (repaint)
+        repaint();
+}
+
+void TStageTestView::PublishCandidates(const TockePatternsLayouts& points)
+{
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        candidates_ = points;
+    }
+    if (repaint)
+        repaint();
+}
+
+std::vector<TockePatternsLayouts> TStageTestView::FreeRegions() const
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    return freeRegions_;
+}
+
+TockePatternsLayouts TStageTestView::Candidates() const
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    return candidates_;
+}
