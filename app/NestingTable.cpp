@@ -142,6 +142,7 @@ TfrmNestingTable::TfrmNestingTable(TMainWindowOptions options, QWidget* parent)
     buildReportControls();
     buildExportWindows();
     setupPartLoading();
+    setupKeyboard();
     FormCreate();
     createSettingsDialog();
     // The import library asks its unit and piece-mark questions through these forms.
@@ -152,6 +153,9 @@ TfrmNestingTable::TfrmNestingTable(TMainWindowOptions options, QWidget* parent)
 
 TfrmNestingTable::~TfrmNestingTable()
 {
+    // The key preview is an application-wide filter: it goes before any part of the window.
+    delete keyPreview_;
+    keyPreview_ = nullptr;
     // A window destroyed without a close still stops its workers before the session goes.
     if (!closed_)
         FormCloseQuery();
@@ -192,12 +196,10 @@ void TfrmNestingTable::buildToolBar()
     };
 
     pmSettings = Tagged(new QMenu(this), "pmSettings", 0);
-    // Undo is available once a part edit was captured; Ctrl+Z works from the whole window.
+    // Undo is available once a part edit was captured.
     miUndo = MenuItem(pmSettings, "miUndo", QStringLiteral("Undo    Ctrl + Z"), 239);
+    // Ctrl+Z reaches it through the window's key preview, which reports a failed undo.
     miUndo->setEnabled(false);
-    miUndo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
-    miUndo->setShortcutContext(Qt::WindowShortcut);
-    addAction(miUndo);
     connect(miUndo, &QAction::triggered, this, [this] { miUndoClick(); });
     MenuItem(pmSettings, "miArcCirclepointsdistance", QStringLiteral("Arc/circle points distance"), 233);
     MenuItem(pmSettings, "miDuplicateMode", QStringLiteral("Duplicate mode"), 236);
@@ -634,16 +636,12 @@ void TfrmNestingTable::SetLanguage()
 void TfrmNestingTable::showEvent(QShowEvent* e)
 {
     QMainWindow::showEvent(e);
-    if (!isSetLanguageDone) {
-        try {
-            SetLanguage();
-        } catch (const std::exception& ex) {
-            reporter->Error(std::string(), std::string("Interface language: ") + ex.what());
-        }
-        // The first activation follows the show; a window manager may never activate a
-        // window under a virtual display, so it is also queued once here.
+    const bool first = !isSetLanguageDone;
+    FormShow();
+    // The first activation follows the show; a window manager may never activate a
+    // window under a virtual display, so it is also queued once here.
+    if (first)
         QTimer::singleShot(0, this, [this] { FormActivate(); });
-    }
 }
 
 bool TfrmNestingTable::event(QEvent* e)

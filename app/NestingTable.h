@@ -39,6 +39,7 @@ class QWidget;
 class TMainView;
 struct TCanvasMouseState;
 struct TCanvasMouseResult;
+class QKeyEvent;
 class QMouseEvent;
 class QWheelEvent;
 class TMainWindowSettingsHost;
@@ -138,10 +139,29 @@ public:
     void FormMouseUp(QMouseEvent* e);
     void FormMouseWheel(QWheelEvent* e);
     void lboxFocusedPartsClick();
+    void FormDblClick();
+    // The pointer over the command panel drops the selection and enables the job lists.
+    void pnlCommandsMouseMove();
     // Takes the last captured part edit back (menu item and Ctrl+Z).
     void miUndoClick();
     // The pointer state of the canvas mouse routines.
     TCanvasMouseState& MouseState() { return *mouseState_; }
+    // The keyboard shortcuts of the sheet view (NestingTableKeys.cpp): the window previews
+    // every key before its focused control. Key down and the typed character return
+    // whether the key is consumed (it then does not reach the control).
+    bool FormKeyDown(QKeyEvent* e);
+    bool FormKeyPress(QKeyEvent* e);
+    void FormKeyUp(QKeyEvent* e);
+    // Lays out the panels over the view and prepares the view controller; selects the Move tool.
+    void FormResize();
+    // Shown: language, colour and profile-mode settings, export buttons, plasma settings.
+    void FormShow();
+    // The cutting-parameters panel centred just above the part buttons, in front.
+    void PlaceCuttingParametersPanel();
+    // The Move tool: tool "Move", its button pressed, the rotation timer stopped.
+    void SelectMoveTool();
+    // Part edits wait while the post-nesting check works on the parts; zoom and pan go on.
+    bool CanvasEditLocked() const;
 
     // Worker events, filled by nesting run control.
     void BMDThread1Execute(TVltThread&) {}
@@ -273,6 +293,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     bool event(QEvent* e) override;
     void ResetControls(TSessionResetStage stage) override;
@@ -321,6 +342,9 @@ private:
     TMainView* view_ = nullptr;
     std::unique_ptr<TCanvasMouseState> mouseState_;
     void applyMouseResult(const TCanvasMouseResult& r);
+    // Installs the key preview (an application event filter for this window's keys).
+    void setupKeyboard();
+    QObject* keyPreview_ = nullptr;
     std::vector<QWidget*> languageWindows_;
     bool closing_ = false;
     bool closed_ = false;

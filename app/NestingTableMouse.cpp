@@ -8,8 +8,11 @@
 #include <QAction>
 
 #include <QCursor>
-#include <cmath>
+#include <QComboBox>
 #include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
 #include <QMouseEvent>
 #include <QWheelEvent>
 
@@ -45,11 +48,12 @@ void TfrmNestingTable::applyMouseResult(const TCanvasMouseResult& r)
     if (r.centerCursor && view_) {
         // The group follows from its centre. Some platforms (Wayland) refuse to move the
         // cursor; the group then follows from where the cursor is.
-        double cx = 0.0, cy = 0.0, wx = 0.0, wy = 0.0;
-        if (SelectedPartsCenter(*this, cx, cy) && zoomController && zoomController->SceneToWindow(cx, -cy, wx, wy)) {
-            const QPoint target(static_cast<int>(std::lround(wx)), static_cast<int>(std::lround(wy)));
-            QCursor::setPos(view_->mapToGlobal(target));
-            if (view_->mapFromGlobal(QCursor::pos()) != target && worldCoordinate(*this, currentMousePos.X, currentMousePos.Y)) {
+        const QPoint target(currentMousePos.X, currentMousePos.Y);
+        QCursor::setPos(view_->mapToGlobal(target));
+        const QPoint at = view_->mapFromGlobal(QCursor::pos());
+        if (at != target) {
+            currentMousePos = {at.x(), at.y()};
+            if (worldCoordinate(*this, at.x(), at.y())) {
                 mouseState_->prevMMX = worldMMXYZ.X;
                 mouseState_->prevMMY = worldMMXYZ.Y;
             }
@@ -57,6 +61,22 @@ void TfrmNestingTable::applyMouseResult(const TCanvasMouseResult& r)
     }
     if (r.undoCaptured && miUndo)
         miUndo->setEnabled(true);
+    if (r.clickPartButton && CurrIndex >= 0 && static_cast<size_t>(CurrIndex) < buttonPatternsLayouts.size()) {
+        QPushButton* b = buttonPatternsLayouts[static_cast<size_t>(CurrIndex)];
+        if (b && b->isEnabled())
+            b->click();
+    }
+    if (r.utilisationReport) {
+        nestingUtilizacija = ShowAreaReport("NESTING AREA", true);
+        ShowAlertInfo_111(UtilisationAlertText(static_cast<int>(nestingUtilizacija)));
+    }
+    if (r.clickRotateTool && tbtnRotate)
+        tbtnRotate->click();
+    if (r.disablePartLists) {
+        // The next single click on the view enables them again.
+        cbxPartsList->setEnabled(false);
+        cbxNestingType->setEnabled(false);
+    }
     if (r.repaint)
         FormPaint();
 }
@@ -72,19 +92,29 @@ void TfrmNestingTable::miUndoClick()
 void TfrmNestingTable::FormMouseDown(QMouseEvent* e)
 {
     const QPoint p = e->position().toPoint();
-    applyMouseResult(CanvasMouseDown(*this, *mouseState_, ButtonOf(e), p.x(), p.y()));
+    const TCanvasMouseResult r = CanvasMouseDown(*this, *mouseState_, ButtonOf(e), p.x(), p.y(), CanvasEditLocked());
+    if (r.freezeDrawing && view_) {
+        view_->setUpdatesEnabled(false);
+        return;
+    }
+    // Keys keep coming to the window's shortcuts, not to a control.
+    if (view_)
+        view_->setFocus(Qt::MouseFocusReason);
+    applyMouseResult(r);
 }
 
 void TfrmNestingTable::FormMouseMove(QMouseEvent* e)
 {
     const QPoint p = e->position().toPoint();
-    applyMouseResult(CanvasMouseMove(*this, *mouseState_, p.x(), p.y()));
+    applyMouseResult(CanvasMouseMove(*this, *mouseState_, p.x(), p.y(), CanvasEditLocked()));
 }
 
 void TfrmNestingTable::FormMouseUp(QMouseEvent* e)
 {
+    if (view_ && !view_->updatesEnabled())
+        view_->setUpdatesEnabled(true);
     const QPoint p = e->position().toPoint();
-    applyMouseResult(CanvasMouseUp(*this, *mouseState_, ButtonOf(e), p.x(), p.y()));
+    applyMouseResult(CanvasMouseUp(*this, *mouseState_, ButtonOf(e), p.x(), p.y(), CanvasEditLocked()));
 }
 
 void TfrmNestingTable::FormMouseWheel(QWheelEvent* e)
@@ -92,7 +122,22 @@ void TfrmNestingTable::FormMouseWheel(QWheelEvent* e)
     const QPoint p = e->position().toPoint();
     currentMousePos = {p.x(), p.y()};
     applyMouseResult(CanvasMouseWheel(*this, *mouseState_, e->angleDelta().y(),
-                                      (e->modifiers() & Qt::ShiftModifier) != 0));
+                                      (e->modifiers() & Qt::ShiftModifier) != 0, CanvasEditLocked()));
+}
+
+void TfrmNestingTable::FormDblClick()
+{
+    applyMouseResult(CanvasDoubleClick(*this, *mouseState_));
+}
+
+void TfrmNestingTable::pnlCommandsMouseMove()
+{
+    unsetCursor();
+    if (!TimerEscape->isActive())
+        for (QWidget* w : std::initializer_list<QWidget*>{cbxTableDimensions, cbxPartsList, cbxNestingType,
+                                                          cbxEndingPointsTolerance, cbxExcludeSubitems})
+            w->setEnabled(true);
+    CanvasCommandsPanelHover(*this, *mouseState_);
 }
 
 void TfrmNestingTable::lboxFocusedPartsClick()

@@ -4,6 +4,7 @@
 #include "geometry/LayoutServices.h"
 #include "geometry/Primitives.h"
 #include "model/NestingSession.h"
+#include "view/ZoomController.h"
 
 #include <cmath>
 #include <limits>
@@ -76,4 +77,16 @@ void RotateSelectedPartsCluster(TNestingSession& s, const TCanvasMouseState& st,
         s.RotationPrevIndex = p;
     }
     s.RequestRepaint();
+}
+
+bool CenterCursorOnSelectedParts(TNestingSession& s, TCanvasMouseState& st)
+{
+    double cx = 0.0, cy = 0.0, wx = 0.0, wy = 0.0;
+    if (!SelectedPartsCenter(s, cx, cy) || !s.zoomController || !s.zoomController->SceneToWindow(cx, -cy, wx, wy)
+        || !std::isfinite(wx) || !std::isfinite(wy) || std::fabs(wx) > 1e9 || std::fabs(wy) > 1e9)
+        return false;
+    st.prevMMX = cx;
+    st.prevMMY = -cy;
+    s.currentMousePos = {static_cast<int>(std::nearbyint(wx)), static_cast<int>(std::nearbyint(wy))};
+    return true;
 }

@@ -1,5 +1,6 @@
 #include "canvas/MouseInput.h"
 
+#include "canvas/Dragging.h"
 #include "canvas/PartTransforms.h"
 #include "canvas/Undo.h"
 #include "geometry/LayoutServices.h"
@@ -7,6 +8,10 @@
 #include "geometry/PartFill.h"
 #include "geometry/PolygonTests.h"
 #include "model/NestingSession.h"
+#include "model/SettingsMirror.h"
+#include "platform/MessageReporter.h"
+#include "canvas/AreaReport.h"
+#include "platform/PlainText.h"
 #include "view/ZoomController.h"
 
 #include <algorithm>
@@ -43,6 +48,26 @@ bool FocusedValid(const TNestingSession& s)
         && static_cast<size_t>(s.CurrIndex) < s.partsContoursList.size();
 }
 
+// A part's self-intersection mark moves with it; a coordinate of NoIntersectionMark means none.
+constexpr double NoIntersectionMark = 1000000.0;
+void MoveIntersectionMark(TNestingSession& s, int p, double dx, double dy)
+{
+    if (p < 0 || p >= MAX_PARTS)
+        return;
+    TTocka& m = s.tockeIntersectCheck[static_cast<size_t>(p)];
+    if (m.X != NoIntersectionMark && m.Y != NoIntersectionMark) {
+        m.X += dx;
+        m.Y -= dy;
+    }
+}
+
+// Reports a failed step through the session's reporter; the handler then goes on.
+void ReportStepFailure(TNestingSession& s, TMsgKind kind, const char* text)
+{
+    if (s.reporter)
+        s.reporter->Show(kind, std::string(), text);
+}
+
 // The selection keeps only entries that are still live parts of the sheet shown.
 void PruneSelection(TNestingSession& s)
 {
@@ -50,7 +75,30 @@ void PruneSelection(TNestingSession& s)
     sel.erase(std::remove_if(sel.begin(), sel.end(), [&](int i) { return !LivePartOfSheet(s, i); }), sel.end());
 }
 
+// After a drop: a part new to the cutting order is appended to it, and a part dropped into
+// the usable sheet without a fill gets one. A failure is reported; the release goes on.
+void RefreshDroppedPartFill(TNestingSession& s)
+{
+    try {
+        const int p = s.CurrIndex;
+        if (!FocusedValid(s))
+            return;
+        if (std::find(s.cuttOrderIndex.begin(), s.cuttOrderIndex.end(), p) == s.cuttOrderIndex.end())
+            s.cuttOrderIndex.push_back(p);
+        s.IsBeamLayoutNestingType = s.NESTING_TYPE == "PROFILES";
+        const auto up = static_cast<size_t>(p);
+        const bool unfilled = up >= s.partsContoursListColor.size() || s.partsContoursListColor[up].empty();
+        if (!s.partsContoursListColor.empty() && unfilled
+            && ItemInTable(s, s.partsContoursList, s.irregularSheet, p, s.IsBeamLayoutNestingType))
+            SetItemColor(s, p);
+    } catch (const std::exception&) {
+        ReportStepFailure(s, TMsgKind::Information, FillRefreshErrorText);
+    }
+}
+
 } // namespace
+
+std::string UtilisationAlertText(int APercent) { return "Utilisation: " + std::to_string(APercent) + " %   "; }
 
 bool worldCoordinate(TNestingSession& session, double X, double Y)
 {
@@ -107,6 +155,7 @@ void PatternTranslationMouseMove(TNestingSession& session, TCanvasMouseState& st
     if (!FocusedValid(session) || (dx == 0.0 && dy == 0.0))
         return;
     // The view distance (dx, dy) is the part travel (dx, -dy).
+    MoveIntersectionMark(session, session.CurrIndex, dx, dy);
     PatternTranslationArrows(session, session.PartsContoursListKERF_CHECK, false, dx, dy, false);
     PatternTranslationArrows(session, session.partsContoursList, false, dx, dy, AWithFills);
 }
@@ -124,6 +173,7 @@ void MoveSelectedParts(TNestingSession& session, TCanvasMouseState& state, doubl
         if (!LivePartOfSheet(session, p))
             continue;
         session.CurrIndex = p;
+        MoveIntersectionMark(session, p, dx, dy);
         PatternTranslationArrows(session, session.PartsContoursListKERF_CHECK, false, dx, dy, false);
         PatternTranslationArrows(session, session.partsContoursList, false, dx, dy, true);
     }
@@ -161,6 +211,11 @@ TCanvasMouseResult CanvasMouseDown(TNestingSession& s, TCanvasMouseState& st, TC
                                    bool AEditLocked)
 {
     TCanvasMouseResult r;
+    if (s.startCut) {
+        // The cutting preview draws step by step: a press holds the picture until the release.
+        r.freezeDrawing = true;
+        return r;
+    }
     s.currentMousePos = {X, Y};
     if (s.AllLoadedPartsCount < 1 || s.partsContoursList.empty())
         return r;
@@ -191,6 +246,7 @@ TCanvasMouseResult CanvasMouseDown(TNestingSession& s, TCanvasMouseState& st, TC
             st.focusList.clear();
             r.hideFocusList = true;
         }
+        r.clickPartButton = s.CurrIndex >= 0;
     }
     if (left) {
         s.TranslateXStart = s.worldXYZ.X;
@@ -234,11 +290,15 @@ TCanvasMouseResult CanvasMouseMove(TNestingSession& s, TCanvasMouseState& st, in
     if (!worldCoordinate(s, X, Y))
         return r;
     if (edit && s.CurrFunction == "Move" && s.leftButtonPressed && FocusedValid(s)) {
-        PatternTranslationMouseMove(s, st, s.worldMMXYZ.X, s.worldMMXYZ.Y, true);
-        s.mouseMovePressed = s.allItemsPointsCount.load() >= 50000;
-        if (!s.mouseMovePressed && s.TURBO_Boosted_CPU)
-            CheckIfPartOverlaped_KERF(s, s.PartsContoursListKERF_CHECK, s.CurrIndex);
-        s.focusedSelected = false;
+        try {
+            PatternTranslationMouseMove(s, st, s.worldMMXYZ.X, s.worldMMXYZ.Y, true);
+            s.mouseMovePressed = s.allItemsPointsCount.load() >= 50000;
+            if (!s.mouseMovePressed && s.TURBO_Boosted_CPU)
+                CheckIfPartOverlaped_KERF(s, s.PartsContoursListKERF_CHECK, s.CurrIndex);
+            s.focusedSelected = false;
+        } catch (const std::exception&) {
+            ReportStepFailure(s, TMsgKind::Information, MovePartErrorText);
+        }
         r.repaint = true;
         return r;
     }
@@ -304,9 +364,17 @@ TCanvasMouseResult CanvasMouseUp(TNestingSession& s, TCanvasMouseState& st, TCan
     if (edit && left && s.CurrFunction == "Move" && FocusedValid(s)) {
         const int p = s.CurrIndex;
         s.IsBeamLayoutNestingType = s.NESTING_TYPE == "PROFILES";
-        if (ItemInTable(s, s.partsContoursList, s.irregularSheet, p, s.IsBeamLayoutNestingType)) {
-            CheckIfPartOverlaped_KERF(s, s.PartsContoursListKERF_CHECK, p);
+        try {
+            if (ItemInTable(s, s.partsContoursList, s.irregularSheet, p, s.IsBeamLayoutNestingType))
+                CheckIfPartOverlaped_KERF(s, s.PartsContoursListKERF_CHECK, p);
+        } catch (const std::exception&) {
+            ReportStepFailure(s, TMsgKind::Warning, MoveErrorText);
         }
+    }
+    if (edit && left)
+        r.utilisationReport = true;
+    if (edit && left && s.CurrFunction == "Move" && FocusedValid(s)) {
+        const int p = s.CurrIndex;
         if (s.deletedPatternIndex[static_cast<size_t>(p)] == -1) {
             auto& rec = s.partsContoursListDXFParams[static_cast<size_t>(p)];
             if (static_cast<size_t>(p) < s.cbxPartsList.size())
@@ -339,16 +407,13 @@ TCanvasMouseResult CanvasMouseUp(TNestingSession& s, TCanvasMouseState& st, TCan
     if (s.CurrFunction == "Select" && !s.selectedPartsList.empty() && s.firstClickAfterMove >= 1
         && s.selectionRectStart.X > -1.0 && s.selectionRectStart.Y > -1.0) {
         PruneSelection(s);
-        double cx = 0.0, cy = 0.0;
-        st.canDragSelectedParts = SelectedPartsCenter(s, cx, cy);
-        if (st.canDragSelectedParts) {
-            // The group follows from its centre: the cursor goes there.
-            st.prevMMX = cx;
-            st.prevMMY = -cy;
-            r.centerCursor = true;
-        }
+        // The group follows from its centre: the cursor goes there.
+        st.canDragSelectedParts = CenterCursorOnSelectedParts(s, st);
+        r.centerCursor = st.canDragSelectedParts;
     }
     s.selectionRectStart = s.selectionRectEnd = TTocka{-1.0, -1.0};
+    if (edit && s.settingsMirror && s.settingsMirror->chbxEnableColor)
+        RefreshDroppedPartFill(s);
     r.repaint = true;
     return r;
 }
@@ -405,6 +470,36 @@ TCanvasMouseResult CanvasFocusListPick(TNestingSession& s, TCanvasMouseState& st
     s.leftButtonPressedFocusedParts = true;
     st.focusList.clear();
     r.hideFocusList = true;
+    r.clickPartButton = true;
     r.repaint = true;
     return r;
+}
+
+TCanvasMouseResult CanvasDoubleClick(TNestingSession& s, TCanvasMouseState& st)
+{
+    TCanvasMouseResult r;
+    if (s.AllLoadedPartsCount < 1)
+        return r;
+    s.firstClickAfterMove = 0;
+    s.prevMenuAction = true;
+    s.selectedPartsList.clear();
+    st.canDragSelectedParts = false;
+    if (FocusedValid(s)) {
+        s.buttonDoubleClick = true;
+        r.clickRotateTool = true;
+        s.CurrFunction = "Rotate";
+        r.disablePartLists = true;
+    }
+    if (TrimSpaces(s.CurrFunction) == "Select")
+        s.CurrFunction = "Move";
+    r.repaint = true;
+    return r;
+}
+
+void CanvasCommandsPanelHover(TNestingSession& s, TCanvasMouseState& st)
+{
+    s.firstClickAfterMove = 0;
+    s.prevMenuAction = true;
+    s.selectedPartsList.clear();
+    st.canDragSelectedParts = false;
 }

@@ -32,7 +32,19 @@ struct TCanvasMouseResult {
     bool repaint = false;
     bool centerCursor = false;            // put the cursor on the group centre
     bool undoCaptured = false;            // an undo entry was pushed: enable the undo command
+    bool clickPartButton = false;         // focus handling of the part button of CurrIndex
+    bool utilisationReport = false;       // refresh the utilisation of the nesting area
+    bool clickRotateTool = false;         // a double click: the Rotate tool button
+    bool disablePartLists = false;        // a double click on a part: cbxPartsList, cbxNestingType off
+    bool freezeDrawing = false;           // the cutting preview runs: lock the drawing until the release
 };
+
+// The messages of the guarded mouse steps.
+inline constexpr const char* MovePartErrorText = "Move part error!";
+inline constexpr const char* MoveErrorText = "Move error!";
+inline constexpr const char* FillRefreshErrorText = "Error 14432, FillNestedPartsWithColor()";
+// The first alert line after a release: "Utilisation: " + percent + " %   ".
+std::string UtilisationAlertText(int APercent);
 
 // Unprojects window position (X, Y) (pixels of the controller's viewport, origin top left)
 // into worldXYZ and worldMMXYZ with the controller's current matrices; no current OpenGL
@@ -54,9 +66,10 @@ std::vector<int> PartsUnderCursor(const TNestingSession& session, double X, doub
 // other sheets are never selected: a group edit would move them unseen.
 std::vector<int> PartsInSelectionRect(const TNestingSession& session, TTocka a, TTocka b);
 
-// Moves the focused part (CurrIndex) with its kerf-check contour by the travel from
-// (prevMMX, prevMMY) to drawing position (X, Y) and makes (X, Y) the previous position. With
-// AWithFills its fill triangles move too. Nothing for no focused part.
+// Moves the focused part (CurrIndex) with its kerf-check contour, vertex contour, tool paths,
+// both centres and its self-intersection mark by the travel from (prevMMX, prevMMY) to
+// drawing position (X, Y) and makes (X, Y) the previous position. With AWithFills its fill
+// triangles move too. Nothing for no focused part.
 void PatternTranslationMouseMove(TNestingSession& session, TCanvasMouseState& state, double X, double Y,
                                  bool AWithFills);
 
@@ -83,3 +96,9 @@ TCanvasMouseResult CanvasMouseWheel(TNestingSession& session, TCanvasMouseState&
                                     bool AEditLocked = false);
 // The user picked part APart from the focus list.
 TCanvasMouseResult CanvasFocusListPick(TNestingSession& session, TCanvasMouseState& state, int APart);
+// A double click: the selection is dropped; on a focused part the Rotate tool (the part
+// lists are locked until the next single click); "Select" becomes "Move".
+TCanvasMouseResult CanvasDoubleClick(TNestingSession& session, TCanvasMouseState& state);
+// The pointer over the command panel: the selection is dropped and the next release does
+// not count as a click after a selection.
+void CanvasCommandsPanelHover(TNestingSession& session, TCanvasMouseState& state);

@@ -29,6 +29,8 @@ void Push(TNestingSession& s, int p)
     e.rotationAngle = s.rotationAngleIndex[up];
     TPartUndoEntry k = e;
     e.contours = DeepCopy(s.partsContoursList[up]);
+    if (up < s.vertexPartsList.size() && !s.vertexPartsList[up].empty() && s.vertexPartsList[up][0])
+        e.vertex = std::make_shared<TContour>(*s.vertexPartsList[up][0]);
     if (up < s.PartsContoursListKERF_CHECK.size())
         k.contours = DeepCopy(s.PartsContoursListKERF_CHECK[up]);
     k.centerRotation = s.centerPartsRotationKERF[up];
@@ -89,7 +91,14 @@ bool UndoLastPartEdit(TNestingSession& s)
     // Build first, then swap in: the part keeps its geometry if a copy fails.
     TPartContours parts = DeepCopy(e.contours);
     TPartContours kerf = DeepCopy(k.contours);
+    PContour vertex = e.vertex ? std::make_shared<TContour>(*e.vertex) : nullptr;
     s.partsContoursList[up].swap(parts);
+    if (vertex && up < s.vertexPartsList.size()) {
+        if (s.vertexPartsList[up].empty())
+            s.vertexPartsList[up].push_back(vertex);
+        else
+            s.vertexPartsList[up][0] = vertex;
+    }
     if (up < s.PartsContoursListKERF_CHECK.size())
         s.PartsContoursListKERF_CHECK[up].swap(kerf);
     s.centerPartsRotation[up] = e.centerRotation;

@@ -6,8 +6,8 @@
 
 class TNestingSession;
 
-// Pushes part ACurrIndex (deep copies of its contours and kerf-check contours, its centre
-// and accumulated angle) when it lies in the usable sheet and no large drag is in progress
+// Pushes part ACurrIndex (deep copies of its contours, kerf-check contours and vertex
+// contour, its centre and accumulated angle) when it lies in the usable sheet and no large drag is in progress
 // (mouseMovePressed) unless the part was picked from the focus list. True when an entry was
 // pushed (the undo command becomes available).
 bool CaptureUndoPart(TNestingSession& session, int ACurrIndex);
@@ -16,9 +16,9 @@ bool CaptureUndoPart(TNestingSession& session, int ACurrIndex);
 // order. True when some entry was pushed.
 bool CaptureUndoGroup(TNestingSession& session);
 
-// Takes the last entry back: the part's contours, kerf-check contours, both centres, its
-// accumulated and DXF rotation angles and, for the focused part, the rotation pivot. The
-// restored contours are built before they replace the current ones, so a failure never
+// Takes the last entry back: the part's contours, kerf-check contours, vertex contour, both
+// centres, its accumulated and DXF rotation angles and, for the focused part, the rotation
+// pivot. The restored contours are built before they replace the current ones, so a failure never
 // leaves a part without geometry. With nothing to take back the stack is emptied and the
 // counter reset. Returns whether the undo command stays available.
 bool UndoLastPartEdit(TNestingSession& session);

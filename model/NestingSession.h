@@ -88,6 +88,7 @@ struct TPartUndoEntry {
     TPartContours contours;
     TTocka centerRotation;       // the part's rotation centre at capture
     double rotationAngle = 0.0;  // its accumulated rotation (rotationAngleIndex) at capture
+    PContour vertex;             // a copy of its vertex contour at capture (null: none)
 };
 using TpartsContoursListUndo = std::vector<TPartUndoEntry>;
 

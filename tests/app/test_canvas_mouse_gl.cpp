@@ -13,6 +13,9 @@
 #include <QTimer>
 #include <QAction>
 #include <QToolButton>
+#include <QComboBox>
+#include <QLabel>
+#include <QCursor>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 
@@ -27,6 +30,9 @@ protected:
     TRecordingReporter reporter_;
     TSettingsMirror mirror_;
     std::unique_ptr<TfrmNestingTable> w_;
+
+    virtual const char* DrawingFile() const { return "square_with_square_hole.dxf"; }
+    virtual int PartCount() const { return 1; }
 
     void SetUp() override
     {
@@ -44,13 +50,13 @@ protected:
             w_->settingsMirror = &mirror_;
         w_->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(w_.get()));
-        const QString path = Fixture("square_with_square_hole.dxf");
+        const QString path = Fixture(DrawingFile());
         w_->openDrawingFilesDialog = [path](QWidget*, const QString&, const QString&, const QString&) {
             return QStringList{path};
         };
         w_->tbtnFile->click();
         QTRY_VERIFY_WITH_TIMEOUT(!w_->TimerAfterLoadDXF->isActive() && w_->CurrFunction == "Select", 10000);
-        ASSERT_EQ(w_->AllLoadedPartsCount, 1);
+        ASSERT_EQ(w_->AllLoadedPartsCount, PartCount());
         QTest::qWait(50);
     }
     void TearDown() override
@@ -100,8 +106,6 @@ TEST_F(CanvasMouseGL, MoveToolDragsThePartByTheUnprojectedTravel)
 
     // The press captured the part: Ctrl+Z takes the drag back, an empty history disables Undo.
     ASSERT_TRUE(w_->miUndo->isEnabled());
-    w_->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(w_.get()));
     QTest::keyClick(w_.get(), Qt::Key_Z, Qt::ControlModifier);
     EXPECT_DOUBLE_EQ(w_->centerPartsRotation[0].X, c0.X);
     EXPECT_DOUBLE_EQ(w_->centerPartsRotation[0].Y, c0.Y);
@@ -121,6 +125,179 @@ TEST_F(CanvasMouseGL, WheelNotchZoomsTheView)
     QApplication::sendEvent(v, &wheel);
     EXPECT_NEAR(w_->zoomController->FZoomLevel, z0 * std::pow(1.1, 2.5), 1e-7);
     EXPECT_EQ(w_->CurrFunction, "Zoom");
+}
+
+namespace {
+
+// Two parts placed on the sheet, for the keyboard shortcuts and the group edits.
+class CanvasKeysGL : public CanvasMouseGL {
+protected:
+    const char* DrawingFile() const override { return "two_separate_parts.dxf"; }
+    int PartCount() const override { return 2; }
+    void SetUp() override
+    {
+        CanvasMouseGL::SetUp();
+        if (HasFatalFailure())
+            return;
+        w_->loadingItemsDraw = 3;
+        Place(0, 1000, 700);
+        Place(1, 1400, 700);
+        // Placed by hand: the sheet marks follow the new places.
+        for (int p : {0, 1})
+            ItemInTable(*w_, w_->partsContoursList, w_->irregularSheet, p, false);
+        // Keys reach the window's shortcuts whether or not a busy display activates it.
+        w_->activateWindow();
+        (void)QTest::qWaitForWindowActive(w_.get(), 2000);
+    }
+    void Place(int p, double x, double y)
+    {
+        PatternTranslationCenter(*w_, w_->PartsContoursListKERF_CHECK, w_->centerPartsRotationKERF, p, x, y);
+        PatternTranslationCenter(*w_, w_->partsContoursList, w_->centerPartsRotation, p, x, y);
+    }
+    TTocka Centre(int p) const { return w_->centerPartsRotation[static_cast<size_t>(p)]; }
+    double Angle(int p) const { return w_->rotationAngleIndex[static_cast<size_t>(p)]; }
+    void Move(const QPoint& to, Qt::MouseButtons held)
+    {
+        QMouseEvent move(QEvent::MouseMove, QPointF(to), w_->View()->mapToGlobal(QPointF(to)), Qt::NoButton, held,
+                         Qt::NoModifier);
+        QApplication::sendEvent(w_->View(), &move);
+    }
+    void Wheel(int delta, Qt::KeyboardModifiers mods)
+    {
+        TMainView* v = w_->View();
+        const QPointF at(v->width() / 2.0, v->height() / 2.0);
+        QWheelEvent wheel(at, v->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, mods, Qt::NoScrollPhase,
+                          false);
+        QApplication::sendEvent(v, &wheel);
+    }
+};
+
+} // namespace
+
+TEST_F(CanvasKeysGL, CtrlArrowsNudgeOnlyWithTheMoveToolAndArrowsStepThroughTheParts)
+{
+    w_->CurrIndex = 0;
+    w_->CurrFunction = "Move";
+    const TTocka c0 = Centre(0);
+    QTest::keyClick(w_.get(), Qt::Key_Up, Qt::ControlModifier);
+    EXPECT_NEAR(Centre(0).Y, c0.Y + 2.0, 1e-9);
+    QTest::keyClick(w_.get(), Qt::Key_Right, Qt::ControlModifier);
+    EXPECT_NEAR(Centre(0).X, c0.X + 2.0, 1e-9);
+    EXPECT_EQ(w_->CurrIndex, 0);
+
+    // The Rotate tool of a double click stays: Ctrl+arrows do not move the part.
+    w_->CurrFunction = "Rotate";
+    w_->buttonDoubleClick = true;
+    QTest::keyClick(w_.get(), Qt::Key_Down, Qt::ControlModifier);
+    EXPECT_NEAR(Centre(0).Y, c0.Y + 2.0, 1e-9);
+    EXPECT_EQ(w_->CurrFunction, "Rotate");
+    // From another tool, Ctrl pressed first chooses the Move tool, so the arrow moves.
+    w_->buttonDoubleClick = false;
+    w_->CurrFunction = "Select";
+    QTest::keyClick(w_.get(), Qt::Key_Down, Qt::ControlModifier);
+    EXPECT_NEAR(Centre(0).Y, c0.Y, 1e-9);
+    EXPECT_EQ(w_->CurrFunction, "Move");
+    EXPECT_TRUE(w_->tbtnMove->isChecked());
+
+    // Without Ctrl, from the focused part list: the next and the previous part, and the
+    // key does not reach the list as well.
+    w_->cbxPartsList->setFocus();
+    QTest::keyClick(w_->cbxPartsList, Qt::Key_Right);
+    EXPECT_EQ(w_->CurrIndex, 1);
+    EXPECT_EQ(w_->cbxPartsList->currentIndex(), 1);
+    EXPECT_EQ(w_->focusWidget(), w_->View());
+    QTest::keyClick(w_->focusWidget(), Qt::Key_Left);
+    EXPECT_EQ(w_->CurrIndex, 0);
+}
+
+TEST_F(CanvasKeysGL, RectangleGroupFollowsTheCursorTurnsByKeyFourAndUndoesPartByPart)
+{
+    TMainView* v = w_->View();
+    const TTocka a0 = Centre(0), b0 = Centre(1);
+    w_->tbtnSelect->click();
+    ASSERT_EQ(w_->CurrFunction, "Select");
+    const QPoint from = WindowOf(800, 1000), to = WindowOf(1700, 400);
+    QTest::mousePress(v, Qt::LeftButton, Qt::NoModifier, from);
+    Move((from + to) / 2, Qt::LeftButton);
+    Move(to, Qt::LeftButton);
+    QTest::mouseRelease(v, Qt::LeftButton, Qt::NoModifier, to);
+    ASSERT_EQ(w_->selectedPartsList, (std::vector<int32_t>{0, 1}));
+    EXPECT_EQ(w_->undoCounterIndex, 2);
+
+    // The group follows the cursor with no button held.
+    const QPoint cursor = v->mapFromGlobal(QCursor::pos());
+    Move(cursor + QPoint(40, 0), Qt::NoButton);
+    ASSERT_TRUE(worldCoordinate(*w_, cursor.x(), cursor.y()));
+    const double x0 = w_->worldMMXYZ.X;
+    ASSERT_TRUE(worldCoordinate(*w_, cursor.x() + 40, cursor.y()));
+    const double travel = w_->worldMMXYZ.X - x0;
+    EXPECT_GT(travel, 1.0);
+    EXPECT_NEAR(Centre(0).X - a0.X, Centre(1).X - b0.X, 1e-6);
+    EXPECT_NEAR(Centre(0).X, a0.X + travel, 5.0);
+
+    // Key 4 turns the group by 40 degrees with its fills; Ctrl+4 does not.
+    QTest::keyClick(w_.get(), Qt::Key_4);
+    EXPECT_DOUBLE_EQ(Angle(0), 40.0);
+    EXPECT_DOUBLE_EQ(Angle(1), 40.0);
+    QTest::keyClick(w_.get(), Qt::Key_4, Qt::ControlModifier);
+    EXPECT_DOUBLE_EQ(Angle(0), 40.0);
+
+    // Ctrl+Z takes the group back one part a press, the last selected first.
+    QTest::keyClick(w_.get(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_DOUBLE_EQ(Angle(1), 0.0);
+    EXPECT_NEAR(Centre(1).X, b0.X, 1e-9);
+    EXPECT_DOUBLE_EQ(Angle(0), 40.0);
+    QTest::keyClick(w_.get(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_DOUBLE_EQ(Angle(0), 0.0);
+    EXPECT_NEAR(Centre(0).X, a0.X, 1e-9);
+    EXPECT_NEAR(Centre(0).Y, a0.Y, 1e-9);
+}
+
+TEST_F(CanvasKeysGL, RotateToolWheelTurnsOneDegreeAndFiveWithShift)
+{
+    w_->CurrIndex = 0;
+    w_->CurrFunction = "Rotate";
+    w_->RotationCircleCenterX = Centre(0).X;
+    w_->RotationCircleCenterY = Centre(0).Y;
+    Wheel(120, Qt::NoModifier);
+    EXPECT_DOUBLE_EQ(Angle(0), 1.0);
+    QTest::keyPress(w_.get(), Qt::Key_Shift);
+    EXPECT_DOUBLE_EQ(w_->PartRotationAngle, 5.0);
+    Wheel(120, Qt::ShiftModifier);
+    EXPECT_DOUBLE_EQ(Angle(0), 6.0);
+    QTest::keyRelease(w_.get(), Qt::Key_Shift);
+    EXPECT_DOUBLE_EQ(w_->PartRotationAngle, 1.0);
+    Wheel(120, Qt::NoModifier);
+    EXPECT_DOUBLE_EQ(Angle(0), 7.0);
+    EXPECT_EQ(w_->CurrFunction, "Rotate");
+}
+
+TEST_F(CanvasKeysGL, PickFocusesThePartButtonReleaseShowsTheUtilisationDoubleClickRotates)
+{
+    TMainView* v = w_->View();
+    w_->CurrFunction = "Move";
+    w_->CurrIndex = -1;
+    // A point of part 1's outline ring: its bounding box's left edge, a little inward.
+    double minX = 1e300;
+    for (const auto& q : w_->partsContoursList[1][0]->Points())
+        minX = std::min(minX, q.X);
+    const QPoint at = WindowOf(minX + 1.0, Centre(1).Y);
+    QTest::mousePress(v, Qt::LeftButton, Qt::NoModifier, at);
+    EXPECT_EQ(w_->CurrIndex, 1);
+    EXPECT_EQ(w_->cbxPartsList->currentIndex(), 1);
+    EXPECT_EQ(w_->lblPartNo->text(), QStringLiteral("2"));
+    QTest::mouseRelease(v, Qt::LeftButton, Qt::NoModifier, at);
+    EXPECT_EQ(w_->AlertLines().line111.rfind("Utilisation: ", 0), 0u) << w_->AlertLines().line111;
+
+    QTest::mouseDClick(v, Qt::LeftButton, Qt::NoModifier, at);
+    EXPECT_EQ(w_->CurrFunction, "Rotate");
+    EXPECT_TRUE(w_->buttonDoubleClick);
+    EXPECT_FALSE(w_->cbxPartsList->isEnabled());
+
+    // Esc shows all parts and lays the window out (which chooses the Move tool).
+    QTest::keyClick(w_.get(), Qt::Key_Escape);
+    EXPECT_EQ(w_->CurrFunction, "Move");
+    EXPECT_TRUE(w_->timerAfterResize->isActive());
 }
 
 int main(int argc, char** argv)

@@ -350,3 +350,122 @@ TEST(GroupTurn, TurnsSelectedPartsWithTheirFillsVerticesAndToolPaths)
     RotateSelectedPartsCluster(*f.s, f.st, 0.0);
     EXPECT_DOUBLE_EQ((*f.s->partsContoursList[0][0])[1].X, before.X);
 }
+
+TEST(MouseInput, DragCarriesTheIntersectionMarkAndVertexContourAndUndoRestoresThem)
+{
+    MouseFixture f;
+    f.AddRect(100, 100, 300, 200);
+    f.AddRect(1000, 100, 1200, 200);
+    f.s->vertexPartsList.resize(2);
+    f.s->vertexPartsList[0] = {Rect(100, 100, 300, 200)};
+    f.s->tockeIntersectCheck[0] = TTocka{150.0, 120.0};
+    f.s->tockeIntersectCheck[1] = TTocka{1000000.0, 5.0}; // no mark: stays
+    f.s->CurrFunction = "Move";
+    const TTocka c0 = f.Centre(0);
+    Drag(f, 200, 150, 600, 450);
+    const double dx = f.Centre(0).X - c0.X, dy = f.Centre(0).Y - c0.Y;
+    ASSERT_GT(std::fabs(dx), 100.0);
+    EXPECT_NEAR(f.s->tockeIntersectCheck[0].X, 150.0 + dx, 1e-6);
+    EXPECT_NEAR(f.s->tockeIntersectCheck[0].Y, 120.0 + dy, 1e-6);
+    EXPECT_NEAR((*f.s->vertexPartsList[0][0])[0].X, 100.0 + dx, 1e-6);
+    ASSERT_TRUE(UndoLastPartEdit(*f.s));
+    EXPECT_DOUBLE_EQ((*f.s->vertexPartsList[0][0])[0].X, 100.0);
+    EXPECT_DOUBLE_EQ((*f.s->vertexPartsList[0][0])[0].Y, 100.0);
+
+    // The other part's empty mark stays where it is when that part is dragged.
+    Drag(f, 1100, 150, 1500, 450);
+    EXPECT_DOUBLE_EQ(f.s->tockeIntersectCheck[1].X, 1000000.0);
+    EXPECT_DOUBLE_EQ(f.s->tockeIntersectCheck[1].Y, 5.0);
+}
+
+TEST(MouseInput, PressPicksThePartButtonAndALeftReleaseAsksForTheUtilisation)
+{
+    MouseFixture f;
+    f.AddRect(100, 100, 300, 200);
+    f.s->CurrFunction = "Move";
+    int x, y;
+    f.Win(200, 150, x, y);
+    EXPECT_TRUE(CanvasMouseDown(*f.s, f.st, TCanvasButton::Left, x, y).clickPartButton);
+    EXPECT_TRUE(CanvasMouseUp(*f.s, f.st, TCanvasButton::Left, x, y).utilisationReport);
+    EXPECT_FALSE(CanvasMouseUp(*f.s, f.st, TCanvasButton::Right, x, y).utilisationReport);
+    EXPECT_EQ(UtilisationAlertText(57), "Utilisation: 57 %   ");
+
+    // During the cutting preview a press only holds the picture.
+    f.s->startCut = true;
+    f.s->CurrIndex = -1;
+    const auto r = CanvasMouseDown(*f.s, f.st, TCanvasButton::Left, x, y);
+    EXPECT_TRUE(r.freezeDrawing);
+    EXPECT_FALSE(r.clickPartButton);
+    EXPECT_EQ(f.s->CurrIndex, -1);
+}
+
+TEST(MouseInput, DropIntoTheSheetFillsAnUnfilledPartAndAppendsItToTheCuttingOrder)
+{
+    MouseFixture f;
+    f.AddRect(100, 100, 300, 200);
+    f.AddRect(-600, 100, -400, 200); // parked left of the sheet, no fill
+    f.mirror.chbxEnableColor = true;
+    f.s->partsContoursListColor.resize(2);
+    f.s->partsContoursListColor[0] = {{TTriangle{{300, 100}, {300, 200}, {100, 200}}}};
+    f.s->cuttOrderIndex = {0};
+    f.s->CurrFunction = "Move";
+    Drag(f, -500, 150, 1500, 700);
+    ASSERT_GT(f.Centre(1).X, 1000.0);
+    EXPECT_EQ(f.s->cuttOrderIndex, (std::vector<int32_t>{0, 1}));
+    ASSERT_GT(f.s->partsContoursListColor.size(), 1u);
+    EXPECT_FALSE(f.s->partsContoursListColor[1].empty());
+    // Off, nothing is filled or appended.
+    MouseFixture g;
+    g.AddRect(-600, 100, -400, 200);
+    g.s->partsContoursListColor.resize(1);
+    g.s->CurrFunction = "Move";
+    Drag(g, -500, 150, 1500, 700);
+    EXPECT_TRUE(g.s->cuttOrderIndex.empty());
+    EXPECT_TRUE(g.s->partsContoursListColor[0].empty());
+}
+
+TEST(MouseInput, DoubleClickTurnsToRotateOnAPartAndDropsTheSelection)
+{
+    MouseFixture f;
+    f.AddRect(100, 100, 300, 200);
+    f.s->selectedPartsList = {0};
+    f.st.canDragSelectedParts = true;
+    f.s->CurrIndex = 0;
+    f.s->CurrFunction = "Move";
+    auto r = CanvasDoubleClick(*f.s, f.st);
+    EXPECT_TRUE(r.clickRotateTool);
+    EXPECT_TRUE(r.disablePartLists);
+    EXPECT_TRUE(f.s->buttonDoubleClick);
+    EXPECT_EQ(f.s->CurrFunction, "Rotate");
+    EXPECT_TRUE(f.s->selectedPartsList.empty());
+    EXPECT_FALSE(f.st.canDragSelectedParts);
+    EXPECT_TRUE(f.s->prevMenuAction);
+
+    f.s->CurrIndex = -1;
+    f.s->buttonDoubleClick = false;
+    f.s->CurrFunction = "Select";
+    r = CanvasDoubleClick(*f.s, f.st);
+    EXPECT_FALSE(r.clickRotateTool);
+    EXPECT_FALSE(f.s->buttonDoubleClick);
+    EXPECT_EQ(f.s->CurrFunction, "Move");
+}
+
+TEST(GroupTurn, CursorCentringNeedsASelectedPartWithContours)
+{
+    MouseFixture f;
+    f.AddRect(100, 100, 300, 200);
+    f.s->selectedPartsList = {5, 7};
+    f.st.prevMMX = 11.0;
+    f.st.prevMMY = 12.0;
+    EXPECT_FALSE(CenterCursorOnSelectedParts(*f.s, f.st));
+    EXPECT_DOUBLE_EQ(f.st.prevMMX, 11.0);
+    EXPECT_DOUBLE_EQ(f.st.prevMMY, 12.0);
+    f.s->selectedPartsList = {0};
+    ASSERT_TRUE(CenterCursorOnSelectedParts(*f.s, f.st));
+    EXPECT_DOUBLE_EQ(f.st.prevMMX, 200.0);
+    EXPECT_DOUBLE_EQ(f.st.prevMMY, -150.0);
+    int x, y;
+    f.Win(200, 150, x, y);
+    EXPECT_EQ(f.s->currentMousePos.X, x);
+    EXPECT_EQ(f.s->currentMousePos.Y, y);
+}
