@@ -141,6 +141,7 @@ TfrmNestingTable::TfrmNestingTable(TMainWindowOptions options, QWidget* parent)
     settingsMirror = &settings_;
     buildControls();
     buildReportControls();
+    buildExportWindows();
     setupPartLoading();
     setupKeyboard();
     buildPreviewControls();

@@ -50,6 +50,8 @@ class TfrmSettings;
 class TfrmUtilisationReport;
 class TfrmGapLength;
 class TfrmUtilisationCalculation;
+class TfrmSavingItems;
+class TfrmDeleteNestedParts;
 class TQtImportDialogs;
 class TPartTools;
 namespace vltp {
@@ -301,6 +303,24 @@ public:
     TfrmUtilisationCalculation* frmUtilisationCalculation = nullptr;
     QPushButton* btnCalculateAreaWeight = nullptr;
 
+    // ---- DXF export of the layout (NestingTableExport.cpp) ----
+    // The ".dxf" command: thin over RunDxfExportCommand.
+    void btnExportDXFClick();
+    // The pointer entering the ".dxf" button gets the default cursor back.
+    void btnExportDXFMouseEnter();
+    // The save dialog of the command: (parent, title, proposed name, filter, replaceConfirmed)
+    // -> the chosen path, empty when cancelled; replaceConfirmed tells that the dialog asked
+    // about replacing that very file. Replaceable, so that tests answer it.
+    std::function<QString(QWidget*, const QString&, const QString&, const QString&, bool&)> saveDxfFileDialog;
+    // The answers to the question after an export: Yes keeps the saved parts deleted, No
+    // brings them back (DeletePartsNoClick).
+    void DeleteNestedPartsYesClick();
+    void DeletePartsNoClick();
+    TfrmSavingItems* frmSavingItems = nullptr;
+    TfrmDeleteNestedParts* frmDeleteNestedParts = nullptr;
+    // Enables or disables the part and mirror buttons of part p.
+    void setPartButtonsEnabled(int p, bool on);
+
 protected:
     void showEvent(QShowEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
@@ -355,6 +375,9 @@ private:
     // the defaults. GUI thread.
     TCanvasColours CurrentCanvasColours() const;
     void showPartsPanel(bool on);
+    void buildExportWindows();
+    // The parts the last DXF export took out of the session (the answer No brings them back).
+    std::vector<int> lastSavedParts_;
 
     TMainWindowOptions options_;
     TQtMessageReporter* messageReporter_ = nullptr;

@@ -461,6 +461,9 @@ public:
     double tubeNestYHalfRadiusUp = 0.0;
     double rectTubeThickness = 0.0, rectTubeWidth = 0.0, rectTubeHeight = 0.0, rectTubeLength = 0.0;
     double pipeDiameter = 0.0, pipeThickness = 0.0, pipeLength = 0.0, pipeLayoutHeightValue = 0.0;
+    // The rest of the designers' tube and pipe data that the custom DXF file names read.
+    double rectTubeRadius = 0.0, recTubeLayoutRadiusValue = 0.0;
+    double pipeRadius = 0.0, pipeWidth = 0.0, pipeHeight = 0.0;
     double krajnjaTockaDesnoNESTING_X = 0.0;
     double krajnjaTockaDesnoPROFILE_NESTING_X = 0.0;
     // The placed parts' weight of the last area report: kg (metric) or lb (imperial).
@@ -576,6 +579,8 @@ public:
     std::vector<TTockeKerfLine> tockeKerfSubitemConcaveCheck;
     // True while partsContoursList holds kerf contours; set by the kerf routines.
     bool isPartListKerf = false;
+    // Lead-ins were inserted into the contours (they are open tool paths then).
+    bool isLeadInInserted = false;
     bool toolPathsAdded = false;
     bool layoutShapedConotursCreated = false;
     // Settings mirror of ENABLE_OVERLAPPED_CHECK (the nested-parts check runs when set).

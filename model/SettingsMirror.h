@@ -57,6 +57,19 @@ public:
     bool chckPartsGeometryCheck = false;         // "Enable parts geometry check (while browsing parts)"
     std::string cbxProfileType;                  // "I", "U", "M" or "RU"
 
+    // --- read by the DXF export of layouts
+    int RadioGroupDXFExport = 0;                 // "DXF Export": 0 "Arcs as lines", 1 "Arcs as arcs"
+    int rgJobSelection = 0;                      // "Fabrication cutting method": 0 "Blade/Drill", 1 "Plasma"
+    int rgSharedCuttingLayer = 0;                // 1: the second saw cut layer (colour 6)
+    bool rgSharedCuttingLayerEnabled = false;    // whether that choice is offered (saw tool)
+    bool chkEnableCustomDXFFileFormat = false;   // custom DXF file names of profile layouts
+    std::string edDefaultDXFSaveFolder;          // their folder (PFF_DEFAULT_FOLDER)
+    // The pieces of a custom DXF file name: 0 "Yes" includes the piece, 1 "No" leaves it out.
+    int rgEnumeration = 1, rgProfileCode = 0, rgProfileLength = 1, rgProfileWidth = 1, rgProfileHeight = 1,
+        rgProfileRadius = 1, rgProfileLayoutRadiusValue = 1, rgProfileThickness = 1;
+    std::string edFlangeThicknessText;           // the flange thickness edit's text, trimmed
+    std::string sdSheetDimensionsListCODE;       // CODE of the profile table's current row
+
     // --- other dialog state the main window reads
     int cbxLanguage = 0;                         // LANGUAGE, 0 English ... 7 German
     int rgPaperPrintOrientation = 0;

@@ -12,6 +12,11 @@ if [ "$mode" = test ]; then
          python3-ezdxf libgeos-dev poppler-utils clang libclang-rt-14-dev binutils
          libgl1-mesa-dri fonts-dejavu-core)
 fi
+# The outside DXF reader dxf-parser comes from npm (installed by the test set-up into the
+# build folder); Debian's nodejs and npm only where no npm is installed already.
+if [ "$mode" = test ] && ! command -v npm >/dev/null 2>&1; then
+  pkgs+=(nodejs npm)
+fi
 if [ "$mode" = run ]; then
   pkgs+=(xvfb xauth)
 fi
@@ -25,18 +30,4 @@ if [ ${#missing[@]} -gt 0 ]; then
   [ "$(id -u)" -eq 0 ] || SUDO=sudo
   $SUDO apt-get update
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y "${missing[@]}"
-fi
-# The npm reader of DXF files that the outside checks use (npm's dxf-parser).
-if [ "$mode" = test ]; then
-  npm_dir=${VELTROP_NPM_DIR:-$HOME/.cache/veltrop/npm}
-  if [ ! -f "$npm_dir/node_modules/dxf-parser/package.json" ]; then
-    command -v npm >/dev/null 2>&1 || {
-      SUDO=""
-      [ "$(id -u)" -eq 0 ] || SUDO=sudo
-      $SUDO apt-get update
-      DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y nodejs npm
-    }
-    mkdir -p "$npm_dir"
-    npm install --prefix "$npm_dir" --no-audit --no-fund dxf-parser@1.1.2
-  fi
 fi

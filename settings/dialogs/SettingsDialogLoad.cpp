@@ -814,6 +814,34 @@ void TfrmSettings::FillMirror()
     m.FTubeContourMode = v.FTubeContourMode;
     m.cbxLanguage = v.language;
     m.rgPaperPrintOrientation = v.labelsOrientation;
+    m.RadioGroupDXFExport = v.dxfArcsExport;
+    {
+        const auto job = v.gcode.find("G_JOB_SELECTION");
+        m.rgJobSelection = job != v.gcode.end() && job->second == "1" ? 1 : 0;
+    }
+    m.rgSharedCuttingLayer = v.sharedCuttingLayer;
+    m.rgSharedCuttingLayerEnabled = Rg("rgSharedCuttingLayer")->isEnabled();
+    m.chkEnableCustomDXFFileFormat = v.customDxfFileFormat;
+    m.edDefaultDXFSaveFolder = v.defaultDxfSaveFolder;
+    auto pff = [&](const char* key, int fallback) {
+        const auto it = v.profileFileFormat.find(key);
+        return it != v.profileFileFormat.end() && (it->second == 0 || it->second == 1) ? it->second : fallback;
+    };
+    m.rgEnumeration = pff("PFF_ENUMERATION", 1);
+    m.rgProfileCode = pff("PFF_CODE", 1);
+    m.rgProfileLength = pff("PFF_LENGTH", 1);
+    m.rgProfileWidth = pff("PFF_WIDTH", 1);
+    m.rgProfileHeight = pff("PFF_HEIGHT", 1);
+    m.rgProfileRadius = pff("PFF_RADIUS", 1);
+    m.rgProfileLayoutRadiusValue = pff("PFF_LAYOUT_RADIUS_VALUE", 1);
+    m.rgProfileThickness = pff("PFF_THICKNESS", 1);
+    m.edFlangeThicknessText = S(Ed("edFlangeThickness")->text().trimmed());
+    {
+        const int row = Grid("dbgSheetDimensionsList")->CurrentRow();
+        m.sdSheetDimensionsListCODE =
+            row >= 0 ? sdSheetDimensionsList_->Value(row, QStringLiteral("CODE")).toString().toStdString()
+                     : std::string();
+    }
 }
 
 void TfrmSettings::TakeMainWindowWrites()

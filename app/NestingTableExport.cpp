@@ -1,0 +1,177 @@
+// The DXF export handlers of the main window: the ".dxf" button over the export command,
+// the progress window the writers report to and the question after an export.
+#include "app/ExportQuestion.h"
+#include "app/MainView.h"
+#include "app/NestingTable.h"
+#include "export/DxfExportCommand.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+
+namespace {
+
+// Calls a handler when the pointer enters the watched widget.
+class TEnterFilter final : public QObject {
+public:
+    TEnterFilter(QObject* parent, std::function<void()> onEnter) : QObject(parent), onEnter_(std::move(onEnter)) {}
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (e->type() == QEvent::Enter)
+            onEnter_();
+        return QObject::eventFilter(watched, e);
+    }
+
+private:
+    std::function<void()> onEnter_;
+};
+
+// The command's view of the main window.
+class TWindowExportUi final : public TDxfExportUi, public TDxfWriteHost {
+public:
+    explicit TWindowExportUi(TfrmNestingTable& w) : w_(w) {}
+
+    void StopRepaintTimer() override { w_.LastRepaintAfterNesting->stop(); }
+    void StopTimers() override
+    {
+        for (QTimer* t : {w_.TimerEscape, w_.TimerCheckNestingProcess, w_.timerSlowPopup})
+            if (t)
+                t->stop();
+    }
+    void ClickSelectTool() override { w_.tbtnSelectClick(); }
+    std::string PartsListText() override { return w_.cbxPartsList->currentText().toStdString(); }
+    void ShowPartCount(int count) override
+    {
+        w_.lblStatusItemCount->setText(QString::number(count));
+        w_.lblStatusItemCount->repaint();
+    }
+    std::string ChooseSaveFile(const std::string& proposedName, bool& replaceConfirmed) override
+    {
+        const QString chosen = w_.saveDxfFileDialog(&w_, QStringLiteral("Save As   [Metric - mm]"),
+                                                    QString::fromStdString(proposedName),
+                                                    QStringLiteral("dxf (*.dxf)"), replaceConfirmed);
+        return chosen.toStdString();
+    }
+    void Busy(bool on) override
+    {
+        if (on)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        else
+            QApplication::restoreOverrideCursor();
+    }
+    TDxfWriteHost* ShowProgress() override
+    {
+        int contours = 1;
+        for (const auto& part : w_.partsContoursList)
+            contours += static_cast<int>(part.size());
+        w_.frmSavingItems->setWindowTitle(QStringLiteral("Saving parts, please wait..."));
+        w_.frmSavingItems->ProgressBar1->setRange(0, contours);
+        w_.frmSavingItems->ProgressBar1->setValue(0);
+        w_.frmSavingItems->show();
+        return this;
+    }
+    void HideProgress() override
+    {
+        w_.frmSavingItems->ProgressBar1->setValue(w_.frmSavingItems->ProgressBar1->maximum());
+        w_.frmSavingItems->hide();
+    }
+    void AskDeleteNestedParts() override { w_.frmDeleteNestedParts->ShowModeless(); }
+    void PartsRestored(const std::vector<int>& parts) override
+    {
+        for (int p : parts)
+            setEnabled(p, true);
+        w_.FormPaint();
+    }
+
+    void ProgressStep(int item) override
+    {
+        ProgressBarStep();
+        w_.frmSavingItems->lblItem->setText(QString::number(item));
+        w_.frmSavingItems->lblItem->repaint();
+    }
+    void PartTakenOut(int p) override { setEnabled(p, false); }
+    void ProgressCaption(const std::string& caption) override
+    {
+        w_.frmSavingItems->setWindowTitle(QString::fromStdString(caption));
+    }
+    void ProgressBarStep() override
+    {
+        QProgressBar* bar = w_.frmSavingItems->ProgressBar1;
+        bar->setValue(std::min(bar->value() + 1, bar->maximum()));
+    }
+
+private:
+    void setEnabled(int p, bool on) { w_.setPartButtonsEnabled(p, on); }
+
+    TfrmNestingTable& w_;
+};
+
+} // namespace
+
+void TfrmNestingTable::buildExportWindows()
+{
+    frmSavingItems = new TfrmSavingItems(this);
+    frmDeleteNestedParts = new TfrmDeleteNestedParts(this);
+    frmDeleteNestedParts->onYes = [this] { DeleteNestedPartsYesClick(); };
+    frmDeleteNestedParts->onNo = [this] { DeletePartsNoClick(); };
+    saveDxfFileDialog = [](QWidget* parent, const QString& title, const QString& proposed, const QString& filter,
+                           bool& replaceConfirmed) {
+        QFileDialog dialog(parent, title, QString(), filter);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setDefaultSuffix(QStringLiteral("dxf"));
+        dialog.selectFile(proposed);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return QString();
+        // The dialog asks before it accepts the name of an existing file.
+        replaceConfirmed = QFileInfo::exists(dialog.selectedFiles().front());
+        return dialog.selectedFiles().front();
+    };
+    connect(btnExportDXF, &QPushButton::clicked, this, [this] { btnExportDXFClick(); });
+    btnExportDXF->installEventFilter(new TEnterFilter(btnExportDXF, [this] { btnExportDXFMouseEnter(); }));
+}
+
+void TfrmNestingTable::btnExportDXFClick()
+{
+    TWindowExportUi ui(*this);
+    const TDxfExportResult r = RunDxfExportCommand(*this, ui);
+    if (r.outcome == TDxfExportOutcome::Written || !r.savedParts.empty())
+        lastSavedParts_ = r.savedParts;
+    FormPaint();
+}
+
+void TfrmNestingTable::btnExportDXFMouseEnter()
+{
+    while (QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
+    view_->setCursor(Qt::ArrowCursor);
+}
+
+void TfrmNestingTable::setPartButtonsEnabled(int p, bool on)
+{
+    if (p < 0)
+        return;
+    const auto i = static_cast<size_t>(p);
+    if (i < buttonPatternsLayouts.size() && buttonPatternsLayouts[i])
+        buttonPatternsLayouts[i]->setEnabled(on);
+    if (i < buttonLayoutsMirror.size() && buttonLayoutsMirror[i])
+        buttonLayoutsMirror[i]->setEnabled(on);
+}
+
+void TfrmNestingTable::DeleteNestedPartsYesClick()
+{
+    // The saved parts stay deleted; their buttons stay disabled.
+    lastSavedParts_.clear();
+    FormPaint();
+}
+
+void TfrmNestingTable::DeletePartsNoClick()
+{
+    for (int p : ::DeletePartsNoClick(*this, lastSavedParts_))
+        setPartButtonsEnabled(p, true);
+    lastSavedParts_.clear();
+    FormPaint();
+}

@@ -1,0 +1,85 @@
+#pragma once
+// The ".dxf" command of the main window without its widgets: the checks, the overlap
+// warning, the file name (save dialog or silent custom name), the writer chosen by the
+// layout kind and the settings, and the offer to take the saved parts out. The window's
+// handler supplies the dialogs and windows through TDxfExportUi.
+#include "export/DxfLayoutWriters.h"
+
+#include <ctime>
+#include <string>
+#include <vector>
+
+class TNestingSession;
+
+// What the command uses of the main window. Messages go through session.reporter.
+class TDxfExportUi {
+public:
+    virtual ~TDxfExportUi() = default;
+    // Stops the repaint, escape, nesting-check and slow-popup timers.
+    virtual void StopTimers() {}
+    // Stops the timer of the last repaint after nesting (the command's first step).
+    virtual void StopRepaintTimer() {}
+    // Clicks the Select tool button, as the user would.
+    virtual void ClickSelectTool() {}
+    // The text of the part-name list box, and the part count label.
+    virtual std::string PartsListText() { return std::string(); }
+    virtual void ShowPartCount(int /*count*/) {}
+    // The save dialog (filter "dxf|*.dxf", title "Save As   [Metric - mm]") with the proposed
+    // name: the chosen path, empty when cancelled. replaceConfirmed: the dialog has asked
+    // whether that very file may be replaced.
+    virtual std::string ChooseSaveFile(const std::string& proposedName, bool& replaceConfirmed) = 0;
+    // The hourglass cursor on or off.
+    virtual void Busy(bool /*on*/) {}
+    // Shows the progress window ("Saving parts, please wait...") and returns what the
+    // writers report progress to; HideProgress sets the bar to its end and hides it.
+    virtual TDxfWriteHost* ShowProgress() { return nullptr; }
+    virtual void HideProgress() {}
+    // Shows the question "Nesting has been saved! Do you want to delete nested parts?"
+    // without waiting for the answer.
+    virtual void AskDeleteNestedParts() {}
+    // The parts brought back by the answer No (or by the custom-name path): their buttons
+    // are to be enabled again and the canvas and part lists refreshed.
+    virtual void PartsRestored(const std::vector<int>& /*parts*/) {}
+    // The steps of the profile layout preparation that the program supplies.
+    virtual TProfileLayoutSteps ProfileSteps() { return {}; }
+};
+
+// How the command ended (for the window and for tests).
+enum class TDxfExportOutcome {
+    NothingLoaded,   // no parts: nothing happened
+    Refused,         // a check stopped the command (its message was shown)
+    Cancelled,       // the save dialog was cancelled, or replacing a file was declined
+    NothingWritten,  // the writer found nothing to write
+    Written,         // the file is written
+    Failed,          // writing failed; the session's parts are as they were
+};
+
+struct TDxfExportResult {
+    TDxfExportOutcome outcome = TDxfExportOutcome::NothingLoaded;
+    std::string fileName;        // the target file (empty when none was chosen)
+    std::vector<int> savedParts; // the parts the writer took out of the session
+};
+
+// Runs the command on the session; now is the time the proposed file name carries.
+TDxfExportResult RunDxfExportCommand(TNestingSession& session, TDxfExportUi& ui, std::time_t now = std::time(nullptr));
+
+// The proposed name of the save dialog: "Veltrop dd-mm-yyyy_hh_mm_ss" of the local time, or
+// for profile layouts "Veltrop " + the used length + " " + the profile code + " TF=" + the
+// flange thickness text (outside data, cleaned for a file name).
+std::string ProposedDxfFileName(const TNestingSession& session, std::time_t now);
+
+// The chosen save-dialog name turned into the target file: trimmed, a trailing ".dxf" (any
+// case) removed from its file name (up to six times, never from a folder name), then
+// "-kerf.dxf" with toolPathsAdded or ".dxf" appended.
+std::string DxfTargetFromChosenName(const std::string& chosen, bool toolPathsAdded);
+
+// The custom file name of a profile, tube or pipe layout (without folder and ".dxf"), from
+// the switches of the settings; empty when every piece is switched off. Cleaned for a file
+// name.
+std::string CustomDxfFileName(const TNestingSession& session);
+
+// The answer No to the question after an export: every part of the current sheet (in the
+// cutting order, with a file name and the current sheet id) and every part of savedParts
+// (the parts the export took out) is present again and flagged in nestedItems, and
+// itemsNestingCount goes down by their number. Returns those parts.
+std::vector<int> DeletePartsNoClick(TNestingSession& session, const std::vector<int>& savedParts = {});

@@ -1,0 +1,88 @@
+#pragma once
+// The DXF writers of the layouts: sheet layouts (lines and circles, with the irregular sheet
+// outline), the R12 form that turns point runs back into arcs, profile layouts for a rotary
+// cutting plug-in, and the layouts of the tube and pipe designers.
+//
+// Each writer reads the session (and the settings mirror, session.settingsMirror, where a
+// layout needs it), assembles the whole file in memory and writes it with WriteExportFile:
+// the file appears complete or not at all. The parts a writer takes out of the session (the
+// sheet, R12 and tube writers mark every written part as deleted) are marked only after the
+// file is in place, so a failed write leaves them as they were. File errors throw
+// EExportFileError. GUI thread only; no nesting run may be active.
+#include "export/DxfText.h"
+#include "model/GeometryTypes.h"
+
+#include <functional>
+#include <string>
+
+class TNestingSession;
+
+// What a writer shows and changes outside the session while it runs: the progress window
+// and the part buttons. Every member does nothing by default (headless).
+class TDxfWriteHost {
+public:
+    virtual ~TDxfWriteHost() = default;
+    // One step of the progress bar; item is the 1-based position shown beside "Part".
+    virtual void ProgressStep(int /*item*/) {}
+    // Part p was written and taken out of the session: its part and mirror buttons are to be
+    // disabled.
+    virtual void PartTakenOut(int /*p*/) {}
+    // The window's caption, and one bar step without a part position (the kerf tool paths
+    // of a profile layout report so).
+    virtual void ProgressCaption(const std::string& /*caption*/) {}
+    virtual void ProgressBarStep() {}
+};
+
+// The sheet layout: the parts of the cutting order (rebuilt first) that are present and on
+// the sheet, holes first and the outer contour last, as LINEs on layer "Shapes" (colour 5 for
+// markers, 7 for the outer contour, 2 for holes) or one CIRCLE for a contour recognised as a
+// circle; then the irregular sheet outline on layer "IrregularSheet". Every written part gets
+// deletedPatternIndex = its part index, and nestingSaveSheetCount grows by one. Returns false
+// and writes nothing when the cutting order is empty.
+bool WriteSheetLayoutDXF(TNestingSession& session, const std::string& fileName, TDxfWriteHost* host = nullptr);
+
+// The R12 form of any layout: a HEADER and an ENTITIES section only, all on layer "Shapes";
+// circles as CIRCLE, runs of points spaced at the arc point distance as ARC, everything else
+// as LINE. Written parts get deletedPatternIndex = their position in the cutting order;
+// nestedItems and itemsNestingCount follow the parts nested on the sheet, and
+// nestingSaveSheetCount grows by one, all after the file is written. Returns false and
+// writes nothing when the cutting order is empty.
+bool WriteLayoutDXFR12(TNestingSession& session, const std::string& fileName, TDxfWriteHost* host = nullptr);
+
+// The R12 entities of one contour of a session part (exposed for tests): the CIRCLE of a
+// contour recognised as a circle, or the LINE and ARC records of the run recognition, closed
+// by a LINE back to the first point unless closeContour is false. A contour of fewer than
+// two points gives nothing.
+void AddR12ContourEntities(TNestingSession& session, int p, int c, bool closeContour, TDxfLines& lines);
+
+// Fills nestingOrderIndex with the present pieces that lie inside the profile layout, by the
+// left X of their outer contour, pieces of equal X in part order.
+void BuildNestingOrderIndex(TNestingSession& session);
+
+// The steps of the profile layout preparation that belong to other subsystems: the kerf
+// tool paths of shaped plasma contours (half the kerf width; empty: the kernel's
+// scalePolygonToolPathKerf_BEAMLAYERS), the shaped frames of I and U pieces and the slide
+// of a piece against the previous one (previous piece, turned, previous turned, previous
+// piece's rectangle, piece). An empty frame or slide step is skipped.
+struct TProfileLayoutSteps {
+    std::function<void(TNestingSession&, double)> kerfToolPaths;
+    std::function<void(TNestingSession&, int)> shapedFrameI;
+    std::function<void(TNestingSession&, int)> shapedFrameU;
+    std::function<void(TNestingSession&, int, bool, bool, const TRectPoints&, int)> adjustProfilePiece;
+};
+
+// The profile layout: prepares a "PROFILES" layout for cutting in the session (kerf offsets,
+// shaped frames, every second piece turned by 180 degrees with its web sides swapped, pieces
+// slid together) and writes the pieces in nesting order, every contour's segments on the
+// layers and in the colours of its roles. Does not take parts out of the session; sets
+// dxfProfileFileSavedWithDlg, show3DSimulator and layoutBeamNestingPassed after writing.
+// Returns false and writes nothing when the nesting order is empty.
+bool WriteProfilesLayoutDXF(TNestingSession& session, const std::string& fileName, TDxfWriteHost* host = nullptr,
+                            const TProfileLayoutSteps& steps = {});
+
+// The layouts of the tube and pipe designers: as the profile layout without its preparation
+// beyond the kerf offset and without the AK layers; written pieces get deletedPatternIndex =
+// their part index after the file is written. Returns false and writes nothing when the
+// nesting order is empty.
+bool WriteProfilesLayoutDXFTubes(TNestingSession& session, const std::string& fileName,
+                                 TDxfWriteHost* host = nullptr, const TProfileLayoutSteps& steps = {});

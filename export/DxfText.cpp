@@ -1,0 +1,184 @@
+#include "export/DxfText.h"
+
+#include "platform/PlainText.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+
+std::string DxfNumber(double value)
+{
+    if (value == 0.0)
+        return "0";
+    if (std::isnan(value))
+        return "NAN";
+    if (std::isinf(value))
+        return value < 0 ? "-INF" : "INF";
+
+    // Fifteen significant digits, rounded once; to_chars never reads the locale.
+    char buf[64];
+    const auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific, 14);
+    const std::string sci(buf, res.ptr);
+    const size_t ePos = sci.find('e');
+    std::string digits;
+    for (size_t i = 0; i < ePos; ++i)
+        if (sci[i] != '.')
+            digits += sci[i];
+    const int exponent = std::atoi(sci.c_str() + ePos + 1);
+    while (digits.size() > 1 && digits.back() == '0')
+        digits.pop_back();
+
+    std::string out = value < 0 ? "-" : "";
+    if (exponent < -5 || exponent >= 15) {
+        out += digits[0];
+        if (digits.size() > 1)
+            out += "." + digits.substr(1);
+        out += "E" + std::to_string(exponent);
+    } else if (exponent >= 0) {
+        const size_t intDigits = static_cast<size_t>(exponent) + 1;
+        if (digits.size() <= intDigits) {
+            out += digits + std::string(intDigits - digits.size(), '0');
+        } else {
+            out += digits.substr(0, intDigits) + "." + digits.substr(intDigits);
+        }
+    } else {
+        out += "0." + std::string(static_cast<size_t>(-exponent - 1), '0') + digits;
+    }
+    return out;
+}
+
+TDxfStyle DxfStyle(const std::string& layer, const std::string& colour)
+{
+    return TDxfStyle{{layer}, {colour}};
+}
+
+namespace {
+
+bool AllFinite(std::initializer_list<double> values)
+{
+    for (double v : values)
+        if (!std::isfinite(v))
+            return false;
+    return true;
+}
+
+void AddEntityStart(TDxfLines& lines, const char* entity, const char* handle, const char* owner,
+                    const TDxfStyle& style, const char* subclass)
+{
+    lines.insert(lines.end(), {"  0", entity, "  5", handle, "330", owner, "100", "AcDbEntity"});
+    for (const auto& layer : style.layers) {
+        lines.push_back("  8");
+        lines.push_back(layer);
+    }
+    for (const auto& colour : style.colours) {
+        lines.push_back(" 62");
+        lines.push_back(colour);
+    }
+    lines.push_back("100");
+    lines.push_back(subclass);
+}
+
+void AddCentreAndRadius(TDxfLines& lines, double cx, double cy, double radius)
+{
+    lines.insert(lines.end(), {" 10", DxfNumber(cx), " 20", DxfNumber(cy), " 30", "0.0", " 40", DxfNumber(radius)});
+}
+
+} // namespace
+
+bool AddDxfLine(TDxfLines& lines, const TDxfStyle& style, double x1, double y1, double x2, double y2)
+{
+    if (!AllFinite({x1, y1, x2, y2}))
+        return false;
+    AddEntityStart(lines, "LINE", "17A", "1F", style, "AcDbLine");
+    lines.insert(lines.end(), {" 10", DxfNumber(x1), " 20", DxfNumber(y1), " 30", "0.0", " 11", DxfNumber(x2), " 21",
+                               DxfNumber(y2), " 31", "0.0"});
+    return true;
+}
+
+bool AddDxfCircle(TDxfLines& lines, const TDxfStyle& style, double cx, double cy, double radius)
+{
+    if (!AllFinite({cx, cy, radius}))
+        return false;
+    AddEntityStart(lines, "CIRCLE", "31", "1D", style, "AcDbCircle");
+    AddCentreAndRadius(lines, cx, cy, radius);
+    return true;
+}
+
+bool AddDxfArc(TDxfLines& lines, const TDxfStyle& style, double cx, double cy, double radius, double startDeg,
+               double endDeg)
+{
+    if (!AllFinite({cx, cy, radius, startDeg, endDeg}))
+        return false;
+    AddEntityStart(lines, "ARC", "31", "1D", style, "AcDbCircle");
+    AddCentreAndRadius(lines, cx, cy, radius);
+    lines.insert(lines.end(), {"100", "AcDbArc", " 50", DxfNumber(startDeg), " 51", DxfNumber(endDeg)});
+    return true;
+}
+
+TDxfLines DxfTablesHeader()
+{
+    return {
+        // header section
+        "  0", "SECTION", "  2", "HEADER", "  9", "$INSUNITS", "70", "    4", "  9", "$MEASUREMENT", "70", "     1",
+        "0", "ENDSEC",
+        // tables
+        "0", "SECTION", "2", "TABLES",
+        "0", "TABLE", "2", "VPORT", "5", "8", "100", "AcDbSymbolTable", "0", "ENDTAB",
+        "0", "TABLE", "2", "LTYPE", "5", "5", "100", "AcDbSymbolTable",
+        "0", "LTYPE", "5", "14", "100", "AcDbSymbolTableRecord", "100", "AcDbLinetypeTableRecord", "2", "BYBLOCK",
+        "70", "0",
+        "0", "LTYPE", "5", "15", "100", "AcDbSymbolTableRecord", "100", "AcDbLinetypeTableRecord", "2", "BYLAYER",
+        "70", "0", "0", "ENDTAB",
+        "0", "TABLE", "2", "LAYER", "5", "2", "100", "AcDbSymbolTable", "70", "2",
+        "0", "LAYER", "5", "50", "100", "AcDbSymbolTableRecord", "100", "AcDbLayerTableRecord", "2", "0", "70", "0",
+        "6", "CONTINUOUS", "0", "ENDTAB",
+        "0", "TABLE", "2", "STYLE", "5", "3", "100", "AcDbSymbolTable", "70", "1",
+        "0", "STYLE", "5", "11", "100", "AcDbSymbolTableRecord", "100", "AcDbTextStyleTableRecord", "2", "STANDARD",
+        "70", "0", "0", "ENDTAB",
+        "0", "TABLE", "2", "VIEW", "5", "6", "100", "AcDbSymbolTable", "70", "0", "0", "ENDTAB",
+        "0", "TABLE", "2", "UCS", "5", "7", "100", "AcDbSymbolTable", "70", "0", "0", "ENDTAB",
+        "0", "TABLE", "2", "APPID", "5", "9", "100", "AcDbSymbolTable", "70", "2",
+        "0", "APPID", "5", "12", "100", "AcDbSymbolTableRecord", "100", "AcDbRegAppTableRecord", "2", "ACAD", "70",
+        "0", "0", "ENDTAB",
+        "0", "TABLE", "2", "DIMSTYLE", "5", "A", "100", "AcDbSymbolTable", "70", "1", "0", "ENDTAB",
+        "0", "TABLE", "2", "BLOCK_RECORD", "5", "1", "100", "AcDbSymbolTable", "70", "1",
+        "0", "BLOCK_RECORD", "5", "1F", "100", "AcDbSymbolTableRecord", "100", "AcDbBlockTableRecord", "2",
+        "*MODEL_SPACE",
+        "0", "BLOCK_RECORD", "5", "1B", "100", "AcDbSymbolTableRecord", "100", "AcDbBlockTableRecord", "2",
+        "*PAPER_SPACE", "0", "ENDTAB",
+        "0", "ENDSEC",
+        // entities section start
+        "  0", "SECTION", "  2", "ENTITIES",
+    };
+}
+
+TDxfLines DxfR12Header()
+{
+    return {"0", "SECTION", "  2", "HEADER", "  9", "$INSUNITS", "70", "    4", "  9", "$MEASUREMENT", "70", "     1",
+            "0", "ENDSEC", "  0", "SECTION", "  2", "ENTITIES"};
+}
+
+TDxfLines DxfEndLines() { return {"0", "ENDSEC", "0", "EOF"}; }
+
+void AppendDxfBlock(std::string& text, const TDxfLines& block, bool trimStart)
+{
+    if (block.empty())
+        return;
+    std::string joined;
+    for (size_t i = 0; i < block.size(); ++i) {
+        if (i)
+            joined += "\r\n";
+        joined += block[i];
+    }
+    std::string_view view(joined);
+    if (trimStart) {
+        view = TrimControl(view);
+    } else {
+        while (!view.empty() && static_cast<unsigned char>(view.back()) <= 32)
+            view.remove_suffix(1);
+    }
+    if (view.empty())
+        return;
+    text.append(view);
+    text += "\r\n";
+}

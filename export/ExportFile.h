@@ -1,0 +1,17 @@
+#pragma once
+// Writing an export file so that a failure leaves nothing half-written behind.
+#include <stdexcept>
+#include <string>
+
+// A file of an export could not be written; what() names the file and the cause.
+class EExportFileError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Writes text as the whole content of path: into a new temporary file in the same folder,
+// flushed to the disk, then renamed over path (an existing file of that name is replaced, so
+// the caller decides beforehand whether it may be). On any failure (folder missing or not
+// writable, disk full) the temporary file is removed, path is untouched and
+// EExportFileError is thrown. The file gets mode 0644.
+void WriteExportFile(const std::string& path, const std::string& text);

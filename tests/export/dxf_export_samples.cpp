@@ -1,0 +1,122 @@
+// dxf_export_samples: writes the nested layout of the export tests' fixture in every DXF
+// flavour into a folder (sheet.dxf with an irregular sheet outline, r12.dxf, profile.dxf with
+// contour roles, tubes.dxf), and manifest.json: per file, every entity as written (type,
+// layer pairs, colour pairs, numeric groups). The outside check reads the files with readers
+// we did not write and compares them with the manifest.
+// Usage: dxf_export_samples <folder>
+#include "ExportTestSupport.h"
+
+#include "export/DxfLayoutWriters.h"
+
+#include <cstdio>
+
+using namespace exporttest;
+
+namespace {
+
+std::string Quoted(const std::string& s)
+{
+    std::string out = "\"";
+    for (char c : s) {
+        if (c == '"' || c == '\\')
+            out += '\\';
+        out += c;
+    }
+    return out + "\"";
+}
+
+std::string Json(const std::vector<TEntity>& es)
+{
+    std::string out = "[";
+    for (size_t i = 0; i < es.size(); ++i) {
+        const TEntity& e = es[i];
+        out += i ? ",\n  " : "\n  ";
+        out += "{\"type\": " + Quoted(e.type) + ", \"layers\": [";
+        for (size_t k = 0; k < e.layers.size(); ++k)
+            out += (k ? ", " : "") + Quoted(e.layers[k]);
+        out += "], \"colours\": [";
+        for (size_t k = 0; k < e.colours.size(); ++k)
+            out += (k ? ", " : "") + Quoted(e.colours[k]);
+        out += "], \"groups\": {";
+        for (size_t k = 0; k < e.numbers.size(); ++k) {
+            char buf[64];
+            std::snprintf(buf, sizeof buf, "%.17g", e.numbers[k].second);
+            out += (k ? ", " : "") + Quoted(std::to_string(e.numbers[k].first)) + ": " + buf;
+        }
+        out += "}}";
+    }
+    return out + "]";
+}
+
+void AddProfileRoles(TNestingSession& s)
+{
+    for (int p = 0; p < s.AllLoadedPartsCount; ++p) {
+        const int contours = static_cast<int>(s.partsContoursList[static_cast<size_t>(p)].size());
+        if (contours > 1) {
+            s.partsBOContoursListExportDXF[p][1] = true;
+            s.partsContoursListMarkerExportDXF[p][contours - 1] = true;
+            s.partsContoursListStripExportDXF[p][contours - 1] = true;
+        }
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: dxf_export_samples <folder>\n");
+        return 2;
+    }
+    const std::filesystem::path folder(argv[1]);
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    std::string manifest = "{";
+    const char* names[] = {"sheet", "r12", "profile", "tubes"};
+    for (int flavour = 0; flavour < 4; ++flavour) {
+        TLayoutSession L;
+        L.AddFixtureParts();
+        TNestingSession& s = *L.session;
+        const std::string file = (folder / (std::string(names[flavour]) + ".dxf")).string();
+        bool written = false;
+        try {
+            switch (flavour) {
+            case 0:
+                s.irregularSheet = {{0, 0}, {980, 0}, {990, 450}, {0, 480}};
+                written = WriteSheetLayoutDXF(s, file);
+                break;
+            case 1: written = WriteLayoutDXFR12(s, file); break;
+            case 2:
+                s.NESTING_TYPE = "PROFILES";
+                L.mirror->edKerfWidth = 2;
+                AddProfileRoles(s);
+                written = WriteProfilesLayoutDXF(s, file);
+                break;
+            default:
+                s.NESTING_TYPE = "PROFILES";
+                s.sheetCamTubesNesting = true;
+                s.rectTubeNesting = true;
+                L.mirror->edKerfWidth = 2;
+                AddProfileRoles(s);
+                written = WriteProfilesLayoutDXFTubes(s, file);
+                break;
+            }
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "%s: %s\n", file.c_str(), e.what());
+            return 1;
+        }
+        if (!written) {
+            std::fprintf(stderr, "%s: nothing written\n", file.c_str());
+            return 1;
+        }
+        manifest += std::string(flavour ? ",\n" : "\n") + Quoted(std::string(names[flavour]) + ".dxf") + ": " +
+                    Json(Entities(ReadText(file)));
+    }
+    manifest += "\n}\n";
+    std::FILE* f = std::fopen((folder / "manifest.json").c_str(), "wb");
+    if (!f)
+        return 1;
+    std::fwrite(manifest.data(), 1, manifest.size(), f);
+    std::fclose(f);
+    return 0;
+}

@@ -1,0 +1,20 @@
+# Installs the npm packages of the outside DXF reader from the committed lock file into
+# TARGET (skipped when that exact lock file is installed there already).
+file(MAKE_DIRECTORY ${TARGET})
+set(stamp ${TARGET}/node_modules/.installed-lock.json)
+if(EXISTS ${stamp})
+  file(SHA256 ${stamp} have)
+  file(SHA256 ${SOURCE}/package-lock.json want)
+  if(have STREQUAL want)
+    return()
+  endif()
+endif()
+configure_file(${SOURCE}/package.json ${TARGET}/package.json COPYONLY)
+configure_file(${SOURCE}/package-lock.json ${TARGET}/package-lock.json COPYONLY)
+find_program(NPM npm REQUIRED)
+execute_process(COMMAND ${NPM} ci --no-audit --no-fund --ignore-scripts
+                WORKING_DIRECTORY ${TARGET} RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "npm ci failed (${rc})")
+endif()
+configure_file(${SOURCE}/package-lock.json ${stamp} COPYONLY)
