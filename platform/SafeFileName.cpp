@@ -46,10 +46,9 @@ std::string CleanNamePart(std::string_view part)
         ++b;
     while (e > b && (out[e - 1] == ' ' || out[e - 1] == '.'))
         --e;
-    out = out.substr(b, e - b);
-    if (out.empty())
-        out = "_";
-    return out;
+    if (b == e)
+        return std::string(1, '_');
+    return out.substr(b, e - b);
 }
 
 bool PathStaysInFolder(const std::filesystem::path& folder, const std::filesystem::path& file)

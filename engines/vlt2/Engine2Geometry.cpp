@@ -119,7 +119,7 @@ void FindVertices(PartsContoursList& set, PartsContoursList& vertexSet, TVertexA
                 const TTocka probe = core_math::PointAtAngle(pk, 1.0, RadToDeg(DirectionAngle(pk, centroid)));
                 plus = PointInContour(outer, probe.X, -probe.Y);
             }
-            entry.Gravity = plus ? "+" : "-";
+            entry.Gravity.assign(1, plus ? '+' : '-');
         }
     }
     TContour kept;
