@@ -1,6 +1,7 @@
 // The utilisation report in the real main window under a virtual display: "Calculate
 // Area/Weight" opens the region dialog, a click on "Nesting area %" runs the report into
 // the labels, the report window's memo and the alert line, and the pass draws the texts.
+#include "TestMainWindow.h"
 #include "app/NestingTable.h"
 #include "app/UtilisationWindows.h"
 #include "model/SettingsMirror.h"
@@ -30,10 +31,7 @@ PContour Rect(double x0, double y0, double x1, double y1)
 TEST(AreaReportGL, CalculateAreaWeightThroughTheRegionDialog)
 {
     TRecordingReporter reporter;
-    TMainWindowOptions o;
-    o.openDatabase = false;
-    o.reporter = &reporter;
-    o.measureCpuSpeed = false;
+    TMainWindowOptions o = TestWindowOptions(reporter);
     TfrmNestingTable w(o);
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));

@@ -1,6 +1,7 @@
 // Mouse editing in the real main window under a virtual display: a part opened from a
 // drawing is dragged with the Move tool by the travel the view's unprojection gives, and a
 // wheel notch zooms the view by 1.1^2.5.
+#include "TestMainWindow.h"
 #include "app/MainView.h"
 #include "app/NestingTable.h"
 #include "canvas/MouseInput.h"
@@ -36,16 +37,9 @@ protected:
 
     void SetUp() override
     {
-        TMainWindowOptions o;
-        o.openDatabase = false;
-        o.reporter = &reporter_;
-        o.measureCpuSpeed = false;
-        w_ = std::make_unique<TfrmNestingTable>(o);
-        w_->sheetWidth = 3000.0;
-        w_->sheetHeight = 1500.0;
+        w_ = MakeTestWindow(reporter_);
+        UseTestSheet(*w_);
         w_->itemsDistance = 10.0;
-        w_->DXF_PARSER_INSUNITS = 4;
-        w_->NESTING_TYPE = "COMPLEX MIX";
         if (!w_->settingsMirror)
             w_->settingsMirror = &mirror_;
         w_->show();

@@ -2,6 +2,7 @@
 // "Cut large part" with the gap dialog answered, and browsing the parts with the geometry
 // check on (beeps, the corrupted-geometry caption, the browse buttons and the marks the
 // pass draws through a recording painter).
+#include "TestMainWindow.h"
 #include "app/GapLengthWindow.h"
 #include "app/MainView.h"
 #include "app/NestingTable.h"
@@ -46,11 +47,7 @@ class CanvasToolsGL : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        TMainWindowOptions o;
-        o.openDatabase = false;
-        o.reporter = &reporter;
-        o.measureCpuSpeed = false;
-        w = std::make_unique<TfrmNestingTable>(o);
+        w = MakeTestWindow(reporter);
         w->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
         w->sheetWidth = 2500.0;

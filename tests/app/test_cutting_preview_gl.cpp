@@ -2,6 +2,7 @@
 // opens the sliding panel, the step buttons and the 400 ms timer walk the cutting order,
 // the 50 ms tick moves the head, and the pass (through a recording painter) shows the head,
 // the part being cut and the travel path.
+#include "TestMainWindow.h"
 #include "app/MainView.h"
 #include "app/NestingTable.h"
 #include "tests/canvas/CanvasTestUtil.h"
@@ -27,11 +28,7 @@ class CuttingPreviewGL : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        TMainWindowOptions o;
-        o.openDatabase = false;
-        o.reporter = &reporter_;
-        o.measureCpuSpeed = false;
-        w = std::make_unique<TfrmNestingTable>(o);
+        w = MakeTestWindow(reporter_);
         w->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
         w->sheetWidth = 3000.0;

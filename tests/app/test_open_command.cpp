@@ -1,6 +1,7 @@
 // The open command of the main window against the real import library: two fixture
 // drawings opened through the toolbar button (the file dialog answered by the test), the
 // part buttons created, and the after-load preparation staging the parts beside the sheet.
+#include "TestMainWindow.h"
 #include "app/NestingTable.h"
 #include "geometry/BoundingRect.h"
 #include "import/ImportDialogs.h"
@@ -34,16 +35,9 @@ protected:
 
     void SetUp() override
     {
-        TMainWindowOptions o;
-        o.openDatabase = false;
-        o.reporter = &reporter_;
-        o.measureCpuSpeed = false;
-        w_ = std::make_unique<TfrmNestingTable>(o);
-        w_->sheetWidth = 3000.0;
-        w_->sheetHeight = 1500.0;
+        w_ = MakeTestWindow(reporter_);
+        UseTestSheet(*w_);
         w_->itemsDistance = 10.0;
-        w_->DXF_PARSER_INSUNITS = 4;
-        w_->NESTING_TYPE = "COMPLEX MIX";
         w_->openDrawingFilesDialog = [this](QWidget*, const QString&, const QString&, const QString& filter) {
             ++dialogCalls_;
             filter_ = filter;
@@ -333,10 +327,7 @@ TEST(OpenCommandDialogs, UnitlessDrawingAsksTheWindowsUnitDialog)
 
     TRecordingReporter reporter;
     TInchDialogs dialogs;
-    TMainWindowOptions o;
-    o.openDatabase = false;
-    o.reporter = &reporter;
-    o.measureCpuSpeed = false;
+    TMainWindowOptions o = TestWindowOptions(reporter);
     o.importDialogs = &dialogs;
     auto w = std::make_unique<TfrmNestingTable>(o);
     w->sheetWidth = 3000.0;
@@ -380,10 +371,7 @@ TEST(OpenCommandNc1, ProfilesOpenWithTheirLayoutsAndARefusedFileIsNamed)
 {
     TRecordingReporter reporter;
     vltp::THeadlessImportDialogs dialogs;
-    TMainWindowOptions o;
-    o.openDatabase = false;
-    o.reporter = &reporter;
-    o.measureCpuSpeed = false;
+    TMainWindowOptions o = TestWindowOptions(reporter);
     o.importDialogs = &dialogs;
     auto w = std::make_unique<TfrmNestingTable>(o);
     w->sheetWidth = 12000.0;

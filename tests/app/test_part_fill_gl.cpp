@@ -2,6 +2,7 @@
 // hole is opened, the parts-colour timer builds its fill, the fill builders give both
 // contours' batches and the framebuffer shows the fill; the rotation timer turns the
 // focused part and its fill about the pinned centre.
+#include "TestMainWindow.h"
 #include "app/MainView.h"
 #include "app/NestingTable.h"
 #include "canvas/PartFillDrawing.h"
@@ -36,16 +37,9 @@ protected:
 
     void SetUp() override
     {
-        TMainWindowOptions o;
-        o.openDatabase = false;
-        o.reporter = &reporter_;
-        o.measureCpuSpeed = false;
-        w_ = std::make_unique<TfrmNestingTable>(o);
-        w_->sheetWidth = 3000.0;
-        w_->sheetHeight = 1500.0;
+        w_ = MakeTestWindow(reporter_);
+        UseTestSheet(*w_);
         w_->itemsDistance = 10.0;
-        w_->DXF_PARSER_INSUNITS = 4;
-        w_->NESTING_TYPE = "COMPLEX MIX";
         if (!w_->settingsMirror)
             w_->settingsMirror = &mirror_;
         w_->settingsMirror->chbxEnableColor = true;

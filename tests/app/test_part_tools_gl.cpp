@@ -1,4 +1,5 @@
 // The main window's part tools: the front contour save and the palette's commands.
+#include "TestMainWindow.h"
 #include "app/NestingTable.h"
 #include "app/PartToolsActions.h"
 #include "settings/dialogs/SmallDialogs.h"
@@ -23,11 +24,7 @@ protected:
 
     void SetUp() override
     {
-        TMainWindowOptions o;
-        o.openDatabase = false;
-        o.reporter = &reporter_;
-        o.measureCpuSpeed = false;
-        w_ = std::make_unique<TfrmNestingTable>(o);
+        w_ = MakeTestWindow(reporter_);
         w_->partTools->saveDxfDialog = [this](QWidget*, const QString&) { return answer_; };
     }
     void SaveI() { w_->partTools->MakeFrontBeamForDXF('I', QStringLiteral("CrossSection - HEA"), 10, 15, 200, 200, 18, 5); }

@@ -2,6 +2,7 @@
 // opened, the window still fits a 1600 x 1000 screen, and the framebuffer shows the parts
 // in their colour and the background outside the sheet. The grabbed picture is saved as a
 // test artefact.
+#include "TestMainWindow.h"
 #include "app/MainView.h"
 #include "app/NestingTable.h"
 #include "geometry/BoundingRect.h"
@@ -74,16 +75,9 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir_.isValid());
-        TMainWindowOptions o;
-        o.openDatabase = false;
-        o.reporter = &reporter_;
-        o.measureCpuSpeed = false;
-        w_ = std::make_unique<TfrmNestingTable>(o);
-        w_->sheetWidth = 3000.0;
-        w_->sheetHeight = 1500.0;
+        w_ = MakeTestWindow(reporter_);
+        UseTestSheet(*w_);
         w_->itemsDistance = 10.0;
-        w_->DXF_PARSER_INSUNITS = 4;
-        w_->NESTING_TYPE = "COMPLEX MIX";
     }
     void TearDown() override
     {

@@ -1,6 +1,7 @@
 // The ".dxf" button of the main window: drawings opened through the import library, their
 // parts placed on the sheet by hand, the layout saved through the button (the save dialog
 // answered by the test), the question after the export answered with No and with Yes.
+#include "../app/TestMainWindow.h"
 #include "ExportTestSupport.h"
 
 #include "app/ExportQuestion.h"
@@ -30,15 +31,8 @@ protected:
 
     void SetUp() override
     {
-        TMainWindowOptions o;
-        o.openDatabase = false;
-        o.reporter = &reporter_;
-        o.measureCpuSpeed = false;
-        w_ = std::make_unique<TfrmNestingTable>(o);
-        w_->sheetWidth = 3000.0;
-        w_->sheetHeight = 1500.0;
-        w_->DXF_PARSER_INSUNITS = 4;
-        w_->NESTING_TYPE = "COMPLEX MIX";
+        w_ = MakeTestWindow(reporter_);
+        UseTestSheet(*w_);
         w_->openDrawingFilesDialog = [](QWidget*, const QString&, const QString&, const QString&) {
             return QStringList{Fixture("lines_square_r12.dxf"), Fixture("arc_slot.dxf")};
         };
