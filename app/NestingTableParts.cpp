@@ -4,6 +4,7 @@
 #include "app/NestingTable.h"
 
 #include "app/MainView.h"
+#include "app/PartToolsActions.h"
 #include "canvas/GeometryScan.h"
 #include "canvas/PartTransforms.h"
 #include "canvas/ScrapSheet.h"
@@ -19,6 +20,7 @@
 #include "platform/VltThread.h"
 #include "settings/SettingsMirror.h"
 #include "settings/dialogs/SettingsDialog.h"
+#include "settings/dialogs/SmallDialogs.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -470,6 +472,9 @@ void TfrmNestingTable::tbtnFileClick()
                         points += c->Count();
             allItemsPointsCount = static_cast<int32_t>(std::min<int64_t>(points, INT32_MAX));
             lblPartsPointsCount->setText(QString::number(allItemsPointsCount));
+            // New parts start without a tool-path kerf: the kerf window asks again from 0.
+            if (partTools && partTools->frmToolPathsKerf)
+                partTools->frmToolPathsKerf->SetKerfWidth(0.0);
             if (UpperText(NESTING_TYPE) != "PROFILES" && settingsMirror && settingsMirror->chbxEnableColor
                 && allItemsPointsCount > kColourPointLimit) {
                 if (frmSettings)

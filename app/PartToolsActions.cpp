@@ -2,6 +2,7 @@
 
 #include "app/NestingTable.h"
 #include "canvas/RotationDialDrawing.h"
+#include "export/DxfText.h"
 #include "export/FrontBeamDxf.h"
 #include "geometry/ChainJoint.h"
 #include "geometry/ForcedReduction.h"
@@ -228,10 +229,12 @@ void TPartTools::MakeFrontBeamForDXF(char type, const QString& name, double tw, 
         const int row = settings->Grid("dbgSheetDimensionsList")->CurrentRow();
         if (row >= 0 && row < list.RecordCount())
             p.code = list.Value(row, QStringLiteral("CODE")).toString().trimmed().toStdString();
-        p.width = W;
-        p.height = H;
-        p.radius = R;
+        p.withLayoutValue = yes("rgProfileLayoutRadiusValue");
+        p.width = DxfNumber(W);
+        p.height = DxfNumber(H);
+        p.radius = DxfNumber(R);
         p.thickness = settings->Ed("edFlangeThickness")->text().trimmed().toStdString();
+        UseTubeLayoutInFrontBeamName(w_, p);
         file = FrontBeamCustomName(p);
     }
     const QString proposed = folder + QLatin1Char('/') + QString::fromStdString(file) + QStringLiteral(".dxf");

@@ -204,6 +204,29 @@ std::string DxfTargetFromChosenName(const std::string& chosen, bool toolPathsAdd
     return name + (toolPathsAdded ? "-kerf.dxf" : ".dxf");
 }
 
+bool TubeLayoutNamePieces(const TNestingSession& s, TTubeNamePieces& out)
+{
+    if (!s.sheetCamTubesNesting)
+        return false;
+    auto fill = [&](const char* code, double t, double r, double l, double w, double h, double lrv, int decimals) {
+        out.code = code;
+        out.T = DxfNumber(t);
+        out.R = DxfNumber(r);
+        out.L = DxfNumber(l);
+        out.W = DxfNumber(w);
+        out.H = DxfNumber(h);
+        out.LRV = DxfNumber(RoundHalfEven(lrv, decimals));
+        return true;
+    };
+    if (s.rectTubeNesting)
+        return fill("RECT.TUBE", s.rectTubeThickness, s.rectTubeRadius, s.rectTubeLength, s.rectTubeWidth,
+                    s.rectTubeHeight, s.recTubeLayoutRadiusValue, 2);
+    if (s.pipeNesting)
+        return fill("PIPE", s.pipeThickness, s.pipeRadius, s.pipeLength, s.pipeWidth, s.pipeHeight,
+                    s.pipeLayoutHeightValue, 3);
+    return false;
+}
+
 std::string CustomDxfFileName(const TNestingSession& s)
 {
     const TSettingsMirror* m = s.settingsMirror;
@@ -222,22 +245,16 @@ std::string CustomDxfFileName(const TNestingSession& s)
             R = DxfNumber(p.webRadius);
         }
     } else {
-        auto fill = [&](const char* designerCode, double t, double r, double l, double w, double h, double lrv,
-                        int lrvDecimals) {
-            code = designerCode;
-            T = DxfNumber(t);
-            R = DxfNumber(r);
-            L = DxfNumber(l);
-            W = DxfNumber(w);
-            H = DxfNumber(h);
-            LRV = DxfNumber(RoundHalfEven(lrv, lrvDecimals));
-        };
-        if (s.rectTubeNesting)
-            fill("RECT.TUBE", s.rectTubeThickness, s.rectTubeRadius, s.rectTubeLength, s.rectTubeWidth,
-                 s.rectTubeHeight, s.recTubeLayoutRadiusValue, 2);
-        else if (s.pipeNesting)
-            fill("PIPE", s.pipeThickness, s.pipeRadius, s.pipeLength, s.pipeWidth, s.pipeHeight,
-                 s.pipeLayoutHeightValue, 3);
+        TTubeNamePieces t;
+        if (TubeLayoutNamePieces(s, t)) {
+            code = t.code;
+            T = t.T;
+            R = t.R;
+            L = t.L;
+            W = t.W;
+            H = t.H;
+            LRV = t.LRV;
+        }
     }
     std::string name;
     if (m->rgProfileCode == kYes)

@@ -73,6 +73,15 @@ std::string ProposedDxfFileName(const TNestingSession& session, std::time_t now)
 // "-kerf.dxf" with toolPathsAdded or ".dxf" appended.
 std::string DxfTargetFromChosenName(const std::string& chosen, bool toolPathsAdded);
 
+// The name pieces of a rectangular tube or pipe layout of the designers: code "RECT.TUBE"
+// or "PIPE", thickness, radius, length, width and height, and the layout value (a tube's
+// radius value to 2 decimals, a pipe's height value to 3, halves to even), each in the
+// shortest number form. False, out untouched, for every other layout.
+struct TTubeNamePieces {
+    std::string code, T, R, L, W, H, LRV;
+};
+bool TubeLayoutNamePieces(const TNestingSession& session, TTubeNamePieces& out);
+
 // The custom file name of a profile, tube or pipe layout (without folder and ".dxf"), from
 // the switches of the settings; empty when every piece is switched off. Cleaned for a file
 // name.

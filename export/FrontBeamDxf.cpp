@@ -1,5 +1,7 @@
 #include "export/FrontBeamDxf.h"
 
+#include "export/DxfExportCommand.h"
+
 #include "geometry/Primitives.h"
 #include "platform/PlainText.h"
 #include "platform/SafeFileName.h"
@@ -245,17 +247,32 @@ bool WriteFileAtomically(const std::string& path, const std::string& text, std::
     return true;
 }
 
+void UseTubeLayoutInFrontBeamName(const TNestingSession& session, TFrontBeamNameParts& p)
+{
+    TTubeNamePieces t;
+    if (!TubeLayoutNamePieces(session, t))
+        return;
+    p.code = t.code;
+    p.width = t.W;
+    p.height = t.H;
+    p.radius = t.R;
+    p.thickness = t.T;
+    p.layoutValue = t.LRV;
+}
+
 std::string FrontBeamCustomName(const TFrontBeamNameParts& p)
 {
     std::string name;
     if (p.withCode)
         name += p.code + " ";
     if (p.withWidth)
-        name += "W" + Num(p.width) + " ";
+        name += "W" + p.width + " ";
     if (p.withHeight)
-        name += "H" + Num(p.height) + " ";
+        name += "H" + p.height + " ";
     if (p.withRadius)
-        name += "R" + Num(p.radius) + " ";
+        name += "R" + p.radius + " ";
+    if (p.withLayoutValue && !p.layoutValue.empty())
+        name += "LRV" + p.layoutValue;
     if (p.withThickness)
         name += "T" + p.thickness + " ";
     return CleanNamePart(name);

@@ -5,6 +5,8 @@
 // through QSaveFile, so a failed write leaves no file behind.
 #include "model/GeometryTypes.h"
 
+struct TNestingSession;
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -65,15 +67,23 @@ std::string FrontBeamDxfText(const TArrayOfElements& elements, bool reduceArcBul
 // Returns false with a reason in `error`.
 bool WriteFileAtomically(const std::string& path, const std::string& text, std::string& error);
 
-// The pieces of a custom front contour file name, each written when its switch is on.
+// The pieces of a custom front contour file name, each written when its switch is on. The
+// values are texts: numbers in the shortest form (DxfNumber), the thickness as typed.
 struct TFrontBeamNameParts {
-    bool withCode = false, withWidth = false, withHeight = false, withRadius = false, withThickness = false;
-    std::string code;       // CODE of the current profile layout list row (outside text)
-    double width = 0.0, height = 0.0, radius = 0.0;
-    std::string thickness;  // the flange thickness as typed
+    bool withCode = false, withWidth = false, withHeight = false, withRadius = false, withThickness = false,
+         withLayoutValue = false;
+    std::string code;        // CODE of the current profile layout list row (outside text)
+    std::string width, height, radius;
+    std::string thickness;   // the flange thickness as typed
+    std::string layoutValue; // tube and pipe layouts only; empty for profiles (no piece)
 };
-// "CODE W<w> H<h> R<r> T<t> " from the parts that are on, the whole passed through the name
-// cleaner (so a code with separators or "..": never leaves the folder); "_" when empty.
+// A rectangular tube or pipe layout of the designers names the file after that layout:
+// code "RECT.TUBE" or "PIPE", its width, height, radius and thickness, and its layout value
+// (TubeLayoutNamePieces). Any other layout leaves parts as they are.
+void UseTubeLayoutInFrontBeamName(const TNestingSession& session, TFrontBeamNameParts& parts);
+// "CODE W<w> H<h> R<r> LRV<v>T<t> " from the parts that are on (no blank after the layout
+// value), the whole passed through the name cleaner (so a code with separators or "..":
+// never leaves the folder); "_" when empty.
 std::string FrontBeamCustomName(const TFrontBeamNameParts& parts);
 // The file written for a name chosen in the save dialog: trimmed, every trailing ".dxf" of
 // its file-name component removed (at most six, a folder called "x.dxf" is left alone),

@@ -240,7 +240,14 @@ void TfrmSettings::FormActivate()
     } catch (const TDatabaseError& e) {
         ReportError(e.what());
     }
-    chckSawBladePlasmaCuttingClick();
+    {
+        // Activation shows the mode of the loaded values; it computes no layout height
+        // and shows no message of that calculation.
+        const bool wasLoading = loading_;
+        loading_ = true;
+        chckSawBladePlasmaCuttingClick();
+        loading_ = wasLoading;
+    }
     if (!Ck("chckSawBladePlasmaCutting")->isChecked()) {
         Ed("edWebRadius")->setEnabled(false);
         Lb("lblWebRadius")->setEnabled(false);

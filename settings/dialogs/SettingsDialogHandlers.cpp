@@ -401,6 +401,10 @@ void TfrmSettings::chckSawBladePlasmaCuttingClick()
         full ? Navy(Lb(n)) : Grey(Lb(n));
     }
     SetTrimAngleEnabled(C->isChecked() && full);
+    // The layout changes with the mode; loading and activation only show stored values.
+    const QString tw = Ed("edWebThickness")->text().trimmed();
+    if (!loading_ && !tw.isEmpty() && tw != QLatin1String("0"))
+        btnCalcBeamLayoutHeightClick();
     ICreateNC1Dialog* nc1 = host_.CreateNC1Dialog();
     if (nc1 && full && nc1->ProfileType() == QLatin1String("M")) {
         F->setChecked(false);

@@ -184,16 +184,26 @@ void TfrmSettings::FollowProfileLayout(int row)
 {
     ShowProfileParameters(row);
     Bt("btnSaveParameters")->setEnabled(true);
-    ICreateNC1Dialog* nc1 = host_.CreateNC1Dialog();
-    if (!nc1)
+    if (ICreateNC1Dialog* nc1 = host_.CreateNC1Dialog()) {
+        PrepareNc1ForCurrentRow(true);
+        const QString type = nc1->ProfileType();
+        Lb("imgProfile")->setText(type == QLatin1String("U")   ? QStringLiteral("U-Profile")
+                                  : type == QLatin1String("M") ? QStringLiteral("M-Profile")
+                                                               : QStringLiteral("I-Beam-711x464"));
+        if (type == QLatin1String("M"))
+            Ck("chckSawBladePlasmaCutting")->setChecked(false);
+    }
+    // A row with a complete cross-section gets its layout height again; while the dialog
+    // shows its stored values nothing is computed or written.
+    if (loading_)
         return;
-    PrepareNc1ForCurrentRow(true);
-    const QString type = nc1->ProfileType();
-    Lb("imgProfile")->setText(type == QLatin1String("U")   ? QStringLiteral("U-Profile")
-                              : type == QLatin1String("M") ? QStringLiteral("M-Profile")
-                                                           : QStringLiteral("I-Beam-711x464"));
-    if (type == QLatin1String("M"))
-        Ck("chckSawBladePlasmaCutting")->setChecked(false);
+    for (const char* n : {"edWebThickness", "edFlangeThickness", "edBeamHeight", "edBeamWidth", "edWebRadius",
+                          "edFlangeOuterRadius"}) {
+        const auto v = ParseNumber(Ed(n)->text().trimmed());
+        if (!v || !(*v > 0.0))
+            return;
+    }
+    btnCalcBeamLayoutHeightClick();
 }
 
 void TfrmSettings::FilterProfileLayouts()

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -29,6 +30,23 @@ protected:
     }
     void SaveI() { w_->partTools->MakeFrontBeamForDXF('I', QStringLiteral("CrossSection - HEA"), 10, 15, 200, 200, 18, 5); }
 };
+
+TEST_F(PartToolsTest, OpeningPartFilesResetsTheKerfWindow)
+{
+    TfrmToolPathsKerf& kerf = *w_->partTools->frmToolPathsKerf;
+    kerf.SetKerfWidth(2.5);
+    // A cancelled open loads nothing and leaves the kerf as it was.
+    UseTestSheet(*w_);
+    QStringList answer;
+    w_->openDrawingFilesDialog = [&answer](QWidget*, const QString&, const QString&, const QString&) { return answer; };
+    w_->tbtnFile->click();
+    EXPECT_EQ(kerf.kerfWidth(), 2.5);
+    answer = {QStringLiteral(VLT_FIXTURES_DIR "/dxf/lines_square_r12.dxf")};
+    w_->tbtnFile->click();
+    ASSERT_EQ(w_->partsContoursList.size(), 1u);
+    EXPECT_EQ(kerf.kerfWidth(), 0.0);
+    EXPECT_EQ(kerf.edit->text(), QStringLiteral("0"));
+}
 
 TEST_F(PartToolsTest, FrontContourIsWrittenAndItsLengthsKept)
 {

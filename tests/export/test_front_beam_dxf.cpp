@@ -1,5 +1,6 @@
 // The front contour DXF of I and U profiles: elements, text, names and the file write.
 #include "export/FrontBeamDxf.h"
+#include "model/NestingSession.h"
 
 #include <gtest/gtest.h>
 
@@ -153,15 +154,68 @@ TEST(FrontBeamName, CustomNameIsCleanedOfPathCharacters)
     TFrontBeamNameParts p;
     p.withCode = p.withWidth = p.withHeight = p.withRadius = p.withThickness = true;
     p.code = "../HEA/200";
-    p.width = 200;
-    p.height = 190;
-    p.radius = 18;
+    p.width = "200";
+    p.height = "190";
+    p.radius = "18";
     p.thickness = "10";
     const std::string name = FrontBeamCustomName(p);
     EXPECT_EQ(name.find('/'), std::string::npos);
     EXPECT_NE(name.find("W200 H190 R18 T10"), std::string::npos);
     EXPECT_NE(name.substr(0, 2), "..");
     EXPECT_EQ(FrontBeamCustomName(TFrontBeamNameParts{}), "_");
+}
+
+// Tube and pipe layouts of the designers name the cross-section after their own values;
+// a profile layout keeps the profile's and has no layout value piece.
+struct TubeNameCase {
+    const char* name;
+    bool rectTube, pipe;
+    const char* expected;
+};
+class FrontBeamTubeName : public ::testing::TestWithParam<TubeNameCase> {};
+
+TEST_P(FrontBeamTubeName, TakesTheLayoutsCodeAndValues)
+{
+    TNestingSession s;
+    s.sheetCamTubesNesting = true;
+    s.rectTubeNesting = GetParam().rectTube;
+    s.pipeNesting = GetParam().pipe;
+    s.rectTubeWidth = 120;
+    s.rectTubeHeight = 80;
+    s.rectTubeRadius = 6;
+    s.rectTubeThickness = 4;
+    s.recTubeLayoutRadiusValue = 384.125; // 384.12 halves to even
+    s.pipeWidth = 88.9;
+    s.pipeHeight = 88.9;
+    s.pipeRadius = 44.45;
+    s.pipeThickness = 3.2;
+    s.pipeLayoutHeightValue = 279.2876;
+    TFrontBeamNameParts p;
+    p.withCode = p.withWidth = p.withHeight = p.withRadius = p.withThickness = p.withLayoutValue = true;
+    p.code = "IPE200";
+    p.width = "100";
+    p.height = "200";
+    p.radius = "18";
+    p.thickness = "8.5";
+    UseTubeLayoutInFrontBeamName(s, p);
+    EXPECT_EQ(FrontBeamCustomName(p), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FrontBeamTubeName,
+    ::testing::Values(TubeNameCase{"RectTube", true, false, "RECT.TUBE W120 H80 R6 LRV384.12T4"},
+                      TubeNameCase{"Pipe", false, true, "PIPE W88.9 H88.9 R44.45 LRV279.288T3.2"},
+                      TubeNameCase{"NeitherKeepsTheProfile", false, false, "IPE200 W100 H200 R18 T8.5"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(FrontBeamName, ProfileLayoutHasNoLayoutValuePiece)
+{
+    TNestingSession s; // a profile layout: not the designers'
+    TFrontBeamNameParts p;
+    p.withCode = p.withLayoutValue = true;
+    p.code = "HEA200";
+    UseTubeLayoutInFrontBeamName(s, p);
+    EXPECT_EQ(FrontBeamCustomName(p), "HEA200");
 }
 
 TEST(FrontBeamFile, FailedWriteLeavesNoFile)

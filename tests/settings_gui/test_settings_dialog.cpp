@@ -8,6 +8,8 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <numbers>
+
 namespace {
 
 class SettingsDialogTest : public TTempDatabaseTest {
@@ -569,6 +571,52 @@ TEST_F(SettingsDialogTest, SaveParametersStoresThemAndWritesTheLayoutHeight)
     d.Ed("edWebThickness")->setText(QStringLiteral("0"));
     d.btnCalcBeamLayoutHeightClick();
     EXPECT_EQ(Count("Web thickness value must be > 0!"), 1);
+}
+
+TEST_F(SettingsDialogTest, OpeningShowsNoLayoutHeightMessageAndWritesNoHeight)
+{
+    // Full layout stored and a first row without flange thickness: the loaded mode and row
+    // would fail the height check, but loading and activation only show them.
+    ASSERT_TRUE(Store().UpdateValue("ENABLE_DRILL_BLADE_PLASMA", 1));
+    ExecSql(db_->Connection(), QStringLiteral("UPDATE BEAM_LAYOUT_DIMENSIONS SET THICKNESS_FLANGE = 0 WHERE ID = 1"));
+    TfrmSettings& d = Open();
+    ASSERT_TRUE(d.Ck("chckSawBladePlasmaCutting")->isChecked());
+    d.activateWindow();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(reporter_.Texts().empty()) << ::testing::PrintToString(reporter_.Texts());
+    EXPECT_EQ(QueryRows(db_->Connection(), QStringLiteral("SELECT HEIGHT FROM BEAM_LAYOUT_DIMENSIONS ORDER BY ID")),
+              (std::vector<std::string>{"0", "0"}));
+    // The user's own click on the box does compute, and so shows the check's message.
+    d.Ck("chckSawBladePlasmaCutting")->setChecked(false);
+    EXPECT_EQ(Count("Flange thickness value must be > 0!"), 1);
+}
+
+TEST_F(SettingsDialogTest, RowChangeAndLayoutModeRecalculateTheLayoutHeight)
+{
+    TfrmSettings& d = Open();
+    ASSERT_FALSE(d.Ck("chckSawBladePlasmaCutting")->isChecked());
+    // UPN200: simple layout 2 W + 2 (H - 2 tf) = 150 + 354.
+    d.Grid("dbgBeamLayouts")->SetCurrentRow(1);
+    EXPECT_EQ(QueryRows(db_->Connection(), QStringLiteral("SELECT HEIGHT FROM BEAM_LAYOUT_DIMENSIONS WHERE ID = 2")),
+              std::vector<std::string>{"504"});
+    // IPE200 in full layout, R raised to the minimum 18:
+    // 2*99 + 2*147 + 4*28.7 + 4*7.5 + 8*(pi*0.5/2) + 4*(pi*18/2).
+    d.Grid("dbgBeamLayouts")->SetCurrentRow(0);
+    EXPECT_EQ(QueryRows(db_->Connection(), QStringLiteral("SELECT HEIGHT FROM BEAM_LAYOUT_DIMENSIONS WHERE ID = 1")),
+              std::vector<std::string>{"566"});
+    d.Ck("chckSawBladePlasmaCutting")->setChecked(true);
+    const double full = 198.0 + 294.0 + 114.8 + 30.0 + 38.0 * std::numbers::pi;
+    EXPECT_NEAR(QueryValue(db_->Connection(), QStringLiteral("SELECT HEIGHT FROM BEAM_LAYOUT_DIMENSIONS WHERE ID = 1"))
+                    .toDouble(),
+                full, 1e-4); // the column keeps four decimals
+    // A row with an incomplete cross-section is shown but not computed.
+    ExecSql(db_->Connection(), QStringLiteral("UPDATE BEAM_LAYOUT_DIMENSIONS SET WEB_RADIUS = 0, HEIGHT = 7 WHERE ID = 2"));
+    d.ProfileLayouts().Refresh();
+    d.Grid("dbgBeamLayouts")->SetCurrentRow(0);
+    d.Grid("dbgBeamLayouts")->SetCurrentRow(1);
+    EXPECT_EQ(QueryRows(db_->Connection(), QStringLiteral("SELECT HEIGHT FROM BEAM_LAYOUT_DIMENSIONS WHERE ID = 2")),
+              std::vector<std::string>{"7"});
+    EXPECT_TRUE(reporter_.Texts().empty()) << ::testing::PrintToString(reporter_.Texts());
 }
 
 TEST_F(SettingsDialogTest, FrontContourRaisesTheWebRadiusAndRefusesAFractionalMinimum)
