@@ -167,13 +167,34 @@ TEST(Engine3Vertices, ReplacesThePartsListAndLeavesOtherPartsAndMissingPartsAlon
     EXPECT_EQ(vlt3::FindVertices(set, shortTable, *angles, 1, true, messages), 0);
 }
 
-TEST(Engine3Vertices, ThreePointAngleIsTheInteriorAngleInWholeDegrees)
+struct TAngleCase {
+    std::string name;
+    TTocka p1, p2, p3;
+    double degrees;
+};
+
+class AngleTable : public ::testing::TestWithParam<TAngleCase> {};
+
+TEST_P(AngleTable, InteriorAngleAtTheMiddlePointInWholeDegrees)
 {
-    EXPECT_EQ(ThreePointAngle({0, 0}, {100, 0}, {100, 100}), 90);
-    EXPECT_EQ(ThreePointAngle({0, 0}, {1, 0}, {2, 0}), 180);
-    EXPECT_EQ(ThreePointAngle({0, 100}, {100, 0}, {100, 100}), 45);
-    EXPECT_EQ(ThreePointAngle({-100, 10}, {0, 0}, {100, 10}), 169);   // 168.58 rounded
+    const TAngleCase& c = GetParam();
+    EXPECT_EQ(ThreePointAngle(c.p1, c.p2, c.p3), c.degrees);
+    EXPECT_EQ(ThreePointAngle(c.p3, c.p2, c.p1), c.degrees) << "either order of the neighbours";
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Engine3, AngleTable,
+    ::testing::Values(TAngleCase{"right", {0, 0}, {100, 0}, {100, 100}, 90},
+                      TAngleCase{"straight", {0, 0}, {1, 0}, {2, 0}, 180},
+                      TAngleCase{"opposite_the_longest_side_45", {0, 100}, {100, 0}, {100, 100}, 45},
+                      TAngleCase{"flat_obtuse", {-100, 10}, {0, 0}, {100, 10}, 169},   // 168.58
+                      TAngleCase{"obtuse_near_right", {0, 0}, {50, 49}, {100, 0}, 91},    // 91.16
+                      // Acute angles opposite the longest side, whose three angles sum to 180
+                      // only up to rounding noise: never read as obtuse.
+                      TAngleCase{"acute_86_9", {0, 0}, {1, 13}, {100, 0}, 87},
+                      TAngleCase{"acute_83_6", {0, 0}, {4, 26}, {100, 0}, 84},
+                      TAngleCase{"acute_79_8", {0, 0}, {7, 36}, {100, 0}, 80}),
+    [](const auto& info) { return info.param.name; });
 
 // ---------------------------------------------------------------- outline centre, utilisation
 
