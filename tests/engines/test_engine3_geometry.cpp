@@ -212,6 +212,22 @@ TEST(Engine3Geometry, OutlineCentreDividesByOneLessThanThePointCount)
     }
 }
 
+TEST(Engine3Geometry, BoxOfOnePointAndOfAMissingPart)
+{
+    const PartsContoursList set = SetOf({{{{7, 9}}}, {}});
+    TRectPoints box{};
+    vlt3::ItemBoundingBox(set, 0, box);
+    for (const TTocka& corner : {box.BottomLeft, box.BottomRight, box.TopRight, box.TopLeft})
+        EXPECT_EQ(corner, (TTocka{7, 9}));
+    const TRectPoints untouched{{1, 2}, {3, 4}, {5, 6}, {7, 8}};
+    for (int missing : {-1, 1, 2, MAX_PARTS}) {
+        box = untouched;
+        vlt3::ItemBoundingBox(set, missing, box);
+        EXPECT_EQ(box.BottomLeft, untouched.BottomLeft) << missing;
+        EXPECT_EQ(box.TopRight, untouched.TopRight) << missing;
+    }
+}
+
 struct TUtilisationCase {
     std::string name;
     std::vector<std::vector<TTocka>> parts;
