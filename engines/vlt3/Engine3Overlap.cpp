@@ -34,49 +34,6 @@ int RingPointCount(double r)
     return BoundedCount(std::nearbyint(2.0 * std::numbers::pi * r / step), kRingMaxPoints);
 }
 
-struct TBox {
-    double minX, minY, maxX, maxY;
-};
-
-TBox BoxOfPoints(const TContour& c)
-{
-    TBox b{c[0].X, c[0].Y, c[0].X, c[0].Y};
-    for (const VLTTocka& p : c) {
-        b.minX = std::min(b.minX, p.X);
-        b.maxX = std::max(b.maxX, p.X);
-        b.minY = std::min(b.minY, p.Y);
-        b.maxY = std::max(b.maxY, p.Y);
-    }
-    return b;
-}
-
-bool Disjoint(const TBox& a, const TBox& b)
-{
-    return a.maxX < b.minX || b.maxX < a.minX || a.maxY < b.minY || b.maxY < a.minY;
-}
-
-// Some edge of c crosses some edge of the outer contour q (closing edges included). Two
-// edges that EdgesCross accepts share a point, so an edge whose box misses q's box is
-// skipped without changing the answer.
-bool ContourCrossesOuter(const TContour& c, const TContour& q, const TBox& boxQ)
-{
-    const int m = c.Count();
-    const int n = q.Count();
-    if (m < 2 || Disjoint(BoxOfPoints(c), boxQ))
-        return false;
-    for (int k = 0; k < m; ++k) {
-        const TTocka& a = c[k];
-        const TTocka& b = c[(k + 1) % m];
-        const TBox edge{std::min(a.X, b.X), std::min(a.Y, b.Y), std::max(a.X, b.X), std::max(a.Y, b.Y)};
-        if (Disjoint(edge, boxQ))
-            continue;
-        for (int i = 0; i < n; ++i)
-            if (EdgesCross(a, b, q[i], q[(i + 1) % n]))
-                return true;
-    }
-    return false;
-}
-
 } // namespace
 
 TOverlapedRectItems CollectOverlappedRects(const TEngineInput& input, const PartsContoursList& set,
@@ -104,15 +61,14 @@ bool ItemOverlapsPlaced(const TEngineInput& input, const PartsContoursList& set,
         messages.Message("ER5411");
         return true;
     }
-    if (list.empty() || outer->Count() < 2)
+    if (list.empty())
         return false;
-    const TBox boxQ = BoxOfPoints(*outer);
     for (int j : list) {
         if (j == partIndex || !input.TakesPart(j) || records[static_cast<size_t>(j)].tableID != input.currTableID ||
             !PartSlotInRange(set, j))
             continue;
         for (const PContour& c : set[static_cast<size_t>(j)])
-            if (c && ContourCrossesOuter(*c, *outer, boxQ))
+            if (c && ContoursEdgesCross(*c, *outer))
                 return true;
     }
     return false;
