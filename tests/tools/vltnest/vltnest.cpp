@@ -48,6 +48,7 @@ struct TOptions {
     double timeLimit = 60.0;
     double gap = 6.0;
     bool sheetGiven = false;
+    bool perCall = false;   // engine 5: one line per call on stderr
 };
 
 // A day: a longer wait would only overflow the clock arithmetic of the watchdog.
@@ -55,7 +56,7 @@ constexpr double kMaxTimeLimit = 86400.0;
 
 const char* kUsage =
     "usage: vltnest [--sheet W H] [--engine 1..5] [--workers 1..3] [--seed S] [--time-limit SEC]\n"
-    "               [--gap MM] [--layout-out FILE] PART_FILE...\n"
+    "               [--gap MM] [--layout-out FILE] [--per-call] PART_FILE...\n"
     "       vltnest --check LAYOUT.json\n"
     "PART_FILE: a .dxf drawing or a .json part set ({\"sheet\": [W, H], \"parts\": [{\"outer\": ...}]})\n";
 
@@ -89,6 +90,8 @@ bool ParseArgs(int argc, char** argv, TOptions& o, std::string& error)
                 return error.empty() ? (error = "--sheet takes two positive numbers", false) : false;
             i += 2;
             o.sheetGiven = true;
+        } else if (a[i] == "--per-call") {
+            o.perCall = true;
         } else if (a[i] == "--engine") {
             if (!need(1) || !ParseInt(a[i + 1], o.engine) || o.engine < 1 || o.engine > 5)
                 return error.empty() ? (error = "--engine takes 1 .. 5", false) : false;
@@ -306,14 +309,31 @@ std::vector<TWorkerResult> RunWorkers(TNestingSession& s, const TOptions& o, int
             worker.seed = o.seed + static_cast<uint64_t>(w);
             worker.cpuSpeedMHz = 3000;   // fixed, so that a run does not depend on the machine
             worker.turbo = 0;
+            auto callStart = std::chrono::steady_clock::now();
             r.utilisation = RunEngine(o.engine, r.parts, r.kerf, worker);
             if (o.engine == 5) {
+                // Per call of engine 5 (on stderr): utilisation, parts on the sheet, parts
+                // left off it, time.
+                const auto callFigures = [&](int call) {
+                    if (!o.perCall)
+                        return;
+                    const TLayoutCheck c = CheckLayout(LayoutOfPartSet(r.parts, s.sheetWidth, s.sheetHeight,
+                                                                       s.irregularSheet));
+                    const double t =
+                        std::chrono::duration<double>(std::chrono::steady_clock::now() - callStart).count();
+                    std::cerr << "engine5 call=" << call << " utilisation=" << FormatNumber(r.utilisation)
+                              << " placed=" << c.placed << " rejected=" << r.parts.size() - c.placed
+                              << " time=" << FormatNumber(t) << "\n";
+                };
+                callFigures(1);
                 // Engine 5 runs twice on worker 1; the second run starts from the first's layout.
                 if (s.AllThreadsClosed.load()) {
                     r.utilisation = 0.0;
                 } else {
                     VLTDLL_PrepareCooperativeSession_5(1);
+                    callStart = std::chrono::steady_clock::now();
                     r.utilisation = RunEngine(5, r.parts, r.kerf, worker);
+                    callFigures(2);
                 }
             }
             s.ASomeDLLStillRuning.store(false);
