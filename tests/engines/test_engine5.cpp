@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <limits>
+#include <mutex>
 #include <thread>
 
 using namespace shapes;
@@ -189,8 +190,27 @@ TJob Identical(int count, double w, double h)
     return job;
 }
 
+// A session that keeps the last progress picture a worker handed over.
+class PictureSession : public TNestingSession {
+public:
+    void EngineRepaintRequest(std::shared_ptr<const TEngineProgressSnapshot> snapshot) override
+    {
+        std::lock_guard<std::mutex> g(mutex);
+        last = std::move(snapshot);
+        ++pictures;
+    }
+    std::shared_ptr<const TEngineProgressSnapshot> Last()
+    {
+        std::lock_guard<std::mutex> g(mutex);
+        return last;
+    }
+    std::mutex mutex;
+    std::shared_ptr<const TEngineProgressSnapshot> last;
+    std::atomic<int> pictures{0};
+};
+
 struct Engine5Run : ::testing::Test {
-    std::unique_ptr<TNestingSession> s = std::make_unique<TNestingSession>();
+    std::unique_ptr<PictureSession> s = std::make_unique<PictureSession>();
     TEngineLibraryGlobals globals;
     TCooperativeSession coop;
     PartsContoursList parts, kerf;
@@ -360,6 +380,30 @@ TEST_F(Engine5Run, StopDuringTheRunReturnsSoonWithASoundLayout)
     EXPECT_LT(elapsed, std::chrono::seconds(20));
     ExpectSound(CheckLayout(LayoutOfPartSet(parts, 3000, 1500)));
     EXPECT_EQ(figures.placed + figures.rejected <= 1500, true);
+}
+
+TEST_F(Engine5Run, AStopFromAnotherThreadWhileItReadsThePictures)
+{
+    Load(Identical(200, 40, 40), 2000, 1000);
+    s->DRAW_TEST = true;
+    EngineSetParameters(globals, s.get(), {}, {});
+    std::atomic<bool> done{false};
+    std::thread watcher([&] {
+        size_t seen = 0;
+        while (!done.load()) {
+            if (const auto picture = s->Last())
+                seen += picture->parts.size();
+            if (s->pictures.load() > 20)
+                s->AllThreadsClosed = true;
+            std::this_thread::yield();
+        }
+        EXPECT_GT(seen, 0u);
+    });
+    Run();
+    done = true;
+    watcher.join();
+    EXPECT_TRUE(figures.stopped || figures.placed == 200);
+    ExpectSound(CheckLayout(LayoutOfPartSet(parts, 2000, 1000)));
 }
 
 TEST_F(Engine5Run, SameJobTwiceGivesTheSameLayout)
