@@ -4,6 +4,7 @@
 #include "engines/core/CorePrimitives.h"
 #include "engines/core/OverlapTests.h"
 #include "engines/core/PartTransforms.h"
+#include "engines/core/PocketAnalysis.h"
 #include "engines/core/ProgressPainting.h"
 #include "engines/core/SheetTests.h"
 #include "model/NestingSession.h"
@@ -87,6 +88,56 @@ void TArrayRun::MarkArrayPartRejected(int part)
     const double h = RectHeight(r);
     MoveArrayPartCentreTo(part, -(w + kParkingGap), -h);
     ++stats_.rejected;
+}
+
+TArrayConcavityClass TArrayRun::ClassOf(int part) const
+{
+    if (part < 0 || static_cast<size_t>(part) >= classes_.size())
+        return TArrayConcavityClass::accConvex;
+    return classes_[static_cast<size_t>(part)];
+}
+
+void TArrayRun::RotateArrayPart(int part, double angle)
+{
+    if (!InSet(part) || !(std::fabs(angle) > 1e-4))
+        return;
+    TTocka c;
+    PartCentre(layout_.original, layout_.originalCentres, part, c);
+    layout_.kerfCentres[static_cast<size_t>(part)] = layout_.originalCentres[static_cast<size_t>(part)];
+    RotatePart(layout_.kerf, layout_.kerfCentres, part, angle, 0.0);
+    RotatePart(layout_.original, layout_.originalCentres, part, angle, 0.0);
+    state_.partRotationAngles[static_cast<size_t>(part)] += angle;
+    layout_.records[static_cast<size_t>(part)].rotationSum += angle;
+    ++stats_.turns;
+}
+
+void TArrayRun::OrientArrayPart(int part)
+{
+    if (!InSet(part))
+        return;
+    const double step = state_.input.rotationStep;
+    const TRectPoints r = KerfRect(part);
+    const double w = RectWidth(r) > 0.001 ? RectWidth(r) : 0.001;
+    const double h = RectHeight(r) > 0.001 ? RectHeight(r) : 0.001;
+    const double usable = sheetHeight_ - 2.0 * edge_;
+    const int b = CopiesThatFit(usable, h);
+    const int d = CopiesThatFit(usable, w);
+    const bool helps = b < d || (b == d && w > h);
+    if (ClassOf(part) != TArrayConcavityClass::accConcavePocket) {
+        if (helps && TurnAllowed(step, 90.0))
+            RotateArrayPart(part, 90.0);
+        return;
+    }
+    TConcavePocket pocket;
+    if (!FindConcavePocket(layout_.original, part, pocket))
+        return;
+    double turn = pocket.angle - (helps ? 0.0 : 90.0);
+    while (turn > 180.0)
+        turn -= 360.0;
+    while (turn <= -180.0)
+        turn += 360.0;
+    if (TurnAllowed(step, turn))
+        RotateArrayPart(part, turn);
 }
 
 void TArrayRun::EnsureColumn(int k)
@@ -318,6 +369,7 @@ void TArrayRun::PlacePart(int part)
 {
     if (!InSet(part) || !state_.input.TakesPart(part) || Nested(part))
         return;
+    OrientArrayPart(part);
     const TRectPoints box = KerfRect(part);
     const double w = RectWidth(box);
     const double h = RectHeight(box);
@@ -376,6 +428,20 @@ long double TArrayRun::Run()
     if (!remnant_) {
         openColumn_ = currentColumn_ = 0;
         EnsureColumn(0);
+    }
+
+    classes_.assign(static_cast<size_t>(PartCount(layout_.original)), TArrayConcavityClass::accConvex);
+    for (int i = 0; i < static_cast<int>(classes_.size()); ++i)
+        if (InSet(i) && state_.input.TakesPart(i))
+            classes_[static_cast<size_t>(i)] = ClassifyPartConcavity(layout_.original, layout_.kerf, i);
+    // Vertical mirror pairs and pair normalising come with the pair placement.
+    for (int p : state_.nestOrder) {
+        if (!InSet(p) || !state_.input.TakesPart(p))
+            continue;
+        if (remnant_ && IsPartInsideSheet(state_.input, layout_.original, layout_.originalCentres, sheetWidth_,
+                                          sheetHeight_, p))
+            continue;   // a fixed part of the remnant
+        OrientArrayPart(p);
     }
 
     // The unit order; pairs are predicted as stacked until pair classes are assigned.

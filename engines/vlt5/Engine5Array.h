@@ -6,6 +6,7 @@
 // Pair placement, gravity and the gap fits are hooks that do nothing yet: every part is
 // placed alone into the open column.
 #include "engines/core/EngineRun.h"
+#include "engines/vlt5/Engine5Classes.h"
 #include "engines/vlt5/Engine5Order.h"
 
 #include <vector>
@@ -31,6 +32,7 @@ struct TArrayRunStats {
     int rejected = 0;      // parts that found no place
     int columns = 0;       // column frames at the end
     long long freeTests = 0;
+    int turns = 0;         // turns applied to parts
     bool stopped = false;  // the stop flag ended the placement early
 };
 
@@ -50,6 +52,15 @@ public:
     // The part found no place: it is parked off the sheet again, so that it neither lies on
     // the sheet over nested parts nor is taken as fixed by a later remnant run.
     void MarkArrayPartRejected(int part);
+
+    // Turns both sets of the part about its centre (degrees, RotatePart's sense) and adds
+    // the angle to its turn sums; an angle of 1e-4 or less does nothing.
+    void RotateArrayPart(int part, double angle);
+    // Turns the part so that more copies fit along the column height (a quarter turn), or a
+    // pocket part so that its opening points along +x or +y; only by angles the rotation
+    // setting allows (none with the setting 0).
+    void OrientArrayPart(int part);
+    TArrayConcavityClass ClassOf(int part) const;
 
     void EnsureColumn(int k);
     void RecomputeColumnFrame(int k);
@@ -76,6 +87,7 @@ private:
     TEngineLayout& layout_;
     std::vector<int32_t> partners_;
     std::vector<TArrayColumnFrame> columns_;
+    std::vector<TArrayConcavityClass> classes_;
     TArrayRunStats stats_;
     bool remnant_ = false;
     double gap_ = 0.0;

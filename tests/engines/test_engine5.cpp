@@ -7,6 +7,7 @@
 #include "engines/core/CooperativeSession.h"
 #include "engines/core/CorePrimitives.h"
 #include "engines/core/PartContourCopies.h"
+#include "engines/vlt5/Engine5Classes.h"
 #include "engines/vlt5/Engine5Order.h"
 #include "engines/vlt5/Engine5Run.h"
 #include "model/NestingSession.h"
@@ -169,6 +170,90 @@ TEST(Engine5UnitFrame, TraceNumbersUseAPoint)
     EXPECT_EQ(FixedText(-0.5, 6), "-0.500000");
 }
 
+// ---------------------------------------------------------------- part classes
+
+// The points of a closed outline with every edge cut into n pieces.
+std::vector<TTocka> Densified(const std::vector<TTocka>& outline, int n)
+{
+    std::vector<TTocka> out;
+    for (size_t k = 0; k < outline.size(); ++k) {
+        const TTocka& a = outline[k];
+        const TTocka& b = outline[(k + 1) % outline.size()];
+        for (int j = 0; j < n; ++j)
+            out.push_back(TTocka{a.X + (b.X - a.X) * j / n, a.Y + (b.Y - a.Y) * j / n});
+    }
+    return out;
+}
+
+struct ClassCase {
+    const char* name;
+    std::vector<TTocka> outline;
+    TArrayConcavityClass expected;
+};
+
+class PartClassTest : public ::testing::TestWithParam<ClassCase> {};
+
+TEST_P(PartClassTest, ClassifiesTheOutline)
+{
+    const PartsContoursList set = Set({GetParam().outline});
+    EXPECT_EQ(ClassifyPartConcavity(set, set, 0), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Engine5, PartClassTest,
+    ::testing::Values(
+        ClassCase{"ClosedRectangleIsConvex", {{0, 0}, {100, 0}, {100, 50}, {0, 50}, {0, 0}},
+                  TArrayConcavityClass::accConvex},
+        // A deep L: its hull surplus is half its area.
+        ClassCase{"DeepLIsAPocketPart", {{0, 0}, {100, 0}, {100, 20}, {20, 20}, {20, 100}, {0, 100}},
+                  TArrayConcavityClass::accConcavePocket},
+        ClassCase{"TwoNotchesAreNotches",
+                  {{0, 0}, {40, 0}, {40, 10}, {60, 10}, {60, 0}, {100, 0}, {100, 50}, {60, 50}, {60, 40}, {40, 40},
+                   {40, 50}, {0, 50}},
+                  TArrayConcavityClass::accConcaveNotches}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct MirrorCandidateCase {
+    const char* name;
+    std::vector<TTocka> outline;
+    bool mirrorable;
+    bool expected;
+};
+
+class MirrorCandidateTest : public ::testing::TestWithParam<MirrorCandidateCase> {};
+
+TEST_P(MirrorCandidateTest, UprightSymmetricElongatedPartsPair)
+{
+    const PartsContoursList set = Set({GetParam().outline, GetParam().outline});
+    TMirrorFlags flags{};
+    flags[0] = flags[1] = GetParam().mirrorable;
+    EXPECT_EQ(IsVerticalMirrorCandidate(set, 0, 1, ClassifyPartConcavity(set, set, 0),
+                                        ClassifyPartConcavity(set, set, 1), flags),
+              GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Engine5, MirrorCandidateTest,
+    ::testing::Values(
+        // Trapezoid 100 wide at the foot, 40 at the top, 200 high: fills 70 % of its box.
+        MirrorCandidateCase{"UprightTrapezoid", Densified({{0, 0}, {100, 0}, {70, 200}, {30, 200}}, 3), true, true},
+        MirrorCandidateCase{"LyingTrapezoid", Densified({{0, 0}, {200, 30}, {200, 70}, {0, 100}}, 3), true, false},
+        MirrorCandidateCase{"UprightTrapezoidNotMirrorable", Densified({{0, 0}, {100, 0}, {70, 200}, {30, 200}}, 3),
+                            false, false},
+        MirrorCandidateCase{"RectangleFillsItsBox", Densified({{0, 0}, {100, 0}, {100, 200}, {0, 200}}, 3), true,
+                            false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Engine5Turns, OnlyWholeStepsOfTheRotationSetting)
+{
+    EXPECT_FALSE(TurnAllowed(0, 90));
+    EXPECT_FALSE(TurnAllowed(180, 90));
+    EXPECT_TRUE(TurnAllowed(90, 90));
+    EXPECT_TRUE(TurnAllowed(45, -135));
+    EXPECT_FALSE(TurnAllowed(45, 30));
+    EXPECT_FALSE(TurnAllowed(90, std::nan("")));
+}
+
 // ---------------------------------------------------------------- whole runs
 
 // A rectangular part and its kerf-check form grown by half the gap.
@@ -258,6 +343,7 @@ struct IdenticalCase {
     int count;
     double w, h;
     int placed;   // expected placed parts
+    double rotation = 90;   // NestingProcessRotationAngle
 };
 
 class Engine5IdenticalTest : public Engine5Run, public ::testing::WithParamInterface<IdenticalCase> {};
@@ -266,6 +352,8 @@ TEST_P(Engine5IdenticalTest, TwoCallsNestColumnsWithoutOverlap)
 {
     const IdenticalCase& c = GetParam();
     Load(Identical(c.count, c.w, c.h));
+    s->NestingProcessRotationAngle = c.rotation;
+    EngineSetParameters(globals, s.get(), {}, {});
     for (int call = 0; call < 2; ++call) {
         const long double u = Run();
         const TLayoutCheck check = Check();
@@ -282,8 +370,12 @@ INSTANTIATE_TEST_SUITE_P(Engine5, Engine5IdenticalTest,
                              // 480 usable: 4 rows of 100 + 5 gaps; 980 usable width: 9 columns of 100.
                              IdenticalCase{"SmallSquaresAllFit", 20, 95, 95, 20},
                              IdenticalCase{"MoreThanTheSheetHolds", 60, 95, 95, 36},
-                             // 45 x 305 kerf boxes: one per column, 19 columns of 45 + 5 in 980.
-                             IdenticalCase{"TallStripsOnePerColumn", 30, 40, 300, 19}),
+                             // 45 x 305 kerf boxes upright: one per column, 19 columns of 45 + 5 in 980.
+                             IdenticalCase{"TallStripsStayUprightWithoutTurns", 30, 40, 300, 19, 0},
+                             IdenticalCase{"TallStripsStayUprightWith180Only", 30, 40, 300, 19, 180},
+                             // Turned: 9 lying in a column, 3 columns of 305 + 5.
+                             IdenticalCase{"TallStripsTurnedLieDown", 30, 40, 300, 27, 90},
+                             IdenticalCase{"TallStripsTurnedBy45Steps", 30, 40, 300, 27, 45}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Engine5Run, OversizeFirstPartLeavesTheRestNested)
