@@ -82,6 +82,7 @@ struct EmptyStageCase {
     TFieldKeepMode mode;
     bool centrePoints;   // the irregular sheet's centre points are in the list
 };
+void PrintTo(const EmptyStageCase& c, std::ostream* os) { *os << c.name; }
 
 class EmptyStage : public ::testing::TestWithParam<EmptyStageCase> {};
 
@@ -137,6 +138,7 @@ struct HoleCase {
     bool markerHole;
     bool pointsInHole;
 };
+void PrintTo(const HoleCase& c, std::ostream* os) { *os << c.name; }
 
 class HolesOfNestedParts : public ::testing::TestWithParam<HoleCase> {};
 
@@ -233,6 +235,7 @@ struct BandCase {
     double bottom;   // of the nested part; its centre lies 30 higher
     bool kept;
 };
+void PrintTo(const BandCase& c, std::ostream* os) { *os << c.name; }
 
 class EdgeBands : public ::testing::TestWithParam<BandCase> {};
 
@@ -267,6 +270,7 @@ struct ScanPointCase {
     const char* name;
     TTocka point;
 };
+void PrintTo(const ScanPointCase& c, std::ostream* os) { *os << c.name; }
 
 class ScanLines : public ::testing::TestWithParam<ScanPointCase> {};
 
