@@ -22,7 +22,6 @@ constexpr double kEdgeColumnRise = 75.0;
 constexpr double kLongEdge = 100.0;
 constexpr double kEdgeBand = 50.0;
 
-bool PositiveFinite(double v) { return v > 0.0 && std::isfinite(v); }
 
 // A whole number drawn uniformly from a to b inclusive.
 int Draw(TEngineRandom& random, int a, int b) { return a + random.Random(b - a + 1); }
@@ -100,16 +99,6 @@ bool InsideOtherOuter(const TNestedShapes& shapes, const TStripIndex& strips, si
     for (int i : strips.At(x))
         if (static_cast<size_t>(i) != skip && InOuterOf(all[static_cast<size_t>(i)], x, y))
             return true;
-    return false;
-}
-
-bool InsideAHole(const TNestedShapes& shapes, const TNestedShape& s, double x, double y, bool markersOnly)
-{
-    for (int h = 0; h < s.holeCount; ++h) {
-        const TNestedHole& hole = shapes.Hole(s, h);
-        if ((!markersOnly || hole.marker) && InBox(hole.box, x, y) && InsideContour(*hole.contour, hole.box, x, y))
-            return true;
-    }
     return false;
 }
 
@@ -381,14 +370,9 @@ TMatrixResult BuildMatrixCandidates(const TStageContext& ctx, const PartsContour
     result.built = true;
     ws.list.clear();
 
-    TRectPoints box{};
-    PartBoundingBox(set, request.part, box);
-    const bool boxFormed = box.TopRight.X >= box.BottomLeft.X && box.TopRight.Y >= box.BottomLeft.Y;
-    const double W = std::fabs(RectWidth(box));
-    const double H = std::fabs(RectHeight(box));
+    double W = 0.0, H = 0.0;
     const double S = request.stageWidth, T = request.stageHeight;
-    if (!boxFormed || !PositiveFinite(W) || !PositiveFinite(H) || !PositiveFinite(W * H) || !PositiveFinite(S) ||
-        !PositiveFinite(T)) {
+    if (!MeasureCandidatePart(set, request.part, S, T, W, H)) {
         candidates.swap(ws.list);
         return result;
     }
