@@ -6,9 +6,11 @@
 #include "engines/core/PartContourCopies.h"
 #include "engines/core/VertexAngles.h"
 #include "engines/vlt41/FillPass.h"
+#include "engines/vlt41/StageContext.h"
 #include "engines/vlt41/TrialScoring.h"
 
 #include <cmath>
+#include <stdexcept>
 
 using namespace stage41test;
 
@@ -113,6 +115,48 @@ TEST(FillPass, KeepsTheTurnThatTightensTheEnvelope)
     EXPECT_TRUE(check.outside.empty());
     // The vertex angles follow the turned kerf contour.
     EXPECT_EQ(s.L().angleTable[0].size(), s.L().kerf[0][0]->Points().size());
+}
+
+// With the drawing test the worker's test view receives the envelope it scored last.
+TEST(FillPass, TheDrawingTestShowsTheEnvelope)
+{
+    FillStage s(Leaning(110, 10), {PartOf(Rect(0, 0, 100, 200))});
+    TStageTestView view;
+    int repaints = 0;
+    view.repaint = [&repaints] { ++repaints; };
+    TFillPassInput in = s.Input();
+    in.testView = &view;
+    ASSERT_TRUE(StageFillPass(in, 0).tried);
+    const TockePatternsLayouts envelope = view.ConfigPoints();
+    ASSERT_GT(envelope.size(), 3u);
+    EXPECT_EQ(envelope.front(), (TTocka{0, 0}));
+    EXPECT_EQ(envelope[1], (TTocka{0, 200}));
+    EXPECT_EQ(repaints, 3);   // on entry and after each sense
+}
+
+// A failure inside the pass (here the repaint after the second sense's score) puts the
+// part back where it was committed and is not passed on.
+TEST(FillPass, AFailureInsideThePassPutsThePartBack)
+{
+    FillStage s(Leaning(110, 10), {PartOf(Rect(0, 0, 100, 200))});
+    const std::vector<TTocka> committed = Points(s.L().original[0]);
+    const TTocka centre = s.L().kerfCentres[0];
+    s.run.partRotationAngles[0] = 4.0;
+    TStageTestView view;
+    int repaints = 0;
+    view.repaint = [&repaints] {
+        if (++repaints == 3)
+            throw std::runtime_error("repaint failed");
+    };
+    TFillPassInput in = s.Input();
+    in.testView = &view;
+    TFillPassOutcome r;
+    EXPECT_NO_THROW(r = StageFillPass(in, 0));
+    EXPECT_FALSE(r.improved);
+    EXPECT_EQ(Points(s.L().original[0]), committed);
+    EXPECT_EQ(Points(s.L().kerf[0]), committed);
+    EXPECT_EQ(s.L().kerfCentres[0], centre);
+    EXPECT_DOUBLE_EQ(s.run.partRotationAngles[0], 4.0);
 }
 
 // Wedged between a block on its left and one above, any turn overlaps: the part keeps its committed position,
