@@ -10,6 +10,9 @@
 // normally (no other process is touched).
 #include "app/core/Language.h"
 #include "canvas/CanvasColours.h"
+#include "canvas/PartButtons.h"
+#include "canvas/PartDeletion.h"
+#include "canvas/PartDuplication.h"
 #include "parts/PartLoading.h"
 #include "parts/PartPreparation.h"
 #include "model/NestingSession.h"
@@ -321,6 +324,33 @@ public:
     // Enables or disables the part and mirror buttons of part p.
     void setPartButtonsEnabled(int p, bool on);
 
+    // ---- Part buttons, duplication, deletion and sheet browsing (NestingTableParts.cpp) ----
+    // The window's side of the part routines of canvas/PartButtons.h, PartDuplication.h and
+    // PartDeletion.h; the palette and the keyboard call the routines with these hosts.
+    TPartButtonsHost& PartButtonsHost();
+    TDuplicationHost& DuplicationHost();
+    TDeletionHost& DeletionHost();
+    void MirrorButtonClick(int index);
+    void BoldajButton();
+    // The window's height from its monitor's work area (a normal window only).
+    void SetFormHeightFromWorkArea();
+    // Duplicate tool button and its "Quantity" entry.
+    void tbtnDuplicateClick();
+    void miQuantityClick();
+    void tbtnDeleteAllPartsClick();
+    void Deleteall1Click();
+    void DeleteNestedPartsClick();
+    void miDeleteFocusedPartClick();
+    void btnDeleteItemsYesClick();
+    void btnNextTableClick();
+    void btnPreviousTableClick();
+    void btnNextMouseDown();
+    void btnPrevMouseDown();
+    void btnNavigationMouseUp();
+    QWidget* edForFocus = nullptr;
+    QPushButton *btnNextTable = nullptr, *btnPreviousTable = nullptr;
+    // ---- end of the part buttons block ----
+
 protected:
     void showEvent(QShowEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
@@ -399,6 +429,10 @@ private:
     TPartLibrary* partLibrary_ = nullptr;
     std::unique_ptr<TPartLibrary> vltpLibrary_;
     QString openDialogFolder_;
+    // The hosts of the part routines (part buttons block).
+    std::unique_ptr<TPartButtonsHost> partButtonsHost_;
+    std::unique_ptr<TDuplicationHost> duplicationHost_;
+    std::unique_ptr<TDeletionHost> deletionHost_;
 };
 
 // One tick of the cutting-preview panel's slide in from the right window edge (opening) or
@@ -415,14 +449,6 @@ struct TCuttingPreviewSlide {
 };
 void CuttingPreviewSlideStep(TCuttingPreviewSlide& s);
 
-// Places of a part button and its mirror button on the part panel (pixels): the button's
-// width follows the number's digits and the window's creation height; it starts where the
-// previous one ends.
-struct TPartButtonGeometry {
-    int left = 0, top = 0, width = 0, height = 25;
-    int mirrorTop = 26, mirrorHeight = 20;
-};
-TPartButtonGeometry PartButtonGeometry(int index, int createWindowHeight, int previousRight);
 
 // The run clock text "h : m : s" (plain numbers) of a duration in seconds.
 QString NestingTimeText(double seconds);
