@@ -237,7 +237,8 @@ public:
     // The part-related read-back of the settings command: mirror states and buttons,
     // colours and turbo; prepares the parts again when the part distance changed.
     void settingsReadBackParts(double previousItemsDistance);
-    void AddItemButton(int index, const QString& entry);
+    // The button pair of a new part named name (its parts-list entry "uniqueNO. name").
+    void AddItemButton(int index, const QString& name);
     void PartButtonClick(int index);
     // The arc point distance setting in millimetres (0.1 when it is 0 or not a number).
     double GetCirclePointsDistanceParameter();
@@ -251,8 +252,6 @@ public:
     // The post-nesting worker's preparation: a full rebuild while there is no kerf-check set
     // yet and at most 100,000 points, else only the drift check and the staging.
     void PreparePartsAfterNesting();
-    // Where part button index ends on the panel (0 before the first).
-    int PreviousButtonRight(int index) const;
     // Parts panel height for a part count (50, plus a scroll bar from 46 parts on).
     int PartsPanelHeight(int partCount) const;
     void timerAfterResizeTimer();
@@ -347,6 +346,8 @@ public:
     void btnNextMouseDown();
     void btnPrevMouseDown();
     void btnNavigationMouseUp();
+    // The placement of a fresh copy finished as after a drag (a left release at 0, 0).
+    void ReleaseAfterDuplicate();
     QWidget* edForFocus = nullptr;
     QPushButton *btnNextTable = nullptr, *btnPreviousTable = nullptr;
     // ---- end of the part buttons block ----
@@ -452,5 +453,3 @@ void CuttingPreviewSlideStep(TCuttingPreviewSlide& s);
 
 // The run clock text "h : m : s" (plain numbers) of a duration in seconds.
 QString NestingTimeText(double seconds);
-// The class name of an exception, readable.
-std::string ExceptionClassName(const std::exception& e);

@@ -40,12 +40,11 @@ public:
     virtual void SetPartPanelWidth(int /*width*/) {}
     // Where part p's button ends on the panel (0 when there is none).
     virtual int PartButtonRight(int /*p*/) const { return 0; }
+    virtual int PartButtonLeft(int /*p*/) const { return 0; }
     virtual bool HasPartButton(int /*p*/) const { return false; }
     virtual bool PartButtonVisible(int /*p*/) const { return true; }
     virtual bool PartButtonEnabled(int /*p*/) const { return true; }
     virtual void SetPartButtonsEnabled(int /*p*/, bool /*on*/) {}
-    // Runs the click of part p's button (PartButtonClick) as a user click would.
-    virtual void ClickPartButton(int /*p*/) {}
     virtual void SetPartButtonBold(int /*p*/, bool /*bold*/) {}
     virtual void ShowMirrorState(int /*p*/, bool /*on*/) {}
     // The focus panel takes part p's button place; every other part button is shown.
@@ -77,6 +76,9 @@ public:
 // (each existing mirror button shows its part's state), adds "uniqueNO. name" to the parts
 // list and enables Autonest from the second part on.
 void AddItemButton(TNestingSession& s, TPartButtonsHost& host, int p, const std::string& name);
+// The same for a part whose parts-list entry (session.cbxPartsList[p]) the open command has
+// already made and numbered: the entry and uniqueNO stay.
+void AddItemButtonForEntry(TNestingSession& s, TPartButtonsHost& host, int p);
 
 // PartButtonClick of part p: focuses it (nothing while parts are loading or for a number
 // outside the parts), recomputes its centres, recounts, selects the Move tool unless a double

@@ -4,6 +4,7 @@
 // cleared, its buttons are disabled and its parts-list entry reads "----". When no live part
 // is left the whole session is reset instead. Every delete command is refused while a nesting
 // run or the post-nesting check runs. GUI thread only.
+#include <exception>
 #include <string>
 
 class TNestingSession;
@@ -71,6 +72,9 @@ void ClearCurrentSheetPlacements(TNestingSession& s, TPartButtonsHost& buttons, 
 // The sheet-size text of the browsing panel: "W x H" in the shortest form in "METRIC", else
 // both in inches with thousands separators and two decimals, followed by an inch mark.
 std::string SheetSizeText(double width, double height, const std::string& measurementSystem);
+// The readable class name of an exception (for the failure messages).
+std::string ExceptionClassName(const std::exception& e);
+
 // btnNextTableClick / btnPreviousTableClick.
 void btnNextTableClick(TNestingSession& s, TDeletionHost& host);
 void btnPreviousTableClick(TNestingSession& s, TDeletionHost& host);

@@ -6,8 +6,13 @@
 // that wastes less room). At most MAX_PARTS parts. GUI thread only.
 #include "model/GeometryTypes.h"
 
+#include <string>
+
 class TNestingSession;
 class TPartButtonsHost;
+
+// The message of a duplicate command that failed midway (the copy made so far stays).
+inline constexpr const char* DuplicateFailureText = "Duplicate part error!";
 
 // The duplicate-type window's choice.
 struct TDuplicateOptions {
