@@ -160,7 +160,12 @@ void BoldajButton(const TNestingSession& s, TPartButtonsHost& host)
             host.SetPartButtonBold(i, false);
 }
 
-void btnNextClick(TNestingSession& s, TPartButtonsHost& host)
+namespace {
+
+// One step of the focus by dir (+1 Next, -1 Prev): a negative focus starts at the first part
+// (Next) or behind the second (Prev); at most one deleted part is skipped; at the end the
+// step's own button is disabled and the repeat stops, the other button is enabled.
+void StepFocus(TNestingSession& s, TPartButtonsHost& host, int dir)
 {
     if (NavigationLocked(s) || s.AllLoadedPartsCount <= 0)
         return;
@@ -168,50 +173,30 @@ void btnNextClick(TNestingSession& s, TPartButtonsHost& host)
     if (LivePart(s, s.CurrIndex))
         host.SetPartButtonBold(s.CurrIndex, false);
     if (s.CurrIndex < 0)
-        s.CurrIndex = 0;
+        s.CurrIndex = dir > 0 ? 0 : 1;
     const int last = s.AllLoadedPartsCount - 1;
-    if (s.CurrIndex + 1 <= last) {
-        s.CurrIndex += 1;
-        if (!LivePart(s, s.CurrIndex) && s.CurrIndex + 1 <= last)
-            s.CurrIndex += 1;
+    const auto canStep = [&](int from) { return dir > 0 ? from + 1 <= last : from - 1 >= 0; };
+    if (canStep(s.CurrIndex)) {
+        s.CurrIndex += dir;
+        if (!LivePart(s, s.CurrIndex) && canStep(s.CurrIndex))
+            s.CurrIndex += dir;
         FocusMovedTo(s, host, s.CurrIndex);
     }
-    if (s.AllLoadedPartsCount == 1)
+    if (dir > 0 && s.AllLoadedPartsCount == 1)
         FocusMovedTo(s, host, s.CurrIndex);
     if (LivePart(s, s.CurrIndex))
         host.SetPartButtonBold(s.CurrIndex, true);
-    if (s.CurrIndex >= last) {
+    const bool atEnd = dir > 0 ? s.CurrIndex >= last : s.CurrIndex <= 0;
+    if (atEnd)
         host.StopRepeatTimers();
-        host.SetNavigationEnabled(true, false);
-    } else {
-        host.SetNavigationEnabled(true, true);
-    }
+    host.SetNavigationEnabled(dir > 0 || !atEnd, dir < 0 || !atEnd);
 }
 
-void btnPrevClick(TNestingSession& s, TPartButtonsHost& host)
-{
-    if (NavigationLocked(s) || s.AllLoadedPartsCount <= 0)
-        return;
-    host.SelectMoveTool();
-    if (LivePart(s, s.CurrIndex))
-        host.SetPartButtonBold(s.CurrIndex, false);
-    if (s.CurrIndex < 0)
-        s.CurrIndex = 1;
-    if (s.CurrIndex - 1 >= 0) {
-        s.CurrIndex -= 1;
-        if (!LivePart(s, s.CurrIndex) && s.CurrIndex - 1 >= 0)
-            s.CurrIndex -= 1;
-        FocusMovedTo(s, host, s.CurrIndex);
-    }
-    if (LivePart(s, s.CurrIndex))
-        host.SetPartButtonBold(s.CurrIndex, true);
-    if (s.CurrIndex <= 0) {
-        host.StopRepeatTimers();
-        host.SetNavigationEnabled(false, true);
-    } else {
-        host.SetNavigationEnabled(true, true);
-    }
-}
+} // namespace
+
+void btnNextClick(TNestingSession& s, TPartButtonsHost& host) { StepFocus(s, host, 1); }
+
+void btnPrevClick(TNestingSession& s, TPartButtonsHost& host) { StepFocus(s, host, -1); }
 
 int FormHeightFromWorkArea(bool normalState, int workAreaHeight)
 {
