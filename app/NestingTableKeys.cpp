@@ -262,7 +262,6 @@ void TfrmNestingTable::FormShow()
         cbxNestingType->setCurrentIndex(0);
         cbxNestingTypeChange();
     }
-    SetFormHeightFromWorkArea();
     // A width of 0 means the full width was never measured: the buttons keep their own.
     const bool profiles = UpperText(NESTING_TYPE) == "PROFILES";
     btnExportDXF->setVisible(true);

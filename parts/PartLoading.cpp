@@ -302,7 +302,8 @@ TTocka LoadedPartTarget(double minX, double maxX, double minY, double centreX, d
         return {x - o, l};
     if (maxX < -LoadedPartFarEdge)
         return {x + o, l};
-    return {x, 0.0};
+    // The staging of the preparation orders parked parts by their height; they keep it.
+    return {x, centreY};
 }
 
 bool PlaceLoadedPartBesideSheet(TNestingSession& session, int AIndex)
