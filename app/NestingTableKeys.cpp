@@ -89,6 +89,10 @@ public:
     void PreviousPart() override { w_.btnPrevClick(); }
     void NextPart() override { w_.btnNextClick(); }
     void DeleteFocusedPart() override { TriggerAction(&w_, "miDeleteFocusedPart"); }
+    void DuplicatePart() override
+    {
+        duplicatePart(w_, w_.PartButtonsHost(), w_.DuplicationHost(), w_.centerPartsRotation, w_.canItemsInverse);
+    }
     void ShowAllParts() override { w_.btnShowAllItems->click(); }
     void LayOutWindow() override { w_.FormResize(); }
     void MoveTool() override { w_.SelectMoveTool(); }
