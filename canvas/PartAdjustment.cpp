@@ -138,6 +138,14 @@ void miPartadjustmentmodeSimpleClick(TNestingSession& s)
     s.partAdjustmentModeComplex = false;
 }
 
+double AdjustmentStepLength(const TNestingSession& s, int p)
+{
+    const TRectPoints r = RectOf(s, p);
+    return r.BottomLeft.X < 2.0 * s.edgeDistance || r.BottomLeft.Y < 2.0 * s.edgeDistance ? 1.0 : 5.0;
+}
+
+double ProfileSlideStep(int p) { return std::min(10.0 + 0.1 * p, 25.0); }
+
 TockePatternsLayouts AdjustmentProbePoints(double cx, double cy)
 {
     TockePatternsLayouts points;
@@ -217,10 +225,7 @@ void AdjustPartOnSheet(TNestingSession& s, int p, TcenterPartsRotation& centres,
         found = true;
 
     if ((found || simple) && !OutOfSheet(s, p)) {
-        const auto step = [&] {
-            const TRectPoints r = RectOf(s, p);
-            return r.BottomLeft.X < 2.0 * s.edgeDistance || r.BottomLeft.Y < 2.0 * s.edgeDistance ? 1.0 : 5.0;
-        };
+        const auto step = [&] { return AdjustmentStepLength(s, p); };
         if (OuterPointCount(s, p) == 4)
             Slide(s, p, 11, step, 0.0, 1.0, overlap);
         Slide(s, p, 501, step, -1.0, 0.0, overlap);
@@ -324,7 +329,7 @@ bool TryShiftProfilePiece(TNestingSession& s, int p, const std::string& type, do
 
 void SlideProfilePieceToStart(TNestingSession& s, int p, const std::string& type)
 {
-    const double x = std::min(10.0 + 0.1 * p, 25.0);
+    const double x = ProfileSlideStep(p);
     for (const auto& [step, count] : {std::pair{-x, 10001}, std::pair{-10.0, 10001}, std::pair{-5.0, 1001}})
         for (int k = 0; k < count && TryShiftProfilePiece(s, p, type, step); ++k) {
         }

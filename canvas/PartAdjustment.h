@@ -33,6 +33,12 @@ void miPartadjustmentmodeSimpleClick(TNestingSession& s);
 // y > 0. At most nine, x-major.
 TockePatternsLayouts AdjustmentProbePoints(double cx, double cy);
 
+// The step of the sheet slides for part p's current bounding rectangle: 1 mm while it
+// starts closer than twice edgeDistance to the sheet's X = 0 or Y = 0 edge, else 5 mm.
+double AdjustmentStepLength(const TNestingSession& s, int p);
+// The first step of SlideProfilePieceToStart for piece p: min(10 + 0.1 p, 25) mm.
+double ProfileSlideStep(int p);
+
 // The sheet variant (see the header comment). Nothing for a negative or absent part or a
 // part with subparts. AcenterPartsRotation / AcenterPartsRotationKERF are the centre tables
 // of partsContoursList and PartsContoursListKERF_CHECK.
