@@ -1,6 +1,7 @@
 // The drop adjustment of the Move tool on sheets and profile layouts, and the closing-up of
 // profile layout pieces.
 #include "canvas/PartAdjustment.h"
+#include "canvas/MouseInput.h"
 
 #include "CanvasTestUtil.h"
 #include "geometry/BoundingRect.h"
@@ -409,5 +410,66 @@ INSTANTIATE_TEST_SUITE_P(ProfilePieces, EdgeX,
                                            TEdgeCase{"LevelSmaller", {3, 7}, {9, 7.0000005}, false, 7, 3},
                                            TEdgeCase{"Vertical", {4, 0}, {4, 10}, false, 6, 4}),
                          [](const auto& info) { return info.param.name; });
+
+} // namespace
+
+namespace {
+
+// The release of the Move tool runs the adjustment when a mode is on and the cursor lies
+// over the sheet's quadrant.
+struct TDropCase {
+    std::string name;
+    bool simple, complex;
+    double cursorX, cursorY;  // part coordinates of the release
+    bool adjusted;
+};
+
+class AdjustAtRelease : public ::testing::TestWithParam<TDropCase> {};
+
+TEST_P(AdjustAtRelease, RunsOnlyWithAModeOverTheSheet)
+{
+    const TDropCase& c = GetParam();
+    TAdjustFixture f;
+    f.s->partAdjustmentModeSimple = c.simple;
+    f.s->partAdjustmentModeComplex = c.complex;
+    f.s->loadingItemsDraw = 3;
+    const int p = f.AddPart(Rect(700, 600, 800, 650));
+    f.s->CurrIndex = p;
+    f.s->CurrFunction = "Move";
+    TCanvasMouseState st;
+    double fx = 0, fy = 0;
+    f.zoom.SceneToWindow(c.cursorX, -c.cursorY, fx, fy);
+    CanvasMouseUp(*f.s, st, TCanvasButton::Left, static_cast<int>(std::lround(fx)), static_cast<int>(std::lround(fy)));
+    const bool moved = f.Box(p).BottomLeft.X < 700.0;
+    EXPECT_EQ(moved, c.adjusted);
+}
+
+INSTANTIATE_TEST_SUITE_P(Adjustment, AdjustAtRelease,
+                         ::testing::Values(TDropCase{"SimpleOverTheSheet", true, false, 750, 625, true},
+                                           TDropCase{"ComplexOverTheSheet", false, true, 750, 625, true},
+                                           TDropCase{"NoMode", false, false, 750, 625, false},
+                                           TDropCase{"CursorLeftOfTheSheet", true, false, -50, 625, false}),
+                         [](const auto& info) { return info.param.name; });
+
+TEST(AdjustAtReleaseOnProfiles, KerfNotANumberOnAProfileLayoutLetsTheReleaseFinish)
+{
+    TProfileFixture f;
+    TRecordingReporter reporter;
+    f.s->reporter = &reporter;
+    f.s->partAdjustmentModeSimple = true;
+    f.mirror.edKerfWidthIsNumber = false;
+    f.s->loadingItemsDraw = 3;
+    const int p = f.AddPart(Rect(500, 20, 600, 80));
+    f.s->CurrIndex = p;
+    f.s->CurrFunction = "Move";
+    TCanvasMouseState st;
+    double fx = 0, fy = 0;
+    f.zoom.SceneToWindow(550, -50, fx, fy);
+    const TCanvasMouseResult r = CanvasMouseUp(*f.s, st, TCanvasButton::Left, static_cast<int>(std::lround(fx)),
+                                               static_cast<int>(std::lround(fy)));
+    EXPECT_EQ(f.MinX(p), 500.0);
+    EXPECT_TRUE(r.repaint);
+    EXPECT_TRUE(reporter.Contains(KerfWidthNotANumberText));
+}
 
 } // namespace
