@@ -365,7 +365,8 @@ void TfrmNestingTable::buildControls()
     lboxFocusedParts = Tagged(new QListWidget(view_), "lboxFocusedParts", 0);
     lboxFocusedParts->setVisible(false);
     connect(lboxFocusedParts, &QListWidget::itemClicked, this, [this] { lboxFocusedPartsClick(); });
-    pnlPartFocusColor = Tagged(new QWidget(view_), "pnlPartFocusColor", 0);
+    // Covers the focused part's button on the part panel (it survives the panel's reset).
+    pnlPartFocusColor = Tagged(new QLabel(pnlPatterns), "pnlPartFocusColor", 0);
     pnlPartFocusColor->setVisible(false);
 
     // Bottom panel: part navigation, the command panel and the status labels.
@@ -1092,7 +1093,8 @@ void TfrmNestingTable::ResetControls(TSessionResetStage stage)
         break;
     case TSessionResetStage::PartButtons:
         for (QWidget* b : pnlPatterns->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-            b->deleteLater();
+            if (b != pnlPartFocusColor)
+                b->deleteLater();
         buttonPatternsLayouts.clear();
         buttonLayoutsMirror.clear();
         pnlPatterns->setFixedWidth(50);

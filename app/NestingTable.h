@@ -10,6 +10,9 @@
 // normally (no other process is touched).
 #include "app/core/Language.h"
 #include "canvas/CanvasColours.h"
+#include "canvas/PartButtons.h"
+#include "canvas/PartDeletion.h"
+#include "canvas/PartDuplication.h"
 #include "parts/PartLoading.h"
 #include "parts/PartPreparation.h"
 #include "model/NestingSession.h"
@@ -233,7 +236,8 @@ public:
     // The part-related read-back of the settings command: mirror states and buttons,
     // colours and turbo; prepares the parts again when the part distance changed.
     void settingsReadBackParts(double previousItemsDistance);
-    void AddItemButton(int index, const QString& entry);
+    // The button pair of a new part named name (its parts-list entry "uniqueNO. name").
+    void AddItemButton(int index, const QString& name);
     void PartButtonClick(int index);
     // The arc point distance setting in millimetres (0.1 when it is 0 or not a number).
     double GetCirclePointsDistanceParameter();
@@ -247,8 +251,6 @@ public:
     // The post-nesting worker's preparation: a full rebuild while there is no kerf-check set
     // yet and at most 100,000 points, else only the drift check and the staging.
     void PreparePartsAfterNesting();
-    // Where part button index ends on the panel (0 before the first).
-    int PreviousButtonRight(int index) const;
     // Parts panel height for a part count (50, plus a scroll bar from 46 parts on).
     int PartsPanelHeight(int partCount) const;
     void timerAfterResizeTimer();
@@ -363,6 +365,35 @@ public:
     QLabel *imgZoomIn = nullptr, *imgZoomOut = nullptr, *imgLogo = nullptr;
     // ---- end of the tool buttons block ----
 
+    // ---- Part buttons, duplication, deletion and sheet browsing (NestingTableParts.cpp) ----
+    // The window's side of the part routines of canvas/PartButtons.h, PartDuplication.h and
+    // PartDeletion.h; the palette and the keyboard call the routines with these hosts.
+    TPartButtonsHost& PartButtonsHost();
+    TDuplicationHost& DuplicationHost();
+    TDeletionHost& DeletionHost();
+    void MirrorButtonClick(int index);
+    void BoldajButton();
+    // The window's height from its monitor's work area (a normal window only).
+    void SetFormHeightFromWorkArea();
+    // Duplicate tool button and its "Quantity" entry.
+    void tbtnDuplicateClick();
+    void miQuantityClick();
+    void tbtnDeleteAllPartsClick();
+    void Deleteall1Click();
+    void DeleteNestedPartsClick();
+    void miDeleteFocusedPartClick();
+    void btnDeleteItemsYesClick();
+    void btnNextTableClick();
+    void btnPreviousTableClick();
+    void btnNextMouseDown();
+    void btnPrevMouseDown();
+    void btnNavigationMouseUp();
+    // The placement of a fresh copy finished as after a drag (a left release at 0, 0).
+    void ReleaseAfterDuplicate();
+    QWidget* edForFocus = nullptr;
+    QPushButton *btnNextTable = nullptr, *btnPreviousTable = nullptr;
+    // ---- end of the part buttons block ----
+
 protected:
     void showEvent(QShowEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
@@ -447,6 +478,10 @@ private:
     TPartLibrary* partLibrary_ = nullptr;
     std::unique_ptr<TPartLibrary> vltpLibrary_;
     QString openDialogFolder_;
+    // The hosts of the part routines (part buttons block).
+    std::unique_ptr<TPartButtonsHost> partButtonsHost_;
+    std::unique_ptr<TDuplicationHost> duplicationHost_;
+    std::unique_ptr<TDeletionHost> deletionHost_;
 };
 
 // One tick of the cutting-preview panel's slide in from the right window edge (opening) or
@@ -463,16 +498,6 @@ struct TCuttingPreviewSlide {
 };
 void CuttingPreviewSlideStep(TCuttingPreviewSlide& s);
 
-// Places of a part button and its mirror button on the part panel (pixels): the button's
-// width follows the number's digits and the window's creation height; it starts where the
-// previous one ends.
-struct TPartButtonGeometry {
-    int left = 0, top = 0, width = 0, height = 25;
-    int mirrorTop = 26, mirrorHeight = 20;
-};
-TPartButtonGeometry PartButtonGeometry(int index, int createWindowHeight, int previousRight);
 
 // The run clock text "h : m : s" (plain numbers) of a duration in seconds.
 QString NestingTimeText(double seconds);
-// The class name of an exception, readable.
-std::string ExceptionClassName(const std::exception& e);

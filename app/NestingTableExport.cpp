@@ -172,8 +172,10 @@ void TfrmNestingTable::setPartButtonsEnabled(int p, bool on)
 
 void TfrmNestingTable::DeleteNestedPartsYesClick()
 {
-    // The saved parts stay deleted; their buttons stay disabled.
+    // The saved parts stay deleted and every other part on the sheet goes too; without a
+    // live part left the session is reset.
     lastSavedParts_.clear();
+    DeleteNestedPartsClick();
     FormPaint();
 }
 
@@ -182,5 +184,13 @@ void TfrmNestingTable::DeletePartsNoClick()
     for (int p : ::DeletePartsNoClick(*this, lastSavedParts_))
         setPartButtonsEnabled(p, true);
     lastSavedParts_.clear();
+    if (AllLoadedPartsCount > 0 && LivePartCount(*this) == 0) {
+        FullReset(*this, PartButtonsHost(), DeletionHost());
+        CurrFunction = "Select";
+        loadingItemsDraw = 1;
+    } else {
+        loadingItemsDraw = 2;
+        RefreshView();
+    }
     FormPaint();
 }

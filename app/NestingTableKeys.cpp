@@ -89,6 +89,10 @@ public:
     void PreviousPart() override { w_.btnPrevClick(); }
     void NextPart() override { w_.btnNextClick(); }
     void DeleteFocusedPart() override { TriggerAction(&w_, "miDeleteFocusedPart"); }
+    void DuplicatePart() override
+    {
+        duplicatePart(w_, w_.PartButtonsHost(), w_.DuplicationHost(), w_.centerPartsRotation, w_.canItemsInverse);
+    }
     void ShowAllParts() override { w_.btnShowAllItems->click(); }
     void LayOutWindow() override { w_.FormResize(); }
     void MoveTool() override { w_.tbtnMoveClick(); }
@@ -246,6 +250,7 @@ void TfrmNestingTable::FormShow()
         cbxNestingType->setCurrentIndex(0);
         cbxNestingTypeChange();
     }
+    SetFormHeightFromWorkArea();
     // A width of 0 means the full width was never measured: the buttons keep their own.
     const bool profiles = UpperText(NESTING_TYPE) == "PROFILES";
     btnExportDXF->setVisible(true);

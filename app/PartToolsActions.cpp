@@ -56,6 +56,25 @@ TPartTools::TPartTools(TfrmNestingTable& window) : w_(window)
     a[TfrmToolsActions::ToolPath] = [this] { ToolsActionsToolPath(); };
     a[TfrmToolsActions::Rotate] = [this] { w_.ToolsActionsRotate(); };
     a[TfrmToolsActions::Inverse] = [this] { w_.ToolsActionsInverse(); };
+    // Copies and deletions of the palette's part: the window's commands with the palette
+    // hidden first.
+    a[TfrmToolsActions::Duplicate] = [this] {
+        frmToolsActions->hide();
+        w_.CurrIndex = frmToolsActions->PartCurrentIndex;
+        w_.tbtnDuplicateClick();
+    };
+    a[TfrmToolsActions::DeleteFocusedPart] = [this] {
+        w_.PartCurrentIndex = frmToolsActions->PartCurrentIndex;
+        ToolsActionsDeleteFocusedPart(w_, w_.PartButtonsHost(), w_.DeletionHost());
+    };
+    a[TfrmToolsActions::DeleteAllParts] = [this] {
+        frmToolsActions->hide();
+        w_.tbtnDeleteAllPartsClick();
+    };
+    a[TfrmToolsActions::DeleteNestedParts] = [this] {
+        frmToolsActions->hide();
+        w_.DeleteNestedPartsClick();
+    };
     frmToolsActions->onClose = [this] { ToolsActionsClose(); };
 
     const auto on = [this](const char* name, auto f) {
