@@ -26,23 +26,13 @@ PContour Triangle(double x0, double y0, double size)
     return c;
 }
 
-PContour Copy(const PContour& c) { return std::make_shared<TContour>(*c); }
-
 struct TAdjustFixture : TSessionFixture {
     TAdjustFixture()
     {
         s->NESTING_TYPE = "COMPLEX MIX";
         s->edgeDistance = 10.0;
     }
-    // A placed part with a kerf-check copy and both centres.
-    int AddPart(PContour outer)
-    {
-        const int p = Add({outer}, true);
-        s->PartsContoursListKERF_CHECK.push_back({Copy(outer)});
-        NadjiSredisteRotacije(*s, s->partsContoursList, p);
-        NadjiSredisteRotacijeKERF(*s, s->PartsContoursListKERF_CHECK, p);
-        return p;
-    }
+    int AddPart(const PContour& outer) { return AddWithKerf(outer); }
     TRectPoints Box(int p) const
     {
         TRectPoints r{};
@@ -415,6 +405,16 @@ INSTANTIATE_TEST_SUITE_P(ProfilePieces, EdgeX,
 
 namespace {
 
+// A left release of the Move tool over part point (x, y).
+TCanvasMouseResult ReleaseMoveTool(TSessionFixture& f, double x, double y)
+{
+    TCanvasMouseState st;
+    double fx = 0, fy = 0;
+    f.zoom.SceneToWindow(x, -y, fx, fy);
+    return CanvasMouseUp(*f.s, st, TCanvasButton::Left, static_cast<int>(std::lround(fx)),
+                         static_cast<int>(std::lround(fy)));
+}
+
 // The release of the Move tool runs the adjustment when a mode is on and the cursor lies
 // over the sheet's quadrant.
 struct TDropCase {
@@ -436,10 +436,7 @@ TEST_P(AdjustAtRelease, RunsOnlyWithAModeOverTheSheet)
     const int p = f.AddPart(Rect(700, 600, 800, 650));
     f.s->CurrIndex = p;
     f.s->CurrFunction = "Move";
-    TCanvasMouseState st;
-    double fx = 0, fy = 0;
-    f.zoom.SceneToWindow(c.cursorX, -c.cursorY, fx, fy);
-    CanvasMouseUp(*f.s, st, TCanvasButton::Left, static_cast<int>(std::lround(fx)), static_cast<int>(std::lround(fy)));
+    ReleaseMoveTool(f, c.cursorX, c.cursorY);
     const bool moved = f.Box(p).BottomLeft.X < 700.0;
     EXPECT_EQ(moved, c.adjusted);
 }
@@ -462,11 +459,7 @@ TEST(AdjustAtReleaseOnProfiles, KerfNotANumberOnAProfileLayoutLetsTheReleaseFini
     const int p = f.AddPart(Rect(500, 20, 600, 80));
     f.s->CurrIndex = p;
     f.s->CurrFunction = "Move";
-    TCanvasMouseState st;
-    double fx = 0, fy = 0;
-    f.zoom.SceneToWindow(550, -50, fx, fy);
-    const TCanvasMouseResult r = CanvasMouseUp(*f.s, st, TCanvasButton::Left, static_cast<int>(std::lround(fx)),
-                                               static_cast<int>(std::lround(fy)));
+    const TCanvasMouseResult r = ReleaseMoveTool(f, 550, 50);
     EXPECT_EQ(f.MinX(p), 500.0);
     EXPECT_TRUE(r.repaint);
     EXPECT_TRUE(reporter.Contains(KerfWidthNotANumberText));

@@ -10,8 +10,6 @@ using namespace canvas_test;
 
 namespace {
 
-PContour Copy(const PContour& c) { return std::make_shared<TContour>(*c); }
-
 struct TRotationFixture : TSessionFixture {
     std::vector<std::string> messages;
     TSheetRotationHooks hooks;
@@ -19,14 +17,7 @@ struct TRotationFixture : TSessionFixture {
     {
         hooks.message = [this](const std::string& m) { messages.push_back(m); };
     }
-    int AddPart(PContour outer)
-    {
-        const int p = Add({outer, Rect(0, 0, 1, 1)}, true);
-        s->PartsContoursListKERF_CHECK.push_back({Copy(outer)});
-        NadjiSredisteRotacije(*s, s->partsContoursList, p);
-        NadjiSredisteRotacijeKERF(*s, s->PartsContoursListKERF_CHECK, p);
-        return p;
-    }
+    int AddPart(const PContour& outer) { return AddWithKerf(outer, {Rect(0, 0, 1, 1)}); }
     const TTocka& Pt(int p, int c = 0, int i = 0) const { return (*s->partsContoursList[static_cast<size_t>(p)][static_cast<size_t>(c)])[i]; }
     void Press(bool beam = false) { SheetAllPartsRotation(*s, true, beam, hooks); }
 };

@@ -15,17 +15,8 @@ using namespace canvas_test;
 
 namespace {
 
-PContour Copy(const PContour& c) { return std::make_shared<TContour>(*c); }
-
 struct TToolFixture : TSessionFixture {
-    int AddPart(PContour outer)
-    {
-        const int p = Add({outer}, true);
-        s->PartsContoursListKERF_CHECK.push_back({Copy(outer)});
-        NadjiSredisteRotacije(*s, s->partsContoursList, p);
-        NadjiSredisteRotacijeKERF(*s, s->PartsContoursListKERF_CHECK, p);
-        return p;
-    }
+    int AddPart(const PContour& outer) { return AddWithKerf(outer); }
 };
 
 struct TRefuseCase {
