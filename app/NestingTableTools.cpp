@@ -129,7 +129,7 @@ void TfrmNestingTable::buildToolControls()
     ZoomingTimer->setInterval(25);
     connect(ZoomingTimer, &QTimer::timeout, this, [this] { ZoomingTimerTimer(); });
     auto zoomButton = [this](bool in) {
-        auto* frame = new QFrame(pnlParameters);
+        auto* frame = new QFrame(MainToolBar);
         frame->setObjectName(in ? QStringLiteral("pnlZoomIn") : QStringLiteral("pnlZoomOut"));
         frame->setFrameStyle(QFrame::Panel | QFrame::Raised);
         auto* l = new QHBoxLayout(frame);
@@ -150,17 +150,15 @@ void TfrmNestingTable::buildToolControls()
             }));
         (in ? pnlZoomIn : pnlZoomOut) = frame;
         (in ? imgZoomIn : imgZoomOut) = img;
-        if (auto* job = qobject_cast<QHBoxLayout*>(pnlParameters->layout()))
-            job->addWidget(frame);
+        MainToolBar->addWidget(frame);
     };
     zoomButton(true);
     zoomButton(false);
-    imgLogo = new QLabel(QStringLiteral("Veltrop"), pnlParameters);
+    imgLogo = new QLabel(QStringLiteral("Veltrop"), MainToolBar);
     imgLogo->setObjectName(QStringLiteral("imgLogo"));
     imgLogo->setCursor(Qt::PointingHandCursor);
     imgLogo->installEventFilter(new TPressFilter(imgLogo, nullptr, [this] { imgLogoClick(); }));
-    if (auto* job = qobject_cast<QHBoxLayout*>(pnlParameters->layout()))
-        job->addWidget(imgLogo);
+    MainToolBar->addWidget(imgLogo);
 }
 
 void TfrmNestingTable::pressToolButton(QToolButton* pressed)
