@@ -28,6 +28,7 @@
 
 class QAction;
 class QComboBox;
+class QFrame;
 class QLabel;
 class QListWidget;
 class QMenu;
@@ -167,8 +168,6 @@ public:
     void FormShow();
     // The cutting-parameters panel centred just above the part buttons, in front.
     void PlaceCuttingParametersPanel();
-    // The Move tool: tool "Move", its button pressed, the rotation timer stopped.
-    void SelectMoveTool();
     // Part edits wait while the post-nesting check works on the parts; zoom and pan go on.
     bool CanvasEditLocked() const;
 
@@ -323,6 +322,49 @@ public:
     // Enables or disables the part and mirror buttons of part p.
     void setPartButtonsEnabled(int p, bool on);
 
+    // ---- Tool buttons, zoom buttons, help, adjustment modes, sheet rotation (NestingTableTools.cpp) ----
+    // The Rotate tool with its angle window: an exact angle turns the focused part once, 0
+    // starts the continuous rotation, "Mouse wheel" leaves the wheel's one-degree step.
+    void tbtnRotateClick();
+    // The Move tool: tool "Move", its button pressed, the rotation timer stopped.
+    void tbtnMoveClick();
+    void tbtnInverseClick();
+    // One tick of ZoomingTimer while a zoom button is held.
+    void ZoomingTimerTimer();
+    void imgZoomInClick();
+    void imgZoomOutClick();
+    void imgZoomMouseDown(bool zoomIn);
+    void imgZoomMouseUp(bool zoomIn);
+    void btnSheetRotationClick();
+    void miSheetTableRotationClick();
+    void btnShowAllItemsClick();
+    void btnShowDeletedPartsClick();
+    void tlbProfileViewer3DClick();
+    void tlbShapesClick();
+    void tbntHelpClick();
+    // Opens a help file of fixed name from helpFolder; a missing file gets a message.
+    void OpenHelpFile(const QString& fileName);
+    // Opens the maker's web page (logoAddress); only http and https addresses open.
+    void imgLogoClick();
+    void miPartadjustmentmodeClick();
+    void miPartadjustmentmodeSimpleClick();
+    // Palette entries: each hides the palette and works on the palette's part.
+    void ToolsActionsRotate();
+    void ToolsActionsInverse();
+    // The 3D simulation window, the 3D profile viewer (true: it closed with Cancel) and the
+    // shapes gallery; empty until their windows exist.
+    std::function<void()> simulation3D;
+    std::function<bool()> showProfileViewer3D;
+    std::function<void()> showShapesGallery;
+    // The folder of the help files (the program's folder) and the maker's web address
+    // (VELTROP_WEB_URL, with a default); replaceable in tests.
+    QString helpFolder;
+    QString logoAddress;
+    QTimer* ZoomingTimer = nullptr;
+    QFrame *pnlZoomIn = nullptr, *pnlZoomOut = nullptr;
+    QLabel *imgZoomIn = nullptr, *imgZoomOut = nullptr, *imgLogo = nullptr;
+    // ---- end of the tool buttons block ----
+
     // ---- Part buttons, duplication, deletion and sheet browsing (NestingTableParts.cpp) ----
     // The window's side of the part routines of canvas/PartButtons.h, PartDuplication.h and
     // PartDeletion.h; the palette and the keyboard call the routines with these hosts.
@@ -373,6 +415,12 @@ private:
     void buildReportControls();
     void buildPreviewControls();
     void buildToolControls();
+    // Presses one of the six tool buttons and releases the others.
+    void pressToolButton(QToolButton* pressed);
+public:
+    // The check marks of the adjustment modes from the session's modes.
+    void syncAdjustmentMarks();
+private:
     // The pass's hooks of the cutting preview, the geometry scan and the debug views.
     void installCanvasToolHooks(TSheetViewHooks& hooks);
     // In the scanning tool: the geometry check of the focused part, before the repaint it

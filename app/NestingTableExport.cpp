@@ -3,6 +3,7 @@
 #include "app/ExportQuestion.h"
 #include "app/MainView.h"
 #include "app/NestingTable.h"
+#include "canvas/PartAdjustment.h"
 #include "export/DxfExportCommand.h"
 
 #include <QApplication>
@@ -78,6 +79,14 @@ public:
     {
         w_.frmSavingItems->ProgressBar1->setValue(w_.frmSavingItems->ProgressBar1->maximum());
         w_.frmSavingItems->hide();
+    }
+    // The profile layout writer slides each piece against the previous one.
+    TProfileLayoutSteps ProfileSteps() override
+    {
+        TProfileLayoutSteps steps;
+        steps.adjustProfilePiece = [](TNestingSession& s, int previous, bool, bool, const TRectPoints& previousRect,
+                                      int p) { AdjustProfilePiece(s, previous, p, previousRect); };
+        return steps;
     }
     void AskDeleteNestedParts() override { w_.frmDeleteNestedParts->ShowModeless(); }
     void PartsRestored(const std::vector<int>& parts) override

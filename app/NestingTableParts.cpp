@@ -334,7 +334,7 @@ public:
         w_.TimerButtons->stop();
         w_.TimerSpeedUp->stop();
     }
-    void SelectMoveTool() override { w_.SelectMoveTool(); }
+    void SelectMoveTool() override { w_.tbtnMoveClick(); }
     void FocusHiddenEdit() override
     {
         if (w_.edForFocus)

@@ -805,6 +805,9 @@ void TfrmSettings::FillMirror()
     m.chkMarkerMirror = v.markerMirror;
     m.chkNC1TorchConversion = v.nc1TorchConversion;
     m.edKerfWidth = v.kerfWidth;
+    m.edKerfWidthIsNumber = ParseNumber(Ed("edKerfWidth")->text()).has_value();
+    m.edLayoutSpacing = v.layoutSpacing;
+    m.FEnableLayoutsGapWidth = v.FEnableLayoutsGapWidth;
     m.edFinalScrapDistance = v.finalScrapDistance;
     m.edTrimLineToDegrees = v.trimLineToDegrees;
     m.edMinWebRadius = v.minWebRadius;
