@@ -1,6 +1,7 @@
 #include "settings/dialogs/SettingsDialog.h"
 
 #include "platform/MessageReporter.h"
+#include "settings/LoginPassword.h"
 #include "settings/dialogs/NumberEntry.h"
 
 #include <QCheckBox>
@@ -51,7 +52,23 @@ TfrmSettings::TfrmSettings(TDatabaseConnection& connection, ISettingsHost& host,
     ConnectHandlers();
     ConnectTables();
     ConnectProfileHandlers();
+    PasswordForm = [](const QString& typed) { return LoginPasswordHashForm(typed.toStdString()); };
     LoadSettings();
+}
+
+bool TfrmSettings::CheckSettingsLogin(const QString& typed)
+{
+    try {
+        std::string rehashed;
+        if (!::CheckSettingsLogin(store_, typed.toStdString(), &rehashed))
+            return false;
+        if (!rehashed.empty())
+            loginStoredForm_ = rehashed;
+        return true;
+    } catch (const std::exception& e) {
+        ReportError(e.what());
+        return false;
+    }
 }
 
 TfrmSettings::~TfrmSettings()

@@ -88,9 +88,13 @@ public:
     // The plasma fields (FTorchDiameter …) for the cutting-parameters dialog, which edits
     // them between a load and a save.
     TSettingsDialogValues& PlasmaFields() { return values_; }
-    // Set the password form stored for a new lock password (the login lock's hash); without
-    // it a typed password is not stored and the stored form is kept.
+    // The password form stored for a new lock password: the login lock's hash form by
+    // default; without it a typed password is not stored and the stored form is kept.
     std::function<std::string(const QString& typed)> PasswordForm;
+    // The lock's check at opening (typed text as it stands); a plain stored value that
+    // matches is replaced by its hash form at once. A database error is reported and
+    // refuses the login.
+    bool CheckSettingsLogin(const QString& typed);
 
     // --- controls by their names (for the main window's readers and the tests)
     QLineEdit* Ed(const char* name) const;
@@ -233,6 +237,7 @@ private:
     bool dxfUnitsTouched_ = false;
     int dxfUnitsStored_ = 0;
     std::string loginStoredForm_;
+    bool loginStoredOn_ = false;
     std::vector<std::pair<std::string, std::optional<double>>> choiceStored_;
 };
 

@@ -1,6 +1,8 @@
 // The settings dialog against a fresh embedded database: saving on Ok, the field
 // handlers and their messages, the grids and the sheet list of the main window.
 #include "FakeSettingsHost.h"
+#include "settings/LoginPassword.h"
+#include "settings/dialogs/SettingsLogin.h"
 
 #include <QHeaderView>
 #include <QLayout>
@@ -683,14 +685,135 @@ TEST_F(SettingsDialogTest, LoginLockStoresOnlyThePasswordForm)
     PressOk();
     EXPECT_EQ(Store().ReadText("LOGIN_PASSWORD"), "hashed:abcd:0123456789");
 
-    // A new password of three characters with the lock on: the message, the lock off.
+    // A new password of three characters with the lock on is refused: the message, and the
+    // lock and its form stay as they were.
     TfrmSettings& again = Open();
     again.Ed("edLoginPassword")->setText(QStringLiteral("abc"));
     reporter_.Clear();
     PressOk();
-    EXPECT_TRUE(reporter_.Contains("Password must be >=4 and <=10 character long!")) << ::testing::PrintToString(reporter_.Texts());
-    EXPECT_EQ(Store().ReadInteger("LOGIN_PASSWORD"), 0);
-    EXPECT_EQ(Store().ReadText("LOGIN_PASSWORD"), "");
+    EXPECT_TRUE(reporter_.Contains("Password must be >=4 and <=10 character long!"))
+        << ::testing::PrintToString(reporter_.Texts());
+    EXPECT_EQ(Store().ReadInteger("LOGIN_PASSWORD"), 1);
+    EXPECT_EQ(Store().ReadText("LOGIN_PASSWORD"), "hashed:abcd:0123456789");
+}
+
+struct TLockSaveCase {
+    const char* name;
+    bool storedOn;
+    const char* storedForm;
+    bool checked;
+    const char* typed;
+    long long lock;          // stored lock after the save
+    const char* form;        // stored form after the save ("*" : a hash of `hashOf`)
+    const char* hashOf;
+    bool message;
+};
+
+class LoginLockSave : public SettingsDialogTest, public ::testing::WithParamInterface<TLockSaveCase> {};
+
+TEST_P(LoginLockSave, StoresTheLockAndForm)
+{
+    const TLockSaveCase& c = GetParam();
+    Store().ExecuteProcedure("SP_SET_LOGIN_PASSWORD", {c.storedOn ? 1LL : 0LL, std::string(c.storedForm)});
+    TfrmSettings& d = Open();
+    d.Ck("chckLoginPassword")->setChecked(c.checked);
+    d.Ed("edLoginPassword")->setText(QString::fromUtf8(c.typed));
+    reporter_.Clear();
+    PressOk();
+    EXPECT_EQ(reporter_.Contains("Password must be >=4 and <=10 character long!"), c.message)
+        << ::testing::PrintToString(reporter_.Texts());
+    EXPECT_EQ(Store().ReadInteger("LOGIN_PASSWORD"), c.lock);
+    const std::string form = Store().ReadText("LOGIN_PASSWORD");
+    if (std::string(c.form) == "*") {
+        EXPECT_TRUE(IsLoginPasswordHashForm(form)) << form;
+        EXPECT_TRUE(LoginPasswordMatches(form, c.hashOf));
+    } else {
+        EXPECT_EQ(form, c.form);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LoginLockSave,
+    ::testing::Values(
+        TLockSaveCase{"PaddedPasswordStoredTrimmed", false, "", true, " abcd ", 1, "*", "abcd", false},
+        TLockSaveCase{"ElevenCharactersLockOffNoMessage", false, "", false, "abcdefghijk", 0, "", "", false},
+        TLockSaveCase{"LockWithoutPasswordRefused", false, "", true, "", 0, "", "", true},
+        TLockSaveCase{"PlainValueHashedOnSave", true, "wxyz", true, "", 1, "*", "wxyz", false},
+        TLockSaveCase{"ElevenCharactersKeepPlainLock", true, "wxyz", true, "abcdefghijk", 1, "wxyz", "", true}),
+    [](const ::testing::TestParamInfo<TLockSaveCase>& i) { return std::string(i.param.name); });
+
+TEST_F(SettingsDialogTest, PlainStoredPasswordIsReplacedByItsHashAtTheFirstLogin)
+{
+    Store().ExecuteProcedure("SP_SET_LOGIN_PASSWORD", {1LL, std::string("wxyz")});
+    TfrmSettings& d = Open();
+    EXPECT_FALSE(d.CheckSettingsLogin(QStringLiteral("wxy")));
+    EXPECT_EQ(Store().ReadText("LOGIN_PASSWORD"), "wxyz");
+    EXPECT_TRUE(d.CheckSettingsLogin(QStringLiteral("wxyz")));
+    const std::string form = Store().ReadText("LOGIN_PASSWORD");
+    EXPECT_TRUE(IsLoginPasswordHashForm(form)) << "the plain value stays in the database";
+    EXPECT_EQ(Store().ReadInteger("LOGIN_PASSWORD"), 1);
+    EXPECT_TRUE(d.CheckSettingsLogin(QStringLiteral("wxyz")));
+    EXPECT_FALSE(d.CheckSettingsLogin(QStringLiteral(" wxyz")));
+    EXPECT_EQ(Store().ReadText("LOGIN_PASSWORD"), form);
+    // Saving afterwards without a new password keeps the migrated form.
+    PressOk();
+    EXPECT_EQ(Store().ReadText("LOGIN_PASSWORD"), form);
+}
+
+struct TPromptCase {
+    const char* name;
+    const char* typed;
+    bool useEnter;   // Enter in the entry instead of a click on "Ok"
+    bool close;      // the prompt closed without Ok
+    bool passes;
+};
+
+class LoginPrompt : public SettingsDialogTest, public ::testing::WithParamInterface<TPromptCase> {};
+
+TEST_P(LoginPrompt, OpensTheSettingsOnlyForTheRightPassword)
+{
+    const TPromptCase& c = GetParam();
+    Store().ExecuteProcedure("SP_SET_LOGIN_PASSWORD", {1LL, LoginPasswordHashForm("abcd")});
+    TfrmSettings& d = Open();
+    d.hide();
+    d.LoadSettings();
+    TfrmSettingsLogin prompt;
+    prompt.meditLogin->setText(QStringLiteral("left over"));
+    QTimer::singleShot(0, &prompt, [&] {
+        EXPECT_TRUE(prompt.meditLogin->text().isEmpty());
+        EXPECT_EQ(prompt.meditLogin->echoMode(), QLineEdit::Password);
+        EXPECT_EQ(prompt.windowTitle().toStdString(), "Login settings");
+        if (c.close) {
+            prompt.reject();
+            return;
+        }
+        QTest::keyClicks(prompt.meditLogin, QString::fromUtf8(c.typed));
+        if (c.useEnter)
+            QTest::keyClick(prompt.meditLogin, Qt::Key_Return);
+        else
+            QTest::mouseClick(prompt.btnLogin, Qt::LeftButton);
+    });
+    reporter_.Clear();
+    EXPECT_EQ(PassSettingsLogin(d, prompt), c.passes);
+    EXPECT_TRUE(reporter_.Texts().empty());
+    EXPECT_TRUE(prompt.meditLogin->text().isEmpty()) << "the typed text is not kept";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LoginPrompt,
+    ::testing::Values(TPromptCase{"OkWithPassword", "abcd", false, false, true},
+                      TPromptCase{"EnterWithPassword", "abcd", true, false, true},
+                      TPromptCase{"WrongPassword", "abce", false, false, false},
+                      TPromptCase{"PaddedPassword", " abcd", true, false, false},
+                      TPromptCase{"Closed", "", false, true, false}),
+    [](const ::testing::TestParamInfo<TPromptCase>& i) { return std::string(i.param.name); });
+
+TEST_F(SettingsDialogTest, LockOffOpensWithoutPrompt)
+{
+    TfrmSettings& d = Open();
+    TfrmSettingsLogin prompt;
+    EXPECT_TRUE(PassSettingsLogin(d, prompt));
+    EXPECT_FALSE(prompt.isVisible());
 }
 
 } // namespace
