@@ -88,6 +88,9 @@ public:
     // The plasma fields (FTorchDiameter …) for the cutting-parameters dialog, which edits
     // them between a load and a save.
     TSettingsDialogValues& PlasmaFields() { return values_; }
+    // Publishes the plasma fields and edits after the cutting-parameters window changed
+    // them (Values() and the session mirror); nothing is stored.
+    void PlasmaFieldsChanged() { FillValues(); }
     // The password form stored for a new lock password: the login lock's hash form by
     // default; without it a typed password is not stored and the stored form is kept.
     std::function<std::string(const QString& typed)> PasswordForm;

@@ -2,7 +2,11 @@
 // handlers and their messages, the grids and the sheet list of the main window.
 #include "FakeSettingsHost.h"
 #include "settings/LoginPassword.h"
+#include "settings/dialogs/CuttingParameters.h"
+#include "settings/dialogs/RadioGroup.h"
 #include "settings/dialogs/SettingsLogin.h"
+
+#include <QRadioButton>
 
 #include <QHeaderView>
 #include <QLayout>
@@ -866,6 +870,154 @@ TEST_F(SettingsDialogTest, TakesTheMainWindowsWritesWithoutStoringThem)
     EXPECT_TRUE(d.Ck("chbxInverseItem")->isChecked());
     EXPECT_EQ(Store().ReadInteger("DXF_PARSER_INSUNITS"), 0);
     EXPECT_EQ(host_.dxfUnits, -1);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SettingsDialogTest, CuttingParametersShowTheMirrorAndWriteChangesAtOnce)
+{
+    TfrmSettings& d = Open();
+    TSettingsDialogValues& v = d.PlasmaFields();
+    TfrmCuttingParameters w(d, reporter_);
+    w.Ed("edMarkSpeed")->setText(QStringLiteral("700"));
+    v.FCutHeight = 1.5;
+    v.FMarkSpeed = 0;
+    v.FMarkHeight = 0;
+    v.FMarkStartDelay = 0;
+    v.FSlowOnWebRadius = 12.5;
+    v.FChangeHolesCutDirection_O_U = true;
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    EXPECT_EQ(w.windowTitle().toStdString(), "Cutting parameters (mm)");
+    EXPECT_EQ(w.Ed("edCutHeight")->text().toStdString(), "1.50");
+    EXPECT_EQ(w.Ed("edMarkSpeed")->text().toStdString(), "1000");
+    EXPECT_EQ(w.Ed("edMarkHeight")->text().toStdString(), "1.5");
+    EXPECT_EQ(w.Ed("edMarkStartDelay")->text().toStdString(), "1.0");
+    EXPECT_EQ(w.Ed("edSlowOnWebRadius")->text().toStdString(), "12.5");
+    EXPECT_TRUE(w.Ck("chkChangeHolesCutDirection_O_U")->isChecked());
+    // A value shown in place of an unusable one is then the mirror's value; a text that
+    // did not change runs no handler.
+    EXPECT_EQ(v.FMarkSpeed, 1000);
+    EXPECT_DOUBLE_EQ(v.FMarkHeight, 0.0);
+
+    w.Ed("edFeedRate")->setText(QStringLiteral("2500"));
+    EXPECT_EQ(d.Ed("edFeedRate")->text().toStdString(), "2500");
+    w.Ed("edMaxFeedRate")->setText(QStringLiteral(" 3100 "));
+    EXPECT_EQ(d.Ed("edMaxFeedRate")->text().toStdString(), "3100");
+    EXPECT_EQ(v.FMaxFeedRate, 3100);
+    w.Ed("edTorchDiameter")->setText(QStringLiteral("42.5"));
+    EXPECT_DOUBLE_EQ(v.FTorchDiameter, 42.5);
+    EXPECT_DOUBLE_EQ(d.Values().FTorchDiameter, 42.5);
+    w.Ck("chkChangeCutDirection_V_I")->setChecked(true);
+    EXPECT_TRUE(v.FChangeCutDirection_V_I);
+    w.Rg("rgLeadInOut")->SetItemIndex(1);
+    QTest::mouseClick(w.Rg("rgLeadInOut")->findChildren<QRadioButton*>().at(1), Qt::LeftButton);
+    EXPECT_EQ(v.FLeadInOutIndex, 1);
+
+    // No number: the conversion error, and the field keeps its value.
+    reporter_.Clear();
+    w.Ed("edCutHeight")->setText(QStringLiteral("1,5"));
+    EXPECT_TRUE(reporter_.Contains("is not a valid floating point value")) << ::testing::PrintToString(reporter_.Texts());
+    EXPECT_DOUBLE_EQ(v.FCutHeight, 1.5);
+    reporter_.Clear();
+    w.Ed("edTrimOnFlangesEdge")->setText(QStringLiteral("x"));
+    EXPECT_TRUE(reporter_.Texts().empty()) << "the trim field never reports";
+    EXPECT_EQ(d.Ed("edTrimOnFlangesEdge")->text().toStdString(), "x");
+
+    // Closing with the window's own button stores nothing.
+    w.close();
+    EXPECT_NE(Store().ReadText("SIM_TORCH_DIAMETER"), "42.5");
+}
+
+TEST_F(SettingsDialogTest, CuttingParametersOkStoresThePlasmaKeys)
+{
+    TfrmSettings& d = Open();
+    TfrmCuttingParameters w(d, reporter_);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    w.Ed("edCutHeight")->setText(QStringLiteral("2.25"));
+    w.Ed("edMarkSpeed")->setText(QStringLiteral("1500"));
+    w.Ed("edFeedRate")->setText(QStringLiteral("1800"));
+    w.Ck("chkMirrorNCFile")->setChecked(true);
+    w.Ck("chkCreateLeadOut")->setChecked(true);
+    QTest::mouseClick(w.Bt("Button1"), Qt::LeftButton);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_TRUE(reporter_.Texts().empty()) << ::testing::PrintToString(reporter_.Texts());
+    EXPECT_EQ(Store().ReadText("SIM_CUT_HEIGHT"), "2.3");
+    EXPECT_EQ(Store().ReadText("SIM_MARK_SPEED"), "1500");
+    EXPECT_EQ(Store().ReadText("SIM_FEED_RATE"), "1800");
+    EXPECT_EQ(Store().ReadText("SIM_MIRROR_NC_FILE"), "1");
+}
+
+struct TProgramCase {
+    const char* name;
+    const char* configured;  // "@" stands for the absolute path of the folder
+    const char* file;        // created in the folder ("" none)
+    bool executable;
+    bool found;
+};
+
+class OutsideProgram : public ::testing::TestWithParam<TProgramCase> {};
+
+TEST_P(OutsideProgram, IsAnExistingExecutableByAbsolutePath)
+{
+    const TProgramCase& c = GetParam();
+    QTemporaryDir dir;
+    if (*c.file) {
+        QFile f(dir.filePath(QLatin1String(c.file)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\n");
+        f.close();
+        f.setPermissions(c.executable ? (QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)
+                                      : (QFile::ReadOwner | QFile::WriteOwner));
+    }
+    QString configured = QLatin1String(c.configured);
+    configured.replace(QLatin1Char('@'), dir.path());
+    QString error;
+    const QString program = ResolveOutsideProgram(configured, dir.path(), QStringLiteral("groupdstv"), error);
+    EXPECT_EQ(!program.isEmpty(), c.found) << error.toStdString();
+    if (c.found) {
+        EXPECT_TRUE(QDir::isAbsolutePath(program));
+        EXPECT_TRUE(error.isEmpty());
+    } else {
+        EXPECT_TRUE(error.contains(QStringLiteral("groupdstv")));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OutsideProgram,
+    ::testing::Values(TProgramCase{"InProgramFolder", "", "groupdstv", true, true},
+                      TProgramCase{"Missing", "", "", false, false},
+                      TProgramCase{"NotExecutable", "", "groupdstv", false, false},
+                      TProgramCase{"ConfiguredAbsolute", "@/tool.sh", "tool.sh", true, true},
+                      TProgramCase{"ConfiguredMissing", "/nonexistent/tool", "groupdstv", true, false},
+                      TProgramCase{"FolderIsNoProgram", "@", "", false, false}),
+    [](const ::testing::TestParamInfo<TProgramCase>& i) { return std::string(i.param.name); });
+
+TEST_F(SettingsDialogTest, CuttingParametersStartTheOutsideProgramsWithoutAShell)
+{
+    TfrmSettings& d = Open();
+    TfrmCuttingParameters w(d, reporter_);
+    QTemporaryDir dir;
+    w.programFolder = dir.path();
+    std::vector<QString> started;
+    w.startProgram = [&](const QString& p) {
+        started.push_back(p);
+        return true;
+    };
+    qunsetenv("VELTROP_NC_TO_UPE");
+    QTest::mouseClick(w.Bt("btnNCToUPEConverter"), Qt::LeftButton);
+    EXPECT_TRUE(started.empty());
+    EXPECT_TRUE(reporter_.Contains("NC_to_UPE_Converter")) << ::testing::PrintToString(reporter_.Texts());
+    QFile f(dir.filePath(QStringLiteral("NC_to_UPE_Converter")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    f.setPermissions(QFile::ReadOwner | QFile::ExeOwner);
+    QTest::mouseClick(w.Bt("btnNCToUPEConverter"), Qt::LeftButton);
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_EQ(started[0], dir.filePath(QStringLiteral("NC_to_UPE_Converter")));
 }
 
 } // namespace
