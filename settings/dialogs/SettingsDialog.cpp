@@ -2,6 +2,7 @@
 
 #include "platform/MessageReporter.h"
 #include "settings/LoginPassword.h"
+#include "settings/PostCodeTemplate.h"
 #include "settings/dialogs/NumberEntry.h"
 
 #include <QCheckBox>
@@ -52,6 +53,8 @@ TfrmSettings::TfrmSettings(TDatabaseConnection& connection, ISettingsHost& host,
     ConnectHandlers();
     ConnectTables();
     ConnectProfileHandlers();
+    ConnectTemplateHandlers();
+    postCodeFolder = PostCodeTemplateFolder();
     PasswordForm = [](const QString& typed) { return LoginPasswordHashForm(typed.toStdString()); };
     LoadSettings();
 }

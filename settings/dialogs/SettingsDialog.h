@@ -73,6 +73,12 @@ public:
     // The name passed with the last front contour.
     QString currentBeamDimensions;
     void dbgSheetDimensionsListDblClick();
+    // Post-code templates and the tool usage limit (SettingsDialogTemplates.cpp).
+    void btnSaveCodePostClick();
+    void btnOpenCodePostClick();
+    void btnSetMaxUsageCountClick();
+    // The folder of the template files (default PostCodeTemplateFolder()).
+    QString postCodeFolder;
 
     const TSettingsDialogValues& Values() const { return values_; }
 
@@ -194,6 +200,7 @@ private:
     // profile tables (SettingsDialogTables.cpp)
     void ConnectTables();
     void ConnectProfileHandlers();
+    void ConnectTemplateHandlers();
     void FilterProfileLayouts();
     void ResetProfileFilter();
     void FollowProfileLayout(int row);

@@ -1021,3 +1021,68 @@ TEST_F(SettingsDialogTest, CuttingParametersStartTheOutsideProgramsWithoutAShell
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SettingsDialogTest, PostCodeTemplateSavedAndOpenedByName)
+{
+    TfrmSettings& d = Open();
+    d.postCodeFolder = dir_.filePath(QStringLiteral("PostCodes/"));
+    d.Mm("memNewPart")->setPlainText(QStringLiteral("\n G0 X0\n\nM3 \n"));
+    d.Mm("memStartNewPath")->setPlainText(QStringLiteral("M7"));
+    d.Mm("memEndPath")->setPlainText(QStringLiteral("M9"));
+    d.Mm("memEndOfProgram")->setPlainText(QStringLiteral("M30"));
+
+    d.Ed("edPostCodeFileName")->setText(QStringLiteral("   "));
+    QTest::mouseClick(d.Bt("btnSaveCodePost"), Qt::LeftButton);
+    EXPECT_TRUE(reporter_.Contains("File name is empty!"));
+    EXPECT_TRUE(QDir(d.postCodeFolder).exists()) << "the folder is made all the same";
+
+    reporter_.Clear();
+    d.Ed("edPostCodeFileName")->setText(QStringLiteral("../outside"));
+    QTest::mouseClick(d.Bt("btnSaveCodePost"), Qt::LeftButton);
+    EXPECT_FALSE(QFile::exists(dir_.filePath(QStringLiteral("outside.npc"))));
+    EXPECT_TRUE(reporter_.Contains("path separator"));
+
+    reporter_.Clear();
+    d.Ed("edPostCodeFileName")->setText(QStringLiteral(" Plasma-1 "));
+    QTest::mouseClick(d.Bt("btnSaveCodePost"), Qt::LeftButton);
+    EXPECT_TRUE(reporter_.Contains("Postprocessor is saved in " + d.postCodeFolder.toStdString()));
+    EXPECT_TRUE(QFile::exists(d.postCodeFolder + QStringLiteral("Plasma-1.npc")));
+    EXPECT_EQ(d.Mm("memNewPart")->toPlainText().toStdString(), "G0 X0\n\nM3");
+
+    for (const char* m : {"memNewPart", "memStartNewPath", "memEndPath", "memEndOfProgram"})
+        d.Mm(m)->setPlainText(QStringLiteral("other"));
+    QTest::mouseClick(d.Bt("btnOpenCodePost"), Qt::LeftButton);
+    EXPECT_EQ(d.Mm("memNewPart")->toPlainText().toStdString(), "G0 X0\n\nM3");
+    EXPECT_EQ(d.Mm("memEndOfProgram")->toPlainText().toStdString(), "M30");
+    EXPECT_EQ(d.Mm("memNewPart")->textCursor().position(), 0);
+
+    // A missing file: the error, the memos keep their text.
+    reporter_.Clear();
+    d.Ed("edPostCodeFileName")->setText(QStringLiteral("missing"));
+    QTest::mouseClick(d.Bt("btnOpenCodePost"), Qt::LeftButton);
+    EXPECT_TRUE(reporter_.Contains("missing.npc"));
+    EXPECT_EQ(d.Mm("memEndOfProgram")->toPlainText().toStdString(), "M30");
+}
+
+TEST_F(SettingsDialogTest, MaxUsageCountIsSetOnEveryToolAndNotTheCounters)
+{
+    ExecSql(db_->Connection(), QStringLiteral("UPDATE SPINDLE_FEED_DIAMETERS SET USAGE_COUNTER = 7"));
+    const QVariant before = QueryValue(db_->Connection(), QStringLiteral("SELECT COUNT(*) FROM SPINDLE_FEED_DIAMETERS"));
+    ASSERT_GT(before.toInt(), 1) << "the seed holds several tools";
+    TfrmSettings& d = Open();
+    d.Ed("edMaxUsageCount")->setText(QStringLiteral("250"));
+    QTest::mouseClick(d.Bt("btnSetMaxUsageCount"), Qt::LeftButton);
+    EXPECT_EQ(QueryRows(db_->Connection(), QStringLiteral("SELECT DISTINCT MAX_USAGE_COUNTER, USAGE_COUNTER FROM "
+                                                          "SPINDLE_FEED_DIAMETERS")),
+              std::vector<std::string>{"250|7"});
+    d.Ed("edMaxUsageCount")->setText(QStringLiteral("0.0"));
+    reporter_.Clear();
+    QTest::mouseClick(d.Bt("btnSetMaxUsageCount"), Qt::LeftButton);
+    EXPECT_TRUE(reporter_.Contains("is not a valid integer value"));
+    EXPECT_EQ(QueryRows(db_->Connection(), QStringLiteral("SELECT DISTINCT MAX_USAGE_COUNTER FROM SPINDLE_FEED_DIAMETERS")),
+              std::vector<std::string>{"250"});
+}
+
+} // namespace
