@@ -4,6 +4,7 @@
 #include "settings/LoginPassword.h"
 #include "settings/PostCodeTemplate.h"
 #include "settings/dialogs/NumberEntry.h"
+#include "settings/dialogs/SmallDialogs.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -54,6 +55,7 @@ TfrmSettings::TfrmSettings(TDatabaseConnection& connection, ISettingsHost& host,
     ConnectTables();
     ConnectProfileHandlers();
     ConnectTemplateHandlers();
+    ConnectImportHandlers();
     postCodeFolder = PostCodeTemplateFolder();
     PasswordForm = [](const QString& typed) { return LoginPasswordHashForm(typed.toStdString()); };
     LoadSettings();
@@ -78,6 +80,7 @@ TfrmSettings::~TfrmSettings()
 {
     // The grids refer to the table models: the widgets go first, then the models.
     beamLengths_.reset();
+    importParameters_.reset();
     qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
 }
 

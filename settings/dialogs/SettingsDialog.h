@@ -32,6 +32,7 @@ class QGroupBox;
 class QFormLayout;
 class TMessageReporter;
 class TfrmBeamLengths;
+class TfrmImportParameters;
 
 class TfrmSettings : public QDialog {
 public:
@@ -79,6 +80,13 @@ public:
     void btnSetMaxUsageCountClick();
     // The folder of the template files (default PostCodeTemplateFolder()).
     QString postCodeFolder;
+    // The profile list import (SettingsDialogImport.cpp). Its three questions are
+    // replaceable (tests): the column order dialog (true: Ok), the file (empty: cancelled)
+    // and the format confirmation of the first record (true: Ok).
+    void btnImportProfilesClick();
+    std::function<bool(TfrmImportParameters&)> askImportColumns;
+    std::function<QString()> askImportFile;
+    std::function<bool(const QString& preview)> confirmImportFormat;
 
     const TSettingsDialogValues& Values() const { return values_; }
 
@@ -201,6 +209,7 @@ private:
     void ConnectTables();
     void ConnectProfileHandlers();
     void ConnectTemplateHandlers();
+    void ConnectImportHandlers();
     void FilterProfileLayouts();
     void ResetProfileFilter();
     void FollowProfileLayout(int row);
@@ -235,6 +244,7 @@ private:
     std::unique_ptr<TDbTableModel> sdBeamSheetDimensions_;
     std::unique_ptr<TDbTableModel> sdSheetDimensionsList_;
     std::unique_ptr<TfrmBeamLengths> beamLengths_;
+    std::unique_ptr<TfrmImportParameters> importParameters_;
 
     bool loading_ = false;
     bool insideFilter_ = false;

@@ -5,6 +5,7 @@
 #include "settings/dialogs/CuttingParameters.h"
 #include "settings/dialogs/RadioGroup.h"
 #include "settings/dialogs/SettingsLogin.h"
+#include "settings/dialogs/SmallDialogs.h"
 
 #include <QRadioButton>
 
@@ -1083,6 +1084,107 @@ TEST_F(SettingsDialogTest, MaxUsageCountIsSetOnEveryToolAndNotTheCounters)
     EXPECT_TRUE(reporter_.Contains("is not a valid integer value"));
     EXPECT_EQ(QueryRows(db_->Connection(), QStringLiteral("SELECT DISTINCT MAX_USAGE_COUNTER FROM SPINDLE_FEED_DIAMETERS")),
               std::vector<std::string>{"250"});
+}
+
+} // namespace
+
+namespace {
+
+struct TImportCase {
+    const char* name;
+    const char* file;     // fixture in tests/fixtures/profiles
+    const char* copyAs;   // the name it is imported under ("" as it is)
+    const char* delimiter;
+    const char* report;
+    const char* preview;  // the first line of the confirmation
+};
+
+class ProfileImport : public SettingsDialogTest, public ::testing::WithParamInterface<TImportCase> {};
+
+TEST_P(ProfileImport, AddsTheGoodRowsAndReportsTheSkippedOnes)
+{
+    const TImportCase& c = GetParam();
+    QString path = QStringLiteral(VLT_FIXTURES_DIR "/profiles/") + QLatin1String(c.file);
+    if (*c.copyAs) {
+        const QString copy = dir_.filePath(QLatin1String(c.copyAs));
+        ASSERT_TRUE(QFile::copy(path, copy));
+        path = copy;
+    }
+    const QVariant before = QueryValue(db_->Connection(), QStringLiteral("SELECT MAX(ID) FROM BEAM_LAYOUT_DIMENSIONS"));
+    TfrmSettings& d = Open();
+    d.askImportColumns = [&](TfrmImportParameters& p) {
+        p.edSeparator->setText(QLatin1String(c.delimiter));
+        p.Button1Click();
+        return true;
+    };
+    d.askImportFile = [&] { return path; };
+    QString preview;
+    d.confirmImportFormat = [&](const QString& p) {
+        preview = p;
+        return true;
+    };
+    reporter_.Clear();
+    QTest::mouseClick(d.Bt("btnImportProfiles"), Qt::LeftButton);
+    EXPECT_TRUE(preview.startsWith(QLatin1String(c.preview))) << preview.toStdString();
+    EXPECT_TRUE(preview.contains(QStringLiteral("\rFlange radius: ")));
+    EXPECT_TRUE(reporter_.Contains(c.report)) << ::testing::PrintToString(reporter_.Texts());
+    EXPECT_TRUE(reporter_.Contains(": tw 'x' is not a number")) << ::testing::PrintToString(reporter_.Texts());
+    const long long id = before.toLongLong();
+    const QString rows = QStringLiteral(
+        "SELECT ID - %1, NAME, WIDTH, HEIGHT, CODE, PROFILE_TYPE, THICKNESS_WEB, THICKNESS_FLANGE, BEAM_HEIGHT, "
+        "BEAM_WIDTH, WEB_RADIUS, FLANGE_RADIUS FROM BEAM_LAYOUT_DIMENSIONS WHERE ID > %1 ORDER BY ID").arg(id);
+    EXPECT_EQ(QueryRows(db_->Connection(), rows),
+              (std::vector<std::string>{"1|12000 x 0|12000|0|200UPN|U|8.5|11.5|200|75|11|6",
+                                        "2|1000 x 0|1000|0|HEA100|I|5|8|96|100|12|0.5",
+                                        "3|6000 x 0|6000|0|IPE 240|I|6.2|9.8|240|120|15|0.5"}));
+    // The table shows the new rows.
+    EXPECT_GE(d.ProfileLayouts().Locate(QStringLiteral("CODE"), QStringLiteral("IPE 240")), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ProfileImport,
+    ::testing::Values(
+        TImportCase{"Csv", "profiles_same_rows.csv", "", ",", "3 profiles added, 2 rows skipped.", "Code: Code\r"},
+        TImportCase{"UpperCaseCsv", "profiles_same_rows.csv", "PROFILES.CSV", ",", "3 profiles added, 2 rows skipped.\nline 1:",
+                    "Code: Code\r"},
+        TImportCase{"TxtSemicolon", "profiles_same_rows_semicolon.txt", "", ";", "3 profiles added, 2 rows skipped.",
+                    "Code: Code\r"},
+        TImportCase{"Xls", "profiles_same_rows.xls", "", ",", "3 profiles added, 1 row skipped.\nline 4:",
+                    "Code: 200UPN\rType: U\rLength: 12000\r"},
+        TImportCase{"Xlsx", "profiles_same_rows.xlsx", "", ",", "3 profiles added, 1 row skipped.\nline 4:",
+                    "Code: 200UPN\rType: U\rLength: 12000\r"}),
+    [](const ::testing::TestParamInfo<TImportCase>& i) { return std::string(i.param.name); });
+
+TEST_F(SettingsDialogTest, ProfileImportEndsWithoutRowsOnCancelOrABrokenWorkbook)
+{
+    const QString count = QStringLiteral("SELECT COUNT(*) FROM BEAM_LAYOUT_DIMENSIONS");
+    const QVariant before = QueryValue(db_->Connection(), count);
+    TfrmSettings& d = Open();
+    d.askImportColumns = [](TfrmImportParameters&) { return true; };
+    QString file = QStringLiteral(VLT_FIXTURES_DIR "/profiles/profiles_same_rows.csv");
+    d.askImportFile = [&] { return file; };
+    bool asked = false;
+    d.confirmImportFormat = [&](const QString&) {
+        asked = true;
+        return false;
+    };
+    QTest::mouseClick(d.Bt("btnImportProfiles"), Qt::LeftButton);
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(QueryValue(db_->Connection(), count), before);
+    EXPECT_TRUE(reporter_.Texts().empty()) << ::testing::PrintToString(reporter_.Texts());
+
+    file = QStringLiteral(VLT_FIXTURES_DIR "/profiles/profiles_broken.xlsx");
+    asked = false;
+    QTest::mouseClick(d.Bt("btnImportProfiles"), Qt::LeftButton);
+    EXPECT_FALSE(asked);
+    EXPECT_TRUE(reporter_.Contains("Error while loading excel file, try to \"Save as .csv\"!"));
+    EXPECT_EQ(QueryValue(db_->Connection(), count), before);
+
+    // Cancelling the file dialog adds nothing and says nothing.
+    reporter_.Clear();
+    file.clear();
+    QTest::mouseClick(d.Bt("btnImportProfiles"), Qt::LeftButton);
+    EXPECT_TRUE(reporter_.Texts().empty());
 }
 
 } // namespace
