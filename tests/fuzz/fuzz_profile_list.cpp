@@ -4,7 +4,8 @@
 // defaults filled and line numbers that rise.
 //
 // The xls reader is FreeXL's: its workbook parser (Debian 12's 1.0.6) overruns a stack
-// buffer in its text conversion on some malformed files (tests/fuzz/findings/), so the
+// buffer in its text conversion, and leaks on an error path, on some malformed files (a
+// FUZZ_XLS=1 run finds them within seconds), so the
 // fuzz run gives xls inputs to FreeXL only when built with VLT_FUZZ_XLS; otherwise they go
 // to the xlsx reader. The replay of the well-formed fixtures always includes it.
 #include "settings/ProfileListReader.h"
