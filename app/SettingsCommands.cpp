@@ -4,6 +4,7 @@
 #include "settings/dialogs/CuttingParameters.h"
 #include "settings/dialogs/SettingsDialog.h"
 #include "settings/dialogs/SettingsLogin.h"
+#include "settings/dialogs/TranslationEditor.h"
 
 #include <QPushButton>
 
@@ -18,4 +19,13 @@ TSettingsPeriphery::TSettingsPeriphery(TfrmNestingTable& window)
             w->show();
             w->raise();
         });
+    // A child of the settings dialog: it is opened from that modal dialog and must take input.
+    frmTranslationList =
+        new TfrmTranslationList(window.frmSettings->ConnectionParameters(), *window.reporter, window.frmSettings);
+    frmTranslationList->setWindowFlag(Qt::Window);
+    frmTranslationList->applyLanguage = [&window] {
+        window.frmSettings->ApplySettingsLanguage();
+        window.SetLanguage();
+    };
+    window.AddLanguageWindow(frmTranslationList);
 }

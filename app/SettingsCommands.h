@@ -6,9 +6,11 @@
 class TfrmNestingTable;
 class TfrmSettingsLogin;
 class TfrmCuttingParameters;
+class TfrmTranslationList;
 
 struct TSettingsPeriphery {
     explicit TSettingsPeriphery(TfrmNestingTable& window);
     TfrmSettingsLogin* frmSettingsLogin = nullptr;
     TfrmCuttingParameters* frmCuttingParameters = nullptr;
+    TfrmTranslationList* frmTranslationList = nullptr;
 };

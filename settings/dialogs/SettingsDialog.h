@@ -89,6 +89,8 @@ public:
     std::function<bool(const QString& preview)> confirmImportFormat;
 
     const TSettingsDialogValues& Values() const { return values_; }
+    // The parameters of the dialog's connection (for windows with a connection of their own).
+    const TDatabaseParameters& ConnectionParameters() const { return connection_.Parameters(); }
 
     // The session's settings mirror (not owned; null: none). The dialog fills it after every
     // load and save, after every change it stores at once, and before it calls one of the

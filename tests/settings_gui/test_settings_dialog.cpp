@@ -6,8 +6,11 @@
 #include "settings/dialogs/RadioGroup.h"
 #include "settings/dialogs/SettingsLogin.h"
 #include "settings/dialogs/SmallDialogs.h"
+#include "settings/dialogs/TranslationEditor.h"
+#include "settings/TranslationList.h"
 
 #include <QRadioButton>
+#include <QTableWidget>
 
 #include <QHeaderView>
 #include <QLayout>
@@ -1185,6 +1188,123 @@ TEST_F(SettingsDialogTest, ProfileImportEndsWithoutRowsOnCancelOrABrokenWorkbook
     file.clear();
     QTest::mouseClick(d.Bt("btnImportProfiles"), Qt::LeftButton);
     EXPECT_TRUE(reporter_.Texts().empty());
+}
+
+} // namespace
+
+namespace {
+
+class TranslationEditorTest : public SettingsDialogTest {
+protected:
+    void SetUp() override
+    {
+        SettingsDialogTest::SetUp();
+        ExecSql(db_->Connection(), QStringLiteral("UPDATE SETTINGS SET CURRENT_VALUE = 1 WHERE VALUE_NAME = 'LANGUAGE'"));
+        ExecSql(db_->Connection(), QStringLiteral("UPDATE LANGUAGE SET ITALIAN_TEXT = 'Impostazioni' WHERE CONTROL_ID = 140"));
+        ExecSql(db_->Connection(), QStringLiteral("UPDATE LANGUAGE SET ITALIAN_TEXT = ? WHERE CONTROL_ID = 154"),
+                {QStringLiteral("Riga uno\r\nRiga due")});
+        editor_ = std::make_unique<TfrmTranslationList>(db_->Connection().Parameters(), reporter_);
+        editor_->applyLanguage = [this] { ++applied_; };
+        editor_->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(editor_.get()));
+    }
+    void TearDown() override
+    {
+        editor_.reset();
+        SettingsDialogTest::TearDown();
+    }
+    int RowOf(int controlId) const
+    {
+        const QVariant id = QueryValue(db_->Connection(), QStringLiteral("SELECT ID FROM LANGUAGE WHERE CONTROL_ID = ?"),
+                                       {controlId});
+        const std::vector<std::string> ids = QueryRows(db_->Connection(), QStringLiteral("SELECT ID FROM LANGUAGE ORDER BY ID"));
+        for (size_t i = 0; i < ids.size(); ++i)
+            if (ids[i] == id.toString().toStdString())
+                return static_cast<int>(i);
+        return -1;
+    }
+    std::string Italian(int controlId) const
+    {
+        return QueryValue(db_->Connection(), QStringLiteral("SELECT ITALIAN_TEXT FROM LANGUAGE WHERE CONTROL_ID = ?"),
+                          {controlId}).toString().toStdString();
+    }
+    std::unique_ptr<TfrmTranslationList> editor_;
+    int applied_ = 0;
+};
+
+TEST_F(TranslationEditorTest, ShowsTheCurrentLanguageBesideEnglishAndSavesByTextNumber)
+{
+    TfrmTranslationList& e = *editor_;
+    EXPECT_EQ(e.LanguageText().toStdString(), "ITALIAN_TEXT");
+    const int settings = RowOf(140), login = RowOf(154);
+    ASSERT_GE(settings, 0);
+    EXPECT_EQ(e.strgTranslationList->item(settings, 0)->text().toStdString(), "Settings");
+    EXPECT_EQ(e.strgTranslationList->item(settings, 1)->text().toStdString(), "Impostazioni");
+    EXPECT_FALSE(e.strgTranslationList->item(settings, 0)->flags() & Qt::ItemIsEditable);
+    EXPECT_FALSE(e.btnSaveTranslation->isEnabled());
+
+    // A one-line text: the memo stays off; a text of two lines is edited in the memo.
+    e.strgTranslationList->setCurrentCell(settings, 1);
+    EXPECT_FALSE(e.memMultiLines->isEnabled());
+    e.strgTranslationList->setCurrentCell(login, 1);
+    EXPECT_TRUE(e.memMultiLines->isEnabled());
+    EXPECT_EQ(e.memMultiLines->toPlainText().toStdString(), "Riga uno\nRiga due");
+    e.memMultiLines->setPlainText(QStringLiteral("  Prima\nSeconda  \n"));
+    QTest::mouseClick(e.btnUpdateSelectedRow, Qt::LeftButton);
+    EXPECT_TRUE(e.btnSaveTranslation->isEnabled());
+    e.strgTranslationList->item(settings, 1)->setText(QStringLiteral("Impostazioni!"));
+    QTest::mouseClick(e.btnSaveTranslation, Qt::LeftButton);
+    EXPECT_TRUE(reporter_.Texts().empty()) << ::testing::PrintToString(reporter_.Texts());
+    EXPECT_EQ(Italian(140), "Impostazioni!");
+    EXPECT_EQ(Italian(154), "Prima\r\nSeconda");
+    EXPECT_EQ(applied_, 1);
+    EXPECT_FALSE(e.isVisible());
+}
+
+TEST_F(TranslationEditorTest, ExportCancelledWritesNothingAndAnExportImportsBack)
+{
+    TfrmTranslationList& e = *editor_;
+    QString proposed;
+    e.askExportFile = [&](const QString& p) {
+        proposed = p;
+        return QString();
+    };
+    const QString before = QDir::current().absolutePath();
+    QTest::mouseClick(e.btnExportTranslationList, Qt::LeftButton);
+    EXPECT_TRUE(proposed.endsWith(QStringLiteral("/Veltrop-ITALIAN-TRANSL"))) << proposed.toStdString();
+    EXPECT_FALSE(QFile::exists(proposed + QStringLiteral(".txt")));
+    EXPECT_FALSE(QFile::exists(QStringLiteral("Veltrop-ITALIAN-TRANSL.txt")));
+    EXPECT_TRUE(e.isVisible());
+
+    const QString chosen = dir_.filePath(QStringLiteral("list.txt.bak"));
+    e.askExportFile = [&](const QString&) { return chosen; };
+    QTest::mouseClick(e.btnExportTranslationList, Qt::LeftButton);
+    const QString written = dir_.filePath(QStringLiteral("list.bak.txt"));
+    QFile f(written);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    EXPECT_TRUE(bytes.startsWith("\xFF\xFE"));
+    const std::vector<TTranslationRecord> records = ParseTranslationImport(bytes);
+    EXPECT_NE(std::find(records.begin(), records.end(), TTranslationRecord{154, QStringLiteral("Riga uno\r\nRiga due")}),
+              records.end());
+    EXPECT_EQ(records.size(), static_cast<size_t>(e.strgTranslationList->rowCount()));
+
+    // Change the database, then import the exported file: the texts come back.
+    ExecSql(db_->Connection(), QStringLiteral("UPDATE LANGUAGE SET ITALIAN_TEXT = 'x' WHERE CONTROL_ID IN (140, 154)"));
+    e.show();
+    e.askImportFile = [&] { return written; };
+    QTest::mouseClick(e.btnImportTranslation, Qt::LeftButton);
+    EXPECT_TRUE(reporter_.Texts().empty()) << ::testing::PrintToString(reporter_.Texts());
+    EXPECT_EQ(Italian(140), "Impostazioni");
+    EXPECT_EQ(Italian(154), "Riga uno\r\nRiga due");
+    EXPECT_EQ(applied_, 1);
+    EXPECT_TRUE(e.isVisible()) << "shown again with the new texts";
+    EXPECT_EQ(e.strgTranslationList->item(RowOf(140), 1)->text().toStdString(), "Impostazioni");
+
+    // A cancelled import does nothing.
+    e.askImportFile = [] { return QString(); };
+    QTest::mouseClick(e.btnImportTranslation, Qt::LeftButton);
+    EXPECT_EQ(applied_, 1);
 }
 
 } // namespace
