@@ -160,26 +160,42 @@ void TfrmTranslationList::btnUpdateSelectedRowClick()
     btnSaveTranslation->setEnabled(true);
 }
 
-void TfrmTranslationList::btnSaveTranslationClick()
+std::vector<TTranslationRecord> TfrmTranslationList::GridRecords() const
+{
+    std::vector<TTranslationRecord> records;
+    for (int row = 0; row < strgTranslationList->rowCount() && row < static_cast<int>(controlIds_.size()); ++row) {
+        const QTableWidgetItem* item = strgTranslationList->item(row, 1);
+        records.push_back({controlIds_[static_cast<size_t>(row)], item ? item->text() : QString()});
+    }
+    return records;
+}
+
+bool TfrmTranslationList::WriteTranslations(const std::vector<TTranslationRecord>& records, const char* failure)
 {
     try {
         connection_->Open();
         TSettingsStore store(*connection_);
-        for (int row = 0; row < strgTranslationList->rowCount() && row < static_cast<int>(controlIds_.size()); ++row) {
-            const QString value = strgTranslationList->item(row, 1) ? strgTranslationList->item(row, 1)->text() : QString();
+        for (const TTranslationRecord& r : records) {
             try {
-                store.SetTranslation(controlIds_[static_cast<size_t>(row)], languageText_.toStdString(), value.toStdString());
+                store.SetTranslation(r.controlId, languageText_.toStdString(), r.text.toStdString());
             } catch (const std::exception&) {
-                reporter_.Message("Database change Error 1213:   " + value.toStdString());
+                reporter_.Message(failure + r.text.toStdString()); // the walk goes on
             }
         }
     } catch (const std::exception& e) {
         reporter_.Show(TMsgKind::Error, std::string(), e.what());
-        return;
+        return false;
     }
     btnSaveTranslation->setEnabled(false);
     if (applyLanguage)
         applyLanguage();
+    return true;
+}
+
+void TfrmTranslationList::btnSaveTranslationClick()
+{
+    if (!WriteTranslations(GridRecords(), "Database change Error 1213:   "))
+        return;
     memMultiLines->clear();
     memMultiLines->setEnabled(false);
     btnUpdateSelectedRow->setEnabled(false);
@@ -188,11 +204,7 @@ void TfrmTranslationList::btnSaveTranslationClick()
 
 void TfrmTranslationList::btnExportTranslationListClick()
 {
-    std::vector<TTranslationRecord> records;
-    for (int row = 0; row < strgTranslationList->rowCount() && row < static_cast<int>(controlIds_.size()); ++row) {
-        const QTableWidgetItem* item = strgTranslationList->item(row, 1);
-        records.push_back({controlIds_[static_cast<size_t>(row)], item ? item->text() : QString()});
-    }
+    const std::vector<TTranslationRecord> records = GridRecords();
     const QString chosen =
         askExportFile ? askExportFile(QDir::home().filePath(QStringLiteral("Veltrop-") + languageTranslation_)) : QString();
     if (chosen.isEmpty())
@@ -220,24 +232,9 @@ void TfrmTranslationList::btnImportTranslationClick()
                                                            f.errorString().toStdString());
         return;
     }
-    const std::vector<TTranslationRecord> records = ParseTranslationImport(f.read(16 << 20));
-    try {
-        connection_->Open();
-        TSettingsStore store(*connection_);
-        for (const TTranslationRecord& r : records) {
-            try {
-                store.SetTranslation(r.controlId, languageText_.toStdString(), r.text.toStdString());
-            } catch (const std::exception&) {
-                reporter_.Message("Database change Error 1448:   " + r.text.toStdString());
-            }
-        }
-    } catch (const std::exception& e) {
-        reporter_.Show(TMsgKind::Error, std::string(), e.what());
+    // Translation lists are small; 16 MiB is far beyond any real one.
+    if (!WriteTranslations(ParseTranslationImport(f.read(16 << 20)), "Database change Error 1448:   "))
         return;
-    }
-    btnSaveTranslation->setEnabled(false);
-    if (applyLanguage)
-        applyLanguage();
     close();
     show();
 }

@@ -5,6 +5,7 @@
 // their text number (CONTROL_ID), never by position. The window has its own connection
 // with the main connection's parameters. GUI thread only.
 #include "settings/DatabaseConnection.h"
+#include "settings/TranslationList.h"
 
 #include <QDialog>
 
@@ -54,6 +55,12 @@ protected:
 
 private:
     void SelectRow(int row);
+    // (CONTROL_ID, current-language text) of every grid row.
+    std::vector<TTranslationRecord> GridRecords() const;
+    // Writes the texts into the current language's column; a failing text is reported
+    // with `failure` and the rest still written. Then "Save translation" is disabled and
+    // the language applied again. False (reported) when the database cannot be reached.
+    bool WriteTranslations(const std::vector<TTranslationRecord>& records, const char* failure);
     std::unique_ptr<TDatabaseConnection> connection_; // SQLConnectTranslList
     TMessageReporter& reporter_;
     std::vector<int> controlIds_; // CONTROL_ID of each grid row
