@@ -5,6 +5,7 @@
 #include "settings/TranslationList.h"
 
 #include <QDir>
+#include <QEvent>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -49,8 +50,14 @@ TfrmTranslationList::TfrmTranslationList(const TDatabaseParameters& parameters, 
     strgTranslationList->horizontalHeader()->setStretchLastSection(true);
     strgTranslationList->setSelectionMode(QAbstractItemView::SingleSelection);
     v->addWidget(strgTranslationList, 3);
-    labEditMultilineField = new QLabel(QStringLiteral("<a href=\"#\">Edit multiline text</a>"), this);
+    // Plain text shown as a link: the language switch replaces the caption, and a rich-text
+    // label would drop its inner text object while the switch walks the window's children.
+    labEditMultilineField = new QLabel(QStringLiteral("Edit multiline text"), this);
     labEditMultilineField->setObjectName(QStringLiteral("labEditMultilineField"));
+    labEditMultilineField->setTextFormat(Qt::PlainText);
+    labEditMultilineField->setStyleSheet(QStringLiteral("color: #0645ad; text-decoration: underline;"));
+    labEditMultilineField->setCursor(Qt::PointingHandCursor);
+    labEditMultilineField->installEventFilter(this);
     labEditMultilineField->setProperty("Tag", 176);
     v->addWidget(labEditMultilineField);
     memMultiLines = new QPlainTextEdit(this);
@@ -75,7 +82,6 @@ TfrmTranslationList::TfrmTranslationList(const TDatabaseParameters& parameters, 
         if (!filling_ && column == 1)
             btnSaveTranslation->setEnabled(true);
     });
-    connect(labEditMultilineField, &QLabel::linkActivated, this, [this] { memMultiLines->setFocus(); });
     connect(btnUpdateSelectedRow, &QPushButton::clicked, this, [this] { btnUpdateSelectedRowClick(); });
     connect(btnSaveTranslation, &QPushButton::clicked, this, [this] { btnSaveTranslationClick(); });
     connect(btnExportTranslationList, &QPushButton::clicked, this, [this] { btnExportTranslationListClick(); });
@@ -90,6 +96,13 @@ TfrmTranslationList::TfrmTranslationList(const TDatabaseParameters& parameters, 
 }
 
 TfrmTranslationList::~TfrmTranslationList() = default;
+
+bool TfrmTranslationList::eventFilter(QObject* o, QEvent* e)
+{
+    if (o == labEditMultilineField && e->type() == QEvent::MouseButtonRelease)
+        memMultiLines->setFocus();
+    return QDialog::eventFilter(o, e);
+}
 
 void TfrmTranslationList::showEvent(QShowEvent* e)
 {
