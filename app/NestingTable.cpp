@@ -3,7 +3,9 @@
 #include "app/LanguageApply.h"
 #include "app/ImportDialogsQt.h"
 #include "app/MainView.h"
+#include "app/SettingsCommands.h"
 #include "app/SettingsHost.h"
+#include "settings/dialogs/SettingsLogin.h"
 #include "app/PartToolsActions.h"
 #include "app/core/UpdateCheck.h"
 #include "canvas/AreaReport.h"
@@ -864,7 +866,8 @@ void TfrmNestingTable::tbtnSettingsClick()
     }
     const double previousItemsDistance = itemsDistance;
     frmSettings->LoadSettings();
-    frmSettings->exec();
+    if (PassSettingsLogin(*frmSettings, *settingsPeriphery->frmSettingsLogin))
+        frmSettings->exec();
     // The settings the session mirrors are read back whatever the dialog's answer.
     readSettingsMirror(true);
     settingsReadBackParts(previousItemsDistance);
@@ -884,6 +887,7 @@ void TfrmNestingTable::createSettingsDialog()
     frmSettings->setObjectName(QStringLiteral("frmSettings"));
     frmSettings->SetSettingsMirror(&settings_);
     AddLanguageWindow(frmSettings);
+    settingsPeriphery = std::make_unique<TSettingsPeriphery>(*this);
 }
 
 void TfrmNestingTable::tbtnSelectClick()

@@ -51,6 +51,7 @@ class QWheelEvent;
 class TMainWindowSettingsHost;
 class TQtMessageReporter;
 class TfrmSettings;
+struct TSettingsPeriphery;
 class TfrmUtilisationReport;
 class TfrmGapLength;
 class TfrmUtilisationCalculation;
@@ -126,6 +127,8 @@ public:
 
     // The settings dialog, created once after the window (null without a database).
     TfrmSettings* frmSettings = nullptr;
+    // The login prompt and the other settings windows (app/SettingsCommands.h).
+    std::unique_ptr<TSettingsPeriphery> settingsPeriphery;
     // The small windows and the part tools' commands (app/PartToolsActions.h).
     std::unique_ptr<TPartTools> partTools;
 
