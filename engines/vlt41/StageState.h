@@ -41,6 +41,45 @@ struct TStarDecrement {
     double current = 6.0;
 };
 
+// The stage control (stages, phases, result) keeps its own values in a struct of its own
+// or at the end of TStage41State; the step values are the step's.
+//
+// The values one step of a stage (PlaceOnePart, StageStep.h) keeps from step to step.
+// Owned by the step except where a line says the stage control sets it.
+struct TStageStepState {
+    // Working values of the run (set by the run's entry; the step may change them for the
+    // rest of the run: small sheets and parts of many points use the full sheet width).
+    double widthDivisor = 2.0;
+    int roundCount = 3;                    // J: rounds of a tried part, carried over when no rule sets it
+    int extraStages = 0;                   // stage control: extra stages granted in this round
+    bool alternating = false;              // stage control: the alternating flag of the candidate field
+    double smallestExtent = 100000.0;      // stage preparation: least box side over the order
+    int orderRepeatCount = 0;              // stage preparation: repeat count of the order
+    bool irregularSheetPoints = false;     // the parameter copy holds an irregular sheet outline
+
+    // The part committed last.
+    int previousPointCount = 0;            // points of its outer kerf contour
+    double previousWidth = 0.0;
+    double previousHeight = 0.0;
+    TRectPoints previousBox{{-1.0, -1.0}, {-1.0, -1.0}, {-1.0, -1.0}, {-1.0, -1.0}};
+
+    // Failures.
+    double lastFailedArea = 0.0;
+    double lastTriedWidth = 0.0;
+    double lastTriedHeight = 0.0;
+    bool failedFlag = false;
+    std::vector<double> failedAreas;       // stage control empties it at every stage start
+    std::vector<int> allPartsFailures = std::vector<int>(MAX_PARTS, 0);   // per part, all-parts mode
+
+    // Counters (the stage control reads and resets them; the big-part count is
+    // TStage41State::bigPartCount).
+    int stageSteps = 0;                    // steps of this stage
+    int stepsWithoutCommit = 0;            // consecutive steps that committed nothing
+
+    // Stop seen by a step: the step loop ends after the step's commit.
+    bool stopSeen = false;
+};
+
 struct TStage41State {
     // Part statistics of the run (once per run).
     TPartSizeStatistics sizes;
@@ -85,6 +124,9 @@ struct TStage41State {
     int cornerTestCount = 0;
     int starPartsSeen = 0;                 // the increments of the session's allStarPartsCount
     TPendingPlacement pendingPlacement;
+
+    // The values a step keeps from step to step.
+    TStageStepState step;
 
     // Buffers.
     TFieldWorkspace field;
