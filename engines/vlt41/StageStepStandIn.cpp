@@ -30,9 +30,21 @@ void MoveBy(EngineRunState& run, int i, double dx, double dy)
     ShiftPart(L.kerf, L.kerfCentres, i, dx, dy);
 }
 
-} // namespace
+// The stage overlap test does not see a copy of a part with its centre in a hole lying
+// exactly on that part; the stand-in never puts two parts on one corner.
+bool SameCornerAsNested(const EngineRunState& run, int part)
+{
+    const TEngineLayout& L = *run.layout;
+    const TRectPoints b = Box(L.kerf, part);
+    for (int32_t j : L.nestedList)
+        if (j != part && OuterContour(L.kerf, j)) {
+            const TRectPoints o = Box(L.kerf, j);
+            if (std::fabs(o.BottomLeft.X - b.BottomLeft.X) < 1e-6 && std::fabs(o.BottomLeft.Y - b.BottomLeft.Y) < 1e-6)
+                return true;
+        }
+    return false;
+}
 
-namespace {
 
 // Tries the part at every candidate position; true when it fits at one. A stop ends the
 // search with the part parked.
@@ -52,6 +64,13 @@ bool TryPart(EngineRunState& run, int part, TStepOutcome& out)
         points.push_back({b.BottomLeft.X, b.TopRight.Y + gap});
         points.push_back({b.TopRight.X + gap, edge});
         points.push_back({edge, b.TopRight.Y + gap});
+        const TPartContours& contours = L.kerf[static_cast<size_t>(j)];
+        for (size_t k = 1; k < contours.size(); ++k)
+            if (contours[k] && contours[k]->Count() > 2) {
+                TRectPoints hole{};
+                ContourRect(L.kerf, j, static_cast<int>(k), hole);
+                points.push_back({hole.BottomLeft.X + gap, hole.BottomLeft.Y + gap});
+            }
     }
     std::stable_sort(points.begin(), points.end(),
                      [](const TTocka& a, const TTocka& b) { return a.X < b.X || (a.X == b.X && a.Y < b.Y); });
@@ -63,7 +82,7 @@ bool TryPart(EngineRunState& run, int part, TStepOutcome& out)
         }
         const TRectPoints b = Box(L.kerf, part);
         MoveBy(run, part, p.X - b.BottomLeft.X, p.Y - b.BottomLeft.Y);
-        if (PartFitsHere(run, part))
+        if (PartFitsHere(run, part) && !SameCornerAsNested(run, part))
             return true;
     }
     ParkPartOffSheet(run, part, false);
@@ -73,11 +92,15 @@ bool TryPart(EngineRunState& run, int part, TStepOutcome& out)
 
 } // namespace
 
-TStepOutcome PlaceOnePart(EngineRunState& run, TStage41State& /*st*/, const TStageContext& /*ctx*/,
+TStepOutcome PlaceOnePart(EngineRunState& run, TStage41State& st, const TStageContext& /*ctx*/,
                           TNestingSession* /*session*/)
 {
     TStepOutcome out;
     TEngineLayout& L = *run.layout;
+    if (run.savedWidth <= 1600.0) {
+        st.step.widthDivisor = 1.0;
+        run.workingWidth = run.savedWidth;
+    }
     for (int32_t part : run.nestOrder) {
         if (std::find(L.nestedList.begin(), L.nestedList.end(), part) != L.nestedList.end())
             continue;
