@@ -7,6 +7,7 @@
 #include "engines/core/RunStatistics.h"
 #include "engines/vlt41/CandidateField.h"
 #include "engines/vlt41/FreeRegions.h"
+#include "engines/vlt41/MatrixCandidates.h"
 
 #include <cstdint>
 #include <vector>
@@ -50,12 +51,13 @@ struct TStageStepState {
     // Working values of the run (set by the run's entry; the step may change them for the
     // rest of the run: small sheets and parts of many points use the full sheet width).
     double widthDivisor = 2.0;
-    int roundCount = 3;                    // J: rounds of a tried part, carried over when no rule sets it
+    int roundCount = 3;                    // J: the base below plus the extra stages of this round
+    int roundCountBase = 3;                // J before the extra stages (kept when no rule of a step sets it)
     int extraStages = 0;                   // stage control: extra stages granted in this round
     bool alternating = false;              // stage control: the alternating flag of the candidate field
     double smallestExtent = 100000.0;      // stage preparation: least box side over the order
     int orderRepeatCount = 0;              // stage preparation: repeat count of the order
-    bool irregularSheetPoints = false;     // the parameter copy holds an irregular sheet outline
+    double meanBoxArea = 0.0;              // stage preparation: mean box area of the order (fill pass)
 
     // The part committed last.
     int previousPointCount = 0;            // points of its outer kerf contour
@@ -130,6 +132,7 @@ struct TStage41State {
 
     // Buffers.
     TFieldWorkspace field;
+    TMatrixWorkspace matrix;
     TFreeRegionWorkspace free;
     TockePatternsLayouts outline;
     TockePatternsLayouts vertexPoints;

@@ -55,11 +55,12 @@ void ParkPartOffSheet(EngineRunState& run, int part, bool deep);
 // angle of 0 and for an unknown one.
 double RotationStepFor(const EngineRunState& run, const TStage41State& st, int part);
 
-// The number of turns after which a candidate is left: round(360 / step) - 1 + 1 tests,
-// i.e. round(360 / step) with halves to even (1, 4, 2, 16, 180 for the rows).
+// The number of turns after which a candidate is left: round(360 / step), halves to even
+// (1, 4, 2, 16, 180 for the rows); at least 1.
 int TurnsPerCandidate(double stepDegrees);
 
-// Round count J of a tried part (first rule that applies; the caller's J is kept when none
-// does), plus the extra stages granted in this round. May switch to all-parts mode and
-// the full working width for parts of many points.
-int RoundCountFor(EngineRunState& run, TStage41State& st, int previousJ);
+// Round count J of a tried part: the base J of the first processor rule that applies (the
+// base is kept when none does), then the point-count, drawing and irregular-sheet rules,
+// plus the extra stages granted in this round, counted once. Written to st.step.roundCount.
+// Parts of many points switch the run to all-parts mode and the full sheet width.
+int RoundCountFor(EngineRunState& run, TStage41State& st);

@@ -1,0 +1,379 @@
+// One step of the stage nesting of engines 4 and 1 on small stages built in code. Every
+// layout a step leaves is checked by the GEOS layout checker (written apart from the
+// engine): no part overlaps another or leaves the sheet, and every part not nested lies
+// parked off the sheet.
+#include "LayoutChecker.h"
+#include "Stage41Fixture.h"
+
+#include "engines/core/CorePrimitives.h"
+#include "engines/core/PartClassification.h"
+#include "engines/vlt41/StageStep.h"
+#include "model/NestingSession.h"
+
+#include <functional>
+
+using namespace stage41test;
+
+namespace {
+
+// Contours as the system stores them: closed, the first point repeated at the end.
+std::vector<TTocka> Closed(std::vector<TTocka> points)
+{
+    points.push_back(points.front());
+    return points;
+}
+
+TPartContours Part(const std::vector<TTocka>& outer, const std::vector<std::vector<TTocka>>& holes = {})
+{
+    std::vector<std::vector<TTocka>> closedHoles;
+    for (const auto& h : holes)
+        closedHoles.push_back(Closed(h));
+    return PartOf(Closed(outer), closedHoles);
+}
+
+// A stage ready for its steps: every part classified and parked, the order by box area
+// (largest first), no part small, a fast processor (so the candidate field is used).
+struct StepStage : Stage {
+    StepStage(const PartsContoursList& parts, double W, double H) : Stage(parts, W, H)
+    {
+        run.cpuSpeedMHz = 3000;
+        run.turbo = false;
+        run.input.rotationStep = 90.0;
+        run.input.allItemsPointsCount = 100;
+        ctx.sizeThreshold = 0.0;
+        const int n = static_cast<int>(parts.size());
+        std::vector<std::pair<double, int>> byArea;
+        for (int i = 0; i < n; ++i) {
+            ClassifyPart(L(), run.input, i);
+            TRectPoints b{};
+            PartBoundingBox(L().kerf, i, b);
+            Rec(i).area = std::fabs(ContourArea(OuterContour(L().kerf, i)));
+            Rec(i).bboxWidth = RectWidth(b);
+            Rec(i).bboxHeight = RectHeight(b);
+            byArea.push_back({-RectArea(b), i});
+            ParkPartOffSheet(run, i, false);
+        }
+        std::stable_sort(byArea.begin(), byArea.end());
+        for (const auto& [a, i] : byArea)
+            run.nestOrder.push_back(i);
+        st.sizes.smallParts.assign(static_cast<size_t>(n), false);
+        st.kerfPointCount = 4 * n;
+        st.step.widthDivisor = 1.0;
+    }
+
+    TStepOutcome Step(TNestingSession* session = nullptr) { return PlaceOnePart(run, st, ctx, session); }
+
+    // Steps until one commits nothing or the stop is seen (at most one per part, as the
+    // stage control bounds them).
+    int Steps(TNestingSession* session = nullptr)
+    {
+        int committed = 0;
+        for (size_t k = 0; k < run.nestOrder.size(); ++k) {
+            const TStepOutcome o = Step(session);
+            if (!o.committed || o.stopped)
+                break;
+            ++committed;
+        }
+        return committed;
+    }
+
+    TRectPoints Box(int i) { TRectPoints b{}; PartBoundingBox(L().original, i, b); return b; }
+
+    // The checker's view: no overlap, nothing outside, and exactly the nested parts placed.
+    void ExpectSoundLayout(const std::string& where)
+    {
+        for (const PartsContoursList* set : {&L().original, &L().kerf}) {
+            const TLayoutCheck c = CheckLayout(LayoutOfPartSet(*set, run.input.sheetWidth, run.input.sheetHeight));
+            EXPECT_TRUE(c.overlaps.empty()) << where << ": " << c.overlaps.size() << " overlaps, first "
+                                            << (c.overlaps.empty() ? 0 : c.overlaps[0].first) << "/"
+                                            << (c.overlaps.empty() ? 0 : c.overlaps[0].second);
+            EXPECT_TRUE(c.outside.empty()) << where << ": " << c.outside.size() << " outside";
+        }
+        for (int i = 0; i < static_cast<int>(L().original.size()); ++i) {
+            const bool nested = IndexInList(L().nestedList, i);
+            EXPECT_EQ(!nested, LiesParked(OuterContour(L().original, i)->Points())) << where << ": part " << i;
+        }
+    }
+};
+
+PartsContoursList Rects(std::initializer_list<std::pair<double, double>> sizes)
+{
+    PartsContoursList set;
+    double x = 0;
+    for (const auto& [w, h] : sizes) {
+        set.push_back(Part(Rect(x, 0, x + w, h)));
+        x += w + 10;
+    }
+    return set;
+}
+
+// A session that sees every progress picture; the test decides what happens then.
+struct WatchingSession : TNestingSession {
+    std::function<void(const TEngineProgressSnapshot&)> onPicture;
+    void EngineRepaintRequest(std::shared_ptr<const TEngineProgressSnapshot> s) override
+    {
+        if (onPicture && s)
+            onPicture(*s);
+    }
+};
+
+// ---------------------------------------------------------------- first part
+
+struct FirstPartCase {
+    const char* name;
+    double rotation;   // NestingProcessRotationAngle
+    PartsContoursList parts;
+    double W, H;
+    int expectedPart;
+};
+
+class FirstPart : public ::testing::TestWithParam<FirstPartCase> {};
+
+TEST_P(FirstPart, CommitsTheFirstPartOfTheOrderInTheLowerLeftCorner)
+{
+    const FirstPartCase& c = GetParam();
+    StepStage s(c.parts, c.W, c.H);
+    s.run.input.rotationStep = c.rotation;
+    ASSERT_EQ(s.run.nestOrder.front(), c.expectedPart);
+    const TStepOutcome o = s.Step();
+    EXPECT_TRUE(o.committed);
+    EXPECT_EQ(o.firstPart, c.expectedPart);
+    ASSERT_FALSE(s.L().nestedList.empty());
+    EXPECT_EQ(s.L().nestedList.front(), c.expectedPart);
+    EXPECT_FALSE(s.run.partFlags[static_cast<size_t>(c.expectedPart)]);
+    // The slides carry the part into the corner: within one gap of both sheet edges.
+    const TRectPoints b = s.Box(c.expectedPart);
+    EXPECT_GE(b.BottomLeft.X, 0.0);
+    EXPECT_GE(b.BottomLeft.Y, 0.0);
+    EXPECT_LE(b.BottomLeft.X, s.run.gap + 1e-6);
+    EXPECT_LE(b.BottomLeft.Y, s.run.gap + 1e-6);
+    EXPECT_GT(o.utilisation, 0.0);
+    s.ExpectSoundLayout(c.name);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    StageStep, FirstPart,
+    ::testing::Values(FirstPartCase{"quarter_turns", 90.0, Rects({{200, 100}, {400, 300}, {100, 100}}), 1000, 1000, 1},
+                      FirstPartCase{"no_turns", 0.0, Rects({{200, 100}, {400, 300}, {100, 100}}), 1000, 1000, 1},
+                      FirstPartCase{"half_turns_wide_sheet", 180.0, Rects({{300, 200}, {150, 120}}), 3000, 1500, 0},
+                      FirstPartCase{"fine_turns_l_shape", 45.0,
+                                    PartsContoursList{Part({{0, 0}, {300, 0}, {300, 100}, {100, 100}, {100, 300}, {0, 300}}),
+                                                      Part(Rect(0, 0, 80, 60))},
+                                    1200, 800, 0}),
+    [](const ::testing::TestParamInfo<FirstPartCase>& i) { return std::string(i.param.name); });
+
+// ---------------------------------------------------------------- whole stages
+
+struct StageCase {
+    const char* name;
+    double rotation;
+    PartsContoursList parts;
+    double W, H;
+    int atLeastNested;
+};
+
+class StageSteps : public ::testing::TestWithParam<StageCase> {};
+
+TEST_P(StageSteps, EveryStepLeavesASoundLayout)
+{
+    const StageCase& c = GetParam();
+    StepStage s(c.parts, c.W, c.H);
+    s.run.input.rotationStep = c.rotation;
+    for (size_t k = 0; k < s.run.nestOrder.size(); ++k) {
+        const size_t before = s.L().nestedList.size();
+        const TStepOutcome o = s.Step();
+        s.ExpectSoundLayout(std::string(c.name) + " step " + std::to_string(k));
+        EXPECT_EQ(o.committed, s.L().nestedList.size() > before);
+        if (!o.committed)
+            break;
+    }
+    EXPECT_GE(static_cast<int>(s.L().nestedList.size()), c.atLeastNested);
+}
+
+PartsContoursList ShopMix()
+{
+    return PartsContoursList{
+        Part(Rect(0, 0, 400, 250)),
+        Part(Rect(0, 0, 300, 300), {Rect(50, 50, 250, 250)}),   // a frame with a large hole
+        Part({{0, 0}, {250, 0}, {250, 80}, {80, 80}, {80, 250}, {0, 250}}),
+        Part({{0, 0}, {200, 0}, {100, 160}}),
+        Part(Rect(0, 0, 120, 90)),
+        Part(Rect(0, 0, 90, 90)),
+        Part(Rect(0, 0, 60, 140)),
+    };
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    StageStep, StageSteps,
+    ::testing::Values(StageCase{"rectangles", 90.0, Rects({{300, 200}, {250, 200}, {200, 150}, {150, 150}, {100, 80}}),
+                                1000, 600, 5},
+                      StageCase{"shop_mix", 90.0, ShopMix(), 1200, 700, 5},
+                      StageCase{"shop_mix_no_turns", 0.0, ShopMix(), 1200, 700, 4}),
+    [](const ::testing::TestParamInfo<StageCase>& i) { return std::string(i.param.name); });
+
+// ---------------------------------------------------------------- a part that fits nowhere
+
+TEST(StageStep, APartThatFitsNowhereIsParkedAndTheOthersStillNest)
+{
+    // Part 0 is wider than the sheet: it is first in the order and fails at every candidate.
+    StepStage s(Rects({{1200, 100}, {300, 200}, {200, 200}}), 1000, 800);
+    ASSERT_EQ(s.run.nestOrder.front(), 0);
+    const TStepOutcome o = s.Step();
+    EXPECT_GE(o.failed, 1);
+    EXPECT_FALSE(IndexInList(s.L().nestedList, 0));
+    EXPECT_TRUE(o.committed);
+    EXPECT_EQ(s.st.step.lastFailedArea, 1200.0 * 100.0);
+    s.ExpectSoundLayout("first step");
+    s.Steps();
+    EXPECT_EQ(s.L().nestedList.size(), 2u);
+    s.ExpectSoundLayout("stage");
+}
+
+// ---------------------------------------------------------------- stop
+
+TEST(StageStep, AStopDuringATrialParksThePartAndEndsTheStep)
+{
+    // Part 0 nests in the first step; part 1 (600 x 600) fits nowhere beside it. The stop
+    // comes while part 1 lies on the sheet at a candidate that it does not fit.
+    StepStage s(Rects({{500, 500}, {600, 600}}), 1000, 1000);
+    s.run.nestOrder = {0, 1};
+    ASSERT_TRUE(s.Step().committed);
+    WatchingSession session;
+    s.run.drawProgress = true;
+    bool sawPartOnSheet = false;
+    session.onPicture = [&](const TEngineProgressSnapshot&) {
+        if (!LiesParked(OuterContour(s.L().original, 1)->Points())) {
+            sawPartOnSheet = true;
+            s.stop = true;
+        }
+    };
+    const TStepOutcome o = s.Step(&session);
+    EXPECT_TRUE(sawPartOnSheet);
+    EXPECT_TRUE(o.stopped);
+    EXPECT_TRUE(s.st.step.stopSeen);
+    EXPECT_FALSE(o.committed);
+    EXPECT_FALSE(IndexInList(s.L().nestedList, 1));
+    EXPECT_TRUE(LiesParked(OuterContour(s.L().original, 1)->Points()));
+    EXPECT_TRUE(LiesParked(OuterContour(s.L().kerf, 1)->Points()));
+    s.ExpectSoundLayout("stopped step");
+}
+
+TEST(StageStep, AStopBeforeTheStepTriesNothing)
+{
+    StepStage s(Rects({{300, 200}, {200, 100}}), 1000, 800);
+    s.stop = true;
+    const TStepOutcome o = s.Step();
+    EXPECT_TRUE(o.stopped);
+    EXPECT_FALSE(o.committed);
+    EXPECT_EQ(o.tried, 0);
+    s.ExpectSoundLayout("stopped at once");
+}
+
+// ---------------------------------------------------------------- region restart
+
+TEST(StageStep, TheRegionCheckRestartsTheScanAtMostOncePerRegionPart)
+{
+    // Part 0 nests at the left. The run's region list names a region that lies on part 0,
+    // so the small part 1 chosen for it is placed outside it, right of the region: the
+    // check moves it off and restarts the scan; the restarts stay within the order's
+    // length and the step ends with a sound layout.
+    StepStage s(Rects({{400, 1000}, {100, 100}, {90, 90}}), 1000, 1000);
+    s.run.nestOrder = {0, 1, 2};
+    ASSERT_TRUE(s.Step().committed);
+    s.st.allPartsMode = true;
+    s.st.sizes.manySmallParts = true;
+    s.st.sizes.smallParts = {false, true, true};
+    s.st.bigPartCount = 3;
+    s.st.previousPartArea = 400.0 * 1000.0;
+    const TockePatternsLayouts region{{100, 100}, {300, 100}, {300, 300}, {100, 300}, {100, 100}};
+    s.st.regions = {region};
+    // The region list is the one the step itself keeps measuring; a fixed one stands for a
+    // stale measure here.
+    const TStepOutcome o = s.Step();
+    EXPECT_LE(o.regionRestarts, static_cast<int>(s.run.nestOrder.size()));
+    s.ExpectSoundLayout("region step");
+}
+
+// ---------------------------------------------------------------- small rules
+
+struct TurnCase {
+    const char* name;
+    double step;
+    int turns;
+};
+
+class TurnsPerCandidateTest : public ::testing::TestWithParam<TurnCase> {};
+
+TEST_P(TurnsPerCandidateTest, MatchesTheRotationRow)
+{
+    EXPECT_EQ(TurnsPerCandidate(GetParam().step), GetParam().turns);
+}
+
+INSTANTIATE_TEST_SUITE_P(StageStep, TurnsPerCandidateTest,
+                         ::testing::Values(TurnCase{"none", 360.0000005, 1}, TurnCase{"quarter", 90.0000005, 4},
+                                           TurnCase{"half", 180.0000005, 2}, TurnCase{"fine", 22.5000005, 16},
+                                           TurnCase{"star", 2.0000005, 180}, TurnCase{"zero", 0.0, 1},
+                                           TurnCase{"nan", std::nan(""), 1}),
+                         [](const ::testing::TestParamInfo<TurnCase>& i) { return std::string(i.param.name); });
+
+struct RoundCase {
+    const char* name;
+    int cpu;
+    bool turbo;
+    int kerfPoints;
+    bool allParts;
+    bool draw;
+    bool irregular;
+    int extra;
+    int expected;
+    bool expectAllParts;
+};
+
+class RoundCount : public ::testing::TestWithParam<RoundCase> {};
+
+TEST_P(RoundCount, FirstRuleThatAppliesPlusTheExtraStagesOnce)
+{
+    const RoundCase& c = GetParam();
+    StepStage s(Rects({{100, 100}}), 3000, 1500);
+    s.run.cpuSpeedMHz = c.cpu;
+    s.run.turbo = c.turbo;
+    s.st.kerfPointCount = c.kerfPoints;
+    s.st.allPartsMode = c.allParts;
+    s.run.drawProgress = c.draw;
+    if (c.irregular)
+        s.run.input.irregularSheet = {{0, 0}, {3000, 0}, {3000, 1500}, {0, 1500}};
+    s.st.step.extraStages = c.extra;
+    EXPECT_EQ(RoundCountFor(s.run, s.st), c.expected);
+    // A second tried part gets the same J: the extra stages are not added again.
+    EXPECT_EQ(RoundCountFor(s.run, s.st), c.expected);
+    EXPECT_EQ(s.st.allPartsMode, c.expectAllParts);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    StageStep, RoundCount,
+    ::testing::Values(RoundCase{"fast_turbo", 3000, true, 1000, false, false, false, 0, 7, false},
+                      RoundCase{"fast_turbo_many_points", 3000, true, 2000, false, false, false, 0, 3, false},
+                      RoundCase{"slow_turbo", 2000, true, 1000, false, false, false, 0, 3, false},
+                      RoundCase{"slow_all_parts", 2000, false, 1000, true, false, false, 0, 2, true},
+                      RoundCase{"slow_extra_stage", 2000, false, 1000, false, false, false, 1, 4, false},
+                      RoundCase{"very_many_points", 2000, false, 6000, false, false, false, 0, 1, true},
+                      RoundCase{"drawing", 3000, true, 1000, false, true, false, 0, 3, false},
+                      RoundCase{"irregular_sheet", 3000, true, 1000, false, false, true, 2, 3, false}),
+    [](const ::testing::TestParamInfo<RoundCase>& i) { return std::string(i.param.name); });
+
+TEST(StageStep, ParkingMovesBothSetsOffTheSheetTogether)
+{
+    StepStage s(Rects({{200, 100}}), 1000, 800);
+    for (bool deep : {false, true}) {
+        ParkPartOffSheet(s.run, 0, deep);
+        TRectPoints a{}, k{};
+        PartBoundingBox(s.L().original, 0, a);
+        PartBoundingBox(s.L().kerf, 0, k);
+        EXPECT_DOUBLE_EQ((a.BottomLeft.X + a.TopRight.X) / 2.0, -400.0);
+        EXPECT_DOUBLE_EQ((a.BottomLeft.Y + a.TopRight.Y) / 2.0, deep ? -200.0 : -150.0);
+        EXPECT_DOUBLE_EQ(k.BottomLeft.X, a.BottomLeft.X);
+        EXPECT_DOUBLE_EQ(k.BottomLeft.Y, a.BottomLeft.Y);
+    }
+}
+
+} // namespace
