@@ -286,9 +286,9 @@ void StageRunEntry(EngineRunState& run, TStage41State& st, TStageControl& contro
     run.workingHeight = in.sheetHeight;
     st.allPartsMode = false;
     st.step.roundCount = 3;
+    st.step.roundCountBase = 3;
     st.step.alternating = true;
     st.step.stopSeen = false;
-    st.step.irregularSheetPoints = !in.irregularSheet.empty();
     st.roundCounter = 0;
     st.attemptsBase = AttemptsBase(run.worker);
     st.star = StarDecrementFor(run.worker);
@@ -355,6 +355,7 @@ void PrepareStage(EngineRunState& run, TStage41State& st, TStageContext& ctx, TS
     const TOrderMeasures m = MeasureOrder(run, run.nestOrder);
     st.step.smallestExtent = m.smallestExtent;
     st.step.orderRepeatCount = m.repeatCount;
+    st.step.meanBoxArea = m.meanArea;
     run.sizeThreshold = m.meanArea * SizeThresholdFactor(run.worker);
     ctx.sizeThreshold = run.sizeThreshold;
     ctx.excludeSubitemsChoice = run.excludeSubitemsChoice;
@@ -404,6 +405,12 @@ void TakeBackStage(EngineRunState& run, TStageControl& control)
                 continue;
             ReplacePartContours(L.original, i, s.parts[static_cast<size_t>(i)]);
             ReplacePartContours(L.kerf, i, s.kerf[static_cast<size_t>(i)]);
+            // The overlap tests of later stages read the centre tables.
+            TTocka c;
+            if (Present(L.original, i))
+                PartCentre(L.original, L.originalCentres, i, c);
+            if (Present(L.kerf, i))
+                PartCentre(L.kerf, L.kerfCentres, i, c);
         }
         if (s.withTables && s.records) {
             run.partRotationAngles = s.rotationAngles;

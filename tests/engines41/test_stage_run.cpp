@@ -288,6 +288,24 @@ TEST(StageTakeBack, WithoutASnapshotOnlyTheKeptPartsStay)
     EXPECT_EQ(f.L().nestedList, (TDynIntArray{0}));
 }
 
+TEST(StageTakeBack, TheCentreTablesFollowTheTakenBackContours)
+{
+    // The overlap tests of later stages read both centre tables: after the take-back they
+    // must describe where the part lies again, not where the later stage had moved it.
+    StageRunFixture f({Rect(200, 100), Rect(200, 100)}, 3000, 1500);
+    f.Commit(0, 10, 10, 50, 50);
+    f.control.latestUtilisation = 50;
+    TakeStageSnapshot(*f.run, f.control, false);
+    ShiftPart(f.L().original, f.L().originalCentres, 0, 900, 400);
+    ShiftPart(f.L().kerf, f.L().kerfCentres, 0, 900, 400);
+    TakeBackStage(*f.run, f.control);
+    EXPECT_EQ(Box(f.L().kerf, 0).BottomLeft, (TTocka{10, 10}));
+    EXPECT_NEAR(f.L().kerfCentres[0].X, 110.0, 1e-9);
+    EXPECT_NEAR(f.L().kerfCentres[0].Y, 60.0, 1e-9);
+    EXPECT_NEAR(f.L().originalCentres[0].X, 110.0, 1e-9);
+    EXPECT_NEAR(f.L().originalCentres[0].Y, 60.0, 1e-9);
+}
+
 TEST(StagePhases, AStopEndsTheRunAfterItsPhaseWithTheCommittedParts)
 {
     StageRunFixture f({Rect(200, 100), Rect(200, 100), Rect(200, 100)}, 3000, 1500);
