@@ -20,6 +20,7 @@ struct TLayoutPart {
 struct TLayoutFloor {
     double utilisation = 0.0;   // least UsedLengthUtilisation of the tools, percent
     int placed = 0;             // least number of parts on the sheet
+    int inHoles = 0;            // least number of parts inside a hole of another part
 };
 
 struct TLayout {

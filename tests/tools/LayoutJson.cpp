@@ -295,13 +295,16 @@ bool ParseLayoutJson(const std::string& text, TLayout& out, std::string& error)
             TLayoutFloor floor;
             if (auto u = f->find("utilisation"); u != f->end() && u->second.Number())
                 floor.utilisation = *u->second.Number();
-            if (auto n = f->find("placed"); n != f->end() && n->second.Number()) {
+            for (const auto& [name, count] : {std::pair{"placed", &floor.placed}, std::pair{"in_holes", &floor.inHoles}}) {
+                auto n = f->find(name);
+                if (n == f->end() || !n->second.Number())
+                    continue;
                 const double v = *n->second.Number();
                 if (!(v >= 0.0 && v <= MAX_PARTS)) {
-                    error = "a placed floor is not a count of parts";
+                    error = std::string("the floor ") + name + " is not a count of parts";
                     return false;
                 }
-                floor.placed = static_cast<int>(v);
+                *count = static_cast<int>(v);
             }
             out.floors[engine] = floor;
         }
