@@ -231,6 +231,38 @@ const TEngineCase kFixtureCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, EngineInvariants, ::testing::ValuesIn(kFixtureCases), CaseName);
 
+// --- the choice of the best worker -----------------------------------------------------
+
+struct TChoiceCase {
+    const char* name;
+    std::vector<std::pair<double, int>> workers;   // utilisation, excluded parts
+    int chosen;                                    // index, -1: none
+};
+
+class BestWorkerChoice : public ::testing::TestWithParam<TChoiceCase> {};
+
+TEST_P(BestWorkerChoice, FollowsRunControl)
+{
+    int best = -1;
+    for (size_t w = 0; w < GetParam().workers.size(); ++w) {
+        const auto [u, x] = GetParam().workers[w];
+        const bool have = best >= 0;
+        const auto [bu, bx] = have ? GetParam().workers[static_cast<size_t>(best)] : std::pair<double, int>{0.0, 0};
+        if (BetterResult(u, x, bu, bx, have))
+            best = static_cast<int>(w);
+    }
+    EXPECT_EQ(best, GetParam().chosen);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BestWorkerChoice,
+    ::testing::Values(TChoiceCase{"EveryPartPlacedBeatsAHigherFigure", {{82.4, 0}, {0.0, 0}, {85.0, 2}}, 0},
+                      TChoiceCase{"EqualFiguresKeepTheEarlierWorker", {{80.0, 0}, {80.0, 0}}, 0},
+                      TChoiceCase{"AHigherFigureOfTheSameClassWins", {{70.0, 1}, {75.0, 3}}, 1},
+                      TChoiceCase{"ZeroIsNeverChosen", {{0.0, 0}, {0.0, 0}, {0.0, 0}}, -1},
+                      TChoiceCase{"ANotANumberIsNeverChosen", {{std::nan(""), 0}, {10.0, 4}}, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // --- the stop ---------------------------------------------------------------------------
 
 // A job that no engine finishes within half a second: 400 rectangles and discs of 40 to

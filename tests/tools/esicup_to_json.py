@@ -10,6 +10,8 @@ geometric middle of the two limits, and the file says so), with Y turned upwards
 sheet is the strip's width (the board's Y extent) high and about half the best-known
 length wide (the shortest solution length the XML states). An instance without a solution
 gets half its lower bound, the total part area over the strip's width, and is marked so.
+Where half the length is shorter than a part (turned by 90 degrees where that helps), the
+sheet is lengthened to that part plus 12 mm, and the file says so.
 vltnest then nests the set on as many such sheets as it needs (--sheets N).
 
 The instances are read from the paths given; nothing is fetched and no instance is stored
@@ -25,6 +27,7 @@ import sys
 import xml.etree.ElementTree as ET
 
 SMALLEST, LARGEST = 50.0, 800.0
+FIT_MARGIN = 12.0   # mm a sheet keeps beyond its largest part: vltnest's 6 mm gap and edges
 
 
 def local(tag):
@@ -113,9 +116,23 @@ def convert(path):
         # about a horizontal line), so the parts keep their true shape.
         outer = [[round(x * scale, 4), round((y_top - y) * scale, 4)] for x, y in pts]
         parts += [{"outer": outer} for _ in range(quantity)]
-    sheet = [round(best * scale / 2.0, 1), round(strip_width * scale, 1)]
+    # Half the length may be shorter than a part: the sheet is then lengthened so that every
+    # part fits it (turned by 90 degrees where that helps), with room for the gap and edge.
+    width_mm = strip_width * scale
+    length_mm = best * scale / 2.0
+    need = 0.0
+    for pts, _ in lot:
+        xs = [p[0] * scale for p in pts]
+        ys = [p[1] * scale for p in pts]
+        w, h = max(xs) - min(xs), max(ys) - min(ys)
+        need = max(need, min(w, h) if max(w, h) <= width_mm - FIT_MARGIN else w)
+    raised = need + FIT_MARGIN > length_mm
+    if raised:
+        length_mm = need + FIT_MARGIN
+    sheet = [round(length_mm, 1), round(width_mm, 1)]
     source = {"instance": name, "scale": scale, "best_length": best, "length_is_lower_bound": lower_bound,
-              "strip_width": strip_width, "scale_squeezed": squeezed, "part_area_mm2": total_area * scale * scale}
+              "strip_width": strip_width, "scale_squeezed": squeezed, "sheet_lengthened_to_fit": raised,
+              "part_area_mm2": total_area * scale * scale}
     return name, {"sheet": sheet, "parts": parts, "source": source}
 
 
@@ -136,9 +153,10 @@ def main(argv):
         with open(os.path.join(args.out, name + '.json'), 'w', encoding='ascii', newline='\n') as f:
             f.write(json.dumps(data, separators=(', ', ': ')) + '\n')
         s = data['source']
-        print('%s parts=%d sheet=%gx%g scale=%.4g length=%g%s%s' % (
+        print('%s parts=%d sheet=%gx%g scale=%.4g length=%g%s%s%s' % (
             name, len(data['parts']), data['sheet'][0], data['sheet'][1], s['scale'], s['best_length'],
-            ' (lower bound)' if s['length_is_lower_bound'] else '', ' (scale squeezed)' if s['scale_squeezed'] else ''))
+            ' (lower bound)' if s['length_is_lower_bound'] else '', ' (scale squeezed)' if s['scale_squeezed'] else '',
+            ' (sheet lengthened to fit the largest part)' if s['sheet_lengthened_to_fit'] else ''))
     return 1 if failed else 0
 
 

@@ -4,10 +4,12 @@
 // of the program's run control (NestRun.h), checks every worker's layout with the GEOS
 // layout checker and prints, first, one line of key=value pairs for the best worker:
 //   engine=N parts=P placed=Q utilisation=U overlaps=O outside=X time=T sheets=S first_full=F best_at=B
+//     length_use=L
 // then one line per sheet and worker:
 //   sheet=K worker=W utilisation=U length_use=L placed=Q excluded=E overlaps=O outside=X returned=R adopted=0|1
 // U is the engine's own figure; L the placed area over the sheet up to its used length
-// (UsedLengthUtilisation). T is the whole time from the start of the tool; F the time of
+// (UsedLengthUtilisation; on the first line over every sheet used but the last, whole, and
+// the last up to its used length). T is the whole time from the start of the tool; F the time of
 // the first worker return with every remaining part on its sheet ("none" when there was
 // none), B the return of the best worker of the last sheet, both counted from the start of
 // the first sheet's workers (worker time summed over the sheets, preparation left out). With --sheets N (N > 1) the parts that the best worker of a
@@ -317,10 +319,22 @@ int main(int argc, char** argv)
     }
     if (sheets.size() > 1)
         utilisation /= static_cast<double>(sheets.size());
+    // The job's used length: every sheet but the last whole, the last up to its used length.
+    double usedArea = 0.0, placedArea = 0.0;
+    for (size_t k = 0; k < sheets.size(); ++k) {
+        const TWorkerOutcome& best = sheets[k].run.workers[static_cast<size_t>(sheets[k].run.best)];
+        placedArea += best.check.placedArea;
+        const bool last = k + 1 == sheets.size();
+        usedArea += !best.layout.sheetOutline.empty() ? SheetArea(best.layout)
+                    : last ? best.check.placedMaxX * best.layout.sheetHeight
+                           : best.layout.sheetWidth * best.layout.sheetHeight;
+    }
+    const double lengthUse = usedArea > 0.0 ? 100.0 * placedArea / usedArea : 0.0;
     std::cout << "engine=" << o.run.engine << " parts=" << partCount << " placed=" << placed
               << " utilisation=" << FormatNumber(utilisation) << " overlaps=" << overlaps << " outside=" << outside
               << " time=" << FormatNumber(seconds) << " sheets=" << sheetsUsed << " first_full=" << Seconds(firstFull)
-              << " best_at=" << Seconds(bestAt) << "\n";
+              << " best_at=" << Seconds(bestAt) << " length_use=" << FormatNumber(std::round(lengthUse * 100.0) / 100.0)
+              << "\n";
     for (size_t k = 0; k < sheets.size(); ++k) {
         const TSheetRun& sheet = sheets[k];
         for (size_t w = 0; w < sheet.run.workers.size(); ++w) {
