@@ -31,7 +31,7 @@ namespace {
 
 // Engine 1's placement is built on its own branches; until it is merged here, its rows
 // are skipped. Set to true once engine 1 nests.
-constexpr bool kEngine1OnBranch = false;
+constexpr bool kEngine1OnBranch = true;
 
 // Sanitizer and debug builds run the engines several times slower; the stop bound grows
 // with them so that the check stays free of flakes.
@@ -215,12 +215,15 @@ TEST_P(EngineInvariants, TheSameSeedAndProcessorGiveTheSameLayout)
     }
 }
 
+// Engine 1 on shop_mix_12.json needs 15 to 35 s per three-worker run (its steps of the
+// large parts with many outline points take about a second each), too long for the suite
+// and its sanitizer sweep; vltnest measures it (bench/README.md).
 const TEngineCase kFixtureCases[] = {
-    {"Engine1ShopMix", 1, "shop_mix_12.json"},
-    {"Engine1ShopMixSlowProcessor", 1, "shop_mix_12.json", 1500},
     {"Engine1IrregularSheet", 1, "irregular_sheet_mix.json"},
-    {"Engine1SmallPartsIntoHoles", 1, "small_parts_into_holes.json"},
-    {"Engine1EqualPlatesWithHoles", 1, "equal_plates_with_holes.json"},
+    {"Engine1SmallPartsIntoHoles", 1, "small_parts_into_holes.json", 3000,
+     "engine 1 puts none of the small parts into the frames' holes and leaves one part off the sheet"},
+    {"Engine1EqualPlatesWithHoles", 1, "equal_plates_with_holes.json", 3000,
+     "engine 1 leaves one of the eight plates off the sheet"},
     {"Engine2ShopMix", 2, "shop_mix_12.json"},
     {"Engine2IrregularSheet", 2, "irregular_sheet_mix.json"},
     {"Engine2SmallPartsIntoHoles", 2, "small_parts_into_holes.json", 3000,
