@@ -266,6 +266,7 @@ void StageRunEntry(EngineRunState& run, TStage41State& st, TStageControl& contro
             std::lock_guard<std::mutex> guard(*lock);
             SetTestPartsList(session, L.kerf);
         } else {
+            std::lock_guard<std::mutex> guard(session.engineFieldsMutex);
             SetTestPartsList(session, L.kerf);
         }
     }
@@ -484,7 +485,11 @@ long double RunStageNesting(EngineRunState& run, TStage41State& st, TStageContex
             step.failedAreas.clear();
             if (st.keepMode == TFieldKeepMode::Fresh)
                 st.candidates.clear();
-            session.nestingRegionDrawTEST = false;
+            {
+                std::lock_guard<std::mutex> guard(session.engineFieldsMutex);
+                if (session.nestingRegionDrawTEST)
+                    session.nestingRegionDrawTEST = false;
+            }
             if (control.latestUtilisation > control.bestUtilisation) {
                 TakeStageSnapshot(run, control, options.snapshotRunTables);
                 control.bestUtilisation = control.latestUtilisation;
