@@ -271,28 +271,56 @@ TEST(StageStep, AStopBeforeTheStepTriesNothing)
 
 // ---------------------------------------------------------------- region restart
 
-TEST(StageStep, TheRegionCheckRestartsTheScanAtMostOncePerRegionPart)
+struct RegionCase {
+    const char* name;
+    bool stopDuringTrial;   // the stop comes while the region part lies on the sheet
+    int restarts;
+};
+
+class RegionRestart : public ::testing::TestWithParam<RegionCase> {};
+
+TEST_P(RegionRestart, TheRegionCheckRestartsTheScanOnceAndNeverAfterAStop)
 {
-    // Part 0 nests at the left. The run's region list names a region that lies on part 0,
-    // so the small part 1 chosen for it is placed outside it, right of the region: the
-    // check moves it off and restarts the scan; the restarts stay within the order's
-    // length and the step ends with a sound layout.
-    StepStage s(Rects({{400, 1000}, {100, 100}, {90, 90}}), 1000, 1000);
-    s.run.nestOrder = {0, 1, 2};
+    // Part 0 nests at the left, nearly as tall as the sheet. The run's region list names a
+    // region that lies on part 0 (a stale measure), so the small part 1 chosen for it can
+    // only go right of part 0, outside the region: the check moves it off and restarts the
+    // scan, once; the commit at the end of the scan puts it back at its accepted position.
+    // After a stop the scan does not restart.
+    const RegionCase& c = GetParam();
+    StepStage s(Rects({{400, 900}, {100, 100}, {90, 90}}), 1000, 1000);
+    s.run.nestOrder = {0};
     ASSERT_TRUE(s.Step().committed);
+    ASSERT_EQ(s.L().nestedList, TDynIntArray{0});
+    s.run.nestOrder = {0, 1, 2};
     s.st.allPartsMode = true;
     s.st.sizes.manySmallParts = true;
     s.st.sizes.smallParts = {false, true, true};
     s.st.bigPartCount = 3;
     s.st.previousPartArea = 400.0 * 1000.0;
-    const TockePatternsLayouts region{{100, 100}, {300, 100}, {300, 300}, {100, 300}, {100, 100}};
-    s.st.regions = {region};
-    // The region list is the one the step itself keeps measuring; a fixed one stands for a
-    // stale measure here.
-    const TStepOutcome o = s.Step();
-    EXPECT_LE(o.regionRestarts, static_cast<int>(s.run.nestOrder.size()));
-    s.ExpectSoundLayout("region step");
+    s.st.regions = {TockePatternsLayouts{{100, 100}, {300, 100}, {300, 300}, {100, 300}, {100, 100}}};
+    WatchingSession session;
+    if (c.stopDuringTrial) {
+        s.run.drawProgress = true;
+        session.onPicture = [&](const TEngineProgressSnapshot&) {
+            if (!LiesParked(OuterContour(s.L().original, 1)->Points()))
+                s.stop = true;
+        };
+    }
+    const TStepOutcome o = s.Step(&session);
+    EXPECT_EQ(o.regionRestarts, c.restarts);
+    EXPECT_EQ(o.stopped, c.stopDuringTrial);
+    if (!c.stopDuringTrial) {
+        EXPECT_TRUE(o.committed);
+        EXPECT_EQ(o.part, 1);
+        EXPECT_GT(s.Box(1).BottomLeft.X, 400.0);
+    }
+    s.ExpectSoundLayout(c.name);
 }
+
+INSTANTIATE_TEST_SUITE_P(StageStep, RegionRestart,
+                         ::testing::Values(RegionCase{"placed_outside_its_region", false, 1},
+                                           RegionCase{"stopped_during_the_trial", true, 0}),
+                         [](const ::testing::TestParamInfo<RegionCase>& i) { return std::string(i.param.name); });
 
 // ---------------------------------------------------------------- small rules
 
