@@ -4,10 +4,12 @@
 #include "engines/core/EngineCore.h"
 #include "engines/vlt41/CandidateField.h"
 #include "engines/vlt41/FreeRegions.h"
+#include "engines/vlt41/StageStep.h"
 #include "engines/vlt41/TrialScoring.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <numbers>
@@ -99,5 +101,70 @@ void BM_Score10000Trials(benchmark::State& state)
     }
 }
 BENCHMARK(BM_Score10000Trials)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A whole stage of steps from an empty 3000 x 1500 sheet: 30 closed parts (rectangles and
+// L shapes of 80 .. 400 mm), classified, parked and ordered by box area, quarter turns,
+// a fast processor (the candidate field for every part).
+void BM_StageStepsThirtyParts(benchmark::State& state)
+{
+    int nested = 0, steps = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::atomic<bool> stop{false};
+        EngineRunState run(&stop);
+        TStage41State st;
+        TStageContext ctx{run.input};
+        PartsContoursList set;
+        for (int i = 0; i < 30; ++i) {
+            const double w = 80 + (i * 37) % 320, h = 80 + (i * 53) % 240;
+            std::vector<TTocka> pts = (i % 3 == 2)
+                ? std::vector<TTocka>{{0, 0}, {w, 0}, {w, h / 3}, {w / 3, h / 3}, {w / 3, h}, {0, h}}
+                : std::vector<TTocka>{{0, 0}, {w, 0}, {w, h}, {0, h}};
+            pts.push_back(pts.front());
+            set.push_back({std::make_shared<TContour>(pts)});
+        }
+        run.input.sheetWidth = 3000;
+        run.input.sheetHeight = 1500;
+        run.input.itemsDistance = 5;
+        run.input.rotationStep = 90;
+        run.input.allItemsPointsCount = 200;
+        run.input.deletedPatternIndex.assign(set.size(), -1);
+        PartsContoursList kerf;
+        CopyPartsContours(set, kerf);
+        run.layout = NewEngineLayout(std::move(set), std::move(kerf));
+        PrepareEngineLayout(*run.layout, run.input);
+        run.workingWidth = run.savedWidth = 3000;
+        run.workingHeight = run.savedHeight = 1500;
+        run.gap = 5;
+        run.cpuSpeedMHz = 3000;
+        ctx.excludeSubitemsChoice = 1;
+        std::vector<std::pair<double, int>> byArea;
+        for (int i = 0; i < 30; ++i) {
+            ClassifyPart(*run.layout, run.input, i);
+            TRectPoints b{};
+            PartBoundingBox(run.layout->kerf, i, b);
+            run.layout->records[static_cast<size_t>(i)].area = RectArea(b);
+            byArea.push_back({-RectArea(b), i});
+            ParkPartOffSheet(run, i, false);
+        }
+        std::stable_sort(byArea.begin(), byArea.end());
+        for (const auto& e : byArea)
+            run.nestOrder.push_back(e.second);
+        st.sizes.smallParts.assign(30, false);
+        st.kerfPointCount = 150;
+        st.step.widthDivisor = 1.0;
+        state.ResumeTiming();
+        steps = 0;
+        for (int k = 0; k < 30; ++k) {
+            ++steps;
+            if (!PlaceOnePart(run, st, ctx, nullptr).committed)
+                break;
+        }
+        nested = static_cast<int>(run.layout->nestedList.size());
+    }
+    state.counters["nested"] = nested;
+    state.counters["steps"] = steps;
+}
+BENCHMARK(BM_StageStepsThirtyParts)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -203,12 +203,25 @@ PartsContoursList ShopMix()
     };
 }
 
+// 30 rectangles and L shapes of 80 .. 400 mm (the stage of the step benchmark).
+PartsContoursList ThirtyParts()
+{
+    PartsContoursList set;
+    for (int i = 0; i < 30; ++i) {
+        const double w = 80 + (i * 37) % 320, h = 80 + (i * 53) % 240;
+        set.push_back(i % 3 == 2 ? Part({{0, 0}, {w, 0}, {w, h / 3}, {w / 3, h / 3}, {w / 3, h}, {0, h}})
+                                 : Part(Rect(0, 0, w, h)));
+    }
+    return set;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     StageStep, StageSteps,
     ::testing::Values(StageCase{"rectangles", 90.0, Rects({{300, 200}, {250, 200}, {200, 150}, {150, 150}, {100, 80}}),
                                 1000, 600, 5},
                       StageCase{"shop_mix", 90.0, ShopMix(), 1200, 700, 5},
-                      StageCase{"shop_mix_no_turns", 0.0, ShopMix(), 1200, 700, 4}),
+                      StageCase{"shop_mix_no_turns", 0.0, ShopMix(), 1200, 700, 4},
+                      StageCase{"thirty_parts", 90.0, ThirtyParts(), 3000, 1500, 30}),
     [](const ::testing::TestParamInfo<StageCase>& i) { return std::string(i.param.name); });
 
 // ---------------------------------------------------------------- a part that fits nowhere
