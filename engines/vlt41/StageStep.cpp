@@ -757,6 +757,20 @@ TStepOutcome PlaceOnePart(EngineRunState& run, TStage41State& st, const TStageCo
     return step.Run();
 }
 
+void StartStageStepMemory(TStage41State& st)
+{
+    TStageStepState& s = st.step;
+    s.previousPointCount = 0;
+    s.previousWidth = 0.0;
+    s.previousHeight = 0.0;
+    s.previousBox = TRectPoints{{-1.0, -1.0}, {-1.0, -1.0}, {-1.0, -1.0}, {-1.0, -1.0}};
+    s.lastFailedArea = 0.0;
+    s.failedFlag = false;
+    s.failedAreas.clear();
+    s.stageSteps = 0;
+    s.stepsWithoutCommit = 0;
+}
+
 void ParkPartOffSheet(EngineRunState& run, int part, bool deep)
 {
     TEngineLayout& L = *run.layout;
