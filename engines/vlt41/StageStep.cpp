@@ -120,6 +120,7 @@ private:
             s_.stopSeen = true;
         return s_.stopSeen;
     }
+    bool IrregularSheet() const { return s_.irregularSheetPoints || !run_.input.irregularSheet.empty(); }
     bool Painting() const { return run_.drawProgress && session_ != nullptr; }
     void Paint()
     {
@@ -333,7 +334,7 @@ bool TStep::IsRepeat(const TPartTrial& t, int J) const
     };
     if ((J > 1 || keptLarge) && like(kRepeatArea, kRepeatExtent))
         return true;
-    return !run_.input.irregularSheet.empty() && (J > 0 || keptLarge) &&
+    return IrregularSheet() && (J > 0 || keptLarge) &&
            like(kIrregularRepeatArea, kIrregularRepeatExtent);
 }
 
@@ -836,7 +837,7 @@ int RoundCountFor(EngineRunState& run, TStage41State& st)
             run.workingWidth = run.input.sheetWidth;
         }
     }
-    if (!run.input.irregularSheet.empty())
+    if (s.irregularSheetPoints || !run.input.irregularSheet.empty())
         s.roundCountBase = 1;
     s.roundCount = s.roundCountBase + s.extraStages;
     return s.roundCount;
