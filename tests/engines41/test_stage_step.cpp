@@ -236,11 +236,52 @@ TEST(StageStep, APartThatFitsNowhereIsParkedAndTheOthersStillNest)
     EXPECT_FALSE(IndexInList(s.L().nestedList, 0));
     EXPECT_TRUE(o.committed);
     EXPECT_EQ(s.st.step.lastFailedArea, 1200.0 * 100.0);
+    // Failed after more than 50 candidates: remembered for the hold-back rules.
+    EXPECT_EQ(s.Rec(0).failCount, 1);
+    EXPECT_EQ(s.Rec(0).failCount2, 1);
+    EXPECT_EQ(s.st.step.failedAreas, std::vector<double>{1200.0 * 100.0});
     s.ExpectSoundLayout("first step");
     s.Steps();
     EXPECT_EQ(s.L().nestedList.size(), 2u);
     s.ExpectSoundLayout("stage");
 }
+
+// ---------------------------------------------------------------- hold-back of small parts
+
+struct HoldBackCase {
+    const char* name;
+    bool allParts;
+    double widthDivisor;
+    bool orderOfRepeats;   // the order's repeat count equals its length
+    int heldBack;
+};
+
+class HoldBack : public ::testing::TestWithParam<HoldBackCase> {};
+
+TEST_P(HoldBack, SmallPartsWaitOutsideAllPartsModeUnlessARuleLetsThemIn)
+{
+    // Every part is small (box area at most the size threshold) on a wide sheet. The first
+    // part's acceptance ends all-parts mode, so the later parts of that scan wait again.
+    const HoldBackCase& c = GetParam();
+    StepStage s(Rects({{200, 150}, {150, 100}, {100, 100}}), 3000, 1500);
+    s.ctx.sizeThreshold = 1e9;
+    s.run.workingWidth = 3000 / c.widthDivisor;
+    s.st.step.widthDivisor = c.widthDivisor;
+    s.st.allPartsMode = c.allParts;
+    s.st.step.orderRepeatCount = c.orderOfRepeats ? 3 : 0;
+    const TStepOutcome o = s.Step();
+    EXPECT_EQ(o.heldBack, c.heldBack);
+    EXPECT_EQ(o.committed, c.heldBack < 3);
+    EXPECT_EQ(s.Rec(0).skippedSmall, !c.allParts);
+    s.ExpectSoundLayout(c.name);
+}
+
+INSTANTIATE_TEST_SUITE_P(StageStep, HoldBack,
+                         ::testing::Values(HoldBackCase{"small_parts_wait", false, 2.0, false, 3},
+                                           HoldBackCase{"all_parts_mode", true, 2.0, false, 2},
+                                           HoldBackCase{"full_width", false, 1.0, false, 0},
+                                           HoldBackCase{"order_of_repeats", false, 2.0, true, 0}),
+                         [](const ::testing::TestParamInfo<HoldBackCase>& i) { return std::string(i.param.name); });
 
 // ---------------------------------------------------------------- stop
 
