@@ -215,13 +215,37 @@ PartsContoursList ThirtyParts()
     return set;
 }
 
+// Rectangles, L shapes, discs and plates with a round hole (20 parts) on 2000 x 1000.
+PartsContoursList PlatesAndDiscs()
+{
+    const auto disc = [](double r, double cx, double cy) {
+        std::vector<TTocka> pts;
+        for (int i = 0; i < 36; ++i) {
+            const double a = 2.0 * 3.14159265358979323846 * i / 36;
+            pts.push_back({cx + r * std::cos(a), cy + r * std::sin(a)});
+        }
+        return pts;
+    };
+    PartsContoursList set;
+    for (int i = 0; i < 6; ++i)
+        set.push_back(Part(Rect(0, 0, 300 + 20 * i, 150)));
+    for (int i = 0; i < 4; ++i)
+        set.push_back(Part({{0, 0}, {250, 0}, {250, 60}, {60, 60}, {60, 200}, {0, 200}}));
+    for (int i = 0; i < 6; ++i)
+        set.push_back(Part(disc(60, 60, 60)));
+    for (int i = 0; i < 4; ++i)
+        set.push_back(Part(Rect(0, 0, 400, 250), {disc(50, 200, 125)}));
+    return set;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     StageStep, StageSteps,
     ::testing::Values(StageCase{"rectangles", 90.0, Rects({{300, 200}, {250, 200}, {200, 150}, {150, 150}, {100, 80}}),
                                 1000, 600, 5},
                       StageCase{"shop_mix", 90.0, ShopMix(), 1200, 700, 5},
                       StageCase{"shop_mix_no_turns", 0.0, ShopMix(), 1200, 700, 4},
-                      StageCase{"thirty_parts", 90.0, ThirtyParts(), 3000, 1500, 30}),
+                      StageCase{"thirty_parts", 90.0, ThirtyParts(), 3000, 1500, 30},
+                      StageCase{"plates_and_discs", 90.0, PlatesAndDiscs(), 2000, 1000, 20}),
     [](const ::testing::TestParamInfo<StageCase>& i) { return std::string(i.param.name); });
 
 // ---------------------------------------------------------------- a part that fits nowhere
