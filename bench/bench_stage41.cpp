@@ -28,6 +28,24 @@ PContour RoundedPart(double cx, double cy)
     return std::make_shared<TContour>(pts);
 }
 
+// A run over the set on a 3000 x 1500 sheet (gap 5), both contour sets the same shapes,
+// every part taking part.
+void SetUpRun(EngineRunState& run, PartsContoursList set, int pointCount)
+{
+    run.input.sheetWidth = 3000;
+    run.input.sheetHeight = 1500;
+    run.input.itemsDistance = 5;
+    run.input.allItemsPointsCount = pointCount;
+    run.input.deletedPatternIndex.assign(set.size(), -1);
+    PartsContoursList kerf;
+    CopyPartsContours(set, kerf);
+    run.layout = NewEngineLayout(std::move(set), std::move(kerf));
+    PrepareEngineLayout(*run.layout, run.input);
+    run.workingWidth = run.savedWidth = 3000;
+    run.workingHeight = run.savedHeight = 1500;
+    run.gap = 5;
+}
+
 struct BenchStage {
     BenchStage() : run(&stop), ctx{run.input}
     {
@@ -35,18 +53,7 @@ struct BenchStage {
         set.push_back({std::make_shared<TContour>(std::vector<TTocka>{{2600, 300}, {2900, 300}, {2900, 500}, {2600, 500}})});
         for (int i = 0; i < 200; ++i)   // 20 columns x 10 rows over 0 .. 2500 x 0 .. 1500
             set.push_back({RoundedPart(70 + 125.0 * (i / 10), 75 + 150.0 * (i % 10))});
-        run.input.sheetWidth = 3000;
-        run.input.sheetHeight = 1500;
-        run.input.itemsDistance = 5;
-        run.input.allItemsPointsCount = 20100;
-        run.input.deletedPatternIndex.assign(set.size(), -1);
-        PartsContoursList kerf;
-        CopyPartsContours(set, kerf);
-        run.layout = NewEngineLayout(std::move(set), std::move(kerf));
-        PrepareEngineLayout(*run.layout, run.input);
-        run.workingWidth = run.savedWidth = 3000;
-        run.workingHeight = run.savedHeight = 1500;
-        run.gap = 5;
+        SetUpRun(run, std::move(set), 20100);
         for (int i = 1; i <= 200; ++i)
             run.layout->nestedList.push_back(i);
         ctx.excludeSubitemsChoice = 1;
@@ -123,19 +130,8 @@ void BM_StageStepsThirtyParts(benchmark::State& state)
             pts.push_back(pts.front());
             set.push_back({std::make_shared<TContour>(pts)});
         }
-        run.input.sheetWidth = 3000;
-        run.input.sheetHeight = 1500;
-        run.input.itemsDistance = 5;
         run.input.rotationStep = 90;
-        run.input.allItemsPointsCount = 200;
-        run.input.deletedPatternIndex.assign(set.size(), -1);
-        PartsContoursList kerf;
-        CopyPartsContours(set, kerf);
-        run.layout = NewEngineLayout(std::move(set), std::move(kerf));
-        PrepareEngineLayout(*run.layout, run.input);
-        run.workingWidth = run.savedWidth = 3000;
-        run.workingHeight = run.savedHeight = 1500;
-        run.gap = 5;
+        SetUpRun(run, std::move(set), 200);
         run.cpuSpeedMHz = 3000;
         ctx.excludeSubitemsChoice = 1;
         std::vector<std::pair<double, int>> byArea;
