@@ -650,7 +650,6 @@ TStepOutcome TStep::Run()
         bool passNext = false;
         const bool held = HeldBack(t, regionChoice, largeRegion >= 0, passNext);
         PartPlacementRecord& rec = L_.records[static_cast<size_t>(part)];
-        bool failed = false;
         if (held) {
             ++out_.heldBack;
         } else {
@@ -674,7 +673,6 @@ TStepOutcome TStep::Run()
                     s_.failedFlag = true;
                     if (st_.allPartsMode)
                         ++s_.allPartsFailures[static_cast<size_t>(part)];
-                    failed = true;
                     ++out_.failed;
                 } else if (!pendingHere) {
                     // Tried at a candidate while another part's placement is pending: not
@@ -707,7 +705,6 @@ TStepOutcome TStep::Run()
                 }
             }
         }
-        (void)failed;
 
         // Scan advance.
         ++pos;
