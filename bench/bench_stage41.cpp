@@ -1,9 +1,12 @@
-// The stage nesting of engines 4 and 1: the candidate field, the free regions of a scored
-// position and the scoring of trials, on a 3000 x 1500 sheet with 200 nested parts of 100
+// The stage nesting of engines 4 and 1: the candidate field, the Matrix candidate points, the
+// envelope utilisation of the fill pass, the free regions of a scored position and the
+// scoring of trials, on a 3000 x 1500 sheet with 200 nested parts of 100
 // points each. The worker's buffers are reused from call to call, as in a run.
 #include "engines/core/EngineCore.h"
 #include "engines/vlt41/CandidateField.h"
+#include "engines/vlt41/FillPass.h"
 #include "engines/vlt41/FreeRegions.h"
+#include "engines/vlt41/MatrixCandidates.h"
 #include "engines/vlt41/StageStep.h"
 #include "engines/vlt41/TrialScoring.h"
 
@@ -81,6 +84,38 @@ void BM_MatrixField200Nested(benchmark::State& state)
     state.counters["points"] = static_cast<double>(s.st.candidates.size());
 }
 BENCHMARK(BM_MatrixField200Nested)->Unit(benchmark::kMillisecond);
+
+// The Matrix candidate points of the same stage; the generator is reseeded each time so every
+// iteration draws the same rings.
+void BM_MatrixCandidates200Nested(benchmark::State& state)
+{
+    BenchStage s;
+    TMatrixRequest rq;
+    rq.part = 0;
+    rq.nested = &s.run.layout->nestedList;
+    rq.last = 199;
+    rq.stageWidth = 3000;
+    rq.stageHeight = 1500;
+    TMatrixWorkspace ws;
+    TEngineRandom random;
+    for (auto _ : state) {
+        random.Seed(1);
+        BuildMatrixCandidates(s.ctx, s.run.layout->kerf, s.run.layout->kerfCentres, rq, random, s.st.candidates, ws);
+        benchmark::DoNotOptimize(s.st.candidates.data());
+    }
+    state.counters["points"] = static_cast<double>(s.st.candidates.size());
+}
+BENCHMARK(BM_MatrixCandidates200Nested)->Unit(benchmark::kMillisecond);
+
+// The envelope utilisation over the 200 nested parts (two per turn the fill pass keeps).
+void BM_EnvelopeUtilization200Nested(benchmark::State& state)
+{
+    BenchStage s;
+    TEngineLayout& L = *s.run.layout;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(EnvelopeUtilization(s.run.input, L.original, 0, L.nestedList, 1500, 3000));
+}
+BENCHMARK(BM_EnvelopeUtilization200Nested)->Unit(benchmark::kMicrosecond);
 
 void BM_FreeRegionsPerScoredPosition(benchmark::State& state)
 {
