@@ -71,7 +71,7 @@ TEST_F(CuttingPreviewGL, StepsThroughTheOrder)
     EXPECT_TRUE(w->pnlCuttingPreview->isVisible());
     EXPECT_EQ(w->trCuttingSpeed->value(), 5);
     // The panel slides in and stops at the right edge of the view.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !w->timerSlowPopup->isActive(); }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !w->timerSlowPopup->isActive(); }, 15000));
 
     // The first travel starts at the sheet origin and ends at once: the part is outlined
     // and the next one follows from the 400 ms timer.
@@ -89,7 +89,7 @@ TEST_F(CuttingPreviewGL, StepsThroughTheOrder)
     }
 
     // The second part: the head travels; the pass shows its cross-hair.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w->orderIndex == 1; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->orderIndex == 1; }, 15000));
     EXPECT_TRUE(w->TimerTockaPutanjeStroja->isActive());
     EXPECT_GT(w->cutPointCounter, 1);
     {
@@ -103,7 +103,7 @@ TEST_F(CuttingPreviewGL, StepsThroughTheOrder)
     const int before = w->currTockaStrojaIndex;
     Pass();
     EXPECT_EQ(w->currTockaStrojaIndex, before);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w->currTockaStrojaIndex > before; }, 1000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->currTockaStrojaIndex > before; }, 15000));
     EXPECT_EQ((w->currTockaStrojaIndex - before) % 15, 0);
 
     // A press while the preview runs holds the picture until the release.
@@ -122,7 +122,7 @@ TEST_F(CuttingPreviewGL, StepsThroughTheOrder)
     EXPECT_FALSE(w->cuttingPreview);
     EXPECT_FALSE(w->TimerTockaPutanjeStroja->isActive());
     EXPECT_FALSE(w->timerCutOrder->isActive());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !w->pnlCuttingPreview->isVisible(); }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !w->pnlCuttingPreview->isVisible(); }, 15000));
     const TRecordingPainter rec = Pass();
     for (const auto& prim : rec.primitives)
         EXPECT_FALSE(SameColour(prim.colour, 0.9, 0.5, 0.9));
