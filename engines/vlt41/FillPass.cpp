@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -21,6 +23,7 @@ constexpr double kRightAngleShareLimit = 0.75;
 constexpr double kLevelSpacing = 10.0;
 constexpr double kLowestLevel = 0.001;
 constexpr double kLevelHitTolerance = 0.01;
+constexpr double kLevelSpan = 1.0;             // beyond the hit tolerance: no level further off an edge meets it
 constexpr int kEnvelopeLevelLimit = 10000000;   // levels of a height beyond any sheet
 
 // The part may enter the envelope: present, more than 2 outer points, taking part.
@@ -228,27 +231,37 @@ double EnvelopeUtilization(const TEngineInput& input, const PartsContoursList& s
     topY = std::min(topY, heightLimit);
     const int n = BoundedCount(std::ceil(topY / kLevelSpacing), kEnvelopeLevelLimit);
 
-    TockePatternsLayouts envelope{{0.0, 0.0}, {0.0, topY}};
-    for (int k = 0; k <= n; ++k) {
-        const double y = std::max(topY - kLevelSpacing * k, kLowestLevel);
-        const TTocka from{lineStartX, y}, to{0.0, y};
-        bool hit = false;
-        double best = 0.0;
-        for (const TContour* c : taken) {
-            const int m = c->Count();
-            for (int i = 0; i < m; ++i) {
+    // The levels, top down (never increasing), and per level the largest X found.
+    std::vector<double> levels(static_cast<size_t>(n) + 1);
+    for (int k = 0; k <= n; ++k)
+        levels[static_cast<size_t>(k)] = std::max(topY - kLevelSpacing * k, kLowestLevel);
+    std::vector<double> best(levels.size(), 0.0);
+    std::vector<bool> hit(levels.size(), false);
+    for (const TContour* c : taken) {
+        const int m = c->Count();
+        for (int i = 0; i < m; ++i) {
+            const TTocka& a = (*c)[i];
+            const TTocka& b = (*c)[i + 1 < m ? i + 1 : 0];
+            // Only the levels within the edge's Y span (and the hit tolerance) can meet it.
+            const double lo = std::min(a.Y, b.Y) - kLevelSpan, hi = std::max(a.Y, b.Y) + kLevelSpan;
+            const auto first = std::lower_bound(levels.begin(), levels.end(), hi, std::greater<double>());
+            for (auto it = first; it != levels.end() && *it >= lo; ++it) {
+                const double y = *it;
+                const size_t k = static_cast<size_t>(it - levels.begin());
                 // The edge goes first: where an edge runs along the level, its midpoint, a
                 // point of the part, stands for the crossing (not the middle of the level line).
-                const TTocka x = EngineSegmentIntersection((*c)[i], (*c)[i + 1 < m ? i + 1 : 0], from, to);
-                if (x.X > 0.0 && std::fabs(x.Y - y) <= kLevelHitTolerance && (!hit || x.X > best)) {
-                    best = x.X;
-                    hit = true;
+                const TTocka x = EngineSegmentIntersection(a, b, TTocka{lineStartX, y}, TTocka{0.0, y});
+                if (x.X > 0.0 && std::fabs(x.Y - y) <= kLevelHitTolerance && (!hit[k] || x.X > best[k])) {
+                    best[k] = x.X;
+                    hit[k] = true;
                 }
             }
         }
-        if (hit)
-            envelope.push_back(TTocka{best, y});
     }
+    TockePatternsLayouts envelope{{0.0, 0.0}, {0.0, topY}};
+    for (size_t k = 0; k < levels.size(); ++k)
+        if (hit[k])
+            envelope.push_back(TTocka{best[k], levels[k]});
     envelope.push_back(TTocka{0.0, 0.0});
 
     const double area = std::fabs(PointArrayArea(envelope));

@@ -3,6 +3,7 @@
 #include "engines/core/CorePrimitives.h"
 #include "engines/core/StageGeometry.h"
 #include "engines/vlt41/StageContext.h"
+#include "geometry/Primitives.h"
 #include "platform/DebugOutput.h"
 #include "platform/MemoryGuard.h"
 #include "platform/MessageReporter.h"
@@ -21,7 +22,6 @@ constexpr double kEdgeColumnRise = 75.0;
 constexpr double kLongEdge = 100.0;
 constexpr double kEdgeBand = 50.0;
 
-bool PositiveFinite(double v) { return v > 0.0 && std::isfinite(v); }
 
 // A whole number drawn uniformly from a to b inclusive.
 int Draw(TEngineRandom& random, int a, int b) { return a + random.Random(b - a + 1); }
@@ -44,25 +44,61 @@ struct TMatrixAppender {
     bool Add(const TTocka& p) { return Add(p.X, p.Y); }
 };
 
-bool InOuterOf(const TNestedShape& s, double x, double y) { return InsideContour(*s.outer, s.box, x, y); }
-
-// The point lies inside the outer contour of a nested shape other than skip.
-bool InsideOtherOuter(const TNestedShapes& shapes, size_t skip, double x, double y)
+// The box test first, inline: most shapes are far from the point.
+bool InOuterOf(const TNestedShape& s, double x, double y)
 {
-    const std::vector<TNestedShape>& all = shapes.Shapes();
-    for (size_t i = 0; i < all.size(); ++i)
-        if (i != skip && InOuterOf(all[i], x, y))
-            return true;
-    return false;
+    return InBox(s.box, x, y) && InsideContour(*s.outer, s.box, x, y);
 }
 
-bool InsideAHole(const TNestedShapes& shapes, const TNestedShape& s, double x, double y, bool markersOnly)
-{
-    for (int h = 0; h < s.holeCount; ++h) {
-        const TNestedHole& hole = shapes.Hole(s, h);
-        if ((!markersOnly || hole.marker) && InsideContour(*hole.contour, hole.box, x, y))
-            return true;
+// The nested shapes by vertical strips of the stage: a point is tested only against the
+// shapes whose box spans its strip (every answer below is the same in any order).
+class TStripIndex {
+public:
+    TStripIndex(const TNestedShapes& shapes, std::vector<std::vector<int>>& strips) : strips_(strips)
+    {
+        const std::vector<TNestedShape>& all = shapes.Shapes();
+        for (const TNestedShape& s : all) {
+            x0_ = std::min(x0_, s.box.BottomLeft.X);
+            x1_ = std::max(x1_, s.box.TopRight.X);
+        }
+        const int count = std::clamp(static_cast<int>(all.size()), 1, kMaxStrips);
+        const double span = x1_ - x0_;
+        width_ = span > 0.0 && std::isfinite(span) ? span / count : 0.0;
+        used_ = all.empty() ? 0 : (width_ > 0.0 ? count : 1);
+        if (strips_.size() < static_cast<size_t>(used_))
+            strips_.resize(static_cast<size_t>(used_));
+        for (int i = 0; i < used_; ++i)
+            strips_[static_cast<size_t>(i)].clear();
+        for (size_t i = 0; i < all.size(); ++i) {
+            const int a = Strip(all[i].box.BottomLeft.X), b = Strip(all[i].box.TopRight.X);
+            for (int k = a; k <= b; ++k)
+                strips_[static_cast<size_t>(k)].push_back(static_cast<int>(i));
+        }
     }
+    // The shapes whose box may hold a point at x (none beyond all boxes).
+    const std::vector<int>& At(double x) const
+    {
+        static const std::vector<int> kNone;
+        if (used_ == 0 || !(x >= x0_ && x <= x1_))
+            return kNone;
+        return strips_[static_cast<size_t>(Strip(x))];
+    }
+
+private:
+    static constexpr int kMaxStrips = 512;
+    int Strip(double x) const { return width_ > 0.0 ? FloorToIndex((x - x0_) / width_, 0, used_ - 1) : 0; }
+    std::vector<std::vector<int>>& strips_;
+    double x0_ = kEngineSearchStart, x1_ = -kEngineSearchStart, width_ = 0.0;
+    int used_ = 0;
+};
+
+// The point lies inside the outer contour of a nested shape other than skip.
+bool InsideOtherOuter(const TNestedShapes& shapes, const TStripIndex& strips, size_t skip, double x, double y)
+{
+    const std::vector<TNestedShape>& all = shapes.Shapes();
+    for (int i : strips.At(x))
+        if (static_cast<size_t>(i) != skip && InOuterOf(all[static_cast<size_t>(i)], x, y))
+            return true;
     return false;
 }
 
@@ -78,6 +114,7 @@ bool HoleTakesPart(const TNestedHole& hole, double A)
 struct TBuild {
     const TStageContext& ctx;
     const TNestedShapes& shapes;
+    const TStripIndex& strips;
     const TcenterPartsRotation& centres;
     TEngineRandom& random;
     TMatrixWorkspace& ws;
@@ -120,7 +157,7 @@ struct TBuild {
         // 2. The nested part's centre, unless a solid part covers it.
         if (holesTake) {
             const bool coveredByItself = s.contourCount <= 1 && InOuterOf(s, cx, cy);
-            if (!coveredByItself && !InsideOtherOuter(shapes, index, cx, cy))
+            if (!coveredByItself && !InsideOtherOuter(shapes, strips, index, cx, cy))
                 out.Add(c);
         }
 
@@ -148,7 +185,7 @@ struct TBuild {
             {{right + 2.0 * W + g, cy}, {right + W / 2.0 + g, cy}},
         };
         for (const auto& row : rows)
-            if (!InsideOtherOuter(shapes, index, row.probe.X, row.probe.Y))
+            if (!InsideOtherOuter(shapes, strips, index, row.probe.X, row.probe.Y))
                 out.Add(row.point);
         out.Add(S - 3.0 * W, T - T / 4.0);
 
@@ -278,7 +315,8 @@ struct TBuild {
                 p = kMatrixRejectedPoint;
                 continue;
             }
-            for (const TNestedShape& s : shapes.Shapes()) {
+            for (int i : strips.At(p.X)) {
+                const TNestedShape& s = shapes.Shapes()[static_cast<size_t>(i)];
                 if (!InOuterOf(s, p.X, p.Y))
                     continue;
                 const bool reject = !(holesTake && InsideAHole(shapes, s, p.X, p.Y, false)) ||
@@ -332,14 +370,9 @@ TMatrixResult BuildMatrixCandidates(const TStageContext& ctx, const PartsContour
     result.built = true;
     ws.list.clear();
 
-    TRectPoints box{};
-    PartBoundingBox(set, request.part, box);
-    const bool boxFormed = box.TopRight.X >= box.BottomLeft.X && box.TopRight.Y >= box.BottomLeft.Y;
-    const double W = std::fabs(RectWidth(box));
-    const double H = std::fabs(RectHeight(box));
+    double W = 0.0, H = 0.0;
     const double S = request.stageWidth, T = request.stageHeight;
-    if (!boxFormed || !PositiveFinite(W) || !PositiveFinite(H) || !PositiveFinite(W * H) || !PositiveFinite(S) ||
-        !PositiveFinite(T)) {
+    if (!MeasureCandidatePart(set, request.part, S, T, W, H)) {
         candidates.swap(ws.list);
         return result;
     }
@@ -347,7 +380,8 @@ TMatrixResult BuildMatrixCandidates(const TStageContext& ctx, const PartsContour
     static const TDynIntArray kNone;
     ws.shapes.Gather(ctx, set, request.nested ? *request.nested : kNone, request.last);
     TMatrixAppender out{ws.list};
-    TBuild b{ctx, ws.shapes, centres, random, ws, out, result, W, H, W * H, RoundHalfEven(kGapShare * T), S, T};
+    const TStripIndex strips(ws.shapes, ws.strips);
+    TBuild b{ctx, ws.shapes, strips, centres, random, ws, out, result, W, H, W * H, RoundHalfEven(kGapShare * T), S, T};
 
     // 1-2. Around the nested parts, or the stage centre when nothing is nested.
     if (ws.shapes.Shapes().empty())

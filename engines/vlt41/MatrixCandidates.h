@@ -56,6 +56,7 @@ struct TMatrixWorkspace {
     TNestedShapes shapes;
     TockePatternsLayouts list;
     TockePatternsLayouts ring;
+    std::vector<std::vector<int>> strips;   // the nested shapes by vertical strips of the stage
     TRingMemoryGuard memory;
 };
 

@@ -58,6 +58,7 @@ struct TStageStepState {
     double smallestExtent = 100000.0;      // stage preparation: least box side over the order
     int orderRepeatCount = 0;              // stage preparation: repeat count of the order
     double meanBoxArea = 0.0;              // stage preparation: mean box area of the order (fill pass)
+    bool irregularSheetPoints = false;     // run entry: the parameter copy holds an irregular sheet outline
 
     // The part committed last.
     int previousPointCount = 0;            // points of its outer kerf contour

@@ -120,6 +120,7 @@ private:
             s_.stopSeen = true;
         return s_.stopSeen;
     }
+    bool IrregularSheet() const { return s_.irregularSheetPoints || !run_.input.irregularSheet.empty(); }
     bool Painting() const { return run_.drawProgress && session_ != nullptr; }
     void Paint()
     {
@@ -333,7 +334,7 @@ bool TStep::IsRepeat(const TPartTrial& t, int J) const
     };
     if ((J > 1 || keptLarge) && like(kRepeatArea, kRepeatExtent))
         return true;
-    return !run_.input.irregularSheet.empty() && (J > 0 || keptLarge) &&
+    return IrregularSheet() && (J > 0 || keptLarge) &&
            like(kIrregularRepeatArea, kIrregularRepeatExtent);
 }
 
@@ -649,7 +650,6 @@ TStepOutcome TStep::Run()
         bool passNext = false;
         const bool held = HeldBack(t, regionChoice, largeRegion >= 0, passNext);
         PartPlacementRecord& rec = L_.records[static_cast<size_t>(part)];
-        bool failed = false;
         if (held) {
             ++out_.heldBack;
         } else {
@@ -673,7 +673,6 @@ TStepOutcome TStep::Run()
                     s_.failedFlag = true;
                     if (st_.allPartsMode)
                         ++s_.allPartsFailures[static_cast<size_t>(part)];
-                    failed = true;
                     ++out_.failed;
                 } else if (!pendingHere) {
                     // Tried at a candidate while another part's placement is pending: not
@@ -706,7 +705,6 @@ TStepOutcome TStep::Run()
                 }
             }
         }
-        (void)failed;
 
         // Scan advance.
         ++pos;
@@ -755,6 +753,20 @@ TStepOutcome PlaceOnePart(EngineRunState& run, TStage41State& st, const TStageCo
         return {};
     TStep step(run, st, ctx, session);
     return step.Run();
+}
+
+void StartStageStepMemory(TStage41State& st)
+{
+    TStageStepState& s = st.step;
+    s.previousPointCount = 0;
+    s.previousWidth = 0.0;
+    s.previousHeight = 0.0;
+    s.previousBox = TRectPoints{{-1.0, -1.0}, {-1.0, -1.0}, {-1.0, -1.0}, {-1.0, -1.0}};
+    s.lastFailedArea = 0.0;
+    s.failedFlag = false;
+    s.failedAreas.clear();
+    s.stageSteps = 0;
+    s.stepsWithoutCommit = 0;
 }
 
 void ParkPartOffSheet(EngineRunState& run, int part, bool deep)
@@ -822,7 +834,7 @@ int RoundCountFor(EngineRunState& run, TStage41State& st)
             run.workingWidth = run.input.sheetWidth;
         }
     }
-    if (!run.input.irregularSheet.empty())
+    if (s.irregularSheetPoints || !run.input.irregularSheet.empty())
         s.roundCountBase = 1;
     s.roundCount = s.roundCountBase + s.extraStages;
     return s.roundCount;

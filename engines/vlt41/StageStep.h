@@ -9,8 +9,13 @@
 //
 // State: everything the step reads and writes between calls lives in the caller's
 // EngineRunState (sets, records, nested list, order, working size) and TStage41State
-// (step values in TStage41State::step, see StageState.h). The stage control resets what
-// it owns (failed areas at a stage start, the step counters) and reads the outcome.
+// (step values in TStage41State::step, see StageState.h). The run and the stage control
+// set what the step reads: the width divisor and the round count at the entry; per stage
+// the order's measures (smallest extent, repeat count, mean box area), the size threshold
+// (TStageContext), the kerf point count, the extra stages and the alternating flag, and
+// run.input.allRectangularPartsCount once counted; StartStageStepMemory at every stage
+// start. A part already in the nested list is passed over by the scan (it is never tried
+// or moved again), so every step of a stage can commit a further part.
 //
 // Stop: the stop flag (run.control) ends the candidate loop of every part still scanned;
 // such a part is parked off the sheet unless an accepted position is pending for it, so no
@@ -44,6 +49,11 @@ struct TStepOutcome {
 // without painting). Parts already in run.layout->nestedList are never moved.
 TStepOutcome PlaceOnePart(EngineRunState& run, TStage41State& st, const TStageContext& ctx,
                           TNestingSession* session);
+
+// The step memory a stage starts with: the previous part forgotten (point count 0, left
+// edge -1), the last failed area 0, the failed areas emptied, the step counters 0. The
+// stage control calls it at every stage start.
+void StartStageStepMemory(TStage41State& st);
 
 // Moves the part (both sets, both centre tables) so that the centre of its box lies at
 // (-2 w, -(w + h) / 2), or at (-2 w, -2 h) with deep set: off the sheet, left of and below

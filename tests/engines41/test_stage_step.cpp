@@ -203,12 +203,49 @@ PartsContoursList ShopMix()
     };
 }
 
+// 30 rectangles and L shapes of 80 .. 400 mm (the stage of the step benchmark).
+PartsContoursList ThirtyParts()
+{
+    PartsContoursList set;
+    for (int i = 0; i < 30; ++i) {
+        const double w = 80 + (i * 37) % 320, h = 80 + (i * 53) % 240;
+        set.push_back(i % 3 == 2 ? Part({{0, 0}, {w, 0}, {w, h / 3}, {w / 3, h / 3}, {w / 3, h}, {0, h}})
+                                 : Part(Rect(0, 0, w, h)));
+    }
+    return set;
+}
+
+// Rectangles, L shapes, discs and plates with a round hole (20 parts) on 2000 x 1000.
+PartsContoursList PlatesAndDiscs()
+{
+    const auto disc = [](double r, double cx, double cy) {
+        std::vector<TTocka> pts;
+        for (int i = 0; i < 36; ++i) {
+            const double a = 2.0 * 3.14159265358979323846 * i / 36;
+            pts.push_back({cx + r * std::cos(a), cy + r * std::sin(a)});
+        }
+        return pts;
+    };
+    PartsContoursList set;
+    for (int i = 0; i < 6; ++i)
+        set.push_back(Part(Rect(0, 0, 300 + 20 * i, 150)));
+    for (int i = 0; i < 4; ++i)
+        set.push_back(Part({{0, 0}, {250, 0}, {250, 60}, {60, 60}, {60, 200}, {0, 200}}));
+    for (int i = 0; i < 6; ++i)
+        set.push_back(Part(disc(60, 60, 60)));
+    for (int i = 0; i < 4; ++i)
+        set.push_back(Part(Rect(0, 0, 400, 250), {disc(50, 200, 125)}));
+    return set;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     StageStep, StageSteps,
     ::testing::Values(StageCase{"rectangles", 90.0, Rects({{300, 200}, {250, 200}, {200, 150}, {150, 150}, {100, 80}}),
                                 1000, 600, 5},
                       StageCase{"shop_mix", 90.0, ShopMix(), 1200, 700, 5},
-                      StageCase{"shop_mix_no_turns", 0.0, ShopMix(), 1200, 700, 4}),
+                      StageCase{"shop_mix_no_turns", 0.0, ShopMix(), 1200, 700, 4},
+                      StageCase{"thirty_parts", 90.0, ThirtyParts(), 3000, 1500, 30},
+                      StageCase{"plates_and_discs", 90.0, PlatesAndDiscs(), 2000, 1000, 20}),
     [](const ::testing::TestParamInfo<StageCase>& i) { return std::string(i.param.name); });
 
 // ---------------------------------------------------------------- a part that fits nowhere
@@ -223,11 +260,52 @@ TEST(StageStep, APartThatFitsNowhereIsParkedAndTheOthersStillNest)
     EXPECT_FALSE(IndexInList(s.L().nestedList, 0));
     EXPECT_TRUE(o.committed);
     EXPECT_EQ(s.st.step.lastFailedArea, 1200.0 * 100.0);
+    // Failed after more than 50 candidates: remembered for the hold-back rules.
+    EXPECT_EQ(s.Rec(0).failCount, 1);
+    EXPECT_EQ(s.Rec(0).failCount2, 1);
+    EXPECT_EQ(s.st.step.failedAreas, std::vector<double>{1200.0 * 100.0});
     s.ExpectSoundLayout("first step");
     s.Steps();
     EXPECT_EQ(s.L().nestedList.size(), 2u);
     s.ExpectSoundLayout("stage");
 }
+
+// ---------------------------------------------------------------- hold-back of small parts
+
+struct HoldBackCase {
+    const char* name;
+    bool allParts;
+    double widthDivisor;
+    bool orderOfRepeats;   // the order's repeat count equals its length
+    int heldBack;
+};
+
+class HoldBack : public ::testing::TestWithParam<HoldBackCase> {};
+
+TEST_P(HoldBack, SmallPartsWaitOutsideAllPartsModeUnlessARuleLetsThemIn)
+{
+    // Every part is small (box area at most the size threshold) on a wide sheet. The first
+    // part's acceptance ends all-parts mode, so the later parts of that scan wait again.
+    const HoldBackCase& c = GetParam();
+    StepStage s(Rects({{200, 150}, {150, 100}, {100, 100}}), 3000, 1500);
+    s.ctx.sizeThreshold = 1e9;
+    s.run.workingWidth = 3000 / c.widthDivisor;
+    s.st.step.widthDivisor = c.widthDivisor;
+    s.st.allPartsMode = c.allParts;
+    s.st.step.orderRepeatCount = c.orderOfRepeats ? 3 : 0;
+    const TStepOutcome o = s.Step();
+    EXPECT_EQ(o.heldBack, c.heldBack);
+    EXPECT_EQ(o.committed, c.heldBack < 3);
+    EXPECT_EQ(s.Rec(0).skippedSmall, !c.allParts);
+    s.ExpectSoundLayout(c.name);
+}
+
+INSTANTIATE_TEST_SUITE_P(StageStep, HoldBack,
+                         ::testing::Values(HoldBackCase{"small_parts_wait", false, 2.0, false, 3},
+                                           HoldBackCase{"all_parts_mode", true, 2.0, false, 2},
+                                           HoldBackCase{"full_width", false, 1.0, false, 0},
+                                           HoldBackCase{"order_of_repeats", false, 2.0, true, 0}),
+                         [](const ::testing::TestParamInfo<HoldBackCase>& i) { return std::string(i.param.name); });
 
 // ---------------------------------------------------------------- stop
 
@@ -271,28 +349,56 @@ TEST(StageStep, AStopBeforeTheStepTriesNothing)
 
 // ---------------------------------------------------------------- region restart
 
-TEST(StageStep, TheRegionCheckRestartsTheScanAtMostOncePerRegionPart)
+struct RegionCase {
+    const char* name;
+    bool stopDuringTrial;   // the stop comes while the region part lies on the sheet
+    int restarts;
+};
+
+class RegionRestart : public ::testing::TestWithParam<RegionCase> {};
+
+TEST_P(RegionRestart, TheRegionCheckRestartsTheScanOnceAndNeverAfterAStop)
 {
-    // Part 0 nests at the left. The run's region list names a region that lies on part 0,
-    // so the small part 1 chosen for it is placed outside it, right of the region: the
-    // check moves it off and restarts the scan; the restarts stay within the order's
-    // length and the step ends with a sound layout.
-    StepStage s(Rects({{400, 1000}, {100, 100}, {90, 90}}), 1000, 1000);
-    s.run.nestOrder = {0, 1, 2};
+    // Part 0 nests at the left, nearly as tall as the sheet. The run's region list names a
+    // region that lies on part 0 (a stale measure), so the small part 1 chosen for it can
+    // only go right of part 0, outside the region: the check moves it off and restarts the
+    // scan, once; the commit at the end of the scan puts it back at its accepted position.
+    // After a stop the scan does not restart.
+    const RegionCase& c = GetParam();
+    StepStage s(Rects({{400, 900}, {100, 100}, {90, 90}}), 1000, 1000);
+    s.run.nestOrder = {0};
     ASSERT_TRUE(s.Step().committed);
+    ASSERT_EQ(s.L().nestedList, TDynIntArray{0});
+    s.run.nestOrder = {0, 1, 2};
     s.st.allPartsMode = true;
     s.st.sizes.manySmallParts = true;
     s.st.sizes.smallParts = {false, true, true};
     s.st.bigPartCount = 3;
     s.st.previousPartArea = 400.0 * 1000.0;
-    const TockePatternsLayouts region{{100, 100}, {300, 100}, {300, 300}, {100, 300}, {100, 100}};
-    s.st.regions = {region};
-    // The region list is the one the step itself keeps measuring; a fixed one stands for a
-    // stale measure here.
-    const TStepOutcome o = s.Step();
-    EXPECT_LE(o.regionRestarts, static_cast<int>(s.run.nestOrder.size()));
-    s.ExpectSoundLayout("region step");
+    s.st.regions = {TockePatternsLayouts{{100, 100}, {300, 100}, {300, 300}, {100, 300}, {100, 100}}};
+    WatchingSession session;
+    if (c.stopDuringTrial) {
+        s.run.drawProgress = true;
+        session.onPicture = [&](const TEngineProgressSnapshot&) {
+            if (!LiesParked(OuterContour(s.L().original, 1)->Points()))
+                s.stop = true;
+        };
+    }
+    const TStepOutcome o = s.Step(&session);
+    EXPECT_EQ(o.regionRestarts, c.restarts);
+    EXPECT_EQ(o.stopped, c.stopDuringTrial);
+    if (!c.stopDuringTrial) {
+        EXPECT_TRUE(o.committed);
+        EXPECT_EQ(o.part, 1);
+        EXPECT_GT(s.Box(1).BottomLeft.X, 400.0);
+    }
+    s.ExpectSoundLayout(c.name);
 }
+
+INSTANTIATE_TEST_SUITE_P(StageStep, RegionRestart,
+                         ::testing::Values(RegionCase{"placed_outside_its_region", false, 1},
+                                           RegionCase{"stopped_during_the_trial", true, 0}),
+                         [](const ::testing::TestParamInfo<RegionCase>& i) { return std::string(i.param.name); });
 
 // ---------------------------------------------------------------- small rules
 
