@@ -10,14 +10,10 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${VELTROP_TSAN_BUILD_DIR:-$root/build-tsan}
 jobs=$(nproc 2>/dev/null || echo 2)
 tests=(test_engine_coop test_engine_libraries test_vlt_thread "test_canvas:SheetView.WorkersWriting*"
-<<<<<<< HEAD
   "test_progress_painting:ProgressPainting.AWorkerAskingForRepaints*" "test_engine2:Engine2Runs.AStopFromAnotherThread*"
   "test_engine1:Engine1/Engine1Jobs.ThreeWorkersNestSoundLayoutsAboveTheFloor/NotchedSheet")
-=======
-  "test_progress_painting:ProgressPainting.AWorkerAskingForRepaints*" "test_engine2:Engine2Runs.AStopFromAnotherThread*")
 # The Matrix candidate points of three workers at once, each with its own generator.
 tests+=("test_engine41_passes:Matrix.WorkersBuildAtOnce*")
->>>>>>> e1-step
 mkdir -p "$build"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DVELTROP_TSAN=ON -DVELTROP_BUILD_TESTS=ON -DVELTROP_BUILD_BENCH=OFF > "$build/configure.log" 2>&1 ||
