@@ -201,7 +201,7 @@ double TriangleAngleCalculation(double x1, double y1, double x2, double y2, doub
         const double a2 = AngleFromSides(d13, d12, d23);
         const double a1 = AngleBySineRule(a2, d13, d23);
         const double a3 = AngleBySineRule(a2, d13, d12);
-        atP2 = (a1 + a2 + a3 < 180.0) ? 180.0 - a2 : a2;
+        atP2 = (a1 + a2 + a3 < 180.0 - tol::AngleSumSlackDeg) ? 180.0 - a2 : a2;
     }
     return std::nearbyint(atP2); // default rounding mode: halves to even
 }

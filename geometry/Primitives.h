@@ -133,3 +133,8 @@ double AngleBySineRule(double AngleDeg, double b, double a);
 
 // Interior angle at P2 of the triangle P1 P2 P3 in whole degrees (halves to even).
 double TriangleAngleCalculation(double x1, double y1, double x2, double y2, double x3, double y3);
+// The same for three points: the interior angle at P2 in whole degrees (180 for a straight run).
+inline double ThreePointAngle(const TTocka& P1, const TTocka& P2, const TTocka& P3)
+{
+    return TriangleAngleCalculation(P1.X, P1.Y, P2.X, P2.Y, P3.X, P3.Y);
+}

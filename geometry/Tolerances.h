@@ -30,6 +30,12 @@ inline constexpr double ReductionAreaChange = 500.0;
 inline constexpr double ReductionShortSegment = 30.0;
 // An edge within this of the arc point distance counts as an arc piece (vertex finding).
 inline constexpr double ArcPieceDistance = 0.1;
+// The three angles of a triangle found by the cosine and sine rules sum to 180 degrees
+// when the angle opposite the longest side is acute, and to 360 - 2 t when that angle t is
+// obtuse. Rounding noise makes an exact comparison with 180 misread acute angles; with
+// this slack an obtuse 90 + d (d up to 0.25) is read as 90 - d, which rounds to the same
+// whole degree.
+inline constexpr double AngleSumSlackDeg = 0.5;
 // The arc end point search accepts a grid angle within this many radians of the end angle.
 inline constexpr double ArcEndAngle = 0.1;
 // Slack of the bounding-box rejections of the overlap walks, far above the rounding of the

@@ -221,6 +221,11 @@ bool PartsEdgesCross(const PartsContoursList& set, int a, int b)
     return false;
 }
 
+bool ContoursEdgesCross(const TContour& p, const TContour& q)
+{
+    return p.Count() >= 2 && q.Count() >= 2 && ContourEdgesCross(p, ContourBox(p), q, ContourBox(q));
+}
+
 bool PartPointInsideOther(const PartsContoursList& set, int a, int b)
 {
     const TContour* outer = Outer(set, a);

@@ -39,5 +39,8 @@ bool PointInPartBody(const PartsContoursList& set, int b, double X, double Y);
 // Some edge of a contour of a (closing edges included, contours of two points or more)
 // properly crosses some edge of a contour of b.
 bool PartsEdgesCross(const PartsContoursList& set, int a, int b);
+// Some edge of contour p properly crosses some edge of contour q (EdgesCross; closing edges
+// of both included). Contours of fewer than two points cross nothing.
+bool ContoursEdgesCross(const TContour& p, const TContour& q);
 // Some vertex of a's outer contour lies in b's body.
 bool PartPointInsideOther(const PartsContoursList& set, int a, int b);
