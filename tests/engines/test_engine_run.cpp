@@ -85,6 +85,8 @@ struct IrregularEngine {
 };
 
 class IrregularEngineTest : public RunFixture, public ::testing::WithParamInterface<IrregularEngine> {};
+// The engines whose run ends after the shared set-up (nothing placed).
+class SetUpOnlyEngineTest : public IrregularEngineTest {};
 
 TEST_P(IrregularEngineTest, EmptyPartSetReturnsZeroAndChangesNothing)
 {
@@ -97,7 +99,7 @@ TEST_P(IrregularEngineTest, EmptyPartSetReturnsZeroAndChangesNothing)
     EXPECT_EQ(s->pointCountCalls.load(), 0);
 }
 
-TEST_P(IrregularEngineTest, SetUpParksClassifiesAndMarksThePlacementStart)
+TEST_P(SetUpOnlyEngineTest, SetUpParksClassifiesAndMarksThePlacementStart)
 {
     Load({Rect(100, 100, 300, 200), Rect(500, 500, 600, 700), Rect(1000, 100, 1100, 200)});
     s->deletedPatternIndex[2] = 2;   // left out of this run
@@ -166,7 +168,7 @@ TEST_P(IrregularEngineTest, StopBeforeThePlacementSkipsItsPreparation)
     EXPECT_LT(Box(parts, 0).TopRight.X, 0.0) << "parked at entry";
 }
 
-TEST_P(IrregularEngineTest, ThreeWorkersRunAtOnceOnTheirOwnSets)
+TEST_P(SetUpOnlyEngineTest, ThreeWorkersRunAtOnceOnTheirOwnSets)
 {
     std::vector<std::vector<TTocka>> parts;
     for (int i = 0; i < 30; ++i)
@@ -214,6 +216,10 @@ TEST_P(IrregularEngineTest, ThreeWorkersRunAtOnceOnTheirOwnSets)
 INSTANTIATE_TEST_SUITE_P(Engines, IrregularEngineTest,
                          ::testing::Values(IrregularEngine{"Engine1", Engine1SetParameters, Engine1AutomaticNesting},
                                            IrregularEngine{"Engine4", Engine4SetParameters, Engine4AutomaticNesting},
+                                           IrregularEngine{"Engine5", Engine5SetParameters, Engine5AutomaticNesting}),
+                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Engines, SetUpOnlyEngineTest,
+                         ::testing::Values(IrregularEngine{"Engine4", Engine4SetParameters, Engine4AutomaticNesting},
                                            IrregularEngine{"Engine5", Engine5SetParameters, Engine5AutomaticNesting}),
                          [](const auto& info) { return std::string(info.param.name); });
 
