@@ -3,7 +3,9 @@
 #include "app/LanguageApply.h"
 #include "app/ImportDialogsQt.h"
 #include "app/MainView.h"
+#include "app/SettingsCommands.h"
 #include "app/SettingsHost.h"
+#include "settings/dialogs/SettingsLogin.h"
 #include "app/PartToolsActions.h"
 #include "app/core/UpdateCheck.h"
 #include "canvas/AreaReport.h"
@@ -365,7 +367,8 @@ void TfrmNestingTable::buildControls()
     lboxFocusedParts = Tagged(new QListWidget(view_), "lboxFocusedParts", 0);
     lboxFocusedParts->setVisible(false);
     connect(lboxFocusedParts, &QListWidget::itemClicked, this, [this] { lboxFocusedPartsClick(); });
-    pnlPartFocusColor = Tagged(new QWidget(view_), "pnlPartFocusColor", 0);
+    // Covers the focused part's button on the part panel (it survives the panel's reset).
+    pnlPartFocusColor = Tagged(new QLabel(pnlPatterns), "pnlPartFocusColor", 0);
     pnlPartFocusColor->setVisible(false);
 
     // Bottom panel: part navigation, the command panel and the status labels.
@@ -863,7 +866,8 @@ void TfrmNestingTable::tbtnSettingsClick()
     }
     const double previousItemsDistance = itemsDistance;
     frmSettings->LoadSettings();
-    frmSettings->exec();
+    if (PassSettingsLogin(*frmSettings, *settingsPeriphery->frmSettingsLogin))
+        frmSettings->exec();
     // The settings the session mirrors are read back whatever the dialog's answer.
     readSettingsMirror(true);
     settingsReadBackParts(previousItemsDistance);
@@ -883,6 +887,7 @@ void TfrmNestingTable::createSettingsDialog()
     frmSettings->setObjectName(QStringLiteral("frmSettings"));
     frmSettings->SetSettingsMirror(&settings_);
     AddLanguageWindow(frmSettings);
+    settingsPeriphery = std::make_unique<TSettingsPeriphery>(*this);
 }
 
 void TfrmNestingTable::tbtnSelectClick()
@@ -1092,7 +1097,8 @@ void TfrmNestingTable::ResetControls(TSessionResetStage stage)
         break;
     case TSessionResetStage::PartButtons:
         for (QWidget* b : pnlPatterns->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-            b->deleteLater();
+            if (b != pnlPartFocusColor)
+                b->deleteLater();
         buttonPatternsLayouts.clear();
         buttonLayoutsMirror.clear();
         pnlPatterns->setFixedWidth(50);

@@ -10,6 +10,9 @@
 // normally (no other process is touched).
 #include "app/core/Language.h"
 #include "canvas/CanvasColours.h"
+#include "canvas/PartButtons.h"
+#include "canvas/PartDeletion.h"
+#include "canvas/PartDuplication.h"
 #include "parts/PartLoading.h"
 #include "parts/PartPreparation.h"
 #include "model/NestingSession.h"
@@ -25,6 +28,7 @@
 
 class QAction;
 class QComboBox;
+class QFrame;
 class QLabel;
 class QListWidget;
 class QMenu;
@@ -47,6 +51,7 @@ class QWheelEvent;
 class TMainWindowSettingsHost;
 class TQtMessageReporter;
 class TfrmSettings;
+struct TSettingsPeriphery;
 class TfrmUtilisationReport;
 class TfrmGapLength;
 class TfrmUtilisationCalculation;
@@ -122,6 +127,8 @@ public:
 
     // The settings dialog, created once after the window (null without a database).
     TfrmSettings* frmSettings = nullptr;
+    // The login prompt and the other settings windows (app/SettingsCommands.h).
+    std::unique_ptr<TSettingsPeriphery> settingsPeriphery;
     // The small windows and the part tools' commands (app/PartToolsActions.h).
     std::unique_ptr<TPartTools> partTools;
 
@@ -164,8 +171,6 @@ public:
     void FormShow();
     // The cutting-parameters panel centred just above the part buttons, in front.
     void PlaceCuttingParametersPanel();
-    // The Move tool: tool "Move", its button pressed, the rotation timer stopped.
-    void SelectMoveTool();
     // Part edits wait while the post-nesting check works on the parts; zoom and pan go on.
     bool CanvasEditLocked() const;
 
@@ -234,7 +239,8 @@ public:
     // The part-related read-back of the settings command: mirror states and buttons,
     // colours and turbo; prepares the parts again when the part distance changed.
     void settingsReadBackParts(double previousItemsDistance);
-    void AddItemButton(int index, const QString& entry);
+    // The button pair of a new part named name (its parts-list entry "uniqueNO. name").
+    void AddItemButton(int index, const QString& name);
     void PartButtonClick(int index);
     // The arc point distance setting in millimetres (0.1 when it is 0 or not a number).
     double GetCirclePointsDistanceParameter();
@@ -248,8 +254,6 @@ public:
     // The post-nesting worker's preparation: a full rebuild while there is no kerf-check set
     // yet and at most 100,000 points, else only the drift check and the staging.
     void PreparePartsAfterNesting();
-    // Where part button index ends on the panel (0 before the first).
-    int PreviousButtonRight(int index) const;
     // Parts panel height for a part count (50, plus a scroll bar from 46 parts on).
     int PartsPanelHeight(int partCount) const;
     void timerAfterResizeTimer();
@@ -321,6 +325,78 @@ public:
     // Enables or disables the part and mirror buttons of part p.
     void setPartButtonsEnabled(int p, bool on);
 
+    // ---- Tool buttons, zoom buttons, help, adjustment modes, sheet rotation (NestingTableTools.cpp) ----
+    // The Rotate tool with its angle window: an exact angle turns the focused part once, 0
+    // starts the continuous rotation, "Mouse wheel" leaves the wheel's one-degree step.
+    void tbtnRotateClick();
+    // The Move tool: tool "Move", its button pressed, the rotation timer stopped.
+    void tbtnMoveClick();
+    void tbtnInverseClick();
+    // One tick of ZoomingTimer while a zoom button is held.
+    void ZoomingTimerTimer();
+    void imgZoomInClick();
+    void imgZoomOutClick();
+    void imgZoomMouseDown(bool zoomIn);
+    void imgZoomMouseUp(bool zoomIn);
+    void btnSheetRotationClick();
+    void miSheetTableRotationClick();
+    void btnShowAllItemsClick();
+    void btnShowDeletedPartsClick();
+    void tlbProfileViewer3DClick();
+    void tlbShapesClick();
+    void tbntHelpClick();
+    // Opens a help file of fixed name from helpFolder; a missing file gets a message.
+    void OpenHelpFile(const QString& fileName);
+    // Opens the maker's web page (logoAddress); only http and https addresses open.
+    void imgLogoClick();
+    void miPartadjustmentmodeClick();
+    void miPartadjustmentmodeSimpleClick();
+    // Palette entries: each hides the palette and works on the palette's part.
+    void ToolsActionsRotate();
+    void ToolsActionsInverse();
+    // The 3D simulation window, the 3D profile viewer (true: it closed with Cancel) and the
+    // shapes gallery; empty until their windows exist.
+    std::function<void()> simulation3D;
+    std::function<bool()> showProfileViewer3D;
+    std::function<void()> showShapesGallery;
+    // The folder of the help files (the program's folder) and the maker's web address
+    // (VELTROP_WEB_URL, with a default); replaceable in tests.
+    QString helpFolder;
+    QString logoAddress;
+    QTimer* ZoomingTimer = nullptr;
+    QFrame *pnlZoomIn = nullptr, *pnlZoomOut = nullptr;
+    QLabel *imgZoomIn = nullptr, *imgZoomOut = nullptr, *imgLogo = nullptr;
+    // ---- end of the tool buttons block ----
+
+    // ---- Part buttons, duplication, deletion and sheet browsing (NestingTableParts.cpp) ----
+    // The window's side of the part routines of canvas/PartButtons.h, PartDuplication.h and
+    // PartDeletion.h; the palette and the keyboard call the routines with these hosts.
+    TPartButtonsHost& PartButtonsHost();
+    TDuplicationHost& DuplicationHost();
+    TDeletionHost& DeletionHost();
+    void MirrorButtonClick(int index);
+    void BoldajButton();
+    // The window's height from its monitor's work area (a normal window only).
+    void SetFormHeightFromWorkArea();
+    // Duplicate tool button and its "Quantity" entry.
+    void tbtnDuplicateClick();
+    void miQuantityClick();
+    void tbtnDeleteAllPartsClick();
+    void Deleteall1Click();
+    void DeleteNestedPartsClick();
+    void miDeleteFocusedPartClick();
+    void btnDeleteItemsYesClick();
+    void btnNextTableClick();
+    void btnPreviousTableClick();
+    void btnNextMouseDown();
+    void btnPrevMouseDown();
+    void btnNavigationMouseUp();
+    // The placement of a fresh copy finished as after a drag (a left release at 0, 0).
+    void ReleaseAfterDuplicate();
+    QWidget* edForFocus = nullptr;
+    QPushButton *btnNextTable = nullptr, *btnPreviousTable = nullptr;
+    // ---- end of the part buttons block ----
+
 protected:
     void showEvent(QShowEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
@@ -342,6 +418,12 @@ private:
     void buildReportControls();
     void buildPreviewControls();
     void buildToolControls();
+    // Presses one of the six tool buttons and releases the others.
+    void pressToolButton(QToolButton* pressed);
+public:
+    // The check marks of the adjustment modes from the session's modes.
+    void syncAdjustmentMarks();
+private:
     // The pass's hooks of the cutting preview, the geometry scan and the debug views.
     void installCanvasToolHooks(TSheetViewHooks& hooks);
     // In the scanning tool: the geometry check of the focused part, before the repaint it
@@ -399,6 +481,10 @@ private:
     TPartLibrary* partLibrary_ = nullptr;
     std::unique_ptr<TPartLibrary> vltpLibrary_;
     QString openDialogFolder_;
+    // The hosts of the part routines (part buttons block).
+    std::unique_ptr<TPartButtonsHost> partButtonsHost_;
+    std::unique_ptr<TDuplicationHost> duplicationHost_;
+    std::unique_ptr<TDeletionHost> deletionHost_;
 };
 
 // One tick of the cutting-preview panel's slide in from the right window edge (opening) or
@@ -415,16 +501,6 @@ struct TCuttingPreviewSlide {
 };
 void CuttingPreviewSlideStep(TCuttingPreviewSlide& s);
 
-// Places of a part button and its mirror button on the part panel (pixels): the button's
-// width follows the number's digits and the window's creation height; it starts where the
-// previous one ends.
-struct TPartButtonGeometry {
-    int left = 0, top = 0, width = 0, height = 25;
-    int mirrorTop = 26, mirrorHeight = 20;
-};
-TPartButtonGeometry PartButtonGeometry(int index, int createWindowHeight, int previousRight);
 
 // The run clock text "h : m : s" (plain numbers) of a duration in seconds.
 QString NestingTimeText(double seconds);
-// The class name of an exception, readable.
-std::string ExceptionClassName(const std::exception& e);

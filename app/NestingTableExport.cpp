@@ -3,6 +3,7 @@
 #include "app/ExportQuestion.h"
 #include "app/MainView.h"
 #include "app/NestingTable.h"
+#include "canvas/PartAdjustment.h"
 #include "export/DxfExportCommand.h"
 
 #include <QApplication>
@@ -78,6 +79,14 @@ public:
     {
         w_.frmSavingItems->ProgressBar1->setValue(w_.frmSavingItems->ProgressBar1->maximum());
         w_.frmSavingItems->hide();
+    }
+    // The profile layout writer slides each piece against the previous one.
+    TProfileLayoutSteps ProfileSteps() override
+    {
+        TProfileLayoutSteps steps;
+        steps.adjustProfilePiece = [](TNestingSession& s, int previous, bool, bool, const TRectPoints& previousRect,
+                                      int p) { AdjustProfilePiece(s, previous, p, previousRect); };
+        return steps;
     }
     void AskDeleteNestedParts() override { w_.frmDeleteNestedParts->ShowModeless(); }
     void PartsRestored(const std::vector<int>& parts) override
@@ -163,8 +172,10 @@ void TfrmNestingTable::setPartButtonsEnabled(int p, bool on)
 
 void TfrmNestingTable::DeleteNestedPartsYesClick()
 {
-    // The saved parts stay deleted; their buttons stay disabled.
+    // The saved parts stay deleted and every other part on the sheet goes too; without a
+    // live part left the session is reset.
     lastSavedParts_.clear();
+    DeleteNestedPartsClick();
     FormPaint();
 }
 
@@ -173,5 +184,13 @@ void TfrmNestingTable::DeletePartsNoClick()
     for (int p : ::DeletePartsNoClick(*this, lastSavedParts_))
         setPartButtonsEnabled(p, true);
     lastSavedParts_.clear();
+    if (AllLoadedPartsCount > 0 && LivePartCount(*this) == 0) {
+        FullReset(*this, PartButtonsHost(), DeletionHost());
+        CurrFunction = "Select";
+        loadingItemsDraw = 1;
+    } else {
+        loadingItemsDraw = 2;
+        RefreshView();
+    }
     FormPaint();
 }

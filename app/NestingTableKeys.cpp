@@ -89,9 +89,13 @@ public:
     void PreviousPart() override { w_.btnPrevClick(); }
     void NextPart() override { w_.btnNextClick(); }
     void DeleteFocusedPart() override { TriggerAction(&w_, "miDeleteFocusedPart"); }
+    void DuplicatePart() override
+    {
+        duplicatePart(w_, w_.PartButtonsHost(), w_.DuplicationHost(), w_.centerPartsRotation, w_.canItemsInverse);
+    }
     void ShowAllParts() override { w_.btnShowAllItems->click(); }
     void LayOutWindow() override { w_.FormResize(); }
-    void MoveTool() override { w_.SelectMoveTool(); }
+    void MoveTool() override { w_.tbtnMoveClick(); }
     void RotateTool() override { w_.tbtnRotate->click(); }
     void InverseTool() override { w_.tbtnInverse->click(); }
     void SelectTool() override { w_.tbtnSelect->click(); }
@@ -99,9 +103,9 @@ public:
     void Quantity() override { TriggerAction(&w_, "miQuantity"); }
     void PartAdjustmentOff() override
     {
-        for (const char* name : {"miPartadjustmentmode", "miPartadjustmentmodeSimple"})
-            if (QAction* a = w_.findChild<QAction*>(QString::fromLatin1(name)))
-                a->setChecked(false);
+        w_.partAdjustmentModeComplex = false;
+        w_.partAdjustmentModeSimple = false;
+        w_.syncAdjustmentMarks();
     }
     void StopRotationTimer() override { w_.timerRotation->stop(); }
     void FocusToView() override
@@ -186,18 +190,6 @@ void TfrmNestingTable::FormKeyUp(QKeyEvent* e)
 {
     TWindowCanvasCommands commands(*this);
     CanvasKeyUp(*this, commands, StrokeOf(e));
-}
-
-void TfrmNestingTable::SelectMoveTool()
-{
-    CurrFunction = "Move";
-    timerRotation->stop();
-    for (QToolButton* b : {tbtnRotate, tbtnInverse, tbtnDuplicate, tbtnSelect, tbtnDeleteAllParts})
-        b->setChecked(false);
-    tbtnMove->setChecked(true);
-    if (view_)
-        view_->setCursor(Qt::SizeAllCursor);
-    firstClickAfterMove = 0;
 }
 
 void TfrmNestingTable::resizeEvent(QResizeEvent* e)

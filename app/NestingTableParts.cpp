@@ -5,7 +5,9 @@
 
 #include "app/MainView.h"
 #include "app/PartToolsActions.h"
+#include "app/ExportQuestion.h"
 #include "canvas/GeometryScan.h"
+#include "canvas/MouseInput.h"
 #include "canvas/PartTransforms.h"
 #include "canvas/ScrapSheet.h"
 #include "geometry/PartFill.h"
@@ -23,6 +25,7 @@
 #include "settings/dialogs/SmallDialogs.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateTime>
 #include <QFileDialog>
@@ -30,7 +33,10 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
@@ -78,29 +84,10 @@ void OnGuiThread(QObject* window, F&& f)
 
 } // namespace
 
-TPartButtonGeometry PartButtonGeometry(int index, int createWindowHeight, int previousRight)
-{
-    TPartButtonGeometry g;
-    const int n = index + 1;
-    const int k = static_cast<int>(std::nearbyint(createWindowHeight * 0.01));
-    g.width = n < 100 ? k + 20 : (n <= 999 ? k + 25 : k + 35);
-    g.left = index == 0 ? 0 : previousRight;
-    return g;
-}
-
 QString NestingTimeText(double seconds)
 {
     const long total = seconds > 0 ? static_cast<long>(seconds) : 0;
     return QStringLiteral("%1 : %2 : %3").arg(total / 3600).arg((total / 60) % 60).arg(total % 60);
-}
-
-std::string ExceptionClassName(const std::exception& e)
-{
-    int status = 0;
-    char* name = abi::__cxa_demangle(typeid(e).name(), nullptr, nullptr, &status);
-    std::string out = (status == 0 && name) ? name : typeid(e).name();
-    std::free(name);
-    return out;
 }
 
 // ------------------------------------------------------------------------- set-up
@@ -143,23 +130,47 @@ void TfrmNestingTable::setupPartLoading()
     connect(LastClickOnWindow, &QTimer::timeout, this, [this] { LastClickOnWindowTimer(); });
     connect(TimerTockaPutanjeStroja, &QTimer::timeout, this, [this] { TimerTockaPutanjeStrojaTimer(); });
     connect(TimerSheetRotationBlink, &QTimer::timeout, this, [this] { TimerSheetRotationBlinkTimer(); });
-    // Holding a navigation button repeats its step (every 100 ms, every 25 ms after 500 ms).
-    const auto startRepeat = [this](int arrow) {
-        navigationArrow = arrow;
-        TimerButtons->setInterval(100);
-        TimerButtons->start();
-    };
-    const auto stopRepeat = [this] {
-        TimerButtons->stop();
-        TimerSpeedUp->stop();
-        TimerButtons->setInterval(100);
-    };
-    connect(btnNext, &QPushButton::pressed, this, [startRepeat] { startRepeat(1); });
-    connect(btnPrev, &QPushButton::pressed, this, [startRepeat] { startRepeat(0); });
-    connect(btnNext, &QPushButton::released, this, stopRepeat);
-    connect(btnPrev, &QPushButton::released, this, stopRepeat);
+    // Holding a navigation button repeats its step: after 200 ms, every 200 ms, every 25 ms
+    // from 500 ms after the first repeated step.
+    connect(btnNext, &QPushButton::pressed, this, [this] { btnNextMouseDown(); });
+    connect(btnPrev, &QPushButton::pressed, this, [this] { btnPrevMouseDown(); });
+    connect(btnNext, &QPushButton::released, this, [this] { btnNavigationMouseUp(); });
+    connect(btnPrev, &QPushButton::released, this, [this] { btnNavigationMouseUp(); });
     connect(btnNext, &QPushButton::clicked, this, [this] { btnNextClick(); });
     connect(btnPrev, &QPushButton::clicked, this, [this] { btnPrevClick(); });
+    btnPrev->setText(QStringLiteral("Prev"));
+    btnNext->setText(QStringLiteral("Next"));
+    // The keyboard focus rests on this edit after a part button click; it takes no room.
+    auto* focusEdit = new QLineEdit(pnlBaza);
+    focusEdit->setObjectName(QStringLiteral("edForFocus"));
+    focusEdit->setGeometry(0, 0, 0, 0);
+    edForFocus = focusEdit;
+
+    // Duplicating and deleting. Member connections made unique, so that a second wiring of
+    // the same button never runs a command twice.
+    connect(tbtnDuplicate, &QToolButton::clicked, this, &TfrmNestingTable::tbtnDuplicateClick, Qt::UniqueConnection);
+    connect(tbtnDeleteAllParts, &QToolButton::clicked, this, &TfrmNestingTable::tbtnDeleteAllPartsClick,
+            Qt::UniqueConnection);
+    const auto onAction = [this](const char* name, void (TfrmNestingTable::*slot)()) {
+        if (auto* action = findChild<QAction*>(QLatin1String(name)))
+            connect(action, &QAction::triggered, this, slot, Qt::UniqueConnection);
+    };
+    onAction("miQuantity", &TfrmNestingTable::miQuantityClick);
+    onAction("Deleteall1", &TfrmNestingTable::Deleteall1Click);
+    onAction("miDeleteFocusedPart", &TfrmNestingTable::miDeleteFocusedPartClick);
+
+    // Browsing the sheets of a layout, beside the sheet size.
+    btnPreviousTable = new QPushButton(QStringLiteral("<"), pnlSheetCAMTableDimension);
+    btnPreviousTable->setObjectName(QStringLiteral("btnPreviousTable"));
+    btnNextTable = new QPushButton(QStringLiteral(">"), pnlSheetCAMTableDimension);
+    btnNextTable->setObjectName(QStringLiteral("btnNextTable"));
+    if (QLayout* l = pnlSheetCAMTableDimension->layout()) {
+        l->addWidget(btnPreviousTable);
+        l->addWidget(btnNextTable);
+    }
+    connect(btnNextTable, &QPushButton::clicked, this, &TfrmNestingTable::btnNextTableClick, Qt::UniqueConnection);
+    connect(btnPreviousTable, &QPushButton::clicked, this, &TfrmNestingTable::btnPreviousTableClick,
+            Qt::UniqueConnection);
 }
 
 TPartLibrary& TfrmNestingTable::PartLibrary()
@@ -198,94 +209,375 @@ int TfrmNestingTable::PartsPanelHeight(int partCount) const
 
 // ------------------------------------------------------------------------- part buttons
 
-void TfrmNestingTable::AddItemButton(int index, const QString& entry)
+namespace {
+
+QPushButton* ButtonAt(const std::vector<QPushButton*>& list, int p)
 {
-    if (index < 0)
-        return;
-    auto* button = new QPushButton(QString::number(index + 1), pnlPatterns);
-    button->setObjectName(QStringLiteral("PartButton%1").arg(index + 1));
-    button->setFocusPolicy(Qt::NoFocus);
-    button->setToolTip(entry);
-    connect(button, &QPushButton::clicked, this, [this, index] { PartButtonClick(index); });
-    auto* mirror = new QPushButton(pnlPatterns);
-    mirror->setObjectName(QStringLiteral("MirrorButton%1").arg(index + 1));
-    mirror->setToolTip(QStringLiteral("Mirror off/on"));
-    QFont f = mirror->font();
-    f.setBold(settingsMirror && settingsMirror->chbxInverseItem);
-    mirror->setFont(f);
-    mirror->setText(settingsMirror && settingsMirror->chbxInverseItem ? QStringLiteral("⌨") : QStringLiteral("□"));
-    mirror->setFocusPolicy(Qt::NoFocus);
-    // Fixed places: each part button starts where the one before ends, its mirror button
-    // under it; the panel ends 50 after the last button.
-    const TPartButtonGeometry g = PartButtonGeometry(index, CreateWindow_Height, PreviousButtonRight(index));
-    button->setGeometry(g.left, g.top, g.width, g.height);
-    mirror->setGeometry(g.left, g.mirrorTop, g.width, g.mirrorHeight);
-    button->show();
-    mirror->show();
-    pnlPatterns->setFixedWidth(std::max(pnlPatterns->width(), g.left + g.width + 50));
-    if (buttonPatternsLayouts.size() <= static_cast<size_t>(index)) {
-        buttonPatternsLayouts.resize(static_cast<size_t>(index) + 1, nullptr);
-        buttonLayoutsMirror.resize(static_cast<size_t>(index) + 1, nullptr);
+    return p >= 0 && static_cast<size_t>(p) < list.size() ? list[static_cast<size_t>(p)] : nullptr;
+}
+
+void SetBold(QWidget* w, bool bold)
+{
+    QFont f = w->font();
+    f.setBold(bold);
+    w->setFont(f);
+}
+
+void ShowMirror(QPushButton* b, bool on)
+{
+    SetBold(b, on);
+    b->setText(QString::fromUtf8(on ? MirrorOnCaption : MirrorOffCaption));
+}
+
+// The window's side of the part routines: the part and mirror buttons on pnlPatterns, the
+// parts list, the labels and the navigation buttons.
+class TWindowPartButtons final : public TPartButtonsHost {
+public:
+    explicit TWindowPartButtons(TfrmNestingTable& w) : w_(w) {}
+
+    void CreatePartButtons(int p, const TPartButtonGeometry& g, const std::string& hint, bool mirrorOn) override
+    {
+        auto* button = new QPushButton(QString::number(p + 1), w_.pnlPatterns);
+        button->setObjectName(QStringLiteral("PartButton%1").arg(p + 1));
+        button->setFocusPolicy(Qt::NoFocus);
+        button->setToolTip(QString::fromStdString(hint));
+        QObject::connect(button, &QPushButton::clicked, &w_, [this, p] { w_.PartButtonClick(p); });
+        auto* mirror = new QPushButton(w_.pnlPatterns);
+        mirror->setObjectName(QStringLiteral("MirrorButton%1").arg(p + 1));
+        mirror->setToolTip(QString::fromLatin1(MirrorButtonHint));
+        mirror->setFocusPolicy(Qt::NoFocus);
+        mirror->setProperty("Tag", p);
+        QObject::connect(mirror, &QPushButton::clicked, &w_, [this, p] { w_.MirrorButtonClick(p); });
+        ShowMirror(mirror, mirrorOn);
+        button->setGeometry(g.left, g.top, g.width, g.height);
+        mirror->setGeometry(g.left, g.mirrorTop, g.width, g.mirrorHeight);
+        button->show();
+        mirror->show();
+        auto& parts = w_.buttonPatternsLayouts;
+        auto& mirrors = w_.buttonLayoutsMirror;
+        if (parts.size() <= static_cast<size_t>(p)) {
+            parts.resize(static_cast<size_t>(p) + 1, nullptr);
+            mirrors.resize(static_cast<size_t>(p) + 1, nullptr);
+        }
+        delete parts[static_cast<size_t>(p)];
+        delete mirrors[static_cast<size_t>(p)];
+        parts[static_cast<size_t>(p)] = button;
+        mirrors[static_cast<size_t>(p)] = mirror;
     }
-    buttonPatternsLayouts[static_cast<size_t>(index)] = button;
-    buttonLayoutsMirror[static_cast<size_t>(index)] = mirror;
-    partButtonsCount = static_cast<int32_t>(buttonPatternsLayouts.size());
-    cbxPartsList->addItem(entry);
-    if (index >= 1)
-        tbtnNFClient->setEnabled(true);
+    void SetPartPanelWidth(int width) override { w_.pnlPatterns->setFixedWidth(std::max(w_.pnlPatterns->width(), width)); }
+    int PartButtonRight(int p) const override
+    {
+        for (int i = p; i >= 0; --i)
+            if (QPushButton* b = ButtonAt(w_.buttonPatternsLayouts, i))
+                return b->geometry().x() + b->geometry().width();
+        return 0;
+    }
+    int PartButtonLeft(int p) const override
+    {
+        QPushButton* b = ButtonAt(w_.buttonPatternsLayouts, p);
+        return b ? b->x() : 0;
+    }
+    bool HasPartButton(int p) const override { return ButtonAt(w_.buttonPatternsLayouts, p) != nullptr; }
+    bool PartButtonVisible(int p) const override
+    {
+        QPushButton* b = ButtonAt(w_.buttonPatternsLayouts, p);
+        return b && !b->isHidden();
+    }
+    bool PartButtonEnabled(int p) const override
+    {
+        QPushButton* b = ButtonAt(w_.buttonPatternsLayouts, p);
+        return b && b->isEnabled();
+    }
+    void SetPartButtonsEnabled(int p, bool on) override { w_.setPartButtonsEnabled(p, on); }
+    void SetPartButtonBold(int p, bool bold) override
+    {
+        if (QPushButton* b = ButtonAt(w_.buttonPatternsLayouts, p))
+            SetBold(b, bold);
+    }
+    void ShowMirrorState(int p, bool on) override
+    {
+        if (QPushButton* b = ButtonAt(w_.buttonLayoutsMirror, p))
+            ShowMirror(b, on);
+    }
+    void ShowFocusPanel(int p) override
+    {
+        auto* panel = static_cast<QLabel*>(w_.pnlPartFocusColor);
+        for (int i = 0; i < w_.AllLoadedPartsCount; ++i)
+            if (QPushButton* b = ButtonAt(w_.buttonPatternsLayouts, i))
+                b->setVisible(i != p);
+        QPushButton* b = ButtonAt(w_.buttonPatternsLayouts, p);
+        if (!b || !panel)
+            return;
+        panel->setText(b->text());
+        panel->setToolTip(b->toolTip());
+        panel->setAlignment(Qt::AlignCenter);
+        panel->setGeometry(b->geometry());
+        panel->setAutoFillBackground(true);
+        QPalette pal = panel->palette();
+        pal.setColor(QPalette::Window, QColor(74, 118, 166));
+        pal.setColor(QPalette::WindowText, QColor(0, 255, 255));
+        panel->setPalette(pal);
+        panel->setFont(QFont());
+        panel->raise();
+        panel->show();
+    }
+    int ButtonScrollPosition() const override { return w_.ScrollBoxCommands->horizontalScrollBar()->value(); }
+    void SetButtonScrollPosition(int x) override { w_.ScrollBoxCommands->horizontalScrollBar()->setValue(x); }
+    int WindowWidth() const override { return w_.width(); }
+    void SetNavigationEnabled(bool prev, bool next) override
+    {
+        w_.btnPrev->setEnabled(prev);
+        w_.btnNext->setEnabled(next);
+    }
+    void StopRepeatTimers() override
+    {
+        w_.TimerButtons->stop();
+        w_.TimerSpeedUp->stop();
+    }
+    void SelectMoveTool() override { w_.tbtnMoveClick(); }
+    void FocusHiddenEdit() override
+    {
+        if (w_.edForFocus)
+            w_.edForFocus->setFocus(Qt::OtherFocusReason);
+    }
+    void SelectPartsListEntry(int p) override
+    {
+        if (p >= 0 && p < w_.cbxPartsList->count())
+            w_.cbxPartsList->setCurrentIndex(p);
+    }
+    void PartsListEntryChanged(int p) override
+    {
+        const auto& texts = static_cast<TNestingSession&>(w_).cbxPartsList;
+        if (p >= 0 && p < w_.cbxPartsList->count() && static_cast<size_t>(p) < texts.size())
+            w_.cbxPartsList->setItemText(p, QString::fromStdString(texts[static_cast<size_t>(p)]));
+    }
+    void PartsListEntryAdded(int p) override
+    {
+        const auto& texts = static_cast<TNestingSession&>(w_).cbxPartsList;
+        while (w_.cbxPartsList->count() <= p)
+            w_.cbxPartsList->addItem(QString());
+        PartsListEntryChanged(p);
+        (void)texts;
+    }
+    std::string PartsListText(const TNestingSession&) const override { return w_.cbxPartsList->currentText().toStdString(); }
+    void ShowPartNumber(int number) override { w_.lblPartNo->setText(QString::number(number)); }
+    void ShowItemCount(int count) override { w_.lblStatusItemCount->setText(QString::number(count)); }
+    void SetAutonestEnabled(bool on) override { w_.tbtnNFClient->setEnabled(on); }
+    void SetWaitCursor(bool on) override
+    {
+        if (on)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        else
+            while (QApplication::overrideCursor())
+                QApplication::restoreOverrideCursor();
+    }
+    void Repaint() override { w_.FormPaint(); }
+
+private:
+    TfrmNestingTable& w_;
+};
+
+class TWindowDuplication final : public TDuplicationHost {
+public:
+    explicit TWindowDuplication(TfrmNestingTable& w) : w_(w) {}
+    TDuplicateOptions Options() const override
+    {
+        TDuplicateOptions o;
+        if (w_.partTools && w_.partTools->frmDuplicateType) {
+            o.inverse = w_.partTools->frmDuplicateType->rgDuplicateType() == 1;
+            o.adjustLeft = w_.partTools->frmDuplicateType->chckAdjustLeft->isChecked();
+        }
+        return o;
+    }
+    void ShowDuplicateTool() override
+    {
+        w_.tbtnDuplicate->setChecked(true);
+        for (QToolButton* b : {w_.tbtnRotate, w_.tbtnMove, w_.tbtnInverse, w_.tbtnSelect, w_.tbtnDeleteAllParts})
+            b->setChecked(false);
+    }
+    void FinishPlacement() override { w_.ReleaseAfterDuplicate(); }
+    void LayoutCheck() override
+    {
+        w_.lblPartsPointsCount->setText(QString::number(w_.allItemsPointsCount.load()));
+        w_.lblPointsCountREDUCED->setText(QString::number(w_.allItemsPointsCountREDUCE));
+        w_.lblPartsPointsCount->repaint();
+        w_.lblPointsCountREDUCED->repaint();
+    }
+    void RelayoutForPartCount() override
+    {
+        w_.timerAfterResize->start();
+        w_.PlaceCuttingParametersPanel();
+    }
+    void ShowFailure(const std::string& text) override { w_.reporter->Show(TMsgKind::Error, std::string(), text); }
+
+private:
+    TfrmNestingTable& w_;
+};
+
+class TWindowDeletion final : public TDeletionHost {
+public:
+    explicit TWindowDeletion(TfrmNestingTable& w) : w_(w) {}
+    void SelectSheetAgain() override { w_.cbxTableDimensionsChange(); }
+    void Relayout() override
+    {
+        w_.FormResize();
+        w_.PlaceCuttingParametersPanel();
+        if (w_.View())
+            w_.View()->EnableOpenGLContext();
+    }
+    void HideToolsPalette() override
+    {
+        if (w_.partTools && w_.partTools->frmToolsActions)
+            w_.partTools->frmToolsActions->hide();
+    }
+    void HideDeleteQuestion() override
+    {
+        if (w_.frmDeleteNestedParts)
+            w_.frmDeleteNestedParts->hide();
+    }
+    void PrepareParts() override { ::PrepareParts(w_, true, true, false, w_.NESTING_TYPE, w_.PreparePartsHooks()); }
+    void RefreshView() override { w_.RefreshView(); }
+    void StopCutWalkTimer() override { w_.TimerTockaPutanjeStroja->stop(); }
+    void StopCutOrderTimer() override { w_.timerCutOrder->stop(); }
+    bool CutOrderTimerActive() const override { return w_.timerCutOrder->isActive(); }
+    void ShowSheetSize(const std::string& text) override
+    {
+        if (w_.lblSheetCAMTableDimension)
+            w_.lblSheetCAMTableDimension->setText(QString::fromStdString(text));
+    }
+    void HideSheetSizePanel() override
+    {
+        if (w_.pnlSheetCAMTableDimension)
+            w_.pnlSheetCAMTableDimension->setVisible(false);
+    }
+
+private:
+    TfrmNestingTable& w_;
+};
+
+} // namespace
+
+TPartButtonsHost& TfrmNestingTable::PartButtonsHost()
+{
+    if (!partButtonsHost_)
+        partButtonsHost_ = std::make_unique<TWindowPartButtons>(*this);
+    return *partButtonsHost_;
+}
+
+TDuplicationHost& TfrmNestingTable::DuplicationHost()
+{
+    if (!duplicationHost_)
+        duplicationHost_ = std::make_unique<TWindowDuplication>(*this);
+    return *duplicationHost_;
+}
+
+TDeletionHost& TfrmNestingTable::DeletionHost()
+{
+    if (!deletionHost_)
+        deletionHost_ = std::make_unique<TWindowDeletion>(*this);
+    return *deletionHost_;
+}
+
+void TfrmNestingTable::AddItemButton(int index, const QString& name)
+{
+    ::AddItemButton(*this, PartButtonsHost(), index, name.toStdString());
 }
 
 void TfrmNestingTable::PartButtonClick(int index)
 {
-    if (index < 0 || static_cast<size_t>(index) >= partsContoursList.size())
+    ::PartButtonClick(*this, PartButtonsHost(), index);
+}
+
+void TfrmNestingTable::MirrorButtonClick(int index) { ::MirrorButtonClick(*this, PartButtonsHost(), index); }
+
+void TfrmNestingTable::BoldajButton() { ::BoldajButton(*this, PartButtonsHost()); }
+
+void TfrmNestingTable::btnNextClick() { ::btnNextClick(*this, PartButtonsHost()); }
+
+void TfrmNestingTable::btnPrevClick() { ::btnPrevClick(*this, PartButtonsHost()); }
+
+void TfrmNestingTable::btnNextMouseDown()
+{
+    navigationArrow = 1;
+    TimerButtons->setInterval(NavigationRepeatFirst);
+    TimerButtons->start();
+}
+
+void TfrmNestingTable::btnPrevMouseDown()
+{
+    navigationArrow = 0;
+    TimerButtons->setInterval(NavigationRepeatFirst);
+    TimerButtons->start();
+}
+
+void TfrmNestingTable::btnNavigationMouseUp()
+{
+    TimerButtons->stop();
+    TimerSpeedUp->stop();
+}
+
+void TfrmNestingTable::SetFormHeightFromWorkArea()
+{
+    QScreen* screen = this->screen();
+    if (!screen)
         return;
-    CurrIndex = index;
-    cbxPartsList->setCurrentIndex(index);
-    lblPartNo->setText(QString::number(index + 1));
-    NadjiSredisteRotacije(*this, partsContoursList, index);
-    NadjiSredisteRotacijeKERF(*this, PartsContoursListKERF_CHECK, index);
-    const int copies = KalkulirajBrojItema(*this, false, cbxPartsList->currentText().toStdString(), "SELECTED", index);
-    lblStatusItemCount->setText(QString::number(copies));
-    CurrFunction = "Move";
-    // Browsing with the geometry check on scans each part shown.
-    if (selectedPartsList.empty() && settingsMirror && settingsMirror->chckPartsGeometryCheck && !buttonDoubleClick)
-        CurrFunction = kScanningPartGeometry;
-    RefreshView();
-    // Keep the focused button in the box's view: scrolled to when it lies right of the
-    // window's width, back to the start when it lies left of the scrolled position.
-    if (static_cast<size_t>(index) < buttonPatternsLayouts.size() && buttonPatternsLayouts[static_cast<size_t>(index)]) {
-        QScrollBar* bar = ScrollBoxCommands->horizontalScrollBar();
-        const int left = buttonPatternsLayouts[static_cast<size_t>(index)]->x();
-        if (left > width())
-            bar->setValue(left);
-        else if (left < bar->value())
-            bar->setValue(0);
-    }
+    const bool normal = !(windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen));
+    const int h = FormHeightFromWorkArea(normal, screen->availableGeometry().height());
+    if (h > 0)
+        resize(width(), h);
 }
 
-int TfrmNestingTable::PreviousButtonRight(int index) const
+void TfrmNestingTable::ReleaseAfterDuplicate()
 {
-    for (int i = index - 1; i >= 0; --i)
-        if (static_cast<size_t>(i) < buttonPatternsLayouts.size() && buttonPatternsLayouts[static_cast<size_t>(i)]) {
-            const QRect r = buttonPatternsLayouts[static_cast<size_t>(i)]->geometry();
-            return r.x() + r.width();
-        }
-    return 0;
+    applyMouseResult(CanvasMouseUp(*this, *mouseState_, TCanvasButton::Left, 0, 0, CanvasEditLocked()));
 }
 
-void TfrmNestingTable::btnNextClick()
+void TfrmNestingTable::tbtnDuplicateClick()
 {
-    const int n = static_cast<int>(partsContoursList.size());
-    if (n > 0)
-        PartButtonClick((CurrIndex + 1 + n) % n);
+    duplicatePart(*this, PartButtonsHost(), DuplicationHost(), centerPartsRotation, false);
 }
 
-void TfrmNestingTable::btnPrevClick()
+void TfrmNestingTable::miQuantityClick()
 {
-    const int n = static_cast<int>(partsContoursList.size());
-    if (n > 0)
-        PartButtonClick(((CurrIndex < 0 ? 0 : CurrIndex) - 1 + n) % n);
+    TQuantityDlg* dlg = partTools ? partTools->QuantityDlg : nullptr;
+    if (!dlg)
+        return;
+    const bool accepted = dlg->exec() == QDialog::Accepted;
+    const int quantity = accepted ? dlg->duplicateQuantity : 0;
+    dlg->close();
+    DuplicateQuantity(*this, PartButtonsHost(), DuplicationHost(), accepted, quantity);
+    lblStatusItemCount->repaint();
 }
+
+void TfrmNestingTable::tbtnDeleteAllPartsClick()
+{
+    tbtnDeleteAllParts->setChecked(false);
+    DeleteAllParts(*this, PartButtonsHost(), DeletionHost());
+}
+
+void TfrmNestingTable::Deleteall1Click()
+{
+    DeleteAll(*this);
+}
+
+void TfrmNestingTable::DeleteNestedPartsClick()
+{
+    ::DeleteNestedParts(*this, PartButtonsHost(), DeletionHost());
+}
+
+void TfrmNestingTable::miDeleteFocusedPartClick()
+{
+    DeleteFocusedPart(*this, PartButtonsHost(), DeletionHost());
+}
+
+void TfrmNestingTable::btnDeleteItemsYesClick()
+{
+    ClearCurrentSheetPlacements(*this, PartButtonsHost(), DeletionHost());
+}
+
+void TfrmNestingTable::btnNextTableClick() { ::btnNextTableClick(*this, DeletionHost()); }
+
+void TfrmNestingTable::btnPreviousTableClick() { ::btnPreviousTableClick(*this, DeletionHost()); }
 
 // ------------------------------------------------------------------------- the open command
 
@@ -381,8 +673,8 @@ void TfrmNestingTable::tbtnFileClick()
                 options.inverseParts = settingsMirror->chbxInverseItem;
             }
             TOpenHooks hooks;
-            hooks.partAdded = [this](int index, const std::string& entry) {
-                AddItemButton(index, QString::fromStdString(entry));
+            hooks.partAdded = [this](int index, const std::string&) {
+                AddItemButtonForEntry(*this, PartButtonsHost(), index);
             };
             hooks.showLoadingAlert = [this](const std::string& text) {
                 ShowAlertInfo_LoadingParts(text);
@@ -702,13 +994,13 @@ void TfrmNestingTable::TimerButtonsTimer()
         btnNextClick();
     else
         btnPrevClick();
-    if (!TimerSpeedUp->isActive() && TimerButtons->interval() != 25)
+    if (!TimerSpeedUp->isActive() && TimerButtons->interval() != NavigationRepeatFast)
         TimerSpeedUp->start();
 }
 
 void TfrmNestingTable::TimerSpeedUpTimer()
 {
-    TimerButtons->setInterval(25);
+    TimerButtons->setInterval(NavigationRepeatFast);
     TimerSpeedUp->stop();
 }
 

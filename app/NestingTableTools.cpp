@@ -1,8 +1,20 @@
-// The main window's part tools and canvas checks: the large-part cut with its gap dialog,
+// The main window's part tools and canvas checks: the tool buttons (Rotate, Move Item,
+// Inverse, Move All), the zoom buttons, show all, sheet rotation, the help menu's files and
+// the logo, the adjustment modes of the Move tool, the large-part cut with its gap dialog,
 // the geometry check of the browsed part, and the pass's hooks of the cutting preview, the
 // check's drawing and the debug views.
 #include "app/GapLengthWindow.h"
+#include "app/MainView.h"
 #include "app/NestingTable.h"
+#include "app/PartToolsActions.h"
+#include "canvas/PartAdjustment.h"
+#include "canvas/ScrapSheet.h"
+#include "canvas/SheetRotation.h"
+#include "canvas/ToolButtons.h"
+#include "geometry/PartFill.h"
+#include "platform/UrlOpener.h"
+#include "settings/dialogs/SettingsDialog.h"
+#include "settings/dialogs/SmallDialogs.h"
 #include "canvas/DebugViews.h"
 #include "canvas/GeometryScan.h"
 #include "canvas/LargePartCut.h"
@@ -16,10 +28,54 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QSqlQuery>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
 #include <QPushButton>
 #include <QThread>
 #include <QLineEdit>
+
+namespace {
+
+// Calls press and release handlers of the watched widget (the zoom images, the logo).
+class TPressFilter final : public QObject {
+public:
+    TPressFilter(QObject* parent, std::function<void()> onPress, std::function<void()> onRelease)
+        : QObject(parent), onPress_(std::move(onPress)), onRelease_(std::move(onRelease))
+    {
+    }
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (e->type() == QEvent::MouseButtonPress && onPress_)
+            onPress_();
+        else if (e->type() == QEvent::MouseButtonRelease && onRelease_)
+            onRelease_();
+        return QObject::eventFilter(watched, e);
+    }
+
+private:
+    std::function<void()> onPress_, onRelease_;
+};
+
+QAction* FindAction(QObject* root, const char* name) { return root->findChild<QAction*>(QLatin1String(name)); }
+
+} // namespace
+
+QString LogoWebAddress()
+{
+    const QString v = qEnvironmentVariable("VELTROP_WEB_URL");
+    return v.isEmpty() ? QStringLiteral("https://www.veltrop.com") : v;
+}
 
 void TfrmNestingTable::buildToolControls()
 {
@@ -28,6 +84,327 @@ void TfrmNestingTable::buildToolControls()
     actCutLargePart->setObjectName(QStringLiteral("actCutLargePart"));
     addAction(actCutLargePart);
     connect(actCutLargePart, &QAction::triggered, this, [this] { ToolActionsCutLargePart(); });
+
+    helpFolder = QCoreApplication::applicationDirPath();
+    logoAddress = LogoWebAddress();
+
+    connect(tbtnRotate, &QToolButton::clicked, this, [this] { tbtnRotateClick(); });
+    connect(tbtnMove, &QToolButton::clicked, this, [this] { tbtnMoveClick(); });
+    connect(tbtnInverse, &QToolButton::clicked, this, [this] { tbtnInverseClick(); });
+    connect(tlbProfileViewer3D, &QToolButton::clicked, this, [this] { tlbProfileViewer3DClick(); });
+    connect(tlbShapes, &QToolButton::clicked, this, [this] { tlbShapesClick(); });
+    connect(btnSheetRotation, &QPushButton::clicked, this, [this] { btnSheetRotationClick(); });
+    connect(btnShowAllItems, &QPushButton::clicked, this, [this] { btnShowAllItemsClick(); });
+    btnSheetRotation->setIcon(QIcon(QStringLiteral(":/glyphs/rotation-R-to-L.png")));
+    if (QAction* a = FindAction(this, "miSheetTableRotation"))
+        connect(a, &QAction::triggered, this, [this] { miSheetTableRotationClick(); });
+
+    // The adjustment modes of the Move tool's menu: check marks mirror the session's modes.
+    QAction* complex = FindAction(this, "miPartadjustmentmode");
+    QAction* simple = FindAction(this, "miPartadjustmentmodeSimple");
+    if (complex && simple) {
+        complex->setText(QStringLiteral("Auto-adjustment mode (complex)"));
+        simple->setText(QStringLiteral("Auto-adjustment mode (simple)"));
+        complex->setCheckable(true);
+        simple->setCheckable(true);
+        connect(complex, &QAction::triggered, this, [this] { miPartadjustmentmodeClick(); });
+        connect(simple, &QAction::triggered, this, [this] { miPartadjustmentmodeSimpleClick(); });
+    }
+
+    // The help menu's files, before its other entries.
+    QAction* first = pmUserGuide->actions().isEmpty() ? nullptr : pmUserGuide->actions().front();
+    for (const THelpFileEntry& e : HelpFileEntries) {
+        auto* a = new QAction(QString::fromUtf8(e.caption), pmUserGuide);
+        a->setObjectName(QLatin1String(e.objectName));
+        pmUserGuide->insertAction(first, a);
+        const QString file = QString::fromLatin1(e.fileName);
+        connect(a, &QAction::triggered, this, [this, file] { OpenHelpFile(file); });
+    }
+    pmUserGuide->insertSeparator(first);
+    connect(tbntHelp, &QToolButton::clicked, this, [this] { tbntHelpClick(); });
+
+    // The zoom buttons and the maker's logo beside the sheet list.
+    ZoomingTimer = new QTimer(this);
+    ZoomingTimer->setObjectName(QStringLiteral("ZoomingTimer"));
+    ZoomingTimer->setInterval(25);
+    connect(ZoomingTimer, &QTimer::timeout, this, [this] { ZoomingTimerTimer(); });
+    auto zoomButton = [this](bool in) {
+        auto* frame = new QFrame(MainToolBar);
+        frame->setObjectName(in ? QStringLiteral("pnlZoomIn") : QStringLiteral("pnlZoomOut"));
+        frame->setFrameStyle(QFrame::Panel | QFrame::Raised);
+        auto* l = new QHBoxLayout(frame);
+        l->setContentsMargins(2, 2, 2, 2);
+        auto* img = new QLabel(in ? QStringLiteral("+") : QStringLiteral("-"), frame);
+        img->setObjectName(in ? QStringLiteral("imgZoomIn") : QStringLiteral("imgZoomOut"));
+        img->setAlignment(Qt::AlignCenter);
+        img->setMinimumSize(22, 22);
+        l->addWidget(img);
+        img->installEventFilter(new TPressFilter(
+            img, [this, in] { imgZoomMouseDown(in); },
+            [this, in] {
+                imgZoomMouseUp(in);
+                if (in)
+                    imgZoomInClick();
+                else
+                    imgZoomOutClick();
+            }));
+        (in ? pnlZoomIn : pnlZoomOut) = frame;
+        (in ? imgZoomIn : imgZoomOut) = img;
+        MainToolBar->addWidget(frame);
+    };
+    zoomButton(true);
+    zoomButton(false);
+    imgLogo = new QLabel(QStringLiteral("Veltrop"), MainToolBar);
+    imgLogo->setObjectName(QStringLiteral("imgLogo"));
+    imgLogo->setCursor(Qt::PointingHandCursor);
+    imgLogo->installEventFilter(new TPressFilter(imgLogo, nullptr, [this] { imgLogoClick(); }));
+    MainToolBar->addWidget(imgLogo);
+}
+
+void TfrmNestingTable::pressToolButton(QToolButton* pressed)
+{
+    for (QToolButton* b : {tbtnRotate, tbtnMove, tbtnInverse, tbtnDuplicate, tbtnSelect, tbtnDeleteAllParts})
+        if (b)
+            b->setChecked(b == pressed);
+}
+
+void TfrmNestingTable::tbtnRotateClick()
+{
+    timerRotation->stop();
+    if (CurrIndex < 0) {
+        tbtnRotate->setChecked(false);
+        return;
+    }
+    if (RotationRefused(*this)) {
+        tbtnRotate->setChecked(false);
+        reporter->Show(TMsgKind::Warning, "", ProfilesRotationRefusedText);
+        return;
+    }
+    EnterRotateTool(*this);
+    FormPaint();
+    pressToolButton(tbtnRotate);
+    TfrmRotationAngle* dialog = partTools->frmRotationAngle;
+    if (dialog->exec() == QDialog::Accepted) {
+        const double angle = dialog->rotationAngleDegree;
+        if (angle != 0.0) {
+            RotateFocusedPartBy(*this, angle);
+            dialog->rotationAngleDegree = 0.0;
+        } else {
+            timerRotation->start();
+        }
+    } else {
+        timerRotation->stop();
+        PartRotationAngle = 1.0;
+    }
+    if (view_)
+        view_->setCursor(Qt::ArrowCursor);
+    NadjiSredisteRotacijeScrapSheet(*this, scrapSheetNFCurrIndex);
+    prevCurrFunction = "Rotate";
+    FormPaint();
+}
+
+void TfrmNestingTable::tbtnMoveClick()
+{
+    CurrFunction = "Move";
+    timerRotation->stop();
+    pressToolButton(tbtnMove);
+    if (view_)
+        view_->setCursor(Qt::SizeAllCursor);
+    firstClickAfterMove = 0;
+}
+
+void TfrmNestingTable::tbtnInverseClick()
+{
+    pressToolButton(tbtnInverse);
+    InverseFocusedPart(*this);
+    if (view_)
+        view_->setCursor(Qt::SizeAllCursor);
+    FormPaint();
+}
+
+void TfrmNestingTable::ZoomingTimerTimer()
+{
+    ZoomStep(*this);
+    FormPaint();
+}
+
+void TfrmNestingTable::imgZoomInClick()
+{
+    zoomingState = 0.0f;
+    zoomingCounter = 0;
+}
+
+void TfrmNestingTable::imgZoomOutClick()
+{
+    zoomingState = 1.0f;
+    zoomingCounter = 0;
+}
+
+void TfrmNestingTable::imgZoomMouseDown(bool zoomIn)
+{
+    zoomingState = zoomIn ? 0.0f : 1.0f;
+    (zoomIn ? pnlZoomIn : pnlZoomOut)->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    ZoomingTimer->start();
+}
+
+void TfrmNestingTable::imgZoomMouseUp(bool zoomIn)
+{
+    zoomingState = zoomIn ? 0.0f : 1.0f;
+    (zoomIn ? pnlZoomIn : pnlZoomOut)->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    ZoomingTimer->stop();
+}
+
+void TfrmNestingTable::btnSheetRotationClick()
+{
+    TSheetRotationHooks hooks;
+    hooks.setGlyph = [this](bool turnedOut) {
+        btnSheetRotation->setIcon(QIcon(turnedOut ? QStringLiteral(":/glyphs/rotation-L-to-R.png")
+                                                  : QStringLiteral(":/glyphs/rotation-R-to-L.png")));
+        btnSheetRotation->repaint();
+    };
+    hooks.rereadSheet = [this](bool beam) {
+        const int i = cbxTableDimensions->currentIndex();
+        if (i < 0)
+            return;
+        if (beam) {
+            if (frmSettings)
+                frmSettings->dbgBeamLayoutsDblClick(false);
+            if (!database_ || !database_->IsOpen())
+                return;
+            QSqlQuery q(database_->Connection().Database());
+            q.prepare(QStringLiteral("select WIDTH, HEIGHT from BEAM_LAYOUT_DIMENSIONS_LIST where ID = ?"));
+            q.addBindValue(cbxTableDimensions->itemData(i).toInt());
+            if (q.exec() && q.next()) {
+                sheetWidth = q.value(0).toDouble();
+                sheetHeight = q.value(1).toDouble();
+                tableDimensionsItemIndex = i;
+            }
+            return;
+        }
+        if (i >= static_cast<int>(sheetRows.size()))
+            return;
+        const TSheetRow& row = sheetRows[static_cast<size_t>(i)];
+        double width = row.width, height = row.height;
+        if (database_ && database_->IsOpen()) {
+            QSqlQuery q(database_->Connection().Database());
+            q.prepare(QStringLiteral("select WIDTH, HEIGHT from table_dimensions where ID = ?"));
+            q.addBindValue(row.id);
+            if (q.exec() && q.next()) {
+                width = q.value(0).toDouble();
+                height = q.value(1).toDouble();
+            }
+        }
+        SheetSizeFromTable(MeasurementSystem, width, height, sheetWidth, sheetHeight);
+        tableDimensionsItemIndex = i;
+    };
+    hooks.repaint = [this] { FormPaint(); };
+    hooks.message = [this](const std::string& text) { reporter->Message(text); };
+    SheetAllPartsRotation(*this, true, IsBeamLayoutNestingType, hooks);
+    FillNestedPartsWithColor(*this);
+    FormPaint();
+}
+
+void TfrmNestingTable::miSheetTableRotationClick()
+{
+    tableSheetRotationPos = !tableSheetRotationPos;
+    btnSheetRotationClick();
+}
+
+void TfrmNestingTable::btnShowAllItemsClick()
+{
+    ShowAllItems(*this, [this] { PrepareParts(*this, false, false, true, NESTING_TYPE, PreparePartsHooks()); });
+    FormResize();
+    FormPaint();
+}
+
+void TfrmNestingTable::btnShowDeletedPartsClick()
+{
+    loadingItemsDraw = 4;
+    FormPaint();
+}
+
+void TfrmNestingTable::tlbProfileViewer3DClick()
+{
+    if (tubeNestYHalfRadiusUp == 0.0 && show3DSimulator) {
+        tlbProfileViewer3D->setProperty("ImageIndex", 14);
+        if (simulation3D)
+            simulation3D();
+    } else if (show3DViewer) {
+        if (showProfileViewer3D && showProfileViewer3D()) {
+            tlbProfileViewer3D->setProperty("ImageIndex", 13);
+            if (view_)
+                view_->makeCurrent();
+        }
+    } else {
+        tlbProfileViewer3D->setProperty("ImageIndex", 11);
+    }
+}
+
+void TfrmNestingTable::tlbShapesClick()
+{
+    if (showShapesGallery)
+        showShapesGallery();
+}
+
+void TfrmNestingTable::tbntHelpClick() { OpenHelpFile(QString::fromLatin1(ManualFileName)); }
+
+void TfrmNestingTable::OpenHelpFile(const QString& fileName)
+{
+    const QUrl url = LocalFileUrl(helpFolder, fileName);
+    if (url.isEmpty()) {
+        reporter->Show(TMsgKind::Warning, "",
+                       "The help file \"" + fileName.toStdString() + "\" is not installed in the program's folder.");
+        return;
+    }
+    if (!UrlOpener().Open(url))
+        reporter->Show(TMsgKind::Warning, "", "The help file \"" + fileName.toStdString() + "\" could not be opened.");
+}
+
+void TfrmNestingTable::imgLogoClick()
+{
+    const QUrl url(logoAddress, QUrl::StrictMode);
+    if (!IsWebAddress(url)) {
+        reporter->Show(TMsgKind::Warning, "", "The maker's web address is not an http or https address.");
+        return;
+    }
+    if (!UrlOpener().Open(url))
+        reporter->Show(TMsgKind::Warning, "", "The maker's web page could not be opened.");
+}
+
+// The session holds the modes; the check marks (which a menu click has already toggled)
+// are set from it.
+void TfrmNestingTable::miPartadjustmentmodeClick()
+{
+    ::miPartadjustmentmodeClick(*this);
+    syncAdjustmentMarks();
+}
+
+void TfrmNestingTable::miPartadjustmentmodeSimpleClick()
+{
+    ::miPartadjustmentmodeSimpleClick(*this);
+    syncAdjustmentMarks();
+}
+
+void TfrmNestingTable::syncAdjustmentMarks()
+{
+    if (QAction* a = FindAction(this, "miPartadjustmentmode"))
+        a->setChecked(partAdjustmentModeComplex);
+    if (QAction* a = FindAction(this, "miPartadjustmentmodeSimple"))
+        a->setChecked(partAdjustmentModeSimple);
+}
+
+void TfrmNestingTable::ToolsActionsRotate()
+{
+    partTools->frmToolsActions->hide();
+    CurrIndex = partTools->frmToolsActions->PartCurrentIndex;
+    tbtnRotateClick();
+}
+
+void TfrmNestingTable::ToolsActionsInverse()
+{
+    partTools->frmToolsActions->hide();
+    CurrIndex = partTools->frmToolsActions->PartCurrentIndex;
+    tbtnInverseClick();
 }
 
 void TfrmNestingTable::ToolActionsCutLargePart()

@@ -2,6 +2,7 @@
 
 #include "app/NestingTable.h"
 #include "canvas/RotationDialDrawing.h"
+#include "canvas/ToolButtons.h"
 #include "export/DxfText.h"
 #include "export/FrontBeamDxf.h"
 #include "geometry/ChainJoint.h"
@@ -52,18 +53,27 @@ TPartTools::TPartTools(TfrmNestingTable& window) : w_(window)
     a[TfrmToolsActions::ScaleAllParts] = [this] { ToolsActionsScaleAllParts(); };
     a[TfrmToolsActions::ForceReducePoints] = [this] { ToolsActionsForceReducePoints(); };
     a[TfrmToolsActions::ChainJoin] = [this] { ToolsActionsChainJoint(); };
-    a[TfrmToolsActions::ToolPath] = [this] {
+    a[TfrmToolsActions::ToolPath] = [this] { ToolsActionsToolPath(); };
+    a[TfrmToolsActions::Rotate] = [this] { w_.ToolsActionsRotate(); };
+    a[TfrmToolsActions::Inverse] = [this] { w_.ToolsActionsInverse(); };
+    // Copies and deletions of the palette's part: the window's commands with the palette
+    // hidden first.
+    a[TfrmToolsActions::Duplicate] = [this] {
         frmToolsActions->hide();
-        if (frmToolPathsKerf->exec() != QDialog::Accepted)
-            return;
-        double width = frmToolPathsKerf->kerfWidth();
-        if (w_.MeasurementSystem == "IMPERIAL")
-            width *= 25.4;
-        if (width > 0.0) {
-            makePolygonToolPathKerf(w_, width / 2.0);
-            PrepareAgain();
-        }
-        w_.FormPaint();
+        w_.CurrIndex = frmToolsActions->PartCurrentIndex;
+        w_.tbtnDuplicateClick();
+    };
+    a[TfrmToolsActions::DeleteFocusedPart] = [this] {
+        w_.PartCurrentIndex = frmToolsActions->PartCurrentIndex;
+        ToolsActionsDeleteFocusedPart(w_, w_.PartButtonsHost(), w_.DeletionHost());
+    };
+    a[TfrmToolsActions::DeleteAllParts] = [this] {
+        frmToolsActions->hide();
+        w_.tbtnDeleteAllPartsClick();
+    };
+    a[TfrmToolsActions::DeleteNestedParts] = [this] {
+        frmToolsActions->hide();
+        w_.DeleteNestedPartsClick();
     };
     frmToolsActions->onClose = [this] { ToolsActionsClose(); };
 
@@ -103,16 +113,42 @@ void TPartTools::ShowToolsPalette(int partIndex, int screenX, int screenY)
 
 void TPartTools::ToolsActionsScalePart()
 {
+    const int i = frmToolsActions->PartCurrentIndex;
+    if (i < 0)
+        return;
     frmToolsActions->hide();
     frmScaleFactor->setWindowTitle(QStringLiteral("Scale part"));
-    if (frmScaleFactor->exec() == QDialog::Accepted && frmScaleFactor->scaleFactor() > 0.0) {
-        const int i = frmToolsActions->PartCurrentIndex;
-        scalePolygon(w_, i, frmScaleFactor->scaleFactor());
-        if (ValidPartIndex(i))
-            w_.reducedPatternsIndex[static_cast<size_t>(i)] = -1;
-        PrepareAgain();
+    w_.CurrIndex = i;
+    if (frmScaleFactor->exec() == QDialog::Accepted) {
+        w_.FormPaint();
+        // A factor that is not a finite number above 0 changes nothing.
+        if (ScalePartBy(w_, i, frmScaleFactor->scaleFactor()))
+            PrepareAgain();
     }
     w_.RefreshView();
+}
+
+void TPartTools::ToolsActionsToolPath()
+{
+    BuildToolPaths(w_, 0.0); // frees the fill triangles
+    frmToolsActions->hide();
+    if (frmToolPathsKerf->exec() == QDialog::Accepted) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const double width = KerfWidthInMillimetres(w_.MeasurementSystem, frmToolPathsKerf->kerfWidth());
+        if (width != frmToolPathsKerf->kerfWidth())
+            frmToolPathsKerf->SetKerfWidth(width);
+        // A width that is not a finite number above 0 builds nothing; the parts are
+        // prepared anew either way.
+        BuildToolPaths(w_, width);
+        PrepareAgain();
+        w_.FormPaint();
+        QApplication::restoreOverrideCursor();
+    }
+    if (w_.toolPathsAdded) {
+        if (QPushButton* entry = frmToolsActions->panels[TfrmToolsActions::ToolPath])
+            entry->hide();
+        frmToolsActions->hide();
+    }
 }
 
 void TPartTools::ToolsActionsScaleAllParts()

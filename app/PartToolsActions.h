@@ -46,6 +46,8 @@ public:
 
     // Palette commands (each hides the palette first).
     void ToolsActionsScalePart();
+    // The kerf window, then the tool paths at half the width (inches converted first).
+    void ToolsActionsToolPath();
     void ToolsActionsScaleAllParts();
     void ToolsActionsForceReducePoints();
     void ToolsActionsChainJoint();

@@ -2,6 +2,8 @@
 
 #include "app/NestingTable.h"
 #include "app/PartToolsActions.h"
+#include "app/SettingsCommands.h"
+#include "settings/dialogs/TranslationEditor.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -70,4 +72,13 @@ void TMainWindowSettingsHost::MakeFrontBeamForDXF(char type, const QString& name
 {
     if (w_.partTools)
         w_.partTools->MakeFrontBeamForDXF(type, name, tw, tf, W, H, R, r);
+}
+
+void TMainWindowSettingsHost::ShowTranslationEditor()
+{
+    // Non-modal beside the settings dialog.
+    if (w_.settingsPeriphery && w_.settingsPeriphery->frmTranslationList) {
+        w_.settingsPeriphery->frmTranslationList->show();
+        w_.settingsPeriphery->frmTranslationList->raise();
+    }
 }

@@ -37,6 +37,7 @@ public:
     void SetExportGCodeCaption(const QString& caption) override;
     void MakeFrontBeamForDXF(char type, const QString& name, double tw, double tf, double W, double H, double R,
                              double r) override;
+    void ShowTranslationEditor() override;
 
 private:
     TfrmNestingTable& w_;

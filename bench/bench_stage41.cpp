@@ -1,13 +1,18 @@
-// The stage nesting of engines 4 and 1: the candidate field, the free regions of a scored
-// position and the scoring of trials, on a 3000 x 1500 sheet with 200 nested parts of 100
+// The stage nesting of engines 4 and 1: the candidate field, the Matrix candidate points, the
+// envelope utilisation of the fill pass, the free regions of a scored position and the
+// scoring of trials, on a 3000 x 1500 sheet with 200 nested parts of 100
 // points each. The worker's buffers are reused from call to call, as in a run.
 #include "engines/core/EngineCore.h"
 #include "engines/vlt41/CandidateField.h"
+#include "engines/vlt41/FillPass.h"
 #include "engines/vlt41/FreeRegions.h"
+#include "engines/vlt41/MatrixCandidates.h"
+#include "engines/vlt41/StageStep.h"
 #include "engines/vlt41/TrialScoring.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <numbers>
@@ -26,6 +31,24 @@ PContour RoundedPart(double cx, double cy)
     return std::make_shared<TContour>(pts);
 }
 
+// A run over the set on a 3000 x 1500 sheet (gap 5), both contour sets the same shapes,
+// every part taking part.
+void SetUpRun(EngineRunState& run, PartsContoursList set, int pointCount)
+{
+    run.input.sheetWidth = 3000;
+    run.input.sheetHeight = 1500;
+    run.input.itemsDistance = 5;
+    run.input.allItemsPointsCount = pointCount;
+    run.input.deletedPatternIndex.assign(set.size(), -1);
+    PartsContoursList kerf;
+    CopyPartsContours(set, kerf);
+    run.layout = NewEngineLayout(std::move(set), std::move(kerf));
+    PrepareEngineLayout(*run.layout, run.input);
+    run.workingWidth = run.savedWidth = 3000;
+    run.workingHeight = run.savedHeight = 1500;
+    run.gap = 5;
+}
+
 struct BenchStage {
     BenchStage() : run(&stop), ctx{run.input}
     {
@@ -33,18 +56,7 @@ struct BenchStage {
         set.push_back({std::make_shared<TContour>(std::vector<TTocka>{{2600, 300}, {2900, 300}, {2900, 500}, {2600, 500}})});
         for (int i = 0; i < 200; ++i)   // 20 columns x 10 rows over 0 .. 2500 x 0 .. 1500
             set.push_back({RoundedPart(70 + 125.0 * (i / 10), 75 + 150.0 * (i % 10))});
-        run.input.sheetWidth = 3000;
-        run.input.sheetHeight = 1500;
-        run.input.itemsDistance = 5;
-        run.input.allItemsPointsCount = 20100;
-        run.input.deletedPatternIndex.assign(set.size(), -1);
-        PartsContoursList kerf;
-        CopyPartsContours(set, kerf);
-        run.layout = NewEngineLayout(std::move(set), std::move(kerf));
-        PrepareEngineLayout(*run.layout, run.input);
-        run.workingWidth = run.savedWidth = 3000;
-        run.workingHeight = run.savedHeight = 1500;
-        run.gap = 5;
+        SetUpRun(run, std::move(set), 20100);
         for (int i = 1; i <= 200; ++i)
             run.layout->nestedList.push_back(i);
         ctx.excludeSubitemsChoice = 1;
@@ -73,6 +85,38 @@ void BM_MatrixField200Nested(benchmark::State& state)
 }
 BENCHMARK(BM_MatrixField200Nested)->Unit(benchmark::kMillisecond);
 
+// The Matrix candidate points of the same stage; the generator is reseeded each time so every
+// iteration draws the same rings.
+void BM_MatrixCandidates200Nested(benchmark::State& state)
+{
+    BenchStage s;
+    TMatrixRequest rq;
+    rq.part = 0;
+    rq.nested = &s.run.layout->nestedList;
+    rq.last = 199;
+    rq.stageWidth = 3000;
+    rq.stageHeight = 1500;
+    TMatrixWorkspace ws;
+    TEngineRandom random;
+    for (auto _ : state) {
+        random.Seed(1);
+        BuildMatrixCandidates(s.ctx, s.run.layout->kerf, s.run.layout->kerfCentres, rq, random, s.st.candidates, ws);
+        benchmark::DoNotOptimize(s.st.candidates.data());
+    }
+    state.counters["points"] = static_cast<double>(s.st.candidates.size());
+}
+BENCHMARK(BM_MatrixCandidates200Nested)->Unit(benchmark::kMillisecond);
+
+// The envelope utilisation over the 200 nested parts (two per turn the fill pass keeps).
+void BM_EnvelopeUtilization200Nested(benchmark::State& state)
+{
+    BenchStage s;
+    TEngineLayout& L = *s.run.layout;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(EnvelopeUtilization(s.run.input, L.original, 0, L.nestedList, 1500, 3000));
+}
+BENCHMARK(BM_EnvelopeUtilization200Nested)->Unit(benchmark::kMicrosecond);
+
 void BM_FreeRegionsPerScoredPosition(benchmark::State& state)
 {
     BenchStage s;
@@ -99,5 +143,59 @@ void BM_Score10000Trials(benchmark::State& state)
     }
 }
 BENCHMARK(BM_Score10000Trials)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A whole stage of steps from an empty 3000 x 1500 sheet: 30 closed parts (rectangles and
+// L shapes of 80 .. 400 mm), classified, parked and ordered by box area, quarter turns,
+// a fast processor (the candidate field for every part).
+void BM_StageStepsThirtyParts(benchmark::State& state)
+{
+    int nested = 0, steps = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::atomic<bool> stop{false};
+        EngineRunState run(&stop);
+        TStage41State st;
+        TStageContext ctx{run.input};
+        PartsContoursList set;
+        for (int i = 0; i < 30; ++i) {
+            const double w = 80 + (i * 37) % 320, h = 80 + (i * 53) % 240;
+            std::vector<TTocka> pts = (i % 3 == 2)
+                ? std::vector<TTocka>{{0, 0}, {w, 0}, {w, h / 3}, {w / 3, h / 3}, {w / 3, h}, {0, h}}
+                : std::vector<TTocka>{{0, 0}, {w, 0}, {w, h}, {0, h}};
+            pts.push_back(pts.front());
+            set.push_back({std::make_shared<TContour>(pts)});
+        }
+        run.input.rotationStep = 90;
+        SetUpRun(run, std::move(set), 200);
+        run.cpuSpeedMHz = 3000;
+        ctx.excludeSubitemsChoice = 1;
+        std::vector<std::pair<double, int>> byArea;
+        for (int i = 0; i < 30; ++i) {
+            ClassifyPart(*run.layout, run.input, i);
+            TRectPoints b{};
+            PartBoundingBox(run.layout->kerf, i, b);
+            run.layout->records[static_cast<size_t>(i)].area = RectArea(b);
+            byArea.push_back({-RectArea(b), i});
+            ParkPartOffSheet(run, i, false);
+        }
+        std::stable_sort(byArea.begin(), byArea.end());
+        for (const auto& e : byArea)
+            run.nestOrder.push_back(e.second);
+        st.sizes.smallParts.assign(30, false);
+        st.kerfPointCount = 150;
+        st.step.widthDivisor = 1.0;
+        state.ResumeTiming();
+        steps = 0;
+        for (int k = 0; k < 30; ++k) {
+            ++steps;
+            if (!PlaceOnePart(run, st, ctx, nullptr).committed)
+                break;
+        }
+        nested = static_cast<int>(run.layout->nestedList.size());
+    }
+    state.counters["nested"] = nested;
+    state.counters["steps"] = steps;
+}
+BENCHMARK(BM_StageStepsThirtyParts)->Unit(benchmark::kMillisecond);
 
 } // namespace

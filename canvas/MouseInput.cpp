@@ -1,4 +1,5 @@
 #include "canvas/MouseInput.h"
+#include "canvas/PartAdjustment.h"
 
 #include "canvas/Dragging.h"
 #include "canvas/PartTransforms.h"
@@ -369,6 +370,21 @@ TCanvasMouseResult CanvasMouseUp(TNestingSession& s, TCanvasMouseState& st, TCan
         s.RotationCircleCenterY = s.centerPartsRotation[static_cast<size_t>(s.CurrIndex)].Y;
     if (edit && s.CurrFunction == "Move" && FocusedValid(s) && s.leftButtonPressed)
         PatternTranslationMouseMove(s, st, s.worldMMXYZ.X, s.worldMMXYZ.Y, true);
+    // The drop adjustment, when the cursor lies in the quadrant in which the sheet is drawn.
+    if (edit && s.CurrFunction == "Move" && !s.leftButtonPressed
+        && (s.partAdjustmentModeComplex || s.partAdjustmentModeSimple) && FocusedValid(s)) {
+        worldCoordinate(s, X, Y);
+        if (s.worldXYZ.X > 0.0 && s.worldXYZ.Y < 0.0) {
+            try {
+                if (s.NESTING_TYPE != "PROFILES")
+                    AdjustPartOnSheet(s, s.CurrIndex, s.centerPartsRotation, s.centerPartsRotationKERF);
+                else
+                    AdjustPartOnProfileLayout(s, s.CurrIndex, s.centerPartsRotation, s.centerPartsRotationKERF);
+            } catch (const std::exception&) {
+                ReportStepFailure(s, TMsgKind::Warning, PartAdjustmentErrorText);
+            }
+        }
+    }
     if (edit && left && s.CurrFunction == "Move" && FocusedValid(s)) {
         const int p = s.CurrIndex;
         s.IsBeamLayoutNestingType = s.NESTING_TYPE == "PROFILES";

@@ -42,6 +42,7 @@ struct TCanvasMouseResult {
 // The messages of the guarded mouse steps.
 inline constexpr const char* MovePartErrorText = "Move part error!";
 inline constexpr const char* MoveErrorText = "Move error!";
+inline constexpr const char* PartAdjustmentErrorText = "Part adjustment error!";
 inline constexpr const char* FillRefreshErrorText = "Error 14432, FillNestedPartsWithColor()";
 // The first alert line after a release: "Utilisation: " + percent + " %   ".
 std::string UtilisationAlertText(int APercent);

@@ -637,4 +637,20 @@ public:
     // Centre of the rotation dials of the focused part, part coordinates.
     double RotationCircleCenterX = 0.0, RotationCircleCenterY = 0.0;
     // ---- end of the sheet view block ----
+
+    // ---- Tool buttons, part adjustment and sheet rotation ----
+    // The drop adjustment modes of the Move tool; at most one is on.
+    bool partAdjustmentModeComplex = false;
+    bool partAdjustmentModeSimple = false;
+    // The probe points of the running adjustment (empty outside it; drawn with DRAW_TEST).
+    TockePatternsLayouts ANestingMatrix;
+    // The parts of the current sheet are turned by a quarter turn (the sheet rotation button).
+    bool sheetRotationPos = false;
+    // The zoom buttons: 0 while zoom-in is held, 1 while zoom-out is held; clicks counted.
+    float zoomingState = 0.0f;
+    int32_t zoomingCounter = 0;
+    // Zoom bookkeeping of the mouse wheel; the Rotate tool clears both.
+    std::string CurrZoomState;
+    std::string zoomState;
+    // ---- end of the tool buttons block ----
 };

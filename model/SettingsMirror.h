@@ -45,6 +45,7 @@ public:
     bool chkMarkerMirror = false;
     bool chkNC1TorchConversion = false;
     double edKerfWidth = 0.0;                    // mm
+    bool edKerfWidthIsNumber = true;             // the kerf width edit holds a number
     double edTrimLineToDegrees = 0.0;            // degrees
     double edMinWebRadius = 0.0;                 // mm
     int cbxPieceMarkSize = 0;                    // 0 "Auto-scale", 1 "10" ... 5 "50"
@@ -69,6 +70,10 @@ public:
         rgProfileRadius = 1, rgProfileLayoutRadiusValue = 1, rgProfileThickness = 1;
     std::string edFlangeThicknessText;           // the flange thickness edit's text, trimmed
     std::string sdSheetDimensionsListCODE;       // CODE of the profile table's current row
+
+    // --- read by the part adjustment on profile layouts
+    double edLayoutSpacing = 0.0;                // "Layout spacing", mm (0 when not a number)
+    bool FEnableLayoutsGapWidth = false;         // "Enable layout spacing" (ENABLE_LAYOUTS_GAP_WIDTH)
 
     // --- other dialog state the main window reads
     int cbxLanguage = 0;                         // LANGUAGE, 0 English ... 7 German

@@ -27,6 +27,9 @@ constexpr double MinOuterArea = 5.0;
 constexpr int MaxLoadedContours = 200;
 // Distance of a freshly loaded part from the sheet's left edge (mm).
 constexpr double LoadedPartOffset = 10000.0;
+// A parked part whose rectangle starts this far right of the origin (or ends this far left)
+// keeps its centre's height above its rectangle's bottom.
+constexpr double LoadedPartFarEdge = 3000.0;
 // Fewer lines than this make a file blank or corrupted.
 constexpr size_t MinFileLines = 10;
 
@@ -290,28 +293,44 @@ std::string CorruptedGeometryCaption(const std::array<bool, MAX_PARTS>& flags, i
     return caption;
 }
 
-void PlaceLoadedPartBesideSheet(TNestingSession& session, int AIndex)
+TTocka LoadedPartTarget(double minX, double maxX, double minY, double centreX, double centreY)
+{
+    const double w = std::nearbyint(maxX - minX);
+    const double o = std::fabs(centreX - minX), l = std::fabs(centreY - minY);
+    const double x = -w / 2.0 - LoadedPartOffset;
+    if (minX >= LoadedPartFarEdge)
+        return {x - o, l};
+    if (maxX < -LoadedPartFarEdge)
+        return {x + o, l};
+    // The staging of the preparation orders parked parts by their height; they keep it.
+    return {x, centreY};
+}
+
+bool PlaceLoadedPartBesideSheet(TNestingSession& session, int AIndex)
 {
     if (AIndex < 0 || !ValidPartIndex(AIndex) || static_cast<size_t>(AIndex) >= session.partsContoursList.size())
-        return;
+        return false;
     session.CurrIndex = AIndex;
     TRectPoints r{};
     const bool have = nadjiItemRect(session, AIndex, r);
     const double w = r.TopRight.X - r.BottomLeft.X, h = r.TopRight.Y - r.BottomLeft.Y;
     if (!have || !(w > 0.0 || h > 0.0) || !std::isfinite(w) || !std::isfinite(h)) {
         if (session.reporter)
-            session.reporter->Message(
-                "Part was not loaded properly, decrease points distance in (arc/circle density dialog)!");
-        return;
+            session.reporter->Show(TMsgKind::Warning, std::string(),
+                                   "Part was not loaded properly, decrease points distance in (arc/circle density dialog)!");
+        return false;
     }
     NadjiSredisteRotacije(session, session.partsContoursList, AIndex);
     NadjiSredisteRotacijeKERF(session, session.PartsContoursListKERF_CHECK, AIndex);
-    const double x = -w / 2.0 - LoadedPartOffset;
-    const double y = session.centerPartsRotation[static_cast<size_t>(AIndex)].Y;
-    PatternTranslationCenter(session, session.partsContoursList, session.centerPartsRotation, AIndex, x, y);
-    PatternTranslationCenter(session, session.PartsContoursListKERF_CHECK, session.centerPartsRotationKERF, AIndex, x, y);
+    const TTocka c = session.centerPartsRotation[static_cast<size_t>(AIndex)];
+    const TTocka target = LoadedPartTarget(r.BottomLeft.X, r.TopRight.X, r.BottomLeft.Y, c.X, c.Y);
+    PatternTranslationCenter(session, session.partsContoursList, session.centerPartsRotation, AIndex, target.X,
+                             target.Y);
+    PatternTranslationCenter(session, session.PartsContoursListKERF_CHECK, session.centerPartsRotationKERF, AIndex,
+                             target.X, target.Y);
     NadjiSredisteRotacije(session, session.partsContoursList, AIndex);
     NadjiSredisteRotacijeKERF(session, session.PartsContoursListKERF_CHECK, AIndex);
+    return true;
 }
 
 std::vector<int> AppendLoadedParts(TNestingSession& session, const PartsContoursList& loaded,

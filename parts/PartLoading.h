@@ -173,6 +173,14 @@ void FinishOpenCommand(TNestingSession& session, TPartLibrary& library);
 // Takes back the parts appended since the session held prevCount parts.
 void RollBackLoad(TNestingSession& session, int prevCount);
 
-// Moves a freshly loaded part (and its kerf-check contours) out of the sheet to its left and
-// focuses it; the notice "Part was not loaded properly, ..." when its rectangle is empty.
-void PlaceLoadedPartBesideSheet(TNestingSession& session, int AIndex);
+// Parks a freshly loaded part (contours and kerf-check contours) beside the sheet and focuses
+// it: its rotation centre is moved to LoadedPartTarget of its bounding rectangle. The notice
+// "Part was not loaded properly, ..." (warning, the part stays) when it has no rectangle.
+// Nothing for a number outside the parts. False when the part was not moved.
+bool PlaceLoadedPartBesideSheet(TNestingSession& session, int AIndex);
+
+// The target of the rotation centre of a parked part, for a bounding rectangle of width W
+// (rounded) from minX to maxX and bottom minY, with o = |centreX - minX| and l = |centreY -
+// minY|: (-W/2 - 10000 - o, l) for minX >= 3000, (-W/2 - 10000 + o, l) for maxX < -3000,
+// otherwise (-W/2 - 10000, centreY).
+TTocka LoadedPartTarget(double minX, double maxX, double minY, double centreX, double centreY);

@@ -1,5 +1,9 @@
 #include "engines/vlt1/Engine1Run.h"
 
+#include "model/NestingSession.h"
+#include "platform/DebugOutput.h"
+
+#include <memory>
 
 void Engine1SetParameters(TNestingSession* session, const TockePatternsLayouts& irregularSheet,
                           const TockePatternsLayouts& initialCentres)
@@ -9,5 +13,42 @@ void Engine1SetParameters(TNestingSession* session, const TockePatternsLayouts& 
 
 long double Engine1AutomaticNesting(PartsContoursList& partsSet, PartsContoursList& kerfSet, const TEngineWorker& worker)
 {
-    return RunIrregularSetUpOnly("VLT1", EngineLibraryGlobals(), nullptr, partsSet, kerfSet, worker);
+    return RunEngine1(EngineLibraryGlobals(), partsSet, kerfSet, worker);
+}
+
+long double RunEngine1(TEngineLibraryGlobals& globals, PartsContoursList& partsSet, PartsContoursList& kerfSet,
+                       const TEngineWorker& worker, const TStageRunOptions& options, TStageControl* control)
+{
+    if (partsSet.empty())
+        return 0.0L;
+    const TEngineParameters parameters = TakeEngineParameters(globals);
+    if (!parameters.session) {
+        DebugOutput("VLT1: no session; the parameter function was not called before the run");
+        return 0.0L;
+    }
+    TNestingSession& session = *parameters.session;
+    auto run = std::make_unique<EngineRunState>(&session.AllThreadsClosed);
+    TEngineSetsLease lease(*run, partsSet, kerfSet);
+    switch (EngineRunEntry(*run, session, parameters, worker)) {
+    case TSetUpOutcome::EmptyParts:
+    case TSetUpOutcome::EmptyKerf:
+        return 0.0L;
+    case TSetUpOutcome::Stopped:
+        return 0.0L;   // nothing placed yet: every part to nest lies parked
+    case TSetUpOutcome::Ready:
+        break;
+    }
+
+    // Engine 1's own: no cooperative session, no estimate, no partners, no extra stages,
+    // a snapshot of the contours only, and the worker's own best stage taken back.
+    TStageRunOptions engine1;
+    engine1.step = options.step;
+    auto st = std::make_unique<TStage41State>();
+    TStageContext ctx{run->input};
+    ctx.markers = run->input.markerContours.get();
+    ctx.excludeSubitemsChoice = run->excludeSubitemsChoice;
+    auto own = std::make_unique<TStageControl>();
+    TStageControl& c = control ? *control : *own;
+    StageRunEntry(*run, *st, c, session);
+    return RunStageNesting(*run, *st, ctx, session, engine1, c);
 }

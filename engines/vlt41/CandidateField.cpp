@@ -27,7 +27,6 @@ constexpr double kEdgeBand = 50.0;
 
 bool Valid(const TTocka& p) { return p.X >= 0.0 && p.Y >= 0.0; }
 bool Absent(const TTocka& p) { return p.X < 0.0 || p.Y < 0.0; }
-bool PositiveFinite(double v) { return v > 0.0 && std::isfinite(v); }
 
 // Appends unless the field is full; false (with one debug line per call) once it is.
 struct TFieldAppender {
@@ -45,19 +44,6 @@ struct TFieldAppender {
         return true;
     }
 };
-
-// Inside one of the shape's holes (markers included when wanted).
-bool InsideAHole(const TNestedShapes& shapes, const TNestedShape& s, double x, double y, bool markersOnly)
-{
-    for (int h = 0; h < s.holeCount; ++h) {
-        const TNestedHole& hole = shapes.Hole(s, h);
-        if (markersOnly && !hole.marker)
-            continue;
-        if (InsideContour(*hole.contour, hole.box, x, y))
-            return true;
-    }
-    return false;
-}
 
 // Step 5: the centres of the holes of the nested parts that could take the part.
 void AppendHoleCentres(const TNestedShapes& shapes, double A, bool keptMode, TFieldAppender& out)
@@ -258,14 +244,11 @@ TFieldResult BuildMatrixFieldCandidates(const TStageContext& ctx, const PartsCon
     ws.list.clear();
 
     // 1. Part measures.
-    TRectPoints box{};
-    PartBoundingBox(set, request.part, box);
-    const bool boxFormed = box.TopRight.X >= box.BottomLeft.X && box.TopRight.Y >= box.BottomLeft.Y;
-    const double W = std::fabs(RectWidth(box));
-    const double H = std::fabs(RectHeight(box));
-    const double A = W * H;
+    double W = 0.0, H = 0.0;
     const double S = request.stageWidth, T = request.stageHeight;
-    if (!boxFormed || !PositiveFinite(W) || !PositiveFinite(H) || !PositiveFinite(A) || !PositiveFinite(S) || !PositiveFinite(T)) {
+    const bool sized = MeasureCandidatePart(set, request.part, S, T, W, H);
+    const double A = W * H;
+    if (!sized) {
         candidates.swap(ws.list);
         return result;
     }

@@ -62,6 +62,29 @@ bool InsideContour(const TContour& c, const TRectPoints& box, double x, double y
     return InBox(box, x, y) && PointInContour(&c, x, -y);
 }
 
+bool InsideAHole(const TNestedShapes& shapes, const TNestedShape& s, double x, double y, bool markersOnly)
+{
+    for (int h = 0; h < s.holeCount; ++h) {
+        const TNestedHole& hole = shapes.Hole(s, h);
+        if ((!markersOnly || hole.marker) && InBox(hole.box, x, y) && InsideContour(*hole.contour, hole.box, x, y))
+            return true;
+    }
+    return false;
+}
+
+bool MeasureCandidatePart(const PartsContoursList& set, int part, double stageWidth, double stageHeight, double& W,
+                          double& H)
+{
+    TRectPoints box{};
+    PartBoundingBox(set, part, box);
+    const bool boxFormed = box.TopRight.X >= box.BottomLeft.X && box.TopRight.Y >= box.BottomLeft.Y;
+    W = std::fabs(RectWidth(box));
+    H = std::fabs(RectHeight(box));
+    const auto positiveFinite = [](double v) { return v > 0.0 && std::isfinite(v); };
+    return boxFormed && positiveFinite(W) && positiveFinite(H) && positiveFinite(W * H) &&
+           positiveFinite(stageWidth) && positiveFinite(stageHeight);
+}
+
 double RoundHalfEven(double v)
 {
     // nearbyint follows the rounding mode, which nothing in the engines changes from

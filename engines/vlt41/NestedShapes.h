@@ -55,5 +55,14 @@ inline bool InBox(const TRectPoints& b, double x, double y, double margin = 0.0)
 // the same for every point outside the box.
 bool InsideContour(const TContour& c, const TRectPoints& box, double x, double y);
 
+// (x, y) lies inside one of the shape's holes (only its marker holes when markersOnly).
+bool InsideAHole(const TNestedShapes& shapes, const TNestedShape& s, double x, double y, bool markersOnly);
+
+// The box of the part a candidate builder places (its outer contour's): W and H, its width
+// and height. False when the box is not formed, or the part or the stage (stageWidth x
+// stageHeight) has no positive finite size: the builder then gives an empty list.
+bool MeasureCandidatePart(const PartsContoursList& set, int part, double stageWidth, double stageHeight, double& W,
+                          double& H);
+
 // Rounding to the nearest whole number, halves to even.
 double RoundHalfEven(double v);

@@ -31,3 +31,19 @@ TockePatternsLayouts TStageTestView::Candidates() const
     std::lock_guard<std::mutex> guard(lock_);
     return candidates_;
 }
+
+void TStageTestView::PublishConfigPoints(const TockePatternsLayouts& points)
+{
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        configPoints_ = points;
+    }
+    if (repaint)
+        repaint();
+}
+
+TockePatternsLayouts TStageTestView::ConfigPoints() const
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    return configPoints_;
+}

@@ -18,6 +18,9 @@ public:
     void PublishCandidates(const TockePatternsLayouts& points);
     std::vector<TockePatternsLayouts> FreeRegions() const;
     TockePatternsLayouts Candidates() const;
+    // The test points of the latest step that has some (the fill pass's envelope polygon).
+    void PublishConfigPoints(const TockePatternsLayouts& points);
+    TockePatternsLayouts ConfigPoints() const;
     // Called on the worker after each publication (may be empty); it must hand the repaint
     // to the GUI thread itself.
     std::function<void()> repaint;
@@ -26,6 +29,7 @@ private:
     mutable std::mutex lock_;
     std::vector<TockePatternsLayouts> freeRegions_;
     TockePatternsLayouts candidates_;
+    TockePatternsLayouts configPoints_;
 };
 
 struct TStageContext {

@@ -7,6 +7,7 @@
 #include "engines/core/RunStatistics.h"
 #include "engines/vlt41/CandidateField.h"
 #include "engines/vlt41/FreeRegions.h"
+#include "engines/vlt41/MatrixCandidates.h"
 
 #include <cstdint>
 #include <vector>
@@ -39,6 +40,47 @@ struct TStarDecrement {
     double start = 6.0;
     double growth = 0.2;
     double current = 6.0;
+};
+
+// The stage control (stages, phases, result) keeps its own values in a struct of its own
+// or at the end of TStage41State; the step values are the step's.
+//
+// The values one step of a stage (PlaceOnePart, StageStep.h) keeps from step to step.
+// Owned by the step except where a line says the stage control sets it.
+struct TStageStepState {
+    // Working values of the run (set by the run's entry; the step may change them for the
+    // rest of the run: small sheets and parts of many points use the full sheet width).
+    double widthDivisor = 2.0;
+    int roundCount = 3;                    // J: the base below plus the extra stages of this round
+    int roundCountBase = 3;                // J before the extra stages (kept when no rule of a step sets it)
+    int extraStages = 0;                   // stage control: extra stages granted in this round
+    bool alternating = false;              // stage control: the alternating flag of the candidate field
+    double smallestExtent = 100000.0;      // stage preparation: least box side over the order
+    int orderRepeatCount = 0;              // stage preparation: repeat count of the order
+    double meanBoxArea = 0.0;              // stage preparation: mean box area of the order (fill pass)
+    bool irregularSheetPoints = false;     // run entry: the parameter copy holds an irregular sheet outline
+
+    // The part committed last.
+    int previousPointCount = 0;            // points of its outer kerf contour
+    double previousWidth = 0.0;
+    double previousHeight = 0.0;
+    TRectPoints previousBox{{-1.0, -1.0}, {-1.0, -1.0}, {-1.0, -1.0}, {-1.0, -1.0}};
+
+    // Failures.
+    double lastFailedArea = 0.0;
+    double lastTriedWidth = 0.0;
+    double lastTriedHeight = 0.0;
+    bool failedFlag = false;
+    std::vector<double> failedAreas;       // stage control empties it at every stage start
+    std::vector<int> allPartsFailures = std::vector<int>(MAX_PARTS, 0);   // per part, all-parts mode
+
+    // Counters (the stage control reads and resets them; the big-part count is
+    // TStage41State::bigPartCount).
+    int stageSteps = 0;                    // steps of this stage
+    int stepsWithoutCommit = 0;            // consecutive steps that committed nothing
+
+    // Stop seen by a step: the step loop ends after the step's commit.
+    bool stopSeen = false;
 };
 
 struct TStage41State {
@@ -86,8 +128,12 @@ struct TStage41State {
     int starPartsSeen = 0;                 // the increments of the session's allStarPartsCount
     TPendingPlacement pendingPlacement;
 
+    // The values a step keeps from step to step.
+    TStageStepState step;
+
     // Buffers.
     TFieldWorkspace field;
+    TMatrixWorkspace matrix;
     TFreeRegionWorkspace free;
     TockePatternsLayouts outline;
     TockePatternsLayouts vertexPoints;

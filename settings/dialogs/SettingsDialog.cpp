@@ -1,7 +1,10 @@
 #include "settings/dialogs/SettingsDialog.h"
 
 #include "platform/MessageReporter.h"
+#include "settings/LoginPassword.h"
+#include "settings/PostCodeTemplate.h"
 #include "settings/dialogs/NumberEntry.h"
+#include "settings/dialogs/SmallDialogs.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -51,13 +54,33 @@ TfrmSettings::TfrmSettings(TDatabaseConnection& connection, ISettingsHost& host,
     ConnectHandlers();
     ConnectTables();
     ConnectProfileHandlers();
+    ConnectTemplateHandlers();
+    ConnectImportHandlers();
+    postCodeFolder = PostCodeTemplateFolder();
+    PasswordForm = [](const QString& typed) { return LoginPasswordHashForm(typed.toStdString()); };
     LoadSettings();
+}
+
+bool TfrmSettings::CheckSettingsLogin(const QString& typed)
+{
+    try {
+        std::string rehashed;
+        if (!::CheckSettingsLogin(store_, typed.toStdString(), &rehashed))
+            return false;
+        if (!rehashed.empty())
+            loginStoredForm_ = rehashed;
+        return true;
+    } catch (const std::exception& e) {
+        ReportError(e.what());
+        return false;
+    }
 }
 
 TfrmSettings::~TfrmSettings()
 {
     // The grids refer to the table models: the widgets go first, then the models.
     beamLengths_.reset();
+    importParameters_.reset();
     qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
 }
 

@@ -32,6 +32,7 @@ class QGroupBox;
 class QFormLayout;
 class TMessageReporter;
 class TfrmBeamLengths;
+class TfrmImportParameters;
 
 class TfrmSettings : public QDialog {
 public:
@@ -73,8 +74,23 @@ public:
     // The name passed with the last front contour.
     QString currentBeamDimensions;
     void dbgSheetDimensionsListDblClick();
+    // Post-code templates and the tool usage limit (SettingsDialogTemplates.cpp).
+    void btnSaveCodePostClick();
+    void btnOpenCodePostClick();
+    void btnSetMaxUsageCountClick();
+    // The folder of the template files (default PostCodeTemplateFolder()).
+    QString postCodeFolder;
+    // The profile list import (SettingsDialogImport.cpp). Its three questions are
+    // replaceable (tests): the column order dialog (true: Ok), the file (empty: cancelled)
+    // and the format confirmation of the first record (true: Ok).
+    void btnImportProfilesClick();
+    std::function<bool(TfrmImportParameters&)> askImportColumns;
+    std::function<QString()> askImportFile;
+    std::function<bool(const QString& preview)> confirmImportFormat;
 
     const TSettingsDialogValues& Values() const { return values_; }
+    // The parameters of the dialog's connection (for windows with a connection of their own).
+    const TDatabaseParameters& ConnectionParameters() const { return connection_.Parameters(); }
 
     // The session's settings mirror (not owned; null: none). The dialog fills it after every
     // load and save, after every change it stores at once, and before it calls one of the
@@ -88,9 +104,16 @@ public:
     // The plasma fields (FTorchDiameter …) for the cutting-parameters dialog, which edits
     // them between a load and a save.
     TSettingsDialogValues& PlasmaFields() { return values_; }
-    // Set the password form stored for a new lock password (the login lock's hash); without
-    // it a typed password is not stored and the stored form is kept.
+    // Publishes the plasma fields and edits after the cutting-parameters window changed
+    // them (Values() and the session mirror); nothing is stored.
+    void PlasmaFieldsChanged() { FillValues(); }
+    // The password form stored for a new lock password: the login lock's hash form by
+    // default; without it a typed password is not stored and the stored form is kept.
     std::function<std::string(const QString& typed)> PasswordForm;
+    // The lock's check at opening (typed text as it stands); a plain stored value that
+    // matches is replaced by its hash form at once. A database error is reported and
+    // refuses the login.
+    bool CheckSettingsLogin(const QString& typed);
 
     // --- controls by their names (for the main window's readers and the tests)
     QLineEdit* Ed(const char* name) const;
@@ -187,6 +210,8 @@ private:
     // profile tables (SettingsDialogTables.cpp)
     void ConnectTables();
     void ConnectProfileHandlers();
+    void ConnectTemplateHandlers();
+    void ConnectImportHandlers();
     void FilterProfileLayouts();
     void ResetProfileFilter();
     void FollowProfileLayout(int row);
@@ -221,6 +246,7 @@ private:
     std::unique_ptr<TDbTableModel> sdBeamSheetDimensions_;
     std::unique_ptr<TDbTableModel> sdSheetDimensionsList_;
     std::unique_ptr<TfrmBeamLengths> beamLengths_;
+    std::unique_ptr<TfrmImportParameters> importParameters_;
 
     bool loading_ = false;
     bool insideFilter_ = false;
@@ -233,6 +259,7 @@ private:
     bool dxfUnitsTouched_ = false;
     int dxfUnitsStored_ = 0;
     std::string loginStoredForm_;
+    bool loginStoredOn_ = false;
     std::vector<std::pair<std::string, std::optional<double>>> choiceStored_;
 };
 

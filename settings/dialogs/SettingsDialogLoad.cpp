@@ -3,6 +3,7 @@
 #include "settings/dialogs/SettingsDialog.h"
 
 #include "platform/MessageReporter.h"
+#include "settings/LoginPassword.h"
 #include "settings/dialogs/NumberEntry.h"
 
 #include <QCheckBox>
@@ -380,7 +381,8 @@ void TfrmSettings::LoadControls()
 
     {
         const auto row = store_.ReadRow("LOGIN_PASSWORD");
-        Ck("chckLoginPassword")->setChecked(row && row->value && *row->value == 1.0);
+        loginStoredOn_ = row && row->value && *row->value == 1.0;
+        Ck("chckLoginPassword")->setChecked(loginStoredOn_);
         loginStoredForm_ = row && row->text ? *row->text : std::string();
         Ed("edLoginPassword")->clear();
         Ed("edLoginPassword")->setVisible(Ck("chckLoginPassword")->isChecked());
@@ -475,26 +477,27 @@ void TfrmSettings::SaveControls()
         long long login = flag("chckLoginPassword");
         std::string form = loginStoredForm_;
         const QString typed = Ed("edLoginPassword")->text();
-        const bool hashForm = loginStoredForm_.size() > 10;
-        if (!(typed.isEmpty() && hashForm)) {
+        if (!(typed.isEmpty() && IsLoginPasswordHashForm(loginStoredForm_))) {
             const QString t = typed.isEmpty() ? Q(loginStoredForm_) : typed;
             const auto n = t.size();
-            if (n >= 4 && n <= 10) {
-                // The stored form is always the one-way form; without the hasher the
-                // stored form is kept and a typed password is not stored in plain text.
+            if (n >= kLoginPasswordMinLength && n <= kLoginPasswordMaxLength) {
+                // The stored form is always the one-way form.
                 if (PasswordForm)
                     form = PasswordForm(t.trimmed());
+            } else if (login == 1) {
+                // A refused new password leaves the lock as it was stored: a typing slip
+                // must not open the settings to everybody.
+                Ed("edLoginPassword")->clear();
+                login = loginStoredOn_ ? 1 : 0;
+                reporter_.Message("Password must be >=4 and <=10 character long! The new password was refused; "
+                                  "the previous login setting is kept.");
             } else {
                 form.clear();
-                if (login == 1) {
-                    Ed("edLoginPassword")->clear();
-                    login = 0;
-                    reporter_.Message("Password must be >=4 and <=10 character long!");
-                }
             }
         }
         store_.ExecuteProcedure("SP_SET_LOGIN_PASSWORD", {login, form});
         loginStoredForm_ = form;
+        loginStoredOn_ = login == 1;
     }
     // 2. the sheet grid
     sdsInsertTableDimensions_->PostAll();
@@ -805,6 +808,9 @@ void TfrmSettings::FillMirror()
     m.chkMarkerMirror = v.markerMirror;
     m.chkNC1TorchConversion = v.nc1TorchConversion;
     m.edKerfWidth = v.kerfWidth;
+    m.edKerfWidthIsNumber = ParseNumber(Ed("edKerfWidth")->text()).has_value();
+    m.edLayoutSpacing = v.layoutSpacing;
+    m.FEnableLayoutsGapWidth = v.FEnableLayoutsGapWidth;
     m.edFinalScrapDistance = v.finalScrapDistance;
     m.edTrimLineToDegrees = v.trimLineToDegrees;
     m.edMinWebRadius = v.minWebRadius;

@@ -315,7 +315,7 @@ QWidget* TfrmSettings::BuildProfilesPage()
     AddCheck(c3, "chkReduceArcBulge", QStringLiteral("Reduce web arc bulge"));
     Ck("chkReduceArcBulge")->setVisible(false);
     Ck("chkReduceArcBulge")->setEnabled(false);
-    AddButton(c3, "btnImportProfiles", QStringLiteral("Import profiles"));
+    AddButton(c3, "btnImportProfiles", QStringLiteral("Import profiles"))->setToolTip(QStringLiteral("Import profiles (mm)"));
     AddButton(c3, "btnCreateHolesMatrix", QStringLiteral("Create holes matrix"));
     c3->addStretch();
     return page;
@@ -448,7 +448,7 @@ QWidget* TfrmSettings::BuildGCodePage()
         spv->addWidget(spGrid);
         auto* uf = new QFormLayout;
         spv->addLayout(uf);
-        AddEdit(uf, "edMaxUsageCount", QStringLiteral("Max. usage count"), QStringLiteral("0.0"));
+        AddEdit(uf, "edMaxUsageCount", QStringLiteral("Max. usage count"), QStringLiteral("1000"));
         AddButton(uf, "btnSetMaxUsageCount", QStringLiteral("Set"));
         pcGCode_->addTab(page, QStringLiteral("Blade/Drill"));
     }
@@ -559,6 +559,13 @@ QWidget* TfrmSettings::BuildGCodePage()
             QVBoxLayout* c2 = Column(row);
             AddMemo(c2, "memEndPath", QStringLiteral("End path"));
             AddMemo(c2, "memEndOfProgram", QStringLiteral("End of program"));
+            auto* tf = new QFormLayout;
+            c1->addLayout(tf);
+            AddEdit(tf, "edPostCodeFileName", QStringLiteral("Post code file name"));
+            auto* tb = new QHBoxLayout;
+            tf->addRow(tb);
+            AddButton(tb, "btnSaveCodePost", QStringLiteral("Save"))->setToolTip(QStringLiteral("Save"));
+            AddButton(tb, "btnOpenCodePost", QStringLiteral("Open"))->setToolTip(QStringLiteral("Open"));
             pcPlasma_->addTab(page, QStringLiteral("G/M-2"));
         }
         {

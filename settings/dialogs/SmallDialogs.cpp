@@ -290,6 +290,31 @@ void TfrmImportParameters::Button1Click()
     accept();
 }
 
+// ------------------------------------------------------------------------ format confirmation
+
+TfrmFormatOrder::TfrmFormatOrder(QWidget* parent) : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("Parameters order"));
+    auto* v = new QVBoxLayout(this);
+    auto* text = new QLabel(QStringLiteral("Click the OK button if this format matches the parameter values. Records will "
+                                           "be added to the database."), this);
+    text->setWordWrap(true);
+    v->addWidget(text);
+    lblFormatOrder = new QLabel(this);
+    lblFormatOrder->setObjectName(QStringLiteral("lblFormatOrder"));
+    lblFormatOrder->setTextFormat(Qt::PlainText);
+    v->addWidget(lblFormatOrder);
+    auto* buttons = new QHBoxLayout;
+    v->addLayout(buttons);
+    btnOk = new QPushButton(QStringLiteral("Ok"), this);
+    btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    buttons->addWidget(btnOk);
+    buttons->addWidget(btnCancel);
+    connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    setFixedSize(sizeHint().expandedTo(QSize(360, 260)));
+}
+
 // ------------------------------------------------------------------------ tools palette
 
 QString TfrmToolsActions::CommandCaption(int command)

@@ -125,6 +125,15 @@ private:
     TMessageReporter& reporter_;
 };
 
+// The format confirmation of a profile import: the first record as read, Ok adds the rows.
+class TfrmFormatOrder : public QDialog {
+public:
+    explicit TfrmFormatOrder(QWidget* parent = nullptr);
+    QLabel* lblFormatOrder = nullptr;
+    QPushButton* btnOk = nullptr;
+    QPushButton* btnCancel = nullptr;
+};
+
 // The tools palette: twelve commands on the part in PartCurrentIndex. The opener sets the
 // actions; a click runs its command, closing the palette runs onClose.
 class TfrmToolsActions : public QDialog {

@@ -4,6 +4,8 @@
 #include "TestMainWindow.h"
 #include "app/MainView.h"
 #include "app/NestingTable.h"
+#include "app/PartToolsActions.h"
+#include "settings/dialogs/SmallDialogs.h"
 #include "canvas/MouseInput.h"
 #include "geometry/LayoutServices.h"
 #include "model/SettingsMirror.h"
@@ -283,6 +285,9 @@ TEST_F(CanvasKeysGL, PickFocusesThePartButtonReleaseShowsTheUtilisationDoubleCli
     QTest::mouseRelease(v, Qt::LeftButton, Qt::NoModifier, at);
     EXPECT_EQ(w_->AlertLines().line111.rfind("Utilisation: ", 0), 0u) << w_->AlertLines().line111;
 
+    // The double click presses the Rotate tool button, whose angle window is answered with
+    // "Mouse wheel".
+    QTimer::singleShot(200, w_.get(), [this] { w_->partTools->frmRotationAngle->btnCancelClick(); });
     QTest::mouseDClick(v, Qt::LeftButton, Qt::NoModifier, at);
     EXPECT_EQ(w_->CurrFunction, "Rotate");
     EXPECT_TRUE(w_->buttonDoubleClick);

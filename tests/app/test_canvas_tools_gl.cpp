@@ -96,7 +96,8 @@ TEST_F(CanvasToolsGL, CutLargePartAsksForTheGap)
     EXPECT_NEAR(Width(*w->partsContoursList[0][0]), 2475.0, 1e-6);
     EXPECT_NEAR(Width(*w->partsContoursList[1][0]), 520.0, 1e-6);
     ASSERT_EQ(w->cbxPartsList->count(), 2);
-    EXPECT_EQ(w->cbxPartsList->itemText(1), QStringLiteral("beam- OffCut"));
+    // The off-cut is named after the part's list entry, numbered as every new part is.
+    EXPECT_EQ(w->cbxPartsList->itemText(1), QStringLiteral("2. 1. beam- OffCut"));
     ASSERT_GE(w->buttonPatternsLayouts.size(), 2u);
     EXPECT_NE(w->buttonPatternsLayouts[1], nullptr);
     EXPECT_EQ(w->CurrFunction, "Select");

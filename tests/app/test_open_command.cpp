@@ -198,20 +198,30 @@ TEST_F(OpenCommandTest, NavigationRepeatSpeedsUpAndStopsOnRelease)
     ASSERT_EQ(w_->partsContoursList.size(), 2u);
     QTRY_VERIFY_WITH_TIMEOUT(!w_->TimerAfterLoadDXF->isActive(), 5000);
     EXPECT_EQ(w_->TimerButtons->interval(), 100);
-    w_->navigationArrow = 1;
+    emit w_->btnNext->pressed();
+    EXPECT_EQ(w_->navigationArrow, 1);
+    EXPECT_EQ(w_->TimerButtons->interval(), 200);
+    EXPECT_TRUE(w_->TimerButtons->isActive());
+    // No part focused: the step starts from the first part.
     w_->TimerButtonsTimer();
-    EXPECT_EQ(w_->CurrIndex, 0);
+    EXPECT_EQ(w_->CurrIndex, 1);
+    EXPECT_FALSE(w_->btnNext->isEnabled());
     EXPECT_TRUE(w_->TimerSpeedUp->isActive());
     EXPECT_EQ(w_->TimerSpeedUp->interval(), 500);
     w_->TimerSpeedUpTimer();
     EXPECT_EQ(w_->TimerButtons->interval(), 25);
     EXPECT_FALSE(w_->TimerSpeedUp->isActive());
-    w_->navigationArrow = 0;
-    w_->TimerButtonsTimer();
-    EXPECT_EQ(w_->CurrIndex, 1); // previous of the first wraps to the last
     emit w_->btnNext->released();
     EXPECT_FALSE(w_->TimerButtons->isActive());
-    EXPECT_EQ(w_->TimerButtons->interval(), 100);
+    emit w_->btnPrev->pressed();
+    EXPECT_EQ(w_->navigationArrow, 0);
+    EXPECT_EQ(w_->TimerButtons->interval(), 200);
+    w_->TimerButtonsTimer();
+    EXPECT_EQ(w_->CurrIndex, 0);
+    // At the first part the step stops, and so does the repeat.
+    EXPECT_FALSE(w_->btnPrev->isEnabled());
+    EXPECT_FALSE(w_->TimerButtons->isActive());
+    emit w_->btnPrev->released();
 }
 
 TEST_F(OpenCommandTest, PreparationOnAWorkerThreadPostsItsWidgetUpdates)

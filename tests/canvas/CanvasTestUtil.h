@@ -1,6 +1,7 @@
 #pragma once
 // Sessions with parts for the sheet view's tests: rectangles and rings, a sheet, a view
 // controller and stand-in context handles (the recording painter needs no context).
+#include "geometry/LayoutServices.h"
 #include "model/NestingSession.h"
 #include "model/SettingsMirror.h"
 #include "view/RecordingPainter.h"
@@ -65,6 +66,18 @@ struct TSessionFixture {
             s->partsContoursListDXFParams[static_cast<size_t>(p)].FileName = "part.dxf";
             s->partsContoursListDXFParams[static_cast<size_t>(p)].tableID = s->currTableID;
         }
+        return p;
+    }
+
+    // Appends a placed part of one outer contour with a kerf-check copy and both centres.
+    int AddWithKerf(const PContour& outer, TPartContours more = {})
+    {
+        TPartContours contours{outer};
+        contours.insert(contours.end(), more.begin(), more.end());
+        const int p = Add(std::move(contours), true);
+        s->PartsContoursListKERF_CHECK.push_back({std::make_shared<TContour>(*outer)});
+        NadjiSredisteRotacije(*s, s->partsContoursList, p);
+        NadjiSredisteRotacijeKERF(*s, s->PartsContoursListKERF_CHECK, p);
         return p;
     }
 };

@@ -86,6 +86,8 @@ struct IrregularEngine {
 };
 
 class IrregularEngineTest : public RunFixture, public ::testing::WithParamInterface<IrregularEngine> {};
+// The engines whose run ends after the shared set-up (nothing placed).
+class SetUpOnlyEngineTest : public IrregularEngineTest {};
 
 TEST_P(IrregularEngineTest, EmptyPartSetReturnsZeroAndChangesNothing)
 {
@@ -98,7 +100,7 @@ TEST_P(IrregularEngineTest, EmptyPartSetReturnsZeroAndChangesNothing)
     EXPECT_EQ(s->pointCountCalls.load(), 0);
 }
 
-TEST_P(IrregularEngineTest, SetUpParksClassifiesAndMarksThePlacementStart)
+TEST_P(SetUpOnlyEngineTest, SetUpParksClassifiesAndMarksThePlacementStart)
 {
     if (std::string(GetParam().name) == "Engine5")
         GTEST_SKIP() << "engine 5 places the parts after the set-up (its own tests check the layout)";
@@ -169,7 +171,7 @@ TEST_P(IrregularEngineTest, StopBeforeThePlacementSkipsItsPreparation)
     EXPECT_LT(Box(parts, 0).TopRight.X, 0.0) << "parked at entry";
 }
 
-TEST_P(IrregularEngineTest, ThreeWorkersRunAtOnceOnTheirOwnSets)
+TEST_P(SetUpOnlyEngineTest, ThreeWorkersRunAtOnceOnTheirOwnSets)
 {
     if (std::string(GetParam().name) == "Engine5")
         GTEST_SKIP() << "engine 5 places the parts after the set-up (its own tests check the layout)";
@@ -219,6 +221,10 @@ TEST_P(IrregularEngineTest, ThreeWorkersRunAtOnceOnTheirOwnSets)
 INSTANTIATE_TEST_SUITE_P(Engines, IrregularEngineTest,
                          ::testing::Values(IrregularEngine{"Engine1", Engine1SetParameters, Engine1AutomaticNesting},
                                            IrregularEngine{"Engine4", Engine4SetParameters, Engine4AutomaticNesting},
+                                           IrregularEngine{"Engine5", Engine5SetParameters, Engine5AutomaticNesting}),
+                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Engines, SetUpOnlyEngineTest,
+                         ::testing::Values(IrregularEngine{"Engine4", Engine4SetParameters, Engine4AutomaticNesting},
                                            IrregularEngine{"Engine5", Engine5SetParameters, Engine5AutomaticNesting}),
                          [](const auto& info) { return std::string(info.param.name); });
 

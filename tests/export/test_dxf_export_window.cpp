@@ -105,7 +105,8 @@ TEST_F(DxfExportWindowTest, SavedLayoutReadsBackAndTheAnswerNoBringsThePartsBack
         EXPECT_TRUE(w_->buttonPatternsLayouts[p]->isEnabled());
     }
 
-    // Saved again in the R12 form, and this time the parts stay deleted.
+    // Saved again in the R12 form, and this time the parts go: with no part left the
+    // nesting session is reset.
     w_->settingsMirror->RadioGroupDXFExport = 1;
     answer_ = QString::fromStdString(dir_.File("sheet two.DXF"));
     w_->btnExportDXF->click();
@@ -113,10 +114,11 @@ TEST_F(DxfExportWindowTest, SavedLayoutReadsBackAndTheAnswerNoBringsThePartsBack
     ASSERT_TRUE(std::filesystem::exists(r12));
     EXPECT_GT(CountType(Entities(ReadText(r12)), "ARC"), 0);
     w_->frmDeleteNestedParts->btnDeleteItemsYes->click();
-    for (size_t p = 0; p < 2; ++p) {
-        EXPECT_NE(w_->deletedPatternIndex[p], -1);
-        EXPECT_FALSE(w_->buttonPatternsLayouts[p]->isEnabled());
-    }
+    EXPECT_EQ(w_->AllLoadedPartsCount, 0);
+    EXPECT_TRUE(w_->partsContoursList.empty());
+    EXPECT_TRUE(w_->deletedPatternIndex.empty());
+    EXPECT_TRUE(w_->buttonPatternsLayouts.empty());
+    EXPECT_EQ(w_->CurrFunction, "Select");
 }
 
 TEST_F(DxfExportWindowTest, AnUnwritableTargetClosesTheProgressAndKeepsTheParts)

@@ -1,6 +1,16 @@
 // The settings dialog against a fresh embedded database: saving on Ok, the field
 // handlers and their messages, the grids and the sheet list of the main window.
 #include "FakeSettingsHost.h"
+#include "settings/LoginPassword.h"
+#include "settings/dialogs/CuttingParameters.h"
+#include "settings/dialogs/RadioGroup.h"
+#include "settings/dialogs/SettingsLogin.h"
+#include "settings/dialogs/SmallDialogs.h"
+#include "settings/dialogs/TranslationEditor.h"
+#include "settings/TranslationList.h"
+
+#include <QRadioButton>
+#include <QTableWidget>
 
 #include <QHeaderView>
 #include <QLayout>
@@ -683,14 +693,135 @@ TEST_F(SettingsDialogTest, LoginLockStoresOnlyThePasswordForm)
     PressOk();
     EXPECT_EQ(Store().ReadText("LOGIN_PASSWORD"), "hashed:abcd:0123456789");
 
-    // A new password of three characters with the lock on: the message, the lock off.
+    // A new password of three characters with the lock on is refused: the message, and the
+    // lock and its form stay as they were.
     TfrmSettings& again = Open();
     again.Ed("edLoginPassword")->setText(QStringLiteral("abc"));
     reporter_.Clear();
     PressOk();
-    EXPECT_TRUE(reporter_.Contains("Password must be >=4 and <=10 character long!")) << ::testing::PrintToString(reporter_.Texts());
-    EXPECT_EQ(Store().ReadInteger("LOGIN_PASSWORD"), 0);
-    EXPECT_EQ(Store().ReadText("LOGIN_PASSWORD"), "");
+    EXPECT_TRUE(reporter_.Contains("Password must be >=4 and <=10 character long!"))
+        << ::testing::PrintToString(reporter_.Texts());
+    EXPECT_EQ(Store().ReadInteger("LOGIN_PASSWORD"), 1);
+    EXPECT_EQ(Store().ReadText("LOGIN_PASSWORD"), "hashed:abcd:0123456789");
+}
+
+struct TLockSaveCase {
+    const char* name;
+    bool storedOn;
+    const char* storedForm;
+    bool checked;
+    const char* typed;
+    long long lock;          // stored lock after the save
+    const char* form;        // stored form after the save ("*" : a hash of `hashOf`)
+    const char* hashOf;
+    bool message;
+};
+
+class LoginLockSave : public SettingsDialogTest, public ::testing::WithParamInterface<TLockSaveCase> {};
+
+TEST_P(LoginLockSave, StoresTheLockAndForm)
+{
+    const TLockSaveCase& c = GetParam();
+    Store().ExecuteProcedure("SP_SET_LOGIN_PASSWORD", {c.storedOn ? 1LL : 0LL, std::string(c.storedForm)});
+    TfrmSettings& d = Open();
+    d.Ck("chckLoginPassword")->setChecked(c.checked);
+    d.Ed("edLoginPassword")->setText(QString::fromUtf8(c.typed));
+    reporter_.Clear();
+    PressOk();
+    EXPECT_EQ(reporter_.Contains("Password must be >=4 and <=10 character long!"), c.message)
+        << ::testing::PrintToString(reporter_.Texts());
+    EXPECT_EQ(Store().ReadInteger("LOGIN_PASSWORD"), c.lock);
+    const std::string form = Store().ReadText("LOGIN_PASSWORD");
+    if (std::string(c.form) == "*") {
+        EXPECT_TRUE(IsLoginPasswordHashForm(form)) << form;
+        EXPECT_TRUE(LoginPasswordMatches(form, c.hashOf));
+    } else {
+        EXPECT_EQ(form, c.form);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LoginLockSave,
+    ::testing::Values(
+        TLockSaveCase{"PaddedPasswordStoredTrimmed", false, "", true, " abcd ", 1, "*", "abcd", false},
+        TLockSaveCase{"ElevenCharactersLockOffNoMessage", false, "", false, "abcdefghijk", 0, "", "", false},
+        TLockSaveCase{"LockWithoutPasswordRefused", false, "", true, "", 0, "", "", true},
+        TLockSaveCase{"PlainValueHashedOnSave", true, "wxyz", true, "", 1, "*", "wxyz", false},
+        TLockSaveCase{"ElevenCharactersKeepPlainLock", true, "wxyz", true, "abcdefghijk", 1, "wxyz", "", true}),
+    [](const ::testing::TestParamInfo<TLockSaveCase>& i) { return std::string(i.param.name); });
+
+TEST_F(SettingsDialogTest, PlainStoredPasswordIsReplacedByItsHashAtTheFirstLogin)
+{
+    Store().ExecuteProcedure("SP_SET_LOGIN_PASSWORD", {1LL, std::string("wxyz")});
+    TfrmSettings& d = Open();
+    EXPECT_FALSE(d.CheckSettingsLogin(QStringLiteral("wxy")));
+    EXPECT_EQ(Store().ReadText("LOGIN_PASSWORD"), "wxyz");
+    EXPECT_TRUE(d.CheckSettingsLogin(QStringLiteral("wxyz")));
+    const std::string form = Store().ReadText("LOGIN_PASSWORD");
+    EXPECT_TRUE(IsLoginPasswordHashForm(form)) << "the plain value stays in the database";
+    EXPECT_EQ(Store().ReadInteger("LOGIN_PASSWORD"), 1);
+    EXPECT_TRUE(d.CheckSettingsLogin(QStringLiteral("wxyz")));
+    EXPECT_FALSE(d.CheckSettingsLogin(QStringLiteral(" wxyz")));
+    EXPECT_EQ(Store().ReadText("LOGIN_PASSWORD"), form);
+    // Saving afterwards without a new password keeps the migrated form.
+    PressOk();
+    EXPECT_EQ(Store().ReadText("LOGIN_PASSWORD"), form);
+}
+
+struct TPromptCase {
+    const char* name;
+    const char* typed;
+    bool useEnter;   // Enter in the entry instead of a click on "Ok"
+    bool close;      // the prompt closed without Ok
+    bool passes;
+};
+
+class LoginPrompt : public SettingsDialogTest, public ::testing::WithParamInterface<TPromptCase> {};
+
+TEST_P(LoginPrompt, OpensTheSettingsOnlyForTheRightPassword)
+{
+    const TPromptCase& c = GetParam();
+    Store().ExecuteProcedure("SP_SET_LOGIN_PASSWORD", {1LL, LoginPasswordHashForm("abcd")});
+    TfrmSettings& d = Open();
+    d.hide();
+    d.LoadSettings();
+    TfrmSettingsLogin prompt;
+    prompt.meditLogin->setText(QStringLiteral("left over"));
+    QTimer::singleShot(0, &prompt, [&] {
+        EXPECT_TRUE(prompt.meditLogin->text().isEmpty());
+        EXPECT_EQ(prompt.meditLogin->echoMode(), QLineEdit::Password);
+        EXPECT_EQ(prompt.windowTitle().toStdString(), "Login settings");
+        if (c.close) {
+            prompt.reject();
+            return;
+        }
+        QTest::keyClicks(prompt.meditLogin, QString::fromUtf8(c.typed));
+        if (c.useEnter)
+            QTest::keyClick(prompt.meditLogin, Qt::Key_Return);
+        else
+            QTest::mouseClick(prompt.btnLogin, Qt::LeftButton);
+    });
+    reporter_.Clear();
+    EXPECT_EQ(PassSettingsLogin(d, prompt), c.passes);
+    EXPECT_TRUE(reporter_.Texts().empty());
+    EXPECT_TRUE(prompt.meditLogin->text().isEmpty()) << "the typed text is not kept";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LoginPrompt,
+    ::testing::Values(TPromptCase{"OkWithPassword", "abcd", false, false, true},
+                      TPromptCase{"EnterWithPassword", "abcd", true, false, true},
+                      TPromptCase{"WrongPassword", "abce", false, false, false},
+                      TPromptCase{"PaddedPassword", " abcd", true, false, false},
+                      TPromptCase{"Closed", "", false, true, false}),
+    [](const ::testing::TestParamInfo<TPromptCase>& i) { return std::string(i.param.name); });
+
+TEST_F(SettingsDialogTest, LockOffOpensWithoutPrompt)
+{
+    TfrmSettings& d = Open();
+    TfrmSettingsLogin prompt;
+    EXPECT_TRUE(PassSettingsLogin(d, prompt));
+    EXPECT_FALSE(prompt.isVisible());
 }
 
 } // namespace
@@ -743,6 +874,437 @@ TEST_F(SettingsDialogTest, TakesTheMainWindowsWritesWithoutStoringThem)
     EXPECT_TRUE(d.Ck("chbxInverseItem")->isChecked());
     EXPECT_EQ(Store().ReadInteger("DXF_PARSER_INSUNITS"), 0);
     EXPECT_EQ(host_.dxfUnits, -1);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SettingsDialogTest, CuttingParametersShowTheMirrorAndWriteChangesAtOnce)
+{
+    TfrmSettings& d = Open();
+    TSettingsDialogValues& v = d.PlasmaFields();
+    TfrmCuttingParameters w(d, reporter_);
+    w.Ed("edMarkSpeed")->setText(QStringLiteral("700"));
+    v.FCutHeight = 1.5;
+    v.FMarkSpeed = 0;
+    v.FMarkHeight = 0;
+    v.FMarkStartDelay = 0;
+    v.FSlowOnWebRadius = 12.5;
+    v.FChangeHolesCutDirection_O_U = true;
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    EXPECT_EQ(w.windowTitle().toStdString(), "Cutting parameters (mm)");
+    EXPECT_EQ(w.Ed("edCutHeight")->text().toStdString(), "1.50");
+    EXPECT_EQ(w.Ed("edMarkSpeed")->text().toStdString(), "1000");
+    EXPECT_EQ(w.Ed("edMarkHeight")->text().toStdString(), "1.5");
+    EXPECT_EQ(w.Ed("edMarkStartDelay")->text().toStdString(), "1.0");
+    EXPECT_EQ(w.Ed("edSlowOnWebRadius")->text().toStdString(), "12.5");
+    EXPECT_TRUE(w.Ck("chkChangeHolesCutDirection_O_U")->isChecked());
+    // A value shown in place of an unusable one is then the mirror's value; a text that
+    // did not change runs no handler.
+    EXPECT_EQ(v.FMarkSpeed, 1000);
+    EXPECT_DOUBLE_EQ(v.FMarkHeight, 0.0);
+
+    w.Ed("edFeedRate")->setText(QStringLiteral("2500"));
+    EXPECT_EQ(d.Ed("edFeedRate")->text().toStdString(), "2500");
+    w.Ed("edMaxFeedRate")->setText(QStringLiteral(" 3100 "));
+    EXPECT_EQ(d.Ed("edMaxFeedRate")->text().toStdString(), "3100");
+    EXPECT_EQ(v.FMaxFeedRate, 3100);
+    w.Ed("edTorchDiameter")->setText(QStringLiteral("42.5"));
+    EXPECT_DOUBLE_EQ(v.FTorchDiameter, 42.5);
+    EXPECT_DOUBLE_EQ(d.Values().FTorchDiameter, 42.5);
+    w.Ck("chkChangeCutDirection_V_I")->setChecked(true);
+    EXPECT_TRUE(v.FChangeCutDirection_V_I);
+    w.Rg("rgLeadInOut")->SetItemIndex(1);
+    QTest::mouseClick(w.Rg("rgLeadInOut")->findChildren<QRadioButton*>().at(1), Qt::LeftButton);
+    EXPECT_EQ(v.FLeadInOutIndex, 1);
+
+    // No number: the conversion error, and the field keeps its value.
+    reporter_.Clear();
+    w.Ed("edCutHeight")->setText(QStringLiteral("1,5"));
+    EXPECT_TRUE(reporter_.Contains("is not a valid floating point value")) << ::testing::PrintToString(reporter_.Texts());
+    EXPECT_DOUBLE_EQ(v.FCutHeight, 1.5);
+    reporter_.Clear();
+    w.Ed("edTrimOnFlangesEdge")->setText(QStringLiteral("x"));
+    EXPECT_TRUE(reporter_.Texts().empty()) << "the trim field never reports";
+    EXPECT_EQ(d.Ed("edTrimOnFlangesEdge")->text().toStdString(), "x");
+
+    // Closing with the window's own button stores nothing.
+    w.close();
+    EXPECT_NE(Store().ReadText("SIM_TORCH_DIAMETER"), "42.5");
+}
+
+TEST_F(SettingsDialogTest, CuttingParametersOkStoresThePlasmaKeys)
+{
+    TfrmSettings& d = Open();
+    TfrmCuttingParameters w(d, reporter_);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    w.Ed("edCutHeight")->setText(QStringLiteral("2.25"));
+    w.Ed("edMarkSpeed")->setText(QStringLiteral("1500"));
+    w.Ed("edFeedRate")->setText(QStringLiteral("1800"));
+    w.Ck("chkMirrorNCFile")->setChecked(true);
+    w.Ck("chkCreateLeadOut")->setChecked(true);
+    QTest::mouseClick(w.Bt("Button1"), Qt::LeftButton);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_TRUE(reporter_.Texts().empty()) << ::testing::PrintToString(reporter_.Texts());
+    EXPECT_EQ(Store().ReadText("SIM_CUT_HEIGHT"), "2.3");
+    EXPECT_EQ(Store().ReadText("SIM_MARK_SPEED"), "1500");
+    EXPECT_EQ(Store().ReadText("SIM_FEED_RATE"), "1800");
+    EXPECT_EQ(Store().ReadText("SIM_MIRROR_NC_FILE"), "1");
+}
+
+struct TProgramCase {
+    const char* name;
+    const char* configured;  // "@" stands for the absolute path of the folder
+    const char* file;        // created in the folder ("" none)
+    bool executable;
+    bool found;
+};
+
+class OutsideProgram : public ::testing::TestWithParam<TProgramCase> {};
+
+TEST_P(OutsideProgram, IsAnExistingExecutableByAbsolutePath)
+{
+    const TProgramCase& c = GetParam();
+    QTemporaryDir dir;
+    if (*c.file) {
+        QFile f(dir.filePath(QLatin1String(c.file)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\n");
+        f.close();
+        f.setPermissions(c.executable ? (QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)
+                                      : (QFile::ReadOwner | QFile::WriteOwner));
+    }
+    QString configured = QLatin1String(c.configured);
+    configured.replace(QLatin1Char('@'), dir.path());
+    QString error;
+    const QString program = ResolveOutsideProgram(configured, dir.path(), QStringLiteral("groupdstv"), error);
+    EXPECT_EQ(!program.isEmpty(), c.found) << error.toStdString();
+    if (c.found) {
+        EXPECT_TRUE(QDir::isAbsolutePath(program));
+        EXPECT_TRUE(error.isEmpty());
+    } else {
+        EXPECT_TRUE(error.contains(QStringLiteral("groupdstv")));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OutsideProgram,
+    ::testing::Values(TProgramCase{"InProgramFolder", "", "groupdstv", true, true},
+                      TProgramCase{"Missing", "", "", false, false},
+                      TProgramCase{"NotExecutable", "", "groupdstv", false, false},
+                      TProgramCase{"ConfiguredAbsolute", "@/tool.sh", "tool.sh", true, true},
+                      TProgramCase{"ConfiguredMissing", "/nonexistent/tool", "groupdstv", true, false},
+                      TProgramCase{"FolderIsNoProgram", "@", "", false, false}),
+    [](const ::testing::TestParamInfo<TProgramCase>& i) { return std::string(i.param.name); });
+
+TEST_F(SettingsDialogTest, CuttingParametersStartTheOutsideProgramsWithoutAShell)
+{
+    TfrmSettings& d = Open();
+    TfrmCuttingParameters w(d, reporter_);
+    QTemporaryDir dir;
+    w.programFolder = dir.path();
+    std::vector<QString> started;
+    w.startProgram = [&](const QString& p) {
+        started.push_back(p);
+        return true;
+    };
+    qunsetenv("VELTROP_NC_TO_UPE");
+    QTest::mouseClick(w.Bt("btnNCToUPEConverter"), Qt::LeftButton);
+    EXPECT_TRUE(started.empty());
+    EXPECT_TRUE(reporter_.Contains("NC_to_UPE_Converter")) << ::testing::PrintToString(reporter_.Texts());
+    QFile f(dir.filePath(QStringLiteral("NC_to_UPE_Converter")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    f.setPermissions(QFile::ReadOwner | QFile::ExeOwner);
+    QTest::mouseClick(w.Bt("btnNCToUPEConverter"), Qt::LeftButton);
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_EQ(started[0], dir.filePath(QStringLiteral("NC_to_UPE_Converter")));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SettingsDialogTest, PostCodeTemplateSavedAndOpenedByName)
+{
+    TfrmSettings& d = Open();
+    d.postCodeFolder = dir_.filePath(QStringLiteral("PostCodes/"));
+    d.Mm("memNewPart")->setPlainText(QStringLiteral("\n G0 X0\n\nM3 \n"));
+    d.Mm("memStartNewPath")->setPlainText(QStringLiteral("M7"));
+    d.Mm("memEndPath")->setPlainText(QStringLiteral("M9"));
+    d.Mm("memEndOfProgram")->setPlainText(QStringLiteral("M30"));
+
+    d.Ed("edPostCodeFileName")->setText(QStringLiteral("   "));
+    QTest::mouseClick(d.Bt("btnSaveCodePost"), Qt::LeftButton);
+    EXPECT_TRUE(reporter_.Contains("File name is empty!"));
+    EXPECT_TRUE(QDir(d.postCodeFolder).exists()) << "the folder is made all the same";
+
+    reporter_.Clear();
+    d.Ed("edPostCodeFileName")->setText(QStringLiteral("../outside"));
+    QTest::mouseClick(d.Bt("btnSaveCodePost"), Qt::LeftButton);
+    EXPECT_FALSE(QFile::exists(dir_.filePath(QStringLiteral("outside.npc"))));
+    EXPECT_TRUE(reporter_.Contains("path separator"));
+
+    reporter_.Clear();
+    d.Ed("edPostCodeFileName")->setText(QStringLiteral(" Plasma-1 "));
+    QTest::mouseClick(d.Bt("btnSaveCodePost"), Qt::LeftButton);
+    EXPECT_TRUE(reporter_.Contains("Postprocessor is saved in " + d.postCodeFolder.toStdString()));
+    EXPECT_TRUE(QFile::exists(d.postCodeFolder + QStringLiteral("Plasma-1.npc")));
+    EXPECT_EQ(d.Mm("memNewPart")->toPlainText().toStdString(), "G0 X0\n\nM3");
+
+    for (const char* m : {"memNewPart", "memStartNewPath", "memEndPath", "memEndOfProgram"})
+        d.Mm(m)->setPlainText(QStringLiteral("other"));
+    QTest::mouseClick(d.Bt("btnOpenCodePost"), Qt::LeftButton);
+    EXPECT_EQ(d.Mm("memNewPart")->toPlainText().toStdString(), "G0 X0\n\nM3");
+    EXPECT_EQ(d.Mm("memEndOfProgram")->toPlainText().toStdString(), "M30");
+    EXPECT_EQ(d.Mm("memNewPart")->textCursor().position(), 0);
+
+    // A missing file: the error, the memos keep their text.
+    reporter_.Clear();
+    d.Ed("edPostCodeFileName")->setText(QStringLiteral("missing"));
+    QTest::mouseClick(d.Bt("btnOpenCodePost"), Qt::LeftButton);
+    EXPECT_TRUE(reporter_.Contains("missing.npc"));
+    EXPECT_EQ(d.Mm("memEndOfProgram")->toPlainText().toStdString(), "M30");
+}
+
+TEST_F(SettingsDialogTest, MaxUsageCountIsSetOnEveryToolAndNotTheCounters)
+{
+    ExecSql(db_->Connection(), QStringLiteral("UPDATE SPINDLE_FEED_DIAMETERS SET USAGE_COUNTER = 7"));
+    const QVariant before = QueryValue(db_->Connection(), QStringLiteral("SELECT COUNT(*) FROM SPINDLE_FEED_DIAMETERS"));
+    ASSERT_GT(before.toInt(), 1) << "the seed holds several tools";
+    TfrmSettings& d = Open();
+    d.Ed("edMaxUsageCount")->setText(QStringLiteral("250"));
+    QTest::mouseClick(d.Bt("btnSetMaxUsageCount"), Qt::LeftButton);
+    EXPECT_EQ(QueryRows(db_->Connection(), QStringLiteral("SELECT DISTINCT MAX_USAGE_COUNTER, USAGE_COUNTER FROM "
+                                                          "SPINDLE_FEED_DIAMETERS")),
+              std::vector<std::string>{"250|7"});
+    d.Ed("edMaxUsageCount")->setText(QStringLiteral("0.0"));
+    reporter_.Clear();
+    QTest::mouseClick(d.Bt("btnSetMaxUsageCount"), Qt::LeftButton);
+    EXPECT_TRUE(reporter_.Contains("is not a valid integer value"));
+    EXPECT_EQ(QueryRows(db_->Connection(), QStringLiteral("SELECT DISTINCT MAX_USAGE_COUNTER FROM SPINDLE_FEED_DIAMETERS")),
+              std::vector<std::string>{"250"});
+}
+
+} // namespace
+
+namespace {
+
+struct TImportCase {
+    const char* name;
+    const char* file;     // fixture in tests/fixtures/profiles
+    const char* copyAs;   // the name it is imported under ("" as it is)
+    const char* delimiter;
+    const char* report;
+    const char* preview;  // the first line of the confirmation
+};
+
+class ProfileImport : public SettingsDialogTest, public ::testing::WithParamInterface<TImportCase> {};
+
+TEST_P(ProfileImport, AddsTheGoodRowsAndReportsTheSkippedOnes)
+{
+    const TImportCase& c = GetParam();
+    QString path = QStringLiteral(VLT_FIXTURES_DIR "/profiles/") + QLatin1String(c.file);
+    if (*c.copyAs) {
+        const QString copy = dir_.filePath(QLatin1String(c.copyAs));
+        ASSERT_TRUE(QFile::copy(path, copy));
+        path = copy;
+    }
+    const QVariant before = QueryValue(db_->Connection(), QStringLiteral("SELECT MAX(ID) FROM BEAM_LAYOUT_DIMENSIONS"));
+    TfrmSettings& d = Open();
+    d.askImportColumns = [&](TfrmImportParameters& p) {
+        p.edSeparator->setText(QLatin1String(c.delimiter));
+        p.Button1Click();
+        return true;
+    };
+    d.askImportFile = [&] { return path; };
+    QString preview;
+    d.confirmImportFormat = [&](const QString& p) {
+        preview = p;
+        return true;
+    };
+    reporter_.Clear();
+    QTest::mouseClick(d.Bt("btnImportProfiles"), Qt::LeftButton);
+    EXPECT_TRUE(preview.startsWith(QLatin1String(c.preview))) << preview.toStdString();
+    EXPECT_TRUE(preview.contains(QStringLiteral("\rFlange radius: ")));
+    EXPECT_TRUE(reporter_.Contains(c.report)) << ::testing::PrintToString(reporter_.Texts());
+    EXPECT_TRUE(reporter_.Contains(": tw 'x' is not a number")) << ::testing::PrintToString(reporter_.Texts());
+    const long long id = before.toLongLong();
+    const QString rows = QStringLiteral(
+        "SELECT ID - %1, NAME, WIDTH, HEIGHT, CODE, PROFILE_TYPE, THICKNESS_WEB, THICKNESS_FLANGE, BEAM_HEIGHT, "
+        "BEAM_WIDTH, WEB_RADIUS, FLANGE_RADIUS FROM BEAM_LAYOUT_DIMENSIONS WHERE ID > %1 ORDER BY ID").arg(id);
+    EXPECT_EQ(QueryRows(db_->Connection(), rows),
+              (std::vector<std::string>{"1|12000 x 0|12000|0|200UPN|U|8.5|11.5|200|75|11|6",
+                                        "2|1000 x 0|1000|0|HEA100|I|5|8|96|100|12|0.5",
+                                        "3|6000 x 0|6000|0|IPE 240|I|6.2|9.8|240|120|15|0.5"}));
+    // The table shows the new rows.
+    EXPECT_GE(d.ProfileLayouts().Locate(QStringLiteral("CODE"), QStringLiteral("IPE 240")), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ProfileImport,
+    ::testing::Values(
+        TImportCase{"Csv", "profiles_same_rows.csv", "", ",", "3 profiles added, 2 rows skipped.", "Code: Code\r"},
+        TImportCase{"UpperCaseCsv", "profiles_same_rows.csv", "PROFILES.CSV", ",", "3 profiles added, 2 rows skipped.\nline 1:",
+                    "Code: Code\r"},
+        TImportCase{"TxtSemicolon", "profiles_same_rows_semicolon.txt", "", ";", "3 profiles added, 2 rows skipped.",
+                    "Code: Code\r"},
+        TImportCase{"Xls", "profiles_same_rows.xls", "", ",", "3 profiles added, 1 row skipped.\nline 4:",
+                    "Code: 200UPN\rType: U\rLength: 12000\r"},
+        TImportCase{"Xlsx", "profiles_same_rows.xlsx", "", ",", "3 profiles added, 1 row skipped.\nline 4:",
+                    "Code: 200UPN\rType: U\rLength: 12000\r"}),
+    [](const ::testing::TestParamInfo<TImportCase>& i) { return std::string(i.param.name); });
+
+TEST_F(SettingsDialogTest, ProfileImportEndsWithoutRowsOnCancelOrABrokenWorkbook)
+{
+    const QString count = QStringLiteral("SELECT COUNT(*) FROM BEAM_LAYOUT_DIMENSIONS");
+    const QVariant before = QueryValue(db_->Connection(), count);
+    TfrmSettings& d = Open();
+    d.askImportColumns = [](TfrmImportParameters&) { return true; };
+    QString file = QStringLiteral(VLT_FIXTURES_DIR "/profiles/profiles_same_rows.csv");
+    d.askImportFile = [&] { return file; };
+    bool asked = false;
+    d.confirmImportFormat = [&](const QString&) {
+        asked = true;
+        return false;
+    };
+    QTest::mouseClick(d.Bt("btnImportProfiles"), Qt::LeftButton);
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(QueryValue(db_->Connection(), count), before);
+    EXPECT_TRUE(reporter_.Texts().empty()) << ::testing::PrintToString(reporter_.Texts());
+
+    file = QStringLiteral(VLT_FIXTURES_DIR "/profiles/profiles_broken.xlsx");
+    asked = false;
+    QTest::mouseClick(d.Bt("btnImportProfiles"), Qt::LeftButton);
+    EXPECT_FALSE(asked);
+    EXPECT_TRUE(reporter_.Contains("Error while loading excel file, try to \"Save as .csv\"!"));
+    EXPECT_EQ(QueryValue(db_->Connection(), count), before);
+
+    // Cancelling the file dialog adds nothing and says nothing.
+    reporter_.Clear();
+    file.clear();
+    QTest::mouseClick(d.Bt("btnImportProfiles"), Qt::LeftButton);
+    EXPECT_TRUE(reporter_.Texts().empty());
+}
+
+} // namespace
+
+namespace {
+
+class TranslationEditorTest : public SettingsDialogTest {
+protected:
+    void SetUp() override
+    {
+        SettingsDialogTest::SetUp();
+        ExecSql(db_->Connection(), QStringLiteral("UPDATE SETTINGS SET CURRENT_VALUE = 1 WHERE VALUE_NAME = 'LANGUAGE'"));
+        ExecSql(db_->Connection(), QStringLiteral("UPDATE LANGUAGE SET ITALIAN_TEXT = 'Impostazioni' WHERE CONTROL_ID = 140"));
+        ExecSql(db_->Connection(), QStringLiteral("UPDATE LANGUAGE SET ITALIAN_TEXT = ? WHERE CONTROL_ID = 154"),
+                {QStringLiteral("Riga uno\r\nRiga due")});
+        editor_ = std::make_unique<TfrmTranslationList>(db_->Connection().Parameters(), reporter_);
+        editor_->applyLanguage = [this] { ++applied_; };
+        editor_->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(editor_.get()));
+    }
+    void TearDown() override
+    {
+        editor_.reset();
+        SettingsDialogTest::TearDown();
+    }
+    int RowOf(int controlId) const
+    {
+        const QVariant id = QueryValue(db_->Connection(), QStringLiteral("SELECT ID FROM LANGUAGE WHERE CONTROL_ID = ?"),
+                                       {controlId});
+        const std::vector<std::string> ids = QueryRows(db_->Connection(), QStringLiteral("SELECT ID FROM LANGUAGE ORDER BY ID"));
+        for (size_t i = 0; i < ids.size(); ++i)
+            if (ids[i] == id.toString().toStdString())
+                return static_cast<int>(i);
+        return -1;
+    }
+    std::string Italian(int controlId) const
+    {
+        return QueryValue(db_->Connection(), QStringLiteral("SELECT ITALIAN_TEXT FROM LANGUAGE WHERE CONTROL_ID = ?"),
+                          {controlId}).toString().toStdString();
+    }
+    std::unique_ptr<TfrmTranslationList> editor_;
+    int applied_ = 0;
+};
+
+TEST_F(TranslationEditorTest, ShowsTheCurrentLanguageBesideEnglishAndSavesByTextNumber)
+{
+    TfrmTranslationList& e = *editor_;
+    EXPECT_EQ(e.LanguageText().toStdString(), "ITALIAN_TEXT");
+    const int settings = RowOf(140), login = RowOf(154);
+    ASSERT_GE(settings, 0);
+    EXPECT_EQ(e.strgTranslationList->item(settings, 0)->text().toStdString(), "Settings");
+    EXPECT_EQ(e.strgTranslationList->item(settings, 1)->text().toStdString(), "Impostazioni");
+    EXPECT_FALSE(e.strgTranslationList->item(settings, 0)->flags() & Qt::ItemIsEditable);
+    EXPECT_FALSE(e.btnSaveTranslation->isEnabled());
+
+    // A one-line text: the memo stays off; a text of two lines is edited in the memo.
+    e.strgTranslationList->setCurrentCell(settings, 1);
+    EXPECT_FALSE(e.memMultiLines->isEnabled());
+    e.strgTranslationList->setCurrentCell(login, 1);
+    EXPECT_TRUE(e.memMultiLines->isEnabled());
+    EXPECT_EQ(e.memMultiLines->toPlainText().toStdString(), "Riga uno\nRiga due");
+    e.memMultiLines->setPlainText(QStringLiteral("  Prima\nSeconda  \n"));
+    QTest::mouseClick(e.btnUpdateSelectedRow, Qt::LeftButton);
+    EXPECT_TRUE(e.btnSaveTranslation->isEnabled());
+    e.strgTranslationList->item(settings, 1)->setText(QStringLiteral("Impostazioni!"));
+    QTest::mouseClick(e.btnSaveTranslation, Qt::LeftButton);
+    EXPECT_TRUE(reporter_.Texts().empty()) << ::testing::PrintToString(reporter_.Texts());
+    EXPECT_EQ(Italian(140), "Impostazioni!");
+    EXPECT_EQ(Italian(154), "Prima\r\nSeconda");
+    EXPECT_EQ(applied_, 1);
+    EXPECT_FALSE(e.isVisible());
+}
+
+TEST_F(TranslationEditorTest, ExportCancelledWritesNothingAndAnExportImportsBack)
+{
+    TfrmTranslationList& e = *editor_;
+    QString proposed;
+    e.askExportFile = [&](const QString& p) {
+        proposed = p;
+        return QString();
+    };
+    const QString before = QDir::current().absolutePath();
+    QTest::mouseClick(e.btnExportTranslationList, Qt::LeftButton);
+    EXPECT_TRUE(proposed.endsWith(QStringLiteral("/Veltrop-ITALIAN-TRANSL"))) << proposed.toStdString();
+    EXPECT_FALSE(QFile::exists(proposed + QStringLiteral(".txt")));
+    EXPECT_FALSE(QFile::exists(QStringLiteral("Veltrop-ITALIAN-TRANSL.txt")));
+    EXPECT_TRUE(e.isVisible());
+
+    const QString chosen = dir_.filePath(QStringLiteral("list.txt.bak"));
+    e.askExportFile = [&](const QString&) { return chosen; };
+    QTest::mouseClick(e.btnExportTranslationList, Qt::LeftButton);
+    const QString written = dir_.filePath(QStringLiteral("list.bak.txt"));
+    QFile f(written);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    EXPECT_TRUE(bytes.startsWith("\xFF\xFE"));
+    const std::vector<TTranslationRecord> records = ParseTranslationImport(bytes);
+    EXPECT_NE(std::find(records.begin(), records.end(), TTranslationRecord{154, QStringLiteral("Riga uno\r\nRiga due")}),
+              records.end());
+    EXPECT_EQ(records.size(), static_cast<size_t>(e.strgTranslationList->rowCount()));
+
+    // Change the database, then import the exported file: the texts come back.
+    ExecSql(db_->Connection(), QStringLiteral("UPDATE LANGUAGE SET ITALIAN_TEXT = 'x' WHERE CONTROL_ID IN (140, 154)"));
+    e.show();
+    e.askImportFile = [&] { return written; };
+    QTest::mouseClick(e.btnImportTranslation, Qt::LeftButton);
+    EXPECT_TRUE(reporter_.Texts().empty()) << ::testing::PrintToString(reporter_.Texts());
+    EXPECT_EQ(Italian(140), "Impostazioni");
+    EXPECT_EQ(Italian(154), "Riga uno\r\nRiga due");
+    EXPECT_EQ(applied_, 1);
+    EXPECT_TRUE(e.isVisible()) << "shown again with the new texts";
+    EXPECT_EQ(e.strgTranslationList->item(RowOf(140), 1)->text().toStdString(), "Impostazioni");
+
+    // A cancelled import does nothing.
+    e.askImportFile = [] { return QString(); };
+    QTest::mouseClick(e.btnImportTranslation, Qt::LeftButton);
+    EXPECT_EQ(applied_, 1);
 }
 
 } // namespace

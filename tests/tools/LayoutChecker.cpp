@@ -159,6 +159,7 @@ TLayoutCheck CheckLayout(const TLayout& layout, double areaTolerance)
             if (!off || Area(ctx, off.get()) > areaTolerance)
                 check.outside.push_back(part.id);
         }
+        check.placedMaxX = std::max(check.placedMaxX, maxX);   // a placed part ends right of x = 0
         placed.push_back(TPlaced{part.id, std::move(g), minX, minY, maxX, maxY});
     }
     for (size_t a = 0; a < placed.size(); ++a)
@@ -172,4 +173,43 @@ TLayoutCheck CheckLayout(const TLayout& layout, double areaTolerance)
                 check.overlaps.emplace_back(std::min(A.id, B.id), std::max(A.id, B.id));
         }
     return check;
+}
+
+std::vector<int> PartsInHoles(const TLayout& layout, double areaTolerance)
+{
+    TGeos geos;
+    GEOSContextHandle_t ctx = geos.ctx();
+    std::vector<TGeom> holes;   // every hole of a placed part, as a polygon, with its owner
+    std::vector<int> owners;
+    for (const TLayoutPart& part : layout.parts) {
+        if (part.parked)
+            continue;
+        for (const auto& h : part.holes) {
+            bool repaired = false;
+            TGeom g = Polygon(ctx, h, {}, repaired);
+            if (g) {
+                holes.push_back(std::move(g));
+                owners.push_back(part.id);
+            }
+        }
+    }
+    std::vector<int> inside;
+    for (const TLayoutPart& part : layout.parts) {
+        if (part.parked)
+            continue;
+        bool repaired = false;
+        TGeom g = Polygon(ctx, part.outer, {}, repaired);
+        if (!g)
+            continue;
+        for (size_t k = 0; k < holes.size(); ++k) {
+            if (owners[k] == part.id)
+                continue;
+            TGeom off(GEOSDifference_r(ctx, g.get(), holes[k].get()), TGeomDeleter{ctx});
+            if (off && Area(ctx, off.get()) <= areaTolerance) {
+                inside.push_back(part.id);
+                break;
+            }
+        }
+    }
+    return inside;
 }

@@ -4,6 +4,7 @@
 // and tools use it on what an engine left in its part set.
 #include "model/GeometryTypes.h"
 
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,11 +16,19 @@ struct TLayoutPart {
     bool parked = false;   // not on the sheet: left out of every check
 };
 
+// What a fixture asks of one engine's run on its parts (test fixtures only).
+struct TLayoutFloor {
+    double utilisation = 0.0;   // least UsedLengthUtilisation of the tools, percent
+    int placed = 0;             // least number of parts on the sheet
+    int inHoles = 0;            // least number of parts inside a hole of another part
+};
+
 struct TLayout {
     double sheetWidth = 0.0;              // the sheet [0, W] x [0, H] when outline is empty
     double sheetHeight = 0.0;
     std::vector<TTocka> sheetOutline;     // an irregular sheet; empty for the rectangle
     std::vector<TLayoutPart> parts;
+    std::map<int, TLayoutFloor> floors;   // by engine number; read, never written
 };
 
 struct TLayoutCheck {
@@ -28,6 +37,7 @@ struct TLayoutCheck {
     std::vector<int> outside;                    // ids of placed parts not inside the sheet
     std::vector<int> invalid;                    // ids whose outline GEOS could not form
     double placedArea = 0.0;                     // mm^2, holes taken off
+    double placedMaxX = 0.0;                     // largest x of a placed part (0 when none)
 };
 
 // Two parts overlap when their common area exceeds areaTolerance (mm^2): parts that only
@@ -35,6 +45,10 @@ struct TLayoutCheck {
 // areaTolerance of it lies off the sheet. A part whose outline is not a valid polygon is
 // repaired (GEOS MakeValid) before the checks and listed in invalid.
 TLayoutCheck CheckLayout(const TLayout& layout, double areaTolerance = 1e-3);
+
+// Ids of the placed parts that lie inside a hole of another placed part (within the
+// hole's ring, up to areaTolerance mm^2 outside it), in layout order.
+std::vector<int> PartsInHoles(const TLayout& layout, double areaTolerance = 1e-3);
 
 // The usual parking rule of the engines: a part lies left of or below the sheet
 // (its box ends at x <= 0 or at y <= 0).

@@ -278,6 +278,37 @@ bool ParseLayoutJson(const std::string& text, TLayout& out, std::string& error)
             return false;
         }
     }
+    if (auto floors = obj->find("floors"); floors != obj->end()) {
+        const TJsonObject* fo = floors->second.Object();
+        if (!fo) {
+            error = "floors is not an object";
+            return false;
+        }
+        for (const auto& [key, value] : *fo) {
+            int engine = 0;
+            const auto [end, ec] = std::from_chars(key.data(), key.data() + key.size(), engine);
+            const TJsonObject* f = value.Object();
+            if (ec != std::errc() || end != key.data() + key.size() || engine < 1 || engine > 5 || !f) {
+                error = "floors holds an entry that is not an engine 1 .. 5 with an object";
+                return false;
+            }
+            TLayoutFloor floor;
+            if (auto u = f->find("utilisation"); u != f->end() && u->second.Number())
+                floor.utilisation = *u->second.Number();
+            for (const auto& [name, count] : {std::pair{"placed", &floor.placed}, std::pair{"in_holes", &floor.inHoles}}) {
+                auto n = f->find(name);
+                if (n == f->end() || !n->second.Number())
+                    continue;
+                const double v = *n->second.Number();
+                if (!(v >= 0.0 && v <= MAX_PARTS)) {
+                    error = std::string("the floor ") + name + " is not a count of parts";
+                    return false;
+                }
+                *count = static_cast<int>(v);
+            }
+            out.floors[engine] = floor;
+        }
+    }
     auto parts = obj->find("parts");
     if (parts == obj->end() || !parts->second.Array()) {
         error = "no list of parts";

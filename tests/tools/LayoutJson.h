@@ -1,7 +1,9 @@
 #pragma once
 // The JSON form of a layout or part set used by the tools:
 //   {"sheet": [W, H] or {"outline": [[x, y], ...]},
-//    "parts": [{"id": n, "outer": [[x, y], ...], "holes": [[[x, y], ...], ...], "parked": bool}, ...]}
+//    "parts": [{"id": n, "outer": [[x, y], ...], "holes": [[[x, y], ...], ...], "parked": bool}, ...],
+//    "floors": {"N": {"utilisation": percent, "placed": count, "in_holes": count}, ...}}
+// "floors" (what a test fixture asks of engine N) is only read.
 // "id", "holes" and "parked" may be left out when read ("id" then counts from 0). Input is
 // untrusted: a malformed file gives an error text, never a crash. Numbers are read and
 // written with "." whatever the locale.

@@ -158,7 +158,39 @@ INSTANTIATE_TEST_SUITE_P(
                       BadJsonCase{"HugeId", "{\"parts\": [{\"id\": 1e300, \"outer\": []}]}"},
                       BadJsonCase{"NestedTooDeeply", "[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[["
                                                      "[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[["},
-                      BadJsonCase{"NumberOutOfRange", "{\"parts\": [{\"outer\": [[1e999, 0]]}]}"}),
+                      BadJsonCase{"NumberOutOfRange", "{\"parts\": [{\"outer\": [[1e999, 0]]}]}"},
+                      BadJsonCase{"FloorsOfAnUnknownEngine", "{\"parts\": [], \"floors\": {\"7\": {}}}"},
+                      BadJsonCase{"FloorsNotAnObject", "{\"parts\": [], \"floors\": [1]}"},
+                      BadJsonCase{"NegativePlacedFloor", "{\"parts\": [], \"floors\": {\"1\": {\"placed\": -1}}}"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A fixture's floors are read per engine; members left out stay 0.
+TEST(LayoutJson, FloorsOfAFixture)
+{
+    TLayout l;
+    std::string error;
+    ASSERT_TRUE(ParseLayoutJson("{\"parts\": [], \"floors\": {\"1\": {\"utilisation\": 55.5, \"placed\": 6, "
+                                "\"in_holes\": 4}, \"2\": {\"placed\": 3}}}",
+                                l, error))
+        << error;
+    ASSERT_EQ(l.floors.size(), 2u);
+    EXPECT_EQ(l.floors[1].utilisation, 55.5);
+    EXPECT_EQ(l.floors[1].placed, 6);
+    EXPECT_EQ(l.floors[1].inHoles, 4);
+    EXPECT_EQ(l.floors[2].utilisation, 0.0);
+    EXPECT_EQ(l.floors[2].placed, 3);
+}
+
+// A part counts as in a hole only when it lies wholly inside the hole of another placed
+// part; the frame itself, a part across the hole's edge and a parked frame's hole do not.
+TEST(LayoutChecker, PartsInHolesOfOtherParts)
+{
+    const std::vector<std::vector<TTocka>> hole{Rect(60, 60, 420, 420)};
+    TLayout l = Sheet({P(0, Rect(0, 0, 480, 480), hole), P(1, Rect(100, 100, 250, 250)),
+                       P(2, Rect(400, 100, 550, 250)), P(3, Circle(300, 300, 50)), P(4, Rect(600, 0, 700, 100)),
+                       P(5, Rect(-480, -480, 0, 0), hole, true), P(6, Rect(-300, -300, -200, -200), {}, true)});
+    EXPECT_EQ(PartsInHoles(l), (std::vector<int>{1, 3}));
+    EXPECT_EQ(CheckLayout(l).placedMaxX, 700.0);
+}
 
 } // namespace

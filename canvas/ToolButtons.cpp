@@ -1,0 +1,110 @@
+#include "canvas/ToolButtons.h"
+
+#include "canvas/MouseInput.h"
+#include "canvas/PartTransforms.h"
+#include "geometry/Overlap.h"
+#include "geometry/PartScaling.h"
+#include "geometry/ToolPathKerf.h"
+#include "model/NestingSession.h"
+#include "parts/PartPlacement.h"
+#include "platform/PlainText.h"
+#include "view/ZoomController.h"
+
+#include <cmath>
+#include <exception>
+
+namespace {
+
+bool Focused(const TNestingSession& s)
+{
+    return s.CurrIndex >= 0 && s.CurrIndex < MAX_PARTS && static_cast<size_t>(s.CurrIndex) < s.partsContoursList.size();
+}
+
+bool Profiles(const TNestingSession& s) { return UpperText(s.NESTING_TYPE) == "PROFILES"; }
+
+} // namespace
+
+bool RotationRefused(const TNestingSession& s) { return Profiles(s) && !s.sheetCamTubesNesting; }
+
+void EnterRotateTool(TNestingSession& s)
+{
+    s.CurrFunction = "Rotate";
+    s.CurrZoomState.clear();
+    s.zoomState.clear();
+    s.PartRotationAngle = 1.0;
+}
+
+void RotateFocusedPartBy(TNestingSession& s, double angle)
+{
+    if (!Focused(s) || !std::isfinite(angle))
+        return;
+    s.PartRotationAngle = angle;
+    PatternRotationCIRCLE(s, s.partsContoursList, s.centerPartsRotation, s.PartsContoursListKERF_CHECK,
+                          s.centerPartsRotationKERF, s.vertexPartsList, s.CurrIndex, s.RotationCircleCenterX,
+                          s.RotationCircleCenterY, true, true);
+}
+
+void InverseFocusedPart(TNestingSession& s)
+{
+    s.CurrFunction = "Mirror";
+    const int p = s.CurrIndex;
+    if (Focused(s)) {
+        PatternMirror(s, s.partsContoursList, p, true, false, true);
+        PatternMirror(s, s.PartsContoursListKERF_CHECK, p, true, false, true);
+    }
+    s.CurrFunction = "Move";
+    if (Focused(s))
+        CheckIfPartOverlaped_KERF(s, s.PartsContoursListKERF_CHECK, p);
+}
+
+void ZoomStep(TNestingSession& s)
+{
+    s.CurrFunction = "Zoom";
+    s.zoomDelta = s.zoomingState == 0.0f ? ZoomButtonDelta : -ZoomButtonDelta;
+    worldCoordinate(s, s.currentMousePos.X, s.currentMousePos.Y);
+    if (!s.zoomController)
+        return;
+    s.zoomController->UpdateMousePosition(0.0f, 0.0f);
+    s.zoomController->Zoom(static_cast<float>(s.zoomDelta / 120.0 * WheelZoomPerNotch), MinZoomLevel, MaxZoomLevel);
+    s.RequestRepaint();
+}
+
+void ShowAllItems(TNestingSession& s, const std::function<void()>& prepare)
+{
+    s.CurrFunction = "Select";
+    s.loadingItemsDraw = s.loadingItemsDraw == 2 || s.loadingItemsDraw == 5 ? 3 : 2;
+    const bool profiles = Profiles(s);
+    if (!profiles && prepare) {
+        try {
+            prepare();
+        } catch (const std::exception&) {
+            // The command completes; the parts keep what preparation did.
+        }
+    }
+    if (s.zoomController)
+        s.zoomController->SetInitialPosition(1600.0f, profiles ? -500.0f : -600.0f, 0.0008f);
+}
+
+bool ScalePartBy(TNestingSession& s, int p, double factor)
+{
+    if (p < 0 || p >= MAX_PARTS || static_cast<size_t>(p) >= s.partsContoursList.size() || !std::isfinite(factor)
+        || factor <= 0.0)
+        return false;
+    scalePolygon(s, p, factor);
+    s.reducedPatternsIndex[static_cast<size_t>(p)] = -1;
+    return true;
+}
+
+double KerfWidthInMillimetres(const std::string& measurementSystem, double width)
+{
+    return UpperText(measurementSystem) == "IMPERIAL" ? width * 25.4 : width;
+}
+
+bool BuildToolPaths(TNestingSession& s, double kerfWidthMm)
+{
+    s.ClearAllColorTriangles();
+    if (!std::isfinite(kerfWidthMm) || kerfWidthMm <= 0.0)
+        return false;
+    makePolygonToolPathKerf(s, kerfWidthMm / 2.0);
+    return true;
+}

@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Fuzzes the profile list readers (delimited text, xlsx, xls) for a short while
+# (FUZZ_SECONDS, default 30), starting from the profile list fixtures, each given once to
+# every reader. Built from the reader's own source only. Exits non-zero on any failure.
+# FreeXL's own parser is fuzzed only with FUZZ_XLS=1 (see tests/fuzz/fuzz_profile_list.cpp).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+out=${VELTROP_BUILD_DIR:-$root/build}/fuzz_profile_list
+seconds=${FUZZ_SECONDS:-30}
+mkdir -p "$out/corpus" "$out/artifacts"
+# A corpus file's first byte chooses the reader: 0 delimited, 1 xlsx, 2 xls.
+for f in "$root"/tests/fixtures/profiles/*; do
+  case "$f" in
+    *.csv|*.txt) mode='\000' ;;
+    *.xlsx) mode='\001' ;;
+    *.xls) mode='\002' ;;
+    *) continue ;;
+  esac
+  { printf "$mode"; cat "$f"; } > "$out/corpus/$(basename "$f")"
+done
+sources=("$root/tests/fuzz/fuzz_profile_list.cpp" "$root/settings/ProfileListReader.cpp")
+libs=$(pkg-config --cflags --libs libzip pugixml freexl)
+[ "${FUZZ_XLS:-0}" = 1 ] && libs="$libs -DVLT_FUZZ_XLS"
+if command -v clang++ >/dev/null 2>&1; then
+  # shellcheck disable=SC2086
+  clang++ -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
+    -I"$root" "${sources[@]}" $libs -o "$out/fuzz_profile_list"
+  "$out/fuzz_profile_list" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2560 -max_len=65536 \
+    -artifact_prefix="$out/artifacts/" -print_final_stats=1 "$out/corpus"
+else
+  echo "clang++ not found: running the seed files under AddressSanitizer only"
+  # shellcheck disable=SC2086
+  g++ -std=c++20 -O1 -g -fsanitize=address,undefined -DVLT_FUZZ_STANDALONE_MAIN \
+    -I"$root" "${sources[@]}" $libs -o "$out/fuzz_profile_list_seeds"
+  "$out/fuzz_profile_list_seeds" "$out"/corpus/*
+fi
+echo "fuzz_profile_list: no failure"

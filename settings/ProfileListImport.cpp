@@ -1,0 +1,66 @@
+#include "settings/ProfileListImport.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+std::string FormatOrderPreview(const TProfileRecord& record)
+{
+    static constexpr const char* kCaptions[kProfileFieldCount] = {
+        "Code: ",   "Type: ",  "Length: ",     "Web thickness: ", "Flange thickness: ",
+        "Height: ", "Width: ", "Web radius: ", "Flange radius: "};
+    std::string text;
+    for (size_t f = 0; f < kProfileFieldCount; ++f) {
+        if (f)
+            text += '\r';
+        text += kCaptions[f] + record[f];
+    }
+    return text;
+}
+
+void InsertImportedProfile(TDatabaseConnection& connection, TSettingsStore& store, const TProfileValues& v)
+{
+    QSqlQuery q(connection.Database());
+    if (!q.exec(QStringLiteral("select max(ID) as ID from beam_layout_dimensions")))
+        throw TDatabaseError(q.lastError().text().toStdString());
+    const long long id = (q.next() && !q.value(0).isNull() ? q.value(0).toLongLong() : 0) + 1;
+    q.finish();
+    store.ExecuteProcedure("PR_INSERT_PROFILES_FROM_FILE ",
+                           {id, ShortestNumber(v.length) + " x 0", v.length, 0.0, v.code, 0LL, 0LL, v.type, v.tw, v.tf,
+                            v.height, v.width, v.wR, v.fr});
+}
+
+TProfileImportTally AddProfileRecords(TDatabaseConnection& connection, TSettingsStore& store, const TProfileList& list)
+{
+    TProfileImportTally tally;
+    for (const TProfileListRow& row : list.rows) {
+        if (row.blank)
+            continue;
+        TProfileValues values;
+        std::string why;
+        if (ConvertProfileRecord(row.record, values, why)) {
+            try {
+                InsertImportedProfile(connection, store, values);
+                ++tally.added;
+                continue;
+            } catch (const TDatabaseError& e) {
+                why = e.what();
+            }
+        }
+        ++tally.skipped;
+        tally.skippedLines.push_back("line " + std::to_string(row.line) + ": " + why);
+    }
+    return tally;
+}
+
+std::string ProfileImportReport(const TProfileImportTally& tally)
+{
+    std::string text = std::to_string(tally.added) + (tally.added == 1 ? " profile" : " profiles") + " added, " +
+                       std::to_string(tally.skipped) + (tally.skipped == 1 ? " row" : " rows") + " skipped.";
+    const size_t shown = std::min<size_t>(tally.skippedLines.size(), 10);
+    for (size_t i = 0; i < shown; ++i)
+        text += "\n" + tally.skippedLines[i];
+    if (tally.skippedLines.size() > shown)
+        text += "\n…";
+    return text;
+}

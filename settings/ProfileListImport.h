@@ -1,0 +1,29 @@
+#pragma once
+// Adding the records of a profile list to the profile layout table: the confirmation
+// preview, one row per record through PR_INSERT_PROFILES_FROM_FILE, and the tally of added
+// and skipped rows. Values are millimetres whatever the measurement system.
+#include "settings/ProfileListReader.h"
+#include "settings/SettingsStore.h"
+
+#include <string>
+#include <vector>
+
+// The nine lines of the format confirmation ("Code: …" … "Flange radius: …"), joined by CR.
+std::string FormatOrderPreview(const TProfileRecord& record);
+
+// Adds one row: ID = the largest ID of BEAM_LAYOUT_DIMENSIONS + 1 (read again for every
+// row), name "<length> x 0", height 0. Throws TDatabaseError.
+void InsertImportedProfile(TDatabaseConnection& connection, TSettingsStore& store, const TProfileValues& values);
+
+struct TProfileImportTally {
+    int added = 0;
+    int skipped = 0;
+    std::vector<std::string> skippedLines; // "line 3: tw 'x' is not a number"
+};
+
+// Converts and adds every record of `list`. A blank line is passed over; a record that does
+// not convert, or whose insert fails, is skipped whole with its line number.
+TProfileImportTally AddProfileRecords(TDatabaseConnection& connection, TSettingsStore& store, const TProfileList& list);
+
+// "3 profiles added, 1 row skipped." followed by up to ten skipped lines.
+std::string ProfileImportReport(const TProfileImportTally& tally);

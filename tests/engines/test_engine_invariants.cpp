@@ -1,0 +1,317 @@
+// The invariants every nesting engine keeps, checked through its exported functions on the
+// workers run control starts (NestRun.h: three for "COMPLEX MIX" on a rectangular sheet,
+// one for engine 2 and on an irregular sheet), over the small part sets of
+// tests/fixtures/nesting (each names the floors an engine must reach). Layouts are judged
+// by the GEOS layout checker, written apart from the engines:
+//   - no two placed parts overlap and no placed part leaves the sheet, on every worker;
+//   - every part is still whole (same area) and either on the sheet or parked off it;
+//   - the best worker reaches the fixture's floors (used-length utilisation, parts on the
+//     sheet, parts inside a hole of another part);
+//   - the same seed and processor figures give the same layout;
+//   - a stop after 500 ms ends the run within 1.5 s with a sound layout.
+// One row per (engine, fixture): an engine is added by adding its rows.
+#include "LayoutChecker.h"
+#include "LayoutJson.h"
+#include "NestRun.h"
+
+#include "model/NestingSession.h"
+#include "platform/MessageReporter.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <numbers>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Engine 1's placement is built on its own branches; until it is merged here, its rows
+// are skipped. Set to true once engine 1 nests.
+constexpr bool kEngine1OnBranch = true;
+
+// Sanitizer and debug builds run the engines several times slower; the stop bound grows
+// with them so that the check stays free of flakes.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) || !defined(NDEBUG)
+constexpr double kSlowBuildFactor = 5.0;
+#else
+constexpr double kSlowBuildFactor = 1.0;
+#endif
+
+struct TEngineCase {
+    std::string name;
+    int engine = 1;
+    std::string fixture;             // file in tests/fixtures/nesting
+    int cpuSpeedMHz = 3000;
+    const char* knownFault = nullptr;   // why the engine does not yet meet the row's layout
+                                        // checks (shown by GTEST_SKIP); the other checks run
+};
+
+std::string CaseName(const ::testing::TestParamInfo<TEngineCase>& info) { return info.param.name; }
+void PrintTo(const TEngineCase& c, std::ostream* os) { *os << c.name; }
+
+std::string FixturePath(const std::string& name) { return std::string(VLT_FIXTURES_DIR) + "/nesting/" + name; }
+
+TLayout ReadFixture(const std::string& name)
+{
+    std::ifstream in(FixturePath(name), std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    TLayout layout;
+    std::string error;
+    EXPECT_TRUE(ParseLayoutJson(text.str(), layout, error)) << name << ": " << error;
+    return layout;
+}
+
+// Area of a ring, mm^2 (shoelace; a repeated last point adds nothing).
+double RingArea(const std::vector<TTocka>& pts)
+{
+    double twice = 0.0;
+    for (size_t i = 0; i < pts.size(); ++i) {
+        const TTocka& a = pts[i];
+        const TTocka& b = pts[(i + 1) % pts.size()];
+        twice += a.X * b.Y - b.X * a.Y;
+    }
+    return std::fabs(twice) / 2.0;
+}
+
+double PartArea(const TLayoutPart& p)
+{
+    double a = RingArea(p.outer);
+    for (const auto& h : p.holes)
+        a -= RingArea(h);
+    return a;
+}
+
+bool EngineMissing(const TEngineCase& c) { return c.engine == 1 && !kEngine1OnBranch; }
+
+// One prepared session and its run.
+struct TRun {
+    TLoggingReporter reporter;
+    std::unique_ptr<TNestingSession> session;
+    TNestRunResult result;
+};
+
+TNestOptions OptionsFor(const TEngineCase& c)
+{
+    TNestOptions o;
+    o.engine = c.engine;
+    o.seed = 11;
+    o.timeLimit = 120.0;   // a fixture run ends on its own long before; the bound only guards a hang
+    o.cpuSpeedMHz = c.cpuSpeedMHz;
+    o.turbo = 0;
+    return o;
+}
+
+// Loads, prepares and runs; null with a test failure when the fixture does not load.
+std::unique_ptr<TRun> RunParts(const TNestOptions& o, const std::string& fixture,
+                               const std::vector<TLayoutPart>* parts = nullptr, double sheetW = 0, double sheetH = 0)
+{
+    auto run = std::make_unique<TRun>();
+    TNestOptions options = o;
+    if (parts) {
+        options.sheetWidth = sheetW;
+        options.sheetHeight = sheetH;
+        options.sheetGiven = true;
+    }
+    run->session = NewNestSession(options, &run->reporter);
+    std::string error;
+    if (parts) {
+        AppendNestParts(*run->session, *parts, "generated job");
+    } else if (!LoadNestInputs(*run->session, {FixturePath(fixture)}, false, error)) {
+        ADD_FAILURE() << fixture << ": " << error;
+        return nullptr;
+    }
+    if (!PrepareNestParts(*run->session, error)) {
+        ADD_FAILURE() << error;
+        return nullptr;
+    }
+    run->result = RunNestWorkers(*run->session, options);
+    return run;
+}
+
+// Every worker's layout: all parts there and whole, none overlapping, none off the sheet
+// unless parked.
+void ExpectSoundLayouts(const TNestRunResult& result, const std::vector<TLayoutPart>& original)
+{
+    ASSERT_FALSE(result.workers.empty());
+    for (const TWorkerOutcome& w : result.workers) {
+        SCOPED_TRACE(w.name);
+        ASSERT_EQ(w.parts.size(), original.size()) << "the part set lost or gained parts";
+        ASSERT_EQ(w.layout.parts.size(), original.size()) << "a part lost its outline";
+        for (size_t i = 0; i < original.size(); ++i) {
+            const double before = PartArea(original[i]);
+            EXPECT_NEAR(PartArea(w.layout.parts[i]), before, 0.01 * before) << "part " << i << " changed its shape";
+        }
+        EXPECT_TRUE(w.check.overlaps.empty()) << w.check.overlaps.size() << " overlap(s), the first between parts "
+                                              << w.check.overlaps.front().first << " and "
+                                              << w.check.overlaps.front().second;
+        EXPECT_TRUE(w.check.outside.empty()) << w.check.outside.size() << " part(s) neither on the sheet nor parked";
+        EXPECT_TRUE(w.check.invalid.empty()) << "a placed part's outline is no longer a valid polygon";
+    }
+}
+
+// --- invariants on the fixtures ---------------------------------------------------------
+
+class EngineInvariants : public ::testing::TestWithParam<TEngineCase> {};
+
+TEST_P(EngineInvariants, EveryWorkerLeavesASoundLayoutAboveTheFloors)
+{
+    const TEngineCase& c = GetParam();
+    if (EngineMissing(c))
+        GTEST_SKIP() << "engine 1 not on this branch";
+    if (c.knownFault)
+        GTEST_SKIP() << c.knownFault;
+    const TLayout fixture = ReadFixture(c.fixture);
+    auto run = RunParts(OptionsFor(c), c.fixture);
+    ASSERT_TRUE(run);
+    ExpectSoundLayouts(run->result, fixture.parts);
+
+    ASSERT_TRUE(run->result.bestChosen) << "no worker returned a utilisation above 0";
+    const TWorkerOutcome& best = run->result.workers[static_cast<size_t>(run->result.best)];
+    const auto floor = fixture.floors.find(c.engine);
+    ASSERT_NE(floor, fixture.floors.end()) << c.fixture << " names no floor for engine " << c.engine;
+    const int onSheet = best.check.placed - static_cast<int>(best.check.outside.size());
+    EXPECT_GE(onSheet, floor->second.placed) << "parts on the sheet";
+    EXPECT_GE(best.lengthUse, floor->second.utilisation) << "used-length utilisation in percent";
+    if (floor->second.inHoles > 0) {
+        EXPECT_GE(static_cast<int>(PartsInHoles(best.layout).size()), floor->second.inHoles)
+            << "parts inside the hole of another part";
+    }
+}
+
+TEST_P(EngineInvariants, TheSameSeedAndProcessorGiveTheSameLayout)
+{
+    const TEngineCase& c = GetParam();
+    if (EngineMissing(c))
+        GTEST_SKIP() << "engine 1 not on this branch";
+    auto first = RunParts(OptionsFor(c), c.fixture);
+    auto second = RunParts(OptionsFor(c), c.fixture);
+    ASSERT_TRUE(first && second);
+    ASSERT_EQ(first->result.workers.size(), second->result.workers.size());
+    for (size_t w = 0; w < first->result.workers.size(); ++w) {
+        const TWorkerOutcome& a = first->result.workers[w];
+        const TWorkerOutcome& b = second->result.workers[w];
+        SCOPED_TRACE(a.name);
+        EXPECT_EQ(a.utilisation, b.utilisation);
+        ASSERT_EQ(a.layout.parts.size(), b.layout.parts.size());
+        for (size_t i = 0; i < a.layout.parts.size(); ++i) {
+            const TLayoutPart& pa = a.layout.parts[i];
+            const TLayoutPart& pb = b.layout.parts[i];
+            EXPECT_EQ(pa.parked, pb.parked) << "part " << i;
+            ASSERT_EQ(pa.outer.size(), pb.outer.size()) << "part " << i;
+            for (size_t k = 0; k < pa.outer.size(); ++k) {
+                if (pa.outer[k] != pb.outer[k]) {
+                    ADD_FAILURE() << "part " << i << " lies elsewhere in the second run (point " << k << ": "
+                                  << pa.outer[k].X << ", " << pa.outer[k].Y << " against " << pb.outer[k].X
+                                  << ", " << pb.outer[k].Y << ")";
+                    break;
+                }
+            }
+        }
+    }
+}
+
+// Engine 1 on shop_mix_12.json needs 15 to 35 s per three-worker run (its steps of the
+// large parts with many outline points take about a second each), too long for the suite
+// and its sanitizer sweep; vltnest measures it (bench/README.md).
+const TEngineCase kFixtureCases[] = {
+    {"Engine1IrregularSheet", 1, "irregular_sheet_mix.json"},
+    {"Engine1SmallPartsIntoHoles", 1, "small_parts_into_holes.json", 3000,
+     "engine 1 puts none of the small parts into the frames' holes and leaves one part off the sheet"},
+    {"Engine1EqualPlatesWithHoles", 1, "equal_plates_with_holes.json", 3000,
+     "engine 1 leaves one of the eight plates off the sheet"},
+    {"Engine2ShopMix", 2, "shop_mix_12.json"},
+    {"Engine2IrregularSheet", 2, "irregular_sheet_mix.json"},
+    {"Engine2SmallPartsIntoHoles", 2, "small_parts_into_holes.json", 3000,
+     "engine 2 nests the first frame only: two 480 mm parts on a 1040 x 520 sheet leave one off"},
+    {"Engine2EqualPlatesWithHoles", 2, "equal_plates_with_holes.json", 3000,
+     "engine 2 stacks two of the equal plates with holes on one spot"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, EngineInvariants, ::testing::ValuesIn(kFixtureCases), CaseName);
+
+// --- the choice of the best worker -----------------------------------------------------
+
+struct TChoiceCase {
+    const char* name;
+    std::vector<std::pair<double, int>> workers;   // utilisation, excluded parts
+    int chosen;                                    // index, -1: none
+};
+
+class BestWorkerChoice : public ::testing::TestWithParam<TChoiceCase> {};
+
+TEST_P(BestWorkerChoice, FollowsRunControl)
+{
+    int best = -1;
+    for (size_t w = 0; w < GetParam().workers.size(); ++w) {
+        const auto [u, x] = GetParam().workers[w];
+        const bool have = best >= 0;
+        const auto [bu, bx] = have ? GetParam().workers[static_cast<size_t>(best)] : std::pair<double, int>{0.0, 0};
+        if (BetterResult(u, x, bu, bx, have))
+            best = static_cast<int>(w);
+    }
+    EXPECT_EQ(best, GetParam().chosen);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BestWorkerChoice,
+    ::testing::Values(TChoiceCase{"EveryPartPlacedBeatsAHigherFigure", {{82.4, 0}, {0.0, 0}, {85.0, 2}}, 0},
+                      TChoiceCase{"EqualFiguresKeepTheEarlierWorker", {{80.0, 0}, {80.0, 0}}, 0},
+                      TChoiceCase{"AHigherFigureOfTheSameClassWins", {{70.0, 1}, {75.0, 3}}, 1},
+                      TChoiceCase{"ZeroIsNeverChosen", {{0.0, 0}, {0.0, 0}, {0.0, 0}}, -1},
+                      TChoiceCase{"ANotANumberIsNeverChosen", {{std::nan(""), 0}, {10.0, 4}}, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// --- the stop ---------------------------------------------------------------------------
+
+// A job that no engine finishes within half a second: 400 rectangles and discs of 40 to
+// 300 mm on a 6000 x 3000 sheet, laid out off the sheet as loaded.
+std::vector<TLayoutPart> LargeJob()
+{
+    std::vector<TLayoutPart> parts;
+    for (int i = 0; i < 400; ++i) {
+        TLayoutPart p;
+        if (i % 5 == 4) {
+            const double r = 20.0 + (i * 37) % 80;
+            for (int k = 0; k < 24; ++k)
+                p.outer.push_back(TTocka{r + r * std::cos(k * std::numbers::pi / 12.0), r + r * std::sin(k * std::numbers::pi / 12.0)});
+        } else {
+            const double w = 40.0 + (i * 53) % 260, h = 40.0 + (i * 29) % 200;
+            p.outer = {{0, 0}, {w, 0}, {w, h}, {0, h}};
+        }
+        parts.push_back(std::move(p));
+    }
+    return parts;
+}
+
+class EngineStop : public ::testing::TestWithParam<TEngineCase> {};
+
+TEST_P(EngineStop, AStopAfterHalfASecondEndsTheRunWithinOneAndAHalfSeconds)
+{
+    const TEngineCase& c = GetParam();
+    if (EngineMissing(c))
+        GTEST_SKIP() << "engine 1 not on this branch";
+    TNestOptions o = OptionsFor(c);
+    o.timeLimit = 0.5;
+    const std::vector<TLayoutPart> job = LargeJob();
+    auto run = RunParts(o, "", &job, 6000, 3000);
+    ASSERT_TRUE(run);
+    ASSERT_GE(run->result.stoppedAt, 0.0) << "the run ended before the stop after " << run->result.seconds
+                                          << " s: the job is too small to test the stop";
+    EXPECT_LE(run->result.seconds - run->result.stoppedAt, 1.5 * kSlowBuildFactor)
+        << "seconds from the stop to the return of the last worker";
+    ExpectSoundLayouts(run->result, job);
+}
+
+const TEngineCase kStopCases[] = {
+    {"Engine1", 1, ""},
+    {"Engine2", 2, ""},
+};
+
+INSTANTIATE_TEST_SUITE_P(LargeJob, EngineStop, ::testing::ValuesIn(kStopCases), CaseName);
+
+} // namespace

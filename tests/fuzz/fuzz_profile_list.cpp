@@ -1,0 +1,107 @@
+// libFuzzer target of the profile list readers. The first byte chooses the reader (delimited
+// text, xlsx, xls), the field delimiter and whether the columns are shuffled; the rest is
+// the file. A read must end without a crash, leak or hang; every record it gives has its
+// defaults filled and line numbers that rise.
+//
+// The xls reader is FreeXL's: its workbook parser (Debian 12's 1.0.6) overruns a stack
+// buffer in its text conversion, and leaks on an error path, on some malformed files (a
+// FUZZ_XLS=1 run finds them within seconds), so the
+// fuzz run gives xls inputs to FreeXL only when built with VLT_FUZZ_XLS; otherwise they go
+// to the xlsx reader. The replay of the well-formed fixtures always includes it.
+#include "settings/ProfileListReader.h"
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+void Check(const TProfileList& list)
+{
+    int previous = 0;
+    for (const TProfileListRow& row : list.rows) {
+        if (row.line <= previous || row.record[pfType].empty() || row.record[pfLength].empty() ||
+            row.record[pfFr].empty())
+            std::abort();
+        previous = row.line;
+        TProfileValues v;
+        std::string why;
+        if (!ConvertProfileRecord(row.record, v, why) && why.empty())
+            std::abort();
+    }
+    if (!list.loaded && list.error.empty())
+        std::abort();
+}
+
+// FreeXL reads files only: the bytes go to an anonymous in-memory file.
+TProfileList ReadXlsBytes(const uint8_t* data, size_t size, const TProfileColumns& columns)
+{
+    const int fd = memfd_create("fuzz_xls", 0);
+    if (fd < 0)
+        return {};
+    size_t done = 0;
+    while (done < size) {
+        const ssize_t n = write(fd, data + done, size - done);
+        if (n <= 0)
+            break;
+        done += static_cast<size_t>(n);
+    }
+    const TProfileList list = ReadXlsProfileList("/proc/self/fd/" + std::to_string(fd), columns);
+    close(fd);
+    return list;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size < 1)
+        return 0;
+    const uint8_t mode = data[0];
+    const std::string_view bytes(reinterpret_cast<const char*>(data + 1), size - 1);
+    TProfileColumns columns;
+    static const char* const kDelimiters[] = {",", ";", "\t", "", ";;", "\xC2\xA7", "\xFF", "x"};
+    columns.delimiter = kDelimiters[(mode >> 2) & 7];
+    if (mode & 0x20)
+        columns.order = {9, 1, 1, 30, 2, 3, 16384, 0, -5};
+    switch (mode & 3) {
+    case 0:
+    case 3:
+        Check(ReadDelimitedProfileList(bytes, columns));
+        break;
+    case 1:
+        Check(ReadXlsxProfileList(bytes, columns));
+        break;
+    case 2:
+#if defined(VLT_FUZZ_XLS) || defined(VLT_FUZZ_STANDALONE_MAIN)
+        Check(ReadXlsBytes(data + 1, size - 1, columns));
+#else
+        Check(ReadXlsxProfileList(bytes, columns));
+#endif
+        break;
+    }
+    return 0;
+}
+
+#ifdef VLT_FUZZ_STANDALONE_MAIN
+// Without libFuzzer: runs every file named on the command line through each reader.
+#include <fstream>
+#include <iterator>
+int main(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        std::ifstream in(argv[i], std::ios::binary);
+        const std::string raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::string bytes = std::string(1, '\0') + raw;
+        for (int mode = 0; mode < 64; ++mode) {
+            bytes[0] = static_cast<char>(mode);
+            LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+        }
+    }
+    return 0;
+}
+#endif
