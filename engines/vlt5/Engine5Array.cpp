@@ -1,0 +1,492 @@
+#include "engines/vlt5/Engine5Array.h"
+
+#include "engines/core/ArrayPairTrace.h"
+#include "engines/core/CorePrimitives.h"
+#include "engines/core/OverlapTests.h"
+#include "engines/core/PartTransforms.h"
+#include "engines/core/PocketAnalysis.h"
+#include "engines/core/ProgressPainting.h"
+#include "engines/core/SheetTests.h"
+#include "model/NestingSession.h"
+
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+#include <string>
+
+namespace {
+
+// Distance of a parked part from the sheet's lower left corner, as the shared set-up parks.
+constexpr double kParkingGap = 100.0;
+
+int PartCount(const PartsContoursList& set) { return static_cast<int>(std::min<size_t>(set.size(), MAX_PARTS)); }
+
+const char* BoolText(bool b) { return b ? "True" : "False"; }
+
+std::string F3(double v) { return FixedText(v, 3); }
+std::string F6(double v) { return FixedText(v, 6); }
+
+} // namespace
+
+TArrayRun::TArrayRun(EngineRunState& state, TNestingSession& session, std::vector<int32_t> partners)
+    : state_(state), session_(session), layout_(*state.layout), partners_(std::move(partners))
+{
+}
+
+bool TArrayRun::InSet(int part) const { return part >= 0 && part < PartCount(layout_.original) && part < PartCount(layout_.kerf); }
+
+bool TArrayRun::Nested(int part) const
+{
+    return std::find(layout_.nestedList.begin(), layout_.nestedList.end(), part) != layout_.nestedList.end();
+}
+
+TRectPoints TArrayRun::KerfRect(int part) const
+{
+    TRectPoints r{};
+    PartBoundingBox(layout_.kerf, part, r);
+    return r;
+}
+
+bool TArrayRun::IsArrayPartFree(int part)
+{
+    ++stats_.freeTests;
+    if (!IsPartInsideSheet(state_.input, layout_.original, layout_.originalCentres, sheetWidth_, sheetHeight_, part))
+        return false;
+    return !PartOverlapsNested(state_.input, layout_.kerf, layout_.kerfCentres, layout_.records, part);
+}
+
+void TArrayRun::MoveArrayPartCentreTo(int part, double x, double y)
+{
+    const TRectPoints r = KerfRect(part);
+    const double dx = x - (r.BottomLeft.X + r.TopRight.X) / 2.0;
+    const double dy = y - (r.BottomLeft.Y + r.TopRight.Y) / 2.0;
+    ShiftPart(layout_.kerf, layout_.kerfCentres, part, dx, dy);
+    ShiftPart(layout_.original, layout_.originalCentres, part, dx, dy);
+}
+
+void TArrayRun::MarkArrayPartNested(int part)
+{
+    state_.partFlags[static_cast<size_t>(part)] = false;
+    PartPlacementRecord& rec = layout_.records[static_cast<size_t>(part)];
+    rec.partIndex = part;
+    rec.tableID = state_.input.currTableID;
+    {
+        std::lock_guard<std::mutex> guard(session_.engineFieldsMutex);
+        session_.nestedItemsNF[static_cast<size_t>(part)] = true;
+    }
+    layout_.nestedList.push_back(part);
+    ++stats_.placed;
+}
+
+void TArrayRun::MarkArrayPartRejected(int part)
+{
+    state_.partFlags[static_cast<size_t>(part)] = true;
+    PartPlacementRecord& rec = layout_.records[static_cast<size_t>(part)];
+    rec.tableID = state_.input.currTableID;
+    const TRectPoints r = KerfRect(part);
+    const double w = RectWidth(r);
+    const double h = RectHeight(r);
+    MoveArrayPartCentreTo(part, -(w + kParkingGap), -h);
+    ++stats_.rejected;
+}
+
+TArrayConcavityClass TArrayRun::ClassOf(int part) const
+{
+    if (part < 0 || static_cast<size_t>(part) >= classes_.size())
+        return TArrayConcavityClass::accConvex;
+    return classes_[static_cast<size_t>(part)];
+}
+
+void TArrayRun::RotateArrayPart(int part, double angle)
+{
+    if (!InSet(part) || !(std::fabs(angle) > 1e-4))
+        return;
+    TTocka c;
+    PartCentre(layout_.original, layout_.originalCentres, part, c);
+    layout_.kerfCentres[static_cast<size_t>(part)] = layout_.originalCentres[static_cast<size_t>(part)];
+    RotatePart(layout_.kerf, layout_.kerfCentres, part, angle, 0.0);
+    RotatePart(layout_.original, layout_.originalCentres, part, angle, 0.0);
+    state_.partRotationAngles[static_cast<size_t>(part)] += angle;
+    layout_.records[static_cast<size_t>(part)].rotationSum += angle;
+    ++stats_.turns;
+}
+
+void TArrayRun::OrientArrayPart(int part)
+{
+    if (!InSet(part))
+        return;
+    const double step = state_.input.rotationStep;
+    const TRectPoints r = KerfRect(part);
+    const double w = RectWidth(r) > 0.001 ? RectWidth(r) : 0.001;
+    const double h = RectHeight(r) > 0.001 ? RectHeight(r) : 0.001;
+    const double usable = sheetHeight_ - 2.0 * edge_;
+    const int b = CopiesThatFit(usable, h);
+    const int d = CopiesThatFit(usable, w);
+    const bool helps = b < d || (b == d && w > h);
+    if (ClassOf(part) != TArrayConcavityClass::accConcavePocket) {
+        if (helps && TurnAllowed(step, 90.0))
+            RotateArrayPart(part, 90.0);
+        return;
+    }
+    TConcavePocket pocket;
+    if (!FindConcavePocket(layout_.original, part, pocket))
+        return;
+    double turn = pocket.angle - (helps ? 0.0 : 90.0);
+    while (turn > 180.0)
+        turn -= 360.0;
+    while (turn <= -180.0)
+        turn += 360.0;
+    if (TurnAllowed(step, turn))
+        RotateArrayPart(part, turn);
+}
+
+void TArrayRun::EnsureColumn(int k)
+{
+    if (k < 0 || k < static_cast<int>(columns_.size()))
+        return;
+    const int from = static_cast<int>(columns_.size());
+    columns_.resize(static_cast<size_t>(k) + 1);
+    for (int i = from; i <= k; ++i)
+        columns_[static_cast<size_t>(i)].Index = i;
+}
+
+void TArrayRun::RecomputeColumnFrame(int k)
+{
+    if (k < 0 || k >= static_cast<int>(columns_.size()))
+        return;
+    TArrayColumnFrame& c = columns_[static_cast<size_t>(k)];
+    c.Valid = false;
+    bool any = false;
+    TRectPoints u{};
+    for (int m : c.Members) {
+        if (!InSet(m) || !Nested(m))
+            continue;
+        const TRectPoints r = KerfRect(m);
+        if (!any) {
+            u = r;
+            any = true;
+            continue;
+        }
+        u.BottomLeft.X = std::min(u.BottomLeft.X, r.BottomLeft.X);
+        u.BottomLeft.Y = std::min(u.BottomLeft.Y, r.BottomLeft.Y);
+        u.TopRight.X = std::max(u.TopRight.X, r.TopRight.X);
+        u.TopRight.Y = std::max(u.TopRight.Y, r.TopRight.Y);
+    }
+    if (!any)
+        return;
+    c.Rect = u;
+    c.Width = u.TopRight.X - u.BottomLeft.X;
+    c.Height = u.TopRight.Y - u.BottomLeft.Y;
+    c.Area = c.Width * c.Height;
+    c.CentreX = (u.BottomLeft.X + u.TopRight.X) / 2.0;
+    c.CentreY = (u.BottomLeft.Y + u.TopRight.Y) / 2.0;
+    c.Valid = true;
+}
+
+void TArrayRun::RemoveFromColumns(int part)
+{
+    for (size_t k = 0; k < columns_.size(); ++k) {
+        TDynIntArray& m = columns_[k].Members;
+        const auto it = std::find(m.rbegin(), m.rend(), part);
+        if (it != m.rend())
+            m.erase(std::next(it).base());
+        RecomputeColumnFrame(static_cast<int>(k));
+    }
+}
+
+void TArrayRun::AddToColumn(int k, int part)
+{
+    if (k < 0 || part < 0)
+        return;
+    EnsureColumn(k);
+    RemoveFromColumns(part);
+    TDynIntArray& m = columns_[static_cast<size_t>(k)].Members;
+    if (std::find(m.begin(), m.end(), part) == m.end())
+        m.push_back(part);
+    RecomputeColumnFrame(k);
+}
+
+void TArrayRun::LayoutRemnantColumns()
+{
+    columns_.clear();
+    layout_.nestedList.clear();
+    const int n = PartCount(layout_.original);
+    for (int i = 0; i < n; ++i) {
+        if (!InSet(i) || !state_.input.TakesPart(i) || !OuterContour(layout_.original, i))
+            continue;
+        if (!IsPartInsideSheet(state_.input, layout_.original, layout_.originalCentres, sheetWidth_, sheetHeight_, i))
+            continue;
+        MarkArrayPartNested(i);
+        const TRectPoints box = KerfRect(i);
+        int chosen = -1;
+        double best = 0.01;
+        for (size_t k = 0; k < columns_.size(); ++k) {
+            RecomputeColumnFrame(static_cast<int>(k));
+            const TArrayColumnFrame& c = columns_[k];
+            if (!c.Valid)
+                continue;
+            const double overlap = std::min(c.Rect.TopRight.X, box.TopRight.X) -
+                                   std::max(c.Rect.BottomLeft.X, box.BottomLeft.X);
+            if (overlap > best) {
+                best = overlap;
+                chosen = static_cast<int>(k);
+            }
+        }
+        if (chosen < 0) {
+            chosen = static_cast<int>(columns_.size());
+            EnsureColumn(chosen);
+        }
+        AddToColumn(chosen, i);
+    }
+    const int count = static_cast<int>(columns_.size());
+    if (count > 1)
+        for (int i = 0; i < count; ++i)
+            for (int j = i + 1; j < count; ++j) {
+                RecomputeColumnFrame(i);
+                RecomputeColumnFrame(j);
+                const TArrayColumnFrame& a = columns_[static_cast<size_t>(i)];
+                const TArrayColumnFrame& b = columns_[static_cast<size_t>(j)];
+                if (b.Valid && (!a.Valid || a.Rect.BottomLeft.X > b.Rect.BottomLeft.X))
+                    std::swap(columns_[static_cast<size_t>(i)], columns_[static_cast<size_t>(j)]);
+            }
+    double fallbackLeft = edge_;
+    for (int k = 0; k < count; ++k) {
+        columns_[static_cast<size_t>(k)].Index = k;
+        RecomputeColumnFrame(k);
+        if (columns_[static_cast<size_t>(k)].Valid)
+            fallbackLeft = std::max(fallbackLeft, columns_[static_cast<size_t>(k)].Rect.TopRight.X);
+    }
+    openColumn_ = currentColumn_ = count;
+    EnsureColumn(count);
+    columnLeft_ = fallbackLeft + gap_;
+    columnWidth_ = 0.0;
+    nextFreeY_ = edge_;
+    WriteArrayPairTrace("REMNANT COLUMNS: fixedParts=" + std::to_string(layout_.nestedList.size()) +
+                        " columns=" + std::to_string(count) + " fallbackLeft=" + F3(columnLeft_));
+}
+
+bool TArrayRun::TrialShift(const TDynIntArray& members, double d)
+{
+    for (int m : members) {
+        ShiftPart(layout_.kerf, layout_.kerfCentres, m, -d, 0.0);
+        ShiftPart(layout_.original, layout_.originalCentres, m, -d, 0.0);
+    }
+    bool allFree = true;
+    for (int m : members)
+        if (!IsArrayPartFree(m)) {
+            allFree = false;
+            break;
+        }
+    for (int m : members) {
+        ShiftPart(layout_.kerf, layout_.kerfCentres, m, d, 0.0);
+        ShiftPart(layout_.original, layout_.originalCentres, m, d, 0.0);
+    }
+    return allFree;
+}
+
+void TArrayRun::CloseColumnGap()
+{
+    for (int i = 1; i < static_cast<int>(columns_.size()); ++i) {
+        RecomputeColumnFrame(i);
+        TArrayColumnFrame& ci = columns_[static_cast<size_t>(i)];
+        if (!ci.Valid)
+            continue;
+        double left = edge_;
+        int previous = -1;
+        for (int j = 0; j < i; ++j) {
+            RecomputeColumnFrame(j);
+            const TArrayColumnFrame& cj = columns_[static_cast<size_t>(j)];
+            if (!cj.Valid)
+                continue;
+            const bool overlapY = ci.Rect.BottomLeft.Y < cj.Rect.TopRight.Y && ci.Rect.TopRight.Y > cj.Rect.BottomLeft.Y;
+            if (overlapY && cj.Rect.TopRight.X <= ci.Rect.BottomLeft.X + 0.01 && cj.Rect.TopRight.X > left) {
+                left = cj.Rect.TopRight.X;
+                previous = j;
+            }
+        }
+        const double gap = ci.Rect.BottomLeft.X - left;
+        const std::string head = "previous=" + std::to_string(previous) + " next=" + std::to_string(i);
+        WriteArrayPairTrace("COLUMN GAP BEFORE: " + head + " previousRight=" + F3(left) +
+                            " nextLeft=" + F3(ci.Rect.BottomLeft.X) + " gap=" + F3(gap));
+        if (!(gap > 0.01)) {
+            WriteArrayPairTrace("COLUMN GAP RESULT: " + head + " moved=0.000 finalGap=" + F3(gap) +
+                                " reason=no-positive-gap");
+            continue;
+        }
+        const TDynIntArray members = ci.Members;
+        double moved = 0.0;
+        if (TrialShift(members, gap)) {
+            moved = gap;
+        } else {
+            double lo = 0.0;
+            double hi = gap;
+            for (int h = 0; h < 8; ++h) {
+                const double mid = (lo + hi) / 2.0;
+                (TrialShift(members, mid) ? lo : hi) = mid;
+            }
+            moved = lo;
+        }
+        if (moved > 0.01) {
+            for (int m : members) {
+                ShiftPart(layout_.kerf, layout_.kerfCentres, m, -moved, 0.0);
+                ShiftPart(layout_.original, layout_.originalCentres, m, -moved, 0.0);
+            }
+            RecomputeColumnFrame(i);
+            // Pair frames are rebuilt here once pairs are placed.
+        }
+        WriteArrayPairTrace("COLUMN GAP RESULT: " + head + " moved=" + F3(moved) + " finalLeft=" +
+                            F3(ci.Rect.BottomLeft.X) + " finalGap=" + F3(ci.Rect.BottomLeft.X - left));
+    }
+}
+
+int TArrayRun::CheckContourSetsSync()
+{
+    int errors = 0;
+    for (int p : layout_.nestedList) {
+        if (!ValidPartIndex(p))
+            continue;
+        const TTocka& k = layout_.kerfCentres[static_cast<size_t>(p)];
+        const TTocka& o = layout_.originalCentres[static_cast<size_t>(p)];
+        if (std::fabs(k.X - o.X) > 0.001 || std::fabs(k.Y - o.Y) > 0.001) {
+            WriteArrayPairTrace("SYNC ERROR: part=" + std::to_string(p) + " centerDelta=(" + F6(k.X - o.X) + "," +
+                                F6(k.Y - o.Y) + ")");
+            ++errors;
+        }
+    }
+    return errors;
+}
+
+void TArrayRun::OpenNextColumn(int fromIndex, double advance)
+{
+    columnLeft_ += advance + gap_;
+    columnWidth_ = 0.0;
+    nextFreeY_ = edge_;
+    openColumn_ = currentColumn_ = fromIndex + 1;
+    EnsureColumn(openColumn_);
+}
+
+void TArrayRun::PlacePart(int part)
+{
+    if (!InSet(part) || !state_.input.TakesPart(part) || Nested(part))
+        return;
+    OrientArrayPart(part);
+    const TRectPoints box = KerfRect(part);
+    const double w = RectWidth(box);
+    const double h = RectHeight(box);
+
+    // A rejected part leaves the cursor where it found it, so that one part too big for
+    // the sheet does not push every later part into columns further right.
+    const int savedOpen = openColumn_;
+    const int savedCurrent = currentColumn_;
+    const double savedLeft = columnLeft_;
+    const double savedWidth = columnWidth_;
+    const double savedY = nextFreeY_;
+
+    currentColumn_ = openColumn_;
+    if (sheetHeight_ - edge_ < nextFreeY_ + h)
+        OpenNextColumn(openColumn_, columnWidth_);
+    MoveArrayPartCentreTo(part, columnLeft_ + w / 2.0, nextFreeY_ + h / 2.0);
+    if (!IsArrayPartFree(part)) {
+        OpenNextColumn(currentColumn_, std::max(w, columnWidth_));
+        MoveArrayPartCentreTo(part, columnLeft_ + w / 2.0, nextFreeY_ + h / 2.0);
+        if (!IsArrayPartFree(part)) {
+            MarkArrayPartRejected(part);
+            openColumn_ = savedOpen;
+            currentColumn_ = savedCurrent;
+            columnLeft_ = savedLeft;
+            columnWidth_ = savedWidth;
+            nextFreeY_ = savedY;
+            return;
+        }
+    }
+    MarkArrayPartNested(part);
+    AddToColumn(currentColumn_, part);
+    const TRectPoints unit = KerfRect(part);
+    columnWidth_ = std::max(columnWidth_, unit.TopRight.X - columnLeft_);
+    nextFreeY_ = unit.TopRight.Y + gap_;
+    if (state_.drawProgress)
+        EngineRepaint(state_, session_);
+}
+
+long double TArrayRun::Run()
+{
+    sheetWidth_ = state_.workingWidth;
+    sheetHeight_ = state_.workingHeight;
+    gap_ = state_.gap;
+    edge_ = state_.edge;
+    remnant_ = state_.input.nestRemain;
+    WriteArrayPairTrace(std::string("ARRAY MODE: remnant=") + BoolText(remnant_) +
+                        " inputParts=" + std::to_string(state_.nestOrder.size()) + " sheet=" + F3(sheetWidth_) + "x" +
+                        F3(sheetHeight_) + " drawTest=" + BoolText(state_.input.drawTest));
+    const double usableHeight = sheetHeight_ - 2.0 * edge_;
+    const double usableWidth = sheetWidth_ - 2.0 * edge_;
+    if (!(sheetWidth_ > 0.0) || !(usableHeight > 0.0))
+        return 0.0L;
+
+    layout_.nestedList.clear();
+    columns_.clear();
+    if (!remnant_) {
+        openColumn_ = currentColumn_ = 0;
+        EnsureColumn(0);
+    }
+
+    classes_.assign(static_cast<size_t>(PartCount(layout_.original)), TArrayConcavityClass::accConvex);
+    for (int i = 0; i < static_cast<int>(classes_.size()); ++i)
+        if (InSet(i) && state_.input.TakesPart(i))
+            classes_[static_cast<size_t>(i)] = ClassifyPartConcavity(layout_.original, layout_.kerf, i);
+    // Vertical mirror pairs and pair normalising come with the pair placement.
+    for (int p : state_.nestOrder) {
+        if (!InSet(p) || !state_.input.TakesPart(p))
+            continue;
+        if (remnant_ && IsPartInsideSheet(state_.input, layout_.original, layout_.originalCentres, sheetWidth_,
+                                          sheetHeight_, p))
+            continue;   // a fixed part of the remnant
+        OrientArrayPart(p);
+    }
+
+    // The unit order; pairs are predicted as stacked until pair classes are assigned.
+    TUnitOrderInput units;
+    units.partners = partners_;
+    const int n = PartCount(layout_.kerf);
+    units.kerfWidth.resize(static_cast<size_t>(n), 0.0);
+    units.kerfHeight.resize(static_cast<size_t>(n), 0.0);
+    for (int i = 0; i < n; ++i) {
+        const TRectPoints r = KerfRect(i);
+        units.kerfWidth[static_cast<size_t>(i)] = RectWidth(r);
+        units.kerfHeight[static_cast<size_t>(i)] = RectHeight(r);
+    }
+    units.gap = gap_;
+    units.usableWidth = usableWidth;
+    units.usableHeight = usableHeight;
+    units.remnantMode = remnant_;
+    OrderArrayUnits(units, state_.nestOrder, [](std::string_view line) { WriteArrayPairTrace(line); });
+
+    if (remnant_) {
+        LayoutRemnantColumns();
+    } else {
+        columnLeft_ = edge_;
+        columnWidth_ = 0.0;
+        nextFreeY_ = edge_;
+    }
+
+    for (int part : state_.nestOrder) {
+        // The stop flag ends the placement between parts; the parts not reached stay parked.
+        if (state_.control.StopRequested()) {
+            stats_.stopped = true;
+            break;
+        }
+        PlacePart(part);
+    }
+    if (!remnant_ && !stats_.stopped)
+        CloseColumnGap();
+    CheckContourSetsSync();
+    state_.keptList = layout_.nestedList;
+    stats_.columns = static_cast<int>(columns_.size());
+
+    long double area = 0.0L;
+    for (int p : layout_.nestedList)
+        area += std::fabs(ContourArea(OuterContour(layout_.original, p)));
+    if (area > 0.0L && sheetWidth_ * sheetHeight_ > 0.0)
+        return area * 100.0L / (static_cast<long double>(sheetWidth_) * sheetHeight_);
+    return 0.0L;
+}
