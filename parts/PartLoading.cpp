@@ -293,7 +293,7 @@ std::string CorruptedGeometryCaption(const std::array<bool, MAX_PARTS>& flags, i
     return caption;
 }
 
-TTocka LoadedPartTarget(double minX, double maxX, double minY, double centreX, double centreY)
+TTocka LoadedPartTarget(double minX, double maxX, double minY, double centreX, double /*centreY*/)
 {
     const double w = std::nearbyint(maxX - minX);
     const double o = std::fabs(centreX - minX), l = std::fabs(centreY - minY);
