@@ -91,3 +91,10 @@ void CoopRaiseExpectedMinimumUtilization(TCooperativeSession& session, double es
     if (estimate > session.expectedMinimumUtilization)
         session.expectedMinimumUtilization = estimate;
 }
+
+bool CoopArriveAndAdopt(TCooperativeSession&, PartsContoursList&, PartsContoursList&, TDynIntArray&, double&,
+                        std::vector<double>&, std::array<bool, MAX_PARTS>&, TPlacementRecords&, const TDynIntArray&,
+                        double, const TCoopRunView&)
+{
+    return false;
+}
