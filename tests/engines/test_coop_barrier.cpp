@@ -557,6 +557,8 @@ TEST_F(CoopBarrier, AStopSeenWhileWaitingCancelsTheSession)
         std::lock_guard<std::mutex> g(session.lock);
         cancelled = session.cancelled;
     }
+    if (!cancelled)
+        CoopCancel(session);   // let the waiter out so that the failure is reported, not hung
     waiter.join();
     EXPECT_TRUE(cancelled);
     EXPECT_FALSE(result);
