@@ -1,5 +1,6 @@
 // The cooperative session's reset and leave, alone and with several workers at once.
 // This test also runs under ThreadSanitizer (scripts/test.d/tsan_engine_core.sh).
+#include "DebugLineSink.h"
 #include "EngineTestShapes.h"
 
 #include "platform/DebugOutput.h"
@@ -15,23 +16,7 @@ using namespace shapes;
 
 namespace {
 
-class CapturingSink final : public TDebugSink {
-public:
-    void Write(std::string_view line) override
-    {
-        std::lock_guard<std::mutex> g(m_);
-        lines_.emplace_back(line);
-    }
-    std::vector<std::string> Lines() const
-    {
-        std::lock_guard<std::mutex> g(m_);
-        return lines_;
-    }
-
-private:
-    mutable std::mutex m_;
-    std::vector<std::string> lines_;
-};
+using CapturingSink = DebugLineSink;
 
 class CooperativeSession : public ::testing::Test {
 protected:
