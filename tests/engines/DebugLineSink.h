@@ -33,3 +33,24 @@ private:
     mutable std::mutex m_;
     std::vector<std::string> lines_;
 };
+
+// While it lives: debug output enabled and written to sink (the previous state restored after).
+class ScopedDebugCapture {
+public:
+    explicit ScopedDebugCapture(TDebugSink& sink) : wasEnabled_(DebugOutputEnabled()), previous_(CurrentDebugSink())
+    {
+        SetDebugOutputEnabled(true);
+        SetDebugSink(&sink);
+    }
+    ~ScopedDebugCapture()
+    {
+        SetDebugSink(previous_);
+        SetDebugOutputEnabled(wasEnabled_);
+    }
+    ScopedDebugCapture(const ScopedDebugCapture&) = delete;
+    ScopedDebugCapture& operator=(const ScopedDebugCapture&) = delete;
+
+private:
+    bool wasEnabled_;
+    TDebugSink* previous_;
+};

@@ -156,20 +156,12 @@ constexpr double kHalfWidth = 1500.0;
 
 class CoopBarrier : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        wasEnabled_ = DebugOutputEnabled();
-        SetDebugOutputEnabled(true);
-        SetDebugSink(&sink);
-    }
     void TearDown() override
     {
         if (!threads_.empty()) {   // a failed case: let every waiter out before the join
             CoopCancel(session);
             JoinArrivals();
         }
-        SetDebugSink(nullptr);
-        SetDebugOutputEnabled(wasEnabled_);
     }
 
     TCoopRunView View() const { return TCoopRunView{&stop, kSheetWidth}; }
@@ -239,9 +231,9 @@ protected:
     TCooperativeSession session;
     std::atomic<bool> stop{false};
     DebugLineSink sink;
+    ScopedDebugCapture capture{sink};
 
 private:
-    bool wasEnabled_ = false;
     std::vector<std::thread> threads_;
     std::vector<char> results_;
 };

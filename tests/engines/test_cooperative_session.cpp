@@ -20,17 +20,6 @@ using CapturingSink = DebugLineSink;
 
 class CooperativeSession : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        wasEnabled_ = DebugOutputEnabled();
-        SetDebugOutputEnabled(true);
-        SetDebugSink(&sink);
-    }
-    void TearDown() override
-    {
-        SetDebugSink(nullptr);
-        SetDebugOutputEnabled(wasEnabled_);
-    }
     // Gives the session a best snapshot as a worker's stage adoption would.
     static void HoldBest(TCooperativeSession& s)
     {
@@ -57,9 +46,7 @@ protected:
         EXPECT_TRUE(s.bestNestedList.empty());
     }
     CapturingSink sink;
-
-private:
-    bool wasEnabled_ = false;
+    ScopedDebugCapture capture{sink};
 };
 
 const std::regex kLeaveLine(
