@@ -6,8 +6,12 @@
 #include "engines/core/EngineTypes.h"
 
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <vector>
+
+class TNestingSession;
+struct EngineRunState;
 
 // The test view of one worker: the free regions and the region points the drawing test
 // shows. Written by the worker (Publish…), read by the painting side (copies) under the
@@ -31,6 +35,15 @@ private:
     TockePatternsLayouts candidates_;
     TockePatternsLayouts configPoints_;
 };
+
+// The run's test view: null unless the run's progress drawing (the drawing test) is on.
+// Otherwise every publication copies the view's data into the session's drawing-test
+// fields (free regions into matrixHolesTEST, the fill pass's points into
+// nestConfigTockeArrayTEST, nestingRegionDrawTEST set while candidate points are shown)
+// under the session's engineFieldsMutex (the workers write them; the view reads them only
+// between runs), and asks for a progress repaint. The view must not
+// outlive the run state or the session.
+std::unique_ptr<TStageTestView> MakeStageTestView(EngineRunState& run, TNestingSession& session);
 
 struct TStageContext {
     const TEngineInput& input;                  // sheet, gaps, irregular sheet, centre points, switches
