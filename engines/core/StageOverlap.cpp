@@ -199,32 +199,84 @@ void CutPoints(const TTocka& s, const TTocka& e, const TTocka& u, const TTocka& 
         ts.push_back(t);
 }
 
-// Some piece of a's boundary, inside the common box, lies strictly in b's body.
+struct TEdge {
+    TTocka a, b;
+    TBounds box;
+};
+
+// In b's body and farther than kTouch from its boundary; near holds b's edges that can lie
+// within kTouch of a point of the common box.
+bool StrictlyInBodyNear(const PartsContoursList& set, int b, const TTocka& q, const std::vector<TEdge>& near,
+                        const TBounds& common)
+{
+    if (q.X < common.minX - kTouch || q.X > common.maxX + kTouch || q.Y < common.minY - kTouch ||
+        q.Y > common.maxY + kTouch)
+        return false;   // outside b's box
+    if (!PointInPartBody(set, b, q.X, q.Y))
+        return false;
+    for (const TEdge& e : near)
+        if (SegmentDistance(q, e.a, e.b) <= kTouch)
+            return false;
+    return true;
+}
+
+// Some piece of a's boundary lies strictly in b's body. Along a contour the answer changes
+// only where the two boundaries meet, so an edge that meets none of b's edges takes the
+// answer of the edge before it; an edge outside the common box lies outside b.
 bool BoundaryPieceInside(const PartsContoursList& set, int a, int b, const TBounds& common)
 {
-    std::vector<double> ts;
-    bool found = false;
-    ForEachPartEdge(set[static_cast<size_t>(a)], [&](const TTocka& s, const TTocka& e) {
-        if (found)
-            return;
-        const TBounds eb = EdgeBounds(s, e);
-        if (!Meet(eb, common, kTouch))
-            return;
-        ts.assign({0.0, 1.0});
-        ForEachPartEdge(set[static_cast<size_t>(b)], [&](const TTocka& u, const TTocka& v) {
-            if (Meet(eb, EdgeBounds(u, v), kTouch))
-                CutPoints(s, e, u, v, ts);
-        });
-        std::sort(ts.begin(), ts.end());
-        for (size_t k = 0; k + 1 < ts.size() && !found; ++k) {
-            if (ts[k + 1] - ts[k] <= 0.0)
-                continue;
-            const double t = 0.5 * (ts[k] + ts[k + 1]);
-            const TTocka mid{s.X + t * (e.X - s.X), s.Y + t * (e.Y - s.Y)};
-            found = StrictlyInBody(set, b, mid);
-        }
+    thread_local std::vector<TEdge> near;
+    thread_local std::vector<double> ts;
+    near.clear();
+    ForEachPartEdge(set[static_cast<size_t>(b)], [&](const TTocka& u, const TTocka& v) {
+        const TBounds eb = EdgeBounds(u, v);
+        if (Meet(eb, common, 2.0 * kTouch))
+            near.push_back({u, v, eb});
     });
-    return found;
+    for (const PContour& c : set[static_cast<size_t>(a)]) {
+        if (!c || c->Count() < 2)
+            continue;
+        bool outside = false;   // the previous piece is known to lie outside b
+        bool found = false;
+        ForEachEdge(*c, [&](const TTocka& s, const TTocka& e) {
+            if (found)
+                return;
+            const TBounds eb = EdgeBounds(s, e);
+            if (!Meet(eb, common, kTouch)) {
+                outside = true;
+                return;
+            }
+            ts.assign({0.0, 1.0});
+            bool contact = false;
+            for (const TEdge& q : near) {
+                if (!Meet(eb, q.box, kTouch))
+                    continue;
+                const size_t before = ts.size();
+                CutPoints(s, e, q.a, q.b, ts);
+                contact = contact || ts.size() > before || SegmentDistance(s, q.a, q.b) <= kTouch ||
+                          SegmentDistance(e, q.a, q.b) <= kTouch;
+            }
+            if (!contact && outside)
+                return;   // still outside
+            std::sort(ts.begin(), ts.end());
+            bool lastOutside = false;
+            for (size_t k = 0; k + 1 < ts.size() && !found; ++k) {
+                if (ts[k + 1] - ts[k] <= 0.0)
+                    continue;
+                const double t = 0.5 * (ts[k] + ts[k + 1]);
+                const TTocka mid{s.X + t * (e.X - s.X), s.Y + t * (e.Y - s.Y)};
+                found = StrictlyInBodyNear(set, b, mid, near, common);
+                // A piece neither inside nor on b's boundary lies outside it.
+                lastOutside = !found && !std::any_of(near.begin(), near.end(), [&](const TEdge& q) {
+                    return SegmentDistance(mid, q.a, q.b) <= kTouch;
+                });
+            }
+            outside = lastOutside;
+        });
+        if (found)
+            return true;
+    }
+    return false;
 }
 
 // A point just inside a's region, beside the middle of the longest edge of its outer

@@ -374,14 +374,7 @@ void TStep::SlideProbes(int p)
             if (pr.pause)
                 Pause(kSlidePauseMs);
             if (!Fits(p)) {
-                const double ux = pr.scaledUndo ? pr.undoX * a : pr.undoX;
-                const double uy = pr.scaledUndo ? pr.undoY * a : pr.undoY;
-                MoveBy(p, ux, uy);
-                // The undo of some probes overshoots the last good position; where that leaves
-                // the part off the working area or on another part, it goes back to that
-                // position (which fitted) rather than losing the candidate.
-                if (!Fits(p))
-                    MoveBy(p, -ux - pr.dx, -uy - pr.dy);
+                MoveBy(p, pr.scaledUndo ? pr.undoX * a : pr.undoX, pr.scaledUndo ? pr.undoY * a : pr.undoY);
                 Paint();
                 break;
             }

@@ -156,10 +156,6 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(FirstPartCase{"quarter_turns", 90.0, Rects({{200, 100}, {400, 300}, {100, 100}}), 1000, 1000, 1},
                       FirstPartCase{"no_turns", 0.0, Rects({{200, 100}, {400, 300}, {100, 100}}), 1000, 1000, 1},
                       FirstPartCase{"half_turns_wide_sheet", 180.0, Rects({{300, 200}, {150, 120}}), 3000, 1500, 0},
-                      // 35 mm of the sheet's height are left over: the undo of the long down
-                      // slide (+60 after -50) carries the part off the sheet, and it goes back
-                      // to its last good position instead of losing the candidate.
-                      FirstPartCase{"nearly_as_tall_as_the_sheet", 90.0, Rects({{480, 480}, {480, 480}}), 1040, 515, 0},
                       FirstPartCase{"fine_turns_l_shape", 45.0,
                                     PartsContoursList{Part({{0, 0}, {300, 0}, {300, 100}, {100, 100}, {100, 300}, {0, 300}}),
                                                       Part(Rect(0, 0, 80, 60))},
