@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <vector>
 
 namespace stage {
@@ -311,17 +310,9 @@ bool InteriorPoint(const PartsContoursList& set, int a, TTocka& out)
 
 TBounds PartBounds(const PartsContoursList& set, int i)
 {
-    TBounds r{std::numeric_limits<double>::max(), std::numeric_limits<double>::max(),
-              std::numeric_limits<double>::lowest(), std::numeric_limits<double>::lowest()};
-    const TContour* outer = OuterContour(set, i);
-    if (outer)
-        for (const VLTTocka& v : *outer) {
-            r.minX = std::min(r.minX, v.X);
-            r.minY = std::min(r.minY, v.Y);
-            r.maxX = std::max(r.maxX, v.X);
-            r.maxY = std::max(r.maxY, v.Y);
-        }
-    return r;
+    TRectPoints r{};
+    PartBoundingBox(set, i, r);
+    return {r.BottomLeft.X, r.BottomLeft.Y, r.TopRight.X, r.TopRight.Y};
 }
 
 bool RegionsShareArea(const PartsContoursList& set, int p, int j)
