@@ -76,7 +76,7 @@ void BM_PartOverlapsNested_Overlapping(benchmark::State& state)
 BENCHMARK(BM_PartOverlapsNested_Overlapping);
 
 // The stage nesting's overlap test (engines 4 and 1) on the same three layouts: shape rules,
-// the windowed edge scan and the one vertex-inside check of each candidate.
+// the windowed edge scan and the exact region check of each candidate.
 void BM_StagePartOverlapsNested_Free(benchmark::State& state)
 {
     Layout l(1450, 400);

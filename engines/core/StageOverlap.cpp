@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace stage {
 namespace {
@@ -87,30 +88,246 @@ bool EdgeScan(const TContour& outerP, const TPartContours& contoursJ)
                 if (Straddles(a, b, c, d) && Straddles(c, d, a, b))
                     return true;
             }
-            if (EdgesCross(a, b, outerP[0], outerP[n]) || EdgesCross(q[0], q[m - 1], outerP[0], outerP[n]))
+            if (EdgesCross(a, b, outerP[0], outerP[n]))
                 return true;
         }
+        // j's closing edge against every edge of P, as P's closing edge meets every edge of j.
+        const TTocka& a = q[m - 1];
+        const TTocka& b = q[0];
+        for (int i = 0; i < n; ++i)
+            if (EdgesCross(a, b, outerP[i], outerP[i + 1]))
+                return true;
+        if (EdgesCross(a, b, outerP[0], outerP[n]))
+            return true;
     }
     return false;
 }
 
-// The vertex of j's outer contour farthest from P's recorded centre lies in P's body. A
-// vertex that only touches P's outline is the nearest kind of vertex to P, so the farthest
-// one decides for parts that merely touch, and any vertex decides for a part wholly inside.
-bool CandidateInsideBody(const PartsContoursList& set, int p, const TTocka& cP, const TContour& outerJ)
+// The exact check behind the rules: do the two parts' regions (outer contour less holes)
+// share area? Contact along an edge or at a vertex is no overlap; a boundary that lies
+// within kTouch of the other's boundary counts as contact.
+//
+// Each edge of one part (every contour, open contours closed) is cut where the other's
+// boundary meets it; a piece whose midpoint lies strictly in the other's body is an
+// overlap. When no piece of either boundary lies strictly inside the other, the two regions
+// are either apart or the same region (one region's interior is connected and meets no
+// boundary of the other, so it lies wholly inside or wholly outside it): a point just
+// inside one part's region then tells which.
+constexpr double kTouch = 1e-6;
+// The distance from a boundary at which the last step probes a region's interior: clear of
+// kTouch, and far below any part's size.
+constexpr double kInteriorProbe = 1e-3;
+
+struct TBounds {
+    double minX, minY, maxX, maxY;
+};
+
+TBounds EdgeBounds(const TTocka& a, const TTocka& b)
 {
-    if (outerJ.Empty())
+    return {std::min(a.X, b.X), std::min(a.Y, b.Y), std::max(a.X, b.X), std::max(a.Y, b.Y)};
+}
+
+bool Meet(const TBounds& u, const TBounds& v, double slack)
+{
+    return u.minX <= v.maxX + slack && v.minX <= u.maxX + slack && u.minY <= v.maxY + slack &&
+           v.minY <= u.maxY + slack;
+}
+
+// Calls f(a, b) for every edge of the contour, the closing edge included when the contour
+// does not repeat its first point.
+template <class F>
+void ForEachEdge(const TContour& c, F&& f)
+{
+    const int m = c.Count();
+    for (int k = 0; k + 1 < m; ++k)
+        f(c[k], c[k + 1]);
+    if (m >= 3 && (c[m - 1].X != c[0].X || c[m - 1].Y != c[0].Y))
+        f(c[m - 1], c[0]);
+}
+
+template <class F>
+void ForEachPartEdge(const TPartContours& part, F&& f)
+{
+    for (const PContour& c : part)
+        if (c && c->Count() >= 2)
+            ForEachEdge(*c, f);
+}
+
+double SegmentDistance(const TTocka& q, const TTocka& a, const TTocka& b)
+{
+    const double dx = b.X - a.X, dy = b.Y - a.Y;
+    const double len2 = dx * dx + dy * dy;
+    double t = len2 > 0.0 ? ((q.X - a.X) * dx + (q.Y - a.Y) * dy) / len2 : 0.0;
+    t = std::clamp(t, 0.0, 1.0);
+    const double ex = a.X + t * dx - q.X, ey = a.Y + t * dy - q.Y;
+    return std::sqrt(ex * ex + ey * ey);
+}
+
+// In the part's body and farther than kTouch from each of its boundaries.
+bool StrictlyInBody(const PartsContoursList& set, int i, const TTocka& q)
+{
+    bool near = false;
+    ForEachPartEdge(set[static_cast<size_t>(i)], [&](const TTocka& a, const TTocka& b) {
+        if (!near && SegmentDistance(q, a, b) <= kTouch)
+            near = true;
+    });
+    return !near && PointInPartBody(set, i, q.X, q.Y);
+}
+
+// The parameters along edge (s, e) at which edge (u, v) meets it: the crossing point of
+// the two lines when it lies on both edges, and the ends of (u, v) that lie on (s, e).
+void CutPoints(const TTocka& s, const TTocka& e, const TTocka& u, const TTocka& v, std::vector<double>& ts)
+{
+    const double dx = e.X - s.X, dy = e.Y - s.Y;
+    const double len2 = dx * dx + dy * dy;
+    if (len2 <= 0.0)
+        return;
+    const auto along = [&](const TTocka& q) {
+        if (SegmentDistance(q, s, e) <= kTouch)
+            ts.push_back(std::clamp(((q.X - s.X) * dx + (q.Y - s.Y) * dy) / len2, 0.0, 1.0));
+    };
+    along(u);
+    along(v);
+    const double fx = v.X - u.X, fy = v.Y - u.Y;
+    const double den = dx * fy - dy * fx;
+    if (std::fabs(den) <= 1e-12 * std::sqrt(len2 * (fx * fx + fy * fy)))
+        return;   // parallel: only the ends above cut
+    const double t = ((u.X - s.X) * fy - (u.Y - s.Y) * fx) / den;
+    const double w = ((u.X - s.X) * dy - (u.Y - s.Y) * dx) / den;
+    if (t > 0.0 && t < 1.0 && w >= 0.0 && w <= 1.0)
+        ts.push_back(t);
+}
+
+struct TEdge {
+    TTocka a, b;
+    TBounds box;
+};
+
+// In b's body and farther than kTouch from its boundary; near holds b's edges that can lie
+// within kTouch of a point of the common box.
+bool StrictlyInBodyNear(const PartsContoursList& set, int b, const TTocka& q, const std::vector<TEdge>& near,
+                        const TBounds& common)
+{
+    if (q.X < common.minX - kTouch || q.X > common.maxX + kTouch || q.Y < common.minY - kTouch ||
+        q.Y > common.maxY + kTouch)
+        return false;   // outside b's box
+    if (!PointInPartBody(set, b, q.X, q.Y))
         return false;
-    const TTocka* far = &outerJ.First();
-    double best = -1.0;
-    for (const VLTTocka& v : outerJ) {
-        const double d = (v.X - cP.X) * (v.X - cP.X) + (v.Y - cP.Y) * (v.Y - cP.Y);
-        if (d > best) {
-            best = d;
-            far = &v;
-        }
+    for (const TEdge& e : near)
+        if (SegmentDistance(q, e.a, e.b) <= kTouch)
+            return false;
+    return true;
+}
+
+// Some piece of a's boundary lies strictly in b's body. Along a contour the answer changes
+// only where the two boundaries meet, so an edge that meets none of b's edges takes the
+// answer of the edge before it; an edge outside the common box lies outside b.
+bool BoundaryPieceInside(const PartsContoursList& set, int a, int b, const TBounds& common)
+{
+    thread_local std::vector<TEdge> near;
+    thread_local std::vector<double> ts;
+    near.clear();
+    ForEachPartEdge(set[static_cast<size_t>(b)], [&](const TTocka& u, const TTocka& v) {
+        const TBounds eb = EdgeBounds(u, v);
+        if (Meet(eb, common, 2.0 * kTouch))
+            near.push_back({u, v, eb});
+    });
+    for (const PContour& c : set[static_cast<size_t>(a)]) {
+        if (!c || c->Count() < 2)
+            continue;
+        bool outside = false;   // the previous piece is known to lie outside b
+        bool found = false;
+        ForEachEdge(*c, [&](const TTocka& s, const TTocka& e) {
+            if (found)
+                return;
+            const TBounds eb = EdgeBounds(s, e);
+            if (!Meet(eb, common, kTouch)) {
+                outside = true;
+                return;
+            }
+            ts.assign({0.0, 1.0});
+            bool contact = false;
+            for (const TEdge& q : near) {
+                if (!Meet(eb, q.box, kTouch))
+                    continue;
+                const size_t before = ts.size();
+                CutPoints(s, e, q.a, q.b, ts);
+                contact = contact || ts.size() > before || SegmentDistance(s, q.a, q.b) <= kTouch ||
+                          SegmentDistance(e, q.a, q.b) <= kTouch;
+            }
+            if (!contact && outside)
+                return;   // still outside
+            std::sort(ts.begin(), ts.end());
+            bool lastOutside = false;
+            for (size_t k = 0; k + 1 < ts.size() && !found; ++k) {
+                if (ts[k + 1] - ts[k] <= 0.0)
+                    continue;
+                const double t = 0.5 * (ts[k] + ts[k + 1]);
+                const TTocka mid{s.X + t * (e.X - s.X), s.Y + t * (e.Y - s.Y)};
+                found = StrictlyInBodyNear(set, b, mid, near, common);
+                // A piece neither inside nor on b's boundary lies outside it.
+                lastOutside = !found && !std::any_of(near.begin(), near.end(), [&](const TEdge& q) {
+                    return SegmentDistance(mid, q.a, q.b) <= kTouch;
+                });
+            }
+            outside = lastOutside;
+        });
+        if (found)
+            return true;
     }
-    return PointInPartBody(set, p, far->X, far->Y);
+    return false;
+}
+
+// A point just inside a's region, beside the middle of the longest edge of its outer
+// contour; false when neither side of that edge is strictly inside a (a sliver).
+bool InteriorPoint(const PartsContoursList& set, int a, TTocka& out)
+{
+    const TContour* outer = OuterContour(set, a);
+    if (!outer)
+        return false;
+    double best = 0.0;
+    TTocka s{}, e{};
+    ForEachEdge(*outer, [&](const TTocka& u, const TTocka& v) {
+        const double l = (v.X - u.X) * (v.X - u.X) + (v.Y - u.Y) * (v.Y - u.Y);
+        if (l > best) {
+            best = l;
+            s = u;
+            e = v;
+        }
+    });
+    const double len = std::sqrt(best);
+    if (len <= 4.0 * kInteriorProbe)
+        return false;
+    const double nx = -(e.Y - s.Y) / len * kInteriorProbe, ny = (e.X - s.X) / len * kInteriorProbe;
+    const TTocka mid{0.5 * (s.X + e.X), 0.5 * (s.Y + e.Y)};
+    for (const TTocka q : {TTocka{mid.X + nx, mid.Y + ny}, TTocka{mid.X - nx, mid.Y - ny}})
+        if (StrictlyInBody(set, a, q)) {
+            out = q;
+            return true;
+        }
+    return false;
+}
+
+TBounds PartBounds(const PartsContoursList& set, int i)
+{
+    TRectPoints r{};
+    PartBoundingBox(set, i, r);
+    return {r.BottomLeft.X, r.BottomLeft.Y, r.TopRight.X, r.TopRight.Y};
+}
+
+bool RegionsShareArea(const PartsContoursList& set, int p, int j)
+{
+    const TBounds bp = PartBounds(set, p), bj = PartBounds(set, j);
+    const TBounds common{std::max(bp.minX, bj.minX), std::max(bp.minY, bj.minY), std::min(bp.maxX, bj.maxX),
+                         std::min(bp.maxY, bj.maxY)};
+    if (common.maxX - common.minX <= kTouch || common.maxY - common.minY <= kTouch)
+        return false;   // the boxes at most touch
+    if (BoundaryPieceInside(set, p, j, common) || BoundaryPieceInside(set, j, p, common))
+        return true;
+    TTocka inside{};
+    if (InteriorPoint(set, p, inside))
+        return StrictlyInBody(set, j, inside);
+    return InteriorPoint(set, j, inside) && StrictlyInBody(set, p, inside);
 }
 
 } // namespace
@@ -172,7 +389,7 @@ bool PartOverlapsNested(const TEngineInput& input, const PartsContoursList& set,
             return true;
         if (EdgeScan(*outerP, set[static_cast<size_t>(j)]))                                             // edges
             return true;
-        if (CandidateInsideBody(set, p, cP, *outerJ))                                                  // j inside P
+        if (RegionsShareArea(set, p, j))                                                               // exact
             return true;
     }
     return false;

@@ -2,9 +2,10 @@
 // The overlap test of the stage nesting (engines 4 and 1): does the part, where it lies
 // now, overlap a part that takes part in nesting on the current sheet? The core's
 // bounding-box filter picks the candidates; per candidate the shape rules run, then an
-// edge scan, then one vertex-inside check of the candidate against the part (a nested
-// part lying wholly inside the tested part, which no edge crossing reveals, is an overlap:
-// a slide can carry a large part over a small one). Reads and never changes its arguments.
+// edge scan, then an exact check of the two regions: parts lying on one another with
+// coincident or collinear edges, or one wholly inside the other's body, overlap (no edge
+// of theirs crosses properly, so the rules alone miss them); parts touching along an edge
+// or at a vertex from outside do not. Reads and never changes its arguments.
 #include "engines/core/EngineTypes.h"
 
 namespace stage {

@@ -1,5 +1,9 @@
 #include "engines/core/StageTestView.h"
 
+#include "engines/core/EngineRun.h"
+#include "engines/core/ProgressPainting.h"
+#include "model/NestingSession.h"
+
 void TStageTestView::PublishFreeRegions(const std::vector<TockePatternsLayouts>& regions)
 {
     {
@@ -46,4 +50,32 @@ TockePatternsLayouts TStageTestView::ConfigPoints() const
 {
     std::lock_guard<std::mutex> guard(lock_);
     return configPoints_;
+}
+
+namespace {
+
+void CopyToSession(const TStageTestView& view, TNestingSession& session)
+{
+    std::vector<TockePatternsLayouts> regions = view.FreeRegions();
+    TockePatternsLayouts config = view.ConfigPoints();
+    const bool candidates = !view.Candidates().empty();
+    std::lock_guard<std::mutex> guard(session.engineFieldsMutex);
+    session.matrixHolesTEST = std::move(regions);
+    session.nestConfigTockeArrayTEST = std::move(config);
+    session.nestingRegionDrawTEST = candidates;
+}
+
+} // namespace
+
+std::unique_ptr<TStageTestView> MakeStageTestView(EngineRunState& run, TNestingSession& session)
+{
+    if (!run.drawProgress)
+        return nullptr;
+    auto view = std::make_unique<TStageTestView>();
+    TStageTestView* v = view.get();
+    view->repaint = [v, &run, &session] {
+        CopyToSession(*v, session);
+        EngineRepaint(run, session);
+    };
+    return view;
 }

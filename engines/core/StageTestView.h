@@ -7,6 +7,7 @@
 #include "model/GeometryTypes.h"
 
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -29,3 +30,15 @@ private:
     TockePatternsLayouts candidates_;
     TockePatternsLayouts configPoints_;
 };
+
+class TNestingSession;
+struct EngineRunState;
+
+// The run's test view: null unless the run's progress drawing (the drawing test) is on.
+// Otherwise every publication copies the view's data into the session's drawing-test
+// fields (free regions into matrixHolesTEST, the fill pass's points into
+// nestConfigTockeArrayTEST, nestingRegionDrawTEST set while candidate points are shown)
+// under the session's engineFieldsMutex (the workers write them; the view reads them only
+// between runs), and asks for a progress repaint. The view must not
+// outlive the run state or the session.
+std::unique_ptr<TStageTestView> MakeStageTestView(EngineRunState& run, TNestingSession& session);

@@ -47,6 +47,8 @@ long double RunEngine1(TEngineLibraryGlobals& globals, PartsContoursList& partsS
     TStageContext ctx{run->input};
     ctx.markers = run->input.markerContours.get();
     ctx.excludeSubitemsChoice = run->excludeSubitemsChoice;
+    const std::unique_ptr<TStageTestView> testView = MakeStageTestView(*run, session);
+    ctx.testView = testView.get();
     auto own = std::make_unique<TStageControl>();
     TStageControl& c = control ? *control : *own;
     StageRunEntry(*run, *st, c, session);

@@ -48,6 +48,7 @@ struct TEngineCase {
     int cpuSpeedMHz = 3000;
     const char* knownFault = nullptr;   // why the engine does not yet meet the row's layout
                                         // checks (shown by GTEST_SKIP); the other checks run
+    int excludeSubitems = 0;            // 1: the holes of nested parts take parts
 };
 
 std::string CaseName(const ::testing::TestParamInfo<TEngineCase>& info) { return info.param.name; }
@@ -103,6 +104,7 @@ TNestOptions OptionsFor(const TEngineCase& c)
     o.timeLimit = 120.0;   // a fixture run ends on its own long before; the bound only guards a hang
     o.cpuSpeedMHz = c.cpuSpeedMHz;
     o.turbo = 0;
+    o.excludeSubitems = c.excludeSubitems;
     return o;
 }
 
@@ -220,10 +222,10 @@ TEST_P(EngineInvariants, TheSameSeedAndProcessorGiveTheSameLayout)
 // and its sanitizer sweep; vltnest measures it (bench/README.md).
 const TEngineCase kFixtureCases[] = {
     {"Engine1IrregularSheet", 1, "irregular_sheet_mix.json"},
-    {"Engine1SmallPartsIntoHoles", 1, "small_parts_into_holes.json", 3000,
-     "engine 1 puts none of the small parts into the frames' holes and leaves one part off the sheet"},
+    {"Engine1SmallPartsIntoHoles", 1, "small_parts_into_holes.json", 3000, nullptr, 1},
     {"Engine1EqualPlatesWithHoles", 1, "equal_plates_with_holes.json", 3000,
-     "engine 1 leaves one of the eight plates off the sheet"},
+     "engine 1 takes the third plate where the final check's shifts leave it, 71 mm above the "
+     "sheet's lower edge, so one part finds no room: 7 of the 8 parts on the sheet"},
     {"Engine2ShopMix", 2, "shop_mix_12.json"},
     {"Engine2IrregularSheet", 2, "irregular_sheet_mix.json"},
     {"Engine2SmallPartsIntoHoles", 2, "small_parts_into_holes.json", 3000,

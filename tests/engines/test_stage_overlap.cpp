@@ -1,5 +1,6 @@
 // The overlap test of the stage nesting (engines 4 and 1).
 #include "EngineTestShapes.h"
+#include "LayoutChecker.h"
 
 #include <gtest/gtest.h>
 
@@ -122,5 +123,100 @@ TEST(StageOverlap, PartWithoutOuterContourAndEmptySet)
     StageLayout empty(PartsContoursList{});
     EXPECT_FALSE(empty.Overlaps(0));
 }
+
+// --- parts lying on one another, touching, or one inside the other --------------------
+// No shape flag is set, so only the edge scan and the exact check decide. Each case is
+// answered both ways (each part tested against the other) and by GEOS through the layout
+// checker, which shares no code with the engines.
+
+std::vector<TTocka> Plate(double x, double y) { return Rect(x, y, x + 300, y + 200); }
+std::vector<TTocka> PlateHole(double x, double y) { return Rect(x + 100, y + 70, x + 200, y + 130); }
+
+PartsContoursList Parts(const std::vector<std::vector<std::vector<TTocka>>>& parts)
+{
+    PartsContoursList set;
+    for (const auto& contours : parts) {
+        TPartContours part;
+        for (const auto& c : contours)
+            part.push_back(Contour(c));
+        set.push_back(std::move(part));
+    }
+    return set;
+}
+
+PartsContoursList TwoPlates(double dx, double dy)
+{
+    return Parts({{Plate(10, 10), PlateHole(10, 10)}, {Plate(10 + dx, 10 + dy), PlateHole(10 + dx, 10 + dy)}});
+}
+
+std::vector<TTocka> Diamond(double cx, double cy) { return {{cx, cy - 80}, {cx + 50, cy}, {cx, cy + 80}, {cx - 50, cy}}; }
+
+struct RegionCase {
+    const char* name;
+    PartsContoursList set;   // two parts
+    bool overlap;            // GEOS's answer, and the stage test's unless contactRule is set
+    // Contact that the rules count as overlap although no area is shared (GEOS: none): a
+    // cautious answer, which costs a placement and never lets parts overlap.
+    const char* contactRule = nullptr;
+};
+
+class StageOverlapRegions : public ::testing::TestWithParam<RegionCase> {};
+
+TEST_P(StageOverlapRegions, BothWaysAndAsGeosSeesIt)
+{
+    const RegionCase& c = GetParam();
+    TLayout layout = LayoutOfPartSet(c.set, 5000, 5000);
+    ASSERT_EQ(layout.parts.size(), 2u);
+    EXPECT_EQ(CheckLayout(layout).overlaps.empty(), !c.overlap) << "GEOS disagrees with the table";
+    StageLayout l(c.set);
+    const bool stage = c.overlap || c.contactRule;
+    EXPECT_EQ(l.Overlaps(0) || l.Overlaps(1), stage) << (c.contactRule ? c.contactRule : "");
+    if (!c.contactRule) {
+        EXPECT_EQ(l.Overlaps(0), stage) << "first part tested";
+        EXPECT_EQ(l.Overlaps(1), stage) << "second part tested";
+    }
+}
+
+// An L of 300 x 300 with arms 100 wide: its centre lies outside its body.
+std::vector<TTocka> BigL() { return {{10, 10}, {310, 10}, {310, 110}, {110, 110}, {110, 310}, {10, 310}}; }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StageOverlapRegions,
+    ::testing::Values(
+        RegionCase{"StackedEqualPlatesWithHoles", TwoPlates(0, 0), true},
+        RegionCase{"PlatesWithHolesShiftedBy0_001", TwoPlates(0.001, 0), true},
+        RegionCase{"PlatesWithHolesShiftedUpBy0_001", TwoPlates(0, 0.001), true},
+        RegionCase{"PlatesWithHolesOverlapByHalf", TwoPlates(150, 0), true},
+        RegionCase{"PlatesWithHolesTouchingEdgeToEdge", TwoPlates(300, 0), false},
+        RegionCase{"PlatesWithHolesTouchingAlongPartOfAnEdge", TwoPlates(300, 120), false},
+        RegionCase{"PlatesWithHolesTouchingAtACorner", TwoPlates(300, 200), false},
+        RegionCase{"StackedEqualRectangles", Parts({{Rect(10, 10, 110, 110)}, {Rect(10, 10, 110, 110)}}), true},
+        RegionCase{"RectanglesShiftedBy0_001",
+                   Parts({{Rect(10, 10, 110, 110)}, {Rect(10.001, 10, 110.001, 110)}}), true},
+        RegionCase{"RectanglesOfOneHeightOverlapByHalf",
+                   Parts({{Rect(10, 10, 210, 110)}, {Rect(110, 10, 310, 110)}}), true},
+        RegionCase{"RectanglesTouchingEdgeToEdge", Parts({{Rect(10, 10, 110, 110)}, {Rect(110, 10, 210, 110)}}),
+                   false},
+        RegionCase{"RectanglesTouchingAlongHalfAnEdge",
+                   Parts({{Rect(10, 10, 110, 110)}, {Rect(110, 60, 210, 160)}}), false},
+        RegionCase{"StackedEqualDiamonds", Parts({{Diamond(200, 200)}, {Diamond(200, 200)}}), true},
+        RegionCase{"DiamondsTouchingAtAVertex", Parts({{Diamond(200, 200)}, {Diamond(300, 200)}}), false},
+        RegionCase{"SmallPartInAHole", Parts({{Plate(10, 10), PlateHole(10, 10)}, {Rect(130, 90, 190, 130)}}),
+                   false},
+        RegionCase{"SmallPartFillingAHoleExactly", Parts({{Plate(10, 10), PlateHole(10, 10)}, {PlateHole(10, 10)}}),
+                   false, "the part's first point lies on the hole's outline, so no hole holds it"},
+        RegionCase{"SmallPartInAHoleTouchingItsEdge",
+                   Parts({{Plate(10, 10), PlateHole(10, 10)}, {Rect(110, 80, 150, 120)}}), false,
+                   "the part's first point lies on the hole's outline, so no hole holds it"},
+        RegionCase{"SmallPartInAHoleTouchingItsRightEdge",
+                   Parts({{Plate(10, 10), PlateHole(10, 10)}, {Rect(150, 100, 210, 120)}}), false},
+        RegionCase{"SmallPartAcrossAHoleEdge",
+                   Parts({{Plate(10, 10), PlateHole(10, 10)}, {Rect(100, 90, 150, 120)}}), true},
+        RegionCase{"PartWhollyInsideAnArmOfAnL", Parts({{BigL()}, {Rect(30, 200, 90, 280)}}), true},
+        RegionCase{"PartInTheNotchOfAnL", Parts({{BigL()}, {Rect(160, 160, 260, 260)}}), false},
+        RegionCase{"PartInTheNotchOfAnLTouchingBothArms", Parts({{BigL()}, {Rect(110, 110, 210, 210)}}), false,
+                   "the edge scan counts an end on the other edge's line as the side >= 0"},
+        RegionCase{"PartInsideAnLAlongItsOuterEdge", Parts({{BigL()}, {Rect(10, 150, 60, 250)}}), true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -15,6 +15,8 @@
 
 #include <chrono>
 #include <cmath>
+#include <memory>
+#include <mutex>
 #include <numbers>
 #include <string>
 #include <thread>
@@ -111,9 +113,9 @@ struct TWorkerRun {
 };
 
 struct Engine1Job {
-    explicit Engine1Job(const TJob& job) : job(job)
+    explicit Engine1Job(const TJob& job, std::unique_ptr<TNestingSession> session = nullptr) : job(job)
     {
-        s = std::make_unique<TNestingSession>();
+        s = session ? std::move(session) : std::make_unique<TNestingSession>();
         s->reporter = &messages;
         double x = -200;
         for (const TJobPart& p : job.parts) {
@@ -279,6 +281,51 @@ TEST(Engine1Runs, NearlyRectangularJobsGetTheAdvisoryFromWorkerOneOnly)
     EXPECT_EQ(j.messages.Texts()[0],
               "  You have more than 85% rectangular parts, consider to use RECTANGULAR type of nesting!");
     EXPECT_EQ(j.s->allRectangularPartsCount, 8) << "counted once";
+}
+
+// Counts the progress repaints and how many of them came while the step's candidate
+// points were shown by the drawing test; stops the run once such a repaint came.
+class TRepaintCountingSession : public TNestingSession {
+public:
+    void EngineRepaintRequest(std::shared_ptr<const TEngineProgressSnapshot> snapshot) override
+    {
+        ASSERT_TRUE(snapshot);
+        std::lock_guard<std::mutex> guard(engineFieldsMutex);
+        ++repaints;
+        if (nestingRegionDrawTEST)
+            ++withCandidates;
+        if (withCandidates > 0)
+            AllThreadsClosed.store(true);   // seen enough: the drawing test's pauses make the rest slow
+    }
+    int repaints = 0;         // under engineFieldsMutex
+    int withCandidates = 0;
+};
+
+TEST(Engine1Runs, TheDrawingTestPublishesTheWorkersTestViewAndNothingWithoutIt)
+{
+    TJob job{"Small", {}, 1000, 600, {}, 0, 0};
+    for (int i = 0; i < 4; ++i)
+        job.parts.push_back({Rect(200, 150), {}});
+    job.parts.push_back({LShape(250, 200, 60), {}});
+    for (const bool drawTest : {true, false}) {
+        SCOPED_TRACE(drawTest ? "drawing test" : "no drawing test");
+        auto owned = std::make_unique<TRepaintCountingSession>();
+        TRepaintCountingSession* session = owned.get();
+        Engine1Job j(job, std::move(owned));
+        j.s->DRAW_TEST = drawTest;
+        const std::vector<TWorkerRun> runs = j.Run(1);
+        EXPECT_TRUE(runs[0].check.overlaps.empty());
+        std::lock_guard<std::mutex> guard(session->engineFieldsMutex);
+        if (drawTest) {
+            EXPECT_GT(session->withCandidates, 0) << "the candidate points reach the session's test view";
+            EXPECT_GT(session->repaints, session->withCandidates);
+        } else {
+            EXPECT_EQ(session->repaints, 0);
+            EXPECT_TRUE(session->matrixHolesTEST.empty());
+            EXPECT_TRUE(session->nestConfigTockeArrayTEST.empty());
+            EXPECT_FALSE(session->nestingRegionDrawTEST);
+        }
+    }
 }
 
 } // namespace

@@ -54,7 +54,7 @@ constexpr double kMaxTimeLimit = 86400.0;
 const char* kUsage =
     "usage: vltnest [--sheet W H] [--sheets N] [--engine 1..5] [--workers 1..3] [--seed S]\n"
     "               [--time-limit SEC] [--gap MM] [--rotation 0|45|90|180] [--cpu MHZ] [--turbo 0|1]\n"
-    "               [--layout-out FILE] PART_FILE...\n"
+    "               [--holes 0|1] [--layout-out FILE] PART_FILE...\n"
     "       vltnest --check LAYOUT.json\n"
     "PART_FILE: a .dxf drawing or a .json part set ({\"sheet\": [W, H], \"parts\": [{\"outer\": ...}]})\n";
 
@@ -125,6 +125,10 @@ bool ParseArgs(int argc, char** argv, TOptions& o, std::string& error)
         } else if (a[i] == "--turbo") {
             if (!need(1) || !ParseInt(a[i + 1], r.turbo) || r.turbo < 0 || r.turbo > 1)
                 return error.empty() ? (error = "--turbo takes 0 or 1", false) : false;
+            ++i;
+        } else if (a[i] == "--holes") {
+            if (!need(1) || !ParseInt(a[i + 1], r.excludeSubitems) || r.excludeSubitems < 0 || r.excludeSubitems > 1)
+                return error.empty() ? (error = "--holes takes 0 or 1", false) : false;
             ++i;
         } else if (a[i] == "--layout-out") {
             if (!need(1))
