@@ -302,8 +302,7 @@ TTocka LoadedPartTarget(double minX, double maxX, double minY, double centreX, d
         return {x - o, l};
     if (maxX < -LoadedPartFarEdge)
         return {x + o, l};
-    // The staging of the preparation orders parked parts by their height; they keep it.
-    return {x, centreY};
+    return {x, 0.0};
 }
 
 bool PlaceLoadedPartBesideSheet(TNestingSession& session, int AIndex)
