@@ -234,10 +234,17 @@ TEST_F(RunFixture, HalfStartKeepsTheLeftHalf)
     // at 500 and stays; part 1's lies beyond and moves to (2w, -2h).
     Load({Rect(450, 100, 550, 200), Rect(900, 100, 1000, 200), Rect(-400, -400, -300, -300)});
     s->HALF_NESTING_STARTS = true;
-    Engine4SetParameters(s.get(), {}, {});
+    // The rule belongs to the shared entry; engine 4's placement would go on to nest the
+    // parked part again.
+    TEngineLibraryGlobals globals;
+    EngineSetParameters(globals, s.get(), {}, {});
+    EngineRunState state(&s->AllThreadsClosed);
     PartsContoursList parts, kerf;
     Copies(parts, kerf);
-    Engine4AutomaticNesting(parts, kerf, TEngineWorker{});
+    {
+        TEngineSetsLease lease(state, parts, kerf);
+        ASSERT_EQ(EngineRunEntry(state, *s, TakeEngineParameters(globals), TEngineWorker{}), TSetUpOutcome::Ready);
+    }
     EXPECT_EQ(Box(kerf, 0).BottomLeft, (TTocka{450, 100})) << "kept";
     const TRectPoints moved = Box(kerf, 1);
     EXPECT_NEAR((moved.BottomLeft.X + moved.TopRight.X) / 2, 200.0, 1e-9);
