@@ -11,6 +11,7 @@
 #include "parts/PartLoading.h"
 #include "parts/PartPreparation.h"
 #include "parts/VltpPartLibrary.h"
+#include "platform/DebugOutput.h"
 
 #include <algorithm>
 #include <chrono>
@@ -371,6 +372,17 @@ struct TCoopLineMeter::TState {
     std::map<int, std::vector<TClock::time_point>> arrivals;   // by generation
     std::map<int, TClock::time_point> selected;
 
+    // The beginnings of the debug lines the libraries write (their own tags and texts).
+    static bool IsLibraryDebugLine(const std::string& line)
+    {
+        static const char* const kinds[] = {"VLT", "VELTROP ", "MESSAGE", "Matrix", "Engine progr", "Log file",
+                                            "arc point", "Cannot open"};
+        for (const char* k : kinds)
+            if (line.compare(0, std::strlen(k), k) == 0)
+                return true;
+        return false;
+    }
+
     static int Generation(const std::string& line, const char* key)
     {
         const size_t at = line.find(key);
@@ -406,8 +418,8 @@ struct TCoopLineMeter::TState {
             }
             if (!forwardDebug)
                 return;
-        } else if (!forwardDebug && (line.compare(0, 3, "VLT") == 0 || line.compare(0, 8, "VELTROP ") == 0)) {
-            return;   // an engine's debug line, switched on only for the meter
+        } else if (!forwardDebug && IsLibraryDebugLine(line)) {
+            return;   // a library's debug line, switched on only for the meter
         }
         const std::string out = line + "\n";
         if (::write(savedStderr, out.data(), out.size()) < 0) {
@@ -439,7 +451,10 @@ TCoopLineMeter::TCoopLineMeter() : state_(std::make_unique<TState>())
 {
     const char* debug = std::getenv("VELTROP_DEBUG");
     state_->forwardDebug = debug && *debug && std::strcmp(debug, "0") != 0;
+    // The libraries read the switch at their first line; this program's own copy of the
+    // debug output stays as it was.
     ::setenv("VELTROP_DEBUG", "1", 1);
+    SetDebugOutputEnabled(state_->forwardDebug);
     int fds[2];
     std::fflush(stderr);
     if (::pipe(fds) != 0)
