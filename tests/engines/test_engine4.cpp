@@ -23,6 +23,7 @@
 #include <cmath>
 #include <map>
 #include <mutex>
+#include <future>
 #include <numbers>
 #include <stdexcept>
 #include <string>
@@ -384,6 +385,42 @@ TEST(Engine4Runs, EveryWayOutLeavesTheSessionOnce)
     EXPECT_EQ(RunEngine4(run.globals, run.cooperative, parts, kerf, worker), 0.0L) << "no kerf set";
     std::lock_guard<std::mutex> guard(run.cooperative.lock);
     EXPECT_EQ(run.cooperative.participants, 1) << "two of the three prepared have left";
+}
+
+TEST(Engine4Runs, ThePlacementCountsAsRunningUntilTheLastWorkerEnds)
+{
+    TCoopRun run(ShopMix());
+    TNestingSession& s = *run.prepared->session;
+    CoopPrepare(run.cooperative, 2);
+    s.ASomeDLLStillRuning.store(true);   // run control sets it before it starts the workers
+    std::promise<void> started, release;
+    std::shared_future<void> go = release.get_future().share();
+    bool first = true;
+    TEngine4Hooks hooks;
+    hooks.step = [&](EngineRunState& r, TStage41State& st, const TStageContext& ctx, TNestingSession* session) {
+        if (first) {
+            first = false;
+            started.set_value();
+            go.wait();
+        }
+        return PlaceOnePart(r, st, ctx, session);
+    };
+    TEngineWorker worker;
+    worker.seed = 1;
+    std::thread placing([&] {
+        run.workers[0].utilisation =
+            RunEngine4(run.globals, run.cooperative, run.workers[0].parts, run.workers[0].kerf, worker, hooks);
+    });
+    started.get_future().wait();
+    // A second worker whose run ends at once (no kerf set) while the first one places parts.
+    PartsContoursList noKerf;
+    worker.name = "BMDThread2";
+    EXPECT_EQ(RunEngine4(run.globals, run.cooperative, run.workers[1].parts, noKerf, worker), 0.0L);
+    EXPECT_TRUE(s.ASomeDLLStillRuning.load()) << "the first worker is still placing parts";
+    release.set_value();
+    placing.join();
+    EXPECT_GT(run.workers[0].utilisation, 0.0L);
+    EXPECT_FALSE(s.ASomeDLLStillRuning.load()) << "cleared when the last worker ended";
 }
 
 TEST(Engine4Runs, WorkersOfOneSeedDrawDifferentNumbers)
