@@ -302,7 +302,9 @@ TTocka LoadedPartTarget(double minX, double maxX, double minY, double centreX, d
         return {x - o, l};
     if (maxX < -LoadedPartFarEdge)
         return {x + o, l};
-    return {x, 0.0};
+    // Engine 2's overlap test misses exactly coincident equal parts, which parking them all
+    // at one height hands it; until that is mended they keep the height they came with.
+    return {x, centreY};
 }
 
 bool PlaceLoadedPartBesideSheet(TNestingSession& session, int AIndex)
