@@ -60,7 +60,8 @@ private:
 bool ArriveAndAdopt(TCooperativeSession& cooperative, const EngineRunState& run, TNestingSession& session,
                     TStageSnapshot& snapshot, double bestUtilisation, const TDynIntArray& kept, double workingWidth)
 {
-    if (!snapshot.taken) {
+    const bool ownStage = snapshot.taken;
+    if (!ownStage) {
         // No stage of the phase improved on nothing: the worker still arrives (the others
         // wait for it) with an empty stage, and may adopt the best of the others.
         snapshot.parts.clear();
@@ -77,7 +78,9 @@ bool ArriveAndAdopt(TCooperativeSession& cooperative, const EngineRunState& run,
     const bool adopted = CoopArriveAndAdopt(cooperative, snapshot.parts, snapshot.kerf, snapshot.nested, utilisation,
                                             snapshot.rotationAngles, snapshot.partFlags, *snapshot.records, kept,
                                             workingWidth, TCoopRunView{&session.AllThreadsClosed, run.savedWidth});
-    if (adopted) {
+    // A worker that adopted and then saw the session cancelled gets false but holds the
+    // adopted stage; without a stage of its own, a filled snapshot can only be that one.
+    if (adopted || (!ownStage && !snapshot.parts.empty())) {
         snapshot.taken = true;
         snapshot.withTables = true;
         snapshot.utilisation = utilisation;
