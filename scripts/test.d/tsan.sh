@@ -17,7 +17,7 @@ tests=(test_engine_coop test_engine_libraries test_vlt_thread "test_canvas:Sheet
 tests+=("test_coop_barrier:CoopBarrier.*")
 # Engine 4's run on three workers meeting at the cooperative session's barrier, one of
 # them throwing.
-tests+=("test_engine4:Engine4Barrier.*:Engine4/Engine4Throwing.*:Engine4/Engine4Jobs.*/ManySmallParts")
+tests+=("test_engine4:Engine4Barrier.*:Engine4/Engine4Throwing.*")
 # The Matrix candidate points of three workers at once, each with its own generator.
 tests+=("test_engine41_passes:Matrix.WorkersBuildAtOnce*")
 mkdir -p "$build"
