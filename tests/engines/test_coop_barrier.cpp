@@ -2,6 +2,7 @@
 // the best stage by every participant, and the ways out of a wait (cancel, stop, leave,
 // a new preparation). The threaded cases also run under ThreadSanitizer
 // (scripts/test.d/tsan.sh).
+#include "DebugLineSink.h"
 #include "EngineTestShapes.h"
 
 #include "engines/core/CooperativeSession.h"
@@ -23,33 +24,6 @@
 using namespace shapes;
 
 namespace {
-
-class LineSink final : public TDebugSink {
-public:
-    void Write(std::string_view line) override
-    {
-        std::lock_guard<std::mutex> g(m_);
-        lines_.emplace_back(line);
-    }
-    std::vector<std::string> Lines() const
-    {
-        std::lock_guard<std::mutex> g(m_);
-        return lines_;
-    }
-    // The lines that start with prefix.
-    std::vector<std::string> Starting(const std::string& prefix) const
-    {
-        std::vector<std::string> out;
-        for (const std::string& l : Lines())
-            if (l.rfind(prefix, 0) == 0)
-                out.push_back(l);
-        return out;
-    }
-
-private:
-    mutable std::mutex m_;
-    std::vector<std::string> lines_;
-};
 
 // One worker's best stage of a phase, as the run hands it to the barrier.
 struct Stage {
@@ -182,16 +156,12 @@ constexpr double kHalfWidth = 1500.0;
 
 class CoopBarrier : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        wasEnabled_ = DebugOutputEnabled();
-        SetDebugOutputEnabled(true);
-        SetDebugSink(&sink);
-    }
     void TearDown() override
     {
-        SetDebugSink(nullptr);
-        SetDebugOutputEnabled(wasEnabled_);
+        if (!threads_.empty()) {   // a failed case: let every waiter out before the join
+            CoopCancel(session);
+            JoinArrivals();
+        }
     }
 
     TCoopRunView View() const { return TCoopRunView{&stop, kSheetWidth}; }
@@ -221,28 +191,51 @@ protected:
         return false;
     }
 
+    // Each stage arrives on a thread of its own, in order, each once the one before has
+    // arrived; the threads then wait in the barrier. JoinArrivals gives every call's result.
+    void StartArrivals(std::vector<Stage>& stages, const std::vector<double>& widths)
+    {
+        results_.assign(stages.size(), 0);
+        for (size_t i = 0; i < stages.size(); ++i) {
+            const int before = Read(&TCooperativeSession::arrived);
+            const double width = widths[i];
+            threads_.emplace_back([this, &stages, width, i] { results_[i] = Arrive(stages[i], width) ? 1 : 0; });
+            EXPECT_TRUE(AwaitArrived(before + 1)) << "arrival " << i;
+        }
+    }
+    std::vector<bool> JoinArrivals()
+    {
+        for (auto& t : threads_)
+            t.join();
+        threads_.clear();
+        return std::vector<bool>(results_.begin(), results_.end());
+    }
+
     // The stages arrive in the given order, one after the other, with the given widths; each
     // but the last waits on a thread of its own. Returns every call's result.
     std::vector<bool> MeetInOrder(std::vector<Stage>& stages, const std::vector<double>& widths)
     {
-        std::vector<char> results(stages.size(), 0);
-        std::vector<std::thread> threads;
-        for (size_t i = 0; i + 1 < stages.size(); ++i) {
-            threads.emplace_back([&, i] { results[i] = Arrive(stages[i], widths[i]) ? 1 : 0; });
-            EXPECT_TRUE(AwaitArrived(static_cast<int>(i) + 1)) << "arrival " << i;
-        }
-        results.back() = Arrive(stages.back(), widths.back()) ? 1 : 0;
-        for (auto& t : threads)
-            t.join();
-        return std::vector<bool>(results.begin(), results.end());
+        Stage& last = stages.back();
+        std::vector<Stage> waiting;
+        for (size_t i = 0; i + 1 < stages.size(); ++i)
+            waiting.push_back(std::move(stages[i]));
+        StartArrivals(waiting, widths);
+        const bool lastResult = Arrive(last, widths[stages.size() - 1]);
+        std::vector<bool> results = JoinArrivals();
+        for (size_t i = 0; i < waiting.size(); ++i)
+            stages[i] = std::move(waiting[i]);
+        results.push_back(lastResult);
+        return results;
     }
 
     TCooperativeSession session;
     std::atomic<bool> stop{false};
-    LineSink sink;
+    DebugLineSink sink;
+    ScopedDebugCapture capture{sink};
 
 private:
-    bool wasEnabled_ = false;
+    std::vector<std::thread> threads_;
+    std::vector<char> results_;
 };
 
 // --- Preparation -------------------------------------------------------------------------
@@ -520,15 +513,9 @@ TEST_F(CoopBarrier, CancelWhileTwoWaitReturnsBothWithTheirOwnStages)
     stages.push_back(MakeStage(2, 5, 71.0));
     const Stage a = Copy(stages[0]);
     const Stage b = Copy(stages[1]);
-    char results[2] = {1, 1};
-    std::vector<std::thread> threads;
-    for (int i = 0; i < 2; ++i) {
-        threads.emplace_back([&, i] { results[i] = Arrive(stages[static_cast<size_t>(i)], kHalfWidth) ? 1 : 0; });
-        ASSERT_TRUE(AwaitArrived(i + 1));
-    }
+    StartArrivals(stages, {kHalfWidth, kHalfWidth});
     CoopCancel(session);
-    for (auto& t : threads)
-        t.join();
+    const auto results = JoinArrivals();
     EXPECT_FALSE(results[0]);
     EXPECT_FALSE(results[1]);
     EXPECT_TRUE(SameStage(stages[0], a));
@@ -543,11 +530,10 @@ TEST_F(CoopBarrier, CancelWhileTwoWaitReturnsBothWithTheirOwnStages)
 TEST_F(CoopBarrier, AStopSeenWhileWaitingCancelsTheSession)
 {
     CoopPrepare(session, 2);
-    Stage st = MakeStage(1, 4, 61.0);
-    const Stage before = Copy(st);
-    bool result = true;
-    std::thread waiter([&] { result = Arrive(st, kHalfWidth); });
-    ASSERT_TRUE(AwaitArrived(1));
+    std::vector<Stage> stages;
+    stages.push_back(MakeStage(1, 4, 61.0));
+    const Stage before = Copy(stages[0]);
+    StartArrivals(stages, {kHalfWidth});
     // Nobody wakes the waiter: it must notice the flag on its own bounded wait.
     stop.store(true);
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
@@ -557,12 +543,9 @@ TEST_F(CoopBarrier, AStopSeenWhileWaitingCancelsTheSession)
         std::lock_guard<std::mutex> g(session.lock);
         cancelled = session.cancelled;
     }
-    if (!cancelled)
-        CoopCancel(session);   // let the waiter out so that the failure is reported, not hung
-    waiter.join();
-    EXPECT_TRUE(cancelled);
-    EXPECT_FALSE(result);
-    EXPECT_TRUE(SameStage(st, before));
+    ASSERT_TRUE(cancelled);   // else the tear-down cancels, so the case fails and does not hang
+    EXPECT_FALSE(JoinArrivals()[0]);
+    EXPECT_TRUE(SameStage(stages[0], before));
 }
 
 TEST_F(CoopBarrier, ALeaverReleasesTheOthers)
@@ -573,15 +556,9 @@ TEST_F(CoopBarrier, ALeaverReleasesTheOthers)
     stages.push_back(MakeStage(1, 4, 61.0));
     stages.push_back(MakeStage(2, 5, 71.0));
     const Stage best = Copy(stages[1]);
-    char results[2] = {0, 0};
-    std::vector<std::thread> threads;
-    for (int i = 0; i < 2; ++i) {
-        threads.emplace_back([&, i] { results[i] = Arrive(stages[static_cast<size_t>(i)], kHalfWidth) ? 1 : 0; });
-        ASSERT_TRUE(AwaitArrived(i + 1));
-    }
+    StartArrivals(stages, {kHalfWidth, kHalfWidth});
     CoopLeave(session);   // the third worker's run ended before its barrier
-    for (auto& t : threads)
-        t.join();
+    const auto results = JoinArrivals();
     EXPECT_TRUE(results[0]);
     EXPECT_TRUE(results[1]);
     EXPECT_TRUE(SameStage(stages[0], best));
@@ -596,11 +573,10 @@ TEST_F(CoopBarrier, AWaiterOfAnEarlierSessionAdoptsNothingOfTheNextOne)
     // A new preparation while a worker still waits: that worker's session is gone, so it
     // keeps its own stage even when a worker of the new session has arrived with a best.
     CoopPrepare(session, 2);
-    Stage old = MakeStage(1, 4, 61.0);
-    const Stage before = Copy(old);
-    bool result = true;
-    std::thread waiter([&] { result = Arrive(old, kHalfWidth); });
-    ASSERT_TRUE(AwaitArrived(1));
+    std::vector<Stage> stages;
+    stages.push_back(MakeStage(1, 4, 61.0));
+    const Stage before = Copy(stages[0]);
+    StartArrivals(stages, {kHalfWidth});
     {
         // Hold the lock so that the waiter cannot re-check between the preparation and the
         // new arrival's best.
@@ -621,9 +597,8 @@ TEST_F(CoopBarrier, AWaiterOfAnEarlierSessionAdoptsNothingOfTheNextOne)
         session.bestRecords = std::make_unique<TPlacementRecords>();
         session.changed.notify_all();
     }
-    waiter.join();
-    EXPECT_FALSE(result);
-    EXPECT_TRUE(SameStage(old, before));
+    EXPECT_FALSE(JoinArrivals()[0]);
+    EXPECT_TRUE(SameStage(stages[0], before));
     EXPECT_EQ(Read(&TCooperativeSession::adopted), 0);
 }
 
