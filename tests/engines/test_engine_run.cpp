@@ -223,9 +223,10 @@ INSTANTIATE_TEST_SUITE_P(Engines, IrregularEngineTest,
                                            IrregularEngine{"Engine4", Engine4SetParameters, Engine4AutomaticNesting},
                                            IrregularEngine{"Engine5", Engine5SetParameters, Engine5AutomaticNesting}),
                          [](const auto& info) { return std::string(info.param.name); });
+// Engine 4 places its parts after the set-up (tests/engines/test_engine4.cpp checks its
+// layouts); with the drawing test on, its slide steps pause 10 ms each.
 INSTANTIATE_TEST_SUITE_P(Engines, SetUpOnlyEngineTest,
-                         ::testing::Values(IrregularEngine{"Engine4", Engine4SetParameters, Engine4AutomaticNesting},
-                                           IrregularEngine{"Engine5", Engine5SetParameters, Engine5AutomaticNesting}),
+                         ::testing::Values(IrregularEngine{"Engine5", Engine5SetParameters, Engine5AutomaticNesting}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RunFixture, HalfStartKeepsTheLeftHalf)
