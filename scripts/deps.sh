@@ -10,7 +10,7 @@ pkgs=(cmake ninja-build g++ pkg-config
       libzip-dev libpugixml-dev libfreexl-dev)
 if [ "$mode" = test ]; then
   pkgs+=(libgtest-dev libgmock-dev googletest libbenchmark-dev xvfb xauth
-         python3-ezdxf libgeos-dev poppler-utils clang libclang-rt-14-dev binutils
+         python3-ezdxf python3-shapely libgeos-dev poppler-utils clang libclang-rt-14-dev binutils
          libgl1-mesa-dri fonts-dejavu-core)
 fi
 # The outside DXF reader dxf-parser comes from npm (installed by the test set-up into the

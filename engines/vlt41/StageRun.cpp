@@ -526,13 +526,26 @@ long double RunStageNesting(EngineRunState& run, TStage41State& st, TStageContex
         }
 
         // The phase's best stage becomes the layout: engine 4 through its barrier, engine 1
-        // by taking back its own.
-        if (options.barrier &&
-            !options.barrier(control.snapshot, control.bestUtilisation, run.keptList, run.workingWidth)) {
-            TakeBackStage(run, control);
-            break;
-        }
+        // by taking back its own. A refused barrier ends the run on the worker's own best
+        // stage (or the adopted one, when the session was cancelled after the adoption),
+        // whose parts are kept, so that the result is that of the present layout.
+        const bool refused =
+            options.barrier && !options.barrier(control.snapshot, control.bestUtilisation, run.keptList,
+                                                run.workingWidth);
         TakeBackStage(run, control);
+        if (options.barrier && !refused) {
+            // The adopted stage may be another worker's: every centre follows its part.
+            const int n = PartCount(L.original);
+            TTocka c;
+            for (int i = 0; i < n; ++i) {
+                if (Present(L.original, i))
+                    PartCentre(L.original, L.originalCentres, i, c);
+                if (i < PartCount(L.kerf) && Present(L.kerf, i))
+                    PartCentre(L.kerf, L.kerfCentres, i, c);
+            }
+            if (options.afterAdoption)
+                options.afterAdoption(run);
+        }
 
         for (int32_t i : L.nestedList)
             if (!InList(run.keptList, i) && InsideWorkingArea(run, i))
@@ -542,6 +555,8 @@ long double RunStageNesting(EngineRunState& run, TStage41State& st, TStageContex
                 L.records[static_cast<size_t>(*k)].tableID = in.currTableID;
                 PartFitsHere(run, *k);
             }
+        if (refused)
+            break;
 
         const double widthStep = sheetWidth / step.widthDivisor;
         if (run.workingWidth + widthStep <= sheetWidth)
@@ -583,7 +598,10 @@ long double RunStageNesting(EngineRunState& run, TStage41State& st, TStageContex
         session.similarVerticesTEST.clear();
     }
     st.localRegions.clear();
-    session.ASomeDLLStillRuning.store(false);
+    if (options.placementEnded)
+        options.placementEnded(session);
+    else
+        session.ASomeDLLStillRuning.store(false);
     Repaint(run, session);
     return result;
 }

@@ -80,6 +80,12 @@ struct TStageRunOptions {
         barrier;
     // The step of a stage; null: PlaceOnePart.
     std::function<TStepOutcome(EngineRunState&, TStage41State&, const TStageContext&, TNestingSession*)> step;
+    // Called after the barrier's adopted stage became the layout (both centre tables
+    // refreshed), with the run state as the next phase starts from it (tests, tools).
+    std::function<void(const EngineRunState&)> afterAdoption;
+    // The end of the placement (the session's ASomeDLLStillRuning); null: the flag is
+    // cleared. An engine that runs several workers at once clears it when its last one ends.
+    std::function<void(TNestingSession&)> placementEnded;
 };
 
 // The size factor of the worker's tuning row (0.75, 0.70, 0.65 for workers 1 .. 3).

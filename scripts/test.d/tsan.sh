@@ -15,6 +15,9 @@ tests=(test_engine_coop test_engine_libraries test_vlt_thread "test_canvas:Sheet
   "test_engine5:Engine5Run.AStopFromAnotherThread*")
 # The cooperative barrier: three workers adopting, cancel, stop and a leaver while others wait.
 tests+=(test_coop_barrier)
+# Engine 4's run on three workers meeting at the cooperative session's barrier, one of
+# them throwing.
+tests+=("test_engine4:Engine4Barrier.*:Engine4/Engine4Throwing.*")
 # The Matrix candidate points of three workers at once, each with its own generator.
 tests+=("test_engine41_passes:Matrix.WorkersBuildAtOnce*")
 mkdir -p "$build"

@@ -223,9 +223,10 @@ INSTANTIATE_TEST_SUITE_P(Engines, IrregularEngineTest,
                                            IrregularEngine{"Engine4", Engine4SetParameters, Engine4AutomaticNesting},
                                            IrregularEngine{"Engine5", Engine5SetParameters, Engine5AutomaticNesting}),
                          [](const auto& info) { return std::string(info.param.name); });
+// Engine 4 places its parts after the set-up (tests/engines/test_engine4.cpp checks its
+// layouts); with the drawing test on, its slide steps pause 10 ms each.
 INSTANTIATE_TEST_SUITE_P(Engines, SetUpOnlyEngineTest,
-                         ::testing::Values(IrregularEngine{"Engine4", Engine4SetParameters, Engine4AutomaticNesting},
-                                           IrregularEngine{"Engine5", Engine5SetParameters, Engine5AutomaticNesting}),
+                         ::testing::Values(IrregularEngine{"Engine5", Engine5SetParameters, Engine5AutomaticNesting}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RunFixture, HalfStartKeepsTheLeftHalf)
@@ -234,10 +235,17 @@ TEST_F(RunFixture, HalfStartKeepsTheLeftHalf)
     // at 500 and stays; part 1's lies beyond and moves to (2w, -2h).
     Load({Rect(450, 100, 550, 200), Rect(900, 100, 1000, 200), Rect(-400, -400, -300, -300)});
     s->HALF_NESTING_STARTS = true;
-    Engine4SetParameters(s.get(), {}, {});
+    // The rule belongs to the shared entry; engine 4's placement would go on to nest the
+    // parked part again.
+    TEngineLibraryGlobals globals;
+    EngineSetParameters(globals, s.get(), {}, {});
+    EngineRunState state(&s->AllThreadsClosed);
     PartsContoursList parts, kerf;
     Copies(parts, kerf);
-    Engine4AutomaticNesting(parts, kerf, TEngineWorker{});
+    {
+        TEngineSetsLease lease(state, parts, kerf);
+        ASSERT_EQ(EngineRunEntry(state, *s, TakeEngineParameters(globals), TEngineWorker{}), TSetUpOutcome::Ready);
+    }
     EXPECT_EQ(Box(kerf, 0).BottomLeft, (TTocka{450, 100})) << "kept";
     const TRectPoints moved = Box(kerf, 1);
     EXPECT_NEAR((moved.BottomLeft.X + moved.TopRight.X) / 2, 200.0, 1e-9);

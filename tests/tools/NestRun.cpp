@@ -11,6 +11,7 @@
 #include "parts/PartLoading.h"
 #include "parts/PartPreparation.h"
 #include "parts/VltpPartLibrary.h"
+#include "platform/DebugOutput.h"
 
 #include <algorithm>
 #include <chrono>
@@ -20,6 +21,11 @@
 #include <mutex>
 #include <sstream>
 #include <thread>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <unistd.h>
 
 namespace {
 
@@ -353,4 +359,132 @@ TNestRunResult RunNestWorkers(TNestingSession& s, const TNestOptions& o)
             run.firstFull = r.returnedAt;
     }
     return run;
+}
+
+// --- the cooperative session's lines ------------------------------------------------------
+
+struct TCoopLineMeter::TState {
+    int savedStderr = -1;
+    int readEnd = -1;
+    bool forwardDebug = false;
+    bool finished = false;
+    std::thread reader;
+    TCoopFigures figures;
+    std::map<int, std::vector<TClock::time_point>> arrivals;   // by generation
+    std::map<int, TClock::time_point> selected;
+
+    // The beginnings of the debug lines the libraries write (their own tags and texts).
+    static bool IsLibraryDebugLine(const std::string& line)
+    {
+        static const char* const kinds[] = {"VLT", "VELTROP ", "MESSAGE", "Matrix", "Engine progr", "Log file",
+                                            "arc point", "Cannot open"};
+        for (const char* k : kinds)
+            if (line.compare(0, std::strlen(k), k) == 0)
+                return true;
+        return false;
+    }
+
+    static int Generation(const std::string& line, const char* key)
+    {
+        const size_t at = line.find(key);
+        return at == std::string::npos ? -1 : std::atoi(line.c_str() + at + std::strlen(key));
+    }
+
+    void Line(const std::string& line, TClock::time_point when)
+    {
+        static const std::string coop = "VLT4 COOP ";
+        if (line.compare(0, coop.size(), coop) == 0) {
+            const std::string kind = line.substr(coop.size(), line.find(':') - coop.size());
+            if (kind == "ARRIVE") {
+                ++figures.arrive;
+                arrivals[Generation(line, "generation=")].push_back(when);
+            } else if (kind == "SELECTED") {
+                ++figures.selected;
+                const int g = Generation(line, "generation=");
+                selected[g] = when;
+                for (const TClock::time_point& a : arrivals[g])
+                    figures.waitSeconds += std::chrono::duration<double>(when - a).count();
+                arrivals.erase(g);
+            } else if (kind == "RELEASE") {
+                ++figures.release;
+                const auto s = selected.find(Generation(line, "completedGeneration="));
+                if (s != selected.end()) {
+                    figures.adoptSeconds += std::chrono::duration<double>(when - s->second).count();
+                    selected.erase(s);
+                }
+            } else if (kind == "LEAVE") {
+                ++figures.leave;
+            } else if (kind == "PHASE MISMATCH") {
+                ++figures.mismatch;
+            }
+            if (!forwardDebug)
+                return;
+        } else if (!forwardDebug && IsLibraryDebugLine(line)) {
+            return;   // a library's debug line, switched on only for the meter
+        }
+        const std::string out = line + "\n";
+        if (::write(savedStderr, out.data(), out.size()) < 0) {
+            // Standard error is gone: nothing left to tell.
+        }
+    }
+
+    void Read()
+    {
+        std::string pending;
+        char buffer[4096];
+        for (;;) {
+            const ssize_t n = ::read(readEnd, buffer, sizeof buffer);
+            if (n <= 0)
+                break;
+            const TClock::time_point now = TClock::now();
+            pending.append(buffer, static_cast<size_t>(n));
+            for (size_t end; (end = pending.find('\n')) != std::string::npos;) {
+                Line(pending.substr(0, end), now);
+                pending.erase(0, end + 1);
+            }
+        }
+        if (!pending.empty())
+            Line(pending, TClock::now());
+    }
+};
+
+TCoopLineMeter::TCoopLineMeter() : state_(std::make_unique<TState>())
+{
+    const char* debug = std::getenv("VELTROP_DEBUG");
+    state_->forwardDebug = debug && *debug && std::strcmp(debug, "0") != 0;
+    // The libraries read the switch at their first line; this program's own copy of the
+    // debug output stays as it was.
+    ::setenv("VELTROP_DEBUG", "1", 1);
+    SetDebugOutputEnabled(state_->forwardDebug);
+    int fds[2];
+    std::fflush(stderr);
+    if (::pipe(fds) != 0)
+        return;
+    state_->savedStderr = ::dup(STDERR_FILENO);
+    if (state_->savedStderr < 0 || ::dup2(fds[1], STDERR_FILENO) < 0) {
+        ::close(fds[0]);
+        ::close(fds[1]);
+        state_->finished = true;
+        return;
+    }
+    ::close(fds[1]);
+    state_->readEnd = fds[0];
+    state_->reader = std::thread([s = state_.get()] { s->Read(); });
+}
+
+TCoopLineMeter::~TCoopLineMeter() { Finish(); }
+
+TCoopFigures TCoopLineMeter::Finish()
+{
+    TState& s = *state_;
+    if (!s.finished && s.savedStderr >= 0) {
+        s.finished = true;
+        std::fflush(stderr);
+        ::dup2(s.savedStderr, STDERR_FILENO);   // closes the pipe's last write end
+        if (s.reader.joinable())
+            s.reader.join();
+        ::close(s.readEnd);
+        ::close(s.savedStderr);
+    }
+    return s.figures;
 }

@@ -94,3 +94,32 @@ double UsedLengthUtilisation(const TLayout& layout, const TLayoutCheck& check);
 
 // The area of a sheet outline (or of the rectangle when the outline is empty), mm^2.
 double SheetArea(const TLayout& layout);
+
+// The cooperative session's debug lines of a run ("VLT4 COOP ..."), counted, with the
+// time workers waited at the barriers and the time of the adoptions. While a meter lives,
+// the process's standard error goes through it: the debug output of the engine libraries
+// is switched on (they write it to standard error) and its lines are read on a thread of
+// the meter, stamped as they arrive; every other line passes on to the real standard error
+// (the engines' other debug lines only when VELTROP_DEBUG was set already). One meter at
+// a time, created before the first engine call of the process.
+struct TCoopFigures {
+    int arrive = 0, selected = 0, release = 0, leave = 0, mismatch = 0;
+    double waitSeconds = 0.0;   // summed over arrivals: from a worker's ARRIVE to its barrier's SELECTED
+    double adoptSeconds = 0.0;  // summed over barriers: from SELECTED to RELEASE (the adoptions' copies)
+};
+
+class TCoopLineMeter {
+public:
+    TCoopLineMeter();
+    ~TCoopLineMeter();
+    TCoopLineMeter(const TCoopLineMeter&) = delete;
+    TCoopLineMeter& operator=(const TCoopLineMeter&) = delete;
+
+    // Restores standard error, reads the lines still on their way and gives the figures
+    // (also on later calls).
+    TCoopFigures Finish();
+
+private:
+    struct TState;
+    std::unique_ptr<TState> state_;
+};

@@ -7,6 +7,8 @@
 //     length_use=L
 // then one line per sheet and worker:
 //   sheet=K worker=W utilisation=U length_use=L placed=Q excluded=E overlaps=O outside=X returned=R adopted=0|1
+// and, for engine 4, last, the cooperative session's lines of all sheets (TCoopLineMeter):
+//   coop arrive=A selected=S release=R leave=L mismatch=M barrier_wait=SEC adopt_time=SEC
 // U is the engine's own figure; L the placed area over the sheet up to its used length
 // (UsedLengthUtilisation; on the first line over every sheet used but the last, whole, and
 // the last up to its used length). T is the whole time from the start of the tool; F the time of
@@ -34,6 +36,7 @@
 #include <cmath>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -220,6 +223,11 @@ int main(int argc, char** argv)
     if (!o.checkFile.empty())
         return CheckFile(o.checkFile);
 
+    // Engine 4's workers meet at the cooperative session's barrier: its lines are counted
+    // and timed (printed last).
+    std::unique_ptr<TCoopLineMeter> coopMeter;
+    if (o.run.engine == 4)
+        coopMeter = std::make_unique<TCoopLineMeter>();
     const auto start = std::chrono::steady_clock::now();
     TLoggingReporter reporter;
     std::vector<TSheetRun> sheets;
@@ -286,6 +294,7 @@ int main(int argc, char** argv)
         AppendNestParts(next, remaining, "remaining parts");
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const TCoopFigures coop = coopMeter ? coopMeter->Finish() : TCoopFigures{};
 
     // The best layout of sheet 1 goes to FILE, that of sheet K to FILE with "-sheetK" put
     // before its extension.
@@ -352,5 +361,10 @@ int main(int argc, char** argv)
             ReportFaults(r.check, sheet.origin, sheets.size() > 1 ? static_cast<int>(k) + 1 : 0);
         }
     }
+    if (coopMeter)
+        std::cout << "coop arrive=" << coop.arrive << " selected=" << coop.selected << " release=" << coop.release
+                  << " leave=" << coop.leave << " mismatch=" << coop.mismatch
+                  << " barrier_wait=" << FormatNumber(std::round(coop.waitSeconds * 1000.0) / 1000.0)
+                  << " adopt_time=" << FormatNumber(std::round(coop.adoptSeconds * 1e6) / 1e6) << "\n";
     return faults == 0 ? 0 : 1;
 }
