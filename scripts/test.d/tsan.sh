@@ -3,7 +3,7 @@
 # session, the engine libraries' runs on three workers at once over one session (engine 1's full run among them), the worker
 # thread component (start, stop, terminate delivered on the owner's
 # thread), the sheet view's pass while a worker writes the alert lines and counts it
-# reads, an engine worker handing progress snapshots to the view while it paints, and engine 5 stopped from another thread that reads its pictures. Builds only their tests, in one TSan build folder, and runs each a few times (an
+# reads, an engine worker handing progress snapshots to the view while it paints, engine 5 stopped from another thread that reads its pictures, and nesting run control's workers, adoption and stops. Builds only their tests, in one TSan build folder, and runs each a few times (an
 # entry "test:filter" runs only the named cases); the first reported race fails the check.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -13,6 +13,9 @@ tests=(test_engine_coop test_engine_libraries test_vlt_thread "test_canvas:Sheet
   "test_progress_painting:ProgressPainting.AWorkerAskingForRepaints*" "test_engine2:Engine2Runs.AStopFromAnotherThread*"
   "test_engine1:Engine1/Engine1Jobs.ThreeWorkersNestSoundLayoutsAboveTheFloor/NotchedSheet"
   "test_engine5:Engine5Run.AStopFromAnotherThread*")
+# Nesting run control over fake engines: workers copying while a result is adopted, stops,
+# a throwing engine, a late start timer.
+tests+=(test_nesting_run)
 # The Matrix candidate points of three workers at once, each with its own generator.
 tests+=("test_engine41_passes:Matrix.WorkersBuildAtOnce*")
 mkdir -p "$build"
