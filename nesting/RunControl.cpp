@@ -278,9 +278,12 @@ void TNestingRunControl::StartTimerFired()
     // 4.
     host_.DisableTypeControls();
 
-    // 5. The profiles menu asks for the profile layout type.
+    // 5. The profiles menu asks for the profile layout type. The menu is active when its
+    // check box is on and the profile layout list has rows (the window checks the box for
+    // every sheet session; with an empty list the sheet list stays the sheet table).
     const std::string type = UpperAscii(s_.NESTING_TYPE);
-    if (mirror_ && mirror_->chckApplyToSheetDimensionsMenu && type != "PROFILES") {
+    if (mirror_ && mirror_->chckApplyToSheetDimensionsMenu && !mirror_->sdSheetDimensionsListEmpty
+        && type != "PROFILES") {
         host_.CloseProgress();
         reporter_.Show(TMsgKind::Warning, std::string(),
                        "Profiles menu is active, please choose \"Profiles layouts\" type of nesting or uncheck "

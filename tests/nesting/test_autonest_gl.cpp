@@ -9,11 +9,14 @@
 #include "geometry/BoundingRect.h"
 #include "nesting/RunControl.h"
 #include "platform/MessageReporter.h"
+#include "platform/VltThread.h"
 #include "tools/LayoutChecker.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QTest>
 #include <QTimer>
@@ -51,6 +54,17 @@ int BestMatch(const QImage& img, QRect area, int r, int g, int b)
     return best;
 }
 
+// Processes events until pred holds or ms pass; the result of pred.
+template <typename F>
+bool WaitUntil(F pred, int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!pred() && t.elapsed() < ms)
+        QTest::qWait(10);
+    return pred();
+}
+
 class AutonestGL : public ::testing::Test {
 protected:
     TRecordingReporter reporter_;
@@ -69,6 +83,21 @@ protected:
         w_.reset();
     }
 
+    void Open()
+    {
+        w_->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w_.get()));
+        const QString path = Fixture("twenty_shop_parts.dxf");
+        w_->openDrawingFilesDialog = [path](QWidget*, const QString&, const QString&, const QString&) {
+            return QStringList{path};
+        };
+        w_->tbtnFile->click();
+        ASSERT_TRUE(WaitUntil([this] { return !w_->TimerAfterLoadDXF->isActive() && w_->CurrFunction == "Select"; },
+                              20000));
+        ASSERT_EQ(w_->AllLoadedPartsCount, 20);
+        ASSERT_TRUE(WaitUntil([this] { return w_->tbtnNFClient->isEnabled(); }, 10000));
+    }
+
     QRect ProjectedBox(int p)
     {
         const TRectPoints r = BoundingRectOfContour(*w_->partsContoursList[static_cast<size_t>(p)][0]);
@@ -85,25 +114,21 @@ protected:
 
 TEST_F(AutonestGL, TwentyPartsAreNestedWithoutOverlapAndShownOnTheSheet)
 {
-    w_->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(w_.get()));
-    const QString path = Fixture("twenty_shop_parts.dxf");
-    w_->openDrawingFilesDialog = [path](QWidget*, const QString&, const QString&, const QString&) {
-        return QStringList{path};
-    };
-    w_->tbtnFile->click();
-    QTRY_VERIFY_WITH_TIMEOUT(!w_->TimerAfterLoadDXF->isActive() && w_->CurrFunction == "Select", 20000);
-    ASSERT_EQ(w_->AllLoadedPartsCount, 20);
-    QTRY_VERIFY_WITH_TIMEOUT(w_->tbtnNFClient->isEnabled(), 10000);
-
-    // The click returns only after the run: it is pressed from the event loop.
+    Open();
+    // The click returns once the run is over; a probe timer sees the progress window meanwhile.
     bool progressShown = false;
-    QTimer::singleShot(0, [this] { w_->tbtnNFClient->click(); });
-    QTRY_VERIFY_WITH_TIMEOUT((progressShown = progressShown || w_->SDIAppForm_Veltrop != nullptr), 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(w_->RunControl().Closes() == 1, 240000);
-    QTRY_VERIFY_WITH_TIMEOUT(w_->SDIAppForm_Veltrop == nullptr, 10000);
-    // The post-nesting preparation has run on its worker.
-    QTRY_VERIFY_WITH_TIMEOUT(!w_->BMDThreadPoredak->Running() && !w_->TimerAfterNestingPoredak->isActive(), 60000);
+    QTimer probe;
+    probe.setInterval(20);
+    QObject::connect(&probe, &QTimer::timeout, [&] { progressShown = progressShown || w_->SDIAppForm_Veltrop; });
+    probe.start();
+    w_->tbtnNFClient->click();
+    probe.stop();
+    EXPECT_TRUE(progressShown);
+    ASSERT_EQ(w_->RunControl().Closes(), 1);
+    EXPECT_EQ(w_->SDIAppForm_Veltrop, nullptr);
+    // The post-nesting preparation runs on its worker after the close.
+    ASSERT_TRUE(WaitUntil([this] { return !w_->TimerAfterNestingPoredak->isActive() && !w_->BMDThreadPoredak->Running(); },
+                          60000));
     QTest::qWait(300);
     EXPECT_EQ(reporter_.Count(), 0u) << (reporter_.Count() ? reporter_.Texts().front() : std::string());
 
@@ -146,25 +171,26 @@ TEST_F(AutonestGL, TwentyPartsAreNestedWithoutOverlapAndShownOnTheSheet)
     EXPECT_GE(shown, tried * 3 / 4) << shown << " of " << tried << " nested parts seen on the sheet";
 }
 
-TEST_F(AutonestGL, StopEndsTheRunAtOnce)
+TEST_F(AutonestGL, StopBeforeTheRunStartsClosesTheWindow)
 {
-    w_->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(w_.get()));
-    const QString path = Fixture("twenty_shop_parts.dxf");
-    w_->openDrawingFilesDialog = [path](QWidget*, const QString&, const QString&, const QString&) {
-        return QStringList{path};
-    };
-    w_->tbtnFile->click();
-    QTRY_VERIFY_WITH_TIMEOUT(!w_->TimerAfterLoadDXF->isActive() && w_->CurrFunction == "Select", 20000);
-    QTRY_VERIFY_WITH_TIMEOUT(w_->tbtnNFClient->isEnabled(), 10000);
-    QTimer::singleShot(0, [this] { w_->tbtnNFClient->click(); });
-    QTRY_VERIFY_WITH_TIMEOUT(w_->SDIAppForm_Veltrop != nullptr, 10000);
-    // Stop before the start timer fires: no worker starts and the window closes.
-    w_->SDIAppForm_Veltrop->reject();
-    QTRY_VERIFY_WITH_TIMEOUT(w_->SDIAppForm_Veltrop == nullptr, 10000);
+    Open();
+    // Stop in the progress window before the start timer fires: no worker starts.
+    QTimer probe;
+    probe.setInterval(20);
+    QObject::connect(&probe, &QTimer::timeout, [this] {
+        if (w_->SDIAppForm_Veltrop && w_->SDIAppForm_Veltrop->isVisible())
+            w_->SDIAppForm_Veltrop->reject();
+    });
+    probe.start();
+    QElapsedTimer t;
+    t.start();
+    w_->tbtnNFClient->click();
+    probe.stop();
+    EXPECT_LT(t.elapsed(), 2000) << "the run ends before its start timer";
     EXPECT_EQ(w_->RunControl().Closes(), 1);
     EXPECT_EQ(w_->selectedNestingThreadIndex, 0);
     EXPECT_FALSE(w_->BMDThread1->Running());
+    EXPECT_EQ(w_->SDIAppForm_Veltrop, nullptr);
 }
 
 int main(int argc, char** argv)

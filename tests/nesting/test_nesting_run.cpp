@@ -374,10 +374,27 @@ TEST(Run, ProfilesMenuRefusesAMixRunAndEnablesTheLists)
 {
     TRunRig rig(3);
     rig.mirror.chckApplyToSheetDimensionsMenu = true;
+    rig.mirror.sdSheetDimensionsListEmpty = false;
     ASSERT_EQ(rig.Autonest(), TAutonestOutcome::Ran);
     EXPECT_TRUE(rig.engines.WorkersThatNested().empty());
-    EXPECT_TRUE(rig.reporter.Contains("Profiles menu is active"));
+    ASSERT_EQ(rig.reporter.Count(), 1u);
+    EXPECT_EQ(rig.reporter.Messages()[0].kind, TMsgKind::Warning);
+    EXPECT_EQ(rig.reporter.Messages()[0].text,
+              "Profiles menu is active, please choose \"Profiles layouts\" type of nesting or uncheck \"Apply to "
+              "sheet dimensions menu\" in Settings -> \"Profiles nesting\" tab!");
     EXPECT_FALSE(rig.rc->RunOpen());
+}
+
+TEST(Run, ProfilesMenuCheckedWithoutLayoutListStillNests)
+{
+    // The window checks the box for every sheet session; without profile layouts the
+    // sheet list is the sheet table and the run goes on.
+    TRunRig rig(3);
+    rig.mirror.chckApplyToSheetDimensionsMenu = true;
+    rig.mirror.sdSheetDimensionsListEmpty = true;
+    ASSERT_EQ(rig.Autonest(), TAutonestOutcome::Ran);
+    EXPECT_EQ(rig.reporter.Count(), 0u);
+    EXPECT_EQ(rig.engines.WorkersThatNested(), (V{1, 2, 3}));
 }
 
 TEST(Run, ASecondRunAfterTheFirst)
