@@ -346,8 +346,10 @@ void TNestingRunControl::WorkerExecute(int n, TVltThread& thread)
     const int engine = plan_.engine;
     const std::string label = "VELTROP THREAD " + std::to_string(n) + " EXCEPTION: ";
     try {
+        // The engines choose their tuning by the worker's name ("BMDThread1" …); it is
+        // formed here rather than read from the component, so the worker calls no Qt.
         TEngineWorker worker;
-        worker.name = thread.Name().toStdString();
+        worker.name = "BMDThread" + std::to_string(n);
         const TClock::time_point t1 = TClock::now();
         double result = 0.0;
         if (engines_.nest) {
@@ -423,6 +425,9 @@ void TNestingRunControl::AdoptBestResult()
     // 3. Choose.
     TBestResult best;
     for (int n = 1; n <= 3; ++n) {
+        // A running worker has no result yet (and writes its utilisation on its thread).
+        if (!ended[static_cast<size_t>(n - 1)])
+            continue;
         TSlot w = Slot(n);
         ChooseBetterNestingResult(best, n, w.excluded, w.utilisation);
     }

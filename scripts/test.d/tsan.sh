@@ -29,7 +29,7 @@ for entry in "${tests[@]}"; do
   t=${entry%%:*}
   filter='*'
   [[ "$entry" == *:* ]] && filter=${entry#*:}
-  TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 exitcode=66 ${TSAN_OPTIONS:-}" \
+  TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 exitcode=66 suppressions=$root/tests/tsan_qt.supp ${TSAN_OPTIONS:-}" \
     "$build/bin/$t" --gtest_repeat=3 --gtest_filter="$filter"
   echo "$t: no data race reported"
 done

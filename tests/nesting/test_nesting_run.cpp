@@ -397,6 +397,19 @@ TEST(Run, ProfilesMenuCheckedWithoutLayoutListStillNests)
     EXPECT_EQ(rig.engines.WorkersThatNested(), (V{1, 2, 3}));
 }
 
+TEST(Run, ARunWithNoWorkerToStartClosesAtOnce)
+{
+    // The drawing test runs only the flagged workers; with none flagged nothing would ever
+    // end the run but a stop.
+    TRunRig rig(3);
+    rig.session.DRAW_TEST = true;
+    rig.session.startThread1 = false;
+    ASSERT_EQ(rig.Autonest(), TAutonestOutcome::Ran);
+    EXPECT_TRUE(rig.engines.WorkersThatNested().empty());
+    EXPECT_EQ(rig.rc->Closes(), 1);
+    EXPECT_FALSE(rig.rc->RunOpen());
+}
+
 TEST(Run, ASecondRunAfterTheFirst)
 {
     TRunRig rig(3);
