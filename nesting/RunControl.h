@@ -92,7 +92,6 @@ struct TAutonestChoices {
 };
 
 struct TRunControlOptions {
-    int startDelayMs = 2000;          // StartVeltropNesting's interval (for the owner)
     int laterWorkersPauseMs = 1000;   // before the later workers start
     int closePauseMs = 100;           // after the close's repaint
 };
