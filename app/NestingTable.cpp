@@ -1,4 +1,5 @@
 #include "app/NestingTable.h"
+#include "nesting/RunControl.h"
 
 #include "app/LanguageApply.h"
 #include "app/ImportDialogsQt.h"
@@ -150,6 +151,7 @@ TfrmNestingTable::TfrmNestingTable(TMainWindowOptions options, QWidget* parent)
     buildToolControls();
     FormCreate();
     createSettingsDialog();
+    setupRunControl();
     partTools = std::make_unique<TPartTools>(*this);
     // The import library asks its unit and piece-mark questions through these forms.
     if (!options_.importDialogs)

@@ -27,6 +27,9 @@
 #include <vector>
 
 class QAction;
+class QDialog;
+class TNestingRunControl;
+class TRunControlHost;
 class QComboBox;
 class QFrame;
 class QLabel;
@@ -177,15 +180,29 @@ public:
     // Part edits wait while the post-nesting check works on the parts; zoom and pan go on.
     bool CanvasEditLocked() const;
 
-    // Worker events, filled by nesting run control.
-    void BMDThread1Execute(TVltThread&) {}
-    void BMDThread2Execute(TVltThread&) {}
-    void BMDThread3Execute(TVltThread&) {}
-    void BMDThreadPoredakExecute(TVltThread&) {}
-    void BMDThread1Terminate(TVltThread&) {}
-    void BMDThread2Terminate(TVltThread&) {}
-    void BMDThread3Terminate(TVltThread&) {}
-    void BMDThreadPoredakTerminate(TVltThread&) {}
+    // Worker events: the engine workers run nesting run control's worker, the
+    // post-nesting worker prepares the parts after a run (NestingTableRun.cpp).
+    void BMDThread1Execute(TVltThread& t);
+    void BMDThread2Execute(TVltThread& t);
+    void BMDThread3Execute(TVltThread& t);
+    void BMDThreadPoredakExecute(TVltThread& t);
+    void BMDThread1Terminate(TVltThread& t);
+    void BMDThread2Terminate(TVltThread& t);
+    void BMDThread3Terminate(TVltThread& t);
+    void BMDThreadPoredakTerminate(TVltThread& t);
+
+    // ---- Nesting run (NestingTableRun.cpp) ----
+    // The Autonest button: thin over TNestingRunControl::Autonest; returns when the run
+    // has ended or was stopped.
+    void tbtnNFClientClick();
+    void StartVeltropNestingTimer();
+    void TimerAfterNestingPoredakTimer();
+    // The menu's and the progress window's stop.
+    void StopNestingProcess();
+    TNestingRunControl& RunControl() { return *runControl_; }
+    QTimer *StartVeltropNesting = nullptr, *TimerAfterNestingPoredak = nullptr;
+    // The progress window while a run is shown (null otherwise).
+    QDialog* SDIAppForm_Veltrop = nullptr;
 
     // Controls (owned by the window through Qt's parent tree).
     QToolBar* MainToolBar = nullptr;
@@ -484,6 +501,10 @@ private:
     TPartLibrary* partLibrary_ = nullptr;
     std::unique_ptr<TPartLibrary> vltpLibrary_;
     QString openDialogFolder_;
+    // Nesting run control and its window side (NestingTableRun.cpp).
+    void setupRunControl();
+    std::unique_ptr<TRunControlHost> runHost_;
+    std::unique_ptr<TNestingRunControl> runControl_;
     // The hosts of the part routines (part buttons block).
     std::unique_ptr<TPartButtonsHost> partButtonsHost_;
     std::unique_ptr<TDuplicationHost> duplicationHost_;

@@ -13,8 +13,11 @@ if [ "${VELTROP_PLAIN_TESTS:-0}" = 1 ]; then
   bash "$root/scripts/build.sh" -DVELTROP_BUILD_TESTS=ON -DVELTROP_BUILD_BENCH=ON
   (cd "$VELTROP_BUILD_DIR" && xvfb-run -a -s "-screen 0 1600x1000x24" ctest --output-on-failure -j "$jobs")
 else
-  # The deliverables as shipped and the benchmarks (built, not timed).
-  bash "$root/scripts/build.sh" -DVELTROP_BUILD_TESTS=OFF -DVELTROP_BUILD_BENCH=ON
+  # The deliverables as shipped and the benchmarks (built, not timed); the tests' support
+  # libraries are configured for the benchmarks that use them, the test programs not built.
+  cmake -S "$root" -B "$VELTROP_BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=${CMAKE_BUILD_TYPE:-Release} \
+    -DVELTROP_BUILD_TESTS=ON -DVELTROP_BUILD_BENCH=ON
+  cmake --build "$VELTROP_BUILD_DIR" -j "$jobs" --target Veltrop vltp vlt1 vlt2 vlt3 vlt4 vlt5 vltnest vlt_benchmarks
 fi
 for extra in "$root"/scripts/test.d/*.sh; do
   [ -f "$extra" ] || continue

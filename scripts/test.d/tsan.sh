@@ -3,7 +3,7 @@
 # session, the engine libraries' runs on three workers at once over one session (engine 1's full run among them), the worker
 # thread component (start, stop, terminate delivered on the owner's
 # thread), the sheet view's pass while a worker writes the alert lines and counts it
-# reads, an engine worker handing progress snapshots to the view while it paints, and engine 5 stopped from another thread that reads its pictures. Builds only their tests, in one TSan build folder, and runs each a few times (an
+# reads, an engine worker handing progress snapshots to the view while it paints, engine 5 stopped from another thread that reads its pictures, and nesting run control's workers, adoption and stops. Builds only their tests, in one TSan build folder, and runs each a few times (an
 # entry "test:filter" runs only the named cases); the first reported race fails the check.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -18,6 +18,9 @@ tests+=(test_coop_barrier)
 # Engine 4's run on three workers meeting at the cooperative session's barrier, one of
 # them throwing.
 tests+=("test_engine4:Engine4Barrier.*:Engine4/Engine4Throwing.*")
+# Nesting run control over fake engines: workers copying while a result is adopted, stops,
+# a throwing engine, a late start timer.
+tests+=(test_nesting_run)
 # The Matrix candidate points of three workers at once, each with its own generator.
 tests+=("test_engine41_passes:Matrix.WorkersBuildAtOnce*")
 mkdir -p "$build"
@@ -31,7 +34,7 @@ for entry in "${tests[@]}"; do
   t=${entry%%:*}
   filter='*'
   [[ "$entry" == *:* ]] && filter=${entry#*:}
-  TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 exitcode=66 ${TSAN_OPTIONS:-}" \
+  TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 exitcode=66 suppressions=$root/tests/tsan_qt.supp ${TSAN_OPTIONS:-}" \
     "$build/bin/$t" --gtest_repeat=3 --gtest_filter="$filter"
   echo "$t: no data race reported"
 done

@@ -239,8 +239,7 @@ const TEngineCase kFixtureCases[] = {
      "engine 2 stacks two of the equal plates with holes on one spot"},
     {"Engine4IrregularSheet", 4, "irregular_sheet_mix.json"},
     {"Engine4IrregularSheetSlowProcessor", 4, "irregular_sheet_mix.json", 1500},
-    {"Engine4SmallPartsIntoHoles", 4, "small_parts_into_holes.json", 3000,
-     "engine 4 runs engine 1's stage step: none of the small parts goes into the frames' holes, one stays off"},
+    {"Engine4SmallPartsIntoHoles", 4, "small_parts_into_holes.json", 3000, nullptr, 1},
     {"Engine4EqualPlatesWithHoles", 4, "equal_plates_with_holes.json", 3000,
      "engine 4 runs engine 1's stage step: three of the eight plates and shapes stay off the sheet"},
 };

@@ -1,0 +1,283 @@
+// The window's side of a nesting run: the Autonest button, the start timer, the workers'
+// events, the post-nesting worker and a small progress window with Stop. The run itself
+// is nesting/RunControl.h; these handlers read the controls, call it and show its results.
+#include "app/MainView.h"
+#include "app/NestingTable.h"
+#include "app/PartToolsActions.h"
+#include "nesting/EngineTable.h"
+#include "nesting/RunControl.h"
+#include "platform/VltThread.h"
+#include "settings/dialogs/SettingsDialog.h"
+#include "settings/dialogs/SmallDialogs.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <charconv>
+
+namespace {
+
+// The progress window of a run: status, elapsed time, excluded parts and Stop. Closing it
+// (Stop, Escape, the title bar) asks the run to stop; the run closes it when it is over.
+class TfrmNestingProgress final : public QDialog {
+public:
+    TfrmNestingProgress(QWidget* owner, std::function<void()> stop) : QDialog(owner), stop_(std::move(stop))
+    {
+        setObjectName(QStringLiteral("SDIAppForm_Veltrop"));
+        setWindowTitle(QStringLiteral("Automatic nesting"));
+        setModal(true);
+        auto* box = new QVBoxLayout(this);
+        StatusLbl = new QLabel(QStringLiteral("Nesting in progress, please wait..."), this);
+        StatusLbl->setObjectName(QStringLiteral("StatusLbl"));
+        lblNestingTime = new QLabel(QStringLiteral("0 : 0 : 0"), this);
+        lblNestingTime->setObjectName(QStringLiteral("lblNestingTime"));
+        lblExcludedParts = new QLabel(QString(), this);
+        lblExcludedParts->setObjectName(QStringLiteral("lblExcludedParts"));
+        pnlStopNesting = new QPushButton(QStringLiteral("Stop"), this);
+        pnlStopNesting->setObjectName(QStringLiteral("pnlStopNesting"));
+        for (QWidget* w : std::initializer_list<QWidget*>{StatusLbl, lblNestingTime, lblExcludedParts, pnlStopNesting})
+            box->addWidget(w);
+        connect(pnlStopNesting, &QPushButton::clicked, this, [this] { stop_(); });
+    }
+
+    // Ends the modal loop; only the run's close calls it.
+    void CloseByRun()
+    {
+        if (isVisible())
+            done(QDialog::Accepted);
+    }
+
+    void reject() override { stop_(); }
+
+    QLabel *StatusLbl = nullptr, *lblNestingTime = nullptr, *lblExcludedParts = nullptr;
+    QPushButton* pnlStopNesting = nullptr;
+
+private:
+    std::function<void()> stop_;
+};
+
+QTimer* RunTimer(QObject* parent, const char* name, int interval, bool singleShot)
+{
+    auto* t = new QTimer(parent);
+    t->setObjectName(QString::fromLatin1(name));
+    t->setInterval(interval);
+    t->setSingleShot(singleShot);
+    return t;
+}
+
+// A number as the distance edit shows it: "." and no grouping.
+std::string DistanceText(double v)
+{
+    char buf[64];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v);
+    return r.ec == std::errc() ? std::string(buf, r.ptr) : std::string();
+}
+
+} // namespace
+
+class TWindowRunHost final : public TRunControlHost {
+public:
+    explicit TWindowRunHost(TfrmNestingTable& w) : w_(w) {}
+
+    QTimer* Timer(TRunTimer t) const
+    {
+        switch (t) {
+        case TRunTimer::StartVeltropNesting: return w_.StartVeltropNesting;
+        case TRunTimer::TimerNestingTime: return w_.TimerNestingTime;
+        case TRunTimer::TimerRepaintWindow: return w_.TimerRepaintWindow;
+        case TRunTimer::TimerAfterNestingPoredak: return w_.TimerAfterNestingPoredak;
+        case TRunTimer::TimerCheckNestingProcess: return w_.TimerCheckNestingProcess;
+        case TRunTimer::TimerSheetRotationBlink: return w_.TimerSheetRotationBlink;
+        case TRunTimer::TimerEscape: return w_.TimerEscape;
+        case TRunTimer::LastRepaintAfterNesting: return w_.LastRepaintAfterNesting;
+        case TRunTimer::TimerAfterFileOpen: return w_.TimerAfterFileOpen;
+        }
+        return nullptr;
+    }
+    void StartTimer(TRunTimer t) override
+    {
+        if (QTimer* q = Timer(t))
+            q->start();
+    }
+    void StopTimer(TRunTimer t) override
+    {
+        if (QTimer* q = Timer(t))
+            q->stop();
+    }
+    bool HideToolsPalette() override
+    {
+        QWidget* palette = w_.partTools ? w_.partTools->frmToolsActions : nullptr;
+        if (!palette || !palette->isVisible())
+            return false;
+        palette->hide();
+        return true;
+    }
+    bool HideFocusedPartsList() override
+    {
+        if (!w_.lboxFocusedParts || !w_.lboxFocusedParts->isVisible())
+            return false;
+        w_.lboxFocusedParts->hide();
+        return true;
+    }
+    void DisableJobControls() override
+    {
+        for (QWidget* c : std::initializer_list<QWidget*>{w_.cbxTableDimensions, w_.cbxEndingPointsTolerance,
+                                                          w_.cbxExcludeSubitems, w_.cbxPartsList})
+            c->setEnabled(false);
+    }
+    void EnableJobControls() override
+    {
+        for (QWidget* c : std::initializer_list<QWidget*>{w_.cbxTableDimensions, w_.cbxPartsList, w_.cbxNestingType,
+                                                          w_.cbxEndingPointsTolerance, w_.cbxExcludeSubitems})
+            c->setEnabled(true);
+    }
+    void DisableTypeControls() override
+    {
+        w_.cbxPartsList->setEnabled(false);
+        w_.cbxNestingType->setEnabled(false);
+    }
+    void SelectNestingTypeEntry(int entry) override
+    {
+        // The command fixes the type itself; the list's own handler must not run.
+        const QSignalBlocker block(w_.cbxNestingType);
+        if (entry >= 0 && entry < w_.cbxNestingType->count())
+            w_.cbxNestingType->setCurrentIndex(entry);
+        w_.cbxNestingType->repaint();
+    }
+    std::string NestingTypeText() override { return w_.cbxNestingType->currentText().toStdString(); }
+    void UncheckAdjustmentModes() override { w_.syncAdjustmentMarks(); }
+    void ShowTurboIndicator(bool on) override { w_.imgCPUTurboBooster->setVisible(on); }
+    void EnableSheetRotationButton() override { w_.btnSheetRotation->setEnabled(true); }
+    void ShowPointCount(int n) override
+    {
+        w_.lblPartsPointsCount->setText(QString::number(n));
+        w_.lblPartsPointsCount->repaint();
+    }
+    void ShowElapsedTime(double seconds) override
+    {
+        w_.lblNestingStatus->setText(NestingTimeText(seconds));
+        if (progress_)
+            progress_->lblNestingTime->setText(NestingTimeText(seconds));
+    }
+    void SetBusyCursor(bool busy) override
+    {
+        if (busy)
+            w_.setCursor(Qt::WaitCursor);
+        else
+            w_.unsetCursor();
+    }
+    void ResetActionLabelColours() override
+    {
+        for (QLabel* l : {w_.lblDeleteNestedParts, w_.lblRenestRightHalf, w_.lblNestRemnants})
+            l->setStyleSheet(QStringLiteral("color: rgb(0, 64, 128);"));
+    }
+    void SelectTool() override { w_.tbtnSelectClick(); }
+    void Repaint() override { w_.RefreshView(); }
+    int NestingAreaUtilisation() override
+    {
+        try {
+            return w_.ShowAreaReport("NESTING AREA", false);
+        } catch (const std::exception&) {
+            return 0;
+        }
+    }
+    void OpenProgress(const std::string& typeText) override
+    {
+        progress_ = new TfrmNestingProgress(&w_, [this] { w_.StopNestingProcess(); });
+        progress_->StatusLbl->setText(progress_->StatusLbl->text() + QStringLiteral(" `")
+                                      + QString::fromStdString(typeText) + QStringLiteral("`"));
+        w_.SDIAppForm_Veltrop = progress_;
+    }
+    void RunProgressModal() override
+    {
+        if (progress_)
+            progress_->exec();
+    }
+    void CloseProgress() override
+    {
+        if (progress_)
+            progress_->CloseByRun();
+    }
+    bool ProgressOpen() override { return progress_ != nullptr; }
+    void FreeProgress() override
+    {
+        delete progress_;
+        progress_ = nullptr;
+        w_.SDIAppForm_Veltrop = nullptr;
+    }
+    void SetProgressStatus(const std::string& text) override
+    {
+        if (progress_) {
+            progress_->StatusLbl->setText(QString::fromStdString(text));
+            progress_->StatusLbl->repaint();
+        }
+    }
+    void SetProgressExcluded(const std::string& text) override
+    {
+        if (progress_)
+            progress_->lblExcludedParts->setText(QString::fromStdString(text));
+    }
+
+private:
+    TfrmNestingTable& w_;
+    TfrmNestingProgress* progress_ = nullptr;
+};
+
+void TfrmNestingTable::setupRunControl()
+{
+    StartVeltropNesting = RunTimer(this, "StartVeltropNesting", 2000, true);
+    TimerAfterNestingPoredak = RunTimer(this, "TimerAfterNestingPoredak", 100, true);
+    connect(StartVeltropNesting, &QTimer::timeout, this, [this] { StartVeltropNestingTimer(); });
+    connect(TimerAfterNestingPoredak, &QTimer::timeout, this, [this] { TimerAfterNestingPoredakTimer(); });
+    // The first tick after a run closes the progress window.
+    connect(TimerSheetRotationBlink, &QTimer::timeout, this, [this] {
+        if (runHost_ && !runControl_->RunOpen())
+            runHost_->CloseProgress();
+    });
+    connect(tbtnNFClient, &QToolButton::clicked, this, [this] { tbtnNFClientClick(); });
+    runHost_ = std::make_unique<TWindowRunHost>(*this);
+    runControl_ = std::make_unique<TNestingRunControl>(*this, settingsMirror, *reporter, *runHost_,
+                                                       LinkedEngineTable());
+}
+
+void TfrmNestingTable::tbtnNFClientClick()
+{
+    TAutonestChoices choices;
+    if (frmSettings) {
+        choices.rotationItem = frmSettings->Values().nestingAngleRange;
+        choices.itemsDistanceText = DistanceText(frmSettings->Values().itemsDistance);
+    } else {
+        choices.itemsDistanceText = DistanceText(itemsDistance);
+    }
+    runControl_->Autonest(choices);
+}
+
+void TfrmNestingTable::StartVeltropNestingTimer() { runControl_->StartTimerFired(); }
+
+void TfrmNestingTable::StopNestingProcess() { runControl_->Stop(); }
+
+void TfrmNestingTable::TimerAfterNestingPoredakTimer()
+{
+    TimerAfterNestingPoredak->stop();
+    if (BMDThreadPoredak)
+        BMDThreadPoredak->Start();
+}
+
+void TfrmNestingTable::BMDThread1Execute(TVltThread& t) { runControl_->WorkerExecute(1, t); }
+void TfrmNestingTable::BMDThread2Execute(TVltThread& t) { runControl_->WorkerExecute(2, t); }
+void TfrmNestingTable::BMDThread3Execute(TVltThread& t) { runControl_->WorkerExecute(3, t); }
+void TfrmNestingTable::BMDThread1Terminate(TVltThread&) { runControl_->WorkerTerminate(1); }
+void TfrmNestingTable::BMDThread2Terminate(TVltThread&) { runControl_->WorkerTerminate(2); }
+void TfrmNestingTable::BMDThread3Terminate(TVltThread&) { runControl_->WorkerTerminate(3); }
+
+void TfrmNestingTable::BMDThreadPoredakExecute(TVltThread&) { PreparePartsAfterNesting(); }
+
+void TfrmNestingTable::BMDThreadPoredakTerminate(TVltThread&) { RefreshView(); }
