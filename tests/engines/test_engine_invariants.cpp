@@ -230,6 +230,14 @@ const TEngineCase kFixtureCases[] = {
      "engine 2 nests the first frame only: two 480 mm parts on a 1040 x 520 sheet leave one off"},
     {"Engine2EqualPlatesWithHoles", 2, "equal_plates_with_holes.json", 3000,
      "engine 2 stacks two of the equal plates with holes on one spot"},
+    // Engine 3 on the triangle sets of tests/fixtures/nesting/make_triangle_fixtures.py.
+    {"Engine3DiagonalRectangles", 3, "triangles_diagonal_rects.json"},
+    {"Engine3IsoscelesStrip", 3, "triangles_isosceles_strip.json"},
+    {"Engine3EquilateralStrip", 3, "triangles_equilateral_strip.json"},
+    {"Engine3Acute", 3, "triangles_acute.json"},
+    {"Engine3Shallow", 3, "triangles_shallow.json"},
+    {"Engine3Mix", 3, "triangles_mix.json"},
+    {"Engine3NotchedSheet", 3, "triangles_notched_sheet.json"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, EngineInvariants, ::testing::ValuesIn(kFixtureCases), CaseName);
@@ -310,6 +318,7 @@ TEST_P(EngineStop, AStopAfterHalfASecondEndsTheRunWithinOneAndAHalfSeconds)
 const TEngineCase kStopCases[] = {
     {"Engine1", 1, ""},
     {"Engine2", 2, ""},
+    {"Engine3", 3, ""},
 };
 
 INSTANTIATE_TEST_SUITE_P(LargeJob, EngineStop, ::testing::ValuesIn(kStopCases), CaseName);
