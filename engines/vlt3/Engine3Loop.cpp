@@ -73,7 +73,7 @@ private:
     void Candidates(int p)
     {
         const TCandidateFrame frame{L_.kerf, s_.placedList, s_.sheetWidth, s_.sheetHeight, s_.edge, s_.gap,
-                                    s_.input.irregularSheet, nullptr};
+                                    s_.input.irregularSheet, s_.testView.get()};
         // The kind is read afresh for every test, as the kinds are tested in this order.
         if (Kind(p).empty() || Kind(p) == kKindEquilateral)
             PlaceTrianglesEquilateral(frame, p, s_.candidates);

@@ -3,6 +3,7 @@
 #include "engines/core/CorePrimitives.h"
 #include "engines/core/PartContourCopies.h"
 #include "engines/core/ProgressPainting.h"
+#include "engines/core/StageTestView.h"
 #include "engines/vlt3/Engine3Geometry.h"
 #include "engines/vlt3/Engine3Overlap.h"
 #include "engines/vlt3/Engine3RunSteps.h"
@@ -312,9 +313,13 @@ void PublishTestLists(Engine3RunState& s)
         guard = std::unique_lock<std::mutex>(*lock);
     TNestingSession& session = *s.session;
     session.partsContoursListTEST = std::move(copy);
-    session.nestConfigTockeArrayTEST = s.candidates;
     session.nestingRegionDrawTEST = !s.candidates.empty();
     session.matrixHolesTEST.clear();
+    guard = {};
+    if (s.testView) {
+        s.testView->PublishCandidates(s.candidates);
+        s.testView->PublishFreeRegions({});
+    }
 }
 
 void Pause(const Engine3RunState& s, int milliseconds)
@@ -402,6 +407,8 @@ int32_t RunEngine3(TNestingSession& session, const TEngineParameters& parameters
     s.sheetWidth = s.input.sheetWidth;
     s.sheetHeight = s.input.sheetHeight;
     s.drawProgress = s.input.drawTest;
+    if (s.drawProgress)
+        s.testView = std::make_shared<TStageTestView>();
 
     TEngineSetsLease lease(s.layout, partsSet, kerfSet);
     TEngineLayout& L = *s.layout;

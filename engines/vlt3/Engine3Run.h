@@ -22,6 +22,7 @@
 #include <string>
 
 class TNestingSession;
+class TStageTestView;
 
 // The parameter function of the library.
 void Engine3SetParameters(TNestingSession* session, const TockePatternsLayouts& irregularSheet,
@@ -81,6 +82,8 @@ struct Engine3RunState {
     const TEngine3Hooks* hooks = nullptr;
     int polls = 0;
     TEngine3Messages messages;
+    // The drawing test's candidate and region lists; only while drawProgress.
+    std::shared_ptr<TStageTestView> testView;
 
     int PartCount() const;                        // parts of the part set, at most MAX_PARTS
     bool Present(int i) const;                    // the index addresses a part with an outer contour in both sets
