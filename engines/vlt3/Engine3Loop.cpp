@@ -187,7 +187,7 @@ private:
             if (PollStop())
                 break;
             Slide(p);
-            found = Test(p) && InsideSheet(s_, p);
+            found = InsideSheet(s_, p) && Test(p);
             if (found)
                 break;
         }

@@ -193,6 +193,19 @@ TRectPoints BoxOfPart(const PartsContoursList& set, int i)
 TRectPoints KerfBox(const Engine3RunState& s, int i) { return BoxOfPart(s.layout->kerf, i); }
 TRectPoints PartBox(const Engine3RunState& s, int i) { return BoxOfPart(s.layout->original, i); }
 
+void RefreshKerfBox(Engine3RunState& s, int i)
+{
+    const PartsContoursList& kerf = s.layout->kerf;
+    if (s.kerfBoxes.size() != kerf.size()) {
+        s.kerfBoxes.assign(kerf.size(), TRectPoints{});
+        for (size_t k = 0; k < kerf.size(); ++k)
+            ItemBoundingBox(kerf, static_cast<int>(k), s.kerfBoxes[k]);
+        return;
+    }
+    if (i >= 0 && static_cast<size_t>(i) < s.kerfBoxes.size())
+        ItemBoundingBox(kerf, i, s.kerfBoxes[static_cast<size_t>(i)]);
+}
+
 void RecordCentres(Engine3RunState& s, int i)
 {
     TTocka c;
@@ -206,6 +219,7 @@ void MoveBoth(Engine3RunState& s, int i, double x, double y)
     RecordCentres(s, i);
     MovePartCentreTo(L.kerf, L.kerfCentres, i, x, y);
     MovePartCentreTo(L.original, L.originalCentres, i, x, y);
+    RefreshKerfBox(s, i);
 }
 
 void StepBoth(Engine3RunState& s, int i, double dx, double dy)
@@ -213,6 +227,7 @@ void StepBoth(Engine3RunState& s, int i, double dx, double dy)
     TEngineLayout& L = *s.layout;
     MovePartBy(L.kerf, L.kerfCentres, i, dx, dy);
     MovePartBy(L.original, L.originalCentres, i, dx, dy);
+    RefreshKerfBox(s, i);
 }
 
 void TurnBoth(Engine3RunState& s, int i, double angleDeg)
@@ -222,6 +237,7 @@ void TurnBoth(Engine3RunState& s, int i, double angleDeg)
     RotatePartAboutCentre(L.kerf, L.kerfCentres, i, angleDeg, 0.0);
     RotatePartAboutCentre(L.original, L.originalCentres, i, angleDeg, 0.0);
     RecordCentres(s, i);
+    RefreshKerfBox(s, i);
 }
 
 void MirrorBoth(Engine3RunState& s, int i)
@@ -230,6 +246,7 @@ void MirrorBoth(Engine3RunState& s, int i)
     RecordCentres(s, i);
     MirrorPartX(L.kerf, L.kerfCentres, L.mirrorFlags, i);
     MirrorPartX(L.original, L.originalCentres, L.mirrorFlags, i);
+    RefreshKerfBox(s, i);
 }
 
 bool InsideSheet(Engine3RunState& s, int i)
@@ -280,17 +297,31 @@ bool MaterialPointInside(const PartsContoursList& set, int a, int b)
 bool PartEnclosesOrLiesInPlaced(Engine3RunState& s, int i)
 {
     const TEngineLayout& L = *s.layout;
-    const TOverlapedRectItems near = CollectOverlappedRects(s.input, L.kerf, L.kerfCentres, s.records, i);
-    for (int q : near)
+    if (s.kerfBoxes.size() != L.kerf.size())
+        RefreshKerfBox(s, i);
+    if (!s.Present(i))
+        return false;
+    const TRectPoints& P = s.kerfBoxes[static_cast<size_t>(i)];
+    const int n = s.PartCount();
+    for (int q = 0; q < n; ++q) {
+        if (q == i || !s.ToNest(q) || s.records[static_cast<size_t>(q)].tableID != s.input.currTableID)
+            continue;
+        const TRectPoints& Q = s.kerfBoxes[static_cast<size_t>(q)];
+        if (Q.TopRight.X < P.BottomLeft.X || Q.BottomLeft.X > P.TopRight.X || Q.BottomLeft.Y > P.TopRight.Y ||
+            Q.TopRight.Y < P.BottomLeft.Y)
+            continue;
         if (MaterialPointInside(L.kerf, i, q) || MaterialPointInside(L.kerf, q, i))
             return true;
+    }
     return false;
 }
 
 bool Overlaps(Engine3RunState& s, int i)
 {
     const TEngineLayout& L = *s.layout;
-    return ItemOverlapsPlaced(s.input, L.kerf, L.kerfCentres, s.records, i, s.messages);
+    if (s.kerfBoxes.size() != L.kerf.size())
+        RefreshKerfBox(s, i);
+    return ItemOverlapsPlacedBoxed(s.input, L.kerf, L.kerfCentres, s.records, s.kerfBoxes, i, s.messages);
 }
 
 void Repaint(Engine3RunState& s)
@@ -417,6 +448,8 @@ int32_t RunEngine3(TNestingSession& session, const TEngineParameters& parameters
     for (int i = 0; i < n; ++i)
         if (s.Present(i))
             RecordCentres(s, i);
+    s.kerfBoxes.clear();
+    RefreshKerfBox(s, 0);
 
     // Corners of every part, found once.
     L.vertexSet.assign(static_cast<size_t>(MAX_PARTS), TPartContours{});

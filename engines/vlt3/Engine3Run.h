@@ -59,6 +59,9 @@ struct Engine3RunState {
     TDynIntArray placedList;                      // kept parts, then the parts placed in placing order
     TDynIntArray orderList;                       // parts to place, in the order they are tried
     TockePatternsLayouts candidates;              // candidate centres of the current part
+    // The box of every part's outer contour in the kerf set, kept current by every move,
+    // turn and mirroring of the run (the overlap tests read it).
+    std::vector<TRectPoints> kerfBoxes;
 
     // Values read once at entry.
     double gap = 0.0;                             // itemsDistance

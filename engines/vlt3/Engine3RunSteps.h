@@ -16,6 +16,8 @@ TRectPoints BoxOfPart(const PartsContoursList& set, int i);
 TRectPoints KerfBox(const Engine3RunState& s, int i);
 TRectPoints PartBox(const Engine3RunState& s, int i);
 
+// Refreshes the part's kerf box (s.kerfBoxes, sized to the kerf set first when it is not).
+void RefreshKerfBox(Engine3RunState& s, int i);
 // Refreshes the part's recorded centre in both sets.
 void RecordCentres(Engine3RunState& s, int i);
 // Moves the part's box centre to (x, y) in both sets.

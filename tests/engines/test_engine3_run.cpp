@@ -6,6 +6,8 @@
 
 #include "engines/core/CorePrimitives.h"
 #include "engines/core/PartContourCopies.h"
+#include "engines/vlt3/Engine3Geometry.h"
+#include "engines/vlt3/Engine3Overlap.h"
 #include "engines/vlt3/Engine3Run.h"
 #include "engines/vlt3/Engine3RunSteps.h"
 #include "model/NestingSession.h"
@@ -587,6 +589,49 @@ TEST(Engine3Containment, APartInsideOrAroundAPlacedPartIsRefused)
     EXPECT_TRUE(PartEnclosesOrLiesInPlaced(s, 1));
     EXPECT_TRUE(PartEnclosesOrLiesInPlaced(s, 0)) << "the large part around the small one";
     EXPECT_FALSE(PartEnclosesOrLiesInPlaced(s, 2));
+}
+
+// The box-led overlap test answers as the full search does, on random triangles of every
+// size (thin ones included) around a tested one, in either role.
+TEST(Engine3Overlap, TheBoxLedTestAgreesWithTheFullSearch)
+{
+    uint32_t seed = 12345;
+    auto next = [&seed](double lo, double hi) {
+        seed = seed * 1664525u + 1013904223u;
+        return lo + (hi - lo) * ((seed >> 8) / 16777216.0);
+    };
+    int overlapping = 0, free = 0;
+    for (int round = 0; round < 200; ++round) {
+        PartsContoursList set;
+        for (int i = 0; i < 12; ++i) {
+            const double x = next(0, 600), y = next(0, 400);
+            const double b = i % 5 == 0 ? next(0.1, 0.9) : next(5, 200), h = next(2, 150);
+            set.push_back({std::make_shared<TContour>(
+                std::vector<TTocka>{{x, y}, {x + b, y}, {x + next(0, b), y + h}, {x, y}})});
+        }
+        TEngineInput input;
+        input.deletedPatternIndex.assign(set.size(), -1);
+        input.sheetWidth = 3000;
+        input.sheetHeight = 1500;
+        TcenterPartsRotation centres{};
+        TPatternDXFParametersList records{};
+        std::vector<TRectPoints> boxes(set.size());
+        TTocka c;
+        for (int i = 0; i < static_cast<int>(set.size()); ++i) {
+            PartCentre(set, centres, i, c);
+            ItemBoundingBox(set, i, boxes[static_cast<size_t>(i)]);
+        }
+        records[3].tableID = 7;   // on another sheet: never an obstacle
+        const TEngine3Messages messages;
+        for (int p = 0; p < static_cast<int>(set.size()); ++p) {
+            const bool full = ItemOverlapsPlaced(input, set, centres, records, p, messages);
+            EXPECT_EQ(ItemOverlapsPlacedBoxed(input, set, centres, records, boxes, p, messages), full)
+                << "round " << round << " part " << p;
+            ++(full ? overlapping : free);
+        }
+    }
+    EXPECT_GT(overlapping, 100);
+    EXPECT_GT(free, 100);
 }
 
 // ---------------------------------------------------------------- parameters
