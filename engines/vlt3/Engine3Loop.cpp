@@ -88,7 +88,7 @@ private:
     // The first test at a candidate and the last test after the slide.
     bool Test(int p)
     {
-        const bool overlap = Overlaps(s_, p) || PartEnclosesOrLiesInPlaced(s_, p);
+        const bool overlap = Overlaps(s_, p);
         s_.overlapFlags[static_cast<size_t>(p)] = overlap;
         return !overlap;
     }

@@ -1,6 +1,7 @@
 #include "engines/vlt3/Engine3Run.h"
 
 #include "engines/core/CorePrimitives.h"
+#include "engines/core/OverlapTests.h"
 #include "engines/core/PartContourCopies.h"
 #include "engines/core/ProgressPainting.h"
 #include "engines/core/StageTestView.h"
@@ -232,10 +233,12 @@ void StepBoth(Engine3RunState& s, int i, double dx, double dy)
 
 void TurnBoth(Engine3RunState& s, int i, double angleDeg)
 {
+    // Both sets turn about the kerf contour's centre, so that the part stays inside its
+    // kerf contour also where the two boxes are not centred alike.
     TEngineLayout& L = *s.layout;
     RecordCentres(s, i);
     RotatePartAboutCentre(L.kerf, L.kerfCentres, i, angleDeg, 0.0);
-    RotatePartAboutCentre(L.original, L.originalCentres, i, angleDeg, 0.0);
+    RotatePartAboutCentre(L.original, L.kerfCentres, i, angleDeg, 0.0);
     RecordCentres(s, i);
     RefreshKerfBox(s, i);
 }
@@ -244,8 +247,11 @@ void MirrorBoth(Engine3RunState& s, int i)
 {
     TEngineLayout& L = *s.layout;
     RecordCentres(s, i);
+    const TTocka axis = L.kerfCentres[static_cast<size_t>(i)];
     MirrorPartX(L.kerf, L.kerfCentres, L.mirrorFlags, i);
+    L.originalCentres[static_cast<size_t>(i)] = axis;   // the same mirror line for the part set
     MirrorPartX(L.original, L.originalCentres, L.mirrorFlags, i);
+    RecordCentres(s, i);
     RefreshKerfBox(s, i);
 }
 
@@ -256,40 +262,25 @@ bool InsideSheet(Engine3RunState& s, int i)
 
 namespace {
 
-// The mean of a contour's points (the repeated closing point left out).
-bool MeanPoint(const TContour& c, TTocka& out)
+bool StrictlyInBox(const TTocka& m, const TRectPoints& b)
 {
-    const std::vector<VLTTocka>& P = c.Points();
-    size_t n = P.size();
-    if (n > 1 && P.front().X == P.back().X && P.front().Y == P.back().Y)
-        --n;
-    if (n == 0)
-        return false;
-    double x = 0.0, y = 0.0;
-    for (size_t k = 0; k < n; ++k) {
-        x += P[k].X;
-        y += P[k].Y;
-    }
-    out = TTocka{x / static_cast<double>(n), y / static_cast<double>(n)};
-    return std::isfinite(out.X) && std::isfinite(out.Y);
+    return m.X > b.BottomLeft.X && m.X < b.TopRight.X && m.Y > b.BottomLeft.Y && m.Y < b.TopRight.Y;
 }
 
-// A point of part a's material (its mean point, when that lies in a) lies in part b's
-// material: inside b's outer contour and in none of its holes.
-bool MaterialPointInside(const PartsContoursList& set, int a, int b)
+// A midpoint of an edge of part a's outer contour lies in part b's material (inside b's
+// outer contour, outside its holes).
+bool EdgeMidpointInMaterial(const PartsContoursList& set, int a, int b, const TRectPoints& boxB)
 {
-    const TContour* outerA = OuterContour(set, a);
-    const TContour* outerB = OuterContour(set, b);
-    TTocka m;
-    if (!outerA || !outerB || !MeanPoint(*outerA, m) || !PointInContour(outerA, m.X, -m.Y))
+    const TContour* outer = OuterContour(set, a);
+    if (!outer)
         return false;
-    if (!PointInContour(outerB, m.X, -m.Y))
-        return false;
-    const TPartContours& part = set[static_cast<size_t>(b)];
-    for (size_t k = 1; k < part.size(); ++k)
-        if (part[k] && PointInContour(part[k].get(), m.X, -m.Y))
-            return false;
-    return true;
+    const std::vector<VLTTocka>& P = outer->Points();
+    for (size_t k = 0; k + 1 < P.size(); ++k) {
+        const TTocka m{(P[k].X + P[k + 1].X) / 2.0, (P[k].Y + P[k + 1].Y) / 2.0};
+        if (StrictlyInBox(m, boxB) && PointInPartBody(set, b, m.X, m.Y))
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -307,10 +298,10 @@ bool PartEnclosesOrLiesInPlaced(Engine3RunState& s, int i)
         if (q == i || !s.ToNest(q) || s.records[static_cast<size_t>(q)].tableID != s.input.currTableID)
             continue;
         const TRectPoints& Q = s.kerfBoxes[static_cast<size_t>(q)];
-        if (Q.TopRight.X < P.BottomLeft.X || Q.BottomLeft.X > P.TopRight.X || Q.BottomLeft.Y > P.TopRight.Y ||
-            Q.TopRight.Y < P.BottomLeft.Y)
+        if (Q.TopRight.X <= P.BottomLeft.X || Q.BottomLeft.X >= P.TopRight.X || Q.BottomLeft.Y >= P.TopRight.Y ||
+            Q.TopRight.Y <= P.BottomLeft.Y)
             continue;
-        if (MaterialPointInside(L.kerf, i, q) || MaterialPointInside(L.kerf, q, i))
+        if (EdgeMidpointInMaterial(L.kerf, i, q, Q) || EdgeMidpointInMaterial(L.kerf, q, i, P))
             return true;
     }
     return false;
@@ -321,7 +312,8 @@ bool Overlaps(Engine3RunState& s, int i)
     const TEngineLayout& L = *s.layout;
     if (s.kerfBoxes.size() != L.kerf.size())
         RefreshKerfBox(s, i);
-    return ItemOverlapsPlacedBoxed(s.input, L.kerf, L.kerfCentres, s.records, s.kerfBoxes, i, s.messages);
+    return ItemOverlapsPlacedBoxed(s.input, L.kerf, L.kerfCentres, s.records, s.kerfBoxes, i, s.messages) ||
+           PartEnclosesOrLiesInPlaced(s, i);
 }
 
 void Repaint(Engine3RunState& s)

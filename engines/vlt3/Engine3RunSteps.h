@@ -31,11 +31,15 @@ void MirrorBoth(Engine3RunState& s, int i);
 
 // The part (part set) lies inside the usable sheet.
 bool InsideSheet(Engine3RunState& s, int i);
-// The part's kerf contour crosses a part that is an obstacle on the current sheet.
+// The part's kerf contour overlaps an obstacle on the current sheet: an edge crosses
+// (ItemOverlapsPlaced), or the part and the obstacle share material the crossing test
+// cannot see (PartEnclosesOrLiesInPlaced).
 bool Overlaps(Engine3RunState& s, int i);
-// The part's kerf contour wholly holds an obstacle or lies wholly in one (outside its
-// holes): the case the edge-crossing test cannot see, which only a jump to a candidate
-// point can bring about.
+// A midpoint of an edge of the part's outer kerf contour lies in an obstacle's material,
+// or one of the obstacle's in the part's: a part wholly inside another or around it, and
+// parts whose edges overlap along a common line (which the crossing test, counting a point
+// on a line as left of it, passes). Parts that touch along a line may count as
+// overlapping: the run then keeps them a step apart.
 bool PartEnclosesOrLiesInPlaced(Engine3RunState& s, int i);
 
 // With progress drawing: publishes the test lists (a copy of the kerf set, the candidate

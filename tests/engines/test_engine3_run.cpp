@@ -585,10 +585,38 @@ TEST(Engine3Containment, APartInsideOrAroundAPlacedPartIsRefused)
     s.input.sheetHeight = s.sheetHeight = 1500;
     for (int i = 0; i < 3; ++i)
         RecordCentres(s, i);
-    EXPECT_FALSE(Overlaps(s, 1)) << "edges alone do not cross";
+    const TEngineLayout& L = *s.layout;
+    EXPECT_FALSE(ItemOverlapsPlaced(s.input, L.kerf, L.kerfCentres, s.records, 1, s.messages))
+        << "edges alone do not cross";
+    EXPECT_TRUE(Overlaps(s, 1));
     EXPECT_TRUE(PartEnclosesOrLiesInPlaced(s, 1));
     EXPECT_TRUE(PartEnclosesOrLiesInPlaced(s, 0)) << "the large part around the small one";
     EXPECT_FALSE(PartEnclosesOrLiesInPlaced(s, 2));
+}
+
+// Two squares that overlap by half, their top and bottom edges on common lines: the
+// crossing test counts a point on a line as left of it and sees no crossing.
+TEST(Engine3Containment, PartsOverlappingAlongCommonLinesAreRefused)
+{
+    Engine3RunState s;
+    s.layout = NewEngineLayout({}, {});
+    auto square = [](double x) {
+        return TPartContours{std::make_shared<TContour>(
+            std::vector<TTocka>{{x, 100}, {x + 100, 100}, {x + 100, 200}, {x, 200}, {x, 100}})};
+    };
+    s.layout->original = {square(100), square(150), square(300)};
+    CopyPartsContours(s.layout->original, s.layout->kerf);
+    s.input.deletedPatternIndex.assign(3, -1);
+    s.input.sheetWidth = s.sheetWidth = 3000;
+    s.input.sheetHeight = s.sheetHeight = 1500;
+    for (int i = 0; i < 3; ++i)
+        RecordCentres(s, i);
+    const TEngineLayout& L = *s.layout;
+    EXPECT_FALSE(ItemOverlapsPlaced(s.input, L.kerf, L.kerfCentres, s.records, 1, s.messages))
+        << "the crossing test alone now sees it: this guard may be redundant";
+    EXPECT_TRUE(Overlaps(s, 1));
+    EXPECT_TRUE(Overlaps(s, 0));
+    EXPECT_FALSE(Overlaps(s, 2));
 }
 
 // The box-led overlap test answers as the full search does, on random triangles of every
