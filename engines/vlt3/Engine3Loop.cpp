@@ -52,8 +52,13 @@ public:
     void Run()
     {
         const bool triangular = UpperText(s_.input.nestingType) == "TRIANGULAR";
-        for (size_t k = 0; k < s_.orderList.size() && !s_.stop; ++k)
+        // A stop already seen before the loop ends it at the first part's first poll, after
+        // its candidate points were asked for.
+        for (size_t k = 0; k < s_.orderList.size(); ++k) {
             Place(s_.orderList[k], triangular);
+            if (s_.stop)
+                break;
+        }
     }
 
 private:

@@ -569,22 +569,28 @@ TEST(Engine3Drawing, WithTheDrawingTestTheRunPublishesCopies)
 
 // ---------------------------------------------------------------- containment
 
+// A run state over the given parts (kerf set = part set) on a 3000 x 1500 sheet.
+void StateOfParts(Engine3RunState& s, PartsContoursList parts)
+{
+    s.layout = NewEngineLayout({}, {});
+    s.layout->original = std::move(parts);
+    CopyPartsContours(s.layout->original, s.layout->kerf);
+    s.input.deletedPatternIndex.assign(s.layout->original.size(), -1);
+    s.input.sheetWidth = s.sheetWidth = 3000;
+    s.input.sheetHeight = s.sheetHeight = 1500;
+    for (int i = 0; i < s.PartCount(); ++i)
+        RecordCentres(s, i);
+}
+
 // The edge-crossing test does not see a part wholly inside another; the run refuses it.
 TEST(Engine3Containment, APartInsideOrAroundAPlacedPartIsRefused)
 {
-    Engine3RunState s;
-    s.layout = NewEngineLayout({}, {});
     auto tri = [](double x, double y, double b, double h) {
         return TPartContours{std::make_shared<TContour>(
             std::vector<TTocka>{{x, y}, {x + b, y}, {x + b / 2, y + h}, {x, y}})};
     };
-    s.layout->original = {tri(100, 100, 600, 500), tri(350, 150, 60, 40), tri(1000, 100, 60, 40)};
-    CopyPartsContours(s.layout->original, s.layout->kerf);
-    s.input.deletedPatternIndex.assign(3, -1);
-    s.input.sheetWidth = s.sheetWidth = 3000;
-    s.input.sheetHeight = s.sheetHeight = 1500;
-    for (int i = 0; i < 3; ++i)
-        RecordCentres(s, i);
+    Engine3RunState s;
+    StateOfParts(s, {tri(100, 100, 600, 500), tri(350, 150, 60, 40), tri(1000, 100, 60, 40)});
     const TEngineLayout& L = *s.layout;
     EXPECT_FALSE(ItemOverlapsPlaced(s.input, L.kerf, L.kerfCentres, s.records, 1, s.messages))
         << "edges alone do not cross";
@@ -598,19 +604,12 @@ TEST(Engine3Containment, APartInsideOrAroundAPlacedPartIsRefused)
 // crossing test counts a point on a line as left of it and sees no crossing.
 TEST(Engine3Containment, PartsOverlappingAlongCommonLinesAreRefused)
 {
-    Engine3RunState s;
-    s.layout = NewEngineLayout({}, {});
     auto square = [](double x) {
         return TPartContours{std::make_shared<TContour>(
             std::vector<TTocka>{{x, 100}, {x + 100, 100}, {x + 100, 200}, {x, 200}, {x, 100}})};
     };
-    s.layout->original = {square(100), square(150), square(300)};
-    CopyPartsContours(s.layout->original, s.layout->kerf);
-    s.input.deletedPatternIndex.assign(3, -1);
-    s.input.sheetWidth = s.sheetWidth = 3000;
-    s.input.sheetHeight = s.sheetHeight = 1500;
-    for (int i = 0; i < 3; ++i)
-        RecordCentres(s, i);
+    Engine3RunState s;
+    StateOfParts(s, {square(100), square(150), square(300)});
     const TEngineLayout& L = *s.layout;
     EXPECT_FALSE(ItemOverlapsPlaced(s.input, L.kerf, L.kerfCentres, s.records, 1, s.messages))
         << "the crossing test alone now sees it: this guard may be redundant";
