@@ -149,6 +149,9 @@ const std::vector<TCandidateCase> kCandidateCases = {
     // An outline reaching below the origin holds (-10, -10): the marked point stays (-10, -10).
     {"OutlineHoldsMarkedPoint", Kind::Acute, kScreenPair, {1, 2}, {{60, 104}, {416.5, 50}, kMarked}, 3000, 1500, 10, 4,
      Closed({{-50, -50}, {3000, -50}, {3000, 1500}, {-50, 1500}})},
+    // A placed index that names no part counts as a box at the origin: (0 + 50, 0 + 4 + 40)
+    // and the bottom-row point (0 + 4 + 12.5, 0 + 40); nothing is read outside the set.
+    {"MissingPlacedPartIsBoxAtOrigin", Kind::Acute, {}, {99}, {{50, 44}, {16.5, 40}}},
     // Comparisons with NaN count as met. An undefined edge distance makes a part far above
     // the bottom a bottom-row part (2 points instead of 1), and an undefined sheet width puts
     // every bottom-row right-angled part at the right end (7 points instead of 3); with an
