@@ -2,6 +2,8 @@
 // triangle against 200 and 1000 placed triangles in rows on the sheet.
 #include "engines/vlt3/Engine3Geometry.h"
 #include "engines/vlt3/Engine3Overlap.h"
+#include "engines/vlt3/Engine3Run.h"
+#include "engines/core/PartContourCopies.h"
 
 #include <benchmark/benchmark.h>
 
@@ -79,5 +81,43 @@ void BM_ItemOverlapsPlaced_Crossing(benchmark::State& state)
             vlt3::ItemOverlapsPlaced(l->input, l->set, l->centres, l->records, placed, messages));
 }
 BENCHMARK(BM_ItemOverlapsPlaced_Crossing)->Arg(200)->Arg(1000);
+
+// The three compaction passes of a run over placed triangles 100 wide and 80 high, spread
+// in rows of 20 at a pitch of 130 x 110 from (300, 300) on a 6000 x 3000 sheet, so that
+// every part slides left, down and left again until it meets a neighbour or the edge.
+void BM_CompactionPasses(benchmark::State& state)
+{
+    const int placed = static_cast<int>(state.range(0));
+    PartsContoursList spread;
+    for (int i = 0; i < placed; ++i) {
+        const int row = i / 20, col = i % 20;
+        spread.push_back({TriangleContour(300 + 130.0 * col, 300 + 110.0 * row, 100, 80, col % 2 == 0)});
+    }
+    long long steps = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto s = std::make_unique<vlt3::Engine3RunState>();
+        PartsContoursList parts, kerf;
+        CopyPartsContours(spread, parts);
+        CopyPartsContours(spread, kerf);
+        s->layout = NewEngineLayout(std::move(parts), std::move(kerf));
+        s->input.sheetWidth = s->sheetWidth = 6000;
+        s->input.sheetHeight = s->sheetHeight = 3000;
+        s->input.edgeDistance = s->edge = 5;
+        s->input.deletedPatternIndex.assign(static_cast<size_t>(placed), -1);
+        TTocka c;
+        for (int i = 0; i < placed; ++i) {
+            vlt3::PartCentre(s->layout->kerf, s->layout->kerfCentres, i, c);
+            vlt3::PartCentre(s->layout->original, s->layout->originalCentres, i, c);
+            s->placedList.push_back(i);
+        }
+        const double before = s->layout->originalCentres[0].X;
+        state.ResumeTiming();
+        vlt3::CompactLayout(*s, false);
+        steps += static_cast<long long>(before - s->layout->originalCentres[0].X);
+    }
+    state.counters["first_part_moved_mm"] = benchmark::Counter(static_cast<double>(steps) / state.iterations());
+}
+BENCHMARK(BM_CompactionPasses)->Arg(200)->Unit(benchmark::kMillisecond);
 
 } // namespace

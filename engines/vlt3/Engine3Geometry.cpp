@@ -1,6 +1,6 @@
 #include "engines/vlt3/Engine3Geometry.h"
 
-#include "engines/core/Utilisation.h"
+#include "engines/core/CorePrimitives.h"
 #include "geometry/Primitives.h"
 
 #include <algorithm>
@@ -139,7 +139,25 @@ int FindVertices(const PartsContoursList& set, PartsContoursList& vertexSets, TV
 int32_t CalcUtilizationPercent(const TEngineInput& input, const PartsContoursList& set,
                                TcenterPartsRotation& centres, double sheetWidth, double sheetHeight)
 {
-    const double u = static_cast<double>(CalcUtilization(input, set, centres, sheetWidth, sheetHeight));
+    if (set.empty())
+        return 0;
+    // Engine 3 measures the used length of the sheet also on an irregular sheet: the
+    // strip from x = 0 to the placed parts' right edge over the full sheet height.
+    double placedArea = 0.0;
+    const int parts = static_cast<int>(std::min<size_t>(set.size(), MAX_PARTS));
+    for (int i = 0; i < parts; ++i)
+        if (input.TakesPart(i) && IsPartInsideSheet(input, set, centres, sheetWidth, sheetHeight, i))
+            placedArea += ContourArea(*OuterContour(set, i));
+    if (!(placedArea > 0.0))
+        return 0;
+    TNestedPartsRect rect;
+    NestedPartsRect(input, set, centres, sheetWidth, sheetHeight, rect);
+    constexpr double kMm2PerM2 = 1000000.0;
+    double unused = (rect.Rightmost().X * sheetHeight - placedArea) / kMm2PerM2;
+    if (!(unused > 0.0))
+        unused = 1.0;
+    const double a = placedArea / kMm2PerM2;
+    const double u = 100.0 * a / (a + unused);
     if (!std::isfinite(u))
         return 0;
     return static_cast<int32_t>(std::nearbyint(std::clamp(u, 0.0, 100.0)));

@@ -74,6 +74,38 @@ bool ItemOverlapsPlaced(const TEngineInput& input, const PartsContoursList& set,
     return false;
 }
 
+bool ItemOverlapsPlacedBoxed(const TEngineInput& input, const PartsContoursList& set,
+                             const TcenterPartsRotation& centres, const TPatternDXFParametersList& records,
+                             const std::vector<TRectPoints>& boxes, int partIndex, const TEngine3Messages& messages)
+{
+    if (!PartSlotInRange(set, partIndex) || boxes.size() < set.size())
+        return ItemOverlapsPlaced(input, set, centres, records, partIndex, messages);
+    const TContour* outer = OuterContour(set, partIndex);
+    if (!outer)
+        return false;
+    constexpr double kLeastSide = 1.0;
+    auto thin = [](const TRectPoints& b) { return !(RectWidth(b) >= kLeastSide && RectHeight(b) >= kLeastSide); };
+    const TRectPoints& P = boxes[static_cast<size_t>(partIndex)];
+    if (thin(P))
+        return ItemOverlapsPlaced(input, set, centres, records, partIndex, messages);
+    const int parts = static_cast<int>(std::min<size_t>(set.size(), MAX_PARTS));
+    for (int j = 0; j < parts; ++j) {
+        if (j == partIndex || !input.TakesPart(j) || records[static_cast<size_t>(j)].tableID != input.currTableID ||
+            !OuterContour(set, j))
+            continue;
+        const TRectPoints& I = boxes[static_cast<size_t>(j)];
+        if (thin(I))
+            return ItemOverlapsPlaced(input, set, centres, records, partIndex, messages);
+        if (I.TopRight.X <= P.BottomLeft.X || I.BottomLeft.X >= P.TopRight.X || I.BottomLeft.Y >= P.TopRight.Y ||
+            I.TopRight.Y <= P.BottomLeft.Y)
+            continue;
+        for (const PContour& c : set[static_cast<size_t>(j)])
+            if (c && ContoursEdgesCross(*c, *outer))
+                return true;
+    }
+    return false;
+}
+
 void BuildArcRing(int count, double startDeg, double sweepDeg, double cx, double cy, double r, double yReduction,
                   TockePatternsLayouts& points, TEngine3Messages& messages)
 {

@@ -42,6 +42,16 @@ TOverlapedRectItems CollectOverlappedRects(const TEngineInput& input, const Part
 bool ItemOverlapsPlaced(const TEngineInput& input, const PartsContoursList& set, const TcenterPartsRotation& centres,
                         const TPatternDXFParametersList& records, int partIndex, const TEngine3Messages& messages);
 
+// The same answer as ItemOverlapsPlaced from boxes the caller keeps current (boxes[i] is
+// ItemBoundingBox of part i's outer contour in set, for every part of set): only parts
+// whose boxes overlap the part's box by area can have a crossing edge, so the others are
+// passed over without touching their contours. Where the part's box or an obstacle's box
+// is narrower or lower than 1 (where touching boxes may still count), the full search
+// answers.
+bool ItemOverlapsPlacedBoxed(const TEngineInput& input, const PartsContoursList& set,
+                             const TcenterPartsRotation& centres, const TPatternDXFParametersList& records,
+                             const std::vector<TRectPoints>& boxes, int partIndex, const TEngine3Messages& messages);
+
 // The points of a circle or arc about (cx, cy) of radius r into points (emptied first).
 // count points are spaced evenly over the full turn (t = 360 k / count); the ones with
 // startDeg <= t <= startDeg + sweepDeg are kept, and when the arc runs past 360 a second

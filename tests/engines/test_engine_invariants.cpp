@@ -242,6 +242,14 @@ const TEngineCase kFixtureCases[] = {
     {"Engine4SmallPartsIntoHoles", 4, "small_parts_into_holes.json", 3000, nullptr, 1},
     {"Engine4EqualPlatesWithHoles", 4, "equal_plates_with_holes.json", 3000,
      "engine 4 runs engine 1's stage step: three of the eight plates and shapes stay off the sheet"},
+    // Engine 3 on the triangle sets of tests/fixtures/nesting/make_triangle_fixtures.py.
+    {"Engine3DiagonalRectangles", 3, "triangles_diagonal_rects.json"},
+    {"Engine3IsoscelesStrip", 3, "triangles_isosceles_strip.json"},
+    {"Engine3EquilateralStrip", 3, "triangles_equilateral_strip.json"},
+    {"Engine3Acute", 3, "triangles_acute.json"},
+    {"Engine3Shallow", 3, "triangles_shallow.json"},
+    {"Engine3Mix", 3, "triangles_mix.json"},
+    {"Engine3NotchedSheet", 3, "triangles_notched_sheet.json"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, EngineInvariants, ::testing::ValuesIn(kFixtureCases), CaseName);
@@ -323,6 +331,7 @@ const TEngineCase kStopCases[] = {
     {"Engine1", 1, ""},
     {"Engine2", 2, ""},
     {"Engine4", 4, ""},
+    {"Engine3", 3, ""},
 };
 
 INSTANTIATE_TEST_SUITE_P(LargeJob, EngineStop, ::testing::ValuesIn(kStopCases), CaseName);

@@ -186,7 +186,7 @@ std::unique_ptr<TNestingSession> NewNestSession(const TNestOptions& o, TMessageR
     s.sheetHeight = o.sheetHeight;
     s.itemsDistance = o.gap;
     s.edgeDistance = o.gap / 2.0;
-    s.NESTING_TYPE = o.engine == 2 || o.engine == 3 ? "RECTANGULAR" : "COMPLEX MIX";
+    s.NESTING_TYPE = o.engine == 3 ? "TRIANGULAR" : o.engine == 2 ? "RECTANGULAR" : "COMPLEX MIX";
     s.ARRAY_NESTING_1 = o.engine == 5;
     s.EXPERIMENTAL_NESTING_1 = o.engine == 4;
     s.DXF_PARSER_INSUNITS = 4;   // unitless drawings are millimetres
