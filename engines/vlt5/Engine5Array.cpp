@@ -382,6 +382,21 @@ void TArrayRun::PlacePart(int part)
     const double savedWidth = columnWidth_;
     const double savedY = nextFreeY_;
 
+    // A single part may take a free place in an earlier column (in remnant mode also a
+    // paired one); it then settles down there and leaves the cursor as it is.
+    const bool hasPartner = part < static_cast<int>(partners_.size()) && partners_[static_cast<size_t>(part)] >= 0;
+    int fitColumn = -1;
+    if ((remnant_ || (!hasPartner && columns_.size() > 1)) && FitPartIntoColumnGap(part, fitColumn)) {
+        currentColumn_ = fitColumn;
+        PartGravityDown(part);
+        MarkArrayPartNested(part);
+        SettlePartAlone(part);
+        AddToColumn(currentColumn_, part);
+        if (state_.drawProgress)
+            EngineRepaint(state_, session_);
+        return;
+    }
+
     currentColumn_ = openColumn_;
     if (sheetHeight_ - edge_ < nextFreeY_ + h)
         OpenNextColumn(openColumn_, columnWidth_);
@@ -396,10 +411,15 @@ void TArrayRun::PlacePart(int part)
             columnLeft_ = savedLeft;
             columnWidth_ = savedWidth;
             nextFreeY_ = savedY;
+            // The columns opened for it stay empty: drop them, so that the open column is
+            // the last one again (the gap fits search every column before the last).
+            while (static_cast<int>(columns_.size()) > openColumn_ + 1 && columns_.back().Members.empty())
+                columns_.pop_back();
             return;
         }
     }
     MarkArrayPartNested(part);
+    SettlePartAlone(part);
     AddToColumn(currentColumn_, part);
     const TRectPoints unit = KerfRect(part);
     columnWidth_ = std::max(columnWidth_, unit.TopRight.X - columnLeft_);
@@ -410,11 +430,7 @@ void TArrayRun::PlacePart(int part)
 
 long double TArrayRun::Run()
 {
-    sheetWidth_ = state_.workingWidth;
-    sheetHeight_ = state_.workingHeight;
-    gap_ = state_.gap;
-    edge_ = state_.edge;
-    remnant_ = state_.input.nestRemain;
+    TakeWorkingValues();
     WriteArrayPairTrace(std::string("ARRAY MODE: remnant=") + BoolText(remnant_) +
                         " inputParts=" + std::to_string(state_.nestOrder.size()) + " sheet=" + F3(sheetWidth_) + "x" +
                         F3(sheetHeight_) + " drawTest=" + BoolText(state_.input.drawTest));

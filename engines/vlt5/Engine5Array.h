@@ -3,15 +3,79 @@
 // bottom-up from the left edge of the sheet, then every column pushed left as far as its
 // members stay free. One run context per call, on the worker's run state.
 //
-// Pair placement, gravity and the gap fits are hooks that do nothing yet: every part is
-// placed alone into the open column.
+// Identical parts are paired with their partner where the shapes allow it: vertical mirror
+// pairs (the partner flipped upside down beside the part) and pocket pairs (the partner as
+// a reflected copy seated in the part's pocket, possibly turned by 45 degrees as a pair).
 #include "engines/core/EngineRun.h"
 #include "engines/vlt5/Engine5Classes.h"
 #include "engines/vlt5/Engine5Order.h"
 
+#include <string>
 #include <vector>
 
 class TNestingSession;
+
+// ---- Pairs: types ----
+// How the array run pairs a part; only apsVerticalMirrorPair is assigned, the other
+// members keep their places for the order of the table.
+enum class TArrayPairStrategy {
+    apsNone,
+    apsRectangleColumn,
+    apsTrianglePair,
+    apsConcavePair,
+    apsGenericPair,
+    apsVerticalMirrorPair
+};
+
+// The frame of a placed pair: the union of its two parts' kerf boxes. Stored under both
+// parts. First is the part the pair was built on (the anchor, committed first), Second
+// its partner.
+struct TArrayPairFrame {
+    bool Valid = false;     // Width > 0 and Height > 0
+    int First = -1;
+    int Second = -1;
+    bool Concave = false;   // the pair of a concave-pocket part
+    bool Turned = false;    // built for a turned trial
+    double Angle = 0.0;     // the pair's turn in degrees: 0, 45 or -45
+    TRectPoints Rect{};     // BottomLeft = (minX, minY), TopRight = (maxX, maxY); the other corners zero
+    double CentreX = 0.0;
+    double CentreY = 0.0;
+    double Width = 0.0;
+    double Height = 0.0;
+    double Area = 0.0;
+    int Rows = 0;           // copies of the frame along the usable height
+    int Across = 0;         // copies along the usable width
+    int Capacity = 0;       // Rows x Across
+};
+
+// Whether candidate packs better than best: larger capacity, then more rows, then an area
+// smaller than (1 - tolerance) x best's, then an area within 0.001 and a narrower frame.
+// A frame that is not valid never wins; any valid frame beats one that is not.
+bool IsBetterPairFrame(const TArrayPairFrame& candidate, const TArrayPairFrame& best, double tolerance);
+
+// The saved state of one part: deep copies of its contours in both sets, both centres, its
+// record and, when asked for, its turn sum and placement flag. Owns its copies (freed when
+// it goes out of scope); TArrayRun::RestorePartState puts the part back exactly.
+struct TArrayPartState {
+    int part = -1;
+    TPartContours kerf;
+    TPartContours original;
+    TTocka kerfCentre{};
+    TTocka originalCentre{};
+    PartPlacementRecord record{};
+    bool withRotation = false;
+    double rotation = 0.0;
+    bool withFlag = false;
+    bool flag = false;
+
+    TArrayPartState() = default;
+    TArrayPartState(TArrayPartState&&) noexcept = default;
+    TArrayPartState& operator=(TArrayPartState&&) noexcept = default;
+    TArrayPartState(const TArrayPartState&) = delete;
+    TArrayPartState& operator=(const TArrayPartState&) = delete;
+    ~TArrayPartState();
+};
+// ---- end Pairs: types ----
 
 // One column of the array run.
 struct TArrayColumnFrame {
@@ -33,12 +97,11 @@ struct TArrayRunStats {
     int columns = 0;       // column frames at the end
     long long freeTests = 0;
     int turns = 0;         // turns applied to parts
+    // Pairs
+    int pairsDirect = 0;   // vertical mirror pairs placed directly
+    int pairsPocket = 0;   // pocket partners seated
+    int pairsTurned = 0;   // pocket pairs kept turned by 45 degrees
     bool stopped = false;  // the stop flag ended the placement early
-    // Pairs placed, counted by the pair placement: a vertical mirror pair set directly, a
-    // pocket partner seated, a pair kept turned by the rotation trial.
-    int pairsDirect = 0;
-    int pairsPocket = 0;
-    int pairsTurned = 0;
     // Gravity moves that stood (every step of a part slide, one per pair slide) and units
     // put into a gap of an earlier column.
     long long gravityMoves = 0;
@@ -104,6 +167,55 @@ public:
     void PaintArrayTestView();
     // The run's stop flag; sets stats.stopped when it is set.
     bool ArrayStopRequested();
+    // A committed part without a pair settles: down, left, down, left.
+    void SettlePartAlone(int part);
+    // Takes the working sheet size, gap, edge and remnant mode from the run state. Run does
+    // it first; single operations outside a whole run need it once.
+    void TakeWorkingValues();
+    // end Gravity and gap fits
+
+    // ---- Mirror (definitions in Engine5Mirror.cpp) ----
+    // Mirror both sets about the vertical (X) or horizontal (Y) line through the part's
+    // centre and toggle its mirrored flag; false (nothing changed) for a part outside the
+    // set or one that may not be mirrored.
+    bool MirrorArrayPartX(int part);
+    bool MirrorArrayPartY(int part);
+    // A vertical mirror part is turned upright-wide: by 90 degrees when its kerf box is
+    // narrower than tall and the rotation setting allows a quarter turn.
+    void OrientVerticalMirrorPart(int part);
+    // Turns or mirrors second into the upside-down image of first (point k against point
+    // k about each part's centre). transform receives "mirror-y",
+    // "rotate-180-after-mirror-x", "already-mirror-y", "mirror-x-after-rotate-180" or
+    // "invalid"; true when second is then the image (relation 2).
+    bool ClassifyVerticalMirrorRelation(int first, int second, std::string& transform);
+    // Outside remnant mode: mirrors partners so that each pair has opposite windings.
+    void NormalizePair();
+    TArrayPairStrategy StrategyOf(int part) const;
+    // ---- end Mirror ----
+
+    // ---- Pairs (definitions in Engine5Pairs.cpp) ----
+    // The frame of parts a and b from their kerf boxes; not valid for a missing part.
+    TArrayPairFrame BuildPairFrame(int a, int b, bool concave, double angle, bool turned) const;
+    // A valid frame is stored under First and under Second.
+    void StorePairFrame(const TArrayPairFrame& frame);
+    // The frame stored under the part (a frame that is not valid when none or outside).
+    const TArrayPairFrame& PairFrameOf(int part) const;
+    // Rebuilds the frame stored under the part from its own First, Second, Concave, Angle
+    // and Turned, and stores it.
+    void RefreshPairFrame(int part);
+    // Places the partner of a vertical mirror part flipped, one gap right of the part and
+    // slid left; false with the partner exactly as it was.
+    bool PlaceVerticalMirrorPairDirect(int part);
+    // Seats the partner of a concave-pocket part, as a reflected copy, in its pocket;
+    // false with the partner exactly as it was.
+    bool PlacePocketPartner(int part);
+    // Keeps a just placed pocket pair turned by 45 or -45 degrees when that packs better
+    // and the rotation setting allows it; false with both parts as they were.
+    bool ImprovePairByRotation(int a, int b);
+    bool PairDone(int part) const;
+    TArrayPartState SavePartState(int part, bool withRotation, bool withFlag) const;
+    void RestorePartState(const TArrayPartState& saved);
+    // ---- end Pairs ----
 
     const std::vector<TArrayColumnFrame>& Columns() const { return columns_; }
     const TArrayRunStats& Stats() const { return stats_; }
@@ -115,6 +227,12 @@ private:
     void PlacePart(int part);
     void OpenNextColumn(int fromIndex, double advance);
     bool TrialShift(const TDynIntArray& members, double d);
+    // Gravity and gap fits: helpers. A unit is one part (first == second) or a pair.
+    void ShiftUnit(int first, int second, double dx, double dy);
+    bool IsUnitFree(int first, int second);
+    // Slides the unit along (ux, uy) by the gravity steps; the distance moved.
+    double SlideUnit(int first, int second, double ux, double uy);
+    // end Gravity and gap fits: helpers
 
     EngineRunState& state_;
     TNestingSession& session_;
@@ -134,4 +252,13 @@ private:
     double columnLeft_ = 0.0;
     double columnWidth_ = 0.0;
     double nextFreeY_ = 0.0;
+    // Pairs: private helpers (Engine5Pairs.cpp).
+    void MovePairPartBy(int part, double dx, double dy);             // both sets
+    void TurnPairPartCcw(int part, double angle, double cx, double cy); // both sets and centres
+    TRectPoints UnionKerfRect(int a, int b) const;
+    bool PairTurnAllowed(double angle) const;
+    // Pairs: per-part tables of the run.
+    std::vector<TArrayPairStrategy> strategies_;
+    std::vector<TArrayPairFrame> pairFrames_;
+    std::vector<bool> pairDone_;
 };
