@@ -262,3 +262,6 @@ private:
     std::vector<TArrayPairFrame> pairFrames_;
     std::vector<bool> pairDone_;
 };
+
+// The figures of an array run by name, in a fixed order, for tools (TEngineWorker::figures).
+std::vector<std::pair<std::string, double>> ArrayRunFigures(const TArrayRunStats& stats);

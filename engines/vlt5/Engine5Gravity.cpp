@@ -336,3 +336,18 @@ bool TArrayRun::FitPairIntoColumnGap(int part, int columnLimit, int& column)
                         " target=(" + N3(best.x) + "," + N3(best.y) + ")");
     return true;
 }
+
+std::vector<std::pair<std::string, double>> ArrayRunFigures(const TArrayRunStats& stats)
+{
+    return {{"placed", stats.placed},
+            {"rejected", stats.rejected},
+            {"columns", stats.columns},
+            {"free_tests", static_cast<double>(stats.freeTests)},
+            {"turns", stats.turns},
+            {"pairs_direct", stats.pairsDirect},
+            {"pairs_pocket", stats.pairsPocket},
+            {"pairs_turned", stats.pairsTurned},
+            {"gravity_moves", static_cast<double>(stats.gravityMoves)},
+            {"gap_fits", stats.gapFits},
+            {"stopped", stats.stopped ? 1.0 : 0.0}};
+}
