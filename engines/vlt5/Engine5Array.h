@@ -97,11 +97,16 @@ struct TArrayRunStats {
     int columns = 0;       // column frames at the end
     long long freeTests = 0;
     int turns = 0;         // turns applied to parts
-    // Pairs
-    int pairsDirect = 0;   // vertical mirror pairs placed directly
-    int pairsPocket = 0;   // pocket partners seated
-    int pairsTurned = 0;   // pocket pairs kept turned by 45 degrees
     bool stopped = false;  // the stop flag ended the placement early
+    // Pairs placed, counted by the pair placement: a vertical mirror pair set directly, a
+    // pocket partner seated, a pair kept turned by the rotation trial.
+    int pairsDirect = 0;
+    int pairsPocket = 0;
+    int pairsTurned = 0;
+    // Gravity moves that stood (every step of a part slide, one per pair slide) and units
+    // put into a gap of an earlier column.
+    long long gravityMoves = 0;
+    int gapFits = 0;
 };
 
 class TArrayRun {
@@ -181,6 +186,31 @@ public:
     TArrayPartState SavePartState(int part, bool withRotation, bool withFlag) const;
     void RestorePartState(const TArrayPartState& saved);
     // ---- end Pairs ----
+
+    // Gravity and gap fits
+    // A unit slides down (or left) by steps of 20, 2 and 0.2, at most 10000 moves each, as
+    // long as it stays free; a move that is not free is taken back. The pair slides move
+    // both parts of the part's pair frame together and rebuild the frame; they do nothing
+    // (false) without a valid frame. The pair slide left goes at most to the nearest box
+    // beside it in y, in one trial of the whole distance and then 7 halvings.
+    // Every slide and fit checks the stop flag before each trial and ends at once when it is
+    // set: a trial in progress is taken back, so the unit stays at its last free position.
+    void PartGravityDown(int part);
+    void PartGravityLeft(int part);
+    bool PairGravityDown(int part);
+    bool PairGravityLeft(int part);
+    // Puts the part into the lowest free place of an earlier column (never the last, open
+    // one): the leftmost column first, then the lowest, then the leftmost place (0.01
+    // tolerance). True with the chosen column in `column`.
+    bool FitPartIntoColumnGap(int part, int& column);
+    // The same for the pair of the part's pair frame, over the columns below columnLimit
+    // (the array run passes its open column). Both parts stay where they were on failure.
+    bool FitPairIntoColumnGap(int part, int columnLimit, int& column);
+    // With test drawing on: publishes a snapshot for the view and pauses 100 ms, ending the
+    // pause at once when the stop flag is set. Nothing otherwise.
+    void PaintArrayTestView();
+    // The run's stop flag; sets stats.stopped when it is set.
+    bool ArrayStopRequested();
 
     const std::vector<TArrayColumnFrame>& Columns() const { return columns_; }
     const TArrayRunStats& Stats() const { return stats_; }
