@@ -183,6 +183,10 @@ public:
     // and the rotation setting allows it; false with both parts as they were.
     bool ImprovePairByRotation(int a, int b);
     bool PairDone(int part) const;
+    // The run's steps before the unit order: sheet values, tables, classes, vertical mirror
+    // marks, first orientation and (full sheet) pair windings. False when the sheet has no
+    // usable room; nothing moves then.
+    bool BeginArrayRun();
     TArrayPartState SavePartState(int part, bool withRotation, bool withFlag) const;
     void RestorePartState(const TArrayPartState& saved);
     // ---- end Pairs ----
@@ -246,6 +250,11 @@ private:
     void TurnPairPartCcw(int part, double angle, double cx, double cy); // both sets and centres
     TRectPoints UnionKerfRect(int a, int b) const;
     bool PairTurnAllowed(double angle) const;
+    int PairPartnerOf(int part) const;                                // -1 for none or outside
+    void OrientUnitPart(int part);                                    // a mirror part or any other
+    void MirrorPass(int part, int partner, bool partnerPlaced);        // windings against a placed partner
+    void SettleUnit(int part, bool gapFitted);                        // pairs, gravity, columns, cursor
+    int ColumnOfPart(int part) const;                                 // -1 when in no column
     // Pairs: per-part tables of the run.
     std::vector<TArrayPairStrategy> strategies_;
     std::vector<TArrayPairFrame> pairFrames_;
