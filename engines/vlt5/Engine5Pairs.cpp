@@ -26,6 +26,8 @@ constexpr double kTurnTolerance = 0.005;
 
 std::string F3(double v) { return FixedText(v, 3); }
 
+const char* BoolText(bool b) { return b ? "True" : "False"; }
+
 std::string PairText(int a, int b) { return "pair=(" + std::to_string(a) + "," + std::to_string(b) + ")"; }
 
 TRectPoints Union(const TRectPoints& a, const TRectPoints& b)
@@ -346,6 +348,9 @@ bool TArrayRun::ImprovePairByRotation(int a, int b)
             const TRectPoints turned = UnionKerfRect(a, b);
             moveBoth(box0.BottomLeft.X - turned.BottomLeft.X, box0.BottomLeft.Y - turned.BottomLeft.Y);
             bool free = bothFree();
+            const bool aligned = free;
+            double pushed = 0.0;
+            int backOff = 0;
             if (!free) {
                 const TRectPoints u = UnionKerfRect(a, b);
                 const double push = std::max(2.0 * gap_, 0.2 * std::min(RectWidth(u), RectHeight(u)));
@@ -353,6 +358,7 @@ bool TArrayRun::ImprovePairByRotation(int a, int b)
                 const double d = std::min(room, push);
                 if (d > 0.0) {
                     moveBoth(d, d);
+                    pushed = d;
                     free = bothFree();
                     if (free)
                         for (int step = 0; step < 8; ++step) {
@@ -361,11 +367,17 @@ bool TArrayRun::ImprovePairByRotation(int a, int b)
                                 moveBoth(d / 8.0, d / 8.0);
                                 break;
                             }
+                            ++backOff;
                         }
                 }
             }
             const TArrayPairFrame frame = BuildPairFrame(a, b, true, angle, true);
-            if (free && IsBetterPairFrame(frame, best, kTurnTolerance)) {
+            const bool better = free && IsBetterPairFrame(frame, best, kTurnTolerance);
+            WriteArrayPairTrace("PAIR TURN TRIAL: " + PairText(a, b) + " angle=" + F3(angle) +
+                                " aligned=" + BoolText(aligned) + " pushed=" + F3(pushed) +
+                                " backOff=" + std::to_string(backOff) + " safe=" + BoolText(free) +
+                                " better=" + BoolText(better));
+            if (better) {
                 best = frame;
                 turnedBest = true;
                 bestA = SavePartState(a, true, false);
