@@ -313,10 +313,12 @@ bool TArrayRun::PlacePocketPartner(int part)
             MarkArrayPartNested(m);
             pairDone_[ii] = pairDone_[mi] = true;
             ++stats_.pairsPocket;
+            WriteArrayPairTrace("POCKET PARTNER ACCEPT: " + PairText(i, m) + " seat=" + std::to_string(k));
             return true;
         }
     }
     RestorePartState(saved);
+    WriteArrayPairTrace("POCKET PARTNER REJECT: " + PairText(i, m));
     return false;
 }
 
