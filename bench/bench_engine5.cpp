@@ -89,7 +89,7 @@ struct TColumnBeside {
         state.layout = NewEngineLayout(std::move(parts), std::move(kerf));
         PrepareEngineLayout(*state.layout, state.input);
         run = std::make_unique<TArrayRun>(state, session, std::vector<int32_t>(52, -1));
-        run->TakeWorkingValues();
+        run->BeginArrayRun();
         for (int i = 0; i < 50; ++i) {
             run->MarkArrayPartNested(i);
             run->AddToColumn(0, i);

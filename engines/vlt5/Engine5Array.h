@@ -97,11 +97,11 @@ struct TArrayRunStats {
     int columns = 0;       // column frames at the end
     long long freeTests = 0;
     int turns = 0;         // turns applied to parts
-    // Pairs
+    bool stopped = false;  // the stop flag ended the placement early
+    // Pairs placed, counted by the pair placement.
     int pairsDirect = 0;   // vertical mirror pairs placed directly
     int pairsPocket = 0;   // pocket partners seated
     int pairsTurned = 0;   // pocket pairs kept turned by 45 degrees
-    bool stopped = false;  // the stop flag ended the placement early
     // Gravity moves that stood (every step of a part slide, one per pair slide) and units
     // put into a gap of an earlier column.
     long long gravityMoves = 0;
@@ -143,37 +143,6 @@ public:
     // Reports (trace) nested parts whose two centres differ; changes nothing.
     int CheckContourSetsSync();
 
-    // Gravity and gap fits
-    // A unit slides down (or left) by steps of 20, 2 and 0.2, at most 10000 moves each, as
-    // long as it stays free; a move that is not free is taken back. The pair slides move
-    // both parts of the part's pair frame together and rebuild the frame; they do nothing
-    // (false) without a valid frame. The pair slide left goes at most to the nearest box
-    // beside it in y, in one trial of the whole distance and then 7 halvings.
-    // Every slide and fit checks the stop flag before each trial and ends at once when it is
-    // set: a trial in progress is taken back, so the unit stays at its last free position.
-    void PartGravityDown(int part);
-    void PartGravityLeft(int part);
-    bool PairGravityDown(int part);
-    bool PairGravityLeft(int part);
-    // Puts the part into the lowest free place of an earlier column (never the last, open
-    // one): the leftmost column first, then the lowest, then the leftmost place (0.01
-    // tolerance). True with the chosen column in `column`.
-    bool FitPartIntoColumnGap(int part, int& column);
-    // The same for the pair of the part's pair frame, over the columns below columnLimit
-    // (the array run passes its open column). Both parts stay where they were on failure.
-    bool FitPairIntoColumnGap(int part, int columnLimit, int& column);
-    // With test drawing on: publishes a snapshot for the view and pauses 100 ms, ending the
-    // pause at once when the stop flag is set. Nothing otherwise.
-    void PaintArrayTestView();
-    // The run's stop flag; sets stats.stopped when it is set.
-    bool ArrayStopRequested();
-    // A committed part without a pair settles: down, left, down, left.
-    void SettlePartAlone(int part);
-    // Takes the working sheet size, gap, edge and remnant mode from the run state. Run does
-    // it first; single operations outside a whole run need it once.
-    void TakeWorkingValues();
-    // end Gravity and gap fits
-
     // ---- Mirror (definitions in Engine5Mirror.cpp) ----
     // Mirror both sets about the vertical (X) or horizontal (Y) line through the part's
     // centre and toggle its mirrored flag; false (nothing changed) for a part outside the
@@ -213,9 +182,42 @@ public:
     // and the rotation setting allows it; false with both parts as they were.
     bool ImprovePairByRotation(int a, int b);
     bool PairDone(int part) const;
+    // The run's steps before the unit order: sheet values, tables, classes, vertical mirror
+    // marks, first orientation and (full sheet) pair windings. False when the sheet has no
+    // usable room; nothing moves then.
+    bool BeginArrayRun();
     TArrayPartState SavePartState(int part, bool withRotation, bool withFlag) const;
     void RestorePartState(const TArrayPartState& saved);
     // ---- end Pairs ----
+
+    // Gravity and gap fits
+    // A unit slides down (or left) by steps of 20, 2 and 0.2, at most 10000 moves each, as
+    // long as it stays free; a move that is not free is taken back. The pair slides move
+    // both parts of the part's pair frame together and rebuild the frame; they do nothing
+    // (false) without a valid frame. The pair slide left goes at most to the nearest box
+    // beside it in y, in one trial of the whole distance and then 7 halvings.
+    // Every slide and fit checks the stop flag before each trial and ends at once when it is
+    // set: a trial in progress is taken back, so the unit stays at its last free position.
+    void PartGravityDown(int part);
+    void PartGravityLeft(int part);
+    bool PairGravityDown(int part);
+    bool PairGravityLeft(int part);
+    // Puts the part into the lowest free place of an earlier column (never the last, open
+    // one): the leftmost column first, then the lowest, then the leftmost place (0.01
+    // tolerance). True with the chosen column in `column`.
+    bool FitPartIntoColumnGap(int part, int& column);
+    // The same for the pair of the part's pair frame, over the columns below columnLimit
+    // (the array run passes its open column). Both parts stay where they were on failure.
+    bool FitPairIntoColumnGap(int part, int columnLimit, int& column);
+    // With test drawing on: publishes a snapshot for the view and pauses 100 ms, ending the
+    // pause at once when the stop flag is set. Nothing otherwise.
+    void PaintArrayTestView();
+    // The run's stop flag; sets stats.stopped when it is set.
+    bool ArrayStopRequested();
+    // Takes the working sheet size, gap, edge and remnant mode from the run state
+    // (BeginArrayRun does it first).
+    void TakeWorkingValues();
+    // end Gravity and gap fits
 
     const std::vector<TArrayColumnFrame>& Columns() const { return columns_; }
     const TArrayRunStats& Stats() const { return stats_; }
@@ -257,6 +259,11 @@ private:
     void TurnPairPartCcw(int part, double angle, double cx, double cy); // both sets and centres
     TRectPoints UnionKerfRect(int a, int b) const;
     bool PairTurnAllowed(double angle) const;
+    int PairPartnerOf(int part) const;                                // -1 for none or outside
+    void OrientUnitPart(int part);                                    // a mirror part or any other
+    void MirrorPass(int part, int partner, bool partnerPlaced);        // windings against a placed partner
+    void SettleUnit(int part, bool gapFitted);                        // pairs, gravity, columns, cursor
+    int ColumnOfPart(int part) const;                                 // -1 when in no column
     // Pairs: per-part tables of the run.
     std::vector<TArrayPairStrategy> strategies_;
     std::vector<TArrayPairFrame> pairFrames_;

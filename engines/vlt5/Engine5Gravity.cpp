@@ -165,14 +165,6 @@ void TArrayRun::PartGravityLeft(int part)
                         " finalSafe=" + TrueFalse(safe));
 }
 
-void TArrayRun::SettlePartAlone(int part)
-{
-    PartGravityDown(part);
-    PartGravityLeft(part);
-    PartGravityDown(part);
-    PartGravityLeft(part);
-}
-
 bool TArrayRun::PairGravityDown(int part)
 {
     const TArrayPairFrame f = PairFrameOf(part);

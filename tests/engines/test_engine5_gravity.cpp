@@ -104,7 +104,7 @@ struct GravityFixture : ::testing::Test {
         state.gap = kGap;
         state.edge = kEdge;
         run = std::make_unique<TArrayRun>(state, session, std::vector<int32_t>(boxes.size(), -1));
-        run->TakeWorkingValues();
+        ASSERT_TRUE(run->BeginArrayRun());
     }
     // Commits the part into column k (the column table grows as needed).
     void Nest(int part, int column)

@@ -283,6 +283,10 @@ double UsedLengthUtilisation(const TLayout& layout, const TLayoutCheck& check)
 TNestRunResult RunNestWorkers(TNestingSession& s, const TNestOptions& o)
 {
     // The start command, then the start timer: parameters, worker count, the run flags.
+    if (o.mirror) {
+        s.canItemsInverse = true;
+        s.reflectionPatternIndex.fill(true);
+    }
     SetParameters(s, o.engine);
     const int workers = NestWorkerCount(s, o);
     s.kojiNesting = "TN";

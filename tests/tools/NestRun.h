@@ -30,6 +30,7 @@ struct TNestOptions {
     double rotationStep = 90.0;    // NestingProcessRotationAngle: 0, 45, 90 or 180
     int cpuSpeedMHz = 3000;        // processor figures handed to every worker, so that a run
     int turbo = 0;                 // does not depend on the machine
+    bool mirror = false;           // every part may be mirrored (canItemsInverse)
 };
 
 // A session set up for the options' engine and sheet (nesting type, engine flags, gap,
