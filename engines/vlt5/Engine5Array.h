@@ -234,6 +234,8 @@ private:
     bool IsUnitFree(int first, int second);
     // Slides the unit along (ux, uy) by the gravity steps; the distance moved.
     double SlideUnit(int first, int second, double ux, double uy);
+    // A part's slide down or left with its trace line.
+    void SlidePart(int part, bool left);
     // end Gravity and gap fits: helpers
 
     EngineRunState& state_;

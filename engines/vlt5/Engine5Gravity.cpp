@@ -137,32 +137,23 @@ double TArrayRun::SlideUnit(int first, int second, double ux, double uy)
     return moved;
 }
 
-void TArrayRun::PartGravityDown(int part)
-{
-    if (!InSet(part))
-        return;
-    const TRectPoints before = KerfRect(part);
-    const double moved = SlideUnit(part, part, 0.0, -1.0);
-    const TRectPoints after = KerfRect(part);
-    const bool safe = IsArrayPartFree(part);
-    WriteArrayPairTrace("ARRAY PART GRAVITY: part=" + std::to_string(part) + " moved=" + N3(moved) +
-                        " startBottom=" + N3(before.BottomLeft.Y) + " endBottom=" + N3(after.BottomLeft.Y) +
-                        " startLeft=" + N3(before.BottomLeft.X) + " endLeft=" + N3(after.BottomLeft.X) +
-                        " finalSafe=" + TrueFalse(safe));
-}
+void TArrayRun::PartGravityDown(int part) { SlidePart(part, false); }
 
-void TArrayRun::PartGravityLeft(int part)
+void TArrayRun::PartGravityLeft(int part) { SlidePart(part, true); }
+
+void TArrayRun::SlidePart(int part, bool left)
 {
     if (!InSet(part))
         return;
     const TRectPoints before = KerfRect(part);
-    const double moved = SlideUnit(part, part, -1.0, 0.0);
+    const double moved = left ? SlideUnit(part, part, -1.0, 0.0) : SlideUnit(part, part, 0.0, -1.0);
     const TRectPoints after = KerfRect(part);
     const bool safe = IsArrayPartFree(part);
-    WriteArrayPairTrace("ARRAY PART GRAVITY LEFT: part=" + std::to_string(part) + " moved=" + N3(moved) +
-                        " startLeft=" + N3(before.BottomLeft.X) + " endLeft=" + N3(after.BottomLeft.X) +
-                        " startBottom=" + N3(before.BottomLeft.Y) + " endBottom=" + N3(after.BottomLeft.Y) +
-                        " finalSafe=" + TrueFalse(safe));
+    const std::string bottoms = "startBottom=" + N3(before.BottomLeft.Y) + " endBottom=" + N3(after.BottomLeft.Y);
+    const std::string lefts = "startLeft=" + N3(before.BottomLeft.X) + " endLeft=" + N3(after.BottomLeft.X);
+    WriteArrayPairTrace(std::string(left ? "ARRAY PART GRAVITY LEFT: part=" : "ARRAY PART GRAVITY: part=") +
+                        std::to_string(part) + " moved=" + N3(moved) + " " + (left ? lefts : bottoms) + " " +
+                        (left ? bottoms : lefts) + " finalSafe=" + TrueFalse(safe));
 }
 
 bool TArrayRun::PairGravityDown(int part)

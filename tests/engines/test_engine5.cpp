@@ -3,6 +3,7 @@
 // checker (written apart from the engine).
 #include "EngineTestShapes.h"
 #include "LayoutChecker.h"
+#include "PictureSession.h"
 
 #include "engines/core/CooperativeSession.h"
 #include "engines/core/CorePrimitives.h"
@@ -274,25 +275,6 @@ TJob Identical(int count, double w, double h)
         job.Add(10.0 * i, 2000, w, h);   // somewhere off the sheet; the set-up parks them
     return job;
 }
-
-// A session that keeps the last progress picture a worker handed over.
-class PictureSession : public TNestingSession {
-public:
-    void EngineRepaintRequest(std::shared_ptr<const TEngineProgressSnapshot> snapshot) override
-    {
-        std::lock_guard<std::mutex> g(mutex);
-        last = std::move(snapshot);
-        ++pictures;
-    }
-    std::shared_ptr<const TEngineProgressSnapshot> Last()
-    {
-        std::lock_guard<std::mutex> g(mutex);
-        return last;
-    }
-    std::mutex mutex;
-    std::shared_ptr<const TEngineProgressSnapshot> last;
-    std::atomic<int> pictures{0};
-};
 
 struct Engine5Run : ::testing::Test {
     std::unique_ptr<PictureSession> s = std::make_unique<PictureSession>();

@@ -3,6 +3,7 @@
 // every move; layouts of whole runs are judged by the GEOS layout checker.
 #include "EngineTestShapes.h"
 #include "LayoutChecker.h"
+#include "PictureSession.h"
 
 #include "engines/core/ArrayPairTrace.h"
 #include "engines/core/CooperativeSession.h"
@@ -50,25 +51,6 @@ std::string LastTraceLine(const std::string& key)
             last = line;
     return last;
 }
-
-// A session that keeps the last progress picture a worker handed over.
-class PictureSession : public TNestingSession {
-public:
-    void EngineRepaintRequest(std::shared_ptr<const TEngineProgressSnapshot> snapshot) override
-    {
-        std::lock_guard<std::mutex> g(mutex);
-        last = std::move(snapshot);
-        ++pictures;
-    }
-    std::shared_ptr<const TEngineProgressSnapshot> Last()
-    {
-        std::lock_guard<std::mutex> g(mutex);
-        return last;
-    }
-    std::mutex mutex;
-    std::shared_ptr<const TEngineProgressSnapshot> last;
-    std::atomic<int> pictures{0};
-};
 
 // Part boxes by their lower left corner and size; every part's kerf contour is its box
 // grown by kHalfKerf. Parts not placed by a test lie far off the sheet.
@@ -129,6 +111,17 @@ struct GravityFixture : ::testing::Test {
         TRectPoints r{};
         PartBoundingBox(state.layout->kerf, part, r);
         return r;
+    }
+    // Columns 0, 1 and 2 of one part each, the given heights tall from the edge, and
+    // column 3 holding the pair of parts 3 and 4, two 45 x 45 parts side by side (kerf
+    // frame 100 x 50).
+    void LoadColumnsBesidePair(double h0, double h1, double h2)
+    {
+        Load({{12.5, 12.5, 95, h0}, {122.5, 12.5, 95, h1}, {232.5, 12.5, 95, h2}, {342.5, 12.5, 45, 45},
+              {392.5, 12.5, 45, 45}});
+        for (int k = 0; k < 3; ++k)
+            Nest(k, k);
+        NestPair(3, 4, 3);
     }
     // The part lies where the array run's free test accepts it.
     void ExpectFree(int part) { EXPECT_TRUE(run->IsArrayPartFree(part)) << "part " << part; }
@@ -318,17 +311,8 @@ class PairGapFitTest : public GravityFixture, public ::testing::WithParamInterfa
 
 TEST_P(PairGapFitTest, OnlyColumnsBelowTheLimit)
 {
-    // Columns 0 (full), 1 and 2 (room on top), 3 (the pair's own, open); the pair is two
-    // 45 x 45 parts side by side (kerf frame 100 x 50).
-    Load({{12.5, 12.5, 95, 470},
-          {122.5, 12.5, 95, 95},
-          {232.5, 12.5, 95, 95},
-          {342.5, 12.5, 45, 45},
-          {392.5, 12.5, 45, 45}});
-    Nest(0, 0);
-    Nest(1, 1);
-    Nest(2, 2);
-    NestPair(3, 4, 3);
+    // Columns 0 (full), 1 and 2 (room on top), 3 (the pair's own, open).
+    LoadColumnsBesidePair(470, 95, 95);
     const TRectPoints a = Box(3);
     const TRectPoints b = Box(4);
     int column = -1;
@@ -367,15 +351,7 @@ INSTANTIATE_TEST_SUITE_P(Engine5Gravity, PairGapFitTest,
 TEST_F(GravityFixture, PairGapFitNeverTakesTheLimitColumnEvenWithRoom)
 {
     // Room only in column 2 and the limit is 2.
-    Load({{12.5, 12.5, 95, 470},
-          {122.5, 12.5, 95, 470},
-          {232.5, 12.5, 95, 95},
-          {342.5, 12.5, 45, 45},
-          {392.5, 12.5, 45, 45}});
-    Nest(0, 0);
-    Nest(1, 1);
-    Nest(2, 2);
-    NestPair(3, 4, 3);
+    LoadColumnsBesidePair(470, 470, 95);
     int column = -1;
     EXPECT_FALSE(run->FitPairIntoColumnGap(3, 2, column));
     EXPECT_TRUE(run->FitPairIntoColumnGap(3, 3, column));
