@@ -31,6 +31,12 @@ std::string F6(double v) { return FixedText(v, 6); }
 TArrayRun::TArrayRun(EngineRunState& state, TNestingSession& session, std::vector<int32_t> partners)
     : state_(state), session_(session), layout_(*state.layout), partners_(std::move(partners))
 {
+    // The per-part pair tables exist from the start, so that single operations work
+    // before (or without) a whole run; the run resets them.
+    const size_t n = static_cast<size_t>(PartCount(layout_.original));
+    strategies_.assign(n, TArrayPairStrategy::apsNone);
+    pairFrames_.assign(n, TArrayPairFrame{});
+    pairDone_.assign(n, false);
 }
 
 bool TArrayRun::InSet(int part) const { return part >= 0 && part < PartCount(layout_.original) && part < PartCount(layout_.kerf); }
@@ -431,6 +437,10 @@ void TArrayRun::PlacePart(int part)
                 columnLeft_ = savedLeft;
                 columnWidth_ = savedWidth;
                 nextFreeY_ = savedY;
+                // The columns opened for it stay empty: drop them, so that the open column is
+                // the last one again (the gap fits search every column before the last).
+                while (static_cast<int>(columns_.size()) > openColumn_ + 1 && columns_.back().Members.empty())
+                    columns_.pop_back();
                 return;
             }
         }
@@ -443,11 +453,7 @@ void TArrayRun::PlacePart(int part)
 
 bool TArrayRun::BeginArrayRun()
 {
-    sheetWidth_ = state_.workingWidth;
-    sheetHeight_ = state_.workingHeight;
-    gap_ = state_.gap;
-    edge_ = state_.edge;
-    remnant_ = state_.input.nestRemain;
+    TakeWorkingValues();
     WriteArrayPairTrace(std::string("ARRAY MODE: remnant=") + BoolText(remnant_) +
                         " inputParts=" + std::to_string(state_.nestOrder.size()) + " sheet=" + F3(sheetWidth_) + "x" +
                         F3(sheetHeight_) + " drawTest=" + BoolText(state_.input.drawTest));

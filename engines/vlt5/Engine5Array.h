@@ -144,6 +144,37 @@ public:
     // Reports (trace) nested parts whose two centres differ; changes nothing.
     int CheckContourSetsSync();
 
+    // Gravity and gap fits
+    // A unit slides down (or left) by steps of 20, 2 and 0.2, at most 10000 moves each, as
+    // long as it stays free; a move that is not free is taken back. The pair slides move
+    // both parts of the part's pair frame together and rebuild the frame; they do nothing
+    // (false) without a valid frame. The pair slide left goes at most to the nearest box
+    // beside it in y, in one trial of the whole distance and then 7 halvings.
+    // Every slide and fit checks the stop flag before each trial and ends at once when it is
+    // set: a trial in progress is taken back, so the unit stays at its last free position.
+    void PartGravityDown(int part);
+    void PartGravityLeft(int part);
+    bool PairGravityDown(int part);
+    bool PairGravityLeft(int part);
+    // Puts the part into the lowest free place of an earlier column (never the last, open
+    // one): the leftmost column first, then the lowest, then the leftmost place (0.01
+    // tolerance). True with the chosen column in `column`.
+    bool FitPartIntoColumnGap(int part, int& column);
+    // The same for the pair of the part's pair frame, over the columns below columnLimit
+    // (the array run passes its open column). Both parts stay where they were on failure.
+    bool FitPairIntoColumnGap(int part, int columnLimit, int& column);
+    // With test drawing on: publishes a snapshot for the view and pauses 100 ms, ending the
+    // pause at once when the stop flag is set. Nothing otherwise.
+    void PaintArrayTestView();
+    // The run's stop flag; sets stats.stopped when it is set.
+    bool ArrayStopRequested();
+    // A committed part without a pair settles: down, left, down, left.
+    void SettlePartAlone(int part);
+    // Takes the working sheet size, gap, edge and remnant mode from the run state. Run does
+    // it first; single operations outside a whole run need it once.
+    void TakeWorkingValues();
+    // end Gravity and gap fits
+
     // ---- Mirror (definitions in Engine5Mirror.cpp) ----
     // Mirror both sets about the vertical (X) or horizontal (Y) line through the part's
     // centre and toggle its mirrored flag; false (nothing changed) for a part outside the
@@ -191,31 +222,6 @@ public:
     void RestorePartState(const TArrayPartState& saved);
     // ---- end Pairs ----
 
-    // Gravity and gap fits
-    // A unit slides down (or left) by steps of 20, 2 and 0.2, at most 10000 moves each, as
-    // long as it stays free; a move that is not free is taken back. The pair slides move
-    // both parts of the part's pair frame together and rebuild the frame; they do nothing
-    // (false) without a valid frame. The pair slide left goes at most to the nearest box
-    // beside it in y, in one trial of the whole distance and then 7 halvings.
-    // Every slide and fit checks the stop flag before each trial and ends at once when it is
-    // set: a trial in progress is taken back, so the unit stays at its last free position.
-    void PartGravityDown(int part);
-    void PartGravityLeft(int part);
-    bool PairGravityDown(int part);
-    bool PairGravityLeft(int part);
-    // Puts the part into the lowest free place of an earlier column (never the last, open
-    // one): the leftmost column first, then the lowest, then the leftmost place (0.01
-    // tolerance). True with the chosen column in `column`.
-    bool FitPartIntoColumnGap(int part, int& column);
-    // The same for the pair of the part's pair frame, over the columns below columnLimit
-    // (the array run passes its open column). Both parts stay where they were on failure.
-    bool FitPairIntoColumnGap(int part, int columnLimit, int& column);
-    // With test drawing on: publishes a snapshot for the view and pauses 100 ms, ending the
-    // pause at once when the stop flag is set. Nothing otherwise.
-    void PaintArrayTestView();
-    // The run's stop flag; sets stats.stopped when it is set.
-    bool ArrayStopRequested();
-
     const std::vector<TArrayColumnFrame>& Columns() const { return columns_; }
     const TArrayRunStats& Stats() const { return stats_; }
 
@@ -226,6 +232,12 @@ private:
     void PlacePart(int part);
     void OpenNextColumn(int fromIndex, double advance);
     bool TrialShift(const TDynIntArray& members, double d);
+    // Gravity and gap fits: helpers. A unit is one part (first == second) or a pair.
+    void ShiftUnit(int first, int second, double dx, double dy);
+    bool IsUnitFree(int first, int second);
+    // Slides the unit along (ux, uy) by the gravity steps; the distance moved.
+    double SlideUnit(int first, int second, double ux, double uy);
+    // end Gravity and gap fits: helpers
 
     EngineRunState& state_;
     TNestingSession& session_;
@@ -260,3 +272,6 @@ private:
     std::vector<TArrayPairFrame> pairFrames_;
     std::vector<bool> pairDone_;
 };
+
+// The figures of an array run by name, in a fixed order, for tools (TEngineWorker::figures).
+std::vector<std::pair<std::string, double>> ArrayRunFigures(const TArrayRunStats& stats);

@@ -230,6 +230,9 @@ const TEngineCase kFixtureCases[] = {
      "engine 2 nests the first frame only: two 480 mm parts on a 1040 x 520 sheet leave one off"},
     {"Engine2EqualPlatesWithHoles", 2, "equal_plates_with_holes.json", 3000,
      "engine 2 stacks two of the equal plates with holes on one spot"},
+    // Engine 5 nests identical parts in columns.
+    {"Engine5IdenticalBrackets", 5, "identical_brackets_20.json"},
+    {"Engine5IdenticalFlanges", 5, "identical_flanges_20.json"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, EngineInvariants, ::testing::ValuesIn(kFixtureCases), CaseName);

@@ -55,6 +55,13 @@ bool PrepareNestParts(TNestingSession& session, std::string& error);
 // irregular sheet, else options.workers or three.
 int NestWorkerCount(const TNestingSession& session, const TNestOptions& options);
 
+// One call of an engine on a worker (engine 5 is called twice per run).
+struct TEngineCall {
+    double utilisation = 0.0;      // the call's own figure, percent
+    double seconds = 0.0;          // the call's duration
+    std::vector<std::pair<std::string, double>> figures;   // the engine's named counts (engine 5)
+};
+
 struct TWorkerOutcome {
     std::string name;              // "BMDThread1" ...
     double utilisation = 0.0;      // the engine's own figure, percent
@@ -64,6 +71,7 @@ struct TWorkerOutcome {
     TLayoutCheck check;
     int excluded = 0;              // parts not on the sheet: parked, outside, or without outline
     double lengthUse = 0.0;        // percent: see UsedLengthUtilisation
+    std::vector<TEngineCall> calls;   // every engine call of the worker, in order
 };
 
 struct TNestRunResult {

@@ -351,6 +351,16 @@ int main(int argc, char** argv)
                       << " returned=" << Seconds(r.returnedAt)
                       << " adopted=" << (static_cast<int>(w) == sheet.run.best ? 1 : 0) << "\n";
             ReportFaults(r.check, sheet.origin, sheets.size() > 1 ? static_cast<int>(k) + 1 : 0);
+            // Engines that count their work (engine 5) report every call.
+            for (size_t c = 0; c < r.calls.size(); ++c) {
+                if (r.calls[c].figures.empty())
+                    continue;
+                std::cout << "sheet=" << k + 1 << " worker=" << w + 1 << " call=" << c + 1
+                          << " utilisation=" << FormatNumber(std::round(r.calls[c].utilisation * 1000.0) / 1000.0);
+                for (const auto& [name, value] : r.calls[c].figures)
+                    std::cout << " " << name << "=" << FormatNumber(value);
+                std::cout << " time=" << Seconds(r.calls[c].seconds) << "\n";
+            }
         }
     }
     return faults == 0 ? 0 : 1;
