@@ -77,6 +77,9 @@ struct TMainWindowOptions {
     bool measureCpuSpeed = true;
     // The import library's dialogs (not owned); null: the program's Qt forms.
     vltp::TImportDialogs* importDialogs = nullptr;
+    // Off: the show keeps the window's height instead of 51 % of the monitor's work area
+    // (GUI tests lay out a fixed window on a small virtual display).
+    bool fitHeightToWorkArea = true;
 };
 
 // One row of the sheet list's source table.

@@ -230,6 +230,8 @@ void TfrmNestingTable::FormResize()
 
 void TfrmNestingTable::FormShow()
 {
+    if (options_.fitHeightToWorkArea)
+        SetFormHeightFromWorkArea();
     if (!isSetLanguageDone) {
         try {
             SetLanguage();

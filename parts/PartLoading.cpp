@@ -302,7 +302,8 @@ TTocka LoadedPartTarget(double minX, double maxX, double minY, double centreX, d
         return {x - o, l};
     if (maxX < -LoadedPartFarEdge)
         return {x + o, l};
-    // The staging of the preparation orders parked parts by their height; they keep it.
+    // Engine 2's overlap test misses exactly coincident equal parts, which parking them all
+    // at one height hands it; until that is mended they keep the height they came with.
     return {x, centreY};
 }
 

@@ -31,5 +31,5 @@ dri=/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so
 export ASAN_OPTIONS="detect_leaks=1 ${ASAN_OPTIONS:-}"
 export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp ${LSAN_OPTIONS:-}"
 export UBSAN_OPTIONS="print_stacktrace=1 ${UBSAN_OPTIONS:-}"
-xvfb-run -a -s "-screen 0 1600x1000x24" ctest --output-on-failure -j4 -E "$gl_tests"
+xvfb-run -a -s "-screen 0 1600x1000x24" ctest --output-on-failure -j "$jobs" -E "$gl_tests"
 xvfb-run -a -s "-screen 0 1600x1000x24" env ${preload:+LD_PRELOAD="$preload"} ctest --output-on-failure -R "$gl_tests"

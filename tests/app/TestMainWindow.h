@@ -12,6 +12,7 @@ inline TMainWindowOptions TestWindowOptions(TMessageReporter& reporter)
     o.openDatabase = false;
     o.reporter = &reporter;
     o.measureCpuSpeed = false;
+    o.fitHeightToWorkArea = false;
     return o;
 }
 

@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -24,6 +25,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <atomic>
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace {
@@ -110,6 +112,11 @@ TEST_F(MainWindowTest, StartsTranslatesAndClosesWithBackup)
     w->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
     QTRY_VERIFY_WITH_TIMEOUT(w->firstActivationDone, 5000);
+
+    // A normal window takes 51 % of its monitor's work area at the show.
+    if (!(w->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) && w->screen()) {
+        EXPECT_EQ(w->height(), static_cast<int>(std::lround(0.51 * w->screen()->availableGeometry().height())));
+    }
 
     // Caption with its two trailing blanks; the application title follows it.
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Veltrop 3.2.3  "));
