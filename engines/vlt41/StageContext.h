@@ -4,33 +4,7 @@
 // marker table, and, only with the drawing test, the worker's test view. One context per
 // worker run; nothing here is shared between workers except what the test view guards.
 #include "engines/core/EngineTypes.h"
-
-#include <functional>
-#include <mutex>
-#include <vector>
-
-// The test view of one worker: the free regions and the region points the drawing test
-// shows. Written by the worker (Publish…), read by the painting side (copies) under the
-// view's own lock. A run has one only when the drawing-test switch was on at its start.
-class TStageTestView {
-public:
-    void PublishFreeRegions(const std::vector<TockePatternsLayouts>& regions);
-    void PublishCandidates(const TockePatternsLayouts& points);
-    std::vector<TockePatternsLayouts> FreeRegions() const;
-    TockePatternsLayouts Candidates() const;
-    // The test points of the latest step that has some (the fill pass's envelope polygon).
-    void PublishConfigPoints(const TockePatternsLayouts& points);
-    TockePatternsLayouts ConfigPoints() const;
-    // Called on the worker after each publication (may be empty); it must hand the repaint
-    // to the GUI thread itself.
-    std::function<void()> repaint;
-
-private:
-    mutable std::mutex lock_;
-    std::vector<TockePatternsLayouts> freeRegions_;
-    TockePatternsLayouts candidates_;
-    TockePatternsLayouts configPoints_;
-};
+#include "engines/core/StageTestView.h"
 
 struct TStageContext {
     const TEngineInput& input;                  // sheet, gaps, irregular sheet, centre points, switches

@@ -31,6 +31,12 @@ std::string F6(double v) { return FixedText(v, 6); }
 TArrayRun::TArrayRun(EngineRunState& state, TNestingSession& session, std::vector<int32_t> partners)
     : state_(state), session_(session), layout_(*state.layout), partners_(std::move(partners))
 {
+    // The per-part pair tables exist from the start, so that single operations work
+    // before (or without) a whole run; the run resets them.
+    const size_t n = static_cast<size_t>(PartCount(layout_.original));
+    strategies_.assign(n, TArrayPairStrategy::apsNone);
+    pairFrames_.assign(n, TArrayPairFrame{});
+    pairDone_.assign(n, false);
 }
 
 bool TArrayRun::InSet(int part) const { return part >= 0 && part < PartCount(layout_.original) && part < PartCount(layout_.kerf); }

@@ -214,6 +214,8 @@ public:
     void PaintArrayTestView();
     // The run's stop flag; sets stats.stopped when it is set.
     bool ArrayStopRequested();
+    // A part settles alone: down, left, down, left.
+    void SettlePartAlone(int part);
     // Takes the working sheet size, gap, edge and remnant mode from the run state
     // (BeginArrayRun does it first).
     void TakeWorkingValues();

@@ -141,6 +141,14 @@ void TArrayRun::PartGravityDown(int part) { SlidePart(part, false); }
 
 void TArrayRun::PartGravityLeft(int part) { SlidePart(part, true); }
 
+void TArrayRun::SettlePartAlone(int part)
+{
+    PartGravityDown(part);
+    PartGravityLeft(part);
+    PartGravityDown(part);
+    PartGravityLeft(part);
+}
+
 void TArrayRun::SlidePart(int part, bool left)
 {
     if (!InSet(part))

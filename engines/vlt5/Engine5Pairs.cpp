@@ -435,10 +435,7 @@ void TArrayRun::SettleUnit(int part, bool gapFitted)
             PairGravityLeft(j);
         }
     } else {
-        PartGravityDown(j);
-        PartGravityLeft(j);
-        PartGravityDown(j);
-        PartGravityLeft(j);
+        SettlePartAlone(j);
         if (PairFrameOf(j).Valid)
             RefreshPairFrame(j);
     }
@@ -454,12 +451,8 @@ void TArrayRun::SettleUnit(int part, bool gapFitted)
                 PairGravityDown(j);
                 PairGravityLeft(j);
             } else {
-                for (int k : {f.First, f.Second}) {
-                    PartGravityDown(k);
-                    PartGravityLeft(k);
-                    PartGravityDown(k);
-                    PartGravityLeft(k);
-                }
+                for (int k : {f.First, f.Second})
+                    SettlePartAlone(k);
             }
             RefreshPairFrame(j);
         }

@@ -114,8 +114,9 @@ TEST_F(MainWindowTest, StartsTranslatesAndClosesWithBackup)
     QTRY_VERIFY_WITH_TIMEOUT(w->firstActivationDone, 5000);
 
     // A normal window takes 51 % of its monitor's work area at the show.
-    if (!(w->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) && w->screen())
+    if (!(w->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) && w->screen()) {
         EXPECT_EQ(w->height(), static_cast<int>(std::lround(0.51 * w->screen()->availableGeometry().height())));
+    }
 
     // Caption with its two trailing blanks; the application title follows it.
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Veltrop 3.2.3  "));

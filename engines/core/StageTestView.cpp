@@ -1,4 +1,4 @@
-#include "engines/vlt41/StageContext.h"
+#include "engines/core/StageTestView.h"
 
 void TStageTestView::PublishFreeRegions(const std::vector<TockePatternsLayouts>& regions)
 {
