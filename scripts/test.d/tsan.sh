@@ -13,6 +13,8 @@ tests=(test_engine_coop test_engine_libraries test_vlt_thread "test_canvas:Sheet
   "test_progress_painting:ProgressPainting.AWorkerAskingForRepaints*" "test_engine2:Engine2Runs.AStopFromAnotherThread*"
   "test_engine1:Engine1/Engine1Jobs.ThreeWorkersNestSoundLayoutsAboveTheFloor/NotchedSheet"
   "test_engine5:Engine5Run.AStopFromAnotherThread*")
+# The cooperative barrier: three workers adopting, cancel, stop and a leaver while others wait.
+tests+=(test_coop_barrier)
 # The Matrix candidate points of three workers at once, each with its own generator.
 tests+=("test_engine41_passes:Matrix.WorkersBuildAtOnce*")
 # Engine 5's gravity slides stopped while test drawing pauses, a thread reading the pictures.
