@@ -1,6 +1,8 @@
 // Engine 5's array run on identical parts: the whole run (set-up, order, columns, column
-// gap) through the tested run function, on a fresh copy of the job each iteration.
+// gap) through the tested run function, on a fresh copy of the job each iteration; and its
+// gravity slides beside a column of 50 nested parts.
 #include "engines/core/CooperativeSession.h"
+#include "engines/core/CorePrimitives.h"
 #include "engines/core/PartContourCopies.h"
 #include "engines/vlt5/Engine5Run.h"
 #include "model/NestingSession.h"
@@ -55,5 +57,77 @@ void BM_Engine5ArrayRun(benchmark::State& st)
     st.counters["freeTests"] = static_cast<double>(figures.freeTests);
 }
 BENCHMARK(BM_Engine5ArrayRun)->Arg(200)->Unit(benchmark::kMillisecond);
+
+// One array run context over a hand-made run state: a column of 50 nested 20 x 20 parts
+// (kerf 25 x 25, one above the other from the edge) at the left of a 3000 x 1500 sheet,
+// and parts 50 and 51 free to move beside it.
+struct TColumnBeside {
+    TNestingSession session;
+    EngineRunState state{nullptr};
+    std::unique_ptr<TArrayRun> run;
+
+    TColumnBeside()
+    {
+        ::setenv("XDG_STATE_HOME", "/tmp/vlt5_bench_state", 1);
+        std::vector<TTocka> none;
+        PartsContoursList parts, kerf;
+        const auto add = [&](double x, double y, double w, double h) {
+            parts.push_back(TPartContours{std::make_shared<TContour>(
+                std::vector<TTocka>{{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}})});
+            kerf.push_back(TPartContours{std::make_shared<TContour>(std::vector<TTocka>{
+                {x - 2.5, y - 2.5}, {x + w + 2.5, y - 2.5}, {x + w + 2.5, y + h + 2.5}, {x - 2.5, y + h + 2.5}})});
+        };
+        for (int i = 0; i < 50; ++i)
+            add(12.5, 12.5 + 26.0 * i, 20, 20);
+        add(-500, -500, 20, 20);
+        add(-500, -500, 20, 20);
+        state.input.sheetWidth = state.workingWidth = 3000;
+        state.input.sheetHeight = state.workingHeight = 1500;
+        state.input.edgeDistance = state.edge = 10;
+        state.input.itemsDistance = state.gap = 5;
+        state.input.deletedPatternIndex.assign(52, -1);
+        state.layout = NewEngineLayout(std::move(parts), std::move(kerf));
+        PrepareEngineLayout(*state.layout, state.input);
+        run = std::make_unique<TArrayRun>(state, session, std::vector<int32_t>(52, -1));
+        run->BeginArrayRun();
+        for (int i = 0; i < 50; ++i) {
+            run->MarkArrayPartNested(i);
+            run->AddToColumn(0, i);
+        }
+    }
+};
+
+// A part dropped from near the top of the sheet beside the column down to the edge: about
+// 70 moves of 20, then the fine steps, each with its free test against the column.
+void BM_Engine5PartGravityDown(benchmark::State& st)
+{
+    TColumnBeside b;
+    b.run->MarkArrayPartNested(50);
+    for (auto _ : st) {
+        b.run->MoveArrayPartCentreTo(50, 52.5, 1400.0);
+        b.run->PartGravityDown(50);
+    }
+    st.counters["freeTests/iter"] = benchmark::Counter(static_cast<double>(b.run->Stats().freeTests),
+                                                       benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_Engine5PartGravityDown)->Unit(benchmark::kMicrosecond);
+
+// A pair of two parts, 2000 mm right of the column and level with its middle, slid left
+// to it: one trial of the whole distance (the kerf boxes touch: free), no halvings.
+void BM_Engine5PairGravityLeft(benchmark::State& st)
+{
+    TColumnBeside b;
+    b.run->MarkArrayPartNested(50);
+    b.run->MarkArrayPartNested(51);
+    for (auto _ : st) {
+        b.run->MoveArrayPartCentreTo(50, 2000.0, 650.0);
+        b.run->MoveArrayPartCentreTo(51, 2025.0, 650.0);
+        b.run->StorePairFrame(b.run->BuildPairFrame(50, 51, false, 0.0, false));
+        benchmark::DoNotOptimize(b.run->PairGravityLeft(50));
+    }
+    st.counters["freeTests/iter"] = benchmark::Counter(static_cast<double>(b.run->Stats().freeTests),
+                                                       benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_Engine5PairGravityLeft)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -16,6 +16,8 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 class TNestingSession;
 
@@ -34,6 +36,9 @@ struct TEngineWorker {
     int cpuSpeedMHz = -1;              // -1: the session's CPUSpeed
     int turbo = -1;                    // -1: the session's TURBO_Boosted_CPU; 0 or 1 override it
     double keepExistingMatrixPointsAfterSeconds = 300.0;   // when the candidate field is kept
+    // When given, an engine that counts its work replaces it by its named figures at the end
+    // of the call (engine 5: its array run's counts); others leave it as it is.
+    std::vector<std::pair<std::string, double>>* figures = nullptr;
 };
 
 // Worker 1 … 3 by name ("BMDThread1" …); an unknown name is worker 1.

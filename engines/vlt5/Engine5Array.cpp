@@ -31,6 +31,12 @@ std::string F6(double v) { return FixedText(v, 6); }
 TArrayRun::TArrayRun(EngineRunState& state, TNestingSession& session, std::vector<int32_t> partners)
     : state_(state), session_(session), layout_(*state.layout), partners_(std::move(partners))
 {
+    // The per-part pair tables exist from the start, so that single operations work
+    // before (or without) a whole run; the run resets them.
+    const size_t n = static_cast<size_t>(PartCount(layout_.original));
+    strategies_.assign(n, TArrayPairStrategy::apsNone);
+    pairFrames_.assign(n, TArrayPairFrame{});
+    pairDone_.assign(n, false);
 }
 
 bool TArrayRun::InSet(int part) const { return part >= 0 && part < PartCount(layout_.original) && part < PartCount(layout_.kerf); }
@@ -332,7 +338,11 @@ void TArrayRun::CloseColumnGap()
                 ShiftPart(layout_.original, layout_.originalCentres, m, -moved, 0.0);
             }
             RecomputeColumnFrame(i);
-            // Pair frames are rebuilt here once pairs are placed.
+            for (int m : members) {
+                const TArrayPairFrame& f = PairFrameOf(m);
+                if (f.Valid && f.First == m)
+                    StorePairFrame(BuildPairFrame(f.First, f.Second, f.Concave, f.Angle, f.Turned));
+            }
         }
         WriteArrayPairTrace("COLUMN GAP RESULT: " + head + " moved=" + F3(moved) + " finalLeft=" +
                             F3(ci.Rect.BottomLeft.X) + " finalGap=" + F3(ci.Rect.BottomLeft.X - left));
@@ -369,8 +379,19 @@ void TArrayRun::PlacePart(int part)
 {
     if (!InSet(part) || !state_.input.TakesPart(part) || Nested(part))
         return;
-    OrientArrayPart(part);
-    const TRectPoints box = KerfRect(part);
+    const int j = part;
+    OrientUnitPart(j);
+    const TArrayConcavityClass cls = ClassOf(j);
+    const bool pocket = cls == TArrayConcavityClass::accConcavePocket;
+    const bool verticalMirror = StrategyOf(j) == TArrayPairStrategy::apsVerticalMirrorPair;
+    const int m = PairPartnerOf(j);
+    const bool partnerPlaced = m >= 0 && Nested(m);
+    const bool followsMirrorPartner = verticalMirror && partnerPlaced;
+    const bool mirrorPass = !pocket && m >= 0 && partnerPlaced;
+    if (!pocket && m >= 0)
+        MirrorPass(j, m, partnerPlaced);
+
+    const TRectPoints box = KerfRect(j);
     const double w = RectWidth(box);
     const double h = RectHeight(box);
 
@@ -382,82 +403,126 @@ void TArrayRun::PlacePart(int part)
     const double savedWidth = columnWidth_;
     const double savedY = nextFreeY_;
 
-    currentColumn_ = openColumn_;
-    if (sheetHeight_ - edge_ < nextFreeY_ + h)
-        OpenNextColumn(openColumn_, columnWidth_);
-    MoveArrayPartCentreTo(part, columnLeft_ + w / 2.0, nextFreeY_ + h / 2.0);
-    if (!IsArrayPartFree(part)) {
-        OpenNextColumn(currentColumn_, std::max(w, columnWidth_));
-        MoveArrayPartCentreTo(part, columnLeft_ + w / 2.0, nextFreeY_ + h / 2.0);
-        if (!IsArrayPartFree(part)) {
-            MarkArrayPartRejected(part);
-            openColumn_ = savedOpen;
-            currentColumn_ = savedCurrent;
-            columnLeft_ = savedLeft;
-            columnWidth_ = savedWidth;
-            nextFreeY_ = savedY;
-            return;
+    bool gapFitted = false;
+    if (remnant_ || (m < 0 && columns_.size() > 1)) {
+        int column = -1;
+        if (FitPartIntoColumnGap(j, column)) {
+            currentColumn_ = column;
+            PartGravityDown(j);
+            gapFitted = true;
         }
     }
-    MarkArrayPartNested(part);
-    AddToColumn(currentColumn_, part);
-    const TRectPoints unit = KerfRect(part);
-    columnWidth_ = std::max(columnWidth_, unit.TopRight.X - columnLeft_);
-    nextFreeY_ = unit.TopRight.Y + gap_;
+    if (!gapFitted) {
+        currentColumn_ = openColumn_;
+        if (followsMirrorPartner || sheetHeight_ - edge_ < nextFreeY_ + h) {
+            OpenNextColumn(openColumn_, columnWidth_);
+            if (followsMirrorPartner)
+                WriteArrayPairTrace("VERTICAL MIRROR FALLBACK COLUMN: part=" + std::to_string(j) +
+                                    " partner=" + std::to_string(m) + " column=" + std::to_string(openColumn_));
+        }
+        MoveArrayPartCentreTo(j, columnLeft_ + w / 2.0, nextFreeY_ + h / 2.0);
+        if (mirrorPass && !IsArrayPartFree(j)) {
+            const double right = gap_ > 1.0 ? gap_ : 1.0;
+            MovePairPartBy(j, right, 0.0);
+            WriteArrayPairTrace("OPPOSED CLEARANCE: part=" + std::to_string(j) + " movedRight=" + F3(right) +
+                                " accepted=" + BoolText(IsArrayPartFree(j)));
+        }
+        if (!IsArrayPartFree(j)) {
+            OpenNextColumn(currentColumn_, std::max(w, columnWidth_));
+            MoveArrayPartCentreTo(j, columnLeft_ + w / 2.0, nextFreeY_ + h / 2.0);
+            if (!IsArrayPartFree(j)) {
+                MarkArrayPartRejected(j);
+                openColumn_ = savedOpen;
+                currentColumn_ = savedCurrent;
+                columnLeft_ = savedLeft;
+                columnWidth_ = savedWidth;
+                nextFreeY_ = savedY;
+                // The columns opened for it stay empty: drop them, so that the open column
+                // is the last one again (the gap fits search every column before the last).
+                while (static_cast<int>(columns_.size()) > openColumn_ + 1 && columns_.back().Members.empty())
+                    columns_.pop_back();
+                return;
+            }
+        }
+    }
+    MarkArrayPartNested(j);
+    SettleUnit(j, gapFitted);
     if (state_.drawProgress)
         EngineRepaint(state_, session_);
 }
 
-long double TArrayRun::Run()
+bool TArrayRun::BeginArrayRun()
 {
-    sheetWidth_ = state_.workingWidth;
-    sheetHeight_ = state_.workingHeight;
-    gap_ = state_.gap;
-    edge_ = state_.edge;
-    remnant_ = state_.input.nestRemain;
+    TakeWorkingValues();
     WriteArrayPairTrace(std::string("ARRAY MODE: remnant=") + BoolText(remnant_) +
                         " inputParts=" + std::to_string(state_.nestOrder.size()) + " sheet=" + F3(sheetWidth_) + "x" +
                         F3(sheetHeight_) + " drawTest=" + BoolText(state_.input.drawTest));
     const double usableHeight = sheetHeight_ - 2.0 * edge_;
-    const double usableWidth = sheetWidth_ - 2.0 * edge_;
     if (!(sheetWidth_ > 0.0) || !(usableHeight > 0.0))
-        return 0.0L;
+        return false;
 
+    const size_t n = static_cast<size_t>(PartCount(layout_.original));
+    classes_.assign(n, TArrayConcavityClass::accConvex);
+    strategies_.assign(n, TArrayPairStrategy::apsNone);
+    pairFrames_.assign(n, TArrayPairFrame{});
+    pairDone_.assign(n, false);
     layout_.nestedList.clear();
     columns_.clear();
     if (!remnant_) {
         openColumn_ = currentColumn_ = 0;
         EnsureColumn(0);
     }
-
-    classes_.assign(static_cast<size_t>(PartCount(layout_.original)), TArrayConcavityClass::accConvex);
-    for (int i = 0; i < static_cast<int>(classes_.size()); ++i)
+    for (int i = 0; i < static_cast<int>(n); ++i)
         if (InSet(i) && state_.input.TakesPart(i))
             classes_[static_cast<size_t>(i)] = ClassifyPartConcavity(layout_.original, layout_.kerf, i);
-    // Vertical mirror pairs and pair normalising come with the pair placement.
+    for (int j = 0; j < static_cast<int>(n); ++j) {
+        const int m = PairPartnerOf(j);
+        if (m <= j || !IsVerticalMirrorCandidate(layout_.original, j, m, ClassOf(j), ClassOf(m), layout_.mirrorFlags))
+            continue;
+        strategies_[static_cast<size_t>(j)] = strategies_[static_cast<size_t>(m)] =
+            TArrayPairStrategy::apsVerticalMirrorPair;
+        TRectPoints box{};
+        PartBoundingBox(layout_.original, j, box);
+        WriteArrayPairTrace("VERTICAL MIRROR CLASS: pair=(" + std::to_string(j) + "," + std::to_string(m) +
+                            ") frame=" + F3(RectWidth(box)) + "x" + F3(RectHeight(box)));
+    }
     for (int p : state_.nestOrder) {
         if (!InSet(p) || !state_.input.TakesPart(p))
             continue;
         if (remnant_ && IsPartInsideSheet(state_.input, layout_.original, layout_.originalCentres, sheetWidth_,
                                           sheetHeight_, p))
             continue;   // a fixed part of the remnant
-        OrientArrayPart(p);
+        OrientUnitPart(p);
     }
+    if (!remnant_)
+        NormalizePair();
+    return true;
+}
 
-    // The unit order; pairs are predicted as stacked until pair classes are assigned.
+long double TArrayRun::Run()
+{
+    if (!BeginArrayRun())
+        return 0.0L;
+
+    // The unit order, with each pair's frame predicted by its kind.
     TUnitOrderInput units;
     units.partners = partners_;
     const int n = PartCount(layout_.kerf);
     units.kerfWidth.resize(static_cast<size_t>(n), 0.0);
     units.kerfHeight.resize(static_cast<size_t>(n), 0.0);
+    units.pairKind.resize(static_cast<size_t>(n), TUnitPairKind::Stacked);
     for (int i = 0; i < n; ++i) {
         const TRectPoints r = KerfRect(i);
         units.kerfWidth[static_cast<size_t>(i)] = RectWidth(r);
         units.kerfHeight[static_cast<size_t>(i)] = RectHeight(r);
+        if (StrategyOf(i) == TArrayPairStrategy::apsVerticalMirrorPair)
+            units.pairKind[static_cast<size_t>(i)] = TUnitPairKind::VerticalMirror;
+        else if (ClassOf(i) == TArrayConcavityClass::accConcavePocket)
+            units.pairKind[static_cast<size_t>(i)] = TUnitPairKind::ConcavePocket;
     }
     units.gap = gap_;
-    units.usableWidth = usableWidth;
-    units.usableHeight = usableHeight;
+    units.usableWidth = sheetWidth_ - 2.0 * edge_;
+    units.usableHeight = sheetHeight_ - 2.0 * edge_;
     units.remnantMode = remnant_;
     OrderArrayUnits(units, state_.nestOrder, [](std::string_view line) { WriteArrayPairTrace(line); });
 

@@ -124,6 +124,8 @@ long double RunEngine5(TEngineLibraryGlobals& globals, TCooperativeSession& coop
         result = run.Run();
         if (figures)
             *figures = run.Stats();
+        if (worker.figures)
+            *worker.figures = ArrayRunFigures(run.Stats());
     }
     return result;
 }

@@ -23,6 +23,8 @@ tests+=("test_engine4:Engine4Barrier.*:Engine4/Engine4Throwing.*")
 tests+=(test_nesting_run)
 # The Matrix candidate points of three workers at once, each with its own generator.
 tests+=("test_engine41_passes:Matrix.WorkersBuildAtOnce*")
+# Engine 5's gravity slides stopped while test drawing pauses, a thread reading the pictures.
+tests+=("test_engine5_gravity:GravityRun.AStopWithTestDrawing*:GravityFixture.AStopEnds*")
 mkdir -p "$build"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DVELTROP_TSAN=ON -DVELTROP_BUILD_TESTS=ON -DVELTROP_BUILD_BENCH=OFF > "$build/configure.log" 2>&1 ||

@@ -3,6 +3,7 @@
 // checker (written apart from the engine).
 #include "EngineTestShapes.h"
 #include "LayoutChecker.h"
+#include "PictureSession.h"
 
 #include "engines/core/CooperativeSession.h"
 #include "engines/core/CorePrimitives.h"
@@ -275,25 +276,6 @@ TJob Identical(int count, double w, double h)
     return job;
 }
 
-// A session that keeps the last progress picture a worker handed over.
-class PictureSession : public TNestingSession {
-public:
-    void EngineRepaintRequest(std::shared_ptr<const TEngineProgressSnapshot> snapshot) override
-    {
-        std::lock_guard<std::mutex> g(mutex);
-        last = std::move(snapshot);
-        ++pictures;
-    }
-    std::shared_ptr<const TEngineProgressSnapshot> Last()
-    {
-        std::lock_guard<std::mutex> g(mutex);
-        return last;
-    }
-    std::mutex mutex;
-    std::shared_ptr<const TEngineProgressSnapshot> last;
-    std::atomic<int> pictures{0};
-};
-
 struct Engine5Run : ::testing::Test {
     std::unique_ptr<PictureSession> s = std::make_unique<PictureSession>();
     TEngineLibraryGlobals globals;
@@ -370,12 +352,13 @@ INSTANTIATE_TEST_SUITE_P(Engine5, Engine5IdenticalTest,
                              // 480 usable: 4 rows of 100 + 5 gaps; 980 usable width: 9 columns of 100.
                              IdenticalCase{"SmallSquaresAllFit", 20, 95, 95, 20},
                              IdenticalCase{"MoreThanTheSheetHolds", 60, 95, 95, 36},
-                             // 45 x 305 kerf boxes upright: one per column, 19 columns of 45 + 5 in 980.
-                             IdenticalCase{"TallStripsStayUprightWithoutTurns", 30, 40, 300, 19, 0},
-                             IdenticalCase{"TallStripsStayUprightWith180Only", 30, 40, 300, 19, 180},
-                             // Turned: 9 lying in a column, 3 columns of 305 + 5.
-                             IdenticalCase{"TallStripsTurnedLieDown", 30, 40, 300, 27, 90},
-                             IdenticalCase{"TallStripsTurnedBy45Steps", 30, 40, 300, 27, 45}),
+                             // 45 x 305 kerf boxes upright, one per column; gravity slides each
+                             // column left until the kerf boxes meet: 21 of 45 in 980.
+                             IdenticalCase{"TallStripsStayUprightWithoutTurns", 30, 40, 300, 21, 0},
+                             IdenticalCase{"TallStripsStayUprightWith180Only", 30, 40, 300, 21, 180},
+                             // Turned: lying in columns of 305, settled down and left, all 30 fit.
+                             IdenticalCase{"TallStripsTurnedLieDown", 30, 40, 300, 30, 90},
+                             IdenticalCase{"TallStripsTurnedBy45Steps", 30, 40, 300, 30, 45}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Engine5Run, OversizeFirstPartLeavesTheRestNested)
@@ -393,9 +376,11 @@ TEST_F(Engine5Run, OversizeFirstPartLeavesTheRestNested)
     TRectPoints r{};
     PartBoundingBox(parts, 0, r);
     EXPECT_TRUE(r.TopRight.X <= 0 || r.TopRight.Y <= 0) << "the rejected part is parked again";
-    // The rest starts in the first column: the rejection did not move the cursor.
-    PartBoundingBox(kerf, 1, r);
-    EXPECT_NEAR(r.BottomLeft.X, 10.0, 1e-6);
+    // The rest starts in the first column: the rejection did not move the cursor (gravity
+    // then brings the part up to the edge margin).
+    PartBoundingBox(parts, 1, r);
+    EXPECT_GE(r.BottomLeft.X, 10.0 - 1e-9);
+    EXPECT_LT(r.BottomLeft.X, 10.2);
 }
 
 TEST_F(Engine5Run, SheetWithoutUsableHeightGivesZeroAndMovesNothing)

@@ -250,6 +250,9 @@ const TEngineCase kFixtureCases[] = {
     {"Engine3Shallow", 3, "triangles_shallow.json"},
     {"Engine3Mix", 3, "triangles_mix.json"},
     {"Engine3NotchedSheet", 3, "triangles_notched_sheet.json"},
+    // Engine 5 nests identical parts in columns.
+    {"Engine5IdenticalBrackets", 5, "identical_brackets_20.json"},
+    {"Engine5IdenticalFlanges", 5, "identical_flanges_20.json"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, EngineInvariants, ::testing::ValuesIn(kFixtureCases), CaseName);

@@ -290,6 +290,10 @@ double UsedLengthUtilisation(const TLayout& layout, const TLayoutCheck& check)
 TNestRunResult RunNestWorkers(TNestingSession& s, const TNestOptions& o)
 {
     // The start command, then the start timer: parameters, worker count, the run flags.
+    if (o.mirror) {
+        s.canItemsInverse = true;
+        s.reflectionPatternIndex.fill(true);
+    }
     SetParameters(s, o.engine);
     const int workers = NestWorkerCount(s, o);
     s.kojiNesting = "TN";
@@ -320,14 +324,24 @@ TNestRunResult RunNestWorkers(TNestingSession& s, const TNestOptions& o)
                 worker.seed = o.seed + static_cast<uint64_t>(w);
                 worker.cpuSpeedMHz = o.cpuSpeedMHz;
                 worker.turbo = o.turbo;
-                r.utilisation = RunEngine(o.engine, r.parts, r.kerf, worker);
+                const auto call = [&](int engine) {
+                    TEngineCall c;
+                    TEngineWorker w = worker;
+                    w.figures = &c.figures;
+                    const TClock::time_point callStart = TClock::now();
+                    c.utilisation = RunEngine(engine, r.parts, r.kerf, w);
+                    c.seconds = SecondsSince(callStart);
+                    r.calls.push_back(std::move(c));
+                    return r.calls.back().utilisation;
+                };
+                r.utilisation = call(o.engine);
                 if (o.engine == 5) {
                     // Engine 5 runs twice on worker 1; the second run starts from the first's layout.
                     if (s.AllThreadsClosed.load()) {
                         r.utilisation = 0.0;
                     } else {
                         VLTDLL_PrepareCooperativeSession_5(1);
-                        r.utilisation = RunEngine(5, r.parts, r.kerf, worker);
+                        r.utilisation = call(5);
                     }
                 }
                 r.returnedAt = SecondsSince(start);

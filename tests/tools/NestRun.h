@@ -31,6 +31,7 @@ struct TNestOptions {
     int cpuSpeedMHz = 3000;        // processor figures handed to every worker, so that a run
     int turbo = 0;                 // does not depend on the machine
     int excludeSubitems = 0;       // EXCLUDE_SUBITEMS: 1 lets the holes of nested parts take parts
+    bool mirror = false;           // every part may be mirrored (canItemsInverse)
 };
 
 // A session set up for the options' engine and sheet (nesting type, engine flags, gap,
@@ -55,6 +56,13 @@ bool PrepareNestParts(TNestingSession& session, std::string& error);
 // irregular sheet, else options.workers or three.
 int NestWorkerCount(const TNestingSession& session, const TNestOptions& options);
 
+// One call of an engine on a worker (engine 5 is called twice per run).
+struct TEngineCall {
+    double utilisation = 0.0;      // the call's own figure, percent
+    double seconds = 0.0;          // the call's duration
+    std::vector<std::pair<std::string, double>> figures;   // the engine's named counts (engine 5)
+};
+
 struct TWorkerOutcome {
     std::string name;              // "BMDThread1" ...
     double utilisation = 0.0;      // the engine's own figure, percent
@@ -64,6 +72,7 @@ struct TWorkerOutcome {
     TLayoutCheck check;
     int excluded = 0;              // parts not on the sheet: parked, outside, or without outline
     double lengthUse = 0.0;        // percent: see UsedLengthUtilisation
+    std::vector<TEngineCall> calls;   // every engine call of the worker, in order
 };
 
 struct TNestRunResult {

@@ -1,10 +1,12 @@
 #!/usr/bin/python3
 """Writes a generated sheet-metal shop job as a vltnest JSON part set (millimetres).
 
-    make_shop_job.py --parts 50 --seed 1 [--sheet 3000 1500] --out FILE
+    make_shop_job.py --parts 50 --seed 1 [--sheet 3000 1500] [--identical KIND] --out FILE
 
 The job mixes, in turn, rectangles with holes (round holes or a rectangular cut-out),
-flanges (rings with bolt holes), L shapes and discs, 50 to 800 mm in size. The same
+flanges (rings with bolt holes), L shapes and discs, 50 to 800 mm in size. With
+--identical (plate, flange, bracket or disc) it is one part of that kind drawn once and
+repeated: a job of identical parts as engine 5 nests them. The same
 seed and part count give the same file on every machine: only random() of Python's
 seeded Mersenne Twister is drawn, never a routine whose draws differ between versions.
 """
@@ -74,17 +76,29 @@ def make(count, seed):
     return [kinds[i % len(kinds)]() for i in range(count)]
 
 
+IDENTICAL_KINDS = {"plate": Job.plate_with_holes, "flange": Job.flange, "bracket": Job.l_shape, "disc": Job.disc}
+
+
+def make_identical(count, seed, kind):
+    part = IDENTICAL_KINDS[kind](Job(seed))
+    return [part for _ in range(count)]
+
+
 def main(argv):
     ap = argparse.ArgumentParser(description=__doc__.split('\n')[0])
     ap.add_argument('--parts', type=int, required=True)
     ap.add_argument('--seed', type=int, default=1)
     ap.add_argument('--sheet', type=float, nargs=2, default=[3000.0, 1500.0], metavar=('W', 'H'))
+    ap.add_argument('--identical', choices=sorted(IDENTICAL_KINDS))
     ap.add_argument('--out', required=True)
     args = ap.parse_args(argv)
     if not 1 <= args.parts <= 2000:
         ap.error('--parts takes 1 .. 2000')
-    data = {"sheet": args.sheet, "parts": make(args.parts, args.seed),
-            "source": {"generator": "make_shop_job.py", "seed": args.seed}}
+    parts = make_identical(args.parts, args.seed, args.identical) if args.identical else make(args.parts, args.seed)
+    source = {"generator": "make_shop_job.py", "seed": args.seed}
+    if args.identical:
+        source["identical"] = args.identical
+    data = {"sheet": args.sheet, "parts": parts, "source": source}
     with open(args.out, 'w', encoding='ascii', newline='\n') as f:
         f.write(json.dumps(data, separators=(', ', ': ')) + '\n')
     return 0

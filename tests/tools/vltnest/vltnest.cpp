@@ -56,8 +56,9 @@ constexpr double kMaxTimeLimit = 86400.0;
 
 const char* kUsage =
     "usage: vltnest [--sheet W H] [--sheets N] [--engine 1..5] [--workers 1..3] [--seed S]\n"
-    "               [--time-limit SEC] [--gap MM] [--rotation 0|45|90|180] [--cpu MHZ] [--turbo 0|1]\n"
-    "               [--holes 0|1] [--layout-out FILE] PART_FILE...\n"
+    "               [--time-limit SEC] [--gap MM] [--rotation 0|45|90|180] [--mirror 0|1]\n"
+    "               [--cpu MHZ] [--turbo 0|1] [--holes 0|1]\n"
+    "               [--layout-out FILE] PART_FILE...\n"
     "       vltnest --check LAYOUT.json\n"
     "PART_FILE: a .dxf drawing or a .json part set ({\"sheet\": [W, H], \"parts\": [{\"outer\": ...}]})\n";
 
@@ -121,6 +122,10 @@ bool ParseArgs(int argc, char** argv, TOptions& o, std::string& error)
                 !(r.rotationStep == 0 || r.rotationStep == 45 || r.rotationStep == 90 || r.rotationStep == 180))
                 return error.empty() ? (error = "--rotation takes 0, 45, 90 or 180", false) : false;
             ++i;
+        } else if (a[i] == "--mirror") {
+            if (!need(1) || (a[i + 1] != "0" && a[i + 1] != "1"))
+                return error.empty() ? (error = "--mirror takes 0 or 1", false) : false;
+            r.mirror = a[++i] == "1";
         } else if (a[i] == "--cpu") {
             if (!need(1) || !ParseInt(a[i + 1], r.cpuSpeedMHz) || r.cpuSpeedMHz < 1 || r.cpuSpeedMHz > 100000)
                 return error.empty() ? (error = "--cpu takes MHz from 1 to 100000", false) : false;
@@ -359,6 +364,16 @@ int main(int argc, char** argv)
                       << " returned=" << Seconds(r.returnedAt)
                       << " adopted=" << (static_cast<int>(w) == sheet.run.best ? 1 : 0) << "\n";
             ReportFaults(r.check, sheet.origin, sheets.size() > 1 ? static_cast<int>(k) + 1 : 0);
+            // Engines that count their work (engine 5) report every call.
+            for (size_t c = 0; c < r.calls.size(); ++c) {
+                if (r.calls[c].figures.empty())
+                    continue;
+                std::cout << "sheet=" << k + 1 << " worker=" << w + 1 << " call=" << c + 1
+                          << " utilisation=" << FormatNumber(std::round(r.calls[c].utilisation * 1000.0) / 1000.0);
+                for (const auto& [name, value] : r.calls[c].figures)
+                    std::cout << " " << name << "=" << FormatNumber(value);
+                std::cout << " time=" << Seconds(r.calls[c].seconds) << "\n";
+            }
         }
     }
     if (coopMeter)
