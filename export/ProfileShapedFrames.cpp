@@ -81,9 +81,14 @@ void ScanSegment(const TFrameZones& z, const VLTTocka& a, const VLTTocka& b, con
 {
     if (Distance(a, b) <= kShortSegment)
         return;
-    const int n = static_cast<int>(heights.size());
+    // Only the heights within the segment's Y range can cross it (heights ascend).
+    const double lo = std::min(a.Y, b.Y), hi = std::max(a.Y, b.Y);
+    const auto first = std::lower_bound(heights.begin(), heights.end(), lo, [](int h, double v) { return h < v; });
+    const auto last = std::upper_bound(first, heights.end(), hi, [](double v, int h) { return v < h; });
+    const int from = static_cast<int>(first - heights.begin());
+    const int n = static_cast<int>(last - first);
     for (int i = 0; i < n; ++i) {
-        const double y = heights[static_cast<size_t>(ascending ? i : n - 1 - i)];
+        const double y = heights[static_cast<size_t>(from + (ascending ? i : n - 1 - i))];
         const TTocka x = SegmentIntersectionPoint(TTocka{a.X, a.Y}, TTocka{b.X, b.Y},
                                                   TTocka{z.r.BottomLeft.X - 1.0, y}, TTocka{z.r.BottomRight.X + 1.0, y});
         if (x.X == -1.0 || x.Y == -1.0 || !inZone(x.X))
