@@ -63,7 +63,8 @@ void BuildNestingOrderIndex(TNestingSession& session);
 // tool paths of shaped plasma contours (half the kerf width; empty: the kernel's
 // scalePolygonToolPathKerf_BEAMLAYERS), the shaped frames of I and U pieces and the slide
 // of a piece against the previous one (previous piece, turned, previous turned, previous
-// piece's rectangle, piece). An empty frame or slide step is skipped.
+// piece's rectangle, piece). An empty frame step takes ReplaceWithShapedFrame_I_AFTER or
+// ReplaceWithShapedFrame_U_AFTER; an empty slide step is skipped.
 struct TProfileLayoutSteps {
     std::function<void(TNestingSession&, double)> kerfToolPaths;
     std::function<void(TNestingSession&, int)> shapedFrameI;

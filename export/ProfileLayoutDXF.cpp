@@ -1,5 +1,6 @@
 // The profile layout writer and its tube and pipe variant.
 #include "export/DxfLayoutCommon.h"
+#include "export/ProfileShapedFrames.h"
 #include "geometry/BoundingRect.h"
 #include "geometry/CuttingOrder.h"
 #include "geometry/KerfOffset.h"
@@ -341,10 +342,18 @@ bool WriteProfilesLayoutDXF(TNestingSession& s, const std::string& fileName, TDx
             s.partsContoursListDXFParams[static_cast<size_t>(p)].FileName = listName(p);
             s.partsContoursListDXFParams[static_cast<size_t>(p)].tableID = 0;
             const std::string type = UpperAscii(TrimSpaces(s.profileTypesListExportDXF[static_cast<size_t>(p)]));
-            if (type == "I" && steps.shapedFrameI)
-                steps.shapedFrameI(s, p);
-            if (type == "U" && steps.shapedFrameU)
-                steps.shapedFrameU(s, p);
+            if (type == "I") {
+                if (steps.shapedFrameI)
+                    steps.shapedFrameI(s, p);
+                else
+                    ReplaceWithShapedFrame_I_AFTER(s, p);
+            }
+            if (type == "U") {
+                if (steps.shapedFrameU)
+                    steps.shapedFrameU(s, p);
+                else
+                    ReplaceWithShapedFrame_U_AFTER(s, p);
+            }
             bool turned = false;
             const TProfileLayoutParameters* described =
                 static_cast<size_t>(p) < s.profilesLayoutsParameters.size()

@@ -573,6 +573,43 @@ TEST(ProfileLayoutWriter, ShapedPlasmaContoursGetTheirKerfToolPathsBeforeWriting
     EXPECT_NEAR(shrunk.TopRight.X - shrunk.BottomLeft.X, hole.TopRight.X - hole.BottomLeft.X - 2.0, 0.05);
 }
 
+// Without a frame step of its own the writer gives placed I and U pieces their traced frames;
+// a frame step of the caller replaces that.
+TEST(ProfileLayoutWriter, IAndUPiecesGetShapedFrames)
+{
+    for (const std::string type : {"I", "U"}) {
+        for (bool ownStep : {false, true}) {
+            TProfileLayout P(false);
+            P.L.mirror->chckShapedContours = true;
+            const int p = P.L.AddPart({Points({{0, 0}, {1000, 0}, {1000, 100}, {0, 100}, {0, 0}}),
+                                       Points({{30, 0}, {40, 50}, {30, 100}}), Points({{970, 0}, {960, 50}, {970, 100}})},
+                                      10, 10);
+            TNestingSession& s = *P.L.session;
+            s.profileTypesListExportDXF[static_cast<size_t>(p)] = type;
+            s.uLT[static_cast<size_t>(p)][1] = true;
+            s.uRT[static_cast<size_t>(p)][2] = true;
+            int called = -1;
+            TProfileLayoutSteps steps;
+            if (ownStep) {
+                steps.shapedFrameI = [&](TNestingSession&, int q) { called = q; };
+                steps.shapedFrameU = steps.shapedFrameI;
+            }
+            TTempFolder dir;
+            ASSERT_TRUE(WriteProfilesLayoutDXF(s, dir.File("f.dxf"), nullptr, steps));
+            SCOPED_TRACE(type + (ownStep ? " own step" : ""));
+            const TContour& frame = *s.partsContoursList[static_cast<size_t>(p)][0];
+            if (ownStep) {
+                EXPECT_EQ(called, p);
+                EXPECT_EQ(frame.Count(), 5);
+            } else {
+                // Three points of each end contour and the closing point, offset outward.
+                EXPECT_EQ(frame.Count(), 7);
+                EXPECT_LT(BoundingRectOfContour(frame).BottomLeft.Y, 10.0);
+            }
+        }
+    }
+}
+
 TEST(ProfileLayoutWriter, ZeroKerfIsReportedAndTheFileStillWritten)
 {
     TProfileLayout P(false);
