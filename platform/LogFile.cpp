@@ -122,7 +122,7 @@ std::string UserStateFolder()
     }
     while (base.size() > 1 && base.back() == '/')
         base.pop_back();
-    const std::string folder = base + "/Veltrop";
+    const std::string folder = base + "/veltrop";
     if (!MakeFolders(folder)) {
         Fail(folder, errno);
         return {};

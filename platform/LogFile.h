@@ -1,6 +1,6 @@
 #pragma once
 // The program's log files: plain text appended to a file in the per-user state folder
-// ($XDG_STATE_HOME/Veltrop, else ~/.local/state/Veltrop; created 0700), or in the folder
+// ($XDG_STATE_HOME/veltrop, else ~/.local/state/veltrop; created 0700), or in the folder
 // named by TEMP when that is this user's own folder writable by no one else; never in the
 // shared temporary folder nor the program's folder. A log file is opened for each append
 // with O_NOFOLLOW, O_CLOEXEC and O_NONBLOCK (a symbolic link planted at its name is

@@ -26,10 +26,10 @@ struct Trace : ::testing::Test {
     {
         ::unsetenv("XDG_STATE_HOME");
         std::error_code ec;
-        fs::permissions(root / "Veltrop", fs::perms::owner_all, fs::perm_options::add, ec);
+        fs::permissions(root / "veltrop", fs::perms::owner_all, fs::perm_options::add, ec);
         fs::remove_all(root, ec);
     }
-    fs::path File() const { return root / "Veltrop" / kArrayPairTraceFileName; }
+    fs::path File() const { return root / "veltrop" / kArrayPairTraceFileName; }
     std::string Read() const
     {
         std::ifstream in(File(), std::ios::binary);
@@ -55,8 +55,8 @@ TEST_F(Trace, TwoCallsGiveTwoStampedLinesInOrder)
 
 TEST_F(Trace, APlantedLinkIsNotFollowed)
 {
-    fs::create_directories(root / "Veltrop");
-    fs::permissions(root / "Veltrop", fs::perms::owner_all, fs::perm_options::replace);
+    fs::create_directories(root / "veltrop");
+    fs::permissions(root / "veltrop", fs::perms::owner_all, fs::perm_options::replace);
     const fs::path target = root / "elsewhere.txt";
     std::ofstream(target) << "keep";
     fs::create_symlink(target, File());
@@ -69,8 +69,8 @@ TEST_F(Trace, APlantedLinkIsNotFollowed)
 
 TEST_F(Trace, AReadOnlyFolderReturnsNormally)
 {
-    fs::create_directories(root / "Veltrop");
-    fs::permissions(root / "Veltrop", fs::perms::owner_read | fs::perms::owner_exec, fs::perm_options::replace);
+    fs::create_directories(root / "veltrop");
+    fs::permissions(root / "veltrop", fs::perms::owner_read | fs::perms::owner_exec, fs::perm_options::replace);
     WriteArrayPairTrace("line");
     if (::geteuid() != 0) {
         EXPECT_FALSE(fs::exists(File()));

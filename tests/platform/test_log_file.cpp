@@ -55,7 +55,7 @@ struct LogFolder : ::testing::Test {
 TEST_F(LogFolder, StateFolderIsCreatedPrivate)
 {
     const std::string folder = UserStateFolder();
-    EXPECT_EQ(folder, (root / "state" / "Veltrop").string());
+    EXPECT_EQ(folder, (root / "state" / "veltrop").string());
     struct stat st {};
     ASSERT_EQ(::stat(folder.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
@@ -65,7 +65,7 @@ TEST_F(LogFolder, AppendsPrivatelyInOrder)
 {
     ASSERT_TRUE(AppendToUserLog("a.log", "one\n"));
     ASSERT_TRUE(AppendToUserLog("a.log", "two\n"));
-    const fs::path file = root / "state" / "Veltrop" / "a.log";
+    const fs::path file = root / "state" / "veltrop" / "a.log";
     EXPECT_EQ(ReadAll(file), "one\ntwo\n");
     struct stat st {};
     ASSERT_EQ(::stat(file.c_str(), &st), 0);
@@ -173,13 +173,13 @@ TEST_F(LogFolder, TempIsUsedOnlyWhenPrivateToThisUser)
     EXPECT_EQ(UserLogFolder(), temp.string());
     fs::permissions(temp, fs::perms::owner_all | fs::perms::group_all, fs::perm_options::replace);
     EXPECT_EQ(PrivateTempFolder(), "") << "group-writable";
-    EXPECT_EQ(UserLogFolder(), (root / "state" / "Veltrop").string());
+    EXPECT_EQ(UserLogFolder(), (root / "state" / "veltrop").string());
     ::setenv("TEMP", "/tmp", 1);
     EXPECT_EQ(PrivateTempFolder(), "") << "the shared temporary folder";
     ::setenv("TEMP", "relative/dir", 1);
     EXPECT_EQ(PrivateTempFolder(), "");
     ::unsetenv("TEMP");
-    EXPECT_EQ(UserLogFolder(), (root / "state" / "Veltrop").string());
+    EXPECT_EQ(UserLogFolder(), (root / "state" / "veltrop").string());
     if (saved)
         ::setenv("TEMP", savedTemp.c_str(), 1);
 }
