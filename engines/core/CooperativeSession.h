@@ -9,9 +9,12 @@
 // function or the session preparation creates the lock (CoopCreateLock).
 #include "engines/core/EngineTypes.h"
 
+#include <array>
 #include <atomic>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
+#include <vector>
 
 struct TCooperativeSession {
     std::atomic<bool> lockCreated{false};
@@ -29,10 +32,14 @@ struct TCooperativeSession {
     int bestTotalNested = -1;
     int bestPairCount = -1;
     double expectedWidth = -1.0;
-    // The per-part blocks of the best snapshot belong to the barrier and are not kept here yet.
     PartsContoursList bestParts;       // deep copies of the best worker's ORIGINAL set
     PartsContoursList bestKerfParts;   // ... and of its KERF set
     TDynIntArray bestNestedList;
+    // The three per-part blocks of the best stage, copied whole. The reset leaves their
+    // bytes; they are read only while hasBest is true.
+    std::vector<double> bestRotationAngles;        // PartRotationAngles (MAX_PARTS + 1 entries)
+    std::array<bool, MAX_PARTS> bestPartFlags{};   // PartFlags
+    std::unique_ptr<TPlacementRecords> bestRecords;   // PlacementRecords; allocated on the first copy
     double expectedMinimumUtilization = 0.0;   // percent
 };
 
@@ -70,3 +77,42 @@ void CoopRaiseExpectedMinimumUtilization(TCooperativeSession& session, double es
 
 // The calling thread's id as the debug lines show it.
 int CoopThreadId();
+
+// What the barrier reads of the caller's run besides its stage: the nesting session's
+// stop flag (AllThreadsClosed) and the full sheet width. A null stop flag stands for a run
+// without a nesting session: such a stage never counts as using the full width.
+struct TCoopRunView {
+    const std::atomic<bool>* stopFlag = nullptr;
+    double sheetWidth = 0.0;
+};
+
+// How long one wait of the barrier lasts at most before the stop flag is read again.
+inline constexpr int kCoopWaitMilliseconds = 250;
+
+// The barrier after each phase of engine 4. The caller's best stage of the phase (both
+// part sets, its nested list, utilisation in percent and the three per-part blocks),
+// together with the run's kept list and the stage width, arrives at the session; once
+// every participant has arrived, each one adopts the best stage of all of them (deep
+// copies; the blocks copied whole; utilisation set to the best one).
+//
+// Returns true when the caller adopted the best stage and the session is not cancelled.
+// Returns false, leaving the caller's stage as it was, without a lock, in an empty session
+// (no participant left), in a cancelled session, on a stage width that differs from the
+// generation's by more than 0.001 (which cancels the session), or when the session was
+// prepared anew while the caller waited. A caller that adopted and then saw the session
+// cancelled keeps the adopted stage and gets false.
+//
+// Best rule: total = the number of distinct indices 0 .. MAX_PARTS - 1 in keptList and
+// nestedList. A stage that used the full sheet width (stageWidth >= sheetWidth - 0.001) wins
+// by more parts, then by a utilisation higher by more than 0.0001; any other stage by a
+// utilisation higher by more than 0.0001, then (within 0.0001) by more parts. Equal
+// results keep the earliest arrival.
+//
+// Every wait lasts at most kCoopWaitMilliseconds; after each one a set stop flag cancels
+// the session for everyone. The copies are made under the session lock. Writes the
+// "VLT4 COOP ARRIVE/SELECTED/RELEASE/PHASE MISMATCH" debug lines (numbers with ".").
+// Throws what the copies throw (std::bad_alloc); the lock is released on the way out.
+bool CoopArriveAndAdopt(TCooperativeSession& session, PartsContoursList& parts, PartsContoursList& kerfParts,
+                        TDynIntArray& nestedList, double& utilisation, std::vector<double>& rotationAngles,
+                        std::array<bool, MAX_PARTS>& partFlags, TPlacementRecords& records,
+                        const TDynIntArray& keptList, double stageWidth, const TCoopRunView& run);

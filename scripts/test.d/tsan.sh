@@ -16,6 +16,8 @@ tests=(test_engine_coop test_engine_libraries test_vlt_thread "test_canvas:Sheet
 # Nesting run control over fake engines: workers copying while a result is adopted, stops,
 # a throwing engine, a late start timer.
 tests+=(test_nesting_run)
+# The cooperative barrier: three workers adopting, cancel, stop and a leaver while others wait.
+tests+=(test_coop_barrier)
 # The Matrix candidate points of three workers at once, each with its own generator.
 tests+=("test_engine41_passes:Matrix.WorkersBuildAtOnce*")
 mkdir -p "$build"

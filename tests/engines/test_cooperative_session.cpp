@@ -1,5 +1,6 @@
 // The cooperative session's reset and leave, alone and with several workers at once.
 // This test also runs under ThreadSanitizer (scripts/test.d/tsan_engine_core.sh).
+#include "DebugLineSink.h"
 #include "EngineTestShapes.h"
 
 #include "platform/DebugOutput.h"
@@ -15,37 +16,10 @@ using namespace shapes;
 
 namespace {
 
-class CapturingSink final : public TDebugSink {
-public:
-    void Write(std::string_view line) override
-    {
-        std::lock_guard<std::mutex> g(m_);
-        lines_.emplace_back(line);
-    }
-    std::vector<std::string> Lines() const
-    {
-        std::lock_guard<std::mutex> g(m_);
-        return lines_;
-    }
-
-private:
-    mutable std::mutex m_;
-    std::vector<std::string> lines_;
-};
+using CapturingSink = DebugLineSink;
 
 class CooperativeSession : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        wasEnabled_ = DebugOutputEnabled();
-        SetDebugOutputEnabled(true);
-        SetDebugSink(&sink);
-    }
-    void TearDown() override
-    {
-        SetDebugSink(nullptr);
-        SetDebugOutputEnabled(wasEnabled_);
-    }
     // Gives the session a best snapshot as a worker's stage adoption would.
     static void HoldBest(TCooperativeSession& s)
     {
@@ -72,9 +46,7 @@ protected:
         EXPECT_TRUE(s.bestNestedList.empty());
     }
     CapturingSink sink;
-
-private:
-    bool wasEnabled_ = false;
+    ScopedDebugCapture capture{sink};
 };
 
 const std::regex kLeaveLine(
