@@ -65,7 +65,7 @@ std::string LocalDateTime(std::chrono::system_clock::time_point now)
     const std::time_t t = std::chrono::system_clock::to_time_t(now);
     std::tm tm{};
     ::localtime_r(&t, &tm);
-    char buf[32];
+    char buf[96];
     std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
                   tm.tm_hour, tm.tm_min, tm.tm_sec);
     return buf;
@@ -79,7 +79,7 @@ std::string ElapsedText(double seconds)
     if (seconds > 99.0 * 3600 + 59 * 60 + 59)
         seconds = 99.0 * 3600 + 59 * 60 + 59;
     const long total = static_cast<long>(seconds);
-    char buf[16];
+    char buf[64];
     std::snprintf(buf, sizeof buf, "%02ld:%02ld:%02ld", total / 3600, total / 60 % 60, total % 60);
     return buf;
 }
@@ -120,7 +120,8 @@ TSectionState ReadSectionState(const std::vector<std::string_view>& lines, const
         }
     if (app == lines.size())
         return st;
-    if (!EqualIgnoringCase(TrimSpaces(lines[app].substr(prefix.size())), TrimSpaces(caption)))
+    // Compared as written: trimmed, control characters as blanks.
+    if (!EqualIgnoringCase(TrimSpaces(lines[app].substr(prefix.size())), LogSafeText(TrimSpaces(caption))))
         return st;
     bool hasEstimate = false;
     int largest = 0;

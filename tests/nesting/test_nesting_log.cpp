@@ -190,6 +190,8 @@ TEST_F(NestingLogFile, NamesCannotForgeLines)
     for (char c : text)
         lines += c == '\n';
     EXPECT_EQ(lines, 8);
+    ASSERT_TRUE(AppendNestingTestLog(r, target));
+    EXPECT_NE(ReadAll(File()).find("\n    2 | "), std::string::npos) << "the same caption goes on in its section";
 }
 
 TEST_F(NestingLogFile, APlantedLinkIsNotFollowed)
