@@ -14,14 +14,17 @@
 #include "canvas/Undo.h"
 #include "canvas/PartFillDrawing.h"
 #include "canvas/ProgressDrawing.h"
+#include "canvas/SheetRotation.h"
 #include "canvas/SheetView.h"
 #include "import/VltpInterface.h"
+#include "nesting/JobSetup.h"
 #include "platform/CpuClock.h"
 #include "platform/DebugOutput.h"
 #include "platform/PlainText.h"
 #include "platform/QtMessageReporter.h"
 #include "platform/VltThread.h"
 #include "settings/SettingsMirror.h"
+#include "settings/SettingsStore.h"
 #include "settings/dialogs/SettingsDialog.h"
 
 #include <cmath>
@@ -307,6 +310,7 @@ void TfrmNestingTable::buildControls()
     cbxTableDimensions = Tagged(new QComboBox(pnlParameters), "cbxTableDimensions", 0);
     cbxTableDimensions->setMinimumWidth(180);
     connect(cbxTableDimensions, QOverload<int>::of(&QComboBox::activated), this, [this](int) { cbxTableDimensionsChange(); });
+    cbxTableDimensions->installEventFilter(this);
     job->addWidget(cbxTableDimensions);
     pnlSheetCAMTableDimension = Tagged(new QWidget(pnlParameters), "pnlSheetCAMTableDimension", 0);
     auto* sc = new QHBoxLayout(pnlSheetCAMTableDimension);
@@ -327,12 +331,24 @@ void TfrmNestingTable::buildControls()
                               QStringLiteral("Profiles"), QStringLiteral("Profiles (full layout)")});
     job->addWidget(cbxNestingType);
     cbxExcludeSubitems = Tagged(new QComboBox(pnlParameters), "cbxExcludeSubitems", 221);
-    cbxExcludeSubitems->addItems({QStringLiteral("Nest parts in holes"), QStringLiteral("Exclude parts in holes")});
+    connect(cbxNestingType, QOverload<int>::of(&QComboBox::activated), this, [this](int) { cbxNestingTypeChange(); });
+    cbxNestingType->installEventFilter(this);
+    cbxExcludeSubitems->addItems({QStringLiteral("No"), QStringLiteral("Yes")});
+    cbxExcludeSubitems->setCurrentIndex(1);
+    cbxExcludeSubitems->setToolTip(QStringLiteral("Exclude parts in holes"));
+    connect(cbxExcludeSubitems, QOverload<int>::of(&QComboBox::activated), this, [this](int) {
+        cbxExcludeSubitemsChange();
+        btnShowAllItems->setFocus();
+    });
     job->addWidget(cbxExcludeSubitems);
     cbxEndingPointsTolerance = Tagged(new QComboBox(pnlParameters), "cbxEndingPointsTolerance", 0);
-    cbxEndingPointsTolerance->addItems({QStringLiteral("0.00"), QStringLiteral("0.01"), QStringLiteral("0.05"),
-                                        QStringLiteral("0.10"), QStringLiteral("0.50"), QStringLiteral("1.00")});
+    for (int i = 0; i < kToleranceEntryCount; ++i)
+        cbxEndingPointsTolerance->addItem(QString::fromLatin1(ToleranceEntryText(i)));
     cbxEndingPointsTolerance->setToolTip(QStringLiteral("End-point tolerance (mm)"));
+    connect(cbxEndingPointsTolerance, QOverload<int>::of(&QComboBox::activated), this, [this](int) {
+        cbxEndingPointsToleranceChange();
+        btnShowAllItems->setFocus();
+    });
     job->addWidget(cbxEndingPointsTolerance);
     imgCPUTurboBooster = Label(pnlParameters, "imgCPUTurboBooster", QStringLiteral("TURBO"));
     imgCPUTurboBooster->setVisible(false);
@@ -383,6 +399,8 @@ void TfrmNestingTable::buildControls()
     btnNext = Button(pnlBaza, "btnNext", QStringLiteral(">"));
     cbxPartsList = Tagged(new QComboBox(pnlBaza), "cbxPartsList", 0);
     cbxPartsList->setMinimumWidth(200);
+    connect(cbxPartsList, QOverload<int>::of(&QComboBox::activated), this, [this](int) { cbxPartsListSelect(); });
+    cbxPartsList->installEventFilter(this);
     for (QWidget* w : std::initializer_list<QWidget*>{btnPrev, lblPartNo, btnNext, cbxPartsList})
         bottom->addWidget(w);
     bottom->addStretch(1);
@@ -517,7 +535,7 @@ void TfrmNestingTable::FormCreate()
 
     // 16, 17. Sheet rows are read at the first activation; the tolerance list's first entry.
     cbxEndingPointsTolerance->setCurrentIndex(0);
-    MAX_TOLERANCE = QLocale::c().toDouble(cbxEndingPointsTolerance->currentText());
+    cbxEndingPointsToleranceChange();
 
     // 18, 19.
     undoCounterIndex = 0;
@@ -783,41 +801,80 @@ void TfrmNestingTable::fillSheetList()
     cbxTableDimensionsChange();
 }
 
+bool TfrmNestingTable::sheetBlinkRunning() const
+{
+    return TimerSheetRotationBlink && TimerSheetRotationBlink->isActive();
+}
+
+bool TfrmNestingTable::readSheetTableRow(int entry, double& width, double& height, QString& code)
+{
+    if (entry < 0 || entry >= static_cast<int>(sheetRows.size()))
+        return false;
+    const TSheetRow& row = sheetRows[static_cast<size_t>(entry)];
+    width = row.width;
+    height = row.height;
+    code = row.code;
+    // The table is read again: the settings dialog may have changed the row meanwhile.
+    if (database_ && database_->IsOpen()) {
+        QSqlQuery q(database_->Connection().Database());
+        q.prepare(QStringLiteral("select WIDTH, HEIGHT, CODE from table_dimensions where ID = ?"));
+        q.addBindValue(row.id);
+        if (q.exec() && q.next()) {
+            width = q.value(0).toDouble();
+            height = q.value(1).toDouble();
+            code = q.value(2).toString();
+        }
+    }
+    return true;
+}
+
 void TfrmNestingTable::cbxTableDimensionsChange()
 {
+    // The end-of-run blink owns the job bar until its first tick.
+    if (sheetBlinkRunning())
+        return;
     const double previousWidth = sheetWidth, previousHeight = sheetHeight;
+    const bool imperial = MeasurementSystem != "METRIC";
     const int i = cbxTableDimensions->currentIndex();
     if (sheetListFromProfileLayouts) {
-        // An entry of the profile layout list: its row gives the sheet size.
+        // An entry of the profile layout list: its row gives the sheet size, in inches
+        // converted exactly (a profile length is not rounded to whole millimetres).
         if (i < 0 || !database_ || !database_->IsOpen())
             return;
         QSqlQuery q(database_->Connection().Database());
         q.prepare(QStringLiteral("select WIDTH, HEIGHT from BEAM_LAYOUT_DIMENSIONS_LIST where ID = ?"));
         q.addBindValue(cbxTableDimensions->itemData(i).toInt());
-        if (q.exec() && q.next()) {
-            tableDimensionsItemIndex = i;
-            sheetWidth = q.value(0).toDouble();
-            sheetHeight = q.value(1).toDouble();
-            if (MeasurementSystem == "IMPERIAL") {
-                sheetWidth *= 25.4;
-                sheetHeight *= 25.4;
-            }
-            prepareAfterSheetChange(previousWidth, previousHeight);
-            RefreshView();
+        if (!q.exec() || !q.next())
+            return;
+        if (!tableSheetRotationPos) {
+            sheetWidth = q.value(0).toDouble() * (imperial ? 25.4 : 1.0);
+            sheetHeight = q.value(1).toDouble() * (imperial ? 25.4 : 1.0);
         }
-        return;
+        tableDimensionsItemIndex = i;
+    } else {
+        double width = 0.0, height = 0.0;
+        QString code;
+        if (!readSheetTableRow(i, width, height, code))
+            return;
+        // A turned sheet keeps its exchanged size; the rotation button reads the table back.
+        if (!tableSheetRotationPos)
+            SheetSizeFromTable(MeasurementSystem, width, height, sheetWidth, sheetHeight);
+        tableDimensionsItemIndex = i;
+        IsIrregularSheetNesting = code.toUpper().contains(QStringLiteral("IRREGULAR"));
     }
-    if (i < 0 || i >= static_cast<int>(sheetRows.size()))
-        return;
-    tableDimensionsItemIndex = i;
-    sheetWidth = sheetRows[static_cast<size_t>(i)].width;
-    sheetHeight = sheetRows[static_cast<size_t>(i)].height;
+    CanColorItems = false;
+    krajnjaTockaDesnoNESTING_X = 0.0;
+    krajnjaTockaDesnoPROFILE_NESTING_X = 0.0;
+    if (btnShowAllItems->isVisible())
+        btnShowAllItems->setFocus();
     prepareAfterSheetChange(previousWidth, previousHeight);
     RefreshView();
 }
 
 void TfrmNestingTable::cbxTableDimensionsEnter()
 {
+    if (sheetBlinkRunning())
+        return;
     // With the profile layout list applied to the sheet list, the dialog fills it.
     if (settings_.chckApplyToSheetDimensionsMenu && !settings_.sdSheetDimensionsListEmpty)
         return;
@@ -831,33 +888,108 @@ void TfrmNestingTable::cbxTableDimensionsEnter()
     fillSheetList();
 }
 
+void TfrmNestingTable::applyNestingTypeEntry(bool touchSheetList)
+{
+    const bool profileOnly = settings_.chkOnlyProfileNesting;
+    const TNestingTypeChoice c = NestingTypeOfEntry(cbxNestingType->currentIndex(), profileOnly, NESTING_TYPE);
+    NESTING_TYPE = c.nestingType;
+    EXPERIMENTAL_NESTING_1 = c.experimental;
+    ARRAY_NESTING_1 = c.array;
+    if (profileOnly) {
+        IsIrregularSheetNesting = false;
+        if (touchSheetList) {
+            cbxTableDimensions->clear();
+            sheetRows.clear();
+            if (frmSettings)
+                frmSettings->PopulateDimensionSheet();
+            if (cbxTableDimensions->count() > 0)
+                cbxTableDimensions->setCurrentIndex(0);
+            cbxTableDimensions->update();
+        }
+    }
+}
+
+void TfrmNestingTable::applyNestingTypeRules()
+{
+    const std::string type = UpperText(NESTING_TYPE);
+    // Filling the gaps of a layout is a rectangular-nesting command.
+    Nestremainsfillthegaps1->setEnabled(type == "RECTANGULAR");
+    const int sheet = cbxTableDimensions->currentIndex();
+    if (!sheetListFromProfileLayouts && sheet >= 0 && sheet < static_cast<int>(sheetRows.size()))
+        IsIrregularSheetNesting = sheetRows[static_cast<size_t>(sheet)].code.toUpper().contains(QStringLiteral("IRREGULAR"));
+    // The 3D viewer shows profile pieces.
+    tlbProfileViewer3D->setVisible(type == "PROFILES");
+}
+
 void TfrmNestingTable::cbxNestingTypeChange()
 {
-    if (settings_.chkOnlyProfileNesting) {
-        EXPERIMENTAL_NESTING_1 = false;
-        ARRAY_NESTING_1 = false;
-        NESTING_TYPE = "PROFILES";
-        IsIrregularSheetNesting = false;
-        cbxTableDimensions->clear();
-        sheetRows.clear();
-        if (frmSettings)
-            frmSettings->PopulateDimensionSheet();
-        if (cbxTableDimensions->count() > 0)
-            cbxTableDimensions->setCurrentIndex(0);
-    } else {
-        static const char* kTypes[] = {"TRIANGULAR", "RECTANGULAR", "COMPLEX MIX", "COMPLEX MIX", "COMPLEX MIX"};
-        const int i = cbxNestingType->currentIndex();
-        if (i >= 0 && i <= 4)
-            NESTING_TYPE = kTypes[i];
-        EXPERIMENTAL_NESTING_1 = i == 3;
-        ARRAY_NESTING_1 = i == 4;
+    applyNestingTypeEntry(true);
+    applyNestingTypeRules();
+}
+
+void TfrmNestingTable::cbxNestingTypeExit()
+{
+    applyNestingTypeEntry(false);
+    const std::string type = UpperText(NESTING_TYPE);
+    Nestremainsfillthegaps1->setEnabled(type == "RECTANGULAR");
+}
+
+void TfrmNestingTable::cbxEndingPointsToleranceChange()
+{
+    MAX_TOLERANCE = ToleranceOfEntry(cbxEndingPointsTolerance->currentIndex(), MAX_TOLERANCE);
+}
+
+void TfrmNestingTable::cbxExcludeSubitemsChange()
+{
+    const int entry = cbxExcludeSubitems->currentIndex();
+    if (entry < 0 || entry > 1)
+        return;
+    EXCLUDE_SUBITEMS = entry;
+    if (!database_ || !database_->IsOpen())
+        return;
+    try {
+        database_->Store().WriteKey("EXCLUDE_SUBITEMS", TProcValue(static_cast<long long>(entry)));
+    } catch (const std::exception& e) {
+        reporter->Message(std::string("The setting could not be stored: ") + e.what());
     }
-    Nestremainsfillthegaps1->setEnabled(UpperText(NESTING_TYPE) != "RECTANGULAR");
-    const int sheet = cbxTableDimensions->currentIndex();
-    if (!sheetListFromProfileLayouts && sheet >= 0 && sheet < static_cast<int>(sheetRows.size())
-        && sheetRows[static_cast<size_t>(sheet)].code.contains(QStringLiteral("IRREGULAR")))
-        IsIrregularSheetNesting = true;
-    tlbProfileViewer3D->setVisible(UpperText(NESTING_TYPE) != "PROFILES");
+}
+
+void TfrmNestingTable::cbxPartsListSelect()
+{
+    const int entry = cbxPartsList->currentIndex();
+    if (entry < 0)
+        return;
+    CurrIndex = entry;
+    cbxPartsList->setCurrentIndex(entry);
+    lblPartNo->setText(QString::number(CurrIndex + 1));
+    if (static_cast<size_t>(entry) < buttonPatternsLayouts.size()) {
+        QAbstractButton* b = buttonPatternsLayouts[static_cast<size_t>(entry)];
+        if (b && b->isEnabled())
+            b->click();
+    }
+    RefreshView();
+}
+
+void TfrmNestingTable::cbxTableDimensionsKeyUp()
+{
+    if (sheetBlinkRunning())
+        return;
+    fillSheetList();
+    if (!sheetRows.empty() && cbxTableDimensions->isEditable())
+        cbxTableDimensions->setEditText(sheetRows.front().name);
+}
+
+bool TfrmNestingTable::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == cbxNestingType && event->type() == QEvent::FocusOut)
+        cbxNestingTypeExit();
+    else if (watched == cbxTableDimensions && event->type() == QEvent::FocusIn)
+        cbxTableDimensionsEnter();
+    else if (watched == cbxTableDimensions && event->type() == QEvent::KeyRelease)
+        cbxTableDimensionsKeyUp();
+    else if (watched == cbxPartsList && event->type() == QEvent::KeyPress && cbxPartsList->isEditable())
+        cbxPartsList->clearEditText();
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void TfrmNestingTable::tbtnSettingsClick()
@@ -1068,7 +1200,7 @@ void TfrmNestingTable::ResetControls(TSessionResetStage stage)
         break;
     case TSessionResetStage::ToleranceList:
         cbxEndingPointsTolerance->setCurrentIndex(0);
-        MAX_TOLERANCE = QLocale::c().toDouble(cbxEndingPointsTolerance->currentText());
+        cbxEndingPointsToleranceChange();
         break;
     case TSessionResetStage::PointCountLabels:
         lblPointsCountREDUCED->setText(QString::number(allItemsPointsCountREDUCE));

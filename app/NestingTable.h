@@ -144,6 +144,15 @@ public:
     void cbxTableDimensionsChange();
     void cbxTableDimensionsEnter();
     void cbxNestingTypeChange();
+    // The type mapping again when the focus leaves the type list (the sheet list untouched).
+    void cbxNestingTypeExit();
+    void cbxEndingPointsToleranceChange();
+    // Stores the choice through the settings database (EXCLUDE_SUBITEMS).
+    void cbxExcludeSubitemsChange();
+    void cbxPartsListSelect();
+    void cbxTableDimensionsKeyUp();
+    // Appends the closed run's line to the nesting test log (never throws).
+    void AppendNestingTestLog();
     void tbtnSettingsClick();
     void miCheckForUpdateClick();
     void RefreshView();
@@ -422,6 +431,7 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     bool event(QEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void ResetControls(TSessionResetStage stage) override;
     void RepaintView() override;
     // From an engine's worker: the snapshot goes to the GUI thread, which turns it into the
@@ -470,6 +480,16 @@ private:
     void resetOpenDialog();
     // Prepares the parts after another sheet was chosen.
     void prepareAfterSheetChange(double previousWidth, double previousHeight);
+    // True while the end-of-run blink timer runs: the sheet handlers ignore input then.
+    bool sheetBlinkRunning() const;
+    // The size and code of a sheet-list entry, read again from the sheet table; false for
+    // an entry outside the list.
+    bool readSheetTableRow(int entry, double& width, double& height, QString& code);
+    // The nesting type from the type list's entry; with profile-only nesting the sheet list
+    // is refilled from the profile layouts when touchSheetList.
+    void applyNestingTypeEntry(bool touchSheetList);
+    // The fill-the-gaps command, irregular sheet and 3D viewer button after a type change.
+    void applyNestingTypeRules();
     void createSettingsDialog();
     // The sheet view's pass (run by the view in paintGL).
     void paintSheetView(TPainter& painter, const TDrawList* progress);

@@ -281,19 +281,10 @@ void TfrmNestingTable::btnSheetRotationClick()
             }
             return;
         }
-        if (i >= static_cast<int>(sheetRows.size()))
+        double width = 0.0, height = 0.0;
+        QString code;
+        if (!readSheetTableRow(i, width, height, code))
             return;
-        const TSheetRow& row = sheetRows[static_cast<size_t>(i)];
-        double width = row.width, height = row.height;
-        if (database_ && database_->IsOpen()) {
-            QSqlQuery q(database_->Connection().Database());
-            q.prepare(QStringLiteral("select WIDTH, HEIGHT from table_dimensions where ID = ?"));
-            q.addBindValue(row.id);
-            if (q.exec() && q.next()) {
-                width = q.value(0).toDouble();
-                height = q.value(1).toDouble();
-            }
-        }
         SheetSizeFromTable(MeasurementSystem, width, height, sheetWidth, sheetHeight);
         tableDimensionsItemIndex = i;
     };

@@ -1,4 +1,5 @@
 #include "nesting/RunControl.h"
+#include "nesting/NestingLog.h"
 
 #include "geometry/LayoutServices.h"
 #include "geometry/PointList.h"
@@ -273,7 +274,7 @@ void TNestingRunControl::StartTimerFired()
     }
     s_.selectedNestingThreadIndex = 0;
     s_.nestingTestLogWritten = false;
-    s_.nestingMinimumEstimatedUtilization = 0.0;
+    s_.nestingMinimumEstimatedUtilization = CalculateMinimumEstimatedUtilizationForLog(s_);
 
     // 4.
     host_.DisableTypeControls();

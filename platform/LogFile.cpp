@@ -53,9 +53,55 @@ bool WriteAll(int fd, std::string_view text)
     return true;
 }
 
+// Opens for appending without following a link and without blocking on a FIFO, then
+// accepts only a regular file of this user. -1 on refusal (errno set).
 int OpenLog(const std::string& path)
 {
-    return ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600);
+    if (fd < 0)
+        return -1;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) {
+        ::close(fd);
+        errno = EPERM;
+        return -1;
+    }
+    return fd;
+}
+
+// A folder fit for this user's logs: a directory (after links) owned by this user.
+bool IsOwnFolder(const std::string& folder, bool privateOnly)
+{
+    struct stat st {};
+    if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())
+        return false;
+    return !privateOnly || (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+// Size of the file at path without following a link; 0 when there is none.
+uint64_t LogSize(const std::string& path)
+{
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return 0;
+    return static_cast<uint64_t>(st.st_size);
+}
+
+bool ValidName(const std::string& folder, const std::string& fileName)
+{
+    return !folder.empty() && !fileName.empty() && fileName.find('/') == std::string::npos && fileName != "." &&
+           fileName != "..";
+}
+
+// Moves path to its rotated name; the caller holds the log lock.
+bool RotateLocked(const std::string& folder, const std::string& fileName)
+{
+    const std::string path = folder + "/" + fileName;
+    if (::rename(path.c_str(), (folder + "/" + RotatedLogFileName(fileName)).c_str()) != 0) {
+        Fail(path, errno);
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -81,22 +127,103 @@ std::string UserStateFolder()
         Fail(folder, errno);
         return {};
     }
-    struct stat st {};
-    if (::stat(folder.c_str(), &st) != 0) {
-        Fail(folder, errno);
+    if (!IsOwnFolder(folder, false)) {
+        DebugOutput("Log file " + folder + ": not a folder of this user");
         return {};
     }
-    if (!S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) {
-        DebugOutput("Log file " + folder + ": not a folder of this user");
+    // Ours: narrow it to this user alone when it was created wider (an older umask).
+    if (!IsOwnFolder(folder, true) && ::chmod(folder.c_str(), 0700) != 0) {
+        Fail(folder, errno);
         return {};
     }
     return folder;
 }
 
+std::string PrivateTempFolder()
+{
+    const char* temp = std::getenv("TEMP");
+    if (!temp || temp[0] != '/')
+        return {};
+    std::string folder = temp;
+    while (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();
+    return IsOwnFolder(folder, true) ? folder : std::string();
+}
+
+std::string UserLogFolder()
+{
+    std::string folder = PrivateTempFolder();
+    return folder.empty() ? UserStateFolder() : folder;
+}
+
+std::string RotatedLogFileName(const std::string& fileName)
+{
+    const size_t dot = fileName.rfind('.');
+    if (dot == std::string::npos || dot == 0)
+        return fileName + ".1";
+    return fileName.substr(0, dot) + ".1" + fileName.substr(dot);
+}
+
+std::string LogSafeText(std::string_view text)
+{
+    std::string out(text);
+    for (char& c : out)
+        if (static_cast<unsigned char>(c) < 32 || c == 127)
+            c = ' ';
+    return out;
+}
+
+bool ReadLogFile(const std::string& folder, const std::string& fileName, std::string& text)
+{
+    text.clear();
+    if (!ValidName(folder, fileName))
+        return false;
+    const std::string path = folder + "/" + fileName;
+    std::lock_guard<std::mutex> guard(LogMutex());
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return errno == ENOENT;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) {
+        ::close(fd);
+        Fail(path, EPERM);
+        return false;
+    }
+    char buf[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            Fail(path, errno);
+            ::close(fd);
+            text.clear();
+            return false;
+        }
+        if (n == 0)
+            break;
+        text.append(buf, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    return true;
+}
+
+bool RotateLogFileWhenFull(const std::string& folder, const std::string& fileName, uint64_t incomingBytes,
+                           uint64_t rotateAtBytes)
+{
+    if (!ValidName(folder, fileName))
+        return false;
+    std::lock_guard<std::mutex> guard(LogMutex());
+    const uint64_t size = LogSize(folder + "/" + fileName);
+    if (size == 0 || size + incomingBytes <= rotateAtBytes)
+        return false;
+    return RotateLocked(folder, fileName);
+}
+
 bool AppendToLogFile(const std::string& folder, const std::string& fileName, std::string_view text,
                      uint64_t rotateAtBytes)
 {
-    if (folder.empty() || fileName.empty() || fileName.find('/') != std::string::npos)
+    if (!ValidName(folder, fileName))
         return false;
     const std::string path = folder + "/" + fileName;
     std::lock_guard<std::mutex> guard(LogMutex());
@@ -106,8 +233,8 @@ bool AppendToLogFile(const std::string& folder, const std::string& fileName, std
         return false;
     }
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        const int e = errno ? errno : EINVAL;
+    if (::fstat(fd, &st) != 0) {
+        const int e = errno;
         ::close(fd);
         Fail(path, e);
         return false;
@@ -115,10 +242,8 @@ bool AppendToLogFile(const std::string& folder, const std::string& fileName, std
     const uint64_t size = static_cast<uint64_t>(st.st_size);
     if (size > 0 && size + text.size() > rotateAtBytes) {
         ::close(fd);
-        if (::rename(path.c_str(), (path + ".1").c_str()) != 0) {
-            Fail(path, errno);
+        if (!RotateLocked(folder, fileName))
             return false;
-        }
         fd = OpenLog(path);
         if (fd < 0) {
             Fail(path, errno);

@@ -78,14 +78,14 @@ TEST_F(LogFolder, RotatesAtTheCapKeepingOneOlderFile)
     const std::string line(40, 'x');
     for (int i = 0; i < 3; ++i)
         ASSERT_TRUE(AppendToLogFile(folder, "r.log", line + "\n", 100));
-    // 82 bytes, then a third line would pass 100: the first two move to r.log.1.
+    // 82 bytes, then a third line would pass 100: the first two move to r.1.log.
     EXPECT_EQ(ReadAll(fs::path(folder) / "r.log"), line + "\n");
-    EXPECT_EQ(ReadAll(fs::path(folder) / "r.log.1"), line + "\n" + line + "\n");
+    EXPECT_EQ(ReadAll(fs::path(folder) / "r.1.log"), line + "\n" + line + "\n");
     for (int i = 0; i < 2; ++i)
         ASSERT_TRUE(AppendToLogFile(folder, "r.log", line + "\n", 100));
     EXPECT_EQ(ReadAll(fs::path(folder) / "r.log"), line + "\n");
-    EXPECT_EQ(ReadAll(fs::path(folder) / "r.log.1"), line + "\n" + line + "\n") << "only one older file";
-    EXPECT_FALSE(fs::exists(fs::path(folder) / "r.log.2"));
+    EXPECT_EQ(ReadAll(fs::path(folder) / "r.1.log"), line + "\n" + line + "\n") << "only one older file";
+    EXPECT_FALSE(fs::exists(fs::path(folder) / "r.2.log"));
 }
 
 TEST_F(LogFolder, APlantedLinkIsNotFollowed)
@@ -121,6 +121,80 @@ TEST_F(LogFolder, NoHomeAndBadNamesFail)
         ::setenv("HOME", savedHome.c_str(), 1);
     EXPECT_FALSE(AppendToLogFile(root.string(), "../escape.log", "x"));
     EXPECT_FALSE(AppendToLogFile("", "x.log", "x"));
+}
+
+TEST_F(LogFolder, APlantedFifoOrForeignKindIsRefusedWithoutBlocking)
+{
+    const std::string folder = UserStateFolder();
+    ASSERT_EQ(::mkfifo((fs::path(folder) / "f.log").c_str(), 0600), 0);
+    EXPECT_FALSE(AppendToLogFile(folder, "f.log", "line\n"));
+    std::string text = "old";
+    EXPECT_FALSE(ReadLogFile(folder, "f.log", text));
+    EXPECT_EQ(text, "");
+    fs::create_directory(fs::path(folder) / "d.log");
+    EXPECT_FALSE(AppendToLogFile(folder, "d.log", "line\n"));
+}
+
+TEST_F(LogFolder, ReadsTheFileButNotThroughALink)
+{
+    const std::string folder = UserStateFolder();
+    std::string text = "stale";
+    EXPECT_TRUE(ReadLogFile(folder, "none.txt", text)) << "a missing file reads as empty";
+    EXPECT_EQ(text, "");
+    ASSERT_TRUE(AppendToLogFile(folder, "r.txt", "a\nb\n"));
+    EXPECT_TRUE(ReadLogFile(folder, "r.txt", text));
+    EXPECT_EQ(text, "a\nb\n");
+    std::ofstream(root / "secret.txt") << "secret";
+    fs::create_symlink(root / "secret.txt", fs::path(folder) / "s.txt");
+    EXPECT_FALSE(ReadLogFile(folder, "s.txt", text));
+    EXPECT_EQ(text, "");
+}
+
+TEST_F(LogFolder, RotatesOnRequestBeforeASection)
+{
+    const std::string folder = UserStateFolder();
+    ASSERT_TRUE(AppendToLogFile(folder, "n.txt", std::string(90, 'x')));
+    EXPECT_FALSE(RotateLogFileWhenFull(folder, "n.txt", 10, 100)) << "exactly at the cap stays";
+    EXPECT_TRUE(RotateLogFileWhenFull(folder, "n.txt", 11, 100));
+    EXPECT_FALSE(fs::exists(fs::path(folder) / "n.txt"));
+    EXPECT_EQ(ReadAll(fs::path(folder) / "n.1.txt"), std::string(90, 'x'));
+    EXPECT_FALSE(RotateLogFileWhenFull(folder, "n.txt", 1000, 100)) << "no file, nothing to move";
+}
+
+TEST_F(LogFolder, TempIsUsedOnlyWhenPrivateToThisUser)
+{
+    const char* saved = std::getenv("TEMP");
+    const std::string savedTemp = saved ? saved : "";
+    const fs::path temp = root / "temp";
+    fs::create_directory(temp);
+    fs::permissions(temp, fs::perms::owner_all, fs::perm_options::replace);
+    ::setenv("TEMP", temp.c_str(), 1);
+    EXPECT_EQ(PrivateTempFolder(), temp.string());
+    EXPECT_EQ(UserLogFolder(), temp.string());
+    fs::permissions(temp, fs::perms::owner_all | fs::perms::group_all, fs::perm_options::replace);
+    EXPECT_EQ(PrivateTempFolder(), "") << "group-writable";
+    EXPECT_EQ(UserLogFolder(), (root / "state" / "veltrop").string());
+    ::setenv("TEMP", "/tmp", 1);
+    EXPECT_EQ(PrivateTempFolder(), "") << "the shared temporary folder";
+    ::setenv("TEMP", "relative/dir", 1);
+    EXPECT_EQ(PrivateTempFolder(), "");
+    ::unsetenv("TEMP");
+    EXPECT_EQ(UserLogFolder(), (root / "state" / "veltrop").string());
+    if (saved)
+        ::setenv("TEMP", savedTemp.c_str(), 1);
+}
+
+TEST(LogNames, RotatedNameKeepsTheExtension)
+{
+    EXPECT_EQ(RotatedLogFileName("Veltrop_nesting_test_log.txt"), "Veltrop_nesting_test_log.1.txt");
+    EXPECT_EQ(RotatedLogFileName("plain"), "plain.1");
+    EXPECT_EQ(RotatedLogFileName(".hidden"), ".hidden.1");
+}
+
+TEST(LogNames, ControlCharactersBecomeBlanks)
+{
+    EXPECT_EQ(LogSafeText(std::string("a\nb\rc\td\x7f" "e\0f", 11)), "a b c d e f");
+    EXPECT_EQ(LogSafeText("\xc5\xa1ipka.dxf"), "\xc5\xa1ipka.dxf") << "UTF-8 is kept";
 }
 
 TEST(LogTimeStamp, HasTheFixedForm)
