@@ -1,6 +1,7 @@
 // Mouse editing in the real main window under a virtual display: a part opened from a
 // drawing is dragged with the Move tool by the travel the view's unprojection gives, and a
 // wheel notch zooms the view by 1.1^2.5.
+#include "GuiWait.h"
 #include "TestMainWindow.h"
 #include "app/MainView.h"
 #include "app/NestingTable.h"
@@ -51,7 +52,7 @@ protected:
             return QStringList{path};
         };
         w_->tbtnFile->click();
-        QTRY_VERIFY_WITH_TIMEOUT(!w_->TimerAfterLoadDXF->isActive() && w_->CurrFunction == "Select", 10000);
+        VLT_WAIT_VERIFY(!w_->TimerAfterLoadDXF->isActive() && w_->CurrFunction == "Select", 10000);
         ASSERT_EQ(w_->AllLoadedPartsCount, PartCount());
         QTest::qWait(50);
     }

@@ -2,6 +2,7 @@
 // sub-item choice stored in the database, the nesting types and their commands, and the
 // sheet choice in millimetres for an imperial job (standard sheets rounded, profile layout
 // rows exact), with the blink-timer and sheet-rotation guards.
+#include "GuiWait.h"
 #include "app/NestingTable.h"
 #include "nesting/JobSetup.h"
 #include "platform/MessageReporter.h"
@@ -58,7 +59,7 @@ protected:
         window_ = new TfrmNestingTable(o);
         window_->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window_));
-        QTRY_VERIFY_WITH_TIMEOUT(window_->firstActivationDone, 5000);
+        VLT_WAIT_VERIFY(window_->firstActivationDone, 5000);
     }
     static void TearDownTestSuite()
     {

@@ -1,5 +1,6 @@
 // The main window against a fresh database: caption, layout, translated controls after a
 // language switch, first activation, close with workers stopped and the backup written.
+#include "GuiWait.h"
 #include "app/LanguageApply.h"
 #include "app/MainView.h"
 #include "app/NestingTable.h"
@@ -111,7 +112,7 @@ TEST_F(MainWindowTest, StartsTranslatesAndClosesWithBackup)
 
     w->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
-    QTRY_VERIFY_WITH_TIMEOUT(w->firstActivationDone, 5000);
+    VLT_WAIT_VERIFY(w->firstActivationDone, 5000);
 
     // A normal window takes 51 % of its monitor's work area at the show.
     if (!(w->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) && w->screen()) {
@@ -158,7 +159,7 @@ TEST_F(MainWindowTest, StartsTranslatesAndClosesWithBackup)
     // The view's OpenGL context: compatibility profile, double-buffered.
     TMainView* view = w->View();
     ASSERT_NE(view, nullptr);
-    QTRY_VERIFY_WITH_TIMEOUT(view->HasContext(), 5000);
+    VLT_WAIT_VERIFY(view->HasContext(), 5000);
     EXPECT_EQ(view->format().profile(), QSurfaceFormat::CompatibilityProfile);
     EXPECT_EQ(view->format().swapBehavior(), QSurfaceFormat::DoubleBuffer);
     EXPECT_EQ(w->RC, static_cast<void*>(view->context()));
@@ -223,7 +224,7 @@ TEST_F(MainWindowTest, DatabaseLanguageSwitchAndSecondStartTakesNoBackup)
     auto* w = new TfrmNestingTable(o);
     w->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
-    QTRY_VERIFY_WITH_TIMEOUT(w->firstActivationDone, 5000);
+    VLT_WAIT_VERIFY(w->firstActivationDone, 5000);
     EXPECT_EQ(w->tbtnNFClient->text(), QStringLiteral("Autonest"));
     EXPECT_EQ(w->cbxNestingType->count(), 5);
 
@@ -276,7 +277,7 @@ TEST_F(MainWindowTest, ImperialSettingsAreMirroredInMillimetres)
     EXPECT_EQ(w->DXF_PARSER_INSUNITS, 0) << "2 is not a unit";
     w->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
-    QTRY_VERIFY_WITH_TIMEOUT(w->firstActivationDone, 5000);
+    VLT_WAIT_VERIFY(w->firstActivationDone, 5000);
     ASSERT_GT(w->cbxTableDimensions->count(), 0);
     EXPECT_TRUE(w->cbxTableDimensions->itemText(0).endsWith(QStringLiteral(" \"")))
         << w->cbxTableDimensions->itemText(0).toStdString();
@@ -289,7 +290,7 @@ TEST_F(MainWindowTest, SettingsCommandShowsTheDialogAndReadsTheSettingsBack)
     auto* w = new TfrmNestingTable(Options());
     w->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
-    QTRY_VERIFY_WITH_TIMEOUT(w->firstActivationDone, 5000);
+    VLT_WAIT_VERIFY(w->firstActivationDone, 5000);
     ASSERT_NE(w->frmSettings, nullptr) << "the settings dialog is created with the window";
 
     // A sheet added to the sheet table behind the dialog's back, and a new arc distance.
@@ -322,7 +323,7 @@ TEST_F(MainWindowTest, ProfileOnlyNestingKeepsOneNestingTypeAndNoSheets)
     w->Settings().chkOnlyProfileNesting = true;
     w->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
-    QTRY_VERIFY_WITH_TIMEOUT(w->firstActivationDone, 5000);
+    VLT_WAIT_VERIFY(w->firstActivationDone, 5000);
     EXPECT_EQ(w->cbxNestingType->count(), 1);
     EXPECT_EQ(w->NESTING_TYPE, "PROFILES");
     EXPECT_FALSE(w->EXPERIMENTAL_NESTING_1);

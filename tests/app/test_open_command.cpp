@@ -1,6 +1,7 @@
 // The open command of the main window against the real import library: two fixture
 // drawings opened through the toolbar button (the file dialog answered by the test), the
 // part buttons created, and the after-load preparation staging the parts beside the sheet.
+#include "GuiWait.h"
 #include "TestMainWindow.h"
 #include "app/NestingTable.h"
 #include "geometry/BoundingRect.h"
@@ -79,7 +80,7 @@ TEST_F(OpenCommandTest, TwoDrawingsGiveTheirPartButtonsAndArePrepared)
     EXPECT_TRUE(w_->TimerAfterFileOpen->isActive());
 
     // The after-load timer prepares the parts 100 ms later.
-    QTRY_VERIFY_WITH_TIMEOUT(!w_->TimerAfterLoadDXF->isActive() && w_->CurrFunction == "Select", 5000);
+    VLT_WAIT_VERIFY(!w_->TimerAfterLoadDXF->isActive() && w_->CurrFunction == "Select", 5000);
     ASSERT_EQ(w_->PartsContoursListKERF_CHECK.size(), 2u);
     for (const auto& entry : w_->PartsContoursListKERF_CHECK)
         EXPECT_FALSE(entry.empty());
@@ -196,7 +197,7 @@ TEST_F(OpenCommandTest, NavigationRepeatSpeedsUpAndStopsOnRelease)
     answer_ = {Fixture("two_separate_parts.dxf")};
     w_->tbtnFile->click();
     ASSERT_EQ(w_->partsContoursList.size(), 2u);
-    QTRY_VERIFY_WITH_TIMEOUT(!w_->TimerAfterLoadDXF->isActive(), 5000);
+    VLT_WAIT_VERIFY(!w_->TimerAfterLoadDXF->isActive(), 5000);
     EXPECT_EQ(w_->TimerButtons->interval(), 100);
     emit w_->btnNext->pressed();
     EXPECT_EQ(w_->navigationArrow, 1);
@@ -236,7 +237,7 @@ TEST_F(OpenCommandTest, PreparationOnAWorkerThreadPostsItsWidgetUpdates)
     ASSERT_EQ(w_->PartsContoursListKERF_CHECK.size(), 3u);
     for (const auto& entry : w_->PartsContoursListKERF_CHECK)
         EXPECT_FALSE(entry.empty());
-    QTRY_COMPARE_WITH_TIMEOUT(w_->lblPointsCountREDUCED->text(), QString::number(w_->allItemsPointsCountREDUCE), 5000);
+    VLT_WAIT_COMPARE(w_->lblPointsCountREDUCED->text(), QString::number(w_->allItemsPointsCountREDUCE), 5000);
     EXPECT_EQ(w_->CurrFunction, "Select");
     EXPECT_EQ(w_->CurrIndex, -1);
 }
@@ -245,7 +246,7 @@ TEST_F(OpenCommandTest, SettingsReadBackPreparesAgainOnlyWhenThePartDistanceChan
 {
     answer_ = {Fixture("lines_square_r12.dxf")};
     w_->tbtnFile->click();
-    QTRY_VERIFY_WITH_TIMEOUT(!w_->TimerAfterLoadDXF->isActive() && w_->CurrFunction == "Select", 5000);
+    VLT_WAIT_VERIFY(!w_->TimerAfterLoadDXF->isActive() && w_->CurrFunction == "Select", 5000);
     ASSERT_EQ(w_->PartsContoursListKERF_CHECK.size(), 1u);
     const PContour first = w_->PartsContoursListKERF_CHECK[0][0];
     w_->canItemsInverse = true;
@@ -409,7 +410,7 @@ TEST(OpenCommandNc1, ProfilesOpenWithTheirLayoutsAndARefusedFileIsNamed)
     // Strips were loaded: the mirror state is reset.
     EXPECT_FALSE(w->settingsMirror->chbxInverseItem);
     EXPECT_FALSE(w->reflectionPatternIndex[0]);
-    QTRY_VERIFY_WITH_TIMEOUT(!w->TimerAfterLoadDXF->isActive() && w->CurrFunction == "Select", 5000);
+    VLT_WAIT_VERIFY(!w->TimerAfterLoadDXF->isActive() && w->CurrFunction == "Select", 5000);
     ASSERT_EQ(w->partsContoursList.size(), 2u);
     const TRectPoints r = BoundingRectOfContour(*w->partsContoursList[0][0]);
     EXPECT_NEAR(r.TopRight.X - r.BottomLeft.X, 1000.0, 1e-6);

@@ -3,6 +3,7 @@
 // buttons clicked, "Next" held with its timer ticks fired by hand, a mirror button toggled,
 // copies made by the Duplicate button and the D key, then a selection deleted with
 // "Delete all parts"; what the sheet view would draw is read from a recording painter.
+#include "GuiWait.h"
 #include "TestMainWindow.h"
 #include "app/MainView.h"
 #include "app/NestingTable.h"
@@ -60,7 +61,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
         w->tbtnFile->click();
         ASSERT_EQ(w->partsContoursList.size(), 2u);
-        QTRY_VERIFY_WITH_TIMEOUT(!w->TimerAfterLoadDXF->isActive(), 5000);
+        VLT_WAIT_VERIFY(!w->TimerAfterLoadDXF->isActive(), 5000);
     }
     void TearDown() override
     {

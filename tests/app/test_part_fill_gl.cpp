@@ -2,6 +2,7 @@
 // hole is opened, the parts-colour timer builds its fill, the fill builders give both
 // contours' batches and the framebuffer shows the fill; the rotation timer turns the
 // focused part and its fill about the pinned centre.
+#include "GuiWait.h"
 #include "TestMainWindow.h"
 #include "app/MainView.h"
 #include "app/NestingTable.h"
@@ -60,11 +61,11 @@ protected:
             return QStringList{path};
         };
         w_->tbtnFile->click();
-        QTRY_VERIFY_WITH_TIMEOUT(!w_->TimerAfterLoadDXF->isActive() && w_->CurrFunction == "Select", 10000);
+        VLT_WAIT_VERIFY(!w_->TimerAfterLoadDXF->isActive() && w_->CurrFunction == "Select", 10000);
         ASSERT_EQ(w_->AllLoadedPartsCount, 1);
         w_->enablePartsColor = true;
         // The colour timer runs once preparation has finished.
-        QTRY_VERIFY_WITH_TIMEOUT(!w_->partsContoursListColor.empty() && !w_->partsContoursListColor[0].empty(), 10000);
+        VLT_WAIT_VERIFY(!w_->partsContoursListColor.empty() && !w_->partsContoursListColor[0].empty(), 10000);
         QTest::qWait(50);
     }
 
@@ -138,7 +139,7 @@ TEST_F(PartFillGL, RotationTimerTurnsThePartAndItsFillAboutThePinnedCentre)
     const TTocka corner = (*w_->partsContoursList[0][0])[0];
     const TTocka fillCorner = w_->partsContoursListColor[0][0][0].P1;
     w_->timerRotation->start();
-    QTRY_VERIFY_WITH_TIMEOUT(w_->rotationAngleIndex[0] >= 10.0, 10000);
+    VLT_WAIT_VERIFY(w_->rotationAngleIndex[0] >= 10.0, 10000);
     w_->timerRotation->stop();
     const double turned = w_->rotationAngleIndex[0];
     EXPECT_EQ(w_->centerPartsRotation[0], centre) << "pinned to the pivot";

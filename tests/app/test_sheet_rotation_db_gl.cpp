@@ -1,5 +1,6 @@
 // The sheet rotation button on a real settings database: the way back reads the sheet's size
 // again from the sheet table, in millimetres for an imperial job.
+#include "GuiWait.h"
 #include "../canvas/CanvasTestUtil.h"
 #include "app/NestingTable.h"
 #include "geometry/LayoutServices.h"
@@ -47,7 +48,7 @@ TEST(SheetRotationDatabase, ImperialSheetComesBackInMillimetres)
     auto w = std::make_unique<TfrmNestingTable>(o);
     w->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
-    QTRY_VERIFY_WITH_TIMEOUT(w->firstActivationDone, 5000);
+    VLT_WAIT_VERIFY(w->firstActivationDone, 5000);
     ASSERT_EQ(w->MeasurementSystem, "IMPERIAL");
     int row = -1;
     for (size_t i = 0; i < w->sheetRows.size(); ++i)

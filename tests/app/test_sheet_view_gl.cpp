@@ -2,6 +2,7 @@
 // opened, the window still fits a 1600 x 1000 screen, and the framebuffer shows the parts
 // in their colour and the background outside the sheet. The grabbed picture is saved as a
 // test artefact.
+#include "GuiWait.h"
 #include "TestMainWindow.h"
 #include "app/MainView.h"
 #include "app/NestingTable.h"
@@ -96,7 +97,7 @@ protected:
             return QStringList{path};
         };
         w_->tbtnFile->click();
-        QTRY_VERIFY_WITH_TIMEOUT(!w_->TimerAfterLoadDXF->isActive() && w_->CurrFunction == "Select", 10000);
+        VLT_WAIT_VERIFY(!w_->TimerAfterLoadDXF->isActive() && w_->CurrFunction == "Select", 10000);
         QTest::qWait(50);
     }
 
@@ -231,7 +232,7 @@ TEST_F(SheetViewGL, AWorkerPublishesItsProgressAndThePassDrawsIt)
     std::thread worker([&] { view->PublishProgress(drawing); });
     worker.join();
     // The repaint request reaches the GUI thread through its event queue.
-    QTRY_VERIFY_WITH_TIMEOUT(view->PaintPasses() > passes, 5000);
+    VLT_WAIT_VERIFY(view->PaintPasses() > passes, 5000);
     double x = 0, y = 0;
     view->ZoomController().SceneToWindow(1500.0, -750.0, x, y);
     const QRect around(static_cast<int>(x) - 3, static_cast<int>(y) - 3, 7, 7);
@@ -257,8 +258,8 @@ TEST_F(SheetViewGL, AnEngineSnapshotFromAWorkerIsDrawnOnTheGuiThread)
     std::thread worker([&] { session.EngineRepaintRequest(snapshot); });
     worker.join();
     EXPECT_FALSE(view->Progress()) << "nothing is built on the worker";
-    QTRY_VERIFY_WITH_TIMEOUT(view->Progress() != nullptr, 5000);
-    QTRY_VERIFY_WITH_TIMEOUT(view->PaintPasses() > passes, 5000);
+    VLT_WAIT_VERIFY(view->Progress() != nullptr, 5000);
+    VLT_WAIT_VERIFY(view->PaintPasses() > passes, 5000);
     ASSERT_EQ(view->Progress()->items.size(), 1u);
     EXPECT_EQ(view->Progress()->vertices.size(), 5u);
     EXPECT_TRUE(view->Progress()->texts.empty());

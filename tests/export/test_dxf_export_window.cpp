@@ -1,6 +1,7 @@
 // The ".dxf" button of the main window: drawings opened through the import library, their
 // parts placed on the sheet by hand, the layout saved through the button (the save dialog
 // answered by the test), the question after the export answered with No and with Yes.
+#include "../app/GuiWait.h"
 #include "../app/TestMainWindow.h"
 #include "ExportTestSupport.h"
 
@@ -45,7 +46,7 @@ protected:
             return answer_;
         };
         w_->tbtnFile->click();
-        QTRY_VERIFY_WITH_TIMEOUT(!w_->TimerAfterLoadDXF->isActive() && w_->CurrFunction == "Select", 5000);
+        VLT_WAIT_VERIFY(!w_->TimerAfterLoadDXF->isActive() && w_->CurrFunction == "Select", 5000);
         // Nest by hand: both parts on the sheet, apart.
         for (size_t p = 0; p < w_->partsContoursList.size(); ++p) {
             const TRectPoints box = PartBox(w_->partsContoursList[p]);
