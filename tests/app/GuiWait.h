@@ -11,7 +11,7 @@
 
 #define VLT_WAIT_COMPARE(actual, expected, timeoutMs)                                         \
     do {                                                                                      \
-        QTest::qWaitFor([&]() -> bool { return (actual) == (expected); }, (timeoutMs));       \
+        (void)QTest::qWaitFor([&]() -> bool { return (actual) == (expected); }, (timeoutMs)); \
         ASSERT_TRUE((actual) == (expected)) << "unequal after " << (timeoutMs) << " ms: " #actual \
                                             << " and " #expected;                             \
     } while (0)
