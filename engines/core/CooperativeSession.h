@@ -58,6 +58,22 @@ void CoopResetBest(TCooperativeSession& session);
 // Does nothing when the lock was never created. Never waits on the condition.
 void CoopLeave(TCooperativeSession& session);
 
+// Leaves the session (CoopLeave) when the scope ends, however it ends; null: nothing.
+class TCoopLeaveOnExit {
+public:
+    explicit TCoopLeaveOnExit(TCooperativeSession* session) : session_(session) {}
+    ~TCoopLeaveOnExit()
+    {
+        if (session_)
+            CoopLeave(*session_);
+    }
+    TCoopLeaveOnExit(const TCoopLeaveOnExit&) = delete;
+    TCoopLeaveOnExit& operator=(const TCoopLeaveOnExit&) = delete;
+
+private:
+    TCooperativeSession* session_;
+};
+
 // The session preparation of the engine interface: creates the lock when needed; under it
 // clears cancelled, sets participants to the count clamped to 1 .. 3, arrived and adopted
 // to 0 and the expected minimum utilisation to 0, advances generation, resets the best

@@ -108,6 +108,14 @@ TEngineParameters TakeEngineParameters(TEngineLibraryGlobals& globals)
     return TEngineParameters{globals.session, globals.irregularSheetCopy, globals.centrePointsCopy};
 }
 
+TEngineParameters TakeRunParameters(TEngineLibraryGlobals& globals, const char* tag)
+{
+    TEngineParameters parameters = TakeEngineParameters(globals);
+    if (!parameters.session)
+        DebugOutput(std::string(tag) + ": no session; the parameter function was not called before the run");
+    return parameters;
+}
+
 TEngineSetsLease::TEngineSetsLease(EngineRunState& state, PartsContoursList& partsSet, PartsContoursList& kerfSet)
     : TEngineSetsLease(state.layout, partsSet, kerfSet)
 {
@@ -318,22 +326,13 @@ long double RunIrregularSetUpOnly(const char* tag, TEngineLibraryGlobals& global
                                   PartsContoursList& partsSet, PartsContoursList& kerfSet,
                                   const TEngineWorker& worker)
 {
-    struct TLeaveOnExit {
-        TCooperativeSession* session;
-        ~TLeaveOnExit()
-        {
-            if (session)
-                CoopLeave(*session);
-        }
-    } leave{cooperative};
+    const TCoopLeaveOnExit leave(cooperative);
 
     if (partsSet.empty())
         return 0.0L;
-    const TEngineParameters parameters = TakeEngineParameters(globals);
-    if (!parameters.session) {
-        DebugOutput(std::string(tag) + ": no session; the parameter function was not called before the run");
+    const TEngineParameters parameters = TakeRunParameters(globals, tag);
+    if (!parameters.session)
         return 0.0L;
-    }
     TNestingSession& session = *parameters.session;
     EngineRunState state(&session.AllThreadsClosed);
     TEngineSetsLease lease(state, partsSet, kerfSet);

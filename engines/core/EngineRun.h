@@ -67,6 +67,9 @@ struct TEngineParameters {
     TockePatternsLayouts centrePoints;
 };
 TEngineParameters TakeEngineParameters(TEngineLibraryGlobals& globals);
+// The same at a run's entry: without a session (the parameter function was not called)
+// it writes the debug line "<tag>: no session; ..." and the caller returns 0.
+TEngineParameters TakeRunParameters(TEngineLibraryGlobals& globals, const char* tag);
 
 // The state of one call of engines 5, 4 and 1: private to the call and its thread.
 struct EngineRunState {

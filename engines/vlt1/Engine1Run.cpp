@@ -21,11 +21,9 @@ long double RunEngine1(TEngineLibraryGlobals& globals, PartsContoursList& partsS
 {
     if (partsSet.empty())
         return 0.0L;
-    const TEngineParameters parameters = TakeEngineParameters(globals);
-    if (!parameters.session) {
-        DebugOutput("VLT1: no session; the parameter function was not called before the run");
+    const TEngineParameters parameters = TakeRunParameters(globals, "VLT1");
+    if (!parameters.session)
         return 0.0L;
-    }
     TNestingSession& session = *parameters.session;
     auto run = std::make_unique<EngineRunState>(&session.AllThreadsClosed);
     TEngineSetsLease lease(*run, partsSet, kerfSet);

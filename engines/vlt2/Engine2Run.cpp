@@ -25,11 +25,9 @@ int32_t Engine2AutomaticNesting(PartsContoursList& partsSet, PartsContoursList& 
 {
     if (partsSet.empty())
         return 0;
-    const TEngineParameters parameters = TakeEngineParameters(EngineLibraryGlobals());
-    if (!parameters.session) {
-        DebugOutput("VLT2: no session; the parameter function was not called before the run");
+    const TEngineParameters parameters = TakeRunParameters(EngineLibraryGlobals(), "VLT2");
+    if (!parameters.session)
         return 0;
-    }
     return vlt2::RunEngine2(*parameters.session, parameters, partsSet, kerfSet);
 }
 

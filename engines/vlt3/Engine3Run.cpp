@@ -27,11 +27,9 @@ int32_t Engine3AutomaticNesting(PartsContoursList& partsSet, PartsContoursList& 
 {
     if (partsSet.empty())
         return 0;
-    const TEngineParameters parameters = TakeEngineParameters(EngineLibraryGlobals());
-    if (!parameters.session) {
-        DebugOutput("VLT3: no session; the parameter function was not called before the run");
+    const TEngineParameters parameters = TakeRunParameters(EngineLibraryGlobals(), "VLT3");
+    if (!parameters.session)
         return 0;
-    }
     return vlt3::RunEngine3(*parameters.session, parameters, partsSet, kerfSet);
 }
 

@@ -9,18 +9,6 @@
 
 namespace {
 
-// Leaves the cooperative session when the call ends, however it ends.
-class TLeaveOnExit {
-public:
-    explicit TLeaveOnExit(TCooperativeSession& session) : session_(session) {}
-    ~TLeaveOnExit() { CoopLeave(session_); }
-    TLeaveOnExit(const TLeaveOnExit&) = delete;
-    TLeaveOnExit& operator=(const TLeaveOnExit&) = delete;
-
-private:
-    TCooperativeSession& session_;
-};
-
 // The library's workers whose placement is under way: the session's ASomeDLLStillRuning
 // is cleared only when the last of them ends, so that one worker's end does not tell the
 // program that nothing runs while the others still place parts.
@@ -113,14 +101,12 @@ uint64_t Engine4WorkerSeed(uint64_t seed, int worker)
 long double RunEngine4(TEngineLibraryGlobals& globals, TCooperativeSession& cooperative, PartsContoursList& partsSet,
                        PartsContoursList& kerfSet, const TEngineWorker& worker, const TEngine4Hooks& hooks)
 {
-    TLeaveOnExit leave(cooperative);
+    const TCoopLeaveOnExit leave(&cooperative);
     if (partsSet.empty())
         return 0.0L;
-    const TEngineParameters parameters = TakeEngineParameters(globals);
-    if (!parameters.session) {
-        DebugOutput("VLT4: no session; the parameter function was not called before the run");
+    const TEngineParameters parameters = TakeRunParameters(globals, "VLT4");
+    if (!parameters.session)
         return 0.0L;
-    }
     TNestingSession& session = *parameters.session;
     TPlacementRunning running(session);
     auto run = std::make_unique<EngineRunState>(&session.AllThreadsClosed);

@@ -75,18 +75,13 @@ struct TStillRunning {
 long double RunEngine5(TEngineLibraryGlobals& globals, TCooperativeSession& cooperative, PartsContoursList& partsSet,
                        PartsContoursList& kerfSet, const TEngineWorker& worker, TArrayRunStats* figures)
 {
-    struct TLeaveOnExit {
-        TCooperativeSession& session;
-        ~TLeaveOnExit() { CoopLeave(session); }
-    } leave{cooperative};
+    const TCoopLeaveOnExit leave(&cooperative);
 
     if (partsSet.empty())
         return 0.0L;
-    const TEngineParameters parameters = TakeEngineParameters(globals);
-    if (!parameters.session) {
-        DebugOutput("VLT5: no session; the parameter function was not called before the run");
+    const TEngineParameters parameters = TakeRunParameters(globals, "VLT5");
+    if (!parameters.session)
         return 0.0L;
-    }
     TNestingSession& session = *parameters.session;
     EngineRunState state(&session.AllThreadsClosed);
     TEngineSetsLease lease(state, partsSet, kerfSet);
