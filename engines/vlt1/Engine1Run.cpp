@@ -47,6 +47,7 @@ long double RunEngine1(TEngineLibraryGlobals& globals, PartsContoursList& partsS
     ctx.excludeSubitemsChoice = run->excludeSubitemsChoice;
     const std::unique_ptr<TStageTestView> testView = MakeStageTestView(*run, session);
     ctx.testView = testView.get();
+    ctx.fillPassAtCommit = false;   // engine 1 never runs the fill pass
     auto own = std::make_unique<TStageControl>();
     TStageControl& c = control ? *control : *own;
     StageRunEntry(*run, *st, c, session);

@@ -12,6 +12,7 @@ struct TStageContext {
     int excludeSubitemsChoice = 0;              // 1: holes of nested parts take parts
     const ContourFlagTable* markers = nullptr;  // marker contours per part; null: no marker contour
     TStageTestView* testView = nullptr;         // null unless the drawing test is on
+    bool fillPassAtCommit = true;               // engine 4: the fill pass and a second fit test at commit; engine 1: neither
 
     // True when contour k of part p is a marker contour.
     bool IsMarker(int p, int k) const

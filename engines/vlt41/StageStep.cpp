@@ -531,7 +531,7 @@ void TStep::Commit(int p, bool first)
     RestorePending(pp, run_);
     RefreshCentres(p);
     bool fits = Fits(p);
-    if (fits && !first) {
+    if (fits && !first && ctx_.fillPassAtCommit) {
         TFillPassInput fill{run_, pp, s_.meanBoxArea, ctx_.testView};
         StageFillPass(fill, p);
         RefreshCentres(p);
