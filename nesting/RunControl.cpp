@@ -329,6 +329,9 @@ void TNestingRunControl::StartTimerFired()
     host_.ShowPointCount(s_.allItemsPointsCount.load());
     s_.startTime = WallSeconds();
     host_.StartTimer(TRunTimer::TimerNestingTime);
+    // 11. The drawing test shows the parts coming from beside the sheet.
+    if (s_.DRAW_TEST && type != "PROFILES")
+        LayOutPartsForDrawingTest(s_);
 
     // A run in which no worker could start closes at once instead of waiting for a stop.
     if (s_.expectedThreadTerminationCount <= 0 && !AnyWorkerRunning()) {

@@ -1,9 +1,13 @@
 #include "nesting/RunRules.h"
 
+#include "geometry/BoundingRect.h"
+#include "geometry/LayoutServices.h"
 #include "geometry/PolygonTests.h"
 #include "model/NestingSession.h"
 #include "platform/PlainText.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cxxabi.h>
 #include <cstdlib>
 #include <exception>
@@ -159,4 +163,26 @@ std::string ExceptionTypeName(const std::exception& e)
     const char* raw = typeid(e).name();
     std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(raw, nullptr, nullptr, &status), std::free);
     return status == 0 && name ? std::string(name.get()) : std::string(raw);
+}
+
+void LayOutPartsForDrawingTest(TNestingSession& session)
+{
+    const int count = std::min<int>(static_cast<int>(session.partsContoursList.size()), MAX_PARTS);
+    for (int k = 0; k < count; ++k) {
+        NadjiSredisteRotacije(session, session.partsContoursList, k);
+        NadjiSredisteRotacijeKERF(session, session.PartsContoursListKERF_CHECK, k);
+        session.CurrIndex = k;
+        TRectPoints r{};
+        if (!nadjiItemRect(session, k, r))
+            continue;
+        const double w = std::nearbyint(r.TopRight.X - r.BottomLeft.X);
+        if (!std::isfinite(w))
+            continue;
+        const double x = -(w / 2.0 + 100.0);
+        PatternTranslationCenter(session, session.partsContoursList, session.centerPartsRotation, k, x, 0.0);
+        if (static_cast<size_t>(k) < session.PartsContoursListKERF_CHECK.size())
+            PatternTranslationCenter(session, session.PartsContoursListKERF_CHECK, session.centerPartsRotationKERF, k,
+                                     x, 0.0);
+        session.partsContoursListDXFParams[static_cast<size_t>(k)].tableID = session.currTableID;
+    }
 }

@@ -77,3 +77,9 @@ std::string ExcludedPartsText(int32_t count);
 
 // The name of an exception's dynamic class, as a reader would write it ("std::bad_alloc").
 std::string ExceptionTypeName(const std::exception& e);
+
+// The drawing test's start layout: every loaded part, in turn the focused part, has its
+// rotation centres recomputed in both sets and is moved in both so that its centre lies
+// at (-(w/2 + 100), 0), w its outline's bounding width rounded; it joins the current sheet
+// (tableID := currTableID). A part without a bounding rectangle stays where it is.
+void LayOutPartsForDrawingTest(TNestingSession& session);

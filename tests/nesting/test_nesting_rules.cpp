@@ -1,6 +1,7 @@
 // The decisions of a run without threads: the point count, the engine and workers a run
 // starts, the better of two finished results, and the nesting-area tests.
 #include "RunTestKit.h"
+#include "geometry/BoundingRect.h"
 #include "geometry/PointList.h"
 #include "nesting/RunRules.h"
 
@@ -204,6 +205,29 @@ TEST(NestingArea, IrregularOutlineWinsOverTheRectangle)
     MovePartBy(set, 1, 1000, 800);  // (840..890, 700..750): in the rectangle, not the triangle
     EXPECT_TRUE(IsPartInsideNestingArea(s, set, 0));
     EXPECT_FALSE(IsPartInsideNestingArea(s, set, 1));
+}
+
+TEST(DrawingTestLayout, EveryPartStartsBesideTheSheetOnTheCurrentSheet)
+{
+    TNestingSession s;
+    s.sheetWidth = 1000;
+    s.sheetHeight = 1000;
+    s.currTableID = 3;
+    AddSquareParts(s, 2);
+    MovePartBy(s.partsContoursList, 1, 700, 400);   // one part somewhere on the sheet
+    MovePartBy(s.PartsContoursListKERF_CHECK, 1, 700, 400);
+    LayOutPartsForDrawingTest(s);
+    for (int k = 0; k < 2; ++k) {
+        TRectPoints r{};
+        ASSERT_TRUE(nadjiItemRect(s, k, r));
+        // A 50 mm square: centre at (-(25 + 100), 0), so from x -150 to -100 and y -25 to 25.
+        EXPECT_NEAR(r.BottomLeft.X, -150.0, 1e-6) << k;
+        EXPECT_NEAR(r.TopRight.X, -100.0, 1e-6) << k;
+        EXPECT_NEAR(r.BottomLeft.Y, -25.0, 1e-6) << k;
+        EXPECT_NEAR(s.centerPartsRotationKERF[static_cast<size_t>(k)].X, -125.0, 1e-6) << k;
+        EXPECT_EQ(s.partsContoursListDXFParams[static_cast<size_t>(k)].tableID, 3) << k;
+    }
+    EXPECT_EQ(s.CurrIndex, 1);
 }
 
 TEST(ExcludedText, SingularAndPlural)
