@@ -7,7 +7,9 @@
 #include "platform/UrlOpener.h"
 
 #include <QString>
+#include <QTest>
 #include <QUrl>
+#include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
@@ -86,3 +88,24 @@ inline void UseTestSheet(TfrmNestingTable& w)
     w.DXF_PARSER_INSUNITS = 4;
     w.NESTING_TYPE = "COMPLEX MIX";
 }
+
+// A shown test window with the test sheet in metric units, closed after each test.
+class TShownTestWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        w = MakeTestWindow(reporter);
+        w->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+        UseTestSheet(*w);
+        w->MeasurementSystem = "METRIC";
+    }
+    void TearDown() override
+    {
+        if (w)
+            w->close();
+    }
+
+    TRecordingReporter reporter;
+    std::unique_ptr<TfrmNestingTable> w;
+};

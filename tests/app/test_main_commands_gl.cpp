@@ -51,21 +51,8 @@ void WriteFile(const QString& path, const QByteArray& text = "<html></html>")
 
 QString Fixture(const char* name) { return QStringLiteral(VLT_FIXTURES_DIR "/dxf/") + QLatin1String(name); }
 
-class MainCommandsGL : public ::testing::Test {
+class MainCommandsGL : public TShownTestWindow {
 protected:
-    void SetUp() override
-    {
-        w = MakeTestWindow(reporter);
-        w->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
-        UseTestSheet(*w);
-        w->MeasurementSystem = "METRIC";
-    }
-    void TearDown() override
-    {
-        if (w)
-            w->close();
-    }
     void Trigger(const char* action)
     {
         QAction* a = w->findChild<QAction*>(QLatin1String(action));
@@ -81,8 +68,6 @@ protected:
         });
     }
 
-    TRecordingReporter reporter;
-    std::unique_ptr<TfrmNestingTable> w;
     TRecordingUrlOpener opener;
 };
 

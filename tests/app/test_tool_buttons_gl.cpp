@@ -32,21 +32,8 @@ namespace {
 
 using canvas_test::Rect;
 
-class ToolButtonsGL : public ::testing::Test {
+class ToolButtonsGL : public TShownTestWindow {
 protected:
-    void SetUp() override
-    {
-        w = MakeTestWindow(reporter);
-        w->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
-        UseTestSheet(*w);
-        w->MeasurementSystem = "METRIC";
-    }
-    void TearDown() override
-    {
-        if (w)
-            w->close();
-    }
     int AddPart(PContour outer, const std::string& name) { return AddTestPart(*w, outer, name); }
     // Clicks the rotation window's button with that caption once it shows.
     void AnswerRotation(const QString& caption)
@@ -61,8 +48,6 @@ protected:
         });
     }
 
-    TRecordingReporter reporter;
-    std::unique_ptr<TfrmNestingTable> w;
     TRecordingUrlOpener opener;
 };
 
