@@ -37,7 +37,7 @@ void BM_BeamLayoutsMarkersBesideHoles(benchmark::State& state)
     mirror.chckEnableCuttingLayer = true;
     mirror.chkInitalCut = true;
     mirror.chckFinalCut = true;
-    mirror.rgMarkerPosition = 0;
+    mirror.rgMarkerPosition = static_cast<int>(state.range(1)); // 0 "Left", 1 "Center": no alignment
     TLoggingReporter reporter;
     TBeamLayoutsHost host;
     int placed = 0;
@@ -53,6 +53,11 @@ void BM_BeamLayoutsMarkersBesideHoles(benchmark::State& state)
     }
     state.counters["placed"] = placed;
 }
-BENCHMARK(BM_BeamLayoutsMarkersBesideHoles)->Arg(100)->Arg(500)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BeamLayoutsMarkersBesideHoles)
+    ->Args({100, 0})
+    ->Args({500, 0})
+    ->Args({500, 1})
+    ->ArgNames({"pieces", "marker"})
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

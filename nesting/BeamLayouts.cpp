@@ -362,18 +362,19 @@ void AddFinalCut(TNestingSession& s, const TBeamSettings& b, TMessageReporter& r
         AddCutLine(s, reporter, finalLines, L, maxX - kCutLineInset + b.kerf, y0, y1);
 }
 
-// Step 10 for one piece: one attempt, true when the markers moved to their place.
-bool MarkerAttempt(TNestingSession& s, int p, TMarkerSide side, const TRectPoints& R, double w, double centreX)
+// Step 10 for one piece: one attempt, true when the markers moved to their place. The
+// holes and inner contours (`obstacles`, with their rectangles) do not move while the
+// markers do, so their rectangles are taken once per piece.
+struct TObstacle {
+    TRectPoints S;
+};
+
+bool MarkerAttempt(TNestingSession& s, int p, TMarkerSide side, const TRectPoints& R, double w, double centreX,
+                   const std::vector<int>& markerContours, const std::vector<TObstacle>& obstacles)
 {
-    const int n = std::min(ContourCount(s, p), MAX_CONTOURS);
-    const auto& markers = s.partsContoursListMarkerExportDXF[static_cast<size_t>(p)];
-    const auto& holes = s.partsBOContoursListExportDXF[static_cast<size_t>(p)];
-    const auto& inner = s.partsIKContoursListExportDXF[static_cast<size_t>(p)];
     const auto move = [&](double dx) { PatternTranslationMarker(s, s.partsContoursList, p, dx, 0.0); };
     const bool left = side == TMarkerSide::Left;
-    for (int c = 0; c < n; ++c) {
-        if (!markers[static_cast<size_t>(c)])
-            continue;
+    for (const int c : markerContours) {
         const TRectPoints M = ContourRect(s, p, c);
         // Edge reached.
         if (left ? R.BottomLeft.X >= M.BottomLeft.X : R.BottomRight.X <= M.BottomRight.X) {
@@ -383,11 +384,8 @@ bool MarkerAttempt(TNestingSession& s, int p, TMarkerSide side, const TRectPoint
         // Step.
         move(left ? -kMarkerStep : kMarkerStep);
         // Hole check.
-        for (int q = 0; q < n; ++q) {
-            const size_t qi = static_cast<size_t>(q);
-            if (markers[qi] || !(holes[qi] || inner[qi]))
-                continue;
-            const TRectPoints S = ContourRect(s, p, q);
+        for (const TObstacle& o : obstacles) {
+            const TRectPoints& S = o.S;
             const bool near = (S.BottomLeft.Y > M.BottomLeft.Y - kMarkerNearBand
                                && S.BottomLeft.Y < M.BottomLeft.Y + kMarkerNearBand)
                               || (S.TopLeft.Y > M.TopLeft.Y - kMarkerNearBand
@@ -415,16 +413,27 @@ void AlignMarkers(TNestingSession& s, const TBeamSettings& b)
     for (const int p : s.nestingOrderIndex) {
         if (!TakesPart(s, p) || OutOfStock(s, p))
             continue;
-        // An attempt without a marker contour changes nothing, so none is repeated.
+        const int n = std::min(ContourCount(s, p), MAX_CONTOURS);
         const auto& markers = s.partsContoursListMarkerExportDXF[static_cast<size_t>(p)];
-        if (std::none_of(markers.begin(), markers.begin() + std::min(ContourCount(s, p), MAX_CONTOURS),
-                         [](bool f) { return f; }))
+        const auto& holes = s.partsBOContoursListExportDXF[static_cast<size_t>(p)];
+        const auto& inner = s.partsIKContoursListExportDXF[static_cast<size_t>(p)];
+        std::vector<int> markerContours;
+        std::vector<TObstacle> obstacles;
+        for (int c = 0; c < n; ++c) {
+            const size_t ci = static_cast<size_t>(c);
+            if (markers[ci])
+                markerContours.push_back(c);
+            else if (holes[ci] || inner[ci])
+                obstacles.push_back({ContourRect(s, p, c)});
+        }
+        // An attempt without a marker contour changes nothing, so none is repeated.
+        if (markerContours.empty())
             continue;
         const TRectPoints R = PieceRect(s, p);
         const double w = R.BottomRight.X - R.BottomLeft.X;
         const double centreX = R.BottomRight.X - w / 2.0;
         for (int attempt = 0;; ++attempt)
-            if (MarkerAttempt(s, p, side, R, w, centreX) || attempt >= kMarkerLastAttempt)
+            if (MarkerAttempt(s, p, side, R, w, centreX, markerContours, obstacles) || attempt >= kMarkerLastAttempt)
                 break;
     }
 }

@@ -6,9 +6,14 @@
 #include "TestMainWindow.h"
 #include "app/NestingTable.h"
 #include "import/ImportDialogs.h"
+#include "nesting/BeamLayouts.h"
+#include "nesting/RunControl.h"
 #include "platform/MessageReporter.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QLabel>
+#include <QTimer>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -28,7 +33,6 @@ TEST(BeamLayoutsWindow, AutonestLaysTheNc1PiecesAlongTheStock)
     w->NESTING_TYPE = "PROFILES";
     w->settingsMirror->chkOnlyProfileNesting = true;
     w->settingsMirror->sdBeamSheetDimensionsPROFILE_TYPE = "I";
-    w->settingsMirror->edKerfWidth = 2.0;
     const QString dir = QStringLiteral(VLT_FIXTURES_DIR "/nc1/");
     w->openDrawingFilesDialog = [&](QWidget*, const QString&, const QString&, const QString&) {
         return QStringList{dir + "i_beam_holes_slot_marks.nc1", dir + "i_beam_full_perimeter.nc1",
@@ -39,6 +43,7 @@ TEST(BeamLayoutsWindow, AutonestLaysTheNc1PiecesAlongTheStock)
     ASSERT_EQ(w->partsContoursList.size(), 3u) << ::testing::PrintToString(reporter.Texts());
     reporter.Clear();
 
+    w->settingsMirror->edKerfWidth = 2.0;
     w->tbtnNFClient->click(); // returns when the progress window has closed
     VLT_WAIT_VERIFY(w->SDIAppForm_Veltrop == nullptr, 10000);
     EXPECT_EQ(w->nestingOrderIndex.size(), 3u);
@@ -47,7 +52,8 @@ TEST(BeamLayoutsWindow, AutonestLaysTheNc1PiecesAlongTheStock)
         EXPECT_GE(b.minX, 0.0) << p;
         EXPECT_LT(b.maxX, w->sheetWidth) << p;
     }
-    EXPECT_EQ(CheckBeamLayout(*w, 0.0, 0.6, w->sheetWidth), std::vector<std::string>{});
+    EXPECT_DOUBLE_EQ(BeamLayoutGap(*w->settingsMirror), 0.6);
+    EXPECT_EQ(CheckBeamLayout(*w, 0.0, BeamLayoutGap(*w->settingsMirror), w->sheetWidth), std::vector<std::string>{});
     EXPECT_TRUE(w->layoutBeamNestingPassed);
     EXPECT_EQ(w->lblNestingStatus->text().count(QStringLiteral(" : ")), 2);
     VLT_WAIT_VERIFY(w->cbxNestingType->isEnabled() && w->cbxPartsList->isEnabled()
@@ -64,3 +70,10 @@ TEST(BeamLayoutsWindow, AutonestLaysTheNc1PiecesAlongTheStock)
 }
 
 } // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
