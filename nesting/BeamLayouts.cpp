@@ -586,7 +586,11 @@ TBeamRunResult NestingBeamLayouts(TNestingSession& s, const TSettingsMirror* mir
         // The pass changes the session in place: what moved stays, the window is reset so
         // the user can go on.
         reporter.Show(TMsgKind::Warning, std::string(), std::string("Profile layout nesting error: ") + e.what());
-        ReportAndReset(s, host, 0, true);
+        try {
+            ReportAndReset(s, host, 0, true);
+        } catch (const std::exception&) {
+            // The window's own steps failed as well; the run still ends here.
+        }
     }
     return result;
 }

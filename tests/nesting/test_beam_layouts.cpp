@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <limits>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -31,7 +32,13 @@ public:
 
     double Now() override { return clock[std::min(clockReads++, clock.size() - 1)]; }
     void SetBusyCursor(bool b) override { busy = b; }
-    int NestingAreaUtilisation() override { return utilisation; }
+    bool utilisationThrows = false;
+    int NestingAreaUtilisation() override
+    {
+        if (utilisationThrows)
+            throw std::runtime_error("area report failed");
+        return utilisation;
+    }
     void StopProgress() override { ++progressStops; }
     void EnableSheetRotationButton() override { ++sheetRotationEnables; }
     void ShowNestingStatus(const std::string& t) override { status = t; }
@@ -518,6 +525,17 @@ INSTANTIATE_TEST_SUITE_P(
                       SettingCase{"FinalScrapInfinite", [](TSettingsMirror& m) { m.edFinalScrapDistance = -kInf; },
                                   "Scrap distance: Final"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(BeamFaults, AFailureInsideThePassIsShownAndTheWindowIsReset)
+{
+    TBeamRig rig;
+    rig.ThreePieces();
+    rig.host.utilisationThrows = true;
+    EXPECT_NO_THROW(rig.Run());
+    EXPECT_TRUE(rig.reporter.Contains("area report failed"));
+    EXPECT_TRUE(rig.host.ResetOnce());
+    EXPECT_TRUE(rig.s.layoutBeamNestingPassed) << "the pieces were placed";
+}
 
 TEST(BeamFaults, FullLayoutCutPathWithoutItsLayerChangesNothing)
 {
