@@ -210,6 +210,8 @@ public:
     // The menu's and the progress window's stop.
     void StopNestingProcess();
     TNestingRunControl& RunControl() { return *runControl_; }
+    // The profile layout nesting of a "PROFILES" run (NestingTableBeams.cpp).
+    void NestingBeamLayouts();
     QTimer *StartVeltropNesting = nullptr, *TimerAfterNestingPoredak = nullptr;
     // The progress window while a run is shown (null otherwise).
     QDialog* SDIAppForm_Veltrop = nullptr;
