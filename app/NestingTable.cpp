@@ -155,6 +155,7 @@ TfrmNestingTable::TfrmNestingTable(TMainWindowOptions options, QWidget* parent)
     FormCreate();
     createSettingsDialog();
     setupRunControl();
+    setupPostRun();
     partTools = std::make_unique<TPartTools>(*this);
     buildCommandControls();
     // The import library asks its unit and piece-mark questions through these forms.

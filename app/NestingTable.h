@@ -46,6 +46,7 @@ class QToolBar;
 class QToolButton;
 class QWidget;
 class TMainView;
+class TRecordingReporter;
 struct TCanvasMouseState;
 struct TCanvasMouseResult;
 class QKeyEvent;
@@ -187,11 +188,12 @@ public:
     void FormShow();
     // The cutting-parameters panel centred just above the part buttons, in front.
     void PlaceCuttingParametersPanel();
-    // Part edits wait while the post-nesting check works on the parts; zoom and pan go on.
+    // Part edits are refused while the post-nesting check works on the parts.
     bool CanvasEditLocked() const;
 
-    // Worker events: the engine workers run nesting run control's worker, the
-    // post-nesting worker prepares the parts after a run (NestingTableRun.cpp).
+    // Worker events: the engine workers run nesting run control's worker
+    // (NestingTableRun.cpp), the post-nesting worker checks and prepares the parts after a
+    // run (NestingTablePostRun.cpp).
     void BMDThread1Execute(TVltThread& t);
     void BMDThread2Execute(TVltThread& t);
     void BMDThread3Execute(TVltThread& t);
@@ -207,6 +209,19 @@ public:
     void tbtnNFClientClick();
     void StartVeltropNestingTimer();
     void TimerAfterNestingPoredakTimer();
+
+    // ---- After a run and after opening (NestingTablePostRun.cpp) ----
+    // While the post-nesting worker runs, the user's input to this window (mouse, wheel,
+    // keys, shortcuts) is refused and the colour timer waits, so that the GUI thread never
+    // changes the part sets the worker works on.
+    bool PostRunCheckRunning() const;
+    // The one-second pause between the post-nesting timer and the worker's start (one shot).
+    QTimer* PostRunStartPause = nullptr;
+    void PostRunStartPauseTimer();
+    void TimerAfterFileOpenTimer();
+    // "Enable parts color" off: through the settings dialog (stored) when there is one, else
+    // in the mirror; the session's colour flag is cleared.
+    void DisablePartsColour();
     // The menu's and the progress window's stop.
     void StopNestingProcess();
     TNestingRunControl& RunControl() { return *runControl_; }
@@ -276,13 +291,15 @@ public:
     void PartButtonClick(int index);
     // Hooks that carry preparation's widget updates to the GUI thread from any thread.
     TPreparePartsHooks PreparePartsHooks();
-    // Part preparation on the post-nesting worker: runs under the view's paint lock, so it
-    // never overlaps the GUI thread's painting; its widget updates are posted to the GUI
-    // thread without waiting, and its messages are shown there after it ends. Errors are
-    // swallowed (the worker has no one to tell).
-    void PreparePartsOnWorker(bool rebuildAll, bool dropKerfCheck, bool arrangeUnplaced);
-    // The post-nesting worker's preparation: a full rebuild while there is no kerf-check set
-    // yet and at most 100,000 points, else only the drift check and the staging.
+    // Hooks for a preparation on a worker thread: widget updates posted to the GUI thread
+    // without waiting, messages collected in deferred.
+    TPreparePartsHooks WorkerPreparePartsHooks(TRecordingReporter& deferred);
+    // On the worker after such a preparation: the collected messages and a repaint posted.
+    void PostWorkerPreparationResults(const TRecordingReporter& deferred);
+    // The post-nesting worker's body: the overlap check when the setting asks for it, then
+    // the preparation (a full rebuild while there is no kerf-check set yet and at most
+    // 100,000 points, else only the drift check and the staging), all under the view's
+    // paint lock. Failures are swallowed.
     void PreparePartsAfterNesting();
     // Parts panel height for a part count (50, plus a scroll bar from 46 parts on).
     int PartsPanelHeight(int partCount) const;
@@ -566,6 +583,7 @@ private:
     QString openDialogFolder_;
     // Nesting run control and its window side (NestingTableRun.cpp).
     void setupRunControl();
+    void setupPostRun();
     std::unique_ptr<TRunControlHost> runHost_;
     std::unique_ptr<TNestingRunControl> runControl_;
     // The hosts of the part routines (part buttons block).

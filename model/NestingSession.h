@@ -548,7 +548,9 @@ public:
     std::string NESTING_TYPE;
     bool IsBeamLayoutNestingType = false;
     // True while a drag on the view is in progress; the overlap tests end at once then.
-    bool mouseMovePressed = false;
+    // Atomic: the mouse handlers on the GUI thread raise it while the post-nesting worker
+    // clears it and its overlap tests read it.
+    std::atomic<bool> mouseMovePressed{false};
     // A nesting run was started since the last mouse press on the view (the nested fills
     // are then drawn even while mouseMovePressed is still raised).
     bool nestingStartedSinceMousePress = false;
