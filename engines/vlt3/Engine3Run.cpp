@@ -37,7 +37,6 @@ namespace vlt3 {
 
 namespace {
 
-constexpr int kOrderPasses = 101;
 constexpr int kCompactionSteps = 1501;
 constexpr double kParkGap = 100.0;
 constexpr double kRectangularSlack = 2.0;   // (box area - part area) / 1000 below this: nearly rectangular
@@ -347,39 +346,6 @@ void Pause(const Engine3RunState& s, int milliseconds)
 {
     if (s.drawProgress && milliseconds > 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
-}
-
-// ---- order ----
-
-void OrderByKeys(std::vector<long long>& keys, TDynIntArray& order)
-{
-    const size_t n = std::min(keys.size(), order.size());
-    for (int pass = 0; pass < kOrderPasses; ++pass) {
-        bool swapped = false;
-        for (size_t i = 0; i < n; ++i) {
-            const long long k = keys[i];
-            for (size_t j = i + 1; j < n; ++j)
-                if (k < keys[j]) {
-                    std::swap(keys[i], keys[j]);
-                    std::swap(order[i], order[j]);
-                    swapped = true;
-                }
-        }
-        if (!swapped)
-            break;   // a pass without exchange leaves the list as every later pass would
-    }
-}
-
-void OrderByBoxSum(const PartsContoursList& kerfSet, TDynIntArray& order)
-{
-    std::vector<long long> keys;
-    keys.reserve(order.size());
-    for (int p : order) {
-        const TRectPoints b = BoxOfPart(kerfSet, p);
-        const double sum = std::nearbyint(RectWidth(b) + RectHeight(b));
-        keys.push_back(std::isfinite(sum) ? static_cast<long long>(std::clamp(sum, -1e15, 1e15)) : 0);
-    }
-    OrderByKeys(keys, order);
 }
 
 // ---- compaction ----
