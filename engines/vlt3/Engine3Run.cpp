@@ -4,6 +4,7 @@
 #include "engines/core/OverlapTests.h"
 #include "engines/core/PartContourCopies.h"
 #include "engines/core/ProgressPainting.h"
+#include "engines/core/StageOverlap.h"
 #include "engines/core/StageTestView.h"
 #include "engines/vlt3/Engine3Geometry.h"
 #include "engines/vlt3/Engine3Overlap.h"
@@ -257,31 +258,6 @@ bool InsideSheet(Engine3RunState& s, int i)
     return IsPartInsideSheet(s.input, s.layout->original, s.layout->originalCentres, s.sheetWidth, s.sheetHeight, i);
 }
 
-namespace {
-
-bool StrictlyInBox(const TTocka& m, const TRectPoints& b)
-{
-    return m.X > b.BottomLeft.X && m.X < b.TopRight.X && m.Y > b.BottomLeft.Y && m.Y < b.TopRight.Y;
-}
-
-// A midpoint of an edge of part a's outer contour lies in part b's material (inside b's
-// outer contour, outside its holes).
-bool EdgeMidpointInMaterial(const PartsContoursList& set, int a, int b, const TRectPoints& boxB)
-{
-    const TContour* outer = OuterContour(set, a);
-    if (!outer)
-        return false;
-    const std::vector<VLTTocka>& P = outer->Points();
-    for (size_t k = 0; k + 1 < P.size(); ++k) {
-        const TTocka m{(P[k].X + P[k + 1].X) / 2.0, (P[k].Y + P[k + 1].Y) / 2.0};
-        if (StrictlyInBox(m, boxB) && PointInPartBody(set, b, m.X, m.Y))
-            return true;
-    }
-    return false;
-}
-
-} // namespace
-
 bool PartEnclosesOrLiesInPlaced(Engine3RunState& s, int i)
 {
     const TEngineLayout& L = *s.layout;
@@ -298,7 +274,7 @@ bool PartEnclosesOrLiesInPlaced(Engine3RunState& s, int i)
         if (Q.TopRight.X <= P.BottomLeft.X || Q.BottomLeft.X >= P.TopRight.X || Q.BottomLeft.Y >= P.TopRight.Y ||
             Q.TopRight.Y <= P.BottomLeft.Y)
             continue;
-        if (EdgeMidpointInMaterial(L.kerf, i, q, Q) || EdgeMidpointInMaterial(L.kerf, q, i, P))
+        if (stage::PartRegionsShareArea(L.kerf, i, q))
             return true;
     }
     return false;
