@@ -919,7 +919,11 @@ void TfrmNestingTable::applyNestingTypeRules()
     const int sheet = cbxTableDimensions->currentIndex();
     if (!sheetListFromProfileLayouts && sheet >= 0 && sheet < static_cast<int>(sheetRows.size()))
         IsIrregularSheetNesting = sheetRows[static_cast<size_t>(sheet)].code.toUpper().contains(QStringLiteral("IRREGULAR"));
-    // The 3D viewer shows profile pieces.
+    // The 3D viewer shows profile pieces. The button's tool bar slot is shown with it: a
+    // widget whose slot stays hidden is also disabled and never takes a click.
+    for (QAction* slot : MainToolBar->actions())
+        if (MainToolBar->widgetForAction(slot) == tlbProfileViewer3D)
+            slot->setVisible(type == "PROFILES");
     tlbProfileViewer3D->setVisible(type == "PROFILES");
 }
 

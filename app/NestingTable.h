@@ -64,6 +64,7 @@ class TfrmGapLength;
 class TfrmUtilisationCalculation;
 class TfrmSavingItems;
 class TfrmDeleteNestedParts;
+class TfrmSimulation3D;
 class TQtImportDialogs;
 class TPartTools;
 namespace vltp {
@@ -367,6 +368,10 @@ public:
     void DeletePartsNoClick();
     TfrmSavingItems* frmSavingItems = nullptr;
     TfrmDeleteNestedParts* frmDeleteNestedParts = nullptr;
+    // The 3D simulation window (created with the export windows) and its command: copies the
+    // session's profile descriptions into the window and shows it modeless.
+    TfrmSimulation3D* frmSimulation3D = nullptr;
+    void Simulation3D();
     // Enables or disables the part and mirror buttons of part p.
     void setPartButtonsEnabled(int p, bool on);
 

@@ -1,10 +1,12 @@
-// The DXF export handlers of the main window: the ".dxf" button over the export command,
-// the progress window the writers report to and the question after an export.
+// The export handlers of the main window: the ".dxf" button over the export command,
+// the progress window the writers report to, the question after an export, and the 3D
+// simulation window with its copy of the profile descriptions.
 #include "app/ExportQuestion.h"
 #include "app/MainView.h"
 #include "app/NestingTable.h"
 #include "canvas/PartAdjustment.h"
 #include "export/DxfExportCommand.h"
+#include "simulation/Simulation3D.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -80,10 +82,13 @@ public:
         w_.frmSavingItems->ProgressBar1->setValue(w_.frmSavingItems->ProgressBar1->maximum());
         w_.frmSavingItems->hide();
     }
-    // The profile layout writer slides each piece against the previous one.
+    // The profile layout writer slides each piece against the previous one and refills the
+    // simulation window's profile descriptions.
     TProfileLayoutSteps ProfileSteps() override
     {
         TProfileLayoutSteps steps;
+        if (w_.frmSimulation3D)
+            steps.simulationLayouts = &w_.frmSimulation3D->profilesLayoutsParameters;
         steps.adjustProfilePiece = [](TNestingSession& s, int previous, bool, bool, const TRectPoints& previousRect,
                                       int p) { AdjustProfilePiece(s, previous, p, previousRect); };
         return steps;
@@ -125,6 +130,8 @@ void TfrmNestingTable::buildExportWindows()
 {
     frmSavingItems = new TfrmSavingItems(this);
     frmDeleteNestedParts = new TfrmDeleteNestedParts(this);
+    frmSimulation3D = new TfrmSimulation3D(this);
+    simulation3D = [this] { Simulation3D(); };
     frmDeleteNestedParts->onYes = [this] { DeleteNestedPartsYesClick(); };
     frmDeleteNestedParts->onNo = [this] { DeletePartsNoClick(); };
     saveDxfFileDialog = [](QWidget* parent, const QString& title, const QString& proposed, const QString& filter,
@@ -193,4 +200,13 @@ void TfrmNestingTable::DeletePartsNoClick()
         RefreshView();
     }
     FormPaint();
+}
+
+void TfrmNestingTable::Simulation3D()
+{
+    CopyProfileLayoutsToSimulation(profilesLayoutsParameters, frmSimulation3D->profilesLayoutsParameters);
+    if (frmSimulation3D->isVisible())
+        frmSimulation3D->FormShow();
+    frmSimulation3D->show();
+    frmSimulation3D->raise();
 }

@@ -11,6 +11,7 @@
 // EExportFileError. GUI thread only; no nesting run may be active.
 #include "export/DxfText.h"
 #include "model/GeometryTypes.h"
+#include "model/ProfileLayout.h"
 
 #include <functional>
 #include <string>
@@ -64,12 +65,16 @@ void BuildNestingOrderIndex(TNestingSession& session);
 // scalePolygonToolPathKerf_BEAMLAYERS), the shaped frames of I and U pieces and the slide
 // of a piece against the previous one (previous piece, turned, previous turned, previous
 // piece's rectangle, piece). An empty frame step takes ReplaceWithShapedFrame_I_AFTER or
-// ReplaceWithShapedFrame_U_AFTER; an empty slide step is skipped.
+// ReplaceWithShapedFrame_U_AFTER; an empty slide step is skipped. The 3D simulation
+// window's list of profile descriptions, when given, is refilled from the session's records
+// for a "PROFILES" layout (CopyProfileLayoutsToSimulation); the list is the caller's and
+// must outlive the call.
 struct TProfileLayoutSteps {
     std::function<void(TNestingSession&, double)> kerfToolPaths;
     std::function<void(TNestingSession&, int)> shapedFrameI;
     std::function<void(TNestingSession&, int)> shapedFrameU;
     std::function<void(TNestingSession&, int, bool, bool, const TRectPoints&, int)> adjustProfilePiece;
+    simulation3d::TProfilesLayoutsParameters* simulationLayouts = nullptr;
 };
 
 // The profile layout: prepares a "PROFILES" layout for cutting in the session (kerf offsets,

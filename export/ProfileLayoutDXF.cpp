@@ -299,6 +299,9 @@ bool WriteProfilesLayoutDXF(TNestingSession& s, const std::string& fileName, TDx
     s.IsBeamLayoutNestingType = false;
     s.deletedPatternIndex.resize(s.partsContoursList.size(), -1);
 
+    if (profiles && steps.simulationLayouts)
+        CopyProfileLayoutsToSimulation(s.profilesLayoutsParameters, *steps.simulationLayouts);
+
     double kerf = 0.0;
     if (profiles) {
         if (s.partsContoursListCOPY.empty())

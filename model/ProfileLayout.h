@@ -29,3 +29,39 @@ struct TProfileLayoutParameters {
 
 // One record per part of the session (index = part number); a slot no reader wrote is null.
 using TProfilesLayoutsParameters = std::vector<std::shared_ptr<TProfileLayoutParameters>>;
+
+namespace simulation3d {
+
+// The 3D simulation window's description of one profile piece: the session record without
+// the flat layout's frame height, field for field in this order.
+struct TProfileLayoutParameters {
+    std::string profileType;
+    std::string profileCode;
+    std::string tubeType;
+    std::string profilePieceMarkCode;
+    double profileLength = 0.0;
+    double profileFullLength = 0.0;
+    double thicknessWeb = 0.0;
+    double thicknessFlange = 0.0;
+    double profileHeight = 0.0;
+    double profileWidth = 0.0;
+    double webRadius = 0.0;
+    double edgeRadius = 0.0;
+    double profileWeight = 0.0;
+    double pipeDiameter = 0.0;
+    double pipeTubeThickness = 0.0;
+    bool convertedToLProfile = false;
+    bool convertedToFlatProfile = false;
+};
+
+using TProfilesLayoutsParameters = std::vector<TProfileLayoutParameters>;
+
+} // namespace simulation3d
+
+// The copy the simulation window works from: empties target, then gives it one entry per
+// entry of the session's records, in the same order, every field taken over unchanged but
+// profileFullLayoutHeight. A slot no reader wrote (null) gives an empty entry, so that entry
+// k still describes part k. The profile layout writer, the G-code export and the 3D
+// simulation command all make this copy.
+void CopyProfileLayoutsToSimulation(const TProfilesLayoutsParameters& session,
+                                    simulation3d::TProfilesLayoutsParameters& target);

@@ -134,6 +134,26 @@ TEngineSetsLease::~TEngineSetsLease()
     kerf_ = std::move(layout_->kerf);
 }
 
+TEngineRunScope::TEngineRunScope(const char* tag, TEngineLibraryGlobals& globals, TCooperativeSession* cooperative,
+                                 PartsContoursList& partsSet, PartsContoursList& kerfSet)
+    : leave_(cooperative)
+{
+    if (partsSet.empty())
+        return;
+    parameters_ = TakeRunParameters(globals, tag);
+    if (!parameters_.session)
+        return;
+    state_ = std::make_unique<EngineRunState>(&parameters_.session->AllThreadsClosed);
+    lease_.emplace(*state_, partsSet, kerfSet);
+}
+
+TSetUpOutcome TEngineRunScope::Enter(const TEngineWorker& worker)
+{
+    if (!state_)
+        return TSetUpOutcome::EmptyParts;
+    return EngineRunEntry(*state_, *parameters_.session, parameters_, worker);
+}
+
 TSetUpOutcome EngineRunEntry(EngineRunState& state, TNestingSession& session, const TEngineParameters& parameters,
                              const TEngineWorker& worker)
 {
@@ -326,25 +346,14 @@ long double RunIrregularSetUpOnly(const char* tag, TEngineLibraryGlobals& global
                                   PartsContoursList& partsSet, PartsContoursList& kerfSet,
                                   const TEngineWorker& worker)
 {
-    const TCoopLeaveOnExit leave(cooperative);
-
-    if (partsSet.empty())
+    TEngineRunScope scope(tag, globals, cooperative, partsSet, kerfSet);
+    const TSetUpOutcome outcome = scope.Enter(worker);
+    if (outcome == TSetUpOutcome::Stopped)
+        return EngineUtilisation(scope.State());
+    if (outcome != TSetUpOutcome::Ready)
         return 0.0L;
-    const TEngineParameters parameters = TakeRunParameters(globals, tag);
-    if (!parameters.session)
-        return 0.0L;
-    TNestingSession& session = *parameters.session;
-    EngineRunState state(&session.AllThreadsClosed);
-    TEngineSetsLease lease(state, partsSet, kerfSet);
-    switch (EngineRunEntry(state, session, parameters, worker)) {
-    case TSetUpOutcome::EmptyParts:
-    case TSetUpOutcome::EmptyKerf:
-        return 0.0L;
-    case TSetUpOutcome::Stopped:
-        return EngineUtilisation(state);
-    case TSetUpOutcome::Ready:
-        break;
-    }
+    EngineRunState& state = scope.State();
+    TNestingSession& session = scope.Session();
     EnginePreparePlacement(state, session);
     DebugOutput(std::string(tag) + ": placement is not built yet; the run returns its set-up result");
     return EngineUtilisation(state);

@@ -9,11 +9,13 @@
 // copies of the library globals at entry. The session fields a worker writes go through
 // the session's engine lock (see TNestingSession::engineFieldsMutex); the stop flag is the
 // session's atomic AllThreadsClosed.
+#include "engines/core/CooperativeSession.h"
 #include "engines/core/EngineTypes.h"
 
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -126,6 +128,33 @@ private:
     std::unique_ptr<TEngineLayout>& layout_;
     PartsContoursList& parts_;
     PartsContoursList& kerf_;
+};
+
+// The frame of one call of an irregular-part engine (5, 4, 1 and the set-up-only run):
+// leaves the cooperative session (when given) on every way out, takes the run parameters,
+// and with a part set and a session builds the call's run state and lends it the worker's
+// sets for the call (TEngineSetsLease). The sets and the session must outlive the scope.
+class TEngineRunScope {
+public:
+    TEngineRunScope(const char* tag, TEngineLibraryGlobals& globals, TCooperativeSession* cooperative,
+                    PartsContoursList& partsSet, PartsContoursList& kerfSet);
+    TEngineRunScope(const TEngineRunScope&) = delete;
+    TEngineRunScope& operator=(const TEngineRunScope&) = delete;
+
+    // False for an empty part set (the parameters are not taken then) or without a session
+    // ("<tag>: no session" in the debug output): the call returns 0.
+    bool Open() const { return state_ != nullptr; }
+    // The shared set-up entry (EngineRunEntry) with the worker; EmptyParts when not Open.
+    TSetUpOutcome Enter(const TEngineWorker& worker);
+    // Only while Open.
+    TNestingSession& Session() const { return *parameters_.session; }
+    EngineRunState& State() const { return *state_; }
+
+private:
+    TCoopLeaveOnExit leave_;   // first member: left last, after the sets are given back
+    TEngineParameters parameters_;
+    std::unique_ptr<EngineRunState> state_;
+    std::optional<TEngineSetsLease> lease_;
 };
 
 // Entry of the shared set-up (once per call): the input snapshot and working values, the

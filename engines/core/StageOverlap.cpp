@@ -315,7 +315,7 @@ TBounds PartBounds(const PartsContoursList& set, int i)
     return {r.BottomLeft.X, r.BottomLeft.Y, r.TopRight.X, r.TopRight.Y};
 }
 
-bool RegionsShareArea(const PartsContoursList& set, int p, int j)
+bool RegionsShareAreaExact(const PartsContoursList& set, int p, int j)
 {
     const TBounds bp = PartBounds(set, p), bj = PartBounds(set, j);
     const TBounds common{std::max(bp.minX, bj.minX), std::max(bp.minY, bj.minY), std::min(bp.maxX, bj.maxX),
@@ -331,6 +331,15 @@ bool RegionsShareArea(const PartsContoursList& set, int p, int j)
 }
 
 } // namespace
+
+bool PartRegionsShareArea(const PartsContoursList& set, int p, int j)
+{
+    const TContour* outerP = Outer(set, p);
+    const TContour* outerJ = Outer(set, j);
+    if (!outerP || outerP->Empty() || !outerJ || outerJ->Empty())
+        return false;
+    return RegionsShareAreaExact(set, p, j);
+}
 
 bool PartOverlapsNested(const TEngineInput& input, const PartsContoursList& set, const TcenterPartsRotation& centres,
                         const TPlacementRecords& records, int partIndex)
@@ -389,7 +398,7 @@ bool PartOverlapsNested(const TEngineInput& input, const PartsContoursList& set,
             return true;
         if (EdgeScan(*outerP, set[static_cast<size_t>(j)]))                                             // edges
             return true;
-        if (RegionsShareArea(set, p, j))                                                               // exact
+        if (RegionsShareAreaExact(set, p, j))                                                          // exact
             return true;
     }
     return false;

@@ -14,6 +14,12 @@ namespace stage {
 // a candidate's edge with it.
 inline constexpr double kEdgeWindow = 100.0;
 
+// The exact check of two parts of the set (each its outer contour less its holes, open
+// contours closed): true when their regions share area. Parts touching along an edge or at
+// a vertex from outside, within 1e-6 mm, do not; parts lying exactly on one another, or one
+// wholly inside the other's body, do. Either part missing: false.
+bool PartRegionsShareArea(const PartsContoursList& set, int p, int j);
+
 // True when the part overlaps one of its candidates (the KERF set and its centres are the
 // ones engines pass). False at once for a missing part or an empty set.
 bool PartOverlapsNested(const TEngineInput& input, const PartsContoursList& set, const TcenterPartsRotation& centres,

@@ -19,23 +19,11 @@ long double Engine1AutomaticNesting(PartsContoursList& partsSet, PartsContoursLi
 long double RunEngine1(TEngineLibraryGlobals& globals, PartsContoursList& partsSet, PartsContoursList& kerfSet,
                        const TEngineWorker& worker, const TStageRunOptions& options, TStageControl* control)
 {
-    if (partsSet.empty())
-        return 0.0L;
-    const TEngineParameters parameters = TakeRunParameters(globals, "VLT1");
-    if (!parameters.session)
-        return 0.0L;
-    TNestingSession& session = *parameters.session;
-    auto run = std::make_unique<EngineRunState>(&session.AllThreadsClosed);
-    TEngineSetsLease lease(*run, partsSet, kerfSet);
-    switch (EngineRunEntry(*run, session, parameters, worker)) {
-    case TSetUpOutcome::EmptyParts:
-    case TSetUpOutcome::EmptyKerf:
-        return 0.0L;
-    case TSetUpOutcome::Stopped:
-        return 0.0L;   // nothing placed yet: every part to nest lies parked
-    case TSetUpOutcome::Ready:
-        break;
-    }
+    TEngineRunScope scope("VLT1", globals, nullptr, partsSet, kerfSet);
+    if (scope.Enter(worker) != TSetUpOutcome::Ready)
+        return 0.0L;   // after a stop nothing is placed yet: every part to nest lies parked
+    EngineRunState* run = &scope.State();
+    TNestingSession& session = scope.Session();
 
     // Engine 1's own: no cooperative session, no estimate, no partners, no extra stages,
     // a snapshot of the contours only, and the worker's own best stage taken back.

@@ -2,6 +2,7 @@
 
 #include "engines/core/CorePrimitives.h"
 #include "engines/core/OverlapTests.h"
+#include "engines/core/StageOverlap.h"
 #include "engines/vlt2/Engine2Geometry.h"
 #include "platform/MessageReporter.h"
 
@@ -171,6 +172,9 @@ bool ItemOverlapsPlaced(RectRunState& s, int partIndex)
         // Containment both ways: a part lying over a smaller placed part (or under a larger
         // one) has a vertex in the other's body even when no edges cross.
         if (PartPointInsideOther(kerf, partIndex, j) || PartPointInsideOther(kerf, j, partIndex))
+            return true;
+        // Parts lying exactly on one another have neither: the core's exact region check.
+        if (stage::PartRegionsShareArea(kerf, partIndex, j))
             return true;
     }
     return false;

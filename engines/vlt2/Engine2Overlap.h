@@ -2,7 +2,8 @@
 // The overlap search of engine 2: does a part, where it lies now in the kerf set, overlap a
 // part taking part on the sheet being filled? Candidates come from the core's box filter
 // over the run's sheet ids; then the rules of the solid box and of the larger part, the
-// hole sample, an edge-crossing scan, and the core's both-ways vertex test decide.
+// hole sample, an edge-crossing scan, the core's both-ways vertex test and, for parts lying
+// exactly on one another, the core's exact region check (stage::PartRegionsShareArea) decide.
 #include "engines/vlt2/Engine2Types.h"
 
 namespace vlt2 {

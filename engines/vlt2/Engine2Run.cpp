@@ -1,6 +1,7 @@
 #include "engines/vlt2/Engine2Run.h"
 
 #include "engines/core/CorePrimitives.h"
+#include "engines/core/PartOrder.h"
 #include "engines/core/ItemRules.h"
 #include "engines/core/PartClassification.h"
 #include "engines/core/ProgressPainting.h"
@@ -38,7 +39,6 @@ namespace {
 constexpr double kSmallCircleArea = 50000.0;
 constexpr int kRingPoints = 20;
 constexpr double kSquareBox = 0.1;
-constexpr int kOrderPasses = 101;
 
 void Repaint(RectRunState& s)
 {
@@ -256,31 +256,7 @@ void Finish(RectRunState& s)
 
 } // namespace
 
-void OrderByBoxSize(RectRunState& s)
-{
-    std::vector<long long> keys;
-    keys.reserve(s.nestOrder.size());
-    for (int o : s.nestOrder) {
-        const TItemBox b = BoxOf(s.layout->kerf, o);
-        const double sum = std::nearbyint(b.W() + b.H());
-        keys.push_back(std::isfinite(sum) ? static_cast<long long>(std::clamp(sum, -1e15, 1e15)) : 0);
-    }
-    const size_t n = keys.size();
-    for (int pass = 0; pass < kOrderPasses; ++pass) {
-        bool swapped = false;
-        for (size_t t = 0; t < n; ++t) {
-            const long long k = keys[t];
-            for (size_t j = t + 1; j < n; ++j)
-                if (keys[j] > k) {
-                    std::swap(keys[t], keys[j]);
-                    std::swap(s.nestOrder[t], s.nestOrder[j]);
-                    swapped = true;
-                }
-        }
-        if (!swapped)
-            break;   // a pass without exchange leaves the list as every later pass would
-    }
-}
+void OrderByBoxSize(RectRunState& s) { ::OrderByBoxSum(s.layout->kerf, s.nestOrder); }
 
 int32_t CalcUtilizationPercent(RectRunState& s)
 {

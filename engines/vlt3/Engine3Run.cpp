@@ -4,6 +4,7 @@
 #include "engines/core/OverlapTests.h"
 #include "engines/core/PartContourCopies.h"
 #include "engines/core/ProgressPainting.h"
+#include "engines/core/StageOverlap.h"
 #include "engines/core/StageTestView.h"
 #include "engines/vlt3/Engine3Geometry.h"
 #include "engines/vlt3/Engine3Overlap.h"
@@ -37,7 +38,6 @@ namespace vlt3 {
 
 namespace {
 
-constexpr int kOrderPasses = 101;
 constexpr int kCompactionSteps = 1501;
 constexpr double kParkGap = 100.0;
 constexpr double kRectangularSlack = 2.0;   // (box area - part area) / 1000 below this: nearly rectangular
@@ -258,31 +258,6 @@ bool InsideSheet(Engine3RunState& s, int i)
     return IsPartInsideSheet(s.input, s.layout->original, s.layout->originalCentres, s.sheetWidth, s.sheetHeight, i);
 }
 
-namespace {
-
-bool StrictlyInBox(const TTocka& m, const TRectPoints& b)
-{
-    return m.X > b.BottomLeft.X && m.X < b.TopRight.X && m.Y > b.BottomLeft.Y && m.Y < b.TopRight.Y;
-}
-
-// A midpoint of an edge of part a's outer contour lies in part b's material (inside b's
-// outer contour, outside its holes).
-bool EdgeMidpointInMaterial(const PartsContoursList& set, int a, int b, const TRectPoints& boxB)
-{
-    const TContour* outer = OuterContour(set, a);
-    if (!outer)
-        return false;
-    const std::vector<VLTTocka>& P = outer->Points();
-    for (size_t k = 0; k + 1 < P.size(); ++k) {
-        const TTocka m{(P[k].X + P[k + 1].X) / 2.0, (P[k].Y + P[k + 1].Y) / 2.0};
-        if (StrictlyInBox(m, boxB) && PointInPartBody(set, b, m.X, m.Y))
-            return true;
-    }
-    return false;
-}
-
-} // namespace
-
 bool PartEnclosesOrLiesInPlaced(Engine3RunState& s, int i)
 {
     const TEngineLayout& L = *s.layout;
@@ -299,7 +274,7 @@ bool PartEnclosesOrLiesInPlaced(Engine3RunState& s, int i)
         if (Q.TopRight.X <= P.BottomLeft.X || Q.BottomLeft.X >= P.TopRight.X || Q.BottomLeft.Y >= P.TopRight.Y ||
             Q.TopRight.Y <= P.BottomLeft.Y)
             continue;
-        if (EdgeMidpointInMaterial(L.kerf, i, q, Q) || EdgeMidpointInMaterial(L.kerf, q, i, P))
+        if (stage::PartRegionsShareArea(L.kerf, i, q))
             return true;
     }
     return false;
@@ -347,39 +322,6 @@ void Pause(const Engine3RunState& s, int milliseconds)
 {
     if (s.drawProgress && milliseconds > 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
-}
-
-// ---- order ----
-
-void OrderByKeys(std::vector<long long>& keys, TDynIntArray& order)
-{
-    const size_t n = std::min(keys.size(), order.size());
-    for (int pass = 0; pass < kOrderPasses; ++pass) {
-        bool swapped = false;
-        for (size_t i = 0; i < n; ++i) {
-            const long long k = keys[i];
-            for (size_t j = i + 1; j < n; ++j)
-                if (k < keys[j]) {
-                    std::swap(keys[i], keys[j]);
-                    std::swap(order[i], order[j]);
-                    swapped = true;
-                }
-        }
-        if (!swapped)
-            break;   // a pass without exchange leaves the list as every later pass would
-    }
-}
-
-void OrderByBoxSum(const PartsContoursList& kerfSet, TDynIntArray& order)
-{
-    std::vector<long long> keys;
-    keys.reserve(order.size());
-    for (int p : order) {
-        const TRectPoints b = BoxOfPart(kerfSet, p);
-        const double sum = std::nearbyint(RectWidth(b) + RectHeight(b));
-        keys.push_back(std::isfinite(sum) ? static_cast<long long>(std::clamp(sum, -1e15, 1e15)) : 0);
-    }
-    OrderByKeys(keys, order);
 }
 
 // ---- compaction ----

@@ -12,6 +12,7 @@
 // contract, under the session's engine lock. Its progress pictures, test lists and pauses
 // exist only while the session's DRAW_TEST was set at the entry.
 #include "engines/core/EngineRun.h"
+#include "engines/core/PartOrder.h"
 #include "engines/vlt3/Engine3Types.h"
 
 #include <array>
@@ -100,13 +101,10 @@ struct Engine3RunState {
 int32_t RunEngine3(TNestingSession& session, const TEngineParameters& parameters, PartsContoursList& partsSet,
                    PartsContoursList& kerfSet, const TEngine3Hooks* hooks = nullptr);
 
-// The order in which the parts are tried: keys are the whole-number sums (halves to even)
-// of the width and height of each part's kerf box; 101 exchange passes, each comparing the
-// key taken at a position with every later key and exchanging with every larger one. The
-// result is descending by key, with equal keys not in index order.
-void OrderByBoxSum(const PartsContoursList& kerfSet, TDynIntArray& order);
-// The same on given keys (order and keys exchanged together).
-void OrderByKeys(std::vector<long long>& keys, TDynIntArray& order);
+// The order in which the parts are tried: descending whole-number sum of the kerf box's
+// width and height, by the runs' exchange passes (engines/core/PartOrder.h).
+using ::OrderByBoxSum;
+using ::OrderByKeys;
 
 // The orientation tables of right-angled parts: what to do with the current part, from the
 // reference word (the last placed part's above the first row, the first-row word in it)

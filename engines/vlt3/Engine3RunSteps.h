@@ -35,11 +35,11 @@ bool InsideSheet(Engine3RunState& s, int i);
 // (ItemOverlapsPlaced), or the part and the obstacle share material the crossing test
 // cannot see (PartEnclosesOrLiesInPlaced).
 bool Overlaps(Engine3RunState& s, int i);
-// A midpoint of an edge of the part's outer kerf contour lies in an obstacle's material,
-// or one of the obstacle's in the part's: a part wholly inside another or around it, and
-// parts whose edges overlap along a common line (which the crossing test, counting a point
-// on a line as left of it, passes). Parts that touch along a line may count as
-// overlapping: the run then keeps them a step apart.
+// The part's kerf region and an obstacle's share area where no edges cross (the core's
+// exact check, stage::PartRegionsShareArea): a part wholly inside another or around it,
+// parts lying on one another, and parts whose edges overlap along a common line (which the
+// crossing test, counting a point on a line as left of it, passes). Parts that only touch
+// along a line or at a vertex do not.
 bool PartEnclosesOrLiesInPlaced(Engine3RunState& s, int i);
 
 // With progress drawing: publishes the test lists (a copy of the kerf set, the candidate

@@ -101,26 +101,16 @@ uint64_t Engine4WorkerSeed(uint64_t seed, int worker)
 long double RunEngine4(TEngineLibraryGlobals& globals, TCooperativeSession& cooperative, PartsContoursList& partsSet,
                        PartsContoursList& kerfSet, const TEngineWorker& worker, const TEngine4Hooks& hooks)
 {
-    const TCoopLeaveOnExit leave(&cooperative);
-    if (partsSet.empty())
+    TEngineRunScope scope("VLT4", globals, &cooperative, partsSet, kerfSet);
+    if (!scope.Open())
         return 0.0L;
-    const TEngineParameters parameters = TakeRunParameters(globals, "VLT4");
-    if (!parameters.session)
-        return 0.0L;
-    TNestingSession& session = *parameters.session;
+    TNestingSession& session = scope.Session();
     TPlacementRunning running(session);
-    auto run = std::make_unique<EngineRunState>(&session.AllThreadsClosed);
-    TEngineSetsLease lease(*run, partsSet, kerfSet);
     TEngineWorker seeded = worker;
     seeded.seed = Engine4WorkerSeed(worker.seed, WorkerNumber(worker.name));
-    switch (EngineRunEntry(*run, session, parameters, seeded)) {
-    case TSetUpOutcome::EmptyParts:
-    case TSetUpOutcome::EmptyKerf:
-    case TSetUpOutcome::Stopped:   // nothing placed yet: every part to nest lies parked
-        return 0.0L;
-    case TSetUpOutcome::Ready:
-        break;
-    }
+    if (scope.Enter(seeded) != TSetUpOutcome::Ready)
+        return 0.0L;   // after a stop nothing is placed yet: every part to nest lies parked
+    EngineRunState* run = &scope.State();
 
     TStageRunOptions engine4;
     engine4.estimateExpectedUtilisation = true;

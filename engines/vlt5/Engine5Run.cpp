@@ -75,27 +75,20 @@ struct TStillRunning {
 long double RunEngine5(TEngineLibraryGlobals& globals, TCooperativeSession& cooperative, PartsContoursList& partsSet,
                        PartsContoursList& kerfSet, const TEngineWorker& worker, TArrayRunStats* figures)
 {
-    const TCoopLeaveOnExit leave(&cooperative);
-
-    if (partsSet.empty())
-        return 0.0L;
-    const TEngineParameters parameters = TakeRunParameters(globals, "VLT5");
-    if (!parameters.session)
-        return 0.0L;
-    TNestingSession& session = *parameters.session;
-    EngineRunState state(&session.AllThreadsClosed);
-    TEngineSetsLease lease(state, partsSet, kerfSet);
-    switch (EngineRunEntry(state, session, parameters, worker)) {
+    TEngineRunScope scope("VLT5", globals, &cooperative, partsSet, kerfSet);
+    switch (scope.Enter(worker)) {
     case TSetUpOutcome::EmptyParts:
     case TSetUpOutcome::EmptyKerf:
         return 0.0L;
     case TSetUpOutcome::Stopped:
         if (figures)
             figures->stopped = true;
-        return StopResult(state);
+        return StopResult(scope.State());
     case TSetUpOutcome::Ready:
         break;
     }
+    EngineRunState& state = scope.State();
+    TNestingSession& session = scope.Session();
     EnginePreparePlacement(state, session);
     TEngineLayout& layout = *state.layout;
     EstimateExpectedMinimumUtilization(layout.original, state.input.deletedPatternIndex, &cooperative);

@@ -10,6 +10,7 @@
 #include "geometry/LayoutServices.h"
 #include "platform/UrlOpener.h"
 #include "settings/dialogs/SmallDialogs.h"
+#include "simulation/Simulation3D.h"
 #include "view/RecordingPainter.h"
 #include "view/ZoomController.h"
 
@@ -19,9 +20,11 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -91,6 +94,44 @@ TEST_F(ToolButtonsGL, RotateOnAProfileJobIsRefused)
     w->tbtnRotate->click();
     EXPECT_EQ(reporter.Texts(), std::vector<std::string>{ProfilesRotationRefusedText});
     EXPECT_EQ(w->CurrFunction, "Move");
+}
+
+// After a profile layout was written the 3D button shows the simulation window with the
+// session's profile descriptions; before, it leaves the window closed.
+TEST_F(ToolButtonsGL, ProfileViewerButtonShowsTheSimulationOnceTheLayoutIsWritten)
+{
+    auto r = std::make_shared<TProfileLayoutParameters>();
+    r->profileType = "I";
+    r->profilePieceMarkCode = "B-12";
+    w->profilesLayoutsParameters = {r, nullptr};
+    // The profile nesting type shows the 3D button, ready for clicks.
+    w->Settings().chkOnlyProfileNesting = true;
+    w->cbxNestingTypeChange();
+    ASSERT_EQ(w->NESTING_TYPE, "PROFILES");
+    ASSERT_TRUE(w->tlbProfileViewer3D->isVisible());
+    ASSERT_TRUE(w->tlbProfileViewer3D->isEnabled());
+    w->show3DViewer = false;
+    w->show3DSimulator = false;
+    w->tlbProfileViewer3D->click();
+    EXPECT_FALSE(w->frmSimulation3D->isVisible());
+    EXPECT_TRUE(w->frmSimulation3D->profilesLayoutsParameters.empty());
+
+    w->show3DSimulator = true;
+
+    w->tlbProfileViewer3D->click();
+    EXPECT_EQ(w->tlbProfileViewer3D->property("ImageIndex").toInt(), 14);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w->frmSimulation3D));
+    ASSERT_EQ(w->frmSimulation3D->profilesLayoutsParameters.size(), 2u);
+    EXPECT_EQ(w->frmSimulation3D->lvProfiles->rowCount(), 2);
+    EXPECT_EQ(w->frmSimulation3D->lvProfiles->item(0, 2)->text(), "B-12");
+
+    // A second click while the window is open shows the session's current descriptions.
+    r->profilePieceMarkCode = "B-13";
+    w->profilesLayoutsParameters = {r};
+    w->tlbProfileViewer3D->click();
+    EXPECT_EQ(w->frmSimulation3D->lvProfiles->rowCount(), 1);
+    EXPECT_EQ(w->frmSimulation3D->lvProfiles->item(0, 2)->text(), "B-13");
+    w->frmSimulation3D->close();
 }
 
 TEST_F(ToolButtonsGL, HeldZoomInZoomsEveryTickWithinTheBounds)

@@ -325,6 +325,17 @@ INSTANTIATE_TEST_SUITE_P(
                      {Rect(0, 0, 300, 300), Rect(50, 50, 250, 250)},
                      {Rect(20, 100, 80, 150)},
                      true},
+        // Parts lying exactly on one another: no edge crosses and no vertex lies strictly
+        // inside the other.
+        TOverlapCase{"IdenticalLs",
+                     {{{0, 0}, {200, 0}, {200, 50}, {50, 50}, {50, 200}, {0, 200}}},
+                     {{{0, 0}, {200, 0}, {200, 50}, {50, 50}, {50, 200}, {0, 200}}},
+                     true},
+        TOverlapCase{"IdenticalTriangles", {{{0, 0}, {200, 0}, {100, 150}}}, {{{0, 0}, {200, 0}, {100, 150}}}, true},
+        TOverlapCase{"IdenticalPlatesWithHoles",
+                     {{{0, 0}, {200, 0}, {200, 50}, {50, 50}, {50, 200}, {0, 200}}, Rect(10, 10, 30, 30)},
+                     {{{0, 0}, {200, 0}, {200, 50}, {50, 50}, {50, 200}, {0, 200}}, Rect(10, 10, 30, 30)},
+                     true},
         // An L's notch: the box overlaps but no point of either lies in the other.
         TOverlapCase{"InTheNotchOfAnL",
                      {{{0, 0}, {200, 0}, {200, 50}, {50, 50}, {50, 200}, {0, 200}}},

@@ -621,6 +621,40 @@ TEST(ProfileLayoutWriter, ZeroKerfIsReportedAndTheFileStillWritten)
     EXPECT_TRUE(FileExists(dir.File("k.dxf")));
 }
 
+// The simulation window works from the writer's copy of the profile descriptions: each
+// write of a "PROFILES" layout refills it; other layouts leave it alone.
+TEST(ProfileLayoutWriter, RefillsTheSimulationListForProfileLayoutsOnly)
+{
+    TProfileLayout P(false);
+    TNestingSession& s = *P.L.session;
+    for (double x : {10.0, 400.0})
+        P.L.AddPart({Square(0, 0, 300)}, x, 0);
+    for (const char* mark : {"B-1", "B-2"}) {
+        auto r = std::make_shared<TProfileLayoutParameters>();
+        r->profileType = "I";
+        r->profilePieceMarkCode = mark;
+        r->profileLength = 300;
+        r->profileFullLayoutHeight = 566;
+        s.profilesLayoutsParameters.push_back(r);
+    }
+    simulation3d::TProfilesLayoutsParameters list(4);
+    TProfileLayoutSteps steps;
+    steps.simulationLayouts = &list;
+    TTempFolder dir;
+    for (const char* file : {"a.dxf", "b.dxf"}) {
+        ASSERT_TRUE(WriteProfilesLayoutDXF(s, dir.File(file), nullptr, steps));
+        ASSERT_EQ(list.size(), 2u) << file << ": the list is refilled, not appended to";
+        EXPECT_EQ(list[0].profilePieceMarkCode, "B-1");
+        EXPECT_EQ(list[1].profilePieceMarkCode, "B-2");
+        EXPECT_EQ(list[1].profileLength, 300);
+    }
+
+    list.assign(3, {});
+    s.NESTING_TYPE = "RECTANGULAR";
+    WriteProfilesLayoutDXF(s, dir.File("c.dxf"), nullptr, steps);
+    EXPECT_EQ(list.size(), 3u) << "a sheet layout leaves the simulation list alone";
+}
+
 TEST(ProfileLayoutWriter, NestingOrderFollowsTheLeftEdgeAndKeepsPartOrderForTies)
 {
     TProfileLayout P(false);

@@ -1,0 +1,114 @@
+// The simulation window's copy of the session's profile descriptions, and the window that
+// lists them.
+#include "simulation/Simulation3D.h"
+
+#include <QApplication>
+#include <QTableWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A record whose every field differs from every other, so a field taken from the wrong
+// place shows; k makes records of different parts differ.
+std::shared_ptr<TProfileLayoutParameters> Record(int k)
+{
+    auto r = std::make_shared<TProfileLayoutParameters>();
+    r->profileType = "I" + std::to_string(k);
+    r->profileCode = "HEA200x" + std::to_string(k);
+    r->tubeType = "Rect.Tube" + std::to_string(k);
+    r->profilePieceMarkCode = "B-" + std::to_string(k);
+    const double b = 100.0 * k;
+    r->profileLength = b + 1;
+    r->profileFullLength = b + 2;
+    r->profileFullLayoutHeight = b + 3;
+    r->thicknessWeb = b + 4;
+    r->thicknessFlange = b + 5;
+    r->profileHeight = b + 6;
+    r->profileWidth = b + 7;
+    r->webRadius = b + 8;
+    r->edgeRadius = b + 9;
+    r->profileWeight = b + 10;
+    r->pipeDiameter = b + 11;
+    r->pipeTubeThickness = b + 12;
+    r->convertedToLProfile = k % 2 == 1;
+    r->convertedToFlatProfile = k % 2 == 0;
+    return r;
+}
+
+void ExpectCopied(const TProfileLayoutParameters& s, const simulation3d::TProfileLayoutParameters& e)
+{
+    EXPECT_EQ(e.profileType, s.profileType);
+    EXPECT_EQ(e.profileCode, s.profileCode);
+    EXPECT_EQ(e.tubeType, s.tubeType);
+    EXPECT_EQ(e.profilePieceMarkCode, s.profilePieceMarkCode);
+    EXPECT_EQ(e.profileLength, s.profileLength);
+    EXPECT_EQ(e.profileFullLength, s.profileFullLength);
+    EXPECT_EQ(e.thicknessWeb, s.thicknessWeb);
+    EXPECT_EQ(e.thicknessFlange, s.thicknessFlange);
+    EXPECT_EQ(e.profileHeight, s.profileHeight);
+    EXPECT_EQ(e.profileWidth, s.profileWidth);
+    EXPECT_EQ(e.webRadius, s.webRadius);
+    EXPECT_EQ(e.edgeRadius, s.edgeRadius);
+    EXPECT_EQ(e.profileWeight, s.profileWeight);
+    EXPECT_EQ(e.pipeDiameter, s.pipeDiameter);
+    EXPECT_EQ(e.pipeTubeThickness, s.pipeTubeThickness);
+    EXPECT_EQ(e.convertedToLProfile, s.convertedToLProfile);
+    EXPECT_EQ(e.convertedToFlatProfile, s.convertedToFlatProfile);
+}
+
+TEST(SimulationLayoutCopy, EveryFieldButTheFrameHeightInTheSessionOrder)
+{
+    const TProfilesLayoutsParameters session{Record(1), Record(2), Record(3)};
+    simulation3d::TProfilesLayoutsParameters target;
+    CopyProfileLayoutsToSimulation(session, target);
+    ASSERT_EQ(target.size(), 3u);
+    for (size_t k = 0; k < 3; ++k) {
+        SCOPED_TRACE(k);
+        ExpectCopied(*session[k], target[k]);
+    }
+}
+
+TEST(SimulationLayoutCopy, EmptiesTheListFirstAndKeepsPositionsOfUnwrittenSlots)
+{
+    simulation3d::TProfilesLayoutsParameters target(5);
+    target[0].profileCode = "old";
+    CopyProfileLayoutsToSimulation({nullptr, Record(7)}, target);
+    ASSERT_EQ(target.size(), 2u);
+    EXPECT_EQ(target[0].profileCode, "") << "an unwritten slot gives an empty entry";
+    EXPECT_EQ(target[0].profileLength, 0.0);
+    ExpectCopied(*Record(7), target[1]);
+
+    CopyProfileLayoutsToSimulation({}, target);
+    EXPECT_TRUE(target.empty());
+}
+
+TEST(Simulation3DWindow, ListsEveryDescriptionWhenShownAndAgainAfterARefill)
+{
+    TfrmSimulation3D w;
+    EXPECT_EQ(w.windowTitle(), "3D simulation");
+    CopyProfileLayoutsToSimulation({Record(1), Record(2)}, w.profilesLayoutsParameters);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    ASSERT_EQ(w.lvProfiles->rowCount(), 2);
+    const QStringList row1{"I2", "HEA200x2", "B-2", "201", "206", "207"};
+    for (int c = 0; c < 6; ++c)
+        EXPECT_EQ(w.lvProfiles->item(1, c)->text(), row1[c]) << "column " << c;
+
+    auto half = Record(3);
+    half->profileLength = 1234.5;
+    CopyProfileLayoutsToSimulation({half}, w.profilesLayoutsParameters);
+    w.FormShow();
+    ASSERT_EQ(w.lvProfiles->rowCount(), 1);
+    EXPECT_EQ(w.lvProfiles->item(0, 3)->text(), "1234.5");
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
