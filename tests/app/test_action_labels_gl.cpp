@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -236,6 +237,57 @@ TEST_F(ActionLabelsGL, PanelSitsUnderTheDeleteAllButtonAndProfilesShowOnlyTheDel
     EXPECT_TRUE(w->lblDeleteNestedParts->isVisible());
     EXPECT_FALSE(w->lblRenestRightHalf->isVisible());
     EXPECT_FALSE(w->lblNestRemnants->isVisible());
+}
+
+// ------------------------------------------------------------------------- sheet length
+
+TEST_F(ActionLabelsGL, LengthChoosesTheRememberedSheetEntryAgainThroughTheSheetHandler)
+{
+    w->MeasurementSystem = "METRIC";
+    w->sheetRows = {TSheetRow{1, QStringLiteral("small"), 1000.0, 500.0, QString(), 0, 0},
+                    TSheetRow{2, QStringLiteral("large"), 6000.0, 2000.0, QString(), 0, 0}};
+    w->cbxTableDimensions->clear();
+    w->cbxTableDimensions->addItems({QStringLiteral("small"), QStringLiteral("large")});
+    w->cbxTableDimensions->setCurrentIndex(1);
+    w->sheetWidth = 3000.0;
+    w->sheetHeight = 1500.0;
+    w->btnLength->click();
+    EXPECT_EQ(w->cbxTableDimensions->currentIndex(), 1);
+    EXPECT_EQ(w->tableDimensionsItemIndex, 1);
+    EXPECT_EQ(w->sheetWidth, 6000.0);
+    EXPECT_EQ(w->sheetHeight, 2000.0);
+}
+
+// ------------------------------------------------------------------------- cutting preview step
+
+TEST_F(ActionLabelsGL, NextItemPastTheLastPartStartsTheCuttingOrderAgainWithoutMarks)
+{
+    w->cuttOrderIndex = {1, 0};
+    w->orderIndex = 1;
+    w->currCutOrderIndex = 0;
+    w->cutOrderCuttedParts[0] = w->cutOrderCuttedParts[1] = true;
+    w->cutPathPoints = {TTocka{10, 10}, TTocka{20, 20}};
+    w->cutPointCounter = 2;
+    w->tockePutanjeStroja = {TTocka{5, 5}};
+    w->cuttingPreviewDirection = false;
+    w->btnNextItem->click();
+    EXPECT_EQ(w->orderIndex, 0);
+    EXPECT_EQ(w->currCutOrderIndex, 1);
+    EXPECT_TRUE(w->cutPathPoints.empty());
+    EXPECT_EQ(w->cutPointCounter, 0);
+    EXPECT_FALSE(w->cutOrderCuttedParts[0]);
+    EXPECT_FALSE(w->cutOrderCuttedParts[1]);
+    EXPECT_TRUE(w->tockePutanjeStroja.empty());
+    EXPECT_TRUE(w->startCut);
+    EXPECT_TRUE(w->cuttingPreviewDirection);
+    EXPECT_EQ(w->CurrFunction, "Select");
+
+    // The next step keeps the path of the parts already cut.
+    w->cutPathPoints = {TTocka{10, 10}};
+    w->btnNextItem->click();
+    EXPECT_EQ(w->orderIndex, 1);
+    EXPECT_EQ(w->currCutOrderIndex, 0);
+    EXPECT_EQ(w->cutPathPoints.size(), 1u);
 }
 
 // ------------------------------------------------------------------------- hover handlers
