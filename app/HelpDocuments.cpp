@@ -30,7 +30,7 @@ void Warn(QWidget* parent, TMessageReporter* reporter, const QString& text)
         reporter->Show(TMsgKind::Warning, std::string(), text.toStdString());
         return;
     }
-    QMessageBox::warning(parent, QCoreApplication::applicationName(), text);
+    QMessageBox::warning(parent, QString(), text);
 }
 
 } // namespace
@@ -77,6 +77,20 @@ bool OpenHelpDocument(const QString& name, QWidget* parent, TMessageReporter* re
     }
     if (!UrlOpener().Open(QUrl::fromLocalFile(path))) {
         Warn(parent, reporter, QStringLiteral("The help document \"%1\" could not be opened.").arg(name));
+        return false;
+    }
+    return true;
+}
+
+bool OpenHelpWebPage(const QString& address, QWidget* parent, TMessageReporter* reporter)
+{
+    const QUrl url(address, QUrl::StrictMode);
+    if (!IsWebAddress(url)) {
+        Warn(parent, reporter, QStringLiteral("The help page \"%1\" is not an http or https address.").arg(address));
+        return false;
+    }
+    if (!UrlOpener().Open(url)) {
+        Warn(parent, reporter, QStringLiteral("The help page \"%1\" could not be opened.").arg(address));
         return false;
     }
     return true;

@@ -2,6 +2,7 @@
 // tool paths and the help menu, on the real window with the dialogs answered by the test.
 #include "../canvas/CanvasTestUtil.h"
 #include "TestMainWindow.h"
+#include "app/HelpDocuments.h"
 #include "app/MainView.h"
 #include "app/PartToolsActions.h"
 #include "canvas/MouseInput.h"
@@ -195,7 +196,7 @@ TEST_F(ToolButtonsGL, ImperialKerfIsConvertedBeforeTheToolPaths)
 TEST_F(ToolButtonsGL, HelpEntriesOpenTheirFileFromTheProgramFolder)
 {
     QTemporaryDir dir;
-    w->helpFolder = dir.path();
+    const THelpDocumentsFolderScope helpFolder(dir.path());
     {
         QFile f(dir.filePath(QStringLiteral("HowToRotate.png")));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
