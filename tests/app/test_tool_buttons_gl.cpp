@@ -2,6 +2,7 @@
 // tool paths and the help menu, on the real window with the dialogs answered by the test.
 #include "../canvas/CanvasTestUtil.h"
 #include "TestMainWindow.h"
+#include "RecordingUrlOpener.h"
 #include "app/HelpDocuments.h"
 #include "app/MainView.h"
 #include "app/PartToolsActions.h"
@@ -31,16 +32,6 @@
 namespace {
 
 using canvas_test::Rect;
-
-class TFakeOpener final : public TUrlOpener {
-public:
-    bool Open(const QUrl& url) override
-    {
-        opened.push_back(url);
-        return true;
-    }
-    std::vector<QUrl> opened;
-};
 
 class ToolButtonsGL : public ::testing::Test {
 protected:
@@ -87,7 +78,7 @@ protected:
 
     TRecordingReporter reporter;
     std::unique_ptr<TfrmNestingTable> w;
-    TFakeOpener opener;
+    TRecordingUrlOpener opener;
     TUrlOpener* previousOpener = nullptr;
 };
 
