@@ -4,7 +4,6 @@
 // saw when it was clicked, so each command's flags are checked at the moment of its call.
 #include "../canvas/CanvasTestUtil.h"
 #include "GuiWait.h"
-#include "RecordingUrlOpener.h"
 #include "TestMainWindow.h"
 #include "app/HelpDocuments.h"
 #include "app/MainView.h"
@@ -39,6 +38,16 @@ using canvas_test::Rect;
 
 const QString kResting = QStringLiteral("color: rgb(0, 64, 128);");
 const QString kPressed = QStringLiteral("color: rgb(71, 71, 143);");
+
+class TFakeOpener final : public TUrlOpener {
+public:
+    bool Open(const QUrl& url) override
+    {
+        opened.push_back(url);
+        return true;
+    }
+    std::vector<QUrl> opened;
+};
 
 // What the Autonest button saw when it was clicked.
 struct TAutonestCall {
@@ -102,7 +111,7 @@ protected:
     std::unique_ptr<TfrmNestingTable> w;
     std::vector<TAutonestCall> calls;
     QLabel* watchedLabel = nullptr;
-    TRecordingUrlOpener opener;
+    TFakeOpener opener;
     TUrlOpener* previousOpener = nullptr;
 };
 

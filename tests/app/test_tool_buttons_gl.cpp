@@ -2,7 +2,6 @@
 // tool paths and the help menu, on the real window with the dialogs answered by the test.
 #include "../canvas/CanvasTestUtil.h"
 #include "TestMainWindow.h"
-#include "RecordingUrlOpener.h"
 #include "app/HelpDocuments.h"
 #include "app/MainView.h"
 #include "app/PartToolsActions.h"
@@ -32,6 +31,16 @@
 namespace {
 
 using canvas_test::Rect;
+
+class TFakeOpener final : public TUrlOpener {
+public:
+    bool Open(const QUrl& url) override
+    {
+        opened.push_back(url);
+        return true;
+    }
+    std::vector<QUrl> opened;
+};
 
 class ToolButtonsGL : public ::testing::Test {
 protected:
@@ -78,7 +87,7 @@ protected:
 
     TRecordingReporter reporter;
     std::unique_ptr<TfrmNestingTable> w;
-    TRecordingUrlOpener opener;
+    TFakeOpener opener;
     TUrlOpener* previousOpener = nullptr;
 };
 
