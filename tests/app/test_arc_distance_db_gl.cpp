@@ -1,6 +1,7 @@
 // The arc point distance on a real settings database: the reader that loading uses, and the
 // window of the Settings menu, whose Cancel leaves the stored value alone.
 #include "GuiWait.h"
+#include "TestMainWindow.h"
 #include "app/NestingTable.h"
 #include "platform/MessageReporter.h"
 #include "settings/SettingsDatabase.h"
@@ -58,12 +59,7 @@ TEST(ArcDistanceDatabase, ReaderAndWindowFollowTheStoredValue)
     QTemporaryDir dir;
     ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("work")));
     TRecordingReporter reporter;
-    TMainWindowOptions o;
-    o.database.database = dir.filePath(QStringLiteral("work/VELTROP.FDB"));
-    o.database.schemaFolder = QStringLiteral(VLT_SOURCE_DIR "/db");
-    o.database.backupFolder = dir.filePath(QStringLiteral("backup"));
-    o.reporter = &reporter;
-    o.measureCpuSpeed = false;
+    TMainWindowOptions o = DatabaseTestWindowOptions(reporter, dir.path());
     o.fitHeightToWorkArea = false;
     auto w = std::make_unique<TfrmNestingTable>(o);
     w->show();

@@ -42,17 +42,6 @@ namespace {
 
 using canvas_test::Rect;
 
-class TRecordingOpener final : public TUrlOpener {
-public:
-    bool Open(const QUrl& url) override
-    {
-        opened.push_back(url);
-        return answer;
-    }
-    std::vector<QUrl> opened;
-    bool answer = true;
-};
-
 void WriteFile(const QString& path, const QByteArray& text = "<html></html>")
 {
     QFile f(path);
@@ -62,36 +51,8 @@ void WriteFile(const QString& path, const QByteArray& text = "<html></html>")
 
 QString Fixture(const char* name) { return QStringLiteral(VLT_FIXTURES_DIR "/dxf/") + QLatin1String(name); }
 
-class MainCommandsGL : public ::testing::Test {
+class MainCommandsGL : public TShownTestWindow {
 protected:
-    void SetUp() override
-    {
-        w = MakeTestWindow(reporter);
-        w->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
-        UseTestSheet(*w);
-        w->MeasurementSystem = "METRIC";
-        previousOpener = SetUrlOpener(&opener);
-    }
-    void TearDown() override
-    {
-        SetUrlOpener(previousOpener);
-        if (w)
-            w->close();
-    }
-    int AddPart(PContour outer, const std::string& name)
-    {
-        w->partsContoursList.push_back({outer});
-        w->PartsContoursListKERF_CHECK.push_back({std::make_shared<TContour>(*outer)});
-        w->deletedPatternIndex.push_back(-1);
-        const int p = w->AllLoadedPartsCount++;
-        w->partsContoursListDXFParams[static_cast<size_t>(p)].FileName = name;
-        static_cast<TNestingSession&>(*w).cbxPartsList.push_back(name);
-        NadjiSredisteRotacije(*w, w->partsContoursList, p);
-        NadjiSredisteRotacijeKERF(*w, w->PartsContoursListKERF_CHECK, p);
-        w->AddItemButton(p, QString::fromStdString(name));
-        return p;
-    }
     void Trigger(const char* action)
     {
         QAction* a = w->findChild<QAction*>(QLatin1String(action));
@@ -107,10 +68,7 @@ protected:
         });
     }
 
-    TRecordingReporter reporter;
-    std::unique_ptr<TfrmNestingTable> w;
-    TRecordingOpener opener;
-    TUrlOpener* previousOpener = nullptr;
+    TRecordingUrlOpener opener;
 };
 
 // ------------------------------------------------------------------------- help documents
@@ -398,7 +356,7 @@ class DeleteFocusedNothingGL : public MainCommandsGL, public ::testing::WithPara
 TEST_P(DeleteFocusedNothingGL, ChangesNothing)
 {
     for (int i = 0; i < GetParam().parts; ++i)
-        AddPart(Rect(100 + 300 * i, 100, 300 + 300 * i, 200), "plate" + std::to_string(i));
+        AddTestPart(*w, Rect(100 + 300 * i, 100, 300 + 300 * i, 200), "plate" + std::to_string(i));
     w->CurrIndex = GetParam().focused;
     w->lblApproximateArea->setText(QStringLiteral("Area: 1 m2"));
     w->lblApproximateItemsWeight->setText(QStringLiteral("Weight: 2 kg"));
@@ -417,8 +375,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, DeleteFocusedNothingGL,
 
 TEST_F(MainCommandsGL, DeleteFocusedPartDeletesItAndClearsTheReport)
 {
-    AddPart(Rect(100, 100, 300, 200), "first");
-    AddPart(Rect(400, 100, 600, 200), "second");
+    AddTestPart(*w, Rect(100, 100, 300, 200), "first");
+    AddTestPart(*w, Rect(400, 100, 600, 200), "second");
     w->CurrIndex = 1;
     w->lblApproximateArea->setText(QStringLiteral("Area: 1 m2"));
     Trigger("miDeleteFocusedPart");
