@@ -39,31 +39,20 @@ using canvas_test::Rect;
 const QString kResting = QStringLiteral("color: rgb(0, 64, 128);");
 const QString kPressed = QStringLiteral("color: rgb(71, 71, 143);");
 
-class TFakeOpener final : public TUrlOpener {
-public:
-    bool Open(const QUrl& url) override
-    {
-        opened.push_back(url);
-        return true;
-    }
-    std::vector<QUrl> opened;
-};
-
 // What the Autonest button saw when it was clicked.
 struct TAutonestCall {
     bool half = false, remain = false, fillGaps = false;
     QString labelStyle;
 };
 
-class ActionLabelsGL : public ::testing::Test {
+class ActionLabelsGL : public TShownTestWindow {
 protected:
     void SetUp() override
     {
-        w = MakeTestWindow(reporter);
-        UseTestSheet(*w);
+        TShownTestWindow::SetUp();
+        if (HasFatalFailure())
+            return;
         w->resize(1400, 800);
-        w->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
         QTest::qWait(50);
         // The run is replaced by the recorder.
         QObject::disconnect(w->tbtnNFClient, &QToolButton::clicked, nullptr, nullptr);
@@ -71,30 +60,20 @@ protected:
             calls.push_back({w->HALF_NESTING_STARTS, w->NEST_REMAIN, w->NEST_REMAIN_FILL_GAPS,
                              watchedLabel ? watchedLabel->styleSheet() : QString()});
         });
-        previousOpener = SetUrlOpener(&opener);
     }
     void TearDown() override
     {
-        SetUrlOpener(previousOpener);
         SetHelpDocumentsFolder(QString());
-        w->close();
-        w.reset();
+        TShownTestWindow::TearDown();
     }
-    // A part of the given contours (outer first), placed on the sheet.
-    int AddPart(std::vector<PContour> contours, const std::string& name)
+    // A part of the given contours (outer first), placed where they lie.
+    int AddPart(const std::vector<PContour>& contours, const std::string& name)
     {
-        std::vector<PContour> kerf;
-        for (const PContour& c : contours)
-            kerf.push_back(std::make_shared<TContour>(*c));
-        w->partsContoursList.push_back(contours);
-        w->PartsContoursListKERF_CHECK.push_back(kerf);
-        w->deletedPatternIndex.push_back(-1);
-        const int p = w->AllLoadedPartsCount++;
-        w->partsContoursListDXFParams[static_cast<size_t>(p)].FileName = name;
-        static_cast<TNestingSession&>(*w).cbxPartsList.push_back(name);
-        NadjiSredisteRotacije(*w, w->partsContoursList, p);
-        NadjiSredisteRotacijeKERF(*w, w->PartsContoursListKERF_CHECK, p);
-        w->AddItemButton(p, QString::fromStdString(name));
+        const int p = AddTestPart(*w, contours.front(), name);
+        for (size_t c = 1; c < contours.size(); ++c) {
+            w->partsContoursList[static_cast<size_t>(p)].push_back(contours[c]);
+            w->PartsContoursListKERF_CHECK[static_cast<size_t>(p)].push_back(std::make_shared<TContour>(*contours[c]));
+        }
         ItemInTable(*w, w->partsContoursList, w->irregularSheet, p, false);
         return p;
     }
@@ -107,12 +86,9 @@ protected:
     QAction* Action(const char* name) { return w->findChild<QAction*>(QLatin1String(name)); }
     void Click(QLabel* label) { QTest::mouseClick(label, Qt::LeftButton, Qt::NoModifier, label->rect().center()); }
 
-    TRecordingReporter reporter;
-    std::unique_ptr<TfrmNestingTable> w;
     std::vector<TAutonestCall> calls;
     QLabel* watchedLabel = nullptr;
-    TFakeOpener opener;
-    TUrlOpener* previousOpener = nullptr;
+    TRecordingUrlOpener opener;
 };
 
 // ------------------------------------------------------------------------- re-nest commands
@@ -368,7 +344,12 @@ TEST_P(FocusListPickGL, PressOnAnEntryPicksItsPartAndPreparesTheMove)
 
     // The pointer over the other entry focuses its part and keeps the list.
     const int other = 1 - c.entry;
-    QTest::mouseMove(list->viewport(), list->visualItemRect(list->item(other)).center());
+    // Sent to the list itself: a moved pointer would reach whichever window of the shared
+    // display lies on top.
+    const QPointF over(list->visualItemRect(list->item(other)).center());
+    QMouseEvent move(QEvent::MouseMove, over, list->viewport()->mapToGlobal(over), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(list->viewport(), &move);
     EXPECT_EQ(w->CurrIndex, other);
     EXPECT_EQ(w->lblPartNo->text(), QString::number(other + 1));
     EXPECT_TRUE(list->isVisible());
