@@ -152,6 +152,7 @@ TfrmNestingTable::TfrmNestingTable(TMainWindowOptions options, QWidget* parent)
     setupKeyboard();
     buildPreviewControls();
     buildToolControls();
+    setupActionLabels();
     FormCreate();
     createSettingsDialog();
     setupRunControl();
@@ -234,13 +235,17 @@ void TfrmNestingTable::buildToolBar()
     MenuItem(PopupMenuDeleteAllItems, "Deleteall1", QStringLiteral("Delete all"), 242);
     MenuItem(PopupMenuDeleteAllItems, "Howtodeleteselectedparts1", QStringLiteral("How to delete selected parts"), 243);
 
+    // The Autonest button's drop-down; the nesting-type choice enables the fill-the-gaps entry.
     popNestHalf = Tagged(new QMenu(this), "popNestHalf", 0);
-    MenuItem(popNestHalf, "Nestrighthalf1", QStringLiteral("Re-nest right half  >"), 226);
-    MenuItem(popNestHalf, "NestRemnants", QStringLiteral("Nest remnants"), 227);
+    QAction* rightHalf = MenuItem(popNestHalf, "Nestrighthalf1", QStringLiteral("Re-nest right half  >"), 226);
+    QAction* remnants = MenuItem(popNestHalf, "NestRemnants", QStringLiteral("Nest remnants"), 227);
     Nestremainsfillthegaps1 = MenuItem(popNestHalf, "Nestremainsfillthegaps1", QStringLiteral("Nest small remnants (fill the gaps)"), 228);
     Nestremainsfillthegaps1->setEnabled(false);
     QAction* stop = MenuItem(popNestHalf, "Stopnestingprocess1", QStringLiteral("Stop nesting process"), 229);
-    connect(stop, &QAction::triggered, this, [this] { AllThreadsClosed = true; });
+    connect(rightHalf, &QAction::triggered, this, [this] { Nestrighthalf1Click(); });
+    connect(remnants, &QAction::triggered, this, [this] { NestRemnantsClick(); });
+    connect(Nestremainsfillthegaps1, &QAction::triggered, this, [this] { Nestremainsfillthegaps1Click(); });
+    connect(stop, &QAction::triggered, this, [this] { Stopnestingprocess1Click(); });
 
     pmUserGuide = Tagged(new QMenu(this), "pmUserGuide", 0);
     MenuItem(pmUserGuide, "Veltrop5stepsrunexport1", QStringLiteral("Quick start (6 steps)"), 252);

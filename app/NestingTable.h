@@ -445,6 +445,58 @@ public:
     QPushButton *btnNextTable = nullptr, *btnPreviousTable = nullptr;
     // ---- end of the part buttons block ----
 
+    // ---- Action labels and small commands (NestingTableLabels.cpp) ----
+    // The three labels under the tool bar: a click gives the label its pressed colour and
+    // then runs its command; the pointer over a label shows it highlighted with the hand
+    // cursor, leaving it restores the resting colour.
+    void lblDeleteNestedPartsClick();
+    void lblRenestRightHalfClick();
+    void lblNestRemnantsClick();
+    void lblDeleteNestedPartsMouseEnter();
+    void lblRenestRightHalfMouseEnter();
+    void lblNestRemnantsMouseEnter();
+    void lblDeleteNestedPartsMouseLeave();
+    void lblRenestRightHalfMouseLeave();
+    void lblNestRemnantsMouseLeave();
+    // The Autonest drop-down: each sets the three nesting-mode flags and then clicks the
+    // Autonest button (which does nothing while it is disabled).
+    void Nestrighthalf1Click();
+    void NestRemnantsClick();
+    void Nestremainsfillthegaps1Click();
+    // Raises the run's stop flag only; the engines and run control poll it.
+    void Stopnestingprocess1Click();
+    // The "Length" button: in profile work the profile lengths are edited and the sheet list
+    // filled again; then the remembered sheet entry is chosen again through the sheet handler.
+    void btnLengthClick();
+    // The list of parts under the cursor. A press picks the part of the entry under it,
+    // hides the list and prepares a move (a part carrying parts in its holes is not picked
+    // up); the pointer over an entry (at, in the list's viewport) focuses its part. Entries
+    // that are not parts of the list's pick are ignored.
+    void lboxFocusedPartsMouseDown();
+    void lboxFocusedPartsMouseMove(const QPoint& at);
+    // The points-count label and its caption: the points of the drawn parts counted again.
+    void lblPartsPointsCountMouseMove();
+    void Label15MouseMove();
+    // Two captions of the job panel: the sheet list enabled, the default cursor.
+    void Label2MouseMove();
+    void Label8MouseMove();
+    // The part buttons' box: the default cursor; the sheet list enabled unless the end-of-run
+    // blink runs.
+    void ScrollBoxCommandsMouseMove();
+    // Help menu documents (app/HelpDocuments.h); a missing one is reported by name.
+    void ChainbridgenestingClick();
+    void Cuttingpreview1Click();
+    void SheetCAMManual1Click();
+    void Veltrop5stepsrunexport1Click();
+    // The three labels in their resting colour, the panel repainted.
+    void ResetActionLabelColors();
+    // The action panel's left edge under the left edge of the "Delete all parts" button;
+    // in profile work only "Delete nested parts" is shown. Runs after every show and resize.
+    void PlaceActionsPanel();
+    // The parts whose bounding rectangles overlap the part picked from the list.
+    TOverlapedRectItems CurrAoRI;
+    // ---- end of the action labels block ----
+
     // ---- Small commands of the menus and the window's events (NestingTableCommands.cpp) ----
     // The help pictures of the menus, opened from the help folder (app/HelpDocuments.h).
     void Howtodeleteselectedparts1Click();
@@ -521,6 +573,9 @@ public:
 private:
     // The pass's hooks of the cutting preview, the geometry scan and the debug views.
     void installCanvasToolHooks(TSheetViewHooks& hooks);
+    // Binds the action labels, the hover handlers, the list of parts under the cursor, the
+    // "Length" button and the help documents (NestingTableLabels.cpp).
+    void setupActionLabels();
     // In the scanning tool: the geometry check of the focused part, before the repaint it
     // precedes (its beeps, labels and messages never come from a paint).
     void RunGeometryScanBeforePaint();
