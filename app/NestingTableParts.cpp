@@ -213,10 +213,12 @@ void ShowMirror(QPushButton* b, bool on)
 }
 
 // The window's side of the part routines: the part and mirror buttons on pnlPatterns, the
-// parts list, the labels and the navigation buttons.
-class TWindowPartButtons final : public TPartButtonsHost {
+// parts list, the labels and the navigation buttons; also of parking a loaded part.
+class TWindowPartButtons final : public TPartButtonsHost, public TLoadedPartHost {
 public:
     explicit TWindowPartButtons(TfrmNestingTable& w) : w_(w) {}
+
+    bool PartButtonShown(int p) const override { return HasPartButton(p) && PartButtonVisible(p); }
 
     void CreatePartButtons(int p, const TPartButtonGeometry& g, const std::string& hint, bool mirrorOn) override
     {
@@ -659,6 +661,7 @@ void TfrmNestingTable::tbtnFileClick()
                 RepaintView();
             };
             hooks.resetSession = [this] { ResetNestingSession(); };
+            hooks.partHost = dynamic_cast<TLoadedPartHost*>(&PartButtonsHost());
             pnlCommands->setEnabled(false);
             cbxPartsList->setEnabled(false);
             outcome = LoadPartFiles(*this, library, files, options, hooks);
@@ -889,7 +892,9 @@ void TfrmNestingTable::TimerAfterLoadDXFTimer()
         // 4.
         reporter->Error("Veltrop", "Part preparation failed:\r\n" + ExceptionClassName(e) + ": " + e.what());
     }
-    // 5.
+    // 5. The buttons the load disabled come back whatever the preparation did.
+    if (auto* host = dynamic_cast<TLoadedPartHost*>(&PartButtonsHost()))
+        EnablePartButtonsAfterLoad(*this, *host);
     setUpdatesEnabled(true);
     while (QApplication::overrideCursor())
         QApplication::restoreOverrideCursor();

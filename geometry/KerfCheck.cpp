@@ -8,7 +8,10 @@
 #include "geometry/ToolPathKerf.h"
 #include "platform/MessageReporter.h"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 #include <exception>
 
 namespace {
@@ -53,9 +56,83 @@ int FirstDifferingAfter(const TContour& P, int from, const TTocka& ref)
     return -1;
 }
 
-void VertexWalk(TNestingSession& session, const TContour& P, double d, bool outside, TContour& T)
+// The grown outline's target rectangle (the part's box grown by d) and the walked
+// contour's own rectangle.
+struct TBoxTarget {
+    TRectPoints box;
+    TRectPoints target;
+};
+
+// Directions about a vertex V, measured along its outer arc: from the outward normal n1 of
+// the edge Prev-V (angle 0) toward the outward normal n2 of the edge V-Next.
+class TVertexArc {
+public:
+    TVertexArc(const TTocka& Prev, const TTocka& V, const TTocka& Next, bool ccw) : v_(V)
+    {
+        const double l1 = std::hypot(V.X - Prev.X, V.Y - Prev.Y);
+        const double l2 = std::hypot(Next.X - V.X, Next.Y - V.Y);
+        valid_ = l1 > 0.0 && l2 > 0.0;
+        if (!valid_)
+            return;
+        const double s = ccw ? 1.0 : -1.0;
+        n1_ = {s * (V.Y - Prev.Y) / l1, -s * (V.X - Prev.X) / l1};
+        const TTocka n2{s * (Next.Y - V.Y) / l2, -s * (Next.X - V.X) / l2};
+        turn_ = n1_.X * n2.Y - n1_.Y * n2.X >= 0.0 ? 1.0 : -1.0;
+    }
+    bool Valid() const { return valid_; }
+    // The arc angle of point q seen from V.
+    double Angle(const TTocka& q) const
+    {
+        const double x = q.X - v_.X, y = q.Y - v_.Y;
+        return std::atan2(turn_ * (n1_.X * y - n1_.Y * x), n1_.X * x + n1_.Y * y);
+    }
+
+private:
+    TTocka v_;
+    TTocka n1_{};
+    double turn_ = 1.0;
+    bool valid_ = false;
+};
+
+// The side points of vertex V: for every side of the walked contour's rectangle on which V
+// lies, the point straight out from V on that side's line of the target rectangle. They lie
+// outside the part, beyond the round offset of V, so they only widen the outline there.
+TockePatternsLayouts BoxSidePoints(const TTocka& V, const TBoxTarget& sides)
+{
+    TockePatternsLayouts out;
+    if (V.X == sides.box.BottomLeft.X)
+        out.push_back({sides.target.BottomLeft.X, V.Y});
+    if (V.X == sides.box.TopRight.X)
+        out.push_back({sides.target.TopRight.X, V.Y});
+    if (V.Y == sides.box.BottomLeft.Y)
+        out.push_back({V.X, sides.target.BottomLeft.Y});
+    if (V.Y == sides.box.TopRight.Y)
+        out.push_back({V.X, sides.target.TopRight.Y});
+    return out;
+}
+
+// Puts the side points among the points of one vertex step, in the order of their arc
+// angles about the vertex (the step's own points keep their order).
+void MergeSidePoints(std::vector<TTocka>& step, TockePatternsLayouts side, const TVertexArc& arc)
+{
+    std::stable_sort(side.begin(), side.end(),
+                     [&](const TTocka& p, const TTocka& q) { return arc.Angle(p) < arc.Angle(q); });
+    auto at = step.begin();
+    for (const TTocka& q : side) {
+        const double angle = arc.Angle(q);
+        while (at != step.end() && !(arc.Angle(*at) > angle))
+            ++at;
+        at = step.insert(at, q) + 1;
+    }
+}
+
+// Walks contour P into T. With sides (outer contours only) the vertices on the sides of P's
+// rectangle also give their side points.
+void VertexWalk(TNestingSession& session, const TContour& P, double d, bool outside, TContour& T,
+                const TBoxTarget* sides = nullptr)
 {
     const int n = P.Count();
+    const bool ccw = sides != nullptr && kdep::PolygonDirection(P) == 0;
     TTocka L{};
     int b = 0;
     int c = 0;
@@ -83,19 +160,34 @@ void VertexWalk(TNestingSession& session, const TContour& P, double d, bool outs
             Report(session, outside ? "Kerf width Error 1450" : "Kerf width Error 1451");
             continue;
         }
+        std::vector<TTocka> step;
         if (IsKerfPoint(R.prevPoint) && (a == 0 || Differs(R.prevPoint, L)))
-            T.Add(R.prevPoint);
+            step.push_back(R.prevPoint);
         if (IsKerfPoint(R.middlePoint) && (a == 0 || Differs(R.middlePoint, L))) {
             if (a < n - 1)
-                T.Add(R.middlePoint);
+                step.push_back(R.middlePoint);
             else if (!T.Empty())
-                T.Add(T.First());
+                step.push_back(T.First());
         }
         if (IsKerfPoint(R.nextPoint) && (a == 0 || Differs(R.nextPoint, L)))
-            T.Add(R.nextPoint);
+            step.push_back(R.nextPoint);
+        if (sides != nullptr && a < n - 1) {
+            const TVertexArc arc(P[a], P[b], P[c], ccw);
+            if (arc.Valid())
+                MergeSidePoints(step, BoxSidePoints(P[b], *sides), arc);
+        }
+        for (const TTocka& q : step)
+            if (T.Empty() || Differs(q, T.Last()) || sides == nullptr)
+                T.Add(q);
         if (!T.Empty())
             L = T.Last();
     }
+}
+
+bool SameCentres(const TRectPoints& a, const TRectPoints& b)
+{
+    return std::fabs((a.BottomLeft.X + a.TopRight.X) - (b.BottomLeft.X + b.TopRight.X)) / 2.0 <= tol::KerfCentreSame
+           && std::fabs((a.BottomLeft.Y + a.TopRight.Y) - (b.BottomLeft.Y + b.TopRight.Y)) / 2.0 <= tol::KerfCentreSame;
 }
 
 } // namespace
@@ -152,7 +244,29 @@ void scalePolygonToolPathKerf_OVERLAP_CHECK(TNestingSession& session, PartsConto
                 T.Add(r.TopLeft.X + e, r.TopLeft.Y - e);
                 T.Add(r.BottomLeft.X + e, r.BottomLeft.Y + e);
             } else {
+                const size_t recordsBefore = session.tockeKerfCheck.size();
                 VertexWalk(session, *P, d, j == 0, T);
+                // Everything that moves a part moves its kerf-check contours so that their
+                // box centre lands where the part's box centre lands. A grown outline whose
+                // box is not centred on the part's would then be shifted off its part, so
+                // such an outline is walked again with the side points that centre its box.
+                // The part's own outline decides (the walked contour may be its reduced
+                // copy or its vertex contour); the grown box is the part's box grown by d.
+                // The second walk makes the same corner constructions again: their records
+                // are those of the first.
+                if (j == 0 && T.Count() > 2) {
+                    TRectPoints partBox;
+                    if (!kdep::nadjiSubItemRect(session, i, 0, partBox))
+                        partBox = kdep::ContourRect(*P);
+                    if (!SameCentres(partBox, kdep::ContourRect(T))) {
+                        TBoxTarget sides{kdep::ContourRect(*P), partBox};
+                        sides.target.BottomLeft = {partBox.BottomLeft.X - d, partBox.BottomLeft.Y - d};
+                        sides.target.TopRight = {partBox.TopRight.X + d, partBox.TopRight.Y + d};
+                        T.Clear();
+                        session.tockeKerfCheck.resize(recordsBefore);
+                        VertexWalk(session, *P, d, true, T, &sides);
+                    }
+                }
             }
         }
     }

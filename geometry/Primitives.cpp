@@ -121,6 +121,11 @@ TTocka LineIntersectionPoint(const TTocka& A1, const TTocka& A2, const TTocka& B
 
 TTocka SegmentIntersectionPoint(const TTocka& A1, const TTocka& A2, const TTocka& B1, const TTocka& B2)
 {
+    // Segments that share an end point meet only there (or overlap, when parallel): no
+    // proper crossing. Decided before the parameters, whose rounding at coordinates of
+    // tens of thousands can put a shared end point a hair inside both segments.
+    if (A1 == B1 || A1 == B2 || A2 == B1 || A2 == B2)
+        return NoPoint;
     const double den = (B2.Y - B1.Y) * (A2.X - A1.X) - (B2.X - B1.X) * (A2.Y - A1.Y);
     const double ua = ((B2.X - B1.X) * (A1.Y - B1.Y) - (B2.Y - B1.Y) * (A1.X - B1.X)) / den;
     const double ub = ((A2.X - A1.X) * (A1.Y - B1.Y) - (A2.Y - A1.Y) * (A1.X - B1.X)) / den;

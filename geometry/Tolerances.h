@@ -101,6 +101,9 @@ inline constexpr double KerfDegPerRad10 = 57.29577951;
 inline constexpr double KerfDegPerRad = 57.29577951308232;
 // Coordinates of the parking position of the kerf routines (rotation centre).
 inline constexpr double KerfParking = 30000.0;
+// The centres of a part's and of its kerf-check outline's bounding rectangles are the same
+// point when they lie within this of each other in X and in Y (mm).
+inline constexpr double KerfCentreSame = 1e-7;
 } // namespace tol
 
 // Profile layout kerf contours, their face ends and the strip line fitting.

@@ -61,6 +61,10 @@ void KerfVertexStep(TNestingSession& session, const TTocka& Prev, const TTocka& 
         kdep::ArcEndPoint(0.0, angleDeg, V.X, V.Y, d, 120, q);
         return q;
     };
+    // beta points away from the contour's inside, beta2 into it: an outer contour takes
+    // the beta candidate when it is accepted, a hole the beta2 one. The other is the
+    // fallback; at a needle-sharp vertex both lie off the contour, and the one pointing
+    // back along the needle would put the point on the wrong side of the vertex.
     TTocka chosen = NoPoint;
     double chosenAngle = beta;
     for (const double angle : {beta, beta2}) {
@@ -70,6 +74,8 @@ void KerfVertexStep(TNestingSession& session, const TTocka& Prev, const TTocka& 
         if (sideOk && !SegmentCrossesPolyline(&contour, q, V)) {
             chosen = q;
             chosenAngle = angle;
+            if (outside)
+                break;
         }
     }
     if (chosen.X < 0.0 || chosen.Y < 0.0)

@@ -1,5 +1,6 @@
 #include "parts/PartLoading.h"
 
+#include "parts/IdenticalParts.h"
 #include "parts/PartPlacement.h"
 #include "model/NestingSession.h"
 #include "geometry/BoundingRect.h"
@@ -302,16 +303,25 @@ TTocka LoadedPartTarget(double minX, double maxX, double minY, double centreX, d
         return {x - o, l};
     if (maxX < -LoadedPartFarEdge)
         return {x + o, l};
-    // Engine 2's overlap test misses exactly coincident equal parts, which parking them all
-    // at one height hands it; until that is mended they keep the height they came with.
+    // Parked at one height, equal parts lie exactly on one another; the engines' hole
+    // filling (engines 1 and 4) and the identical-part grouping of parts whose areas differ
+    // by just its tolerance then do worse, so the part keeps the height it came with.
     return {x, centreY};
 }
 
-bool PlaceLoadedPartBesideSheet(TNestingSession& session, int AIndex)
+bool PlaceLoadedPartBesideSheet(TNestingSession& session, int AIndex, TLoadedPartHost* host)
 {
     if (AIndex < 0 || !ValidPartIndex(AIndex) || static_cast<size_t>(AIndex) >= session.partsContoursList.size())
         return false;
+    if (host != nullptr && !host->PartButtonShown(AIndex))
+        return false;
+    if (host != nullptr) {
+        host->SetWaitCursor(true);
+        host->SetPartButtonsEnabled(AIndex, false);
+    }
     session.CurrIndex = AIndex;
+    if (host != nullptr)
+        host->ShowPartNumber(AIndex + 1);
     TRectPoints r{};
     const bool have = nadjiItemRect(session, AIndex, r);
     const double w = r.TopRight.X - r.BottomLeft.X, h = r.TopRight.Y - r.BottomLeft.Y;
@@ -319,6 +329,8 @@ bool PlaceLoadedPartBesideSheet(TNestingSession& session, int AIndex)
         if (session.reporter)
             session.reporter->Show(TMsgKind::Warning, std::string(),
                                    "Part was not loaded properly, decrease points distance in (arc/circle density dialog)!");
+        if (host != nullptr)
+            host->SetWaitCursor(false);
         return false;
     }
     NadjiSredisteRotacije(session, session.partsContoursList, AIndex);
@@ -332,6 +344,14 @@ bool PlaceLoadedPartBesideSheet(TNestingSession& session, int AIndex)
     NadjiSredisteRotacije(session, session.partsContoursList, AIndex);
     NadjiSredisteRotacijeKERF(session, session.PartsContoursListKERF_CHECK, AIndex);
     return true;
+}
+
+void EnablePartButtonsAfterLoad(const TNestingSession& session, TLoadedPartHost& host)
+{
+    const int n = std::min(static_cast<int>(session.partsContoursList.size()), MAX_PARTS);
+    for (int p = 0; p < n; ++p)
+        if (IsActivePart(session, p))
+            host.SetPartButtonsEnabled(p, true);
 }
 
 std::vector<int> AppendLoadedParts(TNestingSession& session, const PartsContoursList& loaded,
@@ -421,7 +441,7 @@ std::vector<int> AppendLoadedParts(TNestingSession& session, const PartsContours
             }
         }
         partMap[uk] = index;
-        PlaceLoadedPartBesideSheet(session, index);
+        PlaceLoadedPartBesideSheet(session, index, hooks.partHost);
         session.AllLoadedPartsCount = static_cast<int>(session.partsContoursList.size());
     }
     session.AllLoadedPartsCount = static_cast<int>(session.partsContoursList.size());

@@ -110,8 +110,26 @@ struct TOpenOptions {
     bool inverseParts = false;      // "Enable inverse parts": every part's mirror state
 };
 
+// The window side of parking a freshly loaded part: the part's buttons, the cursor and the
+// focused part's number (parts/ does not reach the window; the main window implements it,
+// tests record it). Calls come from the thread of the load.
+class TLoadedPartHost {
+public:
+    virtual ~TLoadedPartHost() = default;
+    // The part has a button and the button is shown.
+    virtual bool PartButtonShown(int p) const = 0;
+    // Enables or disables the part's button and its mirror button.
+    virtual void SetPartButtonsEnabled(int p, bool on) = 0;
+    // Hourglass (true) or default cursor (false).
+    virtual void SetWaitCursor(bool on) = 0;
+    // Shows the focused part's number (1-based).
+    virtual void ShowPartNumber(int number) = 0;
+};
+
 // What the open command's window does for it; every hook may be empty.
 struct TOpenHooks {
+    // The buttons of the parts parked beside the sheet (not owned; may be null).
+    TLoadedPartHost* partHost = nullptr;
     // A part slot was added: part index and its parts-list entry (create its buttons).
     std::function<void(int, const std::string&)> partAdded;
     // Shows / clears the loading line of the view.
@@ -174,13 +192,20 @@ void FinishOpenCommand(TNestingSession& session, TPartLibrary& library);
 void RollBackLoad(TNestingSession& session, int prevCount);
 
 // Parks a freshly loaded part (contours and kerf-check contours) beside the sheet and focuses
-// it: its rotation centre is moved to LoadedPartTarget of its bounding rectangle. The notice
-// "Part was not loaded properly, ..." (warning, the part stays) when it has no rectangle.
-// Nothing for a number outside the parts. False when the part was not moved.
-bool PlaceLoadedPartBesideSheet(TNestingSession& session, int AIndex);
+// it: its rotation centre is moved to LoadedPartTarget of its bounding rectangle. With a host,
+// nothing happens for a part without a shown button; otherwise the cursor becomes the
+// hourglass, the part's buttons are disabled until the preparation that follows the load
+// (EnablePartButtonsAfterLoad) and its number is shown. The notice "Part was not loaded
+// properly, ..." (warning, the part stays, the cursor goes back to the default) when it has
+// no rectangle. Nothing for a number outside the parts. False when the part was not moved.
+bool PlaceLoadedPartBesideSheet(TNestingSession& session, int AIndex, TLoadedPartHost* host = nullptr);
+
+// After the part preparation that follows a load: enables again the buttons of every live
+// part (a deleted part's buttons stay as they are).
+void EnablePartButtonsAfterLoad(const TNestingSession& session, TLoadedPartHost& host);
 
 // The target of the rotation centre of a parked part, for a bounding rectangle of width W
 // (rounded) from minX to maxX and bottom minY, with o = |centreX - minX| and l = |centreY -
 // minY|: (-W/2 - 10000 - o, l) for minX >= 3000, (-W/2 - 10000 + o, l) for maxX < -3000,
-// otherwise (-W/2 - 10000, centreY).
+// otherwise (-W/2 - 10000, centreY): the part keeps its height.
 TTocka LoadedPartTarget(double minX, double maxX, double minY, double centreX, double centreY);

@@ -5,6 +5,7 @@
 // relative area difference must stay within ARC_POINTS_DISTANCE · perimeter / area.
 #include "geometry/KerfCheck.h"
 #include "geometry/KerfOffset.h"
+#include "geometry/LayoutServices.h"
 #include "geometry/PointList.h"
 #include "geometry/ToolPathKerf.h"
 
@@ -13,6 +14,7 @@
 #include "GeosTestContext.h"
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -221,3 +223,96 @@ TEST(KerfExactOffset, KerfCheckCircleIsTheRegeneratedPolygon)
     const double n = 21, r = 42;
     EXPECT_NEAR(kt::Area(*s->PartsContoursListKERF_CHECK[0][0]), n / 2 * r * r * std::sin(2 * M_PI / n), 1e-6);
 }
+
+// The kerf-check outline must enclose its part, also after the moves of preparation, the
+// canvas and the engines, which bring the kerf-check contours' box centre to where the
+// part's box centre goes. The outlines are the pieces of nesting benchmark instances where
+// either went wrong: a vertex lost to the candidate test (its segment to the vertex seen
+// crossing the vertex's own edges) and sharp corners whose grown box was off the part's.
+namespace {
+struct CoverCase {
+    std::string name;
+    std::vector<TTocka> outline;   // moved so that its box centre lies at (cx, cy)
+    double cx, cy;
+    double d;
+};
+void PrintTo(const CoverCase& c, std::ostream* os) { *os << c.name; }
+class KerfCheckCoversPart : public ::testing::TestWithParam<CoverCase> {};
+
+TTocka BoxCentre(const TContour& c)
+{
+    double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+    for (const auto& p : c)
+        x0 = std::min(x0, p.X), y0 = std::min(y0, p.Y), x1 = std::max(x1, p.X), y1 = std::max(y1, p.Y);
+    return {(x0 + x1) / 2, (y0 + y1) / 2};
+}
+
+double UncoveredArea(const TPartContours& part, const TPartContours& kerf)
+{
+    geostest::TContext context;
+    GEOSContextHandle_t ctx = context.Handle();
+    Geos geos;
+    GEOSGeometry* p = geos.Polygon(part);
+    GEOSGeometry* k = geos.Polygon(kerf);
+    GEOSGeometry* off = GEOSDifference_r(ctx, p, k);
+    double a = -1.0;
+    if (off != nullptr)
+        GEOSArea_r(ctx, off, &a);
+    for (GEOSGeometry* g : {p, k, off})
+        if (g != nullptr)
+            GEOSGeom_destroy_r(ctx, g);
+    return a;
+}
+} // namespace
+
+TEST_P(KerfCheckCoversPart, GrownOutlineEnclosesThePartWhereverItIsMoved)
+{
+    const CoverCase& tc = GetParam();
+    auto c = NewContour();
+    for (const auto& p : tc.outline)
+        c->Add(p);
+    if (c->First() != c->Last())
+        c->Add(c->First());
+    const TTocka from = BoxCentre(*c);
+    for (auto& p : *c)
+        p = {p.X - from.X + tc.cx, p.Y - from.Y + tc.cy};
+    kt::Session s;
+    s.AddPart({c});
+    s->PartsContoursListKERF_CHECK = DeepCopyParts(s->partsContoursList);
+    scalePolygonToolPathKerf_OVERLAP_CHECK(*s, s->PartsContoursListKERF_CHECK, 0, tc.d);
+    const TPartContours& kerf = s->PartsContoursListKERF_CHECK[0];
+    ASSERT_GE(kerf[0]->Count(), 4);
+    EXPECT_LE(UncoveredArea(s->partsContoursList[0], kerf), 1e-6);
+    const TTocka pc = BoxCentre(*s->partsContoursList[0][0]), kc = BoxCentre(*kerf[0]);
+    EXPECT_NEAR(kc.X, pc.X, 1e-7);
+    EXPECT_NEAR(kc.Y, pc.Y, 1e-7);
+
+    // Both sets moved by their own box centres onto one point, as every mover does.
+    NadjiSredisteRotacije(*s, s->partsContoursList, 0);
+    NadjiSredisteRotacijeKERF(*s, s->PartsContoursListKERF_CHECK, 0);
+    PatternTranslationCenter(*s, s->partsContoursList, s->centerPartsRotation, 0, 1234.5, 678.9);
+    PatternTranslationCenter(*s, s->PartsContoursListKERF_CHECK, s->centerPartsRotationKERF, 0, 1234.5, 678.9);
+    EXPECT_LE(UncoveredArea(s->partsContoursList[0], s->PartsContoursListKERF_CHECK[0]), 1e-6);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pieces, KerfCheckCoversPart,
+    ::testing::Values(
+        // A vertex whose candidate segment was taken for a crossing of its own edges.
+        CoverCase{"VertexKeptWhereRoundingSawACrossing",
+                  {{-318.1818, 228.0091}, {-100.0, 46.1909}, {-124.2424, -232.597}, {-160.6060, -523.5061},
+                   {-269.6969, -462.9}, {-742.4242, -184.1121}},
+                  kPark, kPark, 3.5294},
+        // A sharp corner grows the box farther on one side than on the other.
+        CoverCase{"SharpCornerLeavesTheBoxCentred",
+                  {{450.7576, -100.0}, {923.4849, -378.7879}, {693.1818, -415.1515}, {450.7576, -900.0}},
+                  kPark, kPark, 3.5294},
+        CoverCase{"SharpCornerOnTheSheet",
+                  {{450.7576, -100.0}, {923.4849, -378.7879}, {693.1818, -415.1515}, {450.7576, -900.0}},
+                  1500.0, 700.0, 3.5294},
+        CoverCase{"NeedleQuadrilateral", {{0, 0}, {300, 40}, {60, 50}, {0, 120}}, kPark, kPark, 1.5},
+        CoverCase{"ThinSliver", {{0, 0}, {400, 5}, {0, 12}, {20, 6}}, kPark, kPark, 2.0},
+        CoverCase{"LShape", {{0, 0}, {100, 0}, {100, 40}, {40, 40}, {40, 100}, {0, 100}}, kPark, kPark, 2.0},
+        CoverCase{"Triangle", {{2453.5715, -557.1429}, {2682.1429, -100.0}, {2910.7144, -557.1429}}, kPark, kPark,
+                  3.5294}),
+    [](const auto& info) { return info.param.name; });

@@ -159,6 +159,28 @@ TEST(Primitives, SegmentIntersectionPointValue)
     EXPECT_TRUE(IsNone(SegmentIntersectionPoint({1, 1}, {1, 1}, {0, 0}, {2, 2}))) << "NaN becomes none";
 }
 
+// Segments that share an end point only touch, also where the parameters' rounding at
+// coordinates near the parking position would put the shared point a hair inside both
+// (each a short segment ending on a polygon vertex and the vertex's long edge: the kerf
+// candidate test).
+TEST(Primitives, SegmentsSharingAnEndPointNeverCrossFarFromTheOrigin)
+{
+    struct Case {
+        TTocka q, v, p;
+    };
+    const Case cases[] = {
+        {{30034.6496, 29847.3801}, {30036.1152, 29849.9603}, {29698.6722, 29569.0547}},
+        {{29925.4621, 29792.4797}, {29924.7104, 29789.8693}, {29889.2425, 29727.2751}},
+        {{29717.7548, 30275.4123}, {29719.3963, 30275.7871}, {30118.8363, 30557.5892}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_TRUE(IsNone(SegmentIntersectionPoint(c.q, c.v, c.p, c.v))) << c.v.X;
+        EXPECT_TRUE(IsNone(SegmentIntersectionPoint(c.q, c.v, c.v, c.p))) << c.v.X;
+        EXPECT_TRUE(IsNone(SegmentIntersectionPoint(c.p, c.v, c.q, c.v))) << c.v.X;
+        EXPECT_TRUE(IsNone(SegmentIntersectionPoint(c.v, c.q, c.v, c.p))) << c.v.X;
+    }
+}
+
 TEST(Primitives, LineIntersection)
 {
     const TTocka p = LineIntersectionPoint({0, 0}, {1, 1}, {0, 4}, {1, 3});

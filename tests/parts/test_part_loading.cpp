@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <fstream>
 
 using namespace ptu;
@@ -535,4 +536,97 @@ TEST(LoadedPart, EmptyRectangleGivesTheNotice)
     EXPECT_TRUE(s.reporter.Contains("Part was not loaded properly"));
     PlaceLoadedPartBesideSheet(*s, -1);
     PlaceLoadedPartBesideSheet(*s, 5);
+}
+
+namespace {
+
+// The window side of parking, recorded: which parts have shown buttons, every call in order.
+struct TRecordingPartHost final : TLoadedPartHost {
+    std::vector<bool> shown;               // by part; parts beyond have no button
+    std::map<int, bool> enabled;           // the buttons' last state, by part
+    std::vector<std::string> calls;
+    bool PartButtonShown(int p) const override
+    {
+        return p >= 0 && static_cast<size_t>(p) < shown.size() && shown[static_cast<size_t>(p)];
+    }
+    void SetPartButtonsEnabled(int p, bool on) override
+    {
+        enabled[p] = on;
+        calls.push_back((on ? "enable " : "disable ") + std::to_string(p));
+    }
+    void SetWaitCursor(bool on) override { calls.push_back(on ? "hourglass" : "default cursor"); }
+    void ShowPartNumber(int number) override { calls.push_back("number " + std::to_string(number)); }
+};
+
+} // namespace
+
+TEST(LoadedPartHost, APartWithAShownButtonIsParkedWithItsButtonsDisabled)
+{
+    Session s;
+    s.Add({RectCW(100, 100, 200, 100)});
+    TRecordingPartHost host;
+    host.shown = {true};
+    ASSERT_TRUE(PlaceLoadedPartBesideSheet(*s, 0, &host));
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"hourglass", "disable 0", "number 1"}));
+    EXPECT_EQ(s->CurrIndex, 0);
+    EXPECT_LT(Box(*s->partsContoursList[0][0]).TopRight.X, -9999.0);
+}
+
+TEST(LoadedPartHost, APartWithoutAShownButtonIsLeftAlone)
+{
+    Session s;
+    s.Add({RectCW(100, 100, 200, 100)});
+    s.Add({RectCW(400, 100, 200, 100)});
+    s->CurrIndex = -1;
+    TRecordingPartHost host;
+    host.shown = {false};   // part 0's button hidden, part 1 without a button
+    for (int p : {0, 1, -1}) {
+        EXPECT_FALSE(PlaceLoadedPartBesideSheet(*s, p, &host)) << p;
+        EXPECT_NEAR(Box(*s->partsContoursList[0][0]).BottomLeft.X, 100.0, 1e-9);
+    }
+    EXPECT_TRUE(host.calls.empty());
+    EXPECT_EQ(s->CurrIndex, -1);
+}
+
+TEST(LoadedPartHost, APartWithoutRectangleGivesBackTheCursor)
+{
+    Session s;
+    auto dot = NewContour();
+    for (int i = 0; i < 4; ++i)
+        dot->Add(3, 3);
+    s.Add({dot});
+    TRecordingPartHost host;
+    host.shown = {true};
+    EXPECT_FALSE(PlaceLoadedPartBesideSheet(*s, 0, &host));
+    EXPECT_TRUE(s.reporter.Contains("Part was not loaded properly"));
+    ASSERT_FALSE(host.calls.empty());
+    EXPECT_EQ(host.calls.back(), "default cursor");
+}
+
+// The open command parks every new part through the host (after its buttons were made) and
+// the preparation that follows the load enables the live parts' buttons again.
+TEST_F(OpenCommand, ParkedPartsGetTheirButtonsBackAfterThePreparation)
+{
+    s.Add({RectCW(100, 100, 200, 100)});
+    s.Add({RectCW(400, 100, 200, 100)});
+    s->deletedPatternIndex[1] = 1;   // a deleted part keeps its buttons as they are
+    TRecordingPartHost host;
+    host.shown = {true, false};
+    hooks.partHost = &host;
+    hooks.partAdded = [&](int p, const std::string&) {
+        if (host.shown.size() <= static_cast<size_t>(p))
+            host.shown.resize(static_cast<size_t>(p) + 1);
+        host.shown[static_cast<size_t>(p)] = true;
+    };
+    lib.parts = {{RectCW(0, 0, 100, 300)}, {RectCW(500, 500, 300, 100)}};
+    Open({dir.Lines("a.dxf", 12)});
+    FinishOpenCommand(*s, lib);
+    EXPECT_FALSE(host.enabled.at(2));
+    EXPECT_FALSE(host.enabled.at(3));
+    EXPECT_EQ(host.enabled.count(1), 0u);
+    PrepareParts(*s, true, false, true, s->NESTING_TYPE);
+    EnablePartButtonsAfterLoad(*s, host);
+    for (int p : {0, 2, 3})
+        EXPECT_TRUE(host.enabled.at(p)) << p;
+    EXPECT_EQ(host.enabled.count(1), 0u);
 }

@@ -3,6 +3,7 @@
 #include <geos_c.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <memory>
@@ -83,6 +84,39 @@ double Area(GEOSContextHandle_t ctx, const GEOSGeometry* g)
 }
 
 } // namespace
+
+TCoverage KerfCoverage(const TLayoutPart& part, const TLayoutPart& kerf)
+{
+    TGeos geos;
+    GEOSContextHandle_t ctx = geos.ctx();
+    TCoverage c;
+    bool repaired = false;
+    TGeom p = Polygon(ctx, part.outer, part.holes, repaired);
+    TGeom k = Polygon(ctx, kerf.outer, kerf.holes, repaired);
+    if (!p)
+        return c;
+    if (!k || !(Area(ctx, k.get()) > 0.0)) {
+        c.kerfMissing = true;
+        c.uncoveredArea = Area(ctx, p.get());
+        return c;
+    }
+    TGeom off(GEOSDifference_r(ctx, p.get(), k.get()), TGeomDeleter{ctx});
+    c.uncoveredArea = off ? Area(ctx, off.get()) : Area(ctx, p.get());
+    auto centre = [&](const GEOSGeometry* g, double& x, double& y) {
+        double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        GEOSGeom_getXMin_r(ctx, g, &x0);
+        GEOSGeom_getYMin_r(ctx, g, &y0);
+        GEOSGeom_getXMax_r(ctx, g, &x1);
+        GEOSGeom_getYMax_r(ctx, g, &y1);
+        x = (x0 + x1) / 2.0;
+        y = (y0 + y1) / 2.0;
+    };
+    double px = 0, py = 0, kx = 0, ky = 0;
+    centre(p.get(), px, py);
+    centre(k.get(), kx, ky);
+    c.centreOffset = std::hypot(px - kx, py - ky);
+    return c;
+}
 
 bool LiesParked(const std::vector<TTocka>& outer)
 {

@@ -50,6 +50,17 @@ TLayoutCheck CheckLayout(const TLayout& layout, double areaTolerance = 1e-3);
 // hole's ring, up to areaTolerance mm^2 outside it), in layout order.
 std::vector<int> PartsInHoles(const TLayout& layout, double areaTolerance = 1e-3);
 
+// How far a kerf-check shape misses the part it belongs to: the part's area (holes taken
+// off) that lies outside the kerf-check shape (its outline less its holes), mm^2, and the
+// distance between the two shapes' bounding-box centres, mm. A kerf-check shape encloses
+// its part when uncoveredArea is not above the checker's area tolerance.
+struct TCoverage {
+    double uncoveredArea = 0.0;
+    double centreOffset = 0.0;
+    bool kerfMissing = false;     // the kerf-check shape has no area
+};
+TCoverage KerfCoverage(const TLayoutPart& part, const TLayoutPart& kerf);
+
 // The usual parking rule of the engines: a part lies left of or below the sheet
 // (its box ends at x <= 0 or at y <= 0).
 bool LiesParked(const std::vector<TTocka>& outer);

@@ -21,6 +21,10 @@
 // --layout-out FILE writes the best layout of sheet 1 to FILE and that of sheet K to FILE
 // with "-sheetK" before its extension.
 // With --check FILE it only checks a layout file (the JSON that --layout-out writes).
+// With --kerf-check it only loads and prepares the parts and checks that every part's
+// kerf-check contours enclose it and share its box centre (KerfCoverage): one line
+//   kerf parts=P enclosed=E centred=C
+// and, on standard error, one line per part that fails either.
 // Exit status: 0 when no layout has an overlap or a part outside the sheet, 1 when one
 // has, 2 for a usage or input error.
 #include "LayoutChecker.h"
@@ -49,6 +53,7 @@ struct TOptions {
     std::string checkFile;
     std::string layoutOut;
     int sheets = 1;
+    bool kerfCheck = false;
 };
 
 // A day: a longer wait would only overflow the clock arithmetic of the watchdog.
@@ -60,6 +65,7 @@ const char* kUsage =
     "               [--cpu MHZ] [--turbo 0|1] [--holes 0|1]\n"
     "               [--layout-out FILE] PART_FILE...\n"
     "       vltnest --check LAYOUT.json\n"
+    "       vltnest --kerf-check [--sheet W H] [--engine 1..5] [--gap MM] PART_FILE...\n"
     "PART_FILE: a .dxf drawing or a .json part set ({\"sheet\": [W, H], \"parts\": [{\"outer\": ...}]})\n";
 
 bool ParseDouble(const std::string& s, double& out)
@@ -146,6 +152,8 @@ bool ParseArgs(int argc, char** argv, TOptions& o, std::string& error)
             if (!need(1))
                 return false;
             o.checkFile = a[++i];
+        } else if (a[i] == "--kerf-check") {
+            o.kerfCheck = true;
         } else if (a[i] == "--help" || a[i] == "-h") {
             error = "";
             return false;
@@ -206,6 +214,47 @@ int CheckFile(const std::string& path)
     return check.overlaps.empty() && check.outside.empty() ? 0 : 1;
 }
 
+// A part's contours (outline, holes) as a layout part.
+TLayoutPart LayoutPartOf(const TPartContours& part, int id)
+{
+    TLayoutPart p;
+    p.id = id;
+    for (size_t c = 0; c < part.size(); ++c)
+        if (part[c])
+            (c == 0 ? p.outer : p.holes.emplace_back()) = part[c]->Points();
+    return p;
+}
+
+// Every prepared part against its kerf-check contours: enclosed, and centred on the part
+// (their boxes share the centre, so that moving both sets by their centres keeps them
+// together).
+int CheckKerfContours(const TNestingSession& s)
+{
+    constexpr double areaTolerance = 1e-3;    // mm^2, the layout checker's
+    constexpr double centreTolerance = 1e-6;  // mm
+    const int n = static_cast<int>(s.partsContoursList.size());
+    int enclosed = 0, centred = 0;
+    for (int i = 0; i < n; ++i) {
+        const auto ui = static_cast<size_t>(i);
+        const TLayoutPart part = LayoutPartOf(s.partsContoursList[ui], i);
+        const TLayoutPart kerf = ui < s.PartsContoursListKERF_CHECK.size()
+                                     ? LayoutPartOf(s.PartsContoursListKERF_CHECK[ui], i) : TLayoutPart{};
+        const TCoverage c = KerfCoverage(part, kerf);
+        const bool isEnclosed = !c.kerfMissing && c.uncoveredArea <= areaTolerance;
+        const bool isCentred = !c.kerfMissing && c.centreOffset <= centreTolerance;
+        enclosed += isEnclosed ? 1 : 0;
+        centred += isCentred ? 1 : 0;
+        if (isEnclosed && isCentred)
+            continue;
+        std::cerr << "kerf contour of part " << i << (isEnclosed ? "" : " does not enclose it")
+                  << (isCentred ? "" : " is off its centre") << ": uncovered=" << FormatNumber(c.uncoveredArea)
+                  << " offset=" << FormatNumber(c.centreOffset) << " points=" << part.outer.size() << "/"
+                  << kerf.outer.size() << (c.kerfMissing ? " (no kerf contour)" : "") << "\n";
+    }
+    std::cout << "kerf parts=" << n << " enclosed=" << enclosed << " centred=" << centred << "\n";
+    return enclosed == n && centred == n ? 0 : 1;
+}
+
 // One sheet of the job: its session, the parts' numbers in the loaded set, and the run.
 struct TSheetRun {
     std::unique_ptr<TNestingSession> session;
@@ -256,6 +305,13 @@ int main(int argc, char** argv)
                 (c == 0 ? loaded[static_cast<size_t>(i)].outer : loaded[static_cast<size_t>(i)].holes.emplace_back()) =
                     part[c]->Points();
         sheets.front().origin.push_back(i);
+    }
+    if (o.kerfCheck) {
+        if (!PrepareNestParts(first, error)) {
+            std::cerr << "vltnest: " << error << "\n";
+            return 2;
+        }
+        return CheckKerfContours(first);
     }
     TNestOptions later = o.run;
     later.sheetWidth = first.sheetWidth;
