@@ -169,7 +169,7 @@ void TfrmNestingTable::setupKeyboard()
     view_->mouseDoubleClick = [this](QMouseEvent*) { FormDblClick(); };
 }
 
-bool TfrmNestingTable::CanvasEditLocked() const { return BMDThreadPoredak && BMDThreadPoredak->Running(); }
+bool TfrmNestingTable::CanvasEditLocked() const { return PostRunCheckRunning(); }
 
 bool TfrmNestingTable::FormKeyDown(QKeyEvent* e)
 {

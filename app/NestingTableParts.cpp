@@ -16,6 +16,7 @@
 #include "parts/VltpPartLibrary.h"
 #include "geometry/CuttingOrder.h"
 #include "geometry/LayoutServices.h"
+#include "nesting/PostRunCheck.h"
 #include "platform/DebugOutput.h"
 #include "platform/MessageReporter.h"
 #include "platform/PlainText.h"
@@ -59,7 +60,6 @@ const char* const kSeveralFilesNoPartText =
 const char* const kInverseHintText =
     "Enable Inverse/Mirror in Settings for better nesting! (If it is not required to be disabled)";
 // Above this many points outside the profiles mode the part colours are switched off.
-constexpr int kColourPointLimit = 300000;
 constexpr int kPartsPanelHeight = 50;
 constexpr int kPartsPanelScrollFrom = 46;
 
@@ -157,7 +157,6 @@ void TfrmNestingTable::setupPartLoading()
     };
     onAction("miQuantity", &TfrmNestingTable::miQuantityClick);
     onAction("Deleteall1", &TfrmNestingTable::Deleteall1Click);
-    onAction("miDeleteFocusedPart", &TfrmNestingTable::miDeleteFocusedPartClick);
 
     // Browsing the sheets of a layout, beside the sheet size.
     btnPreviousTable = new QPushButton(QStringLiteral("<"), pnlSheetCAMTableDimension);
@@ -183,22 +182,6 @@ TPartLibrary& TfrmNestingTable::PartLibrary()
 }
 
 void TfrmNestingTable::resetOpenDialog() { openDialogFolder_.clear(); }
-
-double TfrmNestingTable::GetCirclePointsDistanceParameter()
-{
-    double d = ARC_POINTS_DISTANCE;
-    if (database_ && database_->IsOpen()) {
-        TSessionSettingsMirror m;
-        m.MeasurementSystem = MeasurementSystem;
-        try {
-            ReadSessionSettingsMirror(database_->Store(), m);
-            d = m.ARC_POINTS_DISTANCE;
-        } catch (const std::exception& e) {
-            DebugOutput(std::string("Arc points distance: ") + e.what());
-        }
-    }
-    return (std::isfinite(d) && d != 0.0) ? d : 0.1;
-}
 
 int TfrmNestingTable::PartsPanelHeight(int partCount) const
 {
@@ -565,11 +548,6 @@ void TfrmNestingTable::DeleteNestedPartsClick()
     ::DeleteNestedParts(*this, PartButtonsHost(), DeletionHost());
 }
 
-void TfrmNestingTable::miDeleteFocusedPartClick()
-{
-    DeleteFocusedPart(*this, PartButtonsHost(), DeletionHost());
-}
-
 void TfrmNestingTable::btnDeleteItemsYesClick()
 {
     ClearCurrentSheetPlacements(*this, PartButtonsHost(), DeletionHost());
@@ -767,13 +745,8 @@ void TfrmNestingTable::tbtnFileClick()
             // New parts start without a tool-path kerf: the kerf window asks again from 0.
             if (partTools && partTools->frmToolPathsKerf)
                 partTools->frmToolPathsKerf->SetKerfWidth(0.0);
-            if (UpperText(NESTING_TYPE) != "PROFILES" && settingsMirror && settingsMirror->chbxEnableColor
-                && allItemsPointsCount > kColourPointLimit) {
-                if (frmSettings)
-                    frmSettings->DisableSettingsColor();
-                else
-                    settingsMirror->chbxEnableColor = false;
-            }
+            if (settingsMirror && SwitchColoursOffAfterOpen(*this, settingsMirror->chbxEnableColor))
+                DisablePartsColour();
             CurrFunction = "Loading items";
             HideAlertInfo_LoadingParts();
             TimerAfterLoadDXF->start();
@@ -858,9 +831,8 @@ TPreparePartsHooks TfrmNestingTable::PreparePartsHooks()
     return h;
 }
 
-void TfrmNestingTable::PreparePartsOnWorker(bool rebuildAll, bool dropKerfCheck, bool arrangeUnplaced)
+TPreparePartsHooks TfrmNestingTable::WorkerPreparePartsHooks(TRecordingReporter& deferred)
 {
-    TRecordingReporter deferred;
     TPreparePartsHooks h;
     h.reporter = &deferred;
     const auto post = [this](auto f) { QMetaObject::invokeMethod(this, std::move(f), Qt::QueuedConnection); };
@@ -889,23 +861,15 @@ void TfrmNestingTable::PreparePartsOnWorker(bool rebuildAll, bool dropKerfCheck,
         post([this, n] { lblPointsCountREDUCED->setText(QString::number(n)); });
     };
     h.hideLoadingAlert = [this] { HideAlertInfo_LoadingParts(); };
-    try {
-        std::lock_guard<std::mutex> lock(view_->PaintLock());
-        PrepareParts(*this, rebuildAll, dropKerfCheck, arrangeUnplaced, NESTING_TYPE, h);
-    } catch (const std::exception& e) {
-        DebugOutput(std::string("Part preparation after nesting: ") + e.what());
-    } catch (...) {
-        DebugOutput("Part preparation after nesting: unknown failure");
-    }
+    return h;
+}
+
+void TfrmNestingTable::PostWorkerPreparationResults(const TRecordingReporter& deferred)
+{
+    const auto post = [this](auto f) { QMetaObject::invokeMethod(this, std::move(f), Qt::QueuedConnection); };
     for (const TRecordedMessage& m : deferred.Messages())
         post([this, m] { reporter->Show(m.kind, m.caption, m.text, m.buttons); });
     post([this] { RefreshView(); });
-}
-
-void TfrmNestingTable::PreparePartsAfterNesting()
-{
-    const bool full = PartsContoursListKERF_CHECK.empty() && allItemsPointsCount <= 100000;
-    PreparePartsOnWorker(full, full, true);
 }
 
 void TfrmNestingTable::TimerAfterLoadDXFTimer()
@@ -1006,6 +970,9 @@ void TfrmNestingTable::TimerSpeedUpTimer()
 
 void TfrmNestingTable::TimerCheckNestingProcessTimer()
 {
+    // It sets the canvas tool the post-nesting worker sets too: it ticks again after it.
+    if (PostRunCheckRunning())
+        return;
     bool running = ASomeDLLStillRuning;
     for (TVltThread* t : {BMDThread1, BMDThread2, BMDThread3})
         running = running || (t && t->Running());
@@ -1025,6 +992,9 @@ void TfrmNestingTable::TimerCheckNestingProcessTimer()
 
 void TfrmNestingTable::TimerEscapeTimer()
 {
+    // It sets the canvas tool the post-nesting worker sets too: it ticks again after it.
+    if (PostRunCheckRunning())
+        return;
     setCursor(Qt::WaitCursor);
     ++timerEscapeCounter;
     if (timerEscapeCounter >= 2) {
@@ -1041,6 +1011,9 @@ void TfrmNestingTable::TimerEscapeTimer()
 
 void TfrmNestingTable::TimerSheetRotationBlinkTimer()
 {
+    // It sets the canvas tool the post-nesting worker sets too: it ticks again after it.
+    if (PostRunCheckRunning())
+        return;
     ++rotationButtonTimerCount;
     TimerSheetRotationBlink->stop();
     btnSheetRotation->setEnabled(true);
@@ -1067,6 +1040,10 @@ void TfrmNestingTable::TimerNestingTimeTimer()
 
 void TfrmNestingTable::TimerSetPartsColorTimer()
 {
+    // The fills are built from the part sets the post-nesting worker is changing: the timer
+    // stays armed and fills them once the worker has ended.
+    if (PostRunCheckRunning())
+        return;
     TimerSetPartsColor->stop();
     // A failure leaves the parts drawn unfilled.
     try {

@@ -180,6 +180,7 @@ public:
             l->setStyleSheet(QStringLiteral("color: rgb(0, 64, 128);"));
     }
     void SelectTool() override { w_.tbtnSelectClick(); }
+    void NestingBeamLayouts() override { w_.NestingBeamLayouts(); }
     void AppendNestingTestLog() override { w_.AppendNestingTestLog(); }
     void Repaint() override { w_.RefreshView(); }
     int NestingAreaUtilisation() override
@@ -265,20 +266,9 @@ void TfrmNestingTable::StartVeltropNestingTimer() { runControl_->StartTimerFired
 
 void TfrmNestingTable::StopNestingProcess() { runControl_->Stop(); }
 
-void TfrmNestingTable::TimerAfterNestingPoredakTimer()
-{
-    TimerAfterNestingPoredak->stop();
-    if (BMDThreadPoredak)
-        BMDThreadPoredak->Start();
-}
-
 void TfrmNestingTable::BMDThread1Execute(TVltThread& t) { runControl_->WorkerExecute(1, t); }
 void TfrmNestingTable::BMDThread2Execute(TVltThread& t) { runControl_->WorkerExecute(2, t); }
 void TfrmNestingTable::BMDThread3Execute(TVltThread& t) { runControl_->WorkerExecute(3, t); }
 void TfrmNestingTable::BMDThread1Terminate(TVltThread&) { runControl_->WorkerTerminate(1); }
 void TfrmNestingTable::BMDThread2Terminate(TVltThread&) { runControl_->WorkerTerminate(2); }
 void TfrmNestingTable::BMDThread3Terminate(TVltThread&) { runControl_->WorkerTerminate(3); }
-
-void TfrmNestingTable::BMDThreadPoredakExecute(TVltThread&) { PreparePartsAfterNesting(); }
-
-void TfrmNestingTable::BMDThreadPoredakTerminate(TVltThread&) { RefreshView(); }

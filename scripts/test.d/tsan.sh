@@ -3,7 +3,7 @@
 # session, the engine libraries' runs on three workers at once over one session (engine 1's full run among them), the worker
 # thread component (start, stop, terminate delivered on the owner's
 # thread), the sheet view's pass while a worker writes the alert lines and counts it
-# reads, an engine worker handing progress snapshots to the view while it paints, engine 5 stopped from another thread that reads its pictures, and nesting run control's workers, adoption and stops. Builds only their tests, in one TSan build folder, and runs each a few times (an
+# reads, an engine worker handing progress snapshots to the view while it paints, engine 5 stopped from another thread that reads its pictures, and nesting run control's workers, adoption and stops, and the post-nesting check while the view paints. Builds only their tests, in one TSan build folder, and runs each a few times (an
 # entry "test:filter" runs only the named cases); the first reported race fails the check.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -25,6 +25,8 @@ tests+=(test_nesting_run)
 tests+=("test_engine41_passes:Matrix.WorkersBuildAtOnce*")
 # Engine 5's gravity slides stopped while test drawing pauses, a thread reading the pictures.
 tests+=("test_engine5_gravity:GravityRun.AStopWithTestDrawing*:GravityFixture.AStopEnds*")
+# The check after a run on its worker while the sheet view paints under the paint lock.
+tests+=("test_post_run_check:PostRunCheckThreads.*")
 mkdir -p "$build"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DVELTROP_TSAN=ON -DVELTROP_BUILD_TESTS=ON -DVELTROP_BUILD_BENCH=OFF > "$build/configure.log" 2>&1 ||

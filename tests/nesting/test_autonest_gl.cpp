@@ -127,7 +127,8 @@ TEST_F(AutonestGL, TwentyPartsAreNestedWithoutOverlapAndShownOnTheSheet)
     ASSERT_EQ(w_->RunControl().Closes(), 1);
     EXPECT_EQ(w_->SDIAppForm_Veltrop, nullptr);
     // The post-nesting preparation runs on its worker after the close.
-    ASSERT_TRUE(WaitUntil([this] { return !w_->TimerAfterNestingPoredak->isActive() && !w_->BMDThreadPoredak->Running(); },
+    ASSERT_TRUE(WaitUntil([this] { return !w_->TimerAfterNestingPoredak->isActive() && !w_->PostRunStartPause->isActive()
+                                                && !w_->BMDThreadPoredak->Running(); },
                           60000));
     QTest::qWait(300);
     EXPECT_EQ(reporter_.Count(), 0u) << (reporter_.Count() ? reporter_.Texts().front() : std::string());

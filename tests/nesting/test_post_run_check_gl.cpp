@@ -1,0 +1,222 @@
+// The main window after a run and after opening, under a virtual display: while the
+// post-nesting worker works on the parts the user's input changes nothing and the colour
+// timer waits; the timer chain starts the worker after its pause; very large jobs lose their
+// part colours after opening unless they are profile jobs.
+#include "GuiWait.h"
+#include "TestMainWindow.h"
+#include "app/MainView.h"
+#include "app/NestingTable.h"
+#include "geometry/LayoutServices.h"
+#include "model/SettingsMirror.h"
+#include "platform/MessageReporter.h"
+#include "platform/VltThread.h"
+
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+QString Fixture(const char* name) { return QStringLiteral(VLT_FIXTURES_DIR "/dxf/") + QLatin1String(name); }
+
+class PostRunWindowGL : public ::testing::Test {
+protected:
+    TRecordingReporter reporter_;
+    std::unique_ptr<TfrmNestingTable> w_;
+
+    void SetUp() override
+    {
+        w_ = MakeTestWindow(reporter_);
+        UseTestSheet(*w_);
+        w_->itemsDistance = 10.0;
+        w_->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w_.get()));
+        w_->openDrawingFilesDialog = [](QWidget*, const QString&, const QString&, const QString&) {
+            return QStringList{Fixture("square_with_square_hole.dxf")};
+        };
+        w_->tbtnFile->click();
+        VLT_WAIT_VERIFY(!w_->TimerAfterLoadDXF->isActive() && w_->CurrFunction == "Select", 10000);
+        ASSERT_EQ(w_->AllLoadedPartsCount, 1);
+        // Onto the sheet, as a run leaves it.
+        PatternTranslationCenter(*w_, w_->PartsContoursListKERF_CHECK, w_->centerPartsRotationKERF, 0, 1000, 700);
+        PatternTranslationCenter(*w_, w_->partsContoursList, w_->centerPartsRotation, 0, 1000, 700);
+        QTest::qWait(50);
+    }
+    void TearDown() override
+    {
+        w_->close();
+        w_.reset();
+    }
+    QPoint WindowOf(double x, double y)
+    {
+        double wx = 0, wy = 0;
+        EXPECT_TRUE(w_->zoomController->SceneToWindow(x, -y, wx, wy));
+        return {static_cast<int>(std::lround(wx)), static_cast<int>(std::lround(wy))};
+    }
+};
+
+} // namespace
+
+TEST_F(PostRunWindowGL, InputDuringTheCheckChangesNothingAndTheColourTimerWaits)
+{
+    TMainView* v = w_->View();
+    w_->loadingItemsDraw = 3;
+    w_->CurrFunction = "Move";
+    w_->CurrIndex = -1;
+    const TTocka c0 = w_->centerPartsRotation[0];
+    double minX = 1e300;
+    for (const auto& q : w_->partsContoursList[0][0]->Points())
+        minX = std::min(minX, q.X);
+    const QPoint press = WindowOf(minX + 20.0, c0.Y);
+    const QPoint to = press + QPoint(60, -30);
+    ASSERT_TRUE(v->rect().contains(press));
+    // A helper holding the paint lock keeps the started worker inside its check (for at most
+    // five seconds, so that a handler that paints meanwhile fails the case instead of hanging).
+    std::promise<void> held;
+    std::atomic<bool> release{false};
+    std::thread holder([&] {
+        std::lock_guard<std::mutex> paint(v->PaintLock());
+        held.set_value();
+        for (int i = 0; i < 500 && !release; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    });
+    held.get_future().wait();
+    {
+        EXPECT_TRUE(w_->BMDThreadPoredak->Start());
+        EXPECT_TRUE(w_->PostRunCheckRunning());
+        QTest::mousePress(v, Qt::LeftButton, Qt::NoModifier, press);
+        QMouseEvent move(QEvent::MouseMove, QPointF(to), v->mapToGlobal(QPointF(to)), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(v, &move);
+        QTest::mouseRelease(v, Qt::LeftButton, Qt::NoModifier, to);
+        QTest::mouseClick(w_->tbtnSelect, Qt::LeftButton);
+        QTest::keyClick(w_.get(), Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(w_->CurrIndex, -1) << "the press picked no part";
+        EXPECT_EQ(w_->CurrFunction, "Move") << "neither the press nor the Select button changed the tool";
+        EXPECT_FALSE(w_->leftButtonPressed);
+        EXPECT_DOUBLE_EQ(w_->centerPartsRotation[0].X, c0.X);
+        EXPECT_DOUBLE_EQ(w_->centerPartsRotation[0].Y, c0.Y);
+        // The colour timer's tick waits for the worker and leaves the timer armed.
+        w_->TimerSetPartsColor->start();
+        w_->TimerSetPartsColorTimer();
+        EXPECT_TRUE(w_->TimerSetPartsColor->isActive());
+        EXPECT_TRUE(w_->BMDThreadPoredak->Running()) << "the worker waits for the paint lock";
+    }
+    release = true;
+    holder.join();
+    VLT_WAIT_VERIFY(!w_->BMDThreadPoredak->Running(), 20000);
+    VLT_WAIT_VERIFY(!w_->TimerSetPartsColor->isActive(), 5000);
+    EXPECT_EQ(w_->CurrFunction, "Select") << "the preparation ended";
+    // Once the worker has ended the view takes presses again.
+    w_->CurrFunction = "Move";
+    QTest::mousePress(v, Qt::LeftButton, Qt::NoModifier, press);
+    EXPECT_EQ(w_->CurrIndex, 0);
+    QTest::mouseRelease(v, Qt::LeftButton, Qt::NoModifier, press);
+    EXPECT_EQ(reporter_.Count(), 0u) << (reporter_.Count() ? reporter_.Texts().front() : std::string());
+}
+
+TEST_F(PostRunWindowGL, TheTimerStartsTheWorkerAfterItsPauseAndTheCheckFocusesTheOverlap)
+{
+    // A second part dropped across the first: the check marks both.
+    TPartContours copy;
+    for (const auto& c : w_->partsContoursList[0])
+        copy.push_back(std::make_shared<TContour>(*c));
+    TPartContours kerfCopy;
+    for (const auto& c : w_->PartsContoursListKERF_CHECK[0])
+        kerfCopy.push_back(std::make_shared<TContour>(*c));
+    w_->partsContoursList.push_back(copy);
+    w_->PartsContoursListKERF_CHECK.push_back(kerfCopy);
+    w_->deletedPatternIndex.push_back(-1);
+    // Both placed on the current sheet, as a run leaves them.
+    for (size_t p : {0u, 1u}) {
+        w_->partsContoursListDXFParams[p].FileName = "square_with_square_hole";
+        w_->partsContoursListDXFParams[p].tableID = w_->currTableID;
+        w_->nestedItemsNF[p] = true;
+    }
+    w_->AllLoadedPartsCount = 2;
+    w_->centerPartsRotation[1] = w_->centerPartsRotation[0];
+    w_->centerPartsRotationKERF[1] = w_->centerPartsRotationKERF[0];
+    PatternTranslationCenter(*w_, w_->PartsContoursListKERF_CHECK, w_->centerPartsRotationKERF, 1, 1030, 720);
+    PatternTranslationCenter(*w_, w_->partsContoursList, w_->centerPartsRotation, 1, 1030, 720);
+    w_->chckOverlappedAfterNestingCheck = true;
+    w_->overlapedPatternIndex.fill(false);
+
+    w_->TimerAfterNestingPoredak->start();
+    VLT_WAIT_VERIFY(!w_->TimerAfterNestingPoredak->isActive(), 2000);
+    EXPECT_TRUE(w_->PostRunStartPause->isActive()) << "the worker starts after a pause, not a sleep";
+    EXPECT_FALSE(w_->BMDThreadPoredak->Running());
+    EXPECT_TRUE(w_->TimerSetPartsColor->isActive()) << "the fills are rebuilt";
+    // A second activation during the pause starts the worker once all the same.
+    w_->TimerAfterNestingPoredakTimer();
+    VLT_WAIT_VERIFY(!w_->PostRunStartPause->isActive() && !w_->BMDThreadPoredak->Running(), 20000);
+    EXPECT_TRUE(w_->overlapedPatternIndex[0]);
+    EXPECT_TRUE(w_->overlapedPatternIndex[1]);
+    EXPECT_EQ(w_->CurrIndex, -1) << "the preparation ends with no focused part";
+}
+
+struct ColourCase {
+    const char* name;
+    const char* type;
+    int points;
+    bool coloursAfter;
+};
+
+class ColoursAfterOpenGL : public ::testing::TestWithParam<ColourCase> {};
+
+TEST_P(ColoursAfterOpenGL, TheTimerSwitchesColoursOffForLargeJobs)
+{
+    const ColourCase& c = GetParam();
+    TRecordingReporter reporter;
+    auto w = MakeTestWindow(reporter);
+    UseTestSheet(*w);
+    w->NESTING_TYPE = c.type;
+    // One part of c.points points, counted as the open command counts them.
+    auto contour = NewContour();
+    for (int i = 0; i < c.points; ++i) {
+        const double t = 2.0 * 3.14159265358979323846 * i / c.points;
+        contour->Add(1000.0 + 400.0 * std::cos(t), 700.0 + 400.0 * std::sin(t));
+    }
+    w->partsContoursList.push_back({contour});
+    w->deletedPatternIndex.push_back(-1);
+    w->AllLoadedPartsCount = 1;
+    w->allItemsPointsCount = c.points;
+    w->settingsMirror->chbxEnableColor = true;
+    w->enablePartsColor = true;
+    w->TimerAfterFileOpen->start();
+    VLT_WAIT_VERIFY(!w->TimerAfterFileOpen->isActive(), 3000);
+    EXPECT_EQ(w->settingsMirror->chbxEnableColor, c.coloursAfter);
+    EXPECT_EQ(w->enablePartsColor, c.coloursAfter);
+    w->close();
+}
+
+INSTANTIATE_TEST_SUITE_P(PostRun, ColoursAfterOpenGL,
+                         ::testing::Values(ColourCase{"ComplexMix300001PointsLosesColours", "COMPLEX MIX", 300001, false},
+                                           ColourCase{"Profiles300001PointsKeepColours", "PROFILES", 300001, true},
+                                           ColourCase{"ComplexMix300000PointsKeepColours", "COMPLEX MIX", 300000, true}),
+                         [](const ::testing::TestParamInfo<ColourCase>& i) { return std::string(i.param.name); });
+
+TEST_F(PostRunWindowGL, AClickOnTheWindowAndASessionResetStopTheOpenTimer)
+{
+    w_->TimerAfterFileOpen->start();
+    w_->FormClick();
+    EXPECT_FALSE(w_->TimerAfterFileOpen->isActive());
+    w_->TimerAfterFileOpen->start();
+    w_->ResetNestingSession();
+    EXPECT_FALSE(w_->TimerAfterFileOpen->isActive());
+}
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
