@@ -1,6 +1,7 @@
 // Engine 5's array run on identical parts: the whole run (set-up, order, columns, column
 // gap) through the tested run function, on a fresh copy of the job each iteration; and its
 // gravity slides beside a column of 50 nested parts.
+#include "engines/core/ArrayPairTrace.h"
 #include "engines/core/CooperativeSession.h"
 #include "engines/core/CorePrimitives.h"
 #include "engines/core/PartContourCopies.h"
@@ -129,5 +130,20 @@ void BM_Engine5PairGravityLeft(benchmark::State& st)
                                                        benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_Engine5PairGravityLeft)->Unit(benchmark::kMicrosecond);
+
+// One trace line of a gravity slide's length: /0 outside a run (the file opened, checked,
+// written and closed for the line), /1 within a run (the file kept open).
+void BM_Engine5TraceLine(benchmark::State& st)
+{
+    ::setenv("XDG_STATE_HOME", "/tmp/vlt5_bench_state", 1);
+    const std::string text = "ARRAY PART GRAVITY: part=17 moved=9.800 startBottom=2069.128 endBottom=2059.328 "
+                             "startLeft=3.000 endLeft=3.000 finalSafe=True";
+    std::unique_ptr<TArrayPairTraceRun> run;
+    if (st.range(0) == 1)
+        run = std::make_unique<TArrayPairTraceRun>();
+    for (auto _ : st)
+        WriteArrayPairTrace(text);
+}
+BENCHMARK(BM_Engine5TraceLine)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -12,6 +12,7 @@
 #include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -256,6 +257,97 @@ bool AppendToLogFile(const std::string& folder, const std::string& fileName, std
         Fail(path, written ? errno : e);
         return false;
     }
+    return true;
+}
+
+TOpenLogFile::TOpenLogFile(std::string folder, std::string fileName, uint64_t rotateAtBytes)
+    : folder_(std::move(folder)), fileName_(std::move(fileName)), rotateAt_(rotateAtBytes)
+{
+}
+
+TOpenLogFile::~TOpenLogFile() { Close(); }
+
+void TOpenLogFile::Close()
+{
+    if (fd_ < 0)
+        return;
+    std::lock_guard<std::mutex> guard(LogMutex());
+    if (::close(fd_) != 0)
+        Fail(folder_ + "/" + fileName_, errno);
+    fd_ = -1;
+}
+
+bool TOpenLogFile::OpenLocked()
+{
+    const std::string path = folder_ + "/" + fileName_;
+    fd_ = OpenLog(path);
+    struct stat st {};
+    if (fd_ >= 0 && ::fstat(fd_, &st) != 0) {
+        const int e = errno;
+        ::close(fd_);
+        fd_ = -1;
+        errno = e;
+    }
+    if (fd_ < 0) {
+        Fail(path, errno);
+        failed_ = true;
+        return false;
+    }
+    ++opens_;
+    size_ = static_cast<uint64_t>(st.st_size);
+    sinceRecheck_ = 0;
+    return true;
+}
+
+// Every kLogRecheckAppends appends: the file's real size (other writers append too), and a
+// new file when the name no longer leads to the open one (another writer rotated it).
+bool TOpenLogFile::RecheckLocked(uint64_t incoming)
+{
+    if (++sinceRecheck_ >= kLogRecheckAppends) {
+        sinceRecheck_ = 0;
+        struct stat open {};
+        struct stat named {};
+        const std::string path = folder_ + "/" + fileName_;
+        const bool same = ::fstat(fd_, &open) == 0 && ::lstat(path.c_str(), &named) == 0 &&
+                          open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+        if (!same) {
+            ::close(fd_);
+            fd_ = -1;
+            return OpenLocked();
+        }
+        size_ = static_cast<uint64_t>(open.st_size);
+    }
+    if (size_ > 0 && size_ + incoming > rotateAt_) {
+        ::close(fd_);
+        fd_ = -1;
+        if (!RotateLocked(folder_, fileName_)) {
+            failed_ = true;
+            return false;
+        }
+        return OpenLocked();
+    }
+    return true;
+}
+
+bool TOpenLogFile::Append(std::string_view text)
+{
+    if (failed_)
+        return false;
+    if (!ValidName(folder_, fileName_)) {
+        DebugOutput("Log file: no folder or no valid name for " + fileName_);
+        failed_ = true;
+        return false;
+    }
+    std::lock_guard<std::mutex> guard(LogMutex());
+    if (fd_ < 0 && !OpenLocked())
+        return false;
+    if (!RecheckLocked(text.size()))
+        return false;
+    if (!WriteAll(fd_, text)) {
+        Fail(folder_ + "/" + fileName_, errno);
+        return false;
+    }
+    size_ += text.size();
     return true;
 }
 

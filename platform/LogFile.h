@@ -57,5 +57,46 @@ bool AppendToLogFile(const std::string& folder, const std::string& fileName, std
 // Appends to fileName in the per-user state folder.
 bool AppendToUserLog(const std::string& fileName, std::string_view text, uint64_t rotateAtBytes = kLogFileRotateBytes);
 
+// A log file kept open for a stretch of appends (one run of an engine), so that a trace of
+// many lines costs one open instead of one per line. The file is opened at the first
+// append, with the checks of AppendToLogFile (no link followed, no FIFO waited on, created
+// 0600, accepted only as this user's regular file), and every append is written at once
+// (nothing waits in a buffer; a crash loses no appended line). The size cap is checked
+// before every append against the size at opening plus the bytes written since, and the
+// file's own size and name are looked at again every kLogRecheckAppends appends, so that
+// other writers' lines count and a file rotated by another writer is left for the new one.
+// Close (or the destructor) closes the file. A failure to open loses this and every later
+// append of the object with one debug line, like the one-shot appends never stopping the
+// caller. Not for use by several threads at once; each thread keeps its own.
+class TOpenLogFile {
+public:
+    static constexpr int kLogRecheckAppends = 256;
+
+    TOpenLogFile(std::string folder, std::string fileName, uint64_t rotateAtBytes = kLogFileRotateBytes);
+    ~TOpenLogFile();
+    TOpenLogFile(const TOpenLogFile&) = delete;
+    TOpenLogFile& operator=(const TOpenLogFile&) = delete;
+
+    // Appends text unchanged (no line break added). False when it was lost.
+    bool Append(std::string_view text);
+    void Close();
+    bool IsOpen() const { return fd_ >= 0; }
+    // Opens of the file so far (the first and every reopening after a rotation).
+    int Opens() const { return opens_; }
+
+private:
+    bool OpenLocked();
+    bool RecheckLocked(uint64_t incoming);
+
+    std::string folder_;
+    std::string fileName_;
+    uint64_t rotateAt_;
+    int fd_ = -1;
+    uint64_t size_ = 0;
+    int sinceRecheck_ = 0;
+    int opens_ = 0;
+    bool failed_ = false;
+};
+
 // The local time as "yyyy-mm-dd hh:nn:ss.zzz" (digits only, independent of the locale).
 std::string LogTimeStamp();

@@ -501,6 +501,8 @@ bool TArrayRun::BeginArrayRun()
 
 long double TArrayRun::Run()
 {
+    // Every trace line of the run goes to one open trace file, closed on every way out.
+    const TArrayPairTraceRun trace;
     if (!BeginArrayRun())
         return 0.0L;
 

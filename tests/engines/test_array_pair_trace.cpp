@@ -7,6 +7,9 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
+#include <string>
+#include <thread>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -75,6 +78,72 @@ TEST_F(Trace, AReadOnlyFolderReturnsNormally)
     if (::geteuid() != 0) {
         EXPECT_FALSE(fs::exists(File()));
     }
+}
+
+TEST_F(Trace, ARunOpensTheFileOnceAndClosesItAtItsEnd)
+{
+    const auto descriptors = [&] {
+        int n = 0;
+        for (const auto& e : fs::directory_iterator("/proc/self/fd")) {
+            std::error_code ec;
+            if (fs::read_symlink(e.path(), ec) == File())
+                ++n;
+        }
+        return n;
+    };
+    {
+        TArrayPairTraceRun run;
+        EXPECT_EQ(run.Opens(), 0);
+        for (int i = 0; i < 400; ++i)
+            WriteArrayPairTrace("ARRAY PART GRAVITY: part=" + std::to_string(i));
+        EXPECT_EQ(run.Opens(), 1);
+        EXPECT_EQ(descriptors(), 1);
+        // A line of another thread goes its own way and is not lost.
+        std::thread([] { WriteArrayPairTrace("OTHER THREAD"); }).join();
+        EXPECT_EQ(run.Opens(), 1);
+    }
+    EXPECT_EQ(descriptors(), 0);
+    WriteArrayPairTrace("after the run");
+    const std::string text = Read();
+    size_t lines = 0;
+    for (char c : text)
+        lines += c == '\n';
+    EXPECT_EQ(lines, 402u);
+    EXPECT_NE(text.find("| ARRAY PART GRAVITY: part=0\n"), std::string::npos);
+    EXPECT_LT(text.find("part=0\n"), text.find("part=399\n"));
+    EXPECT_NE(text.find("| OTHER THREAD\n"), std::string::npos);
+    EXPECT_GT(text.find("| after the run\n"), text.find("part=399\n"));
+}
+
+TEST_F(Trace, ARunEndedByAnExceptionHasWrittenItsLines)
+{
+    try {
+        TArrayPairTraceRun run;
+        WriteArrayPairTrace("before the throw");
+        throw std::runtime_error("out");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_NE(Read().find("| before the throw\n"), std::string::npos);
+    WriteArrayPairTrace("next");
+    EXPECT_NE(Read().find("| next\n"), std::string::npos) << "the thread writes on without the ended run";
+}
+
+TEST_F(Trace, ALinkPlantedForARunIsNotFollowed)
+{
+    fs::create_directories(root / "veltrop");
+    fs::permissions(root / "veltrop", fs::perms::owner_all, fs::perm_options::replace);
+    const fs::path target = root / "elsewhere.txt";
+    std::ofstream(target) << "keep";
+    fs::create_symlink(target, File());
+    {
+        TArrayPairTraceRun run;
+        for (int i = 0; i < 3; ++i)
+            WriteArrayPairTrace("line");
+    }
+    std::ifstream in(target);
+    std::string content;
+    std::getline(in, content);
+    EXPECT_EQ(content, "keep");
 }
 
 } // namespace

@@ -502,6 +502,60 @@ TEST_F(GravityRun, IdenticalPartsSettleWithoutOverlap)
     EXPECT_GT(figures.gravityMoves, 0);
 }
 
+// Identical concave parts whose kerf contour is the part itself: gravity slides each into
+// the hollow of the one below or beside it as far as the kerf set allows, and the pieces
+// must then not overlap either. (Pieces overlap after the slides only where a kerf contour
+// leaves part of its piece uncovered; the array run tests positions on the kerf set alone.)
+struct ConcaveCase {
+    const char* name;
+    std::vector<TTocka> outline;   // counter-clockwise, near the origin
+    int count;
+};
+void PrintTo(const ConcaveCase& c, std::ostream* os) { *os << c.name; }
+
+struct ConcaveGravityRun : GravityRun, ::testing::WithParamInterface<ConcaveCase> {
+    void LoadOutlines(const std::vector<TTocka>& outline, int count, double W, double H)
+    {
+        std::vector<std::vector<TTocka>> p;
+        for (int i = 0; i < count; ++i)
+            p.push_back(Translate(outline, 10.0 * i, 3000.0));
+        LoadIdentical(0, 1, 1, W, H);
+        s->partsContoursList = Set(p);
+        s->PartsContoursListKERF_CHECK = Set(p);
+        s->deletedPatternIndex.assign(p.size(), -1);
+        CopyPartsContours(s->partsContoursList, parts);
+        CopyPartsContours(s->PartsContoursListKERF_CHECK, kerf);
+        EngineSetParameters(globals, s.get(), {}, {});
+    }
+};
+
+TEST_P(ConcaveGravityRun, SlidesIntoHollowsLeaveNoPieceOverlap)
+{
+    const ConcaveCase& c = GetParam();
+    LoadOutlines(c.outline, c.count, 1200, 900);
+    Run();
+    const TLayoutCheck check = CheckLayout(LayoutOfPartSet(parts, 1200, 900));
+    EXPECT_TRUE(check.overlaps.empty()) << check.overlaps.size() << " overlaps, the first between parts "
+                                        << check.overlaps.front().first << " and " << check.overlaps.front().second;
+    EXPECT_TRUE(check.outside.empty());
+    EXPECT_GT(check.placed, c.count / 2);
+    EXPECT_GT(figures.gravityMoves, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Engine5Gravity, ConcaveGravityRun,
+    ::testing::Values(
+        // A chevron: the point of each one slides into the notch of the one below.
+        ConcaveCase{"Chevron", {{0, 0}, {120, 60}, {240, 0}, {240, 80}, {120, 140}, {0, 80}}, 16},
+        // A swimsuit-like outline: a deep cut from the top, two shoulders and a narrow waist.
+        ConcaveCase{"DeepCutTop",
+                    {{60, 0}, {180, 0}, {200, 60}, {240, 140}, {210, 150}, {150, 90}, {90, 90}, {30, 150}, {0, 140},
+                     {40, 60}},
+                    18},
+        // A hook: an arm over a pocket open to the right.
+        ConcaveCase{"Hook", {{0, 0}, {200, 0}, {200, 40}, {60, 40}, {60, 100}, {200, 100}, {200, 130}, {0, 130}}, 14}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // With test drawing on, every gravity move pauses 100 ms; a stop from another thread that
 // reads the pictures ends the run within 2 s and leaves no overlap.
 TEST_F(GravityRun, AStopWithTestDrawingReturnsSoonWhileAThreadReadsThePictures)

@@ -184,6 +184,105 @@ TEST_F(LogFolder, TempIsUsedOnlyWhenPrivateToThisUser)
         ::setenv("TEMP", savedTemp.c_str(), 1);
 }
 
+// ---- a log file kept open for a run
+
+// Descriptors of this process that lead to path.
+int OpenDescriptorsOf(const fs::path& path)
+{
+    int n = 0;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator("/proc/self/fd", ec)) {
+        std::error_code rec;
+        const fs::path target = fs::read_symlink(e.path(), rec);
+        if (!rec && target == path)
+            ++n;
+    }
+    return n;
+}
+
+TEST_F(LogFolder, AnOpenLogWritesEveryAppendAtOnceThroughOneOpen)
+{
+    const std::string folder = UserStateFolder();
+    const fs::path file = fs::path(folder) / "run.log";
+    {
+        TOpenLogFile log(folder, "run.log");
+        EXPECT_FALSE(fs::exists(file)) << "nothing is opened before the first append";
+        std::string expected;
+        for (int i = 0; i < 1000; ++i) {
+            const std::string line = "line " + std::to_string(i) + "\n";
+            ASSERT_TRUE(log.Append(line));
+            expected += line;
+            if (i == 10) {
+                EXPECT_EQ(ReadAll(file), expected) << "an append is in the file when it returns";
+            }
+        }
+        EXPECT_EQ(log.Opens(), 1);
+        EXPECT_EQ(OpenDescriptorsOf(file), 1);
+        EXPECT_EQ(ReadAll(file), expected);
+        struct stat st {};
+        ASSERT_EQ(::stat(file.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0600u);
+    }
+    EXPECT_EQ(OpenDescriptorsOf(file), 0) << "the file is closed with the object";
+}
+
+TEST_F(LogFolder, AnOpenLogRotatesAtTheCapWithinTheRun)
+{
+    const std::string folder = UserStateFolder();
+    const std::string line(40, 'x');
+    TOpenLogFile log(folder, "r.log", 100);
+    for (int i = 0; i < 5; ++i)
+        ASSERT_TRUE(log.Append(line + "\n"));
+    // Two lines of 41 bytes fit under 100; the third and the fifth start a new file.
+    EXPECT_EQ(ReadAll(fs::path(folder) / "r.log"), line + "\n");
+    EXPECT_EQ(ReadAll(fs::path(folder) / "r.1.log"), line + "\n" + line + "\n");
+    EXPECT_EQ(log.Opens(), 3);
+}
+
+TEST_F(LogFolder, AnOpenLogCountsOtherWritersAndFollowsTheirRotation)
+{
+    const std::string folder = UserStateFolder();
+    const fs::path file = fs::path(folder) / "shared.log";
+    TOpenLogFile log(folder, "shared.log", 1000000);
+    ASSERT_TRUE(log.Append("first\n"));
+    // Another writer rotates the file away: the open one is left at the next recheck.
+    fs::rename(file, fs::path(folder) / "shared.1.log");
+    for (int i = 0; i < TOpenLogFile::kLogRecheckAppends; ++i)
+        ASSERT_TRUE(log.Append("more\n"));
+    EXPECT_EQ(log.Opens(), 2);
+    ASSERT_TRUE(log.Append("last\n"));
+    EXPECT_EQ(ReadAll(file).substr(ReadAll(file).size() - 5), "last\n");
+
+    // Another writer's bytes count towards the cap once the size is looked at again.
+    TOpenLogFile capped(folder, "capped.log", 2000);
+    ASSERT_TRUE(capped.Append("a\n"));
+    ASSERT_TRUE(AppendToLogFile(folder, "capped.log", std::string(1900, 'o') + "\n", 1000000));
+    for (int i = 0; i < TOpenLogFile::kLogRecheckAppends; ++i)
+        ASSERT_TRUE(capped.Append("b\n"));
+    EXPECT_TRUE(fs::exists(fs::path(folder) / "capped.1.log"));
+    EXPECT_LE(fs::file_size(fs::path(folder) / "capped.log"), 2000u);
+}
+
+TEST_F(LogFolder, AnOpenLogRefusesAPlantedLinkOrFifoAndLosesTheRunQuietly)
+{
+    const std::string folder = UserStateFolder();
+    const fs::path target = root / "victim.txt";
+    std::ofstream(target) << "keep";
+    fs::create_symlink(target, fs::path(folder) / "l.log");
+    ASSERT_EQ(::mkfifo((fs::path(folder) / "f.log").c_str(), 0600), 0);
+    for (const char* name : {"l.log", "f.log"}) {
+        TOpenLogFile log(folder, name);
+        EXPECT_FALSE(log.Append("line\n")) << name;
+        EXPECT_FALSE(log.Append("line\n")) << name;
+        EXPECT_FALSE(log.IsOpen()) << name;
+    }
+    EXPECT_EQ(ReadAll(target), "keep");
+    TOpenLogFile bad(root.string(), "../escape.log");
+    EXPECT_FALSE(bad.Append("x"));
+    TOpenLogFile none("", "x.log");
+    EXPECT_FALSE(none.Append("x"));
+}
+
 TEST(LogNames, RotatedNameKeepsTheExtension)
 {
     EXPECT_EQ(RotatedLogFileName("Veltrop_nesting_test_log.txt"), "Veltrop_nesting_test_log.1.txt");
