@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Builds Veltrop (Release) with its benchmarks, then runs every test: the CTest suite is
-# built and run once, under AddressSanitizer and UndefinedBehaviourSanitizer
-# (scripts/test.d/asan.sh), followed by the other checks of scripts/test.d/ (ThreadSanitizer,
-# fuzzers). VELTROP_PLAIN_TESTS=1 also builds the tests in the Release folder and runs the
-# suite there first (GUI tests under xvfb-run).
+# Builds and runs every test: the program, its libraries, the benchmarks (built, not timed)
+# and the CTest suite are built once, under AddressSanitizer and UndefinedBehaviourSanitizer,
+# and the suite runs there (scripts/test.d/asan.sh), followed by the other checks of
+# scripts/test.d/ (ThreadSanitizer, fuzzers). VELTROP_RELEASE_BUILD=1 also builds the
+# deliverables and benchmarks in Release (build/) first; VELTROP_PLAIN_TESTS=1 builds the
+# tests there too and runs the suite against the Release libraries first (GUI tests under
+# xvfb-run).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/deps.sh" test
@@ -12,7 +14,7 @@ jobs=$(nproc 2>/dev/null || echo 2)
 if [ "${VELTROP_PLAIN_TESTS:-0}" = 1 ]; then
   bash "$root/scripts/build.sh" -DVELTROP_BUILD_TESTS=ON -DVELTROP_BUILD_BENCH=ON
   (cd "$VELTROP_BUILD_DIR" && xvfb-run -a -s "-screen 0 1600x1000x24" ctest --output-on-failure -j "$jobs")
-else
+elif [ "${VELTROP_RELEASE_BUILD:-0}" = 1 ]; then
   # The deliverables as shipped and the benchmarks (built, not timed); the tests' support
   # libraries are configured for the benchmarks that use them, the test programs not built.
   cmake -S "$root" -B "$VELTROP_BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=${CMAKE_BUILD_TYPE:-Release} \

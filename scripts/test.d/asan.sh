@@ -2,6 +2,7 @@
 # AddressSanitizer + UndefinedBehaviourSanitizer run of the whole test suite, in its own
 # build folder (default build-asan, or $VELTROP_ASAN_BUILD_DIR). The test command runs it
 # after the plain suite; by hand: bash scripts/test.d/asan.sh
+# The benchmarks are built here too (so every test run compiles them) but not run.
 # GCC's -fsanitize=undefined leaves out float-to-int overflow, so it is named on its own.
 # Leaks inside third-party libraries (Qt, Mesa, Firebird, dbus) are suppressed through
 # tests/lsan.supp; our own code is never listed there. LSan matches a suppression against
@@ -14,7 +15,7 @@ jobs=$(nproc 2>/dev/null || echo 2)
 san="-fsanitize=address,undefined,float-cast-overflow"
 mkdir -p "$build"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELTROP_BUILD_TESTS=ON \
-  -DVELTROP_BUILD_BENCH=OFF -DCMAKE_CXX_FLAGS="$san -fno-omit-frame-pointer -fno-sanitize-recover=all" \
+  -DVELTROP_BUILD_BENCH=ON -DCMAKE_CXX_FLAGS="$san -fno-omit-frame-pointer -fno-sanitize-recover=all" \
   -DCMAKE_EXE_LINKER_FLAGS="$san" -DCMAKE_SHARED_LINKER_FLAGS="$san" > "$build/configure.log" 2>&1 ||
   { cat "$build/configure.log"; exit 1; }
 cmake --build "$build" -j "$jobs"
