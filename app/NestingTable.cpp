@@ -157,6 +157,7 @@ TfrmNestingTable::TfrmNestingTable(TMainWindowOptions options, QWidget* parent)
     createSettingsDialog();
     setupRunControl();
     partTools = std::make_unique<TPartTools>(*this);
+    buildCommandControls();
     // The import library asks its unit and piece-mark questions through these forms.
     if (!options_.importDialogs)
         importDialogs_ = std::make_unique<TQtImportDialogs>(this);
@@ -1042,22 +1043,6 @@ void TfrmNestingTable::FormPaint()
     RunGeometryScanBeforePaint();
     if (view_)
         view_->update();
-}
-
-void TfrmNestingTable::FormClick()
-{
-    duplicateMode = false;
-    mouseWheelActive = false;
-    buttonDoubleClick = false;
-    timerRotation->stop();
-    TimerAfterFileOpen->stop();
-    if (CurrIndex < 0)
-        lboxFocusedParts->setVisible(false);
-    loadingItemsDraw = 3;
-    checkOverlapedScrapSheet = true;
-    for (QWidget* w : std::initializer_list<QWidget*>{cbxPartsList, cbxNestingType, cbxEndingPointsTolerance, cbxExcludeSubitems})
-        w->setEnabled(true);
-    FormPaint();
 }
 
 TCanvasColours TfrmNestingTable::CurrentCanvasColours() const

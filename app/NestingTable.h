@@ -50,6 +50,9 @@ class TMainView;
 struct TCanvasMouseState;
 struct TCanvasMouseResult;
 class QKeyEvent;
+class QDragEnterEvent;
+class QDragMoveEvent;
+class QDropEvent;
 class QMouseEvent;
 class QWheelEvent;
 class TMainWindowSettingsHost;
@@ -163,8 +166,6 @@ public:
     // The repaint entry of every command: asks the view for a repaint; the pass runs in
     // the view's paintGL on the GUI thread.
     void FormPaint();
-    // A click on the view: the layout state 3 (fills, layout and numbers) and a repaint.
-    void FormClick();
     // The view's mouse events: thin handlers over the canvas mouse routines.
     void FormMouseDown(QMouseEvent* e);
     void FormMouseMove(QMouseEvent* e);
@@ -213,6 +214,8 @@ public:
     // The menu's and the progress window's stop.
     void StopNestingProcess();
     TNestingRunControl& RunControl() { return *runControl_; }
+    // The profile layout nesting of a "PROFILES" run (NestingTableBeams.cpp).
+    void NestingBeamLayouts();
     QTimer *StartVeltropNesting = nullptr, *TimerAfterNestingPoredak = nullptr;
     // The progress window while a run is shown (null otherwise).
     QDialog* SDIAppForm_Veltrop = nullptr;
@@ -275,8 +278,6 @@ public:
     // The button pair of a new part named name (its parts-list entry "uniqueNO. name").
     void AddItemButton(int index, const QString& name);
     void PartButtonClick(int index);
-    // The arc point distance setting in millimetres (0.1 when it is 0 or not a number).
-    double GetCirclePointsDistanceParameter();
     // Hooks that carry preparation's widget updates to the GUI thread from any thread.
     TPreparePartsHooks PreparePartsHooks();
     // Part preparation on the post-nesting worker: runs under the view's paint lock, so it
@@ -309,8 +310,6 @@ public:
     // memo and the alert line; draw: the texts beside the sheet are repainted. Returns the
     // utilisation in percent.
     int ShowAreaReport(const std::string& mode, bool draw);
-    void sbmNestingareaClick();
-    void sbmTotalSheetClick();
     void btnCalculateAreaWeightClick();
     // ---- Cutting preview (NestingTablePreview.cpp) ----
     // Opens or closes the preview panel; the opening runs the nesting-area report first.
@@ -378,7 +377,8 @@ public:
     void tlbProfileViewer3DClick();
     void tlbShapesClick();
     void tbntHelpClick();
-    // Opens a help file of fixed name from helpFolder; a missing file gets a message.
+    // Opens a help document of the program's help folder (OpenHelpDocument); a missing one
+    // gets a message naming it.
     void OpenHelpFile(const QString& fileName);
     // Opens the maker's web page (logoAddress); only http and https addresses open.
     void imgLogoClick();
@@ -392,9 +392,7 @@ public:
     std::function<void()> simulation3D;
     std::function<bool()> showProfileViewer3D;
     std::function<void()> showShapesGallery;
-    // The folder of the help files (the program's folder) and the maker's web address
-    // (VELTROP_WEB_URL, with a default); replaceable in tests.
-    QString helpFolder;
+    // The maker's web address (VELTROP_WEB_URL, with a default); replaceable in tests.
     QString logoAddress;
     QTimer* ZoomingTimer = nullptr;
     QFrame *pnlZoomIn = nullptr, *pnlZoomOut = nullptr;
@@ -417,7 +415,6 @@ public:
     void tbtnDeleteAllPartsClick();
     void Deleteall1Click();
     void DeleteNestedPartsClick();
-    void miDeleteFocusedPartClick();
     void btnDeleteItemsYesClick();
     void btnNextTableClick();
     void btnPreviousTableClick();
@@ -429,6 +426,52 @@ public:
     QWidget* edForFocus = nullptr;
     QPushButton *btnNextTable = nullptr, *btnPreviousTable = nullptr;
     // ---- end of the part buttons block ----
+
+    // ---- Small commands of the menus and the window's events (NestingTableCommands.cpp) ----
+    // The help pictures of the menus, opened from the help folder (app/HelpDocuments.h).
+    void Howtodeleteselectedparts1Click();
+    void miHowToCutLargePartsClick();
+    void miIrregularsheetnestingClick();
+    void Draganddropparts1Click();
+    // The configured web pages: on preparing drawings (VELTROP_DXF_HELP_URL; our own page
+    // while none is set) and the free CAD program's download (VELTROP_CAD_DOWNLOAD_URL).
+    // Only http and https addresses open. Replaceable in tests.
+    void HowtopreparedxfforNestingandCAMCNC1Click();
+    void DraftSight1Click();
+    QString prepareDrawingsAddress;
+    QString cadDownloadAddress;
+    // The feedback and duplicate-type windows, not modal.
+    void miFeedbackClick();
+    void miDuplicateModeClick();
+    // The utilisation report window with the report over the nesting area or the sheet.
+    void sbmNestingareaClick();
+    void sbmTotalSheetClick();
+    // The stored arc point distance in millimetres (the session's without a database; 0.1
+    // when it is 0, not a number, or the measurement system is unknown).
+    double GetCirclePointsDistanceParameter();
+    // The arc point distance window: Ok stores the entered value (in the user's unit) and
+    // takes it into the session; Cancel changes nothing.
+    void miArcCirclepointsdistanceClick();
+    // Deletes the focused part (the canvas's DeleteFocusedPart); with no focused part or no
+    // part at all nothing changes.
+    void miDeleteFocusedPartClick();
+    // Drops the irregular sheet outline; without one nothing changes.
+    void miDeleteirregularsheetClick();
+    // A click on the view ends the transient editing modes: the layout state 3 (fills,
+    // layout and numbers) and a repaint.
+    void FormClick();
+    // Files dropped on the window: the drawings among them (.dxf, .nc1, .nc) are opened by
+    // the open command, after the drop has returned; other files get a message.
+    void FormDragDrop(const QStringList& paths);
+protected:
+    void dragEnterEvent(QDragEnterEvent* e) override;
+    void dragMoveEvent(QDragMoveEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
+private:
+    void buildCommandControls();
+    void openDroppedDrawings(const QStringList& drawings);
+public:
+    // ---- end of the small commands block ----
 
 protected:
     void showEvent(QShowEvent* e) override;

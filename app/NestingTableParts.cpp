@@ -158,7 +158,6 @@ void TfrmNestingTable::setupPartLoading()
     };
     onAction("miQuantity", &TfrmNestingTable::miQuantityClick);
     onAction("Deleteall1", &TfrmNestingTable::Deleteall1Click);
-    onAction("miDeleteFocusedPart", &TfrmNestingTable::miDeleteFocusedPartClick);
 
     // Browsing the sheets of a layout, beside the sheet size.
     btnPreviousTable = new QPushButton(QStringLiteral("<"), pnlSheetCAMTableDimension);
@@ -184,22 +183,6 @@ TPartLibrary& TfrmNestingTable::PartLibrary()
 }
 
 void TfrmNestingTable::resetOpenDialog() { openDialogFolder_.clear(); }
-
-double TfrmNestingTable::GetCirclePointsDistanceParameter()
-{
-    double d = ARC_POINTS_DISTANCE;
-    if (database_ && database_->IsOpen()) {
-        TSessionSettingsMirror m;
-        m.MeasurementSystem = MeasurementSystem;
-        try {
-            ReadSessionSettingsMirror(database_->Store(), m);
-            d = m.ARC_POINTS_DISTANCE;
-        } catch (const std::exception& e) {
-            DebugOutput(std::string("Arc points distance: ") + e.what());
-        }
-    }
-    return (std::isfinite(d) && d != 0.0) ? d : 0.1;
-}
 
 int TfrmNestingTable::PartsPanelHeight(int partCount) const
 {
@@ -564,11 +547,6 @@ void TfrmNestingTable::Deleteall1Click()
 void TfrmNestingTable::DeleteNestedPartsClick()
 {
     ::DeleteNestedParts(*this, PartButtonsHost(), DeletionHost());
-}
-
-void TfrmNestingTable::miDeleteFocusedPartClick()
-{
-    DeleteFocusedPart(*this, PartButtonsHost(), DeletionHost());
 }
 
 void TfrmNestingTable::btnDeleteItemsYesClick()

@@ -27,10 +27,6 @@ void TfrmNestingTable::buildReportControls()
     btnCalculateAreaWeight->setObjectName(QStringLiteral("btnCalculateAreaWeight"));
     if (pnlCommands->layout()) pnlCommands->layout()->addWidget(btnCalculateAreaWeight);
     connect(btnCalculateAreaWeight, &QPushButton::clicked, this, [this] { btnCalculateAreaWeightClick(); });
-    if (auto* a = findChild<QAction*>(QStringLiteral("sbmNestingarea")))
-        connect(a, &QAction::triggered, this, [this] { sbmNestingareaClick(); });
-    if (auto* a = findChild<QAction*>(QStringLiteral("sbmTotalSheet")))
-        connect(a, &QAction::triggered, this, [this] { sbmTotalSheetClick(); });
 }
 
 int TfrmNestingTable::ShowAreaReport(const std::string& mode, bool draw)
@@ -61,18 +57,6 @@ int TfrmNestingTable::ShowAreaReport(const std::string& mode, bool draw)
     // The texts beside the sheet are drawn by the next pass (Qt paints only in paintGL).
     if (draw) FormPaint();
     return utilisation;
-}
-
-void TfrmNestingTable::sbmNestingareaClick()
-{
-    frmUtilisationReport->show();
-    ShowAreaReport("NESTING AREA", true);
-}
-
-void TfrmNestingTable::sbmTotalSheetClick()
-{
-    frmUtilisationReport->show();
-    ShowAreaReport("SHEET AREA", true);
 }
 
 void TfrmNestingTable::btnCalculateAreaWeightClick()

@@ -141,6 +141,7 @@ public:
             l->setStyleSheet(QStringLiteral("color: rgb(0, 64, 128);"));
     }
     void SelectTool() override { w_.tbtnSelectClick(); }
+    void NestingBeamLayouts() override { w_.NestingBeamLayouts(); }
     void AppendNestingTestLog() override { w_.AppendNestingTestLog(); }
     void Repaint() override { w_.RefreshView(); }
     int NestingAreaUtilisation() override

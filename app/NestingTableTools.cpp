@@ -4,6 +4,7 @@
 // the geometry check of the browsed part, and the pass's hooks of the cutting preview, the
 // check's drawing and the debug views.
 #include "app/GapLengthWindow.h"
+#include "app/HelpDocuments.h"
 #include "app/MainView.h"
 #include "app/NestingTable.h"
 #include "app/PartToolsActions.h"
@@ -85,7 +86,6 @@ void TfrmNestingTable::buildToolControls()
     addAction(actCutLargePart);
     connect(actCutLargePart, &QAction::triggered, this, [this] { ToolActionsCutLargePart(); });
 
-    helpFolder = QCoreApplication::applicationDirPath();
     logoAddress = LogoWebAddress();
 
     connect(tbtnRotate, &QToolButton::clicked, this, [this] { tbtnRotateClick(); });
@@ -339,17 +339,7 @@ void TfrmNestingTable::tlbShapesClick()
 
 void TfrmNestingTable::tbntHelpClick() { OpenHelpFile(QString::fromLatin1(ManualFileName)); }
 
-void TfrmNestingTable::OpenHelpFile(const QString& fileName)
-{
-    const QUrl url = LocalFileUrl(helpFolder, fileName);
-    if (url.isEmpty()) {
-        reporter->Show(TMsgKind::Warning, "",
-                       "The help file \"" + fileName.toStdString() + "\" is not installed in the program's folder.");
-        return;
-    }
-    if (!UrlOpener().Open(url))
-        reporter->Show(TMsgKind::Warning, "", "The help file \"" + fileName.toStdString() + "\" could not be opened.");
-}
+void TfrmNestingTable::OpenHelpFile(const QString& fileName) { OpenHelpDocument(fileName, this, reporter); }
 
 void TfrmNestingTable::imgLogoClick()
 {

@@ -41,7 +41,6 @@ TPartTools::TPartTools(TfrmNestingTable& window) : w_(window)
     frmToolPathsKerf = new TfrmToolPathsKerf(rep, &w_);
     QuantityDlg = new TQuantityDlg(rep, &w_);
     frmRotationAngle = new TfrmRotationAngle(rep, &w_);
-    frmPointsDistanceLoadingDXF = new TfrmPointsDistanceLoadingDXF(rep, &w_);
     frmDuplicateType = new TfrmDuplicateType(&w_);
     frmToolsActions = new TfrmToolsActions(&w_);
     frmAboutSoftware = new TfrmAboutSoftware(&w_);
@@ -81,10 +80,7 @@ TPartTools::TPartTools(TfrmNestingTable& window) : w_(window)
         if (auto* action = w_.findChild<QAction*>(QLatin1String(name)))
             QObject::connect(action, &QAction::triggered, &w_, f);
     };
-    on("miArcCirclepointsdistance", [this] { miArcCirclepointsdistanceClick(); });
-    on("miDuplicateMode", [this] { miDuplicateModeClick(); });
     on("VeltropAbout1", [this] { miAboutClick(); });
-    on("miFeedback", [this] { miFeedbackClick(); });
 
     saveDxfDialog = [](QWidget* parent, const QString& proposed) {
         return QFileDialog::getSaveFileName(parent, QStringLiteral("Save"), proposed, QStringLiteral("dxf (*.dxf)"),
@@ -217,28 +213,7 @@ void TPartTools::ToolsActionsChainJoint()
 
 void TPartTools::ToolsActionsClose() { w_.FormPaint(); }
 
-void TPartTools::miArcCirclepointsdistanceClick()
-{
-    const bool imperial = w_.MeasurementSystem == "IMPERIAL";
-    frmPointsDistanceLoadingDXF->label->setText(imperial ? QStringLiteral("Points distance (inches)")
-                                                         : QStringLiteral("Points distance (mm)"));
-    const double apd = w_.ARC_POINTS_DISTANCE / (imperial ? 25.4 : 1.0);
-    frmPointsDistanceLoadingDXF->edit->setText(QLocale::c().toString(apd, 'g', 15));
-    if (frmPointsDistanceLoadingDXF->exec() != QDialog::Accepted)
-        return;
-    const double typed = frmPointsDistanceLoadingDXF->value;
-    try {
-        if (TSettingsDatabase* db = w_.Database())
-            db->Store().WriteKey("ARC_POINTS_DISTANCE", typed);
-        w_.ARC_POINTS_DISTANCE = imperial ? typed * 25.4 : typed;
-    } catch (const std::exception& e) {
-        w_.reporter->Message(e.what());
-    }
-}
-
-void TPartTools::miDuplicateModeClick() { frmDuplicateType->show(); }
 void TPartTools::miAboutClick() { frmAboutSoftware->show(); }
-void TPartTools::miFeedbackClick() { frmFeedback->show(); }
 
 void TPartTools::MakeFrontBeamForDXF(char type, const QString& name, double tw, double tf, double W, double H,
                                      double R, double r)

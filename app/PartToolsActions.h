@@ -1,9 +1,8 @@
 #pragma once
 // The main window's part tools: the small windows it owns (scale factor, kerf width,
-// quantity, rotation angle, arc point distance, duplicate kind, tools palette, About,
-// feedback), the palette's commands on the session (scaling, forced reduction, chain
-// joint) and the front contour export of the settings dialog. Thin: read the window,
-// call the kernel, show the result.
+// quantity, rotation angle, duplicate kind, tools palette, About, feedback), the palette's
+// commands on the session (scaling, forced reduction, chain joint) and the front contour
+// export of the settings dialog. Thin: read the window, call the kernel, show the result.
 #include <QString>
 
 #include <functional>
@@ -16,7 +15,6 @@ class TfrmScaleFactor;
 class TfrmToolPathsKerf;
 class TQuantityDlg;
 class TfrmRotationAngle;
-class TfrmPointsDistanceLoadingDXF;
 class TfrmDuplicateType;
 class TfrmToolsActions;
 class TfrmAboutSoftware;
@@ -35,7 +33,6 @@ public:
     TfrmToolPathsKerf* frmToolPathsKerf = nullptr;
     TQuantityDlg* QuantityDlg = nullptr;
     TfrmRotationAngle* frmRotationAngle = nullptr;
-    TfrmPointsDistanceLoadingDXF* frmPointsDistanceLoadingDXF = nullptr;
     TfrmDuplicateType* frmDuplicateType = nullptr;
     TfrmToolsActions* frmToolsActions = nullptr;
     TfrmAboutSoftware* frmAboutSoftware = nullptr;
@@ -53,10 +50,7 @@ public:
     void ToolsActionsChainJoint();
     void ToolsActionsClose();
     // Menu commands.
-    void miArcCirclepointsdistanceClick();
-    void miDuplicateModeClick();
     void miAboutClick();
-    void miFeedbackClick();
 
     // The front contour of an I or U profile: proposes a name, asks for the file (an
     // existing one is replaced only after a question), writes it through QSaveFile and

@@ -1,6 +1,6 @@
 // Shaped frames of profile layouts: the scan-line trace of an I piece 2000 mm high whose
 // six end contours run the full height of their faces with a point every millimetre.
-#include "export/ProfileShapedFrames.h"
+#include "geometry/ProfileShapedFrames.h"
 #include "model/NestingSession.h"
 
 #include <benchmark/benchmark.h>

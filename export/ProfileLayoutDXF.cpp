@@ -1,6 +1,6 @@
 // The profile layout writer and its tube and pipe variant.
 #include "export/DxfLayoutCommon.h"
-#include "export/ProfileShapedFrames.h"
+#include "geometry/ProfileShapedFrames.h"
 #include "geometry/BoundingRect.h"
 #include "geometry/CuttingOrder.h"
 #include "geometry/KerfOffset.h"

@@ -459,6 +459,13 @@ public:
     bool show3DViewer = false;
     bool show3DSimulator = false;
     double tubeNestYHalfRadiusUp = 0.0;
+    // Written by the tube and pipe designers for a rotary layout (0 otherwise); a profile
+    // run places a layout as rotary while both are above 0.
+    double tubeNestYWidthSlopeHeight = 0.0;
+    // The part and contour of the final cut line of the last profile run (plain cut path).
+    std::array<int32_t, 2> finalCutIndex{-1, -1};
+    // The decoded elapsed time of the last profile run.
+    uint16_t myHour = 0, myMin = 0, mySec = 0, myMilli = 0;
     double rectTubeThickness = 0.0, rectTubeWidth = 0.0, rectTubeHeight = 0.0, rectTubeLength = 0.0;
     double pipeDiameter = 0.0, pipeThickness = 0.0, pipeLength = 0.0, pipeLayoutHeightValue = 0.0;
     // The rest of the designers' tube and pipe data that the custom DXF file names read.

@@ -20,7 +20,7 @@ public:
     bool chbxEnableColor = false;                // "Enable parts color" (ENABLE_PARTS_COLOR)
     double edMaterialThickness = 0.0;            // MATERIAL_THICKINESS, user's unit
     double edMaterialDensity = 0.0;              // MATERIAL_DENSITY, user's unit
-    double edFinalScrapDistance = 0.0;           // final scrap distance after the last part, mm
+    double edFinalScrapDistance = 0.0;           // scrap left free at the stock's end (FINAL_SCRAP_DISTANCE), user's unit
     bool chckTurboBoostedCPU = false;            // TURBO_BOOSTED_CPU
     bool chckKeepMaxDistance = false;            // KEEP_MAX_DISTANCE
     bool chckCodeClassification = false;         // code classification of the sheet list
@@ -74,6 +74,11 @@ public:
     // --- read by the part adjustment on profile layouts
     double edLayoutSpacing = 0.0;                // "Layout spacing", mm (0 when not a number)
     bool FEnableLayoutsGapWidth = false;         // "Enable layout spacing" (ENABLE_LAYOUTS_GAP_WIDTH)
+
+    // --- read by profile layout nesting (with the cut path fields above)
+    double edInitialScrapDistance = 0.0;         // scrap left free at the stock's start (INITIAL_SCRAP_DISTANCE), user's unit
+    int RadioGroupMeasurements = 0;              // "Measurement units": 0 "millimeters", 1 "inches" (MEASUREMENT_SYSTEM)
+    int rgMarkerPosition = 0;                    // "Profiles markers alignment": 0 "Left", 1 "Center", 2 "Right" (MARKER_POSITION)
 
     // --- other dialog state the main window reads
     int cbxLanguage = 0;                         // LANGUAGE, 0 English ... 7 German

@@ -28,6 +28,9 @@ double WallSeconds()
     return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
 
+// The pause after a profile pass (a run with workers pauses for them instead).
+constexpr int kProfilesPauseMs = 100;
+
 const char* kRotationTexts[4] = {"0", "180", "90", "Free rotation"};
 const double kRotationAngles[4] = {0.0, 180.0, 90.0, 45.0};
 
@@ -125,12 +128,6 @@ TAutonestOutcome TNestingRunControl::Autonest(const TAutonestChoices& choices)
     const bool onlyProfiles = mirror_ && mirror_->chkOnlyProfileNesting;
     const std::string type = s_.NESTING_TYPE.empty() ? (onlyProfiles ? "PROFILES" : "COMPLEX MIX")
                                                      : UpperAscii(s_.NESTING_TYPE);
-    if (type == "PROFILES") {
-        // Profile layout nesting has no engine of its own here yet: nothing starts.
-        reporter_.Show(TMsgKind::Information, std::string(),
-                       "The nesting type \"PROFILES\" is not available in this version.");
-        return TAutonestOutcome::ProfilesRefused;
-    }
 
     // 7. The run-control state.
     runOpen_ = true;
@@ -180,8 +177,14 @@ TAutonestOutcome TNestingRunControl::Autonest(const TAutonestChoices& choices)
     host_.EnableSheetRotationButton();
     s_.rotationButtonTimerCount = 0;
 
-    // 11. An empty type is mixed nesting with both engine flags off (entry 2 of the list).
-    if (s_.NESTING_TYPE.empty()) {
+    // 11. An empty type is profile layout nesting in the profiles mode, else mixed nesting
+    // with both engine flags off (entry 2 of the list).
+    if (s_.NESTING_TYPE.empty() && onlyProfiles) {
+        s_.NESTING_TYPE = "PROFILES";
+        s_.EXPERIMENTAL_NESTING_1 = false;
+        s_.ARRAY_NESTING_1 = false;
+        s_.IsIrregularSheetNesting = false;
+    } else if (s_.NESTING_TYPE.empty()) {
         host_.SelectNestingTypeEntry(2);
         s_.NESTING_TYPE = "COMPLEX MIX";
         s_.EXPERIMENTAL_NESTING_1 = false;
@@ -222,7 +225,8 @@ TAutonestOutcome TNestingRunControl::Autonest(const TAutonestChoices& choices)
     // 18.
     host_.StopTimer(TRunTimer::TimerNestingTime);
     s_.nestingTNInProgress = false;
-    host_.StartTimer(TRunTimer::TimerEscape);
+    if (type != "PROFILES")
+        host_.StartTimer(TRunTimer::TimerEscape);
     host_.StopTimer(TRunTimer::StartVeltropNesting);
     startArmed_ = false;
     host_.FreeProgress();
@@ -307,6 +311,19 @@ void TNestingRunControl::StartTimerFired()
     in.startThread2 = s_.startThread2;
     in.startThread3 = s_.startThread3;
     plan_ = ChooseRunPlan(in);
+    if (plan_.profiles) {
+        // 8. No worker takes part: the profile pass is the whole run and ends it, closing the
+        // progress window and resetting the window state itself. The run is closed first, so
+        // the pass's call of the Stop routine only closes the window.
+        runOpen_ = false;
+        runClosed_ = true;
+        ++closes_;
+        host_.NestingBeamLayouts();
+        host_.Pause(kProfilesPauseMs);
+        if (s_.DRAW_TEST)
+            host_.StartTimer(TRunTimer::TimerRepaintWindow);
+        return;
+    }
     s_.expectedThreadTerminationCount = plan_.workerCount;
     if (plan_.cooperativeEngine != 0 && engines_.prepareCooperative)
         engines_.prepareCooperative(plan_.cooperativeEngine, plan_.workerCount);

@@ -81,6 +81,9 @@ public:
     virtual void FreeProgress() {}
     virtual void SetProgressStatus(const std::string&) {}
     virtual void SetProgressExcluded(const std::string&) {}
+    // The profile layout nesting of a "PROFILES" run (the window's NestingBeamLayouts):
+    // the pass, its report and the reset of the window state, on the GUI thread.
+    virtual void NestingBeamLayouts() {}
     // Blocks the GUI thread (the pauses of the run start and close).
     virtual void Pause(int ms);
 };
@@ -102,7 +105,6 @@ enum class TAutonestOutcome {
     StillRunning,      // a worker or an engine call is still running
     PaletteClosed,     // the tools palette or the focused-parts list was hidden instead
     LeadInsRefused,    // lead-ins inserted
-    ProfilesRefused,   // profile layout nesting is not available
     Ran,               // the progress window was shown and has closed
 };
 
@@ -147,7 +149,7 @@ public:
     TWorkerStatistics Statistics(int n) const;
     // Parts of the session's layout outside the sheet at the last close.
     int32_t OutsideCount() const { return outsideCount_; }
-    // Number of run closes since construction.
+    // Number of run closes since construction (a profile run counts when its pass ends).
     int Closes() const { return closes_; }
 
     // Worker n's thread component of the session (null when absent).

@@ -812,6 +812,9 @@ void TfrmSettings::FillMirror()
     m.edLayoutSpacing = v.layoutSpacing;
     m.FEnableLayoutsGapWidth = v.FEnableLayoutsGapWidth;
     m.edFinalScrapDistance = v.finalScrapDistance;
+    m.edInitialScrapDistance = v.initialScrapDistance;
+    m.RadioGroupMeasurements = v.measurementSystem;
+    m.rgMarkerPosition = v.markerPosition;
     m.edTrimLineToDegrees = v.trimLineToDegrees;
     m.edMinWebRadius = v.minWebRadius;
     m.cbxPieceMarkSize = v.pieceMarkSize;

@@ -2,9 +2,18 @@
 // The main window as the GUI tests open it: no settings database, the test's reporter and no
 // processor speed measurement; and the metric sheet most window tests load drawings onto.
 #include "app/NestingTable.h"
+#include "geometry/LayoutServices.h"
 #include "platform/MessageReporter.h"
+#include "platform/UrlOpener.h"
+
+#include <QString>
+#include <QTest>
+#include <QUrl>
+#include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 inline TMainWindowOptions TestWindowOptions(TMessageReporter& reporter)
 {
@@ -21,6 +30,56 @@ inline std::unique_ptr<TfrmNestingTable> MakeTestWindow(TMessageReporter& report
     return std::make_unique<TfrmNestingTable>(TestWindowOptions(reporter));
 }
 
+// The window over a settings database "work/VELTROP.FDB" in folder, created from the schema
+// when missing, with its backup in "backup"; the test's reporter, no processor measurement.
+// The folder "work" must exist.
+inline TMainWindowOptions DatabaseTestWindowOptions(TMessageReporter& reporter, const QString& folder)
+{
+    TMainWindowOptions o;
+    o.database.database = folder + QStringLiteral("/work/VELTROP.FDB");
+    o.database.schemaFolder = QStringLiteral(VLT_SOURCE_DIR "/db");
+    o.database.backupFolder = folder + QStringLiteral("/backup");
+    o.reporter = &reporter;
+    o.measureCpuSpeed = false;
+    return o;
+}
+
+// Adds a part as the open command leaves it: its outer contour, the kerf-check copy, both
+// rotation centres, its parts-list entry and its buttons. Returns its index.
+inline int AddTestPart(TfrmNestingTable& w, PContour outer, const std::string& name)
+{
+    w.partsContoursList.push_back({outer});
+    w.PartsContoursListKERF_CHECK.push_back({std::make_shared<TContour>(*outer)});
+    w.deletedPatternIndex.push_back(-1);
+    const int p = w.AllLoadedPartsCount++;
+    w.partsContoursListDXFParams[static_cast<size_t>(p)].FileName = name;
+    static_cast<TNestingSession&>(w).cbxPartsList.push_back(name);
+    NadjiSredisteRotacije(w, w.partsContoursList, p);
+    NadjiSredisteRotacijeKERF(w, w.PartsContoursListKERF_CHECK, p);
+    w.AddItemButton(p, QString::fromStdString(name));
+    return p;
+}
+
+// Records what the program would open instead of handing it to the desktop; in use while it
+// lives. Answers every request with `answer`.
+class TRecordingUrlOpener final : public TUrlOpener {
+public:
+    TRecordingUrlOpener() : previous_(SetUrlOpener(this)) {}
+    ~TRecordingUrlOpener() override { SetUrlOpener(previous_); }
+    TRecordingUrlOpener(const TRecordingUrlOpener&) = delete;
+    TRecordingUrlOpener& operator=(const TRecordingUrlOpener&) = delete;
+    bool Open(const QUrl& url) override
+    {
+        opened.push_back(url);
+        return answer;
+    }
+    std::vector<QUrl> opened;
+    bool answer = true;
+
+private:
+    TUrlOpener* previous_ = nullptr;
+};
+
 // A 3000 × 1500 sheet, drawings in millimetres (no unit question), mixed nesting.
 inline void UseTestSheet(TfrmNestingTable& w)
 {
@@ -29,3 +88,24 @@ inline void UseTestSheet(TfrmNestingTable& w)
     w.DXF_PARSER_INSUNITS = 4;
     w.NESTING_TYPE = "COMPLEX MIX";
 }
+
+// A shown test window with the test sheet in metric units, closed after each test.
+class TShownTestWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        w = MakeTestWindow(reporter);
+        w->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+        UseTestSheet(*w);
+        w->MeasurementSystem = "METRIC";
+    }
+    void TearDown() override
+    {
+        if (w)
+            w->close();
+    }
+
+    TRecordingReporter reporter;
+    std::unique_ptr<TfrmNestingTable> w;
+};

@@ -1,6 +1,7 @@
 // The sheet rotation button on a real settings database: the way back reads the sheet's size
 // again from the sheet table, in millimetres for an imperial job.
 #include "GuiWait.h"
+#include "TestMainWindow.h"
 #include "../canvas/CanvasTestUtil.h"
 #include "app/NestingTable.h"
 #include "geometry/LayoutServices.h"
@@ -31,12 +32,7 @@ TEST(SheetRotationDatabase, ImperialSheetComesBackInMillimetres)
     QTemporaryDir dir;
     ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("work")));
     TRecordingReporter reporter;
-    TMainWindowOptions o;
-    o.database.database = dir.filePath(QStringLiteral("work/VELTROP.FDB"));
-    o.database.schemaFolder = QStringLiteral(VLT_SOURCE_DIR "/db");
-    o.database.backupFolder = dir.filePath(QStringLiteral("backup"));
-    o.reporter = &reporter;
-    o.measureCpuSpeed = false;
+    const TMainWindowOptions o = DatabaseTestWindowOptions(reporter, dir.path());
     {
         TSettingsDatabase db(reporter, o.database);
         ASSERT_TRUE(db.OpenAtStart());

@@ -2,6 +2,7 @@
 // tool paths and the help menu, on the real window with the dialogs answered by the test.
 #include "../canvas/CanvasTestUtil.h"
 #include "TestMainWindow.h"
+#include "app/HelpDocuments.h"
 #include "app/MainView.h"
 #include "app/PartToolsActions.h"
 #include "canvas/MouseInput.h"
@@ -31,46 +32,9 @@ namespace {
 
 using canvas_test::Rect;
 
-class TFakeOpener final : public TUrlOpener {
-public:
-    bool Open(const QUrl& url) override
-    {
-        opened.push_back(url);
-        return true;
-    }
-    std::vector<QUrl> opened;
-};
-
-class ToolButtonsGL : public ::testing::Test {
+class ToolButtonsGL : public TShownTestWindow {
 protected:
-    void SetUp() override
-    {
-        w = MakeTestWindow(reporter);
-        w->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
-        UseTestSheet(*w);
-        w->MeasurementSystem = "METRIC";
-        previousOpener = SetUrlOpener(&opener);
-    }
-    void TearDown() override
-    {
-        SetUrlOpener(previousOpener);
-        if (w)
-            w->close();
-    }
-    int AddPart(PContour outer, const std::string& name)
-    {
-        w->partsContoursList.push_back({outer});
-        w->PartsContoursListKERF_CHECK.push_back({std::make_shared<TContour>(*outer)});
-        w->deletedPatternIndex.push_back(-1);
-        const int p = w->AllLoadedPartsCount++;
-        w->partsContoursListDXFParams[static_cast<size_t>(p)].FileName = name;
-        static_cast<TNestingSession&>(*w).cbxPartsList.push_back(name);
-        NadjiSredisteRotacije(*w, w->partsContoursList, p);
-        NadjiSredisteRotacijeKERF(*w, w->PartsContoursListKERF_CHECK, p);
-        w->AddItemButton(p, QString::fromStdString(name));
-        return p;
-    }
+    int AddPart(PContour outer, const std::string& name) { return AddTestPart(*w, outer, name); }
     // Clicks the rotation window's button with that caption once it shows.
     void AnswerRotation(const QString& caption)
     {
@@ -84,10 +48,7 @@ protected:
         });
     }
 
-    TRecordingReporter reporter;
-    std::unique_ptr<TfrmNestingTable> w;
-    TFakeOpener opener;
-    TUrlOpener* previousOpener = nullptr;
+    TRecordingUrlOpener opener;
 };
 
 TEST_F(ToolButtonsGL, RotateWithNinetyDegreesTurnsOnceAndKeepsTheTool)
@@ -195,7 +156,7 @@ TEST_F(ToolButtonsGL, ImperialKerfIsConvertedBeforeTheToolPaths)
 TEST_F(ToolButtonsGL, HelpEntriesOpenTheirFileFromTheProgramFolder)
 {
     QTemporaryDir dir;
-    w->helpFolder = dir.path();
+    const THelpDocumentsFolderScope helpFolder(dir.path());
     {
         QFile f(dir.filePath(QStringLiteral("HowToRotate.png")));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));

@@ -1,7 +1,7 @@
 // Shaped frames of I and U profile layouts: which points the four routines take, in which
 // order, what they leave of the end contours, and (by GEOS, apart from the routines) that the
 // frames are valid polygons around everything the piece holds.
-#include "export/ProfileShapedFrames.h"
+#include "geometry/ProfileShapedFrames.h"
 #include "geometry/KerfOffset.h"
 #include "model/NestingSession.h"
 

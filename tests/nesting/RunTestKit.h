@@ -87,6 +87,13 @@ public:
             loop_->quit();
     }
     bool ProgressOpen() override { return progressOpen; }
+    // The profile pass ends its run and closes the progress window itself.
+    int beamPasses = 0;
+    void NestingBeamLayouts() override
+    {
+        ++beamPasses;
+        CloseProgress();
+    }
     void FreeProgress() override { progressOpen = false; }
     void Pause(int) override {}
 

@@ -64,14 +64,22 @@ TEST(Autonest, RefusalsLeaveTheSessionAlone)
         EXPECT_NE(rig.session.AlertLines().line222.find("Nesting with leadin(s) is not allowed!"), std::string::npos);
         EXPECT_EQ(rig.session.kojiNesting, "MANUAL");
     }
-    {
-        TRunRig rig;
-        rig.session.NESTING_TYPE = "";
-        rig.mirror.chkOnlyProfileNesting = true;
-        EXPECT_EQ(rig.Autonest(), TAutonestOutcome::ProfilesRefused);
-        EXPECT_TRUE(rig.engines.Calls().empty()) << "nothing starts";
-        EXPECT_EQ(rig.session.NESTING_TYPE, "");
-    }
+}
+
+TEST(Autonest, ProfilesRunTheProfilePassInsteadOfAnEngine)
+{
+    TRunRig rig;
+    rig.session.NESTING_TYPE = "";
+    rig.mirror.chkOnlyProfileNesting = true;
+    EXPECT_EQ(rig.Autonest(), TAutonestOutcome::Ran);
+    EXPECT_EQ(rig.session.NESTING_TYPE, "PROFILES");
+    EXPECT_EQ(rig.host.beamPasses, 1) << "the profile pass is the run";
+    for (const std::string& c : rig.engines.Calls())
+        EXPECT_NE(c.rfind("nest", 0), 0u) << "no engine nests: " << c;
+    EXPECT_FALSE(rig.rc->RunOpen());
+    EXPECT_EQ(rig.rc->Closes(), 1);
+    EXPECT_EQ(rig.host.Starts(TRunTimer::TimerEscape), 0);
+    EXPECT_EQ(rig.host.Starts(TRunTimer::TimerAfterNestingPoredak), 0) << "no post-nesting check";
 }
 
 struct ParameterCase {

@@ -834,11 +834,16 @@ TEST_F(SettingsDialogTest, FillsTheSessionMirrorOnLoadChangeAndSave)
     host_.mirror = &mirror;
     ASSERT_TRUE(Store().UpdateValue("MARKER_MIRROR", 1));
     ASSERT_TRUE(Store().UpdateValue("FINAL_SCRAP_DISTANCE", 250));
+    ASSERT_TRUE(Store().UpdateValue("INITIAL_SCRAP_DISTANCE", 40));
+    ASSERT_TRUE(Store().UpdateValue("MARKER_POSITION", 2));
     TfrmSettings& d = Open();
     d.SetSettingsMirror(&mirror);
     EXPECT_TRUE(mirror.chbxEnableColor);
     // The area report adds it to the rightmost nested X of a profile layout.
     EXPECT_DOUBLE_EQ(mirror.edFinalScrapDistance, 250.0);
+    EXPECT_DOUBLE_EQ(mirror.edInitialScrapDistance, 40.0);
+    EXPECT_EQ(mirror.rgMarkerPosition, 2);
+    EXPECT_EQ(mirror.RadioGroupMeasurements, 0);
     EXPECT_TRUE(mirror.chkMarkerMirror);
     EXPECT_DOUBLE_EQ(mirror.edMaterialDensity, 7850.0);
     EXPECT_DOUBLE_EQ(mirror.edKerfWidth, 2.0);
@@ -854,7 +859,9 @@ TEST_F(SettingsDialogTest, FillsTheSessionMirrorOnLoadChangeAndSave)
     d.Ed("edMaterialThickness")->setText(QStringLiteral("8"));
     d.Cb("cbxPieceMarkSize")->setCurrentIndex(4);
     d.Ed("edFinalScrapDistance")->setText(QStringLiteral("120.5"));
+    d.Ed("edInitialScrapDistance")->setText(QStringLiteral("15.5"));
     PressOk();
+    EXPECT_DOUBLE_EQ(mirror.edInitialScrapDistance, 15.5);
     EXPECT_DOUBLE_EQ(mirror.edMaterialThickness, 8.0);
     EXPECT_DOUBLE_EQ(mirror.edFinalScrapDistance, 120.5);
     EXPECT_EQ(mirror.cbxPieceMarkSize, 4);

@@ -1,5 +1,5 @@
 // Shaped frames of I and U profile layouts.
-#include "export/ProfileShapedFrames.h"
+#include "geometry/ProfileShapedFrames.h"
 
 #include "geometry/BoundingRect.h"
 #include "geometry/KerfOffset.h"

@@ -1,0 +1,596 @@
+// Profile layout nesting along the stock.
+#include "nesting/BeamLayouts.h"
+
+#include "geometry/BoundingRect.h"
+#include "geometry/CuttingOrder.h"
+#include "geometry/LayoutServices.h"
+#include "geometry/PartFill.h"
+#include "geometry/PointList.h"
+#include "geometry/Primitives.h"
+#include "geometry/ProfileShapedFrames.h"
+#include "model/NestingSession.h"
+#include "model/SettingsMirror.h"
+#include "platform/MessageReporter.h"
+#include "platform/PlainText.h"
+
+#include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <cmath>
+#include <exception>
+#include <optional>
+#include <vector>
+
+namespace {
+
+// The cut lines lie this far inside the piece's edge; the stretched frames keep it free.
+constexpr double kCutLineInset = 0.2;
+// A parked piece lies this far left of the stock's start.
+constexpr double kParkDistance = 300.0;
+// Marker alignment: the step, the move at the edge (a share of the width), the move away
+// from a hole, the band around a marker in which a hole counts as near, the piece's middle
+// zone in which holes are not looked at, and the attempts (5001).
+constexpr double kMarkerStep = 5.0;
+constexpr double kMarkerEdgeShare = 0.2;
+constexpr double kMarkerHoleMove = 50.0;
+constexpr double kMarkerNearBand = 100.0;
+constexpr double kMarkerMiddleZone = 150.0;
+constexpr int kMarkerLastAttempt = 5000;
+constexpr double kMillimetresPerInch = 25.4;
+
+const char* const kNoCutPathLayerText =
+    "Saw/Blade/Plasma requires \"Settings->Profiles->Cut path layer\" enabled!";
+const char* const kPlainPartText = "Please use regular nesting for non-rotary plasma layouts.";
+
+enum class TMarkerSide { Left, Right };
+
+// The settings the pass reads, converted once.
+struct TBeamSettings {
+    bool sawBladePlasma = false;
+    bool cuttingLayer = false;
+    bool initialCut = false;
+    bool finalCut = false;
+    int tool = 0;
+    bool shapedContours = false;
+    int markerPosition = 0;
+    double kerf = 0.0;
+    double halfKerf = 0.0;
+    double gap = 0.0;
+    double initialScrap = 0.0;
+    double usableEnd = 0.0;
+};
+
+// A plain decimal with "." whatever the locale, shortest form.
+std::string PlainNumber(double v)
+{
+    char buf[64];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v);
+    return r.ec == std::errc() ? std::string(buf, r.ptr) : std::string("0");
+}
+
+// The name the messages give a piece: its entry in the parts list, else its number.
+std::string PieceName(const TNestingSession& s, int p)
+{
+    const size_t i = static_cast<size_t>(p);
+    if (i < s.cbxPartsList.size() && !TrimSpaces(s.cbxPartsList[i]).empty())
+        return std::string(TrimSpaces(s.cbxPartsList[i]));
+    if (i < s.partsContoursListDXFParams.size() && !s.partsContoursListDXFParams[i].FileName.empty())
+        return s.partsContoursListDXFParams[i].FileName;
+    return "part " + std::to_string(p + 1);
+}
+
+bool TakesPart(const TNestingSession& s, int p)
+{
+    return p >= 0 && static_cast<size_t>(p) < s.deletedPatternIndex.size()
+           && static_cast<size_t>(p) < s.partsContoursList.size() && p < MAX_PARTS
+           && s.deletedPatternIndex[static_cast<size_t>(p)] == -1;
+}
+
+bool OutOfStock(TNestingSession& s, int p) { return BeamOutOfTable(s, s.irregularSheet, p, 0); }
+
+TRectPoints PieceRect(const TNestingSession& s, int p)
+{
+    TRectPoints r{};
+    nadjiItemRect(s, p, r);
+    return r;
+}
+
+TRectPoints ContourRect(const TNestingSession& s, int p, int c)
+{
+    TRectPoints r{};
+    nadjiSubItemRect(s, p, c, r);
+    return r;
+}
+
+int ContourCount(const TNestingSession& s, int p)
+{
+    return static_cast<int>(s.partsContoursList[static_cast<size_t>(p)].size());
+}
+
+// Moves part p so that its rotation centre lands on (x, y).
+void MoveCentreTo(TNestingSession& s, int p, double x, double y)
+{
+    NadjiSredisteRotacije(s, s.partsContoursList, p);
+    PatternTranslationCenter(s, s.partsContoursList, s.centerPartsRotation, p, x, y);
+}
+
+// Moves points 1 and 2 of contour 0 (the right-hand corners of the frame) along X.
+void StretchFrame(TNestingSession& s, int p, double dx)
+{
+    const PContour& frame = s.partsContoursList[static_cast<size_t>(p)].empty()
+                                ? nullptr
+                                : s.partsContoursList[static_cast<size_t>(p)][0];
+    if (!frame || frame->Count() < 3)
+        return;
+    (*frame)[1].X += dx;
+    (*frame)[2].X += dx;
+}
+
+// Appends the two-point contour (x, y0)-(x, y1) to part p, flagged in `roles`, and returns
+// its index. A piece that already has MAX_CONTOURS contours gets none (the role tables end
+// there): a message names it and -1 comes back.
+int AddCutLine(TNestingSession& s, TMessageReporter& reporter, ContourFlagTable& roles, int p, double x, double y0,
+               double y1)
+{
+    TPartContours& part = s.partsContoursList[static_cast<size_t>(p)];
+    if (part.size() >= static_cast<size_t>(MAX_CONTOURS)) {
+        reporter.Show(TMsgKind::Warning, std::string(),
+                      "Layout \"" + PieceName(s, p) + "\" has too many contours, its cut line is not added!");
+        return -1;
+    }
+    PContour line = NewContour();
+    line->Add(x, y0);
+    line->Add(x, y1);
+    part.push_back(line);
+    const int c = static_cast<int>(part.size()) - 1;
+    roles[static_cast<size_t>(p)][static_cast<size_t>(c)] = true;
+    return c;
+}
+
+// The first setting that is not a finite number, by its caption; none when all are.
+std::optional<std::string> InvalidSetting(const TSettingsMirror& m)
+{
+    if (!m.edKerfWidthIsNumber || !std::isfinite(m.edKerfWidth))
+        return std::string("Kerf width");
+    if (m.FEnableLayoutsGapWidth && !std::isfinite(m.edLayoutSpacing))
+        return std::string("Layout spacing");
+    if (!std::isfinite(m.edInitialScrapDistance))
+        return std::string("Scrap distance: Initial");
+    if (!std::isfinite(m.edFinalScrapDistance))
+        return std::string("Scrap distance: Final");
+    return std::nullopt;
+}
+
+TBeamSettings ReadSettings(const TSettingsMirror& m, double sheetWidth)
+{
+    TBeamSettings b;
+    b.sawBladePlasma = m.chckSawBladePlasmaCutting;
+    b.cuttingLayer = m.chckEnableCuttingLayer;
+    b.initialCut = m.chkInitalCut;
+    b.finalCut = m.chckFinalCut;
+    b.tool = m.rgCutLayerTool;
+    b.shapedContours = m.chckShapedContours;
+    b.markerPosition = m.rgMarkerPosition;
+    b.kerf = m.edKerfWidth;
+    b.halfKerf = b.kerf / 2.0;
+    b.gap = BeamLayoutGap(m);
+    const double unit = m.RadioGroupMeasurements == 1 ? kMillimetresPerInch : 1.0;
+    b.initialScrap = m.edInitialScrapDistance * unit;
+    b.usableEnd = sheetWidth - m.edFinalScrapDistance * unit;
+    return b;
+}
+
+// Steps 5 and 6: the pieces still to place (or every piece of a manual rotary layout), in
+// index order, then shortest first unless the manual order is kept.
+void CollectAndOrder(TNestingSession& s)
+{
+    s.nestingOrderIndex.clear();
+    std::vector<double> widths;
+    for (int p = 0; p < static_cast<int>(s.partsContoursList.size()) && p < MAX_PARTS; ++p) {
+        if (!TakesPart(s, p) || !(OutOfStock(s, p) || s.rotaryLayoutManualNested))
+            continue;
+        const TRectPoints r = PieceRect(s, p);
+        s.nestingOrderIndex.push_back(p);
+        widths.push_back(r.BottomRight.X - r.BottomLeft.X);
+    }
+    if (s.rotaryLayoutManualNested)
+        return;
+    const size_t n = widths.size();
+    for (size_t i = 0; i + 1 < n; ++i)
+        for (size_t j = 0; j + 1 < n - i; ++j)
+            if (!(widths[j] <= widths[j + 1])) { // greater, or either not a number
+                std::swap(widths[j], widths[j + 1]);
+                std::swap(s.nestingOrderIndex[j], s.nestingOrderIndex[j + 1]);
+            }
+}
+
+// Parks part p left of the stock, its centre at (-w / 2 - 300, h / 2).
+void Park(TNestingSession& s, int p, double w, double h)
+{
+    MoveCentreTo(s, p, -w / 2.0 - kParkDistance, h / 2.0);
+    s.outOfSheetPatternIndex[static_cast<size_t>(p)] = true;
+}
+
+enum class TPlaceResult { Done, PlainPart };
+
+// Step 7: places the pieces of nestingOrderIndex until the first that does not fit.
+TPlaceResult PlacePieces(TNestingSession& s, const TBeamSettings& b, TMessageReporter& reporter)
+{
+    double cursor = b.initialScrap;
+    double previousMinY = 0.0;
+    const bool rotary = s.tubeNestYHalfRadiusUp > 0.0 && s.tubeNestYWidthSlopeHeight > 0.0;
+    for (size_t k = 0; k < s.nestingOrderIndex.size(); ++k) {
+        const int p = s.nestingOrderIndex[k];
+        // 7.1
+        if (!TakesPart(s, p) || !(OutOfStock(s, p) || s.rotaryLayoutManualNested))
+            continue;
+        // 7.2
+        TRectPoints r = PieceRect(s, p);
+        double w = r.BottomRight.X - r.BottomLeft.X;
+        double h = r.TopLeft.Y - r.BottomLeft.Y;
+        double targetX = cursor + w / 2.0;
+        double targetY = h / 2.0;
+        // 7.3
+        if (ContourCount(s, p) == 1) {
+            reporter.Show(TMsgKind::Warning, std::string(), kPlainPartText);
+            s.layoutBeamNestingPassed = true;
+            return TPlaceResult::PlainPart;
+        }
+        // 7.4
+        if (rotary) {
+            if (s.rectTubeNesting.load()) {
+                targetX += b.kerf / 4.0 - kCutLineInset;
+                targetY = h / 2.0 + s.tubeNestYHalfRadiusUp - kCutLineInset;
+            }
+            if (s.pipeNesting.load()) {
+                targetX += b.kerf / 4.0 - kCutLineInset;
+                targetY = h / 2.0 - s.tubeNestYHalfRadiusUp;
+            }
+            s.layoutBeamNestingPassed = true;
+        }
+        // 7.5
+        NadjiSredisteRotacije(s, s.partsContoursList, p);
+        if (s.rotaryLayoutManualNested)
+            targetX = s.centerPartsRotation[static_cast<size_t>(p)].X;
+        PatternTranslationCenter(s, s.partsContoursList, s.centerPartsRotation, p, targetX, targetY);
+        // 7.6
+        if (s.tubeNestYHalfRadiusUp > 0.0)
+            s.outOfSheetPatternIndex[static_cast<size_t>(p)] = false;
+        // 7.7
+        r = PieceRect(s, p);
+        w = RoundToDecimals(r.BottomRight.X - r.BottomLeft.X, 2);
+        h = RoundToDecimals(r.TopLeft.Y - r.BottomLeft.Y, 2);
+        // 7.8: a piece must end strictly before the usable end.
+        if (!(r.BottomRight.X < b.usableEnd)) {
+            Park(s, p, w, h);
+            break;
+        }
+        // 7.9
+        if (s.bulgeArcLength == 0.0 && s.sheetHeight < h) {
+            Park(s, p, w, h);
+            reporter.Show(TMsgKind::Warning, std::string(),
+                          "Layout is higher than sheet for " + PlainNumber(RoundToDecimals(h - s.sheetHeight, 2))
+                              + " mm. Select sheet in \"Sheet Dimensions\" dropdown menu, re-load layout(s) and "
+                                "repeat nesting.");
+            break;
+        }
+        // 7.10
+        if (!b.sawBladePlasma && b.cuttingLayer && !s.layoutBeamNestingPassed) {
+            const double minX = r.BottomLeft.X, maxY = r.TopLeft.Y;
+            const double stretch = b.halfKerf + kCutLineInset;
+            if (k == 0) {
+                if (b.initialCut)
+                    AddCutLine(s, reporter, s.partsContoursListInitialCutLinesExportDXF, p, minX + kCutLineInset, 0.0,
+                               maxY);
+            } else {
+                if (!b.initialCut)
+                    StretchFrame(s, p, stretch);
+                AddCutLine(s, reporter, s.partsContoursListCommonCutLinesExportDXF, p, minX + kCutLineInset, 0.0,
+                           maxY);
+                if (!b.initialCut)
+                    PatternTranslationArrowsSubitems(s.partsContoursList, p, stretch, 0.0, 0.0);
+            }
+        }
+        // 7.11: Y always grows by the difference of the bottoms.
+        if (k > 0) {
+            r = PieceRect(s, p);
+            PatternTranslation(s, s.partsContoursList, p, 0.0, -std::fabs(r.BottomLeft.Y - previousMinY));
+        }
+        // 7.12
+        r = PieceRect(s, p);
+        previousMinY = r.BottomLeft.Y;
+        cursor = r.BottomRight.X + b.gap;
+    }
+    return TPlaceResult::Done;
+}
+
+// Step 8.5: the excluded pieces and the piece that gets the final cut.
+void CountExcluded(TNestingSession& s, TBeamRunResult& result)
+{
+    const auto& order = s.nestingOrderIndex;
+    result.excluded = 0;
+    result.lastPiece = -1;
+    for (size_t k = 0; k < order.size(); ++k) {
+        if (!OutOfStock(s, order[k]))
+            continue;
+        ++result.excluded;
+        if (k >= 1 && result.lastPiece == -1)
+            result.lastPiece = order[k - 1];
+    }
+    if (result.lastPiece == -1 && !order.empty())
+        result.lastPiece = order.back();
+    result.placed = static_cast<int>(order.size()) - result.excluded;
+}
+
+// Step 9: the final cut on the last piece L.
+void AddFinalCut(TNestingSession& s, const TBeamSettings& b, TMessageReporter& reporter, int L)
+{
+    if (!TakesPart(s, L) || s.layoutBeamNestingPassed || !b.cuttingLayer || !b.finalCut)
+        return;
+    const TRectPoints r = PieceRect(s, L);
+    const double maxX = r.BottomRight.X, maxY = r.TopLeft.Y;
+    auto& finalLines = s.partsContoursListFinalCutLinesExportDXF;
+    if (!b.sawBladePlasma) {
+        StretchFrame(s, L, b.kerf);
+        const int c = AddCutLine(s, reporter, finalLines, L, maxX + b.halfKerf, 0.0, maxY);
+        if (c >= 0)
+            s.finalCutIndex = {L, c};
+        return;
+    }
+    if (b.tool != 0)
+        return; // full-layout plasma: no final cut
+    const bool shaped = s.newShapedPartsFUllLayout[static_cast<size_t>(L)];
+    if (!b.shapedContours && !shaped)
+        StretchFrame(s, L, b.halfKerf + kCutLineInset);
+    if (shaped)
+        StretchFrame(s, L, b.kerf);
+    // The Y range is that of the piece's last two-point contour; without one there is no
+    // range and so no cut.
+    const TPartContours& part = s.partsContoursList[static_cast<size_t>(L)];
+    const TContour* range = nullptr;
+    for (size_t c = part.size(); c-- > 0;)
+        if (part[c] && part[c]->Count() == 2) {
+            range = part[c].get();
+            break;
+        }
+    if (!range)
+        return;
+    const double y0 = (*range)[0].Y, y1 = (*range)[1].Y;
+    if (!b.shapedContours && !shaped)
+        AddCutLine(s, reporter, finalLines, L, maxX + b.halfKerf, y0, y1);
+    if (shaped)
+        AddCutLine(s, reporter, finalLines, L, maxX - kCutLineInset + b.kerf, y0, y1);
+}
+
+// Step 10 for one piece: one attempt, true when the markers moved to their place. The
+// holes and inner contours (`obstacles`, with their rectangles) do not move while the
+// markers do, so their rectangles are taken once per piece.
+struct TObstacle {
+    TRectPoints S;
+};
+
+bool MarkerAttempt(TNestingSession& s, int p, TMarkerSide side, const TRectPoints& R, double w, double centreX,
+                   const std::vector<int>& markerContours, const std::vector<TObstacle>& obstacles)
+{
+    const auto move = [&](double dx) { PatternTranslationMarker(s, s.partsContoursList, p, dx, 0.0); };
+    const bool left = side == TMarkerSide::Left;
+    for (const int c : markerContours) {
+        const TRectPoints M = ContourRect(s, p, c);
+        // Edge reached.
+        if (left ? R.BottomLeft.X >= M.BottomLeft.X : R.BottomRight.X <= M.BottomRight.X) {
+            move(left ? kMarkerEdgeShare * w : -kMarkerEdgeShare * w);
+            return true;
+        }
+        // Step.
+        move(left ? -kMarkerStep : kMarkerStep);
+        // Hole check.
+        for (const TObstacle& o : obstacles) {
+            const TRectPoints& S = o.S;
+            const bool near = (S.BottomLeft.Y > M.BottomLeft.Y - kMarkerNearBand
+                               && S.BottomLeft.Y < M.BottomLeft.Y + kMarkerNearBand)
+                              || (S.TopLeft.Y > M.TopLeft.Y - kMarkerNearBand
+                                  && S.TopLeft.Y < M.TopLeft.Y + kMarkerNearBand);
+            if (!near)
+                continue;
+            if (left && S.BottomRight.X < centreX - kMarkerMiddleZone && S.BottomRight.X >= M.BottomLeft.X) {
+                move(kMarkerHoleMove);
+                return true;
+            }
+            if (!left && S.BottomLeft.X > centreX + kMarkerMiddleZone && S.BottomLeft.X <= M.BottomRight.X) {
+                move(-kMarkerHoleMove);
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+void AlignMarkers(TNestingSession& s, const TBeamSettings& b)
+{
+    if ((b.markerPosition != 0 && b.markerPosition != 2) || s.layoutBeamNestingPassed)
+        return;
+    const TMarkerSide side = b.markerPosition == 0 ? TMarkerSide::Left : TMarkerSide::Right;
+    for (const int p : s.nestingOrderIndex) {
+        if (!TakesPart(s, p) || OutOfStock(s, p))
+            continue;
+        const int n = std::min(ContourCount(s, p), MAX_CONTOURS);
+        const auto& markers = s.partsContoursListMarkerExportDXF[static_cast<size_t>(p)];
+        const auto& holes = s.partsBOContoursListExportDXF[static_cast<size_t>(p)];
+        const auto& inner = s.partsIKContoursListExportDXF[static_cast<size_t>(p)];
+        std::vector<int> markerContours;
+        std::vector<TObstacle> obstacles;
+        for (int c = 0; c < n; ++c) {
+            const size_t ci = static_cast<size_t>(c);
+            if (markers[ci])
+                markerContours.push_back(c);
+            else if (holes[ci] || inner[ci])
+                obstacles.push_back({ContourRect(s, p, c)});
+        }
+        // An attempt without a marker contour changes nothing, so none is repeated.
+        if (markerContours.empty())
+            continue;
+        const TRectPoints R = PieceRect(s, p);
+        const double w = R.BottomRight.X - R.BottomLeft.X;
+        const double centreX = R.BottomRight.X - w / 2.0;
+        for (int attempt = 0;; ++attempt)
+            if (MarkerAttempt(s, p, side, R, w, centreX, markerContours, obstacles) || attempt >= kMarkerLastAttempt)
+                break;
+    }
+}
+
+// Step 12: the report, the close of the progress window, the run clock and the window
+// state. `nested` marks a run that placed the session's layouts (its layouts may not be
+// nested again); a run that ended before anything moved leaves that to a later run.
+void ReportAndReset(TNestingSession& s, TBeamLayoutsHost& host, int excluded, bool nested)
+{
+    if (excluded >= 1)
+        s.ShowAlertMessage_222(std::to_string(excluded)
+                               + (excluded >= 2 ? " parts are excluded!" : " part is excluded!"));
+    host.EnableSheetRotationButton();
+    s.HALF_NESTING_STARTS = false;
+    s.NEST_REMAIN = false;
+    s.NEST_REMAIN_FILL_GAPS = false;
+    host.StopProgress();
+    s.newUtilisationResult = false;
+    s.endTime = host.Now();
+    const double elapsed = s.endTime - s.startTime;
+    const double ms = std::isfinite(elapsed) && elapsed > 0.0 ? std::floor(std::min(elapsed, 1.0e9) * 1000.0) : 0.0;
+    const auto total = static_cast<int64_t>(ms);
+    s.myHour = static_cast<uint16_t>(std::min<int64_t>(total / 3600000, 65535));
+    s.myMin = static_cast<uint16_t>(total / 60000 % 60);
+    s.mySec = static_cast<uint16_t>(total / 1000 % 60);
+    s.myMilli = static_cast<uint16_t>(total % 1000);
+    host.ShowNestingStatus(BeamRunTimeText(elapsed));
+    s.CurrFunction = "Select";
+    s.CurrIndex = -1;
+    host.SetBusyCursor(false);
+    s.alreadyPainted = false;
+    if (nested) {
+        s.layoutBeamNestingPassed = true;
+        s.tubeNestYHalfRadiusUp = 0.0;
+    }
+    host.SetProfileViewerImage(11);
+    s.show3DViewer = false;
+    s.show3DSimulator = false;
+    host.EnableJobControls();
+    host.StartSheetRotationBlink();
+}
+
+// Steps 11 and the colours.
+void FramesAndColours(TNestingSession& s, const TSettingsMirror& m, TMessageReporter& reporter)
+{
+    CreateNewFrame(s, &m);
+    try {
+        s.ClearAllColorTriangles();
+    } catch (const std::exception&) {
+        reporter.Show(TMsgKind::Warning, std::string(), "Error 1641");
+    }
+    BuildCutOrderIndex(s);
+    FillNestedPartsWithColor(s);
+}
+
+} // namespace
+
+double TBeamLayoutsHost::Now()
+{
+    return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+std::string BeamRunTimeText(double seconds)
+{
+    const double whole = std::isfinite(seconds) && seconds > 0.0 ? std::floor(std::min(seconds, 1.0e12)) : 0.0;
+    const auto t = static_cast<int64_t>(whole);
+    return std::to_string(t / 3600) + " : " + std::to_string(t / 60 % 60) + " : " + std::to_string(t % 60);
+}
+
+double BeamLayoutGap(const TSettingsMirror& m)
+{
+    const double kerf = m.edKerfWidth;
+    if (m.FEnableLayoutsGapWidth)
+        return m.edLayoutSpacing;
+    if (m.chckEnableCuttingLayer && m.rgCutLayerTool == 0)
+        return kerf / 2.0 - kCutLineInset;
+    if (m.chckEnableCuttingLayer && m.rgCutLayerTool == 1)
+        return kerf + 10.0 - 2.0 * kCutLineInset;
+    return kerf / 2.0 - 2.0 * kCutLineInset;
+}
+
+void CreateNewFrame(TNestingSession& s, const TSettingsMirror* mirror)
+{
+    if (!mirror || !mirror->chckShapedContours || UpperAscii(TrimSpaces(s.NESTING_TYPE)) != "PROFILES")
+        return;
+    for (const int p : s.nestingOrderIndex) {
+        if (!TakesPart(s, p) || OutOfStock(s, p))
+            continue;
+        const std::string_view type = TrimSpaces(s.profileTypesListExportDXF[static_cast<size_t>(p)]);
+        if (type == "I")
+            ReplaceWithShapedFrame_I_BEFORE(s, p);
+        else if (type == "U")
+            ReplaceWithShapedFrame_U_BEFORE(s, p);
+    }
+}
+
+TBeamRunResult NestingBeamLayouts(TNestingSession& s, const TSettingsMirror* mirror, TMessageReporter& reporter,
+                                  TBeamLayoutsHost& host)
+{
+    const TSettingsMirror defaults;
+    const TSettingsMirror& m = mirror ? *mirror : defaults;
+    TBeamRunResult result;
+    try {
+        // 1. A full-layout cut path needs the cut path layer.
+        if (m.chckSawBladePlasmaCutting && !m.chckEnableCuttingLayer) {
+            reporter.Show(TMsgKind::Warning, std::string(), kNoCutPathLayerText);
+            result.outcome = TBeamRunOutcome::NoCutPathLayer;
+            s.startTime = host.Now();
+            ReportAndReset(s, host, 0, false);
+            return result;
+        }
+        // 2.
+        s.startTime = host.Now();
+        host.SetBusyCursor(true);
+        // 3.
+        s.partsContoursListCOPY = DeepCopyParts(s.partsContoursList);
+        // 4. Every number the pass computes with must be finite, or nothing moves.
+        if (const std::optional<std::string> bad = InvalidSetting(m)) {
+            reporter.Show(TMsgKind::Warning, std::string(),
+                          "The setting \"" + *bad + "\" is not a valid number, please correct it in Settings!");
+            result.outcome = TBeamRunOutcome::InvalidSetting;
+            ReportAndReset(s, host, 0, false);
+            return result;
+        }
+        const TBeamSettings b = ReadSettings(m, s.sheetWidth);
+        // 5, 6.
+        CollectAndOrder(s);
+        // 7.
+        if (PlacePieces(s, b, reporter) == TPlaceResult::PlainPart) {
+            result.outcome = TBeamRunOutcome::PlainPart;
+            ReportAndReset(s, host, 0, true);
+            return result;
+        }
+        // 8.
+        s.onPaintCounter = 0;
+        s.newUtilisationResult = true;
+        s.ShowAlertInfo_111("Utilisation: " + std::to_string(host.NestingAreaUtilisation()) + " %   ");
+        s.ShowAlertMessage_222(std::string());
+        s.loadingItemsDraw = 3;
+        s.CurrFunction = "Select";
+        CountExcluded(s, result);
+        // 9 - 11.
+        if (result.lastPiece != -1)
+            AddFinalCut(s, b, reporter, result.lastPiece);
+        AlignMarkers(s, b);
+        FramesAndColours(s, m, reporter);
+        // 12.
+        ReportAndReset(s, host, result.excluded, true);
+    } catch (const std::exception& e) {
+        // The pass changes the session in place: what moved stays, the window is reset so
+        // the user can go on.
+        reporter.Show(TMsgKind::Warning, std::string(), std::string("Profile layout nesting error: ") + e.what());
+        try {
+            ReportAndReset(s, host, 0, true);
+        } catch (const std::exception&) {
+            // The window's own steps failed as well; the run still ends here.
+        }
+    }
+    return result;
+}

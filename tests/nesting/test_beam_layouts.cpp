@@ -1,0 +1,585 @@
+// Profile layout nesting on built sessions: placing order and gaps, parking, cut lines and
+// kerf stretching, marker alignment, the manual rotary order, the report and the faults the
+// routine guards against. Layouts are checked by CheckBeamLayout (BeamSessionKit.h), which
+// reads only the raw points and role tables, and the frames by the GEOS layout checker.
+#include "BeamSessionKit.h"
+#include "model/NestingSession.h"
+#include "model/SettingsMirror.h"
+#include "nesting/BeamLayouts.h"
+#include "platform/MessageReporter.h"
+#include "tools/LayoutChecker.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A host that records the window steps and reads a scripted clock.
+class TRecordingBeamHost final : public TBeamLayoutsHost {
+public:
+    std::vector<double> clock{1000.0, 1000.0};
+    size_t clockReads = 0;
+    int progressStops = 0, jobControlEnables = 0, blinkStarts = 0, sheetRotationEnables = 0;
+    int viewerImage = -1;
+    int utilisation = 42;
+    bool busy = false;
+    std::string status;
+
+    double Now() override { return clock[std::min(clockReads++, clock.size() - 1)]; }
+    void SetBusyCursor(bool b) override { busy = b; }
+    bool utilisationThrows = false;
+    int NestingAreaUtilisation() override
+    {
+        if (utilisationThrows)
+            throw std::runtime_error("area report failed");
+        return utilisation;
+    }
+    void StopProgress() override { ++progressStops; }
+    void EnableSheetRotationButton() override { ++sheetRotationEnables; }
+    void ShowNestingStatus(const std::string& t) override { status = t; }
+    void SetProfileViewerImage(int i) override { viewerImage = i; }
+    void EnableJobControls() override { ++jobControlEnables; }
+    void StartSheetRotationBlink() override { ++blinkStarts; }
+    // The end-of-run reset ran once, leaving nothing disabled.
+    bool ResetOnce() const
+    {
+        return progressStops == 1 && jobControlEnables == 1 && blinkStarts == 1 && sheetRotationEnables == 1
+               && viewerImage == 11 && !busy;
+    }
+};
+
+struct TBeamRig {
+    TNestingSession s;
+    TSettingsMirror mirror;
+    TRecordingReporter reporter;
+    TRecordingBeamHost host;
+    TBeamSessionBuilder build{s};
+
+    TBeamRig()
+    {
+        mirror.edKerfWidth = 2.0;
+        mirror.rgMarkerPosition = 1;
+    }
+    TBeamRunResult Run() { return NestingBeamLayouts(s, &mirror, reporter, host); }
+    // Three pieces of widths 3000, 1000 and 2000 (indices 0, 1, 2), 200 high.
+    void ThreePieces()
+    {
+        build.AddPiece(3000, 200);
+        build.AddPiece(1000, 200);
+        build.AddPiece(2000, 200);
+    }
+    double MinX(int p) const { return FrameBox(s, p).minX; }
+    std::vector<std::vector<TTocka>> Snapshot() const
+    {
+        std::vector<std::vector<TTocka>> all;
+        for (const auto& part : s.partsContoursList)
+            for (const auto& c : part)
+                all.push_back(c->Points());
+        return all;
+    }
+    int Contours(int p) const { return static_cast<int>(s.partsContoursList[static_cast<size_t>(p)].size()); }
+    const TContour& C(int p, int c) const { return *s.partsContoursList[static_cast<size_t>(p)][static_cast<size_t>(c)]; }
+};
+
+// The frames as the GEOS checker sees them, on the usable stock.
+TLayoutCheck FramesOnStock(const TNestingSession& s, double usableEnd)
+{
+    TLayout layout;
+    layout.sheetWidth = usableEnd;
+    layout.sheetHeight = s.sheetHeight;
+    for (size_t p = 0; p < s.partsContoursList.size(); ++p) {
+        TLayoutPart part;
+        part.id = static_cast<int>(p);
+        part.outer = s.partsContoursList[p][0]->Points();
+        part.parked = FrameBox(s, static_cast<int>(p)).maxX <= 0.0;
+        layout.parts.push_back(part);
+    }
+    return CheckLayout(layout);
+}
+
+// ------------------------------------------------------------------------- order and gaps
+
+struct GapCase {
+    const char* name;
+    bool cuttingLayer;
+    int tool;
+    bool spacingOn;
+    double spacing;
+    double gap;
+};
+
+class BeamGaps : public ::testing::TestWithParam<GapCase> {};
+
+TEST_P(BeamGaps, ShortestFirstWithTheGapOfTheCutPath)
+{
+    const GapCase& c = GetParam();
+    TBeamRig rig;
+    rig.ThreePieces();
+    rig.mirror.chckEnableCuttingLayer = c.cuttingLayer;
+    rig.mirror.chkInitalCut = true; // no stretching: the gap alone separates the pieces
+    rig.mirror.rgCutLayerTool = c.tool;
+    rig.mirror.FEnableLayoutsGapWidth = c.spacingOn;
+    rig.mirror.edLayoutSpacing = c.spacing;
+    EXPECT_DOUBLE_EQ(BeamLayoutGap(rig.mirror), c.gap);
+    const TBeamRunResult r = rig.Run();
+    EXPECT_EQ(r.outcome, TBeamRunOutcome::Done);
+    EXPECT_EQ(rig.s.nestingOrderIndex, (std::vector<int32_t>{1, 2, 0}));
+    EXPECT_NEAR(rig.MinX(1), 0.0, 1e-6);
+    EXPECT_NEAR(rig.MinX(2), 1000.0 + c.gap, 1e-6);
+    EXPECT_NEAR(rig.MinX(0), 3000.0 + 2 * c.gap, 1e-6);
+    for (int p = 0; p < 3; ++p)
+        EXPECT_NEAR(FrameBox(rig.s, p).minY, 0.0, 1e-9);
+    EXPECT_EQ(CheckBeamLayout(rig.s, 0.0, c.gap, 10000.0), std::vector<std::string>{});
+    const TLayoutCheck g = FramesOnStock(rig.s, 10000.0);
+    EXPECT_EQ(g.placed, 3);
+    EXPECT_TRUE(g.overlaps.empty());
+    EXPECT_TRUE(g.outside.empty());
+    EXPECT_EQ(r.excluded, 0);
+    EXPECT_EQ(r.lastPiece, 0);
+    EXPECT_TRUE(rig.reporter.Texts().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CutPaths, BeamGaps,
+    ::testing::Values(GapCase{"NoCutPathLayer", false, 0, false, 0.0, 0.6},
+                      GapCase{"SawBlade", true, 0, false, 0.0, 0.8},
+                      GapCase{"Plasma", true, 1, false, 0.0, 11.6},
+                      GapCase{"LayoutSpacing", true, 1, true, 25.0, 25.0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(BeamLayouts, KeepsAPieceCopyAndSkipsDeletedAndPlacedPieces)
+{
+    TBeamRig rig;
+    rig.ThreePieces();
+    rig.build.AddPiece(500, 200, 5000.0); // already on the stock: not placed again
+    rig.s.deletedPatternIndex[2] = 2;     // deleted
+    rig.Run();
+    EXPECT_EQ(rig.s.nestingOrderIndex, (std::vector<int32_t>{1, 0}));
+    EXPECT_NEAR(rig.MinX(3), 5000.0, 1e-9);
+    EXPECT_NEAR(rig.MinX(2), -1.0e5, 1e-9);
+    // The copy holds the geometry of the start, deep.
+    ASSERT_EQ(rig.s.partsContoursListCOPY.size(), 4u);
+    EXPECT_NEAR(rig.s.partsContoursListCOPY[1][0]->First().X, -1.0e5, 1e-9);
+    EXPECT_NE(rig.s.partsContoursListCOPY[1][0].get(), rig.s.partsContoursList[1][0].get());
+}
+
+TEST(BeamLayouts, InitialScrapInInchesMovesTheStart)
+{
+    TBeamRig rig;
+    rig.ThreePieces();
+    rig.mirror.RadioGroupMeasurements = 1;
+    rig.mirror.edInitialScrapDistance = 2.0;
+    rig.Run();
+    EXPECT_NEAR(rig.MinX(1), 50.8, 1e-6);
+    EXPECT_EQ(CheckBeamLayout(rig.s, 50.8, 0.6, 10000.0), std::vector<std::string>{});
+}
+
+// ------------------------------------------------------------------------- parking
+
+struct ParkCase {
+    const char* name;
+    double secondLength;   // the second piece (placed second)
+    double finalScrap;
+    int excluded;
+};
+
+class BeamParking : public ::testing::TestWithParam<ParkCase> {};
+
+TEST_P(BeamParking, APieceMustEndStrictlyBeforeTheUsableEnd)
+{
+    const ParkCase& c = GetParam();
+    TBeamRig rig;
+    rig.s.sheetWidth = 5000.0;
+    rig.mirror.edFinalScrapDistance = c.finalScrap;
+    rig.build.AddPiece(1000, 200);
+    rig.build.AddPiece(c.secondLength, 200);
+    rig.build.AddPiece(4999, 200); // always last, never fits after the others
+    const TBeamRunResult r = rig.Run();
+    const double usableEnd = 5000.0 - c.finalScrap;
+    EXPECT_EQ(r.excluded, c.excluded);
+    EXPECT_EQ(CheckBeamLayout(rig.s, 0.0, 0.6, usableEnd), std::vector<std::string>{});
+    // The first piece that does not fit lies 300 left of the stock, centred on h / 2.
+    const int firstOut = rig.s.nestingOrderIndex[static_cast<size_t>(3 - c.excluded)];
+    const TBeamBox b = FrameBox(rig.s, firstOut);
+    EXPECT_NEAR(b.maxX, -300.0, 1e-6);
+    EXPECT_NEAR(b.minY, 0.0, 1e-6);
+    EXPECT_TRUE(rig.s.outOfSheetPatternIndex[static_cast<size_t>(firstOut)]);
+    EXPECT_EQ(rig.s.AlertLines().line222,
+              "    " + std::to_string(c.excluded) + (c.excluded == 1 ? " part is excluded!" : " parts are excluded!"));
+    EXPECT_EQ(r.lastPiece, rig.s.nestingOrderIndex[static_cast<size_t>(2 - c.excluded)]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, BeamParking,
+                         ::testing::Values(ParkCase{"EndsBeforeTheEnd", 3999.3, 0.0, 1},
+                                           ParkCase{"EndsExactlyAtTheEnd", 3999.4, 0.0, 2},
+                                           ParkCase{"EndsAtTheFinalScrap", 3899.4, 100.0, 2}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(BeamLayouts, APieceHigherThanTheStockIsParkedWithItsExcess)
+{
+    TBeamRig rig;
+    rig.s.sheetHeight = 150.0;
+    rig.build.AddPiece(1000, 200.25);
+    rig.Run();
+    EXPECT_LT(FrameBox(rig.s, 0).maxX, 0.0);
+    EXPECT_TRUE(rig.reporter.Contains("Layout is higher than sheet for 50.25 mm. Select sheet in \"Sheet Dimensions\" "
+                                      "dropdown menu, re-load layout(s) and repeat nesting."));
+}
+
+// ------------------------------------------------------------------------- cut lines
+
+TEST(BeamCutLines, InitialThenCommonLinesAtTheLeftEdges)
+{
+    TBeamRig rig;
+    rig.ThreePieces();
+    rig.mirror.chckEnableCuttingLayer = true;
+    rig.mirror.chkInitalCut = true;
+    rig.Run();
+    for (const int p : {1, 2, 0}) {
+        ASSERT_EQ(rig.Contours(p), 3) << p;
+        const TContour& line = rig.C(p, 2);
+        const double x = rig.MinX(p) + 0.2;
+        ASSERT_EQ(line.Count(), 2);
+        EXPECT_NEAR(line[0].X, x, 1e-6);
+        EXPECT_NEAR(line[1].X, x, 1e-6);
+        EXPECT_EQ(line[0].Y, 0.0);
+        EXPECT_NEAR(line[1].Y, 200.0, 1e-6);
+        EXPECT_EQ(rig.s.partsContoursListInitialCutLinesExportDXF[static_cast<size_t>(p)][2], p == 1);
+        EXPECT_EQ(rig.s.partsContoursListCommonCutLinesExportDXF[static_cast<size_t>(p)][2], p != 1);
+    }
+    EXPECT_EQ(CheckBeamLayout(rig.s, 0.0, 0.8, 10000.0), std::vector<std::string>{});
+}
+
+TEST(BeamCutLines, WithoutTheInitialCutLaterPiecesStretchForTheKerf)
+{
+    TBeamRig rig;
+    rig.ThreePieces();
+    rig.mirror.chckEnableCuttingLayer = true;
+    rig.mirror.chkInitalCut = false;
+    rig.Run();
+    EXPECT_EQ(rig.Contours(1), 2) << "the first piece gets no cut line";
+    for (const int p : {2, 0}) {
+        const double minX = rig.MinX(p);
+        const double L = p == 2 ? 2000.0 : 3000.0;
+        const TContour& frame = rig.C(p, 0);
+        EXPECT_NEAR(frame[1].X, minX + L + 1.2, 1e-6);
+        EXPECT_NEAR(frame[2].X, minX + L + 1.2, 1e-6);
+        EXPECT_NEAR(frame[0].X, minX, 1e-9);
+        EXPECT_NEAR(rig.C(p, 1)[0].X, minX + 10.0 + 1.2, 1e-6) << "inner contours move with the kerf";
+        ASSERT_EQ(rig.Contours(p), 3);
+        EXPECT_NEAR(rig.C(p, 2)[0].X, minX + 0.2, 1e-6) << "the cut line stays";
+        EXPECT_TRUE(rig.s.partsContoursListCommonCutLinesExportDXF[static_cast<size_t>(p)][2]);
+    }
+    EXPECT_EQ(CheckBeamLayout(rig.s, 0.0, 0.8, 10000.0), std::vector<std::string>{});
+}
+
+TEST(BeamCutLines, FinalCutOfThePlainCutPath)
+{
+    TBeamRig rig;
+    rig.ThreePieces();
+    rig.mirror.chckEnableCuttingLayer = true;
+    rig.mirror.chkInitalCut = true;
+    rig.mirror.chckFinalCut = true;
+    rig.Run();
+    const int L = 0;
+    const double maxXBefore = rig.MinX(L) + 3000.0;
+    EXPECT_NEAR(rig.C(L, 0)[1].X, maxXBefore + 2.0, 1e-6);
+    ASSERT_EQ(rig.Contours(L), 4);
+    EXPECT_NEAR(rig.C(L, 3)[0].X, maxXBefore + 1.0, 1e-6);
+    EXPECT_TRUE(rig.s.partsContoursListFinalCutLinesExportDXF[L][3]);
+    EXPECT_EQ(rig.s.finalCutIndex, (std::array<int32_t, 2>{L, 3}));
+    EXPECT_EQ(CheckBeamLayout(rig.s, 0.0, 0.8, 10000.0), std::vector<std::string>{});
+}
+
+struct FullCutCase {
+    const char* name;
+    bool withTwoPoint;
+    bool shapedLayout;
+    int added;
+    double lineX;       // relative to the piece's right end before the cut
+    double frameMove;
+};
+
+class BeamFullLayoutFinalCut : public ::testing::TestWithParam<FullCutCase> {};
+
+TEST_P(BeamFullLayoutFinalCut, TakesItsRangeFromTheLastTwoPointContour)
+{
+    const FullCutCase& c = GetParam();
+    TBeamRig rig;
+    const int p = rig.build.AddPiece(1000, 200);
+    if (c.withTwoPoint)
+        rig.build.AddTwoPoint(p, 999.8, 20.0, 999.8, 180.0);
+    rig.s.newShapedPartsFUllLayout[static_cast<size_t>(p)] = c.shapedLayout;
+    rig.mirror.chckSawBladePlasmaCutting = true;
+    rig.mirror.chckEnableCuttingLayer = true;
+    rig.mirror.chckFinalCut = true;
+    const int before = rig.Contours(p);
+    rig.Run();
+    EXPECT_TRUE(rig.reporter.Texts().empty());
+    EXPECT_NEAR(rig.C(p, 0)[1].X, 1000.0 + c.frameMove, 1e-6);
+    ASSERT_EQ(rig.Contours(p), before + c.added);
+    if (c.added == 1) {
+        const TContour& line = rig.C(p, before);
+        EXPECT_NEAR(line[0].X, 1000.0 + c.lineX, 1e-6);
+        EXPECT_NEAR(line[0].Y, 20.0, 1e-9);
+        EXPECT_NEAR(line[1].Y, 180.0, 1e-9);
+        EXPECT_TRUE(rig.s.partsContoursListFinalCutLinesExportDXF[static_cast<size_t>(p)][static_cast<size_t>(before)]);
+    }
+    EXPECT_EQ(rig.s.finalCutIndex, (std::array<int32_t, 2>{-1, -1}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ranges, BeamFullLayoutFinalCut,
+                         ::testing::Values(FullCutCase{"SquareEnds", true, false, 1, 1.0, 1.2},
+                                           FullCutCase{"ShapedEnds", true, true, 1, 1.8, 2.0},
+                                           FullCutCase{"NoTwoPointContourNoCut", false, false, 0, 0.0, 1.2}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(BeamCutLines, APieceWithTheLastContourSlotGetsNoLineAndIsNamed)
+{
+    TBeamRig rig;
+    const int p = rig.build.AddPiece(1000, 200);
+    while (rig.Contours(p) < MAX_CONTOURS)
+        rig.build.AddHole(p, 100, 50, 110, 60);
+    rig.mirror.chckEnableCuttingLayer = true;
+    rig.mirror.chkInitalCut = true;
+    rig.Run();
+    EXPECT_EQ(rig.Contours(p), MAX_CONTOURS);
+    EXPECT_TRUE(rig.reporter.Contains("piece-1.nc1"));
+    EXPECT_EQ(CheckBeamLayout(rig.s, 0.0, 0.8, 10000.0), std::vector<std::string>{});
+}
+
+// ------------------------------------------------------------------------- markers
+
+struct MarkerCase {
+    const char* name;
+    int position;          // 0 Left, 1 Center, 2 Right
+    double markerX0;       // from the piece's left end; marker 30 wide, 20..40 high
+    bool holeBeside;       // a hole left of the marker near its height
+    double expectedX0;
+};
+
+class BeamMarkers : public ::testing::TestWithParam<MarkerCase> {};
+
+TEST_P(BeamMarkers, MoveToTheChosenSide)
+{
+    const MarkerCase& c = GetParam();
+    TBeamRig rig;
+    const int p = rig.build.AddPiece(1000, 200);
+    const int m = rig.build.AddMarker(p, c.markerX0, 20, c.markerX0 + 30, 40);
+    if (c.holeBeside)
+        rig.build.AddHole(p, 100, 30, 200, 60);
+    rig.mirror.rgMarkerPosition = c.position;
+    rig.Run();
+    EXPECT_NEAR(BoxOf(rig.C(p, m)).minX - rig.MinX(p), c.expectedX0, 1e-6);
+    EXPECT_NEAR(BoxOf(rig.C(p, m)).minY, 20.0, 1e-9) << "markers move along X only";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sides, BeamMarkers,
+    ::testing::Values(MarkerCase{"CenterStays", 1, 500, false, 500},
+                      MarkerCase{"LeftAtTheEdge", 0, 0, false, 200},            // + 0.2 w at once
+                      MarkerCase{"LeftStepsToTheEdge", 0, 12, false, 197},      // 12, 7, 2, -3, then + 200
+                      MarkerCase{"LeftStopsBesideAHole", 0, 400, true, 245},    // steps to 195, then + 50
+                      MarkerCase{"RightAtTheEdge", 2, 970, false, 770},         // - 0.2 w
+                      MarkerCase{"RightStepsToTheEdge", 2, 958, false, 773}),   // 958 .. 973, then - 200
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ------------------------------------------------------------------------- rotary layouts
+
+TEST(BeamLayouts, ManualRotaryOrderKeepsOrderAndX)
+{
+    TBeamRig rig;
+    rig.s.rotaryLayoutManualNested = true;
+    rig.build.AddPiece(3000, 100, 4000.0, 77.0);
+    rig.build.AddPiece(1000, 100, 100.0, -30.0);
+    rig.Run();
+    EXPECT_EQ(rig.s.nestingOrderIndex, (std::vector<int32_t>{0, 1}));
+    EXPECT_NEAR(rig.MinX(0), 4000.0, 1e-6);
+    EXPECT_NEAR(rig.MinX(1), 100.0, 1e-6);
+    EXPECT_NEAR(FrameBox(rig.s, 0).minY, 0.0, 1e-6);
+    EXPECT_NEAR(FrameBox(rig.s, 1).minY, 0.0, 1e-6);
+}
+
+TEST(BeamLayouts, RotaryTubeLayoutIsRaisedAndAddsNoCutLines)
+{
+    TBeamRig rig;
+    rig.s.tubeNestYHalfRadiusUp = 5.0;
+    rig.s.tubeNestYWidthSlopeHeight = 3.0;
+    rig.s.rectTubeNesting = true;
+    rig.mirror.chckEnableCuttingLayer = true;
+    rig.mirror.chkInitalCut = true;
+    const int p = rig.build.AddPiece(1000, 100);
+    rig.Run();
+    EXPECT_NEAR(rig.MinX(p), 2.0 / 4 - 0.2, 1e-6);
+    EXPECT_NEAR(FrameBox(rig.s, p).minY, 5.0 - 0.2, 1e-6);
+    EXPECT_EQ(rig.Contours(p), 2);
+    EXPECT_FALSE(rig.s.outOfSheetPatternIndex[static_cast<size_t>(p)]);
+    EXPECT_EQ(rig.s.tubeNestYHalfRadiusUp, 0.0);
+    EXPECT_EQ(rig.s.tubeNestYWidthSlopeHeight, 3.0);
+}
+
+// ------------------------------------------------------------------------- report
+
+TEST(BeamLayouts, ReportsUtilisationTimeAndResetsTheWindow)
+{
+    TBeamRig rig;
+    rig.ThreePieces();
+    rig.host.clock = {1000.0, 1125.4};
+    rig.s.HALF_NESTING_STARTS = rig.s.NEST_REMAIN = rig.s.show3DViewer = true;
+    rig.Run();
+    EXPECT_EQ(rig.host.status, "0 : 2 : 5");
+    EXPECT_EQ(rig.s.myMin, 2);
+    EXPECT_EQ(rig.s.mySec, 5);
+    EXPECT_EQ(rig.s.myMilli, 400);
+    EXPECT_EQ(rig.s.AlertLines().line111, "Utilisation: 42 %   ");
+    EXPECT_TRUE(rig.host.ResetOnce());
+    EXPECT_TRUE(rig.s.layoutBeamNestingPassed);
+    EXPECT_FALSE(rig.s.HALF_NESTING_STARTS || rig.s.NEST_REMAIN || rig.s.show3DViewer);
+    EXPECT_EQ(rig.s.CurrFunction, "Select");
+    EXPECT_EQ(rig.s.CurrIndex, -1);
+    EXPECT_EQ(rig.s.loadingItemsDraw, 3);
+}
+
+TEST(BeamLayouts, RunTimeText)
+{
+    EXPECT_EQ(BeamRunTimeText(0.0), "0 : 0 : 0");
+    EXPECT_EQ(BeamRunTimeText(125.9), "0 : 2 : 5");
+    EXPECT_EQ(BeamRunTimeText(3 * 3600 + 61.0), "3 : 1 : 1");
+    EXPECT_EQ(BeamRunTimeText(-5.0), "0 : 0 : 0");
+    EXPECT_EQ(BeamRunTimeText(std::numeric_limits<double>::quiet_NaN()), "0 : 0 : 0");
+}
+
+TEST(BeamLayouts, NoPieceToPlaceStillReportsAndResets)
+{
+    TBeamRig rig;
+    rig.mirror.chckEnableCuttingLayer = rig.mirror.chckFinalCut = true;
+    const TBeamRunResult r = rig.Run();
+    EXPECT_EQ(r.lastPiece, -1);
+    EXPECT_TRUE(rig.s.nestingOrderIndex.empty());
+    EXPECT_TRUE(rig.host.ResetOnce());
+}
+
+// ------------------------------------------------------------------------- faults
+
+TEST(BeamFaults, APlainPartEndsTheRunWithItsMessageAndTheReset)
+{
+    TBeamRig rig;
+    rig.build.AddPiece(1000, 200);
+    rig.build.AddPlainPart(2000, 200);
+    rig.build.AddPiece(3000, 200);
+    const TBeamRunResult r = rig.Run();
+    EXPECT_EQ(r.outcome, TBeamRunOutcome::PlainPart);
+    EXPECT_EQ(rig.reporter.Texts(), std::vector<std::string>{"Please use regular nesting for non-rotary plasma layouts."});
+    EXPECT_NEAR(rig.MinX(0), 0.0, 1e-6) << "pieces placed so far stay";
+    EXPECT_NEAR(rig.MinX(1), -1.0e5, 1e-6);
+    EXPECT_NEAR(rig.MinX(2), -1.0e5, 1e-6);
+    EXPECT_TRUE(rig.s.layoutBeamNestingPassed);
+    EXPECT_TRUE(rig.host.ResetOnce()) << "no control is left disabled";
+}
+
+struct SettingCase {
+    const char* name;
+    void (*spoil)(TSettingsMirror&);
+    const char* setting;
+};
+
+class BeamInvalidSettings : public ::testing::TestWithParam<SettingCase> {};
+
+TEST_P(BeamInvalidSettings, EndTheRunBeforeAnythingMoves)
+{
+    TBeamRig rig;
+    rig.ThreePieces();
+    GetParam().spoil(rig.mirror);
+    const auto before = rig.Snapshot();
+    TBeamRunResult r;
+    EXPECT_NO_THROW(r = rig.Run());
+    EXPECT_EQ(r.outcome, TBeamRunOutcome::InvalidSetting);
+    EXPECT_EQ(rig.Snapshot(), before);
+    ASSERT_EQ(rig.reporter.Count(), 1u);
+    EXPECT_NE(rig.reporter.Texts()[0].find(std::string("\"") + GetParam().setting + "\""), std::string::npos)
+        << rig.reporter.Texts()[0];
+    EXPECT_TRUE(rig.host.ResetOnce());
+    EXPECT_FALSE(rig.s.layoutBeamNestingPassed) << "the layouts may be nested once the setting is mended";
+}
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, BeamInvalidSettings,
+    ::testing::Values(SettingCase{"KerfNaN", [](TSettingsMirror& m) { m.edKerfWidth = kNaN; }, "Kerf width"},
+                      SettingCase{"KerfText", [](TSettingsMirror& m) { m.edKerfWidthIsNumber = false; }, "Kerf width"},
+                      SettingCase{"SpacingInfinite",
+                                  [](TSettingsMirror& m) {
+                                      m.FEnableLayoutsGapWidth = true;
+                                      m.edLayoutSpacing = kInf;
+                                  },
+                                  "Layout spacing"},
+                      SettingCase{"InitialScrapNaN", [](TSettingsMirror& m) { m.edInitialScrapDistance = kNaN; },
+                                  "Scrap distance: Initial"},
+                      SettingCase{"FinalScrapInfinite", [](TSettingsMirror& m) { m.edFinalScrapDistance = -kInf; },
+                                  "Scrap distance: Final"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(BeamFaults, AFailureInsideThePassIsShownAndTheWindowIsReset)
+{
+    TBeamRig rig;
+    rig.ThreePieces();
+    rig.host.utilisationThrows = true;
+    EXPECT_NO_THROW(rig.Run());
+    EXPECT_TRUE(rig.reporter.Contains("area report failed"));
+    EXPECT_TRUE(rig.host.ResetOnce());
+    EXPECT_TRUE(rig.s.layoutBeamNestingPassed) << "the pieces were placed";
+}
+
+TEST(BeamFaults, FullLayoutCutPathWithoutItsLayerChangesNothing)
+{
+    TBeamRig rig;
+    rig.ThreePieces();
+    rig.mirror.chckSawBladePlasmaCutting = true;
+    const auto before = rig.Snapshot();
+    EXPECT_EQ(rig.Run().outcome, TBeamRunOutcome::NoCutPathLayer);
+    EXPECT_EQ(rig.Snapshot(), before);
+    EXPECT_TRUE(rig.reporter.Contains("Saw/Blade/Plasma requires \"Settings->Profiles->Cut path layer\" enabled!"));
+    EXPECT_TRUE(rig.host.ResetOnce());
+    EXPECT_FALSE(rig.s.layoutBeamNestingPassed);
+}
+
+// ------------------------------------------------------------------------- shaped frames
+
+struct FrameCase {
+    const char* name;
+    const char* type;
+    bool shapedContours;
+    bool shapedFrame;
+};
+
+class BeamFrames : public ::testing::TestWithParam<FrameCase> {};
+
+TEST_P(BeamFrames, OnlyPlacedIAndUPiecesWithShapedContoursGetAFrame)
+{
+    const FrameCase& c = GetParam();
+    TBeamRig rig;
+    rig.mirror.chckEnableCuttingLayer = true;
+    rig.mirror.chkInitalCut = true;
+    rig.mirror.chckFinalCut = true;
+    rig.mirror.chckShapedContours = c.shapedContours;
+    const int p = rig.build.AddPiece(1000, 200, -1.0e5, 0.0, c.type);
+    const int parked = rig.build.AddPiece(20000, 200, -1.0e5, 0.0, c.type);
+    rig.Run();
+    EXPECT_EQ(rig.C(p, 0).Count() != 5, c.shapedFrame);
+    EXPECT_EQ(rig.C(parked, 0).Count(), 5) << "a parked piece keeps its frame rectangle";
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, BeamFrames,
+                         ::testing::Values(FrameCase{"I", "I", true, true}, FrameCase{"U", "U", true, true},
+                                           FrameCase{"IWithoutShapedContours", "I", false, false},
+                                           FrameCase{"M", "M", true, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
