@@ -8,6 +8,7 @@
 #include "app/SettingsHost.h"
 #include "settings/dialogs/SettingsLogin.h"
 #include "app/PartToolsActions.h"
+#include "app/ProgressWindow.h"
 #include "app/core/UpdateCheck.h"
 #include "canvas/AreaReport.h"
 #include "canvas/MouseInput.h"
@@ -1267,9 +1268,13 @@ void TfrmNestingTable::FormCloseQuery()
     closed_ = true;
     // 2.
     TimerRepaintWindow->stop();
-    // 3. The engines poll the stop flag; the components' stop only marks them.
+    // 3. The engines poll the stop flag; the components' stop only marks them. A run's
+    // progress window closes first (its close only asks the run to stop), so its modal
+    // loop ends once this close returns.
     AllThreadsClosed = true;
     FNestingStoppedByUser = true;
+    if (auto* progress = qobject_cast<TSDIAppForm_Veltrop*>(SDIAppForm_Veltrop))
+        progress->Close();
     for (TVltThread* t : {BMDThread1, BMDThread2, BMDThread3})
         if (t)
             t->Stop();

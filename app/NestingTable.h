@@ -29,6 +29,7 @@
 class QAction;
 class QDialog;
 class TNestingRunControl;
+struct TEngineTable;
 class TRunControlHost;
 class QComboBox;
 class QFrame;
@@ -88,6 +89,9 @@ struct TMainWindowOptions {
     // Off: the show keeps the window's height instead of 51 % of the monitor's work area
     // (GUI tests lay out a fixed window on a small virtual display).
     bool fitHeightToWorkArea = true;
+    // The engine calls of a nesting run (not owned, copied at start-up); null: the engine
+    // libraries.
+    const TEngineTable* engines = nullptr;
 };
 
 // One row of the sheet list's source table.

@@ -5,6 +5,7 @@
 
 #include "app/MainView.h"
 #include "app/PartToolsActions.h"
+#include "app/ProgressWindow.h"
 #include "app/ExportQuestion.h"
 #include "canvas/GeometryScan.h"
 #include "canvas/MouseInput.h"
@@ -1030,6 +1031,13 @@ void TfrmNestingTable::TimerSheetRotationBlinkTimer()
         if (QWidget* focus = focusWidget())
             focus->clearFocus();
     }
+    // The end of the run closes the progress window through its Stop routine.
+    if (auto* progress = qobject_cast<TSDIAppForm_Veltrop*>(SDIAppForm_Veltrop)) {
+        progress->hide();
+        progress->btnCancelClick();
+        loadingItemsDraw = 0;
+        CurrIndex = -1;
+    }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     LastRepaintAfterNesting->setInterval(200);
     LastRepaintAfterNesting->start();
@@ -1038,9 +1046,13 @@ void TfrmNestingTable::TimerSheetRotationBlinkTimer()
 
 void TfrmNestingTable::TimerNestingTimeTimer()
 {
+    // The elapsed time of the run shows in the progress window while it exists.
+    auto* progress = qobject_cast<TSDIAppForm_Veltrop*>(SDIAppForm_Veltrop);
+    if (!progress)
+        return;
     endTime = static_cast<double>(QDateTime::currentMSecsSinceEpoch()) / 1000.0;
-    lblNestingStatus->setText(NestingTimeText(endTime - startTime));
-    lblNestingStatus->repaint();
+    progress->lblNestingTime->setText(NestingTimeText(endTime - startTime));
+    progress->lblNestingTime->update();
 }
 
 void TfrmNestingTable::TimerSetPartsColorTimer()

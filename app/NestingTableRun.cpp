@@ -1,9 +1,11 @@
 // The window's side of a nesting run: the Autonest button, the start timer, the workers'
-// events, the post-nesting worker and a small progress window with Stop. The run itself
-// is nesting/RunControl.h; these handlers read the controls, call it and show its results.
+// events, the post-nesting worker and the progress window (app/ProgressWindow.h). The run
+// itself is nesting/RunControl.h; these handlers read the controls, call it and show its
+// results.
 #include "app/MainView.h"
 #include "app/NestingTable.h"
 #include "app/PartToolsActions.h"
+#include "app/ProgressWindow.h"
 #include "nesting/EngineTable.h"
 #include "nesting/RunControl.h"
 #include "platform/VltThread.h"
@@ -12,57 +14,16 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDialog>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTimer>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 #include <charconv>
 
 namespace {
-
-// The progress window of a run: status, elapsed time, excluded parts and Stop. Closing it
-// (Stop, Escape, the title bar) asks the run to stop; the run closes it when it is over.
-class TfrmNestingProgress final : public QDialog {
-public:
-    TfrmNestingProgress(QWidget* owner, std::function<void()> stop) : QDialog(owner), stop_(std::move(stop))
-    {
-        setObjectName(QStringLiteral("SDIAppForm_Veltrop"));
-        setWindowTitle(QStringLiteral("Automatic nesting"));
-        setModal(true);
-        auto* box = new QVBoxLayout(this);
-        StatusLbl = new QLabel(QStringLiteral("Nesting in progress, please wait..."), this);
-        StatusLbl->setObjectName(QStringLiteral("StatusLbl"));
-        lblNestingTime = new QLabel(QStringLiteral("0 : 0 : 0"), this);
-        lblNestingTime->setObjectName(QStringLiteral("lblNestingTime"));
-        lblExcludedParts = new QLabel(QString(), this);
-        lblExcludedParts->setObjectName(QStringLiteral("lblExcludedParts"));
-        pnlStopNesting = new QPushButton(QStringLiteral("Stop"), this);
-        pnlStopNesting->setObjectName(QStringLiteral("pnlStopNesting"));
-        for (QWidget* w : std::initializer_list<QWidget*>{StatusLbl, lblNestingTime, lblExcludedParts, pnlStopNesting})
-            box->addWidget(w);
-        connect(pnlStopNesting, &QPushButton::clicked, this, [this] { stop_(); });
-    }
-
-    // Ends the modal loop; only the run's close calls it.
-    void CloseByRun()
-    {
-        if (isVisible())
-            done(QDialog::Accepted);
-    }
-
-    void reject() override { stop_(); }
-
-    QLabel *StatusLbl = nullptr, *lblNestingTime = nullptr, *lblExcludedParts = nullptr;
-    QPushButton* pnlStopNesting = nullptr;
-
-private:
-    std::function<void()> stop_;
-};
 
 QTimer* RunTimer(QObject* parent, const char* name, int interval, bool singleShot)
 {
@@ -193,7 +154,27 @@ public:
     }
     void OpenProgress(const std::string& typeText) override
     {
-        progress_ = new TfrmNestingProgress(&w_, [this] { w_.StopNestingProcess(); });
+        TProgressWindowHooks hooks;
+        // Arms only a start that is still due: a later activation arms nothing.
+        hooks.armStartTimer = [this] {
+            if (w_.RunControl().StartArmed() && !w_.StartVeltropNesting->isActive())
+                w_.StartVeltropNesting->start();
+        };
+        // The close asks the run to stop without waiting; a close that the run itself
+        // asked for only asks the workers.
+        hooks.stopWithoutWaiting = [this] {
+            if (!closingByRun_) {
+                w_.StopNestingProcess();
+                return;
+            }
+            for (TVltThread* t : {w_.BMDThread1, w_.BMDThread2, w_.BMDThread3})
+                if (t)
+                    t->Stop();
+        };
+        progress_ = new TSDIAppForm_Veltrop(&w_, w_, std::move(hooks));
+        progress_->OnStartPressed();
+        if (w_.DRAW_TEST)
+            progress_->UseDrawingTestLook();
         progress_->StatusLbl->setText(progress_->StatusLbl->text() + QStringLiteral(" `")
                                       + QString::fromStdString(typeText) + QStringLiteral("`"));
         w_.SDIAppForm_Veltrop = progress_;
@@ -201,12 +182,15 @@ public:
     void RunProgressModal() override
     {
         if (progress_)
-            progress_->exec();
+            progress_->RunModal();
     }
     void CloseProgress() override
     {
-        if (progress_)
-            progress_->CloseByRun();
+        if (!progress_)
+            return;
+        closingByRun_ = true;
+        progress_->Close();
+        closingByRun_ = false;
     }
     bool ProgressOpen() override { return progress_ != nullptr; }
     void FreeProgress() override
@@ -230,7 +214,8 @@ public:
 
 private:
     TfrmNestingTable& w_;
-    TfrmNestingProgress* progress_ = nullptr;
+    TSDIAppForm_Veltrop* progress_ = nullptr;
+    bool closingByRun_ = false;
 };
 
 void TfrmNestingTable::setupRunControl()
@@ -239,15 +224,10 @@ void TfrmNestingTable::setupRunControl()
     TimerAfterNestingPoredak = RunTimer(this, "TimerAfterNestingPoredak", 100, true);
     connect(StartVeltropNesting, &QTimer::timeout, this, [this] { StartVeltropNestingTimer(); });
     connect(TimerAfterNestingPoredak, &QTimer::timeout, this, [this] { TimerAfterNestingPoredakTimer(); });
-    // The first tick after a run closes the progress window.
-    connect(TimerSheetRotationBlink, &QTimer::timeout, this, [this] {
-        if (runHost_ && !runControl_->RunOpen())
-            runHost_->CloseProgress();
-    });
     connect(tbtnNFClient, &QToolButton::clicked, this, [this] { tbtnNFClientClick(); });
     runHost_ = std::make_unique<TWindowRunHost>(*this);
     runControl_ = std::make_unique<TNestingRunControl>(*this, settingsMirror, *reporter, *runHost_,
-                                                       LinkedEngineTable());
+                                                       options_.engines ? *options_.engines : LinkedEngineTable());
 }
 
 void TfrmNestingTable::tbtnNFClientClick()

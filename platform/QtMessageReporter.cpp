@@ -4,9 +4,78 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QThread>
 
+#include <algorithm>
+#include <condition_variable>
+
+// One worker's question: the worker sleeps on it until an answer is set.
+struct TQtMessageReporter::TWorkerAsk {
+    std::mutex m;
+    std::condition_variable cv;
+    bool answered = false;
+    TMsgResult result = TMsgResult::Ok;
+    std::string line;             // for the debug output when it is not shown
+    QPointer<QMessageBox> box;    // GUI thread only: the box while it is shown
+};
+
 TQtMessageReporter::TQtMessageReporter(QObject* parent) : QObject(parent) {}
+
+TQtMessageReporter::~TQtMessageReporter()
+{
+    std::vector<std::shared_ptr<TWorkerAsk>> left;
+    {
+        std::lock_guard<std::mutex> lock(asksMutex_);
+        left.swap(asks_);
+    }
+    for (const auto& ask : left) {
+        std::lock_guard<std::mutex> lock(ask->m);
+        ask->answered = true;
+        ask->cv.notify_all();
+    }
+}
+
+size_t TQtMessageReporter::WaitingWorkers() const
+{
+    std::lock_guard<std::mutex> lock(asksMutex_);
+    return asks_.size();
+}
+
+void TQtMessageReporter::Settle(const std::shared_ptr<TWorkerAsk>& ask, TMsgResult answer)
+{
+    {
+        std::lock_guard<std::mutex> lock(asksMutex_);
+        asks_.erase(std::remove(asks_.begin(), asks_.end(), ask), asks_.end());
+    }
+    std::lock_guard<std::mutex> lock(ask->m);
+    if (ask->answered)
+        return;
+    ask->result = answer;
+    ask->answered = true;
+    ask->cv.notify_all();
+}
+
+void TQtMessageReporter::BeginGuiWait()
+{
+    guiWaiting_.fetch_add(1);
+    std::vector<std::shared_ptr<TWorkerAsk>> waiting;
+    {
+        std::lock_guard<std::mutex> lock(asksMutex_);
+        waiting = asks_;
+    }
+    for (const auto& ask : waiting) {
+        DebugOutput("MESSAGE (not shown, GUI busy) " + ask->line);
+        TMsgResult answer = TMsgResult::Ok;
+        {
+            std::lock_guard<std::mutex> lock(ask->m);
+            answer = ask->result;   // holds the default answer until one is given
+        }
+        Settle(ask, answer);
+        if (ask->box)
+            ask->box->reject();
+    }
+}
 
 TMsgResult TQtMessageReporter::Show(TMsgKind kind, const std::string& caption, const std::string& text,
                                     TMsgButtons buttons)
@@ -24,14 +93,37 @@ TMsgResult TQtMessageReporter::Show(TMsgKind kind, const std::string& caption, c
         DebugOutput("MESSAGE (not shown, GUI busy) " + caption + ": " + text);
         return DefaultAnswer(buttons);
     }
-    TMsgResult result = DefaultAnswer(buttons);
+    auto ask = std::make_shared<TWorkerAsk>();
+    ask->result = DefaultAnswer(buttons);
+    ask->line = caption + ": " + text;
+    {
+        std::lock_guard<std::mutex> lock(asksMutex_);
+        asks_.push_back(ask);
+    }
+    // A wait that began while the question was being registered has not seen it.
+    if (guiWaiting_.load() > 0) {
+        DebugOutput("MESSAGE (not shown, GUI busy) " + ask->line);
+        Settle(ask, DefaultAnswer(buttons));
+        return DefaultAnswer(buttons);
+    }
     QMetaObject::invokeMethod(
-        this, [&] { result = showNow(kind, qCaption, qText, buttons); }, Qt::BlockingQueuedConnection);
-    return result;
+        this,
+        [this, ask, kind, qCaption, qText, buttons] {
+            {
+                std::lock_guard<std::mutex> lock(ask->m);
+                if (ask->answered)
+                    return;
+            }
+            Settle(ask, showNow(kind, qCaption, qText, buttons, ask.get()));
+        },
+        Qt::QueuedConnection);
+    std::unique_lock<std::mutex> lock(ask->m);
+    ask->cv.wait(lock, [&] { return ask->answered; });
+    return ask->result;
 }
 
 TMsgResult TQtMessageReporter::showNow(TMsgKind kind, const QString& caption, const QString& text,
-                                       TMsgButtons buttons)
+                                       TMsgButtons buttons, TWorkerAsk* ask)
 {
     QMessageBox::StandardButtons sb = QMessageBox::Ok;
     switch (buttons) {
@@ -48,6 +140,8 @@ TMsgResult TQtMessageReporter::showNow(TMsgKind kind, const QString& caption, co
     case TMsgKind::Question: icon = QMessageBox::Question; break;
     }
     QMessageBox box(icon, caption.isEmpty() ? QStringLiteral("Veltrop") : caption, text, sb, parentWindow_);
+    if (ask)
+        ask->box = &box;
     switch (box.exec()) {
     case QMessageBox::Yes: return TMsgResult::Yes;
     case QMessageBox::No: return TMsgResult::No;

@@ -21,6 +21,9 @@ tests+=("test_engine4:Engine4Barrier.*:Engine4/Engine4Throwing.*")
 # Nesting run control over fake engines: workers copying while a result is adopted, stops,
 # a throwing engine, a late start timer.
 tests+=(test_nesting_run)
+# The message reporter: a worker's question answered, and released by a wait of the GUI
+# thread begun inside its box; the progress window's reading of the workers' results.
+tests+=(test_qt_message_reporter test_progress_ticks)
 # The Matrix candidate points of three workers at once, each with its own generator.
 tests+=("test_engine41_passes:Matrix.WorkersBuildAtOnce*")
 # Engine 5's gravity slides stopped while test drawing pauses, a thread reading the pictures.

@@ -53,6 +53,9 @@ TEngineTable TFakeEngines::Table()
         }
         if (script.sleepMs > 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(script.sleepMs));
+        if (script.askReporter && session->reporter)
+            session->reporter->Show(TMsgKind::Question, std::string(), "Go on with worker " + std::to_string(n) + "?",
+                                    TMsgButtons::YesNo);
         if (script.waitForStop)
             while (!session->AllThreadsClosed.load())
                 std::this_thread::sleep_for(std::chrono::milliseconds(2));

@@ -106,6 +106,8 @@ struct TFakeWorkerScript {
     double utilisation = 50.0;
     int leaveOut = 0;            // the first leaveOut parts stay parked
     bool throws = false;
+    bool askReporter = false;    // first asks a question through the session's reporter (a
+                                 // blocking reporter holds the worker until it is answered)
     bool waitForStop = false;    // returns only once the stop flag is set
     int sleepMs = 0;
     bool writeAllNested = false; // marks every part nested in the session, as a careless engine would

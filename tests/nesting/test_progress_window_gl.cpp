@@ -1,0 +1,445 @@
+// The automatic-nesting progress window in the real main window under a virtual display,
+// with fake engines in place of the engine libraries: its look, the Stop panel, the clock
+// applying its answers (time limit, red status, keep-points), activations during a run,
+// the end of a run closing it, and engines that wait in the blocking message reporter
+// while Stop is pressed or while the main window closes. A watchdog ends the program when
+// a run does not end (a deadlock); nothing is timed.
+#include "RunTestKit.h"
+#include "TestMainWindow.h"
+#include "app/NestingTable.h"
+#include "app/ProgressWindow.h"
+#include "nesting/NestingLog.h"
+#include "platform/QtMessageReporter.h"
+#include "platform/VltThread.h"
+#include "tools/Watchdog.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+QString Fixture(const char* name) { return QStringLiteral(VLT_FIXTURES_DIR "/dxf/") + QLatin1String(name); }
+
+template <typename F>
+bool WaitUntil(F pred, int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!pred() && t.elapsed() < ms)
+        QTest::qWait(10);
+    return pred();
+}
+
+QMessageBox* OpenMessageBox() { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); }
+
+class ProgressWindowGL : public ::testing::Test {
+protected:
+    QTemporaryDir temp_;
+    TRecordingReporter reporter_;
+    TFakeEngines engines_;
+    TEngineTable table_;
+    std::unique_ptr<TfrmNestingTable> w_;
+
+    void SetUp() override
+    {
+        // The nesting log goes to this private TEMP folder.
+        ASSERT_TRUE(temp_.isValid());
+        qputenv("TEMP", temp_.path().toLocal8Bit());
+        qputenv("XDG_STATE_HOME", temp_.path().toLocal8Bit());
+    }
+    void TearDown() override
+    {
+        if (w_) {
+            w_->close();
+            WaitUntil([this] { return !AnyWorkerRunning() && !w_->BMDThreadPoredak->Running(); }, 60000);
+            w_.reset();
+        }
+        qunsetenv("TEMP");
+        qunsetenv("XDG_STATE_HOME");
+    }
+
+    // The main window with the fake engines; qtReporter: its own blocking message boxes
+    // instead of the recording reporter.
+    void Make(bool qtReporter = false)
+    {
+        TMainWindowOptions o = TestWindowOptions(reporter_);
+        if (qtReporter)
+            o.reporter = nullptr;
+        table_ = engines_.Table();
+        o.engines = &table_;
+        w_ = std::make_unique<TfrmNestingTable>(o);
+        engines_.session = w_.get();
+        UseTestSheet(*w_);
+        w_->itemsDistance = 10.0;
+        w_->edgeDistance = 5.0;
+        w_->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w_.get()));
+        const QString path = Fixture("two_separate_parts.dxf");
+        w_->openDrawingFilesDialog = [path](QWidget*, const QString&, const QString&, const QString&) {
+            return QStringList{path};
+        };
+        w_->tbtnFile->click();
+        ASSERT_TRUE(WaitUntil([this] { return !w_->TimerAfterLoadDXF->isActive() && w_->CurrFunction == "Select"; },
+                              20000));
+        ASSERT_EQ(w_->AllLoadedPartsCount, 2);
+        ASSERT_TRUE(WaitUntil([this] { return w_->tbtnNFClient->isEnabled(); }, 10000));
+        // The run starts soon after the window shows.
+        w_->StartVeltropNesting->setInterval(50);
+    }
+
+    void Script(int worker, TFakeWorkerScript s) { engines_.scripts[worker] = s; }
+    static TFakeWorkerScript Quick(double utilisation = 60.0)
+    {
+        TFakeWorkerScript s;
+        s.utilisation = utilisation;
+        return s;
+    }
+    static TFakeWorkerScript UntilStopped(bool ask = false)
+    {
+        TFakeWorkerScript s;
+        s.waitForStop = true;
+        s.askReporter = ask;
+        s.utilisation = 0.0;   // stopped before any result
+        return s;
+    }
+
+    TSDIAppForm_Veltrop* P() const { return qobject_cast<TSDIAppForm_Veltrop*>(w_->SDIAppForm_Veltrop); }
+    bool AnyWorkerRunning() const
+    {
+        for (TVltThread* t : {w_->BMDThread1, w_->BMDThread2, w_->BMDThread3})
+            if (t && t->Running())
+                return true;
+        return false;
+    }
+
+    // Presses Autonest; `step` runs every 20 ms inside the run (inside any box it shows)
+    // until it returns true. Returns when the click has returned and the run has settled:
+    // no worker runs and the run has closed runCloses times (-1: not asked; a close of the
+    // main window drops the results that arrive after it, so that run may never close).
+    void Run(const std::function<bool()>& step, int runCloses = 1)
+    {
+        TWatchdog watchdog("the nesting run", std::chrono::seconds(120));
+        bool finished = false;
+        QTimer probe;
+        probe.setInterval(20);
+        QObject::connect(&probe, &QTimer::timeout, [&] {
+            if (!finished)
+                finished = step();
+        });
+        probe.start();
+        w_->tbtnNFClient->click();
+        ASSERT_TRUE(WaitUntil([&] { return finished; }, 60000)) << "the test's steps ran";
+        probe.stop();
+        ASSERT_TRUE(WaitUntil(
+            [this, runCloses] {
+                return !AnyWorkerRunning() && (runCloses < 0 || w_->RunControl().Closes() == runCloses)
+                       && !w_->TimerAfterNestingPoredak->isActive()
+                       && !w_->BMDThreadPoredak->Running();
+            },
+            60000))
+            << "workers running " << AnyWorkerRunning() << ", closes " << w_->RunControl().Closes()
+            << ", post-nesting timer " << w_->TimerAfterNestingPoredak->isActive() << ", post-nesting worker "
+            << w_->BMDThreadPoredak->Running();
+        QTest::qWait(50);
+    }
+
+    std::string Log() const
+    {
+        QFile f(temp_.path() + QLatin1Char('/') + QLatin1String(kNestingTestLogFileName));
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        return f.readAll().toStdString();
+    }
+};
+
+} // namespace
+
+TEST_F(ProgressWindowGL, LooksAsDesignedAndShowsTheClockAndTheBar)
+{
+    Make();
+    for (int n = 1; n <= 3; ++n)
+        Script(n, UntilStopped());
+    struct {
+        bool seen = false;
+        QSize size, minimum, maximum;
+        Qt::WindowFlags flags;
+        bool modal = false;
+        QString title, status;
+        QPoint centre, ownerCentre;
+        int timer1 = 0, timer2 = 0;
+        bool timersOn = false;
+        QRect stop, track, bar, time, excluded;
+        int trackEllipse = 0, barEllipse = 0;
+        QString clock;
+        int barWidth = 0;
+    } seen;
+    Run([&] {
+        TSDIAppForm_Veltrop* p = P();
+        if (!p || !p->isVisible())
+            return false;
+        if (!seen.seen) {
+            seen.seen = true;
+            seen.size = p->size();
+            seen.minimum = p->minimumSize();
+            seen.maximum = p->maximumSize();
+            seen.flags = p->windowFlags();
+            seen.modal = p->isModal();
+            seen.title = p->windowTitle();
+            seen.status = p->StatusLbl->text();
+            seen.centre = p->frameGeometry().center();
+            seen.ownerCentre = w_->geometry().center();
+            seen.timer1 = p->Timer1->interval();
+            seen.timer2 = p->Timer2->interval();
+            seen.timersOn = p->Timer1->isActive() && p->Timer2->isActive();
+            seen.stop = p->pnlStopNesting->geometry();
+            seen.track = p->pnlPrgBar->geometry();
+            seen.bar = p->pnlProgressBar->geometry();
+            seen.time = p->lblNestingTime->geometry();
+            seen.excluded = p->lblExcludedParts->geometry();
+            seen.trackEllipse = p->pnlPrgBar->CornerEllipse();
+            seen.barEllipse = p->pnlProgressBar->CornerEllipse();
+        }
+        // The main window's clock writes the elapsed time; the bar moves.
+        seen.clock = p->lblNestingTime->text();
+        seen.barWidth = p->pnlProgressBar->width();
+        if (!seen.clock.startsWith(QStringLiteral("0 : 0 : ")) || seen.barWidth < 3)
+            return false;
+        p->btnCancelClick();
+        return true;
+    });
+    ASSERT_TRUE(seen.seen);
+    EXPECT_EQ(seen.size, QSize(560, 180));
+    EXPECT_EQ(seen.minimum, seen.size) << "fixed size";
+    EXPECT_EQ(seen.maximum, seen.size);
+    EXPECT_TRUE(seen.flags.testFlag(Qt::FramelessWindowHint)) << "no border, no caption bar";
+    EXPECT_TRUE(seen.flags.testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_TRUE(seen.modal);
+    EXPECT_EQ(seen.title, QStringLiteral("Automatic nesting"));
+    EXPECT_TRUE(seen.status.startsWith(QStringLiteral("Computation in process... `"))) << seen.status.toStdString();
+    EXPECT_TRUE(seen.status.endsWith(QLatin1Char('`')));
+    EXPECT_LE((seen.centre - seen.ownerCentre).manhattanLength(), 4) << "centred on the main window";
+    EXPECT_EQ(seen.timer1, 1000);
+    EXPECT_EQ(seen.timer2, 100);
+    EXPECT_TRUE(seen.timersOn);
+    EXPECT_EQ(seen.stop, QRect(451, 137, 98, 32));
+    EXPECT_EQ(seen.track, QRect(24, 92, 513, 13));
+    EXPECT_EQ(seen.bar.topLeft(), QPoint(13, 4));
+    EXPECT_EQ(seen.bar.height(), 5);
+    EXPECT_EQ(seen.time.topLeft(), QPoint(245, 111));
+    EXPECT_EQ(seen.excluded, QRect(119, 145, 266, 18));
+    EXPECT_EQ(seen.trackEllipse, 30);
+    EXPECT_EQ(seen.barEllipse, 20);
+    EXPECT_LE(seen.barWidth, 486);
+    EXPECT_EQ(w_->SDIAppForm_Veltrop, nullptr) << "the command frees the window";
+}
+
+// Stop pressed on the panel (bevel lowered while held) stops the run; the workers that
+// still ran end, the run closes and its log line says "STOPPED".
+TEST_F(ProgressWindowGL, StopOnThePanelStopsTheRunAndTheLogSaysStopped)
+{
+    Make();
+    Script(1, Quick(60.0));
+    Script(2, UntilStopped());
+    Script(3, UntilStopped());
+    bool lowered = false, raisedAgain = false;
+    Run([&] {
+        TSDIAppForm_Veltrop* p = P();
+        if (!p || !p->isVisible() || w_->selectedNestingThreadIndex != 1)
+            return false;
+        QTest::mousePress(p->pnlStopNesting, Qt::LeftButton);
+        lowered = p->pnlStopNesting->Lowered();
+        QTest::mouseRelease(p->pnlStopNesting, Qt::LeftButton);
+        raisedAgain = !p->pnlStopNesting->Lowered();
+        return true;
+    });
+    EXPECT_TRUE(lowered);
+    EXPECT_TRUE(raisedAgain);
+    EXPECT_TRUE(w_->FNestingStoppedByUser.load());
+    EXPECT_EQ(w_->SDIAppForm_Veltrop, nullptr);
+    EXPECT_EQ(engines_.WorkersThatNested(), (std::vector<int>{1, 2, 3}));
+    const std::string log = Log();
+    EXPECT_NE(log.find("| STOPPED"), std::string::npos) << log;
+    EXPECT_EQ(log.find("FINISHED"), std::string::npos) << log;
+}
+
+// A run whose workers all end closes itself: the end of the run runs the window's Stop
+// routine, and the log line, written before, says "FINISHED".
+TEST_F(ProgressWindowGL, ARunThatEndsClosesItsWindowAndTheLogSaysFinished)
+{
+    Make();
+    for (int n = 1; n <= 3; ++n)
+        Script(n, Quick(50.0 + n));
+    Run([] { return true; });
+    EXPECT_EQ(w_->SDIAppForm_Veltrop, nullptr);
+    EXPECT_EQ(w_->selectedNestingThreadIndex, 3);
+    const std::string log = Log();
+    EXPECT_NE(log.find("| FINISHED"), std::string::npos) << log;
+    EXPECT_EQ(log.find("STOPPED"), std::string::npos) << log;
+}
+
+// The clock's answers applied by the window: at the limit of a mixed run with a result
+// the run stops (log "STOPPED").
+TEST_F(ProgressWindowGL, TheTimeLimitStopsARunThatHasAResult)
+{
+    Make();
+    Script(1, Quick(60.0));
+    Script(2, UntilStopped());
+    Script(3, UntilStopped());
+    bool closedByTheClock = false;
+    Run([&] {
+        TSDIAppForm_Veltrop* p = P();
+        if (!p || !p->isVisible() || w_->selectedNestingThreadIndex != 1)
+            return false;
+        // Two loaded parts: the limit is five minutes.
+        p->ticks.nestingMinutes = 4;
+        p->ticks.nestingSeconds = 59;
+        p->Timer1Timer();
+        closedByTheClock = p->Closed() && !p->Timer1->isActive();
+        return true;
+    });
+    EXPECT_TRUE(closedByTheClock);
+    EXPECT_NE(Log().find("| STOPPED"), std::string::npos) << Log();
+}
+
+// Without a result the limit only turns the status red; from the sixth minute the engines
+// keep their candidate points; the run goes on until Stop.
+TEST_F(ProgressWindowGL, WithoutAResultTheLimitTurnsTheStatusRedAndTheRunGoesOn)
+{
+    Make();
+    for (int n = 1; n <= 3; ++n)
+        Script(n, UntilStopped());
+    bool redAtTheLimit = false, openAtTheLimit = false, keepBefore = true, keepAfter = false, openAfter = false;
+    Run([&] {
+        TSDIAppForm_Veltrop* p = P();
+        if (!p || !p->isVisible() || engines_.WorkersThatNested().size() != 3)
+            return false;
+        p->ticks.nestingMinutes = 4;
+        p->ticks.nestingSeconds = 59;
+        p->Timer1Timer();
+        redAtTheLimit = p->StatusLbl->palette().color(QPalette::WindowText) == QColor(Qt::red);
+        openAtTheLimit = !p->Closed();
+        keepBefore = w_->keepExistingMatrixPoints.load() != 0;
+        p->ticks.nestingMinutes = 5;
+        p->ticks.nestingSeconds = 59;
+        p->Timer1Timer();
+        keepAfter = w_->keepExistingMatrixPoints.load() == 1;
+        openAfter = !p->Closed();
+        p->btnCancelClick();
+        return true;
+    });
+    EXPECT_TRUE(redAtTheLimit);
+    EXPECT_TRUE(openAtTheLimit);
+    EXPECT_FALSE(keepBefore);
+    EXPECT_TRUE(keepAfter);
+    EXPECT_TRUE(openAfter);
+    EXPECT_EQ(Log().find("STOPPED"), std::string::npos) << "a run without a result writes no line";
+}
+
+// The window arms the start timer when it is activated; a second activation during the
+// run (after worker 1 has ended) arms nothing, so no worker starts twice.
+TEST_F(ProgressWindowGL, TwoActivationsStartEachWorkerOnce)
+{
+    Make();
+    Script(1, Quick(60.0));
+    Script(2, UntilStopped());
+    Script(3, UntilStopped());
+    int state = 0;
+    bool armedBySecondActivation = true;
+    QElapsedTimer since;
+    Run([&] {
+        TSDIAppForm_Veltrop* p = P();
+        if (!p || !p->isVisible())
+            return false;
+        QEvent activate(QEvent::WindowActivate);
+        if (state == 0) {
+            QApplication::sendEvent(p, &activate);
+            state = 1;
+        } else if (state == 1 && w_->selectedNestingThreadIndex == 1 && !w_->BMDThread1->Running()) {
+            QApplication::sendEvent(p, &activate);
+            armedBySecondActivation = w_->StartVeltropNesting->isActive();
+            since.start();
+            state = 2;
+        } else if (state == 2 && since.elapsed() > 300) {
+            // Well past the start timer's interval.
+            p->btnCancelClick();
+            return true;
+        }
+        return false;
+    });
+    EXPECT_FALSE(armedBySecondActivation);
+    for (int n = 1; n <= 3; ++n)
+        EXPECT_EQ(engines_.Count("nest 1 BMDThread" + std::to_string(n)), 1) << "worker " << n;
+}
+
+// An engine waiting in the blocking reporter (its question shown) while Stop is pressed:
+// Stop only sets the flag and asks the workers to stop, so the box can be answered and the
+// worker, and the run, end. (Under the box a click cannot reach the panel: the Stop routine
+// is called as the click would.)
+TEST_F(ProgressWindowGL, StopWhileAnEngineWaitsInTheReporterEnds)
+{
+    Make(true);
+    Script(1, UntilStopped(true));
+    Script(2, UntilStopped());
+    Script(3, UntilStopped());
+    int state = 0;
+    Run([&] {
+        QMessageBox* box = OpenMessageBox();
+        if (state == 0 && box && P()) {
+            P()->btnCancelClick();
+            state = 1;
+            return false;
+        }
+        if (state == 1 && box) {
+            box->button(QMessageBox::No)->click();
+            return true;
+        }
+        return false;
+    });
+    EXPECT_EQ(w_->SDIAppForm_Veltrop, nullptr);
+    EXPECT_TRUE(w_->FNestingStoppedByUser.load());
+    auto* qtReporter = dynamic_cast<TQtMessageReporter*>(w_->reporter);
+    ASSERT_NE(qtReporter, nullptr);
+    EXPECT_EQ(qtReporter->WaitingWorkers(), 0u);
+}
+
+// An engine waiting in the blocking reporter while the main window closes: the close
+// waits for the workers inside the reporter's wait scope, which answers the waiting
+// question by default and closes its box, so the worker, the close and the run end.
+TEST_F(ProgressWindowGL, MainWindowClosingWhileAnEngineWaitsInTheReporterEnds)
+{
+    Make(true);
+    Script(1, UntilStopped(true));
+    Script(2, UntilStopped());
+    Script(3, UntilStopped());
+    Run([&] {
+        if (!OpenMessageBox() || !P())
+            return false;
+        w_->close();
+        return true;
+    }, -1);
+    EXPECT_FALSE(AnyWorkerRunning());
+    EXPECT_EQ(w_->SDIAppForm_Veltrop, nullptr);
+    EXPECT_EQ(OpenMessageBox(), nullptr) << "the question's box was closed";
+    auto* qtReporter = dynamic_cast<TQtMessageReporter*>(w_->reporter);
+    ASSERT_NE(qtReporter, nullptr);
+    EXPECT_EQ(qtReporter->WaitingWorkers(), 0u);
+}
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
