@@ -61,6 +61,11 @@ int FirstDifferingAfter(const TContour& P, int from, const TTocka& ref)
 struct TBoxTarget {
     TRectPoints box;
     TRectPoints target;
+    const TContour* firstWalk = nullptr;   // the outline walked without side points
+    // The sides of the target that the first walk's rectangle falls short of: only they
+    // get side points (a side it already reaches needs none, and a point there would only
+    // add a kink beside an offset point of the walk).
+    bool left = true, right = true, bottom = true, top = true;
 };
 
 // Directions about a vertex V, measured along its outer arc: from the outward normal n1 of
@@ -95,19 +100,25 @@ private:
 };
 
 // The side points of vertex V: for every side of the walked contour's rectangle on which V
-// lies, the point straight out from V on that side's line of the target rectangle. They lie
-// outside the part, beyond the round offset of V, so they only widen the outline there.
+// lies, the point straight out from V on that side's line of the target rectangle. Only a
+// point outside the outline walked without them is kept, so they only widen the outline: a
+// point inside it (beside a sharp corner's long offset) would cut a notch into the outline
+// and make a convex part's kerf outline concave.
 TockePatternsLayouts BoxSidePoints(const TTocka& V, const TBoxTarget& sides)
 {
     TockePatternsLayouts out;
-    if (V.X == sides.box.BottomLeft.X)
-        out.push_back({sides.target.BottomLeft.X, V.Y});
-    if (V.X == sides.box.TopRight.X)
-        out.push_back({sides.target.TopRight.X, V.Y});
-    if (V.Y == sides.box.BottomLeft.Y)
-        out.push_back({V.X, sides.target.BottomLeft.Y});
-    if (V.Y == sides.box.TopRight.Y)
-        out.push_back({V.X, sides.target.TopRight.Y});
+    const auto add = [&](double x, double y) {
+        if (sides.firstWalk == nullptr || !kdep::PtInPolygonList(sides.firstWalk, x, -y))
+            out.push_back({x, y});
+    };
+    if (sides.left && V.X == sides.box.BottomLeft.X)
+        add(sides.target.BottomLeft.X, V.Y);
+    if (sides.right && V.X == sides.box.TopRight.X)
+        add(sides.target.TopRight.X, V.Y);
+    if (sides.bottom && V.Y == sides.box.BottomLeft.Y)
+        add(V.X, sides.target.BottomLeft.Y);
+    if (sides.top && V.Y == sides.box.TopRight.Y)
+        add(V.X, sides.target.TopRight.Y);
     return out;
 }
 
@@ -262,6 +273,13 @@ void scalePolygonToolPathKerf_OVERLAP_CHECK(TNestingSession& session, PartsConto
                         TBoxTarget sides{kdep::ContourRect(*P), partBox};
                         sides.target.BottomLeft = {partBox.BottomLeft.X - d, partBox.BottomLeft.Y - d};
                         sides.target.TopRight = {partBox.TopRight.X + d, partBox.TopRight.Y + d};
+                        const TContour firstWalk = T;
+                        const TRectPoints walked = kdep::ContourRect(firstWalk);
+                        sides.firstWalk = &firstWalk;
+                        sides.left = walked.BottomLeft.X > sides.target.BottomLeft.X + tol::KerfCentreSame;
+                        sides.right = walked.TopRight.X < sides.target.TopRight.X - tol::KerfCentreSame;
+                        sides.bottom = walked.BottomLeft.Y > sides.target.BottomLeft.Y + tol::KerfCentreSame;
+                        sides.top = walked.TopRight.Y < sides.target.TopRight.Y - tol::KerfCentreSame;
                         T.Clear();
                         session.tockeKerfCheck.resize(recordsBefore);
                         VertexWalk(session, *P, d, true, T, &sides);

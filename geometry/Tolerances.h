@@ -104,6 +104,8 @@ inline constexpr double KerfParking = 30000.0;
 // The centres of a part's and of its kerf-check outline's bounding rectangles are the same
 // point when they lie within this of each other in X and in Y (mm).
 inline constexpr double KerfCentreSame = 1e-7;
+// A kerf-check vertex whose edges turn by no more than this (degrees) lies on a straight line.
+inline constexpr double KerfStraightVertexDeg = 1e-9;
 } // namespace tol
 
 // Profile layout kerf contours, their face ends and the strip line fitting.

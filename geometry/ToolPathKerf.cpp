@@ -52,13 +52,19 @@ void KerfVertexStep(TNestingSession& session, const TTocka& Prev, const TTocka& 
     const double betaRaw = dir == 1 ? aP - f / 2.0 : aN - f / 2.0;
     const double beta = kdep::WrapAngleOnce(betaRaw);
     const double beta2 = kdep::WrapAngleOnce(betaRaw + 180.0);
+    const bool straight = std::fabs(f - 180.0) <= tol::KerfStraightVertexDeg;
 
     auto candidate = [&](double angleDeg) {
         if (rule == TKerfVertexRule::ToolPath)
             return TTocka{V.X + d * std::cos(angleDeg / tol::KerfDegPerRad),
                           V.Y + d * std::sin(angleDeg / tol::KerfDegPerRad)};
         TTocka q{V.X + d * std::cos(angleDeg / tol::KerfDegPerRad), V.Y + d * std::sin(angleDeg / tol::KerfDegPerRad)};
-        kdep::ArcEndPoint(0.0, angleDeg, V.X, V.Y, d, 120, q);
+        // A vertex on a straight line keeps its exact offset point: the circle grid's point
+        // lies up to 5.7 degrees off the normal, a hair inside the offset line, and beside the
+        // box side points of the kerf-check outline that kink would make a convex part's
+        // outline concave.
+        if (!straight)
+            kdep::ArcEndPoint(0.0, angleDeg, V.X, V.Y, d, 120, q);
         return q;
     };
     // beta points away from the contour's inside, beta2 into it: an outer contour takes

@@ -316,3 +316,61 @@ INSTANTIATE_TEST_SUITE_P(
         CoverCase{"Triangle", {{2453.5715, -557.1429}, {2682.1429, -100.0}, {2910.7144, -557.1429}}, kPark, kPark,
                   3.5294}),
     [](const auto& info) { return info.param.name; });
+
+// A convex part keeps a convex kerf-check outline, also where vertices lie on straight
+// edges and its grown box needs the side points that centre it: a point of the circle grid
+// beside a side point kinked the outline inward, and a convex part then looked concave to
+// the engines that classify parts by their kerf outline.
+namespace {
+struct ConvexCase {
+    std::string name;
+    std::vector<TTocka> outline;
+};
+void PrintTo(const ConvexCase& c, std::ostream* os) { *os << c.name; }
+class KerfCheckKeepsConvexPartsConvex : public ::testing::TestWithParam<ConvexCase> {};
+} // namespace
+
+TEST_P(KerfCheckKeepsConvexPartsConvex, NoInwardTurn)
+{
+    auto c = NewContour();
+    for (const auto& p : GetParam().outline)
+        c->Add({p.X + kPark - 80.0, p.Y + kPark - 40.0});
+    c->Add(c->First());
+    kt::Session s;
+    s.AddPart({c});
+    s->PartsContoursListKERF_CHECK = DeepCopyParts(s->partsContoursList);
+    scalePolygonToolPathKerf_OVERLAP_CHECK(*s, s->PartsContoursListKERF_CHECK, 0, 1.5);
+    const TContour& k = *s->PartsContoursListKERF_CHECK[0][0];
+    std::vector<TTocka> p;
+    for (const auto& q : k)
+        if (p.empty() || std::hypot(q.X - p.back().X, q.Y - p.back().Y) > 1e-9)
+            p.push_back(q);
+    if (p.size() > 1 && std::hypot(p.front().X - p.back().X, p.front().Y - p.back().Y) <= 1e-9)
+        p.pop_back();
+    ASSERT_GE(p.size(), 4u);
+    double area = 0.0;
+    for (size_t i = 0; i < p.size(); ++i) {
+        const TTocka& a = p[i];
+        const TTocka& b = p[(i + 1) % p.size()];
+        area += a.X * b.Y - b.X * a.Y;
+    }
+    const double sense = area > 0.0 ? 1.0 : -1.0;
+    for (size_t i = 0; i < p.size(); ++i) {
+        const TTocka& a = p[(i + p.size() - 1) % p.size()];
+        const TTocka& b = p[i];
+        const TTocka& n = p[(i + 1) % p.size()];
+        const double ax = b.X - a.X, ay = b.Y - a.Y, bx = n.X - b.X, by = n.Y - b.Y;
+        const double turn = (ax * by - ay * bx) / (std::hypot(ax, ay) * std::hypot(bx, by));
+        EXPECT_GT(sense * turn, -0.005) << "inward turn at kerf point " << i << " (" << b.X << ", " << b.Y << ")";
+    }
+    EXPECT_LE(UncoveredArea(s->partsContoursList[0], s->PartsContoursListKERF_CHECK[0]), 1e-6);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pieces, KerfCheckKeepsConvexPartsConvex,
+    ::testing::Values(
+        ConvexCase{"TrapezoidWithEdgeMidpoints",
+                   {{0, 0}, {80, 0}, {160, 0}, {135, 40}, {110, 80}, {80, 80}, {50, 80}, {25, 40}}},
+        ConvexCase{"RectangleWithEdgeMidpoints", {{0, 0}, {80, 0}, {160, 0}, {160, 40}, {160, 80}, {80, 80}, {0, 80}, {0, 40}}},
+        ConvexCase{"Hexagon", {{20, 0}, {140, 0}, {160, 40}, {140, 80}, {20, 80}, {0, 40}}}),
+    [](const auto& info) { return info.param.name; });
