@@ -5,12 +5,19 @@
 #include "geometry/LayoutServices.h"
 #include "platform/MessageReporter.h"
 #include "platform/UrlOpener.h"
+#include "view/ZoomController.h"
 
+#include <QElapsedTimer>
+#include <QPoint>
 #include <QString>
+#include <QStringList>
 #include <QTest>
+#include <QTimer>
+#include <QToolButton>
 #include <QUrl>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -109,3 +116,26 @@ protected:
     TRecordingReporter reporter;
     std::unique_ptr<TfrmNestingTable> w;
 };
+
+// Opens the drawing files through the window's open command, as a user choosing them in the
+// file dialog, and waits until the loading and the preparation after it have ended. False
+// when they have not ended within the time.
+inline bool OpenDrawingsThroughTheWindow(TfrmNestingTable& w, const QStringList& paths, int timeoutMs = 20000)
+{
+    w.openDrawingFilesDialog = [paths](QWidget*, const QString&, const QString&, const QString&) { return paths; };
+    w.tbtnFile->click();
+    const auto loaded = [&w] { return !w.TimerAfterLoadDXF->isActive() && w.CurrFunction == "Select"; };
+    QElapsedTimer t;
+    t.start();
+    while (!loaded() && t.elapsed() < timeoutMs)
+        QTest::qWait(10);
+    return loaded();
+}
+
+// The window pixel of a sheet point (sheet Y up).
+inline QPoint WindowPointOf(TfrmNestingTable& w, double x, double y)
+{
+    double wx = 0, wy = 0;
+    EXPECT_TRUE(w.zoomController->SceneToWindow(x, -y, wx, wy));
+    return {static_cast<int>(std::lround(wx)), static_cast<int>(std::lround(wy))};
+}

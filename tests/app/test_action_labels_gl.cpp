@@ -77,12 +77,7 @@ protected:
         ItemInTable(*w, w->partsContoursList, w->irregularSheet, p, false);
         return p;
     }
-    QPoint WindowOf(double x, double y)
-    {
-        double wx = 0, wy = 0;
-        EXPECT_TRUE(w->zoomController->SceneToWindow(x, -y, wx, wy));
-        return {static_cast<int>(std::lround(wx)), static_cast<int>(std::lround(wy))};
-    }
+    QPoint WindowOf(double x, double y) { return WindowPointOf(*w, x, y); }
     QAction* Action(const char* name) { return w->findChild<QAction*>(QLatin1String(name)); }
     void Click(QLabel* label) { QTest::mouseClick(label, Qt::LeftButton, Qt::NoModifier, label->rect().center()); }
 

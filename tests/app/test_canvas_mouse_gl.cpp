@@ -47,12 +47,7 @@ protected:
             w_->settingsMirror = &mirror_;
         w_->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(w_.get()));
-        const QString path = Fixture(DrawingFile());
-        w_->openDrawingFilesDialog = [path](QWidget*, const QString&, const QString&, const QString&) {
-            return QStringList{path};
-        };
-        w_->tbtnFile->click();
-        VLT_WAIT_VERIFY(!w_->TimerAfterLoadDXF->isActive() && w_->CurrFunction == "Select", 10000);
+        ASSERT_TRUE(OpenDrawingsThroughTheWindow(*w_, {Fixture(DrawingFile())}, 10000));
         ASSERT_EQ(w_->AllLoadedPartsCount, PartCount());
         QTest::qWait(50);
     }
@@ -61,12 +56,7 @@ protected:
         w_->close();
         w_.reset();
     }
-    QPoint WindowOf(double x, double y)
-    {
-        double wx = 0, wy = 0;
-        EXPECT_TRUE(w_->zoomController->SceneToWindow(x, -y, wx, wy));
-        return {static_cast<int>(std::lround(wx)), static_cast<int>(std::lround(wy))};
-    }
+    QPoint WindowOf(double x, double y) { return WindowPointOf(*w_, x, y); }
 };
 
 } // namespace

@@ -87,13 +87,7 @@ protected:
     {
         w_->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(w_.get()));
-        const QString path = Fixture("twenty_shop_parts.dxf");
-        w_->openDrawingFilesDialog = [path](QWidget*, const QString&, const QString&, const QString&) {
-            return QStringList{path};
-        };
-        w_->tbtnFile->click();
-        ASSERT_TRUE(WaitUntil([this] { return !w_->TimerAfterLoadDXF->isActive() && w_->CurrFunction == "Select"; },
-                              20000));
+        ASSERT_TRUE(OpenDrawingsThroughTheWindow(*w_, {Fixture("twenty_shop_parts.dxf")}));
         ASSERT_EQ(w_->AllLoadedPartsCount, 20);
         ASSERT_TRUE(WaitUntil([this] { return w_->tbtnNFClient->isEnabled(); }, 10000));
     }

@@ -40,11 +40,7 @@ protected:
         w_->itemsDistance = 10.0;
         w_->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(w_.get()));
-        w_->openDrawingFilesDialog = [](QWidget*, const QString&, const QString&, const QString&) {
-            return QStringList{Fixture("square_with_square_hole.dxf")};
-        };
-        w_->tbtnFile->click();
-        VLT_WAIT_VERIFY(!w_->TimerAfterLoadDXF->isActive() && w_->CurrFunction == "Select", 10000);
+        ASSERT_TRUE(OpenDrawingsThroughTheWindow(*w_, {Fixture("square_with_square_hole.dxf")}, 10000));
         ASSERT_EQ(w_->AllLoadedPartsCount, 1);
         // Onto the sheet, as a run leaves it.
         PatternTranslationCenter(*w_, w_->PartsContoursListKERF_CHECK, w_->centerPartsRotationKERF, 0, 1000, 700);
@@ -56,12 +52,7 @@ protected:
         w_->close();
         w_.reset();
     }
-    QPoint WindowOf(double x, double y)
-    {
-        double wx = 0, wy = 0;
-        EXPECT_TRUE(w_->zoomController->SceneToWindow(x, -y, wx, wy));
-        return {static_cast<int>(std::lround(wx)), static_cast<int>(std::lround(wy))};
-    }
+    QPoint WindowOf(double x, double y) { return WindowPointOf(*w_, x, y); }
 };
 
 } // namespace

@@ -86,13 +86,7 @@ protected:
         w_->edgeDistance = 5.0;
         w_->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(w_.get()));
-        const QString path = Fixture("two_separate_parts.dxf");
-        w_->openDrawingFilesDialog = [path](QWidget*, const QString&, const QString&, const QString&) {
-            return QStringList{path};
-        };
-        w_->tbtnFile->click();
-        ASSERT_TRUE(WaitUntil([this] { return !w_->TimerAfterLoadDXF->isActive() && w_->CurrFunction == "Select"; },
-                              20000));
+        ASSERT_TRUE(OpenDrawingsThroughTheWindow(*w_, {Fixture("two_separate_parts.dxf")}));
         ASSERT_EQ(w_->AllLoadedPartsCount, 2);
         ASSERT_TRUE(WaitUntil([this] { return w_->tbtnNFClient->isEnabled(); }, 10000));
         // The run starts soon after the window shows.
