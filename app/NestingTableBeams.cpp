@@ -1,6 +1,7 @@
 // The window's side of profile layout nesting: the pass (nesting/BeamLayouts.h) with the
 // widget steps of its end.
 #include "app/NestingTable.h"
+#include "app/ProgressWindow.h"
 #include "nesting/BeamLayouts.h"
 #include "platform/MessageReporter.h"
 
@@ -34,10 +35,12 @@ public:
             return 0;
         }
     }
+    // The progress window's Stop routine: the stop flag while a worker runs, stopped by the
+    // user, the window closed.
     void StopProgress() override
     {
-        if (w_.SDIAppForm_Veltrop)
-            w_.StopNestingProcess();
+        if (auto* progress = qobject_cast<TSDIAppForm_Veltrop*>(w_.SDIAppForm_Veltrop))
+            progress->btnCancelClick();
     }
     void EnableSheetRotationButton() override { w_.btnSheetRotation->setEnabled(true); }
     void ShowNestingStatus(const std::string& text) override
