@@ -171,6 +171,10 @@ TfrmNestingTable::~TfrmNestingTable()
     // The key preview is an application-wide filter: it goes before any part of the window.
     delete keyPreview_;
     keyPreview_ = nullptr;
+    // So does the action labels' filter, which reads the window's controls: it must not see
+    // the events of children destroyed after this body.
+    delete actionLabelEvents_;
+    actionLabelEvents_ = nullptr;
     // A window destroyed without a close still stops its workers before the session goes.
     if (!closed_)
         FormCloseQuery();

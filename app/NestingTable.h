@@ -639,6 +639,7 @@ private:
     // Installs the key preview (an application event filter for this window's keys).
     void setupKeyboard();
     QObject* keyPreview_ = nullptr;
+    QObject* actionLabelEvents_ = nullptr;   // the action labels' event filter (setupActionLabels)
     std::vector<QWidget*> languageWindows_;
     bool closing_ = false;
     bool closed_ = false;

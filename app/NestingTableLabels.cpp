@@ -21,6 +21,7 @@
 #include <QLayout>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTimer>
@@ -70,6 +71,11 @@ class TActionLabelEvents final : public QObject {
 public:
     explicit TActionLabelEvents(TfrmNestingTable& w) : QObject(&w), w_(w) {}
 
+    // The viewports are remembered when the filter is installed: events also reach the
+    // filter while the list or the scroll box is being destroyed, when asking them for their
+    // viewport is no longer valid.
+    QPointer<QObject> listViewport, scrollViewport;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override
     {
@@ -82,7 +88,7 @@ protected:
         }
         if (watched == w_.lblDeleteNestedParts || watched == w_.lblRenestRightHalf || watched == w_.lblNestRemnants)
             return label(static_cast<QLabel*>(watched), e);
-        if (w_.lboxFocusedParts && watched == w_.lboxFocusedParts->viewport()) {
+        if (listViewport && watched == listViewport) {
             if (t == QEvent::MouseButtonPress) {
                 const auto* m = static_cast<QMouseEvent*>(e);
                 QListWidgetItem* item = w_.lboxFocusedParts->itemAt(m->position().toPoint());
@@ -108,7 +114,7 @@ protected:
             w_.Label2MouseMove();
         else if (name == QLatin1String("Label8"))
             w_.Label8MouseMove();
-        else if (w_.ScrollBoxCommands && (watched == w_.ScrollBoxCommands || watched == w_.ScrollBoxCommands->viewport()))
+        else if (w_.ScrollBoxCommands && (watched == w_.ScrollBoxCommands || (scrollViewport && watched == scrollViewport)))
             w_.ScrollBoxCommandsMouseMove();
         return false;
     }
@@ -146,6 +152,7 @@ private:
 void TfrmNestingTable::setupActionLabels()
 {
     auto* events = new TActionLabelEvents(*this);
+    actionLabelEvents_ = events;
     installEventFilter(events);
     for (QLabel* l : {lblDeleteNestedParts, lblRenestRightHalf, lblNestRemnants})
         l->installEventFilter(events);
@@ -157,9 +164,12 @@ void TfrmNestingTable::setupActionLabels()
     if (ScrollBoxCommands) {
         hovered.push_back(ScrollBoxCommands);
         hovered.push_back(ScrollBoxCommands->viewport());
+        events->scrollViewport = ScrollBoxCommands->viewport();
     }
-    if (lboxFocusedParts)
+    if (lboxFocusedParts) {
         hovered.push_back(lboxFocusedParts->viewport());
+        events->listViewport = lboxFocusedParts->viewport();
+    }
     for (QWidget* h : hovered) {
         if (!h)
             continue;
