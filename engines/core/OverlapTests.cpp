@@ -58,6 +58,8 @@ TContainmentPair ContainmentOfBoxes(int a, const TBox& A, const TTocka& centreA,
     return pair;
 }
 
+bool Proper(const TBox& b) { return b.minX <= b.maxX && b.minY <= b.maxY; }
+
 bool BoxesMatch(const TBox& a, const TBox& b)
 {
     const double m = tol::engine::BoxMatch;
@@ -96,14 +98,23 @@ TOverlapedRectItems CollectOverlapped(const TEngineInput& input, const PartsCont
         return items;
     const TBox P = BoxOf(set, partIndex);
     const TTocka& cP = centres[static_cast<size_t>(partIndex)];
+    // A far box: beyond P's box grown by 1 on some side. Between two proper boxes (min <= max
+    // on both axes, no NaN) that rules out all three tests below, rounding included: the
+    // sides lie more than 1 apart, so no two bounds match within 0.5, the interiors miss
+    // and neither box can hold the other. Boxes that are not proper go through the tests.
+    const bool properP = Proper(P);
+    const TBox far{P.minX - 1.0, P.minY - 1.0, P.maxX + 1.0, P.maxY + 1.0};
     const int parts = static_cast<int>(std::min<size_t>(set.size(), MAX_PARTS));
     for (int i = 0; i < parts; ++i) {
         if (i == partIndex || !input.TakesPart(i) || sheetIdOf(i) != input.currTableID)
             continue;
-        const TContour* outer = Outer(set, i);
+        const TContour* outer = ContourAt(set, i, 0);
         if (!outer)
             continue;
         const TBox& I = boxOf(i, *outer);
+        if (properP && Proper(I) &&
+            (I.minX > far.maxX || I.maxX < far.minX || I.minY > far.maxY || I.maxY < far.minY))
+            continue;
         const bool overlap = !(I.maxX <= P.minX || I.minX >= P.maxX || I.minY >= P.maxY || I.maxY <= P.minY);
         if (overlap || BoxesMatch(I, P) || EitherBoxContainsTheOther(I, centres[static_cast<size_t>(i)], P, cP))
             items.push_back(i);
@@ -236,17 +247,15 @@ void TPartBoxCache::Forget(int part)
 
 void TPartBoxCache::ForgetAll() { entries_.clear(); }
 
-const TPartBoxCache::TBox& TPartBoxCache::BoxOf(const PartsContoursList& set, int i, const TContour& outer)
+const TPartBoxCache::TBox& TPartBoxCache::Measure(const PartsContoursList& set, int i, const TContour& outer)
 {
     if (static_cast<size_t>(i) >= entries_.size())
-        entries_.resize(std::min<size_t>(set.size(), MAX_PARTS));
+        entries_.resize(std::max<size_t>(static_cast<size_t>(i) + 1, std::min<size_t>(set.size(), MAX_PARTS)));
     TEntry& e = entries_[static_cast<size_t>(i)];
-    if (e.contour != &outer || e.points != outer.data() || e.count != outer.Count()) {
-        e.contour = &outer;
-        e.points = outer.data();
-        e.count = outer.Count();
-        e.box = ::BoxOf(set, i);
-    }
+    e.contour = &outer;
+    e.points = outer.data();
+    e.count = outer.Count();
+    e.box = ::BoxOf(set, i);
     return e.box;
 }
 

@@ -50,9 +50,19 @@ public:
     void Forget(int part);
     void ForgetAll();
     // The box of part i's outer contour (PartBoundingBox); `outer` is that contour.
-    const TBox& BoxOf(const PartsContoursList& set, int i, const TContour& outer);
+    const TBox& BoxOf(const PartsContoursList& set, int i, const TContour& outer)
+    {
+        if (static_cast<size_t>(i) < entries_.size()) {
+            const TEntry& e = entries_[static_cast<size_t>(i)];
+            if (e.contour == &outer && e.points == outer.data() && e.count == outer.Count())
+                return e.box;
+        }
+        return Measure(set, i, outer);
+    }
 
 private:
+    const TBox& Measure(const PartsContoursList& set, int i, const TContour& outer);
+
     struct TEntry {
         const TContour* contour = nullptr;
         const VLTTocka* points = nullptr;

@@ -278,9 +278,10 @@ namespace {
 
 // The box pass against a plain scan over every slot written here, on random layouts where
 // touching sides, equal boxes, boxes within the 0.5 match of each other, flat and point
-// boxes, missing and deleted slots, other sheets' parts and parts parked far off the sheet
-// are common. The same answers are asked of the cached form while parts move, turn into
-// other shapes and get new contour objects, each change reported to the cache.
+// boxes, missing and deleted slots, outer contours without points, other sheets' parts and
+// parts parked far off the sheet are common. The same answers are asked of the cached form
+// while parts move, turn into other shapes and get new contour objects, each change
+// reported to the cache.
 struct BoxPassCase {
     const char* name;
     unsigned seed;
@@ -295,9 +296,11 @@ struct PlainBox {
     double minX, minY, maxX, maxY;
 };
 
+// The searches start at +-kEngineSearchStart, as PartBoundingBox's do: an outer contour
+// without points has a box with its sides swapped.
 PlainBox PlainBoxOf(const TContour& c)
 {
-    PlainBox b{c[0].X, c[0].Y, c[0].X, c[0].Y};
+    PlainBox b{kEngineSearchStart, kEngineSearchStart, -kEngineSearchStart, -kEngineSearchStart};
     for (const TTocka& p : c) {
         b.minX = std::min(b.minX, p.X);
         b.minY = std::min(b.minY, p.Y);
@@ -398,6 +401,7 @@ protected:
             case 2: l.input.deletedPatternIndex[s] = 3; break;        // deleted
             case 3: (*l.records)[s].tableID = 2; break;               // on another sheet
             case 4: l.set[s].push_back(Contour(RandomPart())); break; // with an inner contour
+            case 5: l.set[s][0] = Contour({}); break;                 // an outer contour without points
             default: break;
             }
             PlaceCentre(l, i);
