@@ -75,19 +75,21 @@ bool EitherBoxContainsTheOther(const TBox& A, const TTocka& centreA, const TBox&
     return (Encloses(B, A) && InBox(B, centreA)) || (Encloses(A, B) && InBox(A, centreB));
 }
 
-// The box pass over every slot; sheetIdOf(i) is the sheet id of part i. A template, so
-// that the per-slot call of the records' form is inlined.
+// The sheet ids of the placement records.
 struct SheetIdOfRecords {
     const TPlacementRecords& records;
     int32_t operator()(int i) const { return records[static_cast<size_t>(i)].tableID; }
 };
 
+// Boxes measured on every call.
 struct MeasuredBox {
     const PartsContoursList& set;
     TBox operator()(int i, const TContour&) const { return BoxOf(set, i); }
 };
 
-// boxOf(i, outer) gives the box of part i with outer contour `outer`.
+// The box pass over every slot: sheetIdOf(i) is the sheet id of part i, boxOf(i, outer)
+// the box of part i with outer contour `outer`. A template, so that the per-slot calls of
+// the records' and the cache's forms are inlined.
 template <class SheetIdOf, class BoxOfPart>
 TOverlapedRectItems CollectOverlapped(const TEngineInput& input, const PartsContoursList& set,
                                       const TcenterPartsRotation& centres, const SheetIdOf& sheetIdOf,
