@@ -238,5 +238,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ZeroWidthCase{"LBracket", {{0, 0}, {160, 0}, {160, 30}, {30, 30}, {30, 90}, {0, 90}, {0, 0}}},
         ZeroWidthCase{"Notched", {{0, 0}, {100, 0}, {100, 60}, {60, 60}, {60, 30}, {40, 30}, {40, 60}, {0, 60}, {0, 0}}},
-        ZeroWidthCase{"Triangle", {{0, 0}, {80, 0}, {0, 50}, {0, 0}}}),
+        ZeroWidthCase{"Triangle", {{0, 0}, {80, 0}, {0, 50}, {0, 0}}},
+        // Not regenerated with fewer points on the circle, whose chords would cut inside.
+        ZeroWidthCase{"Circle", kt::Circle(0, 0, 40, 84)->Points()}),
     [](const ::testing::TestParamInfo<ZeroWidthCase>& info) { return std::string(info.param.name); });
