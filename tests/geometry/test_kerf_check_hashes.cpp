@@ -23,7 +23,6 @@
 #include <fstream>
 #include <map>
 #include <numbers>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -60,11 +59,14 @@ private:
     uint64_t h_ = 14695981039346656037ULL;
 };
 
-// Builds the kerf-check contours of one part at d = 2 and adds them and the corner records
-// to the hash.
-void HashKerfCheck(TPartContours part, THash& hash)
+// Builds the kerf-check contours of one part at d = 2 and adds them, the corner records and
+// the messages to the hash. The part is part 0 of session s (one session serves every part:
+// a session is large to build).
+void HashKerfCheck(kt::Session& s, TPartContours part, THash& hash)
 {
-    kt::Session s;
+    s->partsContoursList.clear();
+    s->deletedPatternIndex.clear();
+    s.reporter.Clear();
     const int i = s.AddPart(std::move(part));
     s->PartsContoursListKERF_CHECK = DeepCopyParts(s->partsContoursList);
     scalePolygonToolPathKerf_OVERLAP_CHECK(*s, s->PartsContoursListKERF_CHECK, i, 2.0);
@@ -137,27 +139,26 @@ std::vector<TPartContours> EsicupParts(const std::filesystem::path& file)
     std::stringstream text;
     text << in.rdbuf();
     const std::string xml = text.str();
-    static const std::regex polygon(R"re(<polygon\s+id="([^"]+)"[^>]*>([\s\S]*?)</polygon>)re");
-    static const std::regex segment(R"re(<segment\b([^>]*)/>)re");
-    static const std::regex attr(R"re((\w+)="\s*([-+0-9.eE]+)\s*")re");
+    // The attribute name="value" of the tag text, or NAN.
+    const auto attribute = [](const std::string& tag, const char* name) {
+        const size_t at = tag.find(std::string(" ") + name + "=\"");
+        return at == std::string::npos ? NAN : std::strtod(tag.c_str() + at + std::strlen(name) + 3, nullptr);
+    };
     std::vector<TPartContours> parts;
     std::map<std::string, bool> seen;
-    for (auto p = std::sregex_iterator(xml.begin(), xml.end(), polygon); p != std::sregex_iterator(); ++p) {
-        if (seen[(*p)[1].str()])
+    for (size_t at = xml.find("<polygon "); at != std::string::npos; at = xml.find("<polygon ", at + 1)) {
+        const size_t end = xml.find("</polygon>", at);
+        if (end == std::string::npos)
+            break;
+        const size_t idAt = xml.find("id=\"", at);
+        const std::string id = xml.substr(idAt + 4, xml.find('"', idAt + 4) - idAt - 4);
+        if (seen[id])
             continue;
-        seen[(*p)[1].str()] = true;
+        seen[id] = true;
         std::vector<TTocka> pts;
-        const std::string body = (*p)[2].str();
-        for (auto s = std::sregex_iterator(body.begin(), body.end(), segment); s != std::sregex_iterator(); ++s) {
-            const std::string a = (*s)[1].str();
-            double x = NAN, y = NAN;
-            for (auto m = std::sregex_iterator(a.begin(), a.end(), attr); m != std::sregex_iterator(); ++m) {
-                if ((*m)[1] == "x0")
-                    x = std::strtod((*m)[2].str().c_str(), nullptr);
-                else if ((*m)[1] == "y0")
-                    y = std::strtod((*m)[2].str().c_str(), nullptr);
-            }
-            pts.push_back({x, -y});
+        for (size_t sg = xml.find("<segment", at); sg < end; sg = xml.find("<segment", sg + 1)) {
+            const std::string tag = xml.substr(sg, xml.find("/>", sg) - sg);
+            pts.push_back({attribute(tag, "x0"), -attribute(tag, "y0")});
         }
         if (pts.size() < 3)
             continue;
@@ -197,10 +198,11 @@ std::filesystem::path EsicupDir() { return std::filesystem::path(VLT_SOURCE_DIR)
 std::map<std::string, std::string> ComputeHashes(bool withEsicup)
 {
     std::map<std::string, std::string> hashes;
+    kt::Session s;
     for (TShape& shape : SyntheticShapes()) {
         THash h;
         for (TPartContours& part : shape.parts)
-            HashKerfCheck(std::move(part), h);
+            HashKerfCheck(s, std::move(part), h);
         hashes[shape.name] = h.Hex();
     }
     if (withEsicup)
@@ -209,7 +211,7 @@ std::map<std::string, std::string> ComputeHashes(bool withEsicup)
                 continue;
             THash h;
             for (TPartContours& part : EsicupParts(entry.path()))
-                HashKerfCheck(std::move(part), h);
+                HashKerfCheck(s, std::move(part), h);
             hashes["esicup_" + entry.path().stem().string()] = h.Hex();
         }
     return hashes;
