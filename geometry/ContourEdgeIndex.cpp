@@ -16,25 +16,39 @@ constexpr int kMinIndexedPoints = 32;
 // that a few long edges cannot make the index quadratic in size.
 constexpr int kMaxBucketSpan = 16;
 // Grid cells per contour point (the grid has about this many times as many cells as points).
-constexpr double kCellsPerPoint = 4.0;
+constexpr double kCellsPerPoint = 2.0;
 constexpr int kMaxCellsPerAxis = 2048;
 // A segment reaching over more cells than this is tested against every edge.
 constexpr int kMaxQueryCells = 64;
 
 bool Finite(const TTocka& p) { return std::isfinite(p.X) && std::isfinite(p.Y); }
 
-// Fills buckets from (bucket range) pairs: a counting pass, then a filling pass.
-template <typename ForEachEdge>
-void FillBuckets(std::vector<uint32_t>& offsets, std::vector<uint32_t>& items, size_t bucketCount,
-                 ForEachEdge forEach)
+// An edge and the range of buckets it is listed in (rows y0..y1 of columns x0..x1; the
+// bands use only the rows).
+struct TSpan {
+    uint32_t edge;
+    int x0, x1, y0, y1;
+};
+
+// Lists every span's edge in each of its buckets (bucket = row * columns + column): a
+// counting pass, then a filling pass that puts each bucket's edges in from its end (their
+// order within a bucket does not matter).
+void FillBuckets(const std::vector<TSpan>& spans, size_t columns, size_t bucketCount, std::vector<uint32_t>& offsets,
+                 std::vector<uint32_t>& items)
 {
     offsets.assign(bucketCount + 1, 0);
-    forEach([&](uint32_t, size_t bucket) { ++offsets[bucket + 1]; });
-    for (size_t k = 0; k < bucketCount; ++k)
-        offsets[k + 1] += offsets[k];
+    for (const TSpan& s : spans)
+        for (int y = s.y0; y <= s.y1; ++y)
+            for (int x = s.x0; x <= s.x1; ++x)
+                ++offsets[static_cast<size_t>(y) * columns + static_cast<size_t>(x)];
+    for (size_t k = 1; k < bucketCount; ++k)
+        offsets[k] += offsets[k - 1];
+    offsets[bucketCount] = offsets[bucketCount - 1];
     items.resize(offsets[bucketCount]);
-    std::vector<uint32_t> next(offsets.begin(), offsets.end() - 1);
-    forEach([&](uint32_t edge, size_t bucket) { items[next[bucket]++] = edge; });
+    for (const TSpan& s : spans)
+        for (int y = s.y0; y <= s.y1; ++y)
+            for (int x = s.x0; x <= s.x1; ++x)
+                items[--offsets[static_cast<size_t>(y) * columns + static_cast<size_t>(x)]] = s.edge;
 }
 
 } // namespace
@@ -49,32 +63,33 @@ TContourEdgeIndex::TContourEdgeIndex(const TContour& contour) : contour_(contour
     BuildCells();
 }
 
+// Bucket numbers only grow with the coordinate (rounded subtraction, multiplication by a
+// positive factor and floor are all monotone), so an edge whose range holds a query's
+// coordinate is listed in the query's bucket.
 int TContourEdgeIndex::Band(double y) const
 {
-    if (!(bandHeight_ > 0.0))
+    if (bandCount_ == 1)
         return 0;
-    return FloorToIndex((y - bandLow_) / bandHeight_, 0, bandCount_ - 1);
+    return FloorToIndex((y - bandLow_) * bandScale_, 0, bandCount_ - 1);
 }
 
 int TContourEdgeIndex::CellX(double x) const
 {
-    if (!(cellW_ > 0.0))
+    if (cellsX_ == 1)
         return 0;
-    return FloorToIndex((x - cellX0_) / cellW_, 0, cellsX_ - 1);
+    return FloorToIndex((x - cellX0_) * cellScaleX_, 0, cellsX_ - 1);
 }
 
 int TContourEdgeIndex::CellY(double y) const
 {
-    if (!(cellH_ > 0.0))
+    if (cellsY_ == 1)
         return 0;
-    return FloorToIndex((y - cellY0_) / cellH_, 0, cellsY_ - 1);
+    return FloorToIndex((y - cellY0_) * cellScaleY_, 0, cellsY_ - 1);
 }
 
 void TContourEdgeIndex::BuildBands()
 {
-    // Bands over the negated Y, the coordinate the point-in-polygon test compares. The band
-    // of a value only grows with the value (rounded subtraction, division and floor are all
-    // monotone), so an edge whose Y range holds the query's Y is in the query's band.
+    // Bands over the negated Y, the coordinate the point-in-polygon test compares.
     const TTocka* p = contour_.data();
     const int n = contour_.Count();
     double lo = INFINITY, hi = -INFINITY;
@@ -84,39 +99,29 @@ void TContourEdgeIndex::BuildBands()
             lo = std::min(lo, y), hi = std::max(hi, y);
     }
     bandCount_ = 1;
-    bandLow_ = 0.0;
-    bandHeight_ = 0.0;
-    if (hi > lo) {
+    if (hi > lo && std::isfinite(n / (hi - lo))) {
         bandCount_ = n;
         bandLow_ = lo;
-        bandHeight_ = (hi - lo) / bandCount_;
+        bandScale_ = n / (hi - lo);
     }
-    everyBand_.clear();
     // Edge i runs from point i - 1 (the last point for i = 0) to point i. An edge that is
     // level or has a NaN end never passes the test's straddle condition and is left out.
-    const auto forEach = [&](auto&& put) {
-        for (int i = 0; i < n; ++i) {
-            const double yi = -p[i].Y;
-            const double yj = -p[i == 0 ? n - 1 : i - 1].Y;
-            if (std::isnan(yi) || std::isnan(yj) || yi == yj)
-                continue;
-            const int k0 = Band(std::min(yi, yj));
-            const int k1 = Band(std::max(yi, yj));
-            if (k1 - k0 >= kMaxBucketSpan)
-                continue;
-            for (int k = k0; k <= k1; ++k)
-                put(static_cast<uint32_t>(i), static_cast<size_t>(k));
-        }
-    };
-    FillBuckets(bands_.offsets, bands_.items, static_cast<size_t>(bandCount_), forEach);
+    std::vector<TSpan> spans;
+    spans.reserve(static_cast<size_t>(n));
+    everyBand_.clear();
     for (int i = 0; i < n; ++i) {
         const double yi = -p[i].Y;
         const double yj = -p[i == 0 ? n - 1 : i - 1].Y;
         if (std::isnan(yi) || std::isnan(yj) || yi == yj)
             continue;
-        if (Band(std::max(yi, yj)) - Band(std::min(yi, yj)) >= kMaxBucketSpan)
+        const int k0 = Band(std::min(yi, yj));
+        const int k1 = Band(std::max(yi, yj));
+        if (k1 - k0 >= kMaxBucketSpan)
             everyBand_.push_back(static_cast<uint32_t>(i));
+        else
+            spans.push_back({static_cast<uint32_t>(i), 0, 0, k0, k1});
     }
+    FillBuckets(spans, 1, static_cast<size_t>(bandCount_), bands_.offsets, bands_.items);
 }
 
 void TContourEdgeIndex::BuildCells()
@@ -128,53 +133,46 @@ void TContourEdgeIndex::BuildCells()
         if (Finite(p[i]))
             x0 = std::min(x0, p[i].X), x1 = std::max(x1, p[i].X), y0 = std::min(y0, p[i].Y), y1 = std::max(y1, p[i].Y);
     cellsX_ = cellsY_ = 1;
-    cellX0_ = cellY0_ = cellW_ = cellH_ = 0.0;
-    if (x1 >= x0 && y1 >= y0) {
-        const double w = x1 - x0, h = y1 - y0;
+    const double w = x1 - x0, h = y1 - y0;
+    if (w > 0.0 || h > 0.0) {
         const double cells = kCellsPerPoint * n;
         if (w > 0.0 && h > 0.0) {
             cellsX_ = FloorToIndex(std::sqrt(cells * w / h), 1, kMaxCellsPerAxis);
             cellsY_ = FloorToIndex(cells / cellsX_, 1, kMaxCellsPerAxis);
         } else if (w > 0.0) {
             cellsX_ = FloorToIndex(cells, 1, kMaxCellsPerAxis);
-        } else if (h > 0.0) {
+        } else {
             cellsY_ = FloorToIndex(cells, 1, kMaxCellsPerAxis);
         }
         cellX0_ = x0;
         cellY0_ = y0;
-        cellW_ = w / cellsX_;
-        cellH_ = h / cellsY_;
+        cellScaleX_ = w > 0.0 ? cellsX_ / w : 0.0;
+        cellScaleY_ = h > 0.0 ? cellsY_ / h : 0.0;
+        if (!std::isfinite(cellScaleX_) || !std::isfinite(cellScaleY_))
+            cellsX_ = cellsY_ = 1;
     }
     constexpr double s = tol::EdgeIndexBoxSlack;
     // Edge i runs from point i to point i + 1 (the open polyline, no closing edge).
-    const auto span = [&](int i, int& cx0, int& cx1, int& cy0, int& cy1) {
+    std::vector<TSpan> spans;
+    spans.reserve(static_cast<size_t>(n));
+    everyCell_.clear();
+    for (int i = 0; i + 1 < n; ++i) {
         const TTocka& a = p[i];
         const TTocka& b = p[i + 1];
-        if (!Finite(a) || !Finite(b))
-            return false;
-        cx0 = CellX(std::min(a.X, b.X) - s);
-        cx1 = CellX(std::max(a.X, b.X) + s);
-        cy0 = CellY(std::min(a.Y, b.Y) - s);
-        cy1 = CellY(std::max(a.Y, b.Y) + s);
-        return (cx1 - cx0 + 1) * (cy1 - cy0 + 1) <= kMaxBucketSpan;
-    };
-    const auto forEach = [&](auto&& put) {
-        int cx0, cx1, cy0, cy1;
-        for (int i = 0; i + 1 < n; ++i) {
-            if (!span(i, cx0, cx1, cy0, cy1))
-                continue;
-            for (int cy = cy0; cy <= cy1; ++cy)
-                for (int cx = cx0; cx <= cx1; ++cx)
-                    put(static_cast<uint32_t>(i), static_cast<size_t>(cy) * static_cast<size_t>(cellsX_) +
-                                                      static_cast<size_t>(cx));
+        const auto edge = static_cast<uint32_t>(i);
+        if (!Finite(a) || !Finite(b)) {
+            everyCell_.push_back(edge);
+            continue;
         }
-    };
-    FillBuckets(cells_.offsets, cells_.items, static_cast<size_t>(cellsX_) * static_cast<size_t>(cellsY_), forEach);
-    everyCell_.clear();
-    int cx0, cx1, cy0, cy1;
-    for (int i = 0; i + 1 < n; ++i)
-        if (!span(i, cx0, cx1, cy0, cy1))
-            everyCell_.push_back(static_cast<uint32_t>(i));
+        const TSpan span{edge, CellX(std::min(a.X, b.X) - s), CellX(std::max(a.X, b.X) + s),
+                         CellY(std::min(a.Y, b.Y) - s), CellY(std::max(a.Y, b.Y) + s)};
+        if ((span.x1 - span.x0 + 1) * (span.y1 - span.y0 + 1) > kMaxBucketSpan)
+            everyCell_.push_back(edge);
+        else
+            spans.push_back(span);
+    }
+    FillBuckets(spans, static_cast<size_t>(cellsX_), static_cast<size_t>(cellsX_) * static_cast<size_t>(cellsY_),
+                cells_.offsets, cells_.items);
 }
 
 bool TContourEdgeIndex::PtIn(double X, double Y) const

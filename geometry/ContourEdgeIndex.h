@@ -47,14 +47,15 @@ private:
     // Point-in-polygon: the closing-edge walk's edges (i - 1, i) by bands of -Y, the
     // coordinate that test compares; edges spanning many bands are tested for every point.
     double bandLow_ = 0.0;
-    double bandHeight_ = 0.0;
+    double bandScale_ = 0.0;   // bands per unit of -Y
     int bandCount_ = 1;
     TBuckets bands_;
     std::vector<uint32_t> everyBand_;
 
     // Segment crossing: the open polyline's edges (i, i + 1) by cells of a grid over the
     // contour's box; edges spanning many cells, or not finite, are tested for every segment.
-    double cellX0_ = 0.0, cellY0_ = 0.0, cellW_ = 0.0, cellH_ = 0.0;
+    double cellX0_ = 0.0, cellY0_ = 0.0;
+    double cellScaleX_ = 0.0, cellScaleY_ = 0.0;   // cells per unit
     int cellsX_ = 1, cellsY_ = 1;
     TBuckets cells_;
     std::vector<uint32_t> everyCell_;

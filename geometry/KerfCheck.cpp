@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 #include <exception>
+#include <optional>
 
 namespace {
 
@@ -63,7 +64,20 @@ struct TBoxTarget {
     TRectPoints box;
     TRectPoints target;
     const TContour* firstWalk = nullptr;   // the outline walked without side points
-    const TContourEdgeIndex* firstWalkIndex = nullptr;   // its index, when it has one
+    // Whether a side point lies inside the first walk. Most outlines have a few vertices on
+    // their box sides and ask a few times; an outline with many (a straight side of many
+    // points) gets an index of the first walk after the first few questions.
+    bool InsideFirstWalk(double x, double y) const
+    {
+        if (firstWalk == nullptr)
+            return false;
+        if (!firstWalkIndex && ++plainQuestions > kPlainSideQuestions)
+            firstWalkIndex.emplace(*firstWalk);
+        return firstWalkIndex ? firstWalkIndex->PtIn(x, -y) : kdep::PtInPolygonList(firstWalk, x, -y);
+    }
+    static constexpr int kPlainSideQuestions = 16;
+    mutable int plainQuestions = 0;
+    mutable std::optional<TContourEdgeIndex> firstWalkIndex;
     // The sides of the target that the first walk's rectangle falls short of: only they
     // get side points (a side it already reaches needs none, and a point there would only
     // add a kink beside an offset point of the walk).
@@ -110,9 +124,7 @@ TockePatternsLayouts BoxSidePoints(const TTocka& V, const TBoxTarget& sides)
 {
     TockePatternsLayouts out;
     const auto add = [&](double x, double y) {
-        const bool inside = sides.firstWalkIndex != nullptr ? sides.firstWalkIndex->PtIn(x, -y)
-                            : sides.firstWalk != nullptr && kdep::PtInPolygonList(sides.firstWalk, x, -y);
-        if (!inside)
+        if (!sides.InsideFirstWalk(x, y))
             out.push_back({x, y});
     };
     if (sides.left && V.X == sides.box.BottomLeft.X)
@@ -320,8 +332,6 @@ void scalePolygonToolPathKerf_OVERLAP_CHECK(TNestingSession& session, PartsConto
                         sides.right = walked.TopRight.X < sides.target.TopRight.X - tol::KerfCentreSame;
                         sides.bottom = walked.BottomLeft.Y > sides.target.BottomLeft.Y + tol::KerfCentreSame;
                         sides.top = walked.TopRight.Y < sides.target.TopRight.Y - tol::KerfCentreSame;
-                        const TContourEdgeIndex firstWalkIndex(firstWalk);
-                        sides.firstWalkIndex = &firstWalkIndex;
                         T.Clear();
                         VertexWalk(session, *P, steps, true, T, &sides);
                     }

@@ -60,14 +60,14 @@ void KerfVertexStep(TNestingSession& session, const TTocka& Prev, const TTocka& 
         if (rule == TKerfVertexRule::ToolPath)
             return TTocka{V.X + d * std::cos(angleDeg / tol::KerfDegPerRad),
                           V.Y + d * std::sin(angleDeg / tol::KerfDegPerRad)};
-        TTocka q{V.X + d * std::cos(angleDeg / tol::KerfDegPerRad), V.Y + d * std::sin(angleDeg / tol::KerfDegPerRad)};
         // A vertex on a straight line keeps its exact offset point: the circle grid's point
         // lies up to 5.7 degrees off the normal, a hair inside the offset line, and beside the
         // box side points of the kerf-check outline that kink would make a convex part's
-        // outline concave.
-        if (!straight)
-            kdep::ArcEndPoint(0.0, angleDeg, V.X, V.Y, d, 120, q);
-        return q;
+        // outline concave. The exact point also stands where the grid has no point.
+        TTocka q;
+        if (!straight && kdep::ArcEndPoint(0.0, angleDeg, V.X, V.Y, d, 120, q))
+            return q;
+        return TTocka{V.X + d * std::cos(angleDeg / tol::KerfDegPerRad), V.Y + d * std::sin(angleDeg / tol::KerfDegPerRad)};
     };
     // beta points away from the contour's inside, beta2 into it: an outer contour takes
     // the beta candidate when it is accepted, a hole the beta2 one. The other is the
