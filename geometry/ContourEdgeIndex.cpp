@@ -189,15 +189,8 @@ bool TContourEdgeIndex::PtIn(double X, double Y) const
     // and the parity does not depend on the order of the edges.
     const auto edge = [&](uint32_t e) {
         const int i = static_cast<int>(e);
-        const int j = i == 0 ? n - 1 : i - 1;
-        const double yi = -points[i].Y;
-        const double yj = -points[j].Y;
-        if ((yi <= Y && Y < yj) || (yj <= Y && Y < yi)) {
-            const double xi = points[i].X;
-            const double xj = points[j].X;
-            if (X < xi + (xj - xi) * (Y - yi) / (yj - yi))
-                inside = !inside;
-        }
+        if (PtInPolygonEdgeToggles(points[i], points[i == 0 ? n - 1 : i - 1], X, Y))
+            inside = !inside;
     };
     for (const uint32_t e : everyBand_)
         edge(e);

@@ -322,7 +322,9 @@ void scalePolygonToolPathKerf_OVERLAP_CHECK(TNestingSession& session, PartsConto
                     if (!kdep::nadjiSubItemRect(session, i, 0, partBox))
                         partBox = kdep::ContourRect(*P);
                     if (!SameCentres(partBox, kdep::ContourRect(T))) {
-                        TBoxTarget sides{kdep::ContourRect(*P), partBox};
+                        TBoxTarget sides;
+                        sides.box = kdep::ContourRect(*P);
+                        sides.target = partBox;
                         sides.target.BottomLeft = {partBox.BottomLeft.X - d, partBox.BottomLeft.Y - d};
                         sides.target.TopRight = {partBox.TopRight.X + d, partBox.TopRight.Y + d};
                         const TContour firstWalk = T;

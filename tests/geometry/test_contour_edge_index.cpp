@@ -165,8 +165,9 @@ TEST_P(ContourEdgeIndexTest, SegmentCrossingAnswersAsThePlainTest)
     for (size_t k = 0; k + 37 < q.size(); k += 37)
         check(q[k], q[k + 37]);
     EXPECT_EQ(differing, 0);
-    if (GetParam().name != "Level")
+    if (GetParam().name != "Level") {
         EXPECT_GT(crossing, 0) << "the queries must include crossing segments";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Contours, ContourEdgeIndexTest, ::testing::ValuesIn(Cases()),
