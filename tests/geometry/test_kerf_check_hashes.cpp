@@ -1,4 +1,4 @@
-// The kerf-check contours of a fixed set of shapes, compared bit for bit with recorded
+// The kerf-check contours of a fixed set of shapes, compared to 1e-6 mm with recorded
 // hashes: wavy outlines (with and without holes, both orientations), circles, round holes,
 // triangles, and every polygon of the ESICUP instances where that folder is present, as
 // read and once more with their edges split into short runs of straight vertices and
@@ -41,8 +41,15 @@ public:
             h_ *= 1099511628211ULL;
         }
     }
+    // Coordinates are hashed to the millionth of a millimetre: the builder's own arithmetic
+    // is what is checked, not the last bit of the maths library's sine and cosine, which
+    // may differ between processors.
     void Add(double d)
     {
+        if (std::isfinite(d) && std::fabs(d) < 1e12) {
+            Add(static_cast<uint64_t>(std::llround(d * 1e6)));
+            return;
+        }
         uint64_t v;
         std::memcpy(&v, &d, sizeof v);
         Add(v);
