@@ -43,22 +43,17 @@ double Width(const TContour& c)
     return hi - lo;
 }
 
-class CanvasToolsGL : public ::testing::Test {
+class CanvasToolsGL : public TShownTestWindow {
 protected:
     void SetUp() override
     {
-        w = MakeTestWindow(reporter);
-        w->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+        TShownTestWindow::SetUp();
+        if (HasFatalFailure())
+            return;
         w->sheetWidth = 2500.0;
         w->sheetHeight = 1250.0;
         w->edgeDistance = 10.0;
-        w->MeasurementSystem = "METRIC";
         w->beep = [this] { ++beeps; };
-    }
-    void TearDown() override
-    {
-        if (w) w->close();
     }
     void AddPart(TPartContours contours, const std::string& name)
     {
@@ -69,8 +64,6 @@ protected:
         w->AddItemButton(p, QString::fromStdString(name));
     }
 
-    TRecordingReporter reporter;
-    std::unique_ptr<TfrmNestingTable> w;
     int beeps = 0;
 };
 

@@ -24,17 +24,14 @@ using canvas_test::Rect;
 
 using canvas_test::SameColour;
 
-class CuttingPreviewGL : public ::testing::Test {
+class CuttingPreviewGL : public TShownTestWindow {
 protected:
     void SetUp() override
     {
-        w = MakeTestWindow(reporter_);
-        w->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
-        w->sheetWidth = 3000.0;
-        w->sheetHeight = 1500.0;
+        TShownTestWindow::SetUp();
+        if (HasFatalFailure())
+            return;
         w->edgeDistance = 10.0;
-        w->MeasurementSystem = "METRIC";
         for (double x : {100.0, 700.0, 1300.0}) {
             w->partsContoursList.push_back({Rect(x, 100, x + 400, 500)});
             w->deletedPatternIndex.push_back(-1);
@@ -45,20 +42,12 @@ protected:
         w->AllLoadedPartsCount = 3;
         w->loadingItemsDraw = 3;
     }
-    void TearDown() override
-    {
-        if (w) w->close();
-    }
-
     TRecordingPainter Pass()
     {
         TRecordingPainter rec;
         w->View()->paintPass(rec, nullptr);
         return rec;
     }
-
-    TRecordingReporter reporter_;
-    std::unique_ptr<TfrmNestingTable> w;
 };
 
 TEST_F(CuttingPreviewGL, StepsThroughTheOrder)
