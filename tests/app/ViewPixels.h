@@ -1,9 +1,10 @@
 #pragma once
 // Reading what the main window's sheet view shows: pictures grabbed from its framebuffer,
-// colour distances in them and the pixel box of a part.
+// colour distances in them, the pixel box of a part, and a pass recorded without drawing.
 #include "app/MainView.h"
 #include "app/NestingTable.h"
 #include "geometry/BoundingRect.h"
+#include "view/RecordingPainter.h"
 
 #include <QDir>
 #include <QImage>
@@ -41,6 +42,14 @@ inline int BestMatch(const QImage& img, QRect area, int r, int g, int b)
         for (int x = area.left(); x <= area.right(); ++x)
             best = std::min(best, ColourDistance(img.pixel(x, y), r, g, b));
     return best;
+}
+
+// What one pass of the sheet view would draw now.
+inline TRecordingPainter RecordedPass(TfrmNestingTable& w)
+{
+    TRecordingPainter rec;
+    w.View()->paintPass(rec, nullptr);
+    return rec;
 }
 
 // The view pixels that the bounding box of part p's outer contour covers.

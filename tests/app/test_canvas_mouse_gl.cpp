@@ -28,7 +28,6 @@ namespace {
 
 class CanvasMouseGL : public TTestWindow {
 protected:
-    TSettingsMirror mirror_;
 
     virtual const char* DrawingFile() const { return "square_with_square_hole.dxf"; }
     virtual int PartCount() const { return 1; }
@@ -37,8 +36,6 @@ protected:
     {
         TTestWindow::SetUp();
         w->itemsDistance = 10.0;
-        if (!w->settingsMirror)
-            w->settingsMirror = &mirror_;
         ASSERT_NO_FATAL_FAILURE(ShowAndOpen(DrawingFile(), PartCount(), 10000));
         QTest::qWait(50);
     }

@@ -3,6 +3,7 @@
 // check on (beeps, the corrupted-geometry caption, the browse buttons and the marks the
 // pass draws through a recording painter).
 #include "TestMainWindow.h"
+#include "ViewPixels.h"
 #include "app/GapLengthWindow.h"
 #include "app/MainView.h"
 #include "app/NestingTable.h"
@@ -126,8 +127,7 @@ TEST_F(CanvasToolsGL, BrowsingWithTheGeometryCheckMarksACrossing)
     EXPECT_FALSE(w->btnPrev->isEnabled());
     {
         // The pass only draws: the part and its marks, no beep.
-        TRecordingPainter rec;
-        w->View()->paintPass(rec, nullptr);
+        const TRecordingPainter rec = RecordedPass(*w);
         EXPECT_EQ(beeps, 2);
         bool cross = false;
         for (const auto* prim : rec.Of(TPrimitive::Lines))

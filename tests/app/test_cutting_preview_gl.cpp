@@ -3,6 +3,7 @@
 // the 50 ms tick moves the head, and the pass (through a recording painter) shows the head,
 // the part being cut and the travel path.
 #include "TestMainWindow.h"
+#include "ViewPixels.h"
 #include "app/MainView.h"
 #include "app/NestingTable.h"
 #include "tests/canvas/CanvasTestUtil.h"
@@ -41,14 +42,7 @@ protected:
         }
         w->AllLoadedPartsCount = 3;
         w->loadingItemsDraw = 3;
-    }
-    TRecordingPainter Pass()
-    {
-        TRecordingPainter rec;
-        w->View()->paintPass(rec, nullptr);
-        return rec;
-    }
-};
+    }};
 
 TEST_F(CuttingPreviewGL, StepsThroughTheOrder)
 {
@@ -70,7 +64,7 @@ TEST_F(CuttingPreviewGL, StepsThroughTheOrder)
     EXPECT_FALSE(w->TimerTockaPutanjeStroja->isActive());
     EXPECT_TRUE(w->timerCutOrder->isActive());
     {
-        const TRecordingPainter rec = Pass();
+        const TRecordingPainter rec = RecordedPass(*w);
         bool outlined = false;
         for (const auto& prim : rec.primitives)
             outlined = outlined || (prim.width == 5.0 && SameColour(prim.colour, 0.9, 0.9, 0.2));
@@ -82,7 +76,7 @@ TEST_F(CuttingPreviewGL, StepsThroughTheOrder)
     EXPECT_TRUE(w->TimerTockaPutanjeStroja->isActive());
     EXPECT_GT(w->cutPointCounter, 1);
     {
-        const TRecordingPainter rec = Pass();
+        const TRecordingPainter rec = RecordedPass(*w);
         bool head = false;
         for (const auto* prim : rec.Of(TPrimitive::Lines))
             head = head || SameColour(prim->colour, 0.9, 0.9, 0.9);
@@ -90,7 +84,7 @@ TEST_F(CuttingPreviewGL, StepsThroughTheOrder)
     }
     // The head advances 15 points a tick at speed 5, in the timer, not in the pass.
     const int before = w->currTockaStrojaIndex;
-    Pass();
+    RecordedPass(*w);
     EXPECT_EQ(w->currTockaStrojaIndex, before);
     ASSERT_TRUE(QTest::qWaitFor([&] { return w->currTockaStrojaIndex > before; }, 15000));
     EXPECT_EQ((w->currTockaStrojaIndex - before) % 15, 0);
@@ -112,7 +106,7 @@ TEST_F(CuttingPreviewGL, StepsThroughTheOrder)
     EXPECT_FALSE(w->TimerTockaPutanjeStroja->isActive());
     EXPECT_FALSE(w->timerCutOrder->isActive());
     EXPECT_TRUE(QTest::qWaitFor([&] { return !w->pnlCuttingPreview->isVisible(); }, 15000));
-    const TRecordingPainter rec = Pass();
+    const TRecordingPainter rec = RecordedPass(*w);
     for (const auto& prim : rec.primitives)
         EXPECT_FALSE(SameColour(prim.colour, 0.9, 0.5, 0.9));
 }

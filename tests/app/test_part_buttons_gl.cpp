@@ -4,6 +4,7 @@
 // copies made by the Duplicate button and the D key, then a selection deleted with
 // "Delete all parts"; what the sheet view would draw is read from a recording painter.
 #include "TestMainWindow.h"
+#include "ViewPixels.h"
 #include "app/MainView.h"
 #include "app/NestingTable.h"
 #include "app/PartToolsActions.h"
@@ -59,14 +60,7 @@ protected:
         w->partsContoursListDXFParams[static_cast<size_t>(p)].FileName = "placed";
         w->partsContoursListDXFParams[static_cast<size_t>(p)].tableID = w->currTableID;
         w->nestedItemsNF[static_cast<size_t>(p)] = true;
-    }
-    TRecordingPainter Paint()
-    {
-        TRecordingPainter rec;
-        w->View()->paintPass(rec, nullptr);
-        return rec;
-    }
-};
+    }};
 
 TEST_F(PartButtonsGL, ButtonsFocusBrowseAndMirror)
 {
@@ -149,7 +143,7 @@ TEST_F(PartButtonsGL, CopiesByButtonAndKeyThenASelectionIsDeleted)
     ASSERT_EQ(w->selectedPartsList, (std::vector<int32_t>{2, 3}));
     w->loadingItemsDraw = 3;
     {
-        const TRecordingPainter before = Paint();
+        const TRecordingPainter before = RecordedPass(*w);
         EXPECT_TRUE(Drawn(before, FirstPoint(3)));
     }
     w->tbtnDeleteAllParts->click();
@@ -161,7 +155,7 @@ TEST_F(PartButtonsGL, CopiesByButtonAndKeyThenASelectionIsDeleted)
     EXPECT_FALSE(w->buttonLayoutsMirror[2]->isEnabled());
     EXPECT_TRUE(w->selectedPartsList.empty());
     EXPECT_EQ(w->AllLoadedPartsCount, 4);
-    const TRecordingPainter after = Paint();
+    const TRecordingPainter after = RecordedPass(*w);
     EXPECT_FALSE(Drawn(after, FirstPoint(3)));
     EXPECT_FALSE(Drawn(after, FirstPoint(2)));
     EXPECT_TRUE(Drawn(after, FirstPoint(0)));

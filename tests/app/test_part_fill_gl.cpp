@@ -26,14 +26,11 @@ namespace {
 
 class PartFillGL : public TTestWindow {
 protected:
-    TSettingsMirror mirror_;
 
     void SetUp() override
     {
         TTestWindow::SetUp();
         w->itemsDistance = 10.0;
-        if (!w->settingsMirror)
-            w->settingsMirror = &mirror_;
         w->settingsMirror->chbxEnableColor = true;
         w->enablePartsColor = true;
     }
