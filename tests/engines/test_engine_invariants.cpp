@@ -256,6 +256,64 @@ const TEngineCase kFixtureCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, EngineInvariants, ::testing::ValuesIn(kFixtureCases), CaseName);
 
+// --- where the parts wait before the run ------------------------------------------------
+
+// A loaded part waits beside the sheet at a place that follows where the drawing put it:
+// near the sheet every part waits at height 0 with its right edge at x = -10000, so the
+// small squares of small_parts_into_holes.json start inside the frames' holes and on one
+// another; drawn beyond the far edges they keep their offsets and lie apart. A waiting
+// part is not yet placed, so the engine fills the frame's hole either way.
+struct TParkingCase {
+    std::string name;
+    int engine = 1;
+    double drawnOffsetX = 0.0;   // every part of the fixture drawn this far to the right
+};
+
+std::string ParkingName(const ::testing::TestParamInfo<TParkingCase>& info) { return info.param.name; }
+void PrintTo(const TParkingCase& c, std::ostream* os) { *os << c.name; }
+
+class WaitingPlace : public ::testing::TestWithParam<TParkingCase> {};
+
+TEST_P(WaitingPlace, DoesNotDecideWhetherSmallPartsGoIntoHoles)
+{
+    const TParkingCase& c = GetParam();
+    const TLayout fixture = ReadFixture("small_parts_into_holes.json");
+    std::vector<TLayoutPart> drawn = fixture.parts;
+    for (TLayoutPart& p : drawn) {
+        for (TTocka& q : p.outer)
+            q.X += c.drawnOffsetX;
+        for (auto& h : p.holes)
+            for (TTocka& q : h)
+                q.X += c.drawnOffsetX;
+    }
+    TNestOptions o;
+    o.engine = c.engine;
+    o.seed = 11;
+    o.timeLimit = 120.0;
+    o.cpuSpeedMHz = 3000;
+    o.turbo = 0;
+    o.excludeSubitems = 1;
+    auto run = RunParts(o, std::string(), &drawn, fixture.sheetWidth, fixture.sheetHeight);
+    ASSERT_TRUE(run);
+    ExpectSoundLayouts(run->result, fixture.parts);
+    ASSERT_TRUE(run->result.bestChosen);
+    const TWorkerOutcome& best = run->result.workers[static_cast<size_t>(run->result.best)];
+    const int onSheet = best.check.placed - static_cast<int>(best.check.outside.size());
+    EXPECT_GE(onSheet, 5) << "parts on the sheet";
+    EXPECT_GE(static_cast<int>(PartsInHoles(best.layout).size()), 1) << "parts inside the hole of another part";
+}
+
+const TParkingCase kParkingCases[] = {
+    {"Engine1NearTheSheet", 1, 0.0},
+    {"Engine1BeyondTheFarRightEdge", 1, 5000.0},
+    {"Engine1BeyondTheFarLeftEdge", 1, -5000.0},
+    {"Engine4NearTheSheet", 4, 0.0},
+    {"Engine4BeyondTheFarRightEdge", 4, 5000.0},
+    {"Engine4BeyondTheFarLeftEdge", 4, -5000.0},
+};
+
+INSTANTIATE_TEST_SUITE_P(SmallPartsIntoHoles, WaitingPlace, ::testing::ValuesIn(kParkingCases), ParkingName);
+
 // --- the choice of the best worker -----------------------------------------------------
 
 struct TChoiceCase {
