@@ -229,8 +229,9 @@ const TEngineCase kFixtureCases[] = {
     {"Engine1IrregularSheet", 1, "irregular_sheet_mix.json"},
     {"Engine1SmallPartsIntoHoles", 1, "small_parts_into_holes.json", 3000, nullptr, 1},
     {"Engine1EqualPlatesWithHoles", 1, "equal_plates_with_holes.json", 3000,
-     "engine 1 takes the third plate where the final check's shifts leave it, 71 mm above the "
-     "sheet's lower edge, so one part finds no room: 7 of the 8 parts on the sheet"},
+     "engine 1 takes the third plate where the final check's shift by the gap leaves it, 71 mm above "
+     "the sheet's lower edge (its candidate overlapped the first plate, so no slide probe ran); three "
+     "parts then find no room: 7 of the 10 parts on the sheet, the floor is 8"},
     {"Engine2ShopMix", 2, "shop_mix_12.json"},
     {"Engine2IrregularSheet", 2, "irregular_sheet_mix.json"},
     {"Engine2SmallPartsIntoHoles", 2, "small_parts_into_holes.json", 3000,
@@ -240,7 +241,7 @@ const TEngineCase kFixtureCases[] = {
     {"Engine4IrregularSheetSlowProcessor", 4, "irregular_sheet_mix.json", 1500},
     {"Engine4SmallPartsIntoHoles", 4, "small_parts_into_holes.json", 3000, nullptr, 1},
     {"Engine4EqualPlatesWithHoles", 4, "equal_plates_with_holes.json", 3000,
-     "engine 4 runs engine 1's stage step: three of the eight plates and shapes stay off the sheet"},
+     "engine 4 runs engine 1's stage step and leaves engine 1's layout: 7 of the 10 parts on the sheet"},
     // Engine 3 on the triangle sets of tests/fixtures/nesting/make_triangle_fixtures.py.
     {"Engine3DiagonalRectangles", 3, "triangles_diagonal_rects.json"},
     {"Engine3IsoscelesStrip", 3, "triangles_isosceles_strip.json"},
