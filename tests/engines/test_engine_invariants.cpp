@@ -287,14 +287,8 @@ TEST_P(WaitingPlace, DoesNotDecideWhetherSmallPartsGoIntoHoles)
             for (TTocka& q : h)
                 q.X += c.drawnOffsetX;
     }
-    TNestOptions o;
-    o.engine = c.engine;
-    o.seed = 11;
-    o.timeLimit = 120.0;
-    o.cpuSpeedMHz = 3000;
-    o.turbo = 0;
-    o.excludeSubitems = 1;
-    auto run = RunParts(o, std::string(), &drawn, fixture.sheetWidth, fixture.sheetHeight);
+    const TEngineCase row{c.name, c.engine, "small_parts_into_holes.json", 3000, nullptr, 1};
+    auto run = RunParts(OptionsFor(row), row.fixture, &drawn, fixture.sheetWidth, fixture.sheetHeight);
     ASSERT_TRUE(run);
     ExpectSoundLayouts(run->result, fixture.parts);
     ASSERT_TRUE(run->result.bestChosen);
