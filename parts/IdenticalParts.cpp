@@ -33,6 +33,28 @@ double ClosedPerimeter(const TContour& c)
     return sum;
 }
 
+// Area of a closed contour taken about its first point, so a part's area does not change with
+// where it lies: the parked and the nested copy of one part get the same figure.
+double AreaAboutFirstPoint(const TContour& c)
+{
+    const int n = c.Count();
+    if (n < 3)
+        return 0.0;
+    const double ox = c[0].X, oy = c[0].Y;
+    double s = 0.0;
+    for (int i = 1; i + 1 < n; ++i)
+        s += (c[i].X - ox) * (c[i + 1].Y - oy) - (c[i + 1].X - ox) * (c[i].Y - oy);
+    return std::fabs(s) / 2.0;
+}
+
+// The tolerances are inclusive: two figures exactly a tolerance apart are alike. The
+// allowance keeps them so when rounding of the coordinates moves the difference a hair over.
+bool WithinTolerance(double a, double b, double tolerance)
+{
+    const double allowance = 1e-6 + 1e-9 * (std::fabs(a) + std::fabs(b));
+    return std::fabs(a - b) <= tolerance + allowance;
+}
+
 // Thrown inside the candidate scan for a sum that does not fit the record.
 struct TScanOverflow {};
 
@@ -60,7 +82,7 @@ TPartSignature PartSignature(const TNestingSession& session, int AIndex)
         if (c == nullptr)
             continue;
         s.L += ClosedPerimeter(*c);
-        const double area = PolygonArea(*c);
+        const double area = AreaAboutFirstPoint(*c);
         s.A += area;
         if (k == 0) {
             s.A0 = area;
@@ -78,12 +100,12 @@ bool SignaturesIdentical(const TPartSignature& r, const TPartSignature& c)
 {
     if (r.contourCount != c.contourCount)
         return false;
-    if (!(std::fabs(r.L - c.L) <= 200.0) || !(std::fabs(r.D - c.D) <= 200.0))
+    if (!WithinTolerance(r.L, c.L, 200.0) || !WithinTolerance(r.D, c.D, 200.0))
         return false;
     const bool pointsAgree = r.N0 == c.N0 || (r.N0 > 10 && std::abs(r.N0 - c.N0) <= 5);
     if (!pointsAgree)
         return false;
-    return std::fabs(r.A0 - c.A0) <= 5000.0 && std::fabs(r.A - c.A) <= 5000.0;
+    return WithinTolerance(r.A0, c.A0, 5000.0) && WithinTolerance(r.A, c.A, 5000.0);
 }
 
 int KalkulirajBrojItema(TNestingSession& session, bool ACompute, const std::string& AListText,
@@ -118,7 +140,7 @@ int KalkulirajBrojItema(TNestingSession& session, bool ACompute, const std::stri
                 cand = ref;
                 cand.contourCount = static_cast<int>(session.partsContoursList[static_cast<size_t>(c)].size());
                 cand.N0 = outer ? outer->Count() : 0;
-                cand.A0 = outer ? PolygonArea(*outer) : 0.0;
+                cand.A0 = outer ? AreaAboutFirstPoint(*outer) : 0.0;
             } else {
                 cand = PartSignature(session, c);
             }

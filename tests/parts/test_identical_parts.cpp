@@ -134,6 +134,34 @@ INSTANTIATE_TEST_SUITE_P(IdenticalParts, OuterArea,
                          ::testing::Values(AreaCase{"Area105000", 420.0, true}, AreaCase{"Area105000_5", 420.002, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Parts parked beside the sheet lie at large, fractional coordinates; a part exactly on the
+// area tolerance of another must group with it wherever either lies.
+struct PlacedAreaCase {
+    const char* name;
+    double x0, y0, x1, y1;
+};
+
+class AreaOnTheTolerance : public ::testing::TestWithParam<PlacedAreaCase> {};
+
+TEST_P(AreaOnTheTolerance, GroupsWhereverThePartsLie)
+{
+    const auto& c = GetParam();
+    Session s;
+    s.Add({RectCW(c.x0, c.y0, 250, 200)}); // 50000 mm^2, perimeter 900
+    s.Add({RectCW(c.x1, c.y1, 300, 150)}); // 45000 mm^2, perimeter 900
+    EXPECT_EQ(KalkulirajBrojItema(*s, true, "x", "SELECTED", 0), 2);
+    EXPECT_EQ(KalkulirajBrojItema(*s, true, "x", "SELECTED", 1), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(IdenticalParts, AreaOnTheTolerance,
+                         ::testing::Values(PlacedAreaCase{"NearTheOrigin", 0, 0, 1000, 0},
+                                           PlacedAreaCase{"ParkedAtHeightZero", -10125.3, -100.0, -10150.7, -75.0},
+                                           PlacedAreaCase{"LargerAreaRoundsUp", 2488.321790170732, 27508.64474279251,
+                                                          -11320.478759600042, 23712.68860998314},
+                                           PlacedAreaCase{"SmallerAreaRoundsDown", 22238.671117087863, 17754.193444828088,
+                                                          -28201.423532306828, 22686.84929928871}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(IdenticalParts, SymmetricBetweenTwoParts)
 {
     Session s;
