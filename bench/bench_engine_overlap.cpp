@@ -75,6 +75,25 @@ void BM_PartOverlapsNested_Overlapping(benchmark::State& state)
 }
 BENCHMARK(BM_PartOverlapsNested_Overlapping);
 
+// The first two with the other parts' boxes kept in a cache, as engine 5's free test runs.
+void BM_PartOverlapsNestedCached_Free(benchmark::State& state)
+{
+    Layout l(1450, 400);
+    TPartBoxCache boxes;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(PartOverlapsNested(l.input, l.set, l.centres, *l.records, boxes, 200));
+}
+BENCHMARK(BM_PartOverlapsNestedCached_Free);
+
+void BM_PartOverlapsNestedCached_FourCandidates(benchmark::State& state)
+{
+    Layout l(35 + 68.0 * 10 + 34, 35 + 68.0 * 5 + 34, 0.5);
+    TPartBoxCache boxes;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(PartOverlapsNested(l.input, l.set, l.centres, *l.records, boxes, 200));
+}
+BENCHMARK(BM_PartOverlapsNestedCached_FourCandidates);
+
 // The stage nesting's overlap test (engines 4 and 1) on the same three layouts: shape rules,
 // the windowed edge scan and the exact region check of each candidate.
 void BM_StagePartOverlapsNested_Free(benchmark::State& state)

@@ -14,9 +14,7 @@ const TContour* Outer(const PartsContoursList& set, int i)
     return PartSlotInRange(set, i) ? OuterContour(set, i) : nullptr;
 }
 
-struct TBox {
-    double minX, minY, maxX, maxY;
-};
+using TBox = TPartBoxCache::TBox;
 
 TBox BoxOf(const PartsContoursList& set, int i)
 {
@@ -53,18 +51,77 @@ TContainmentPair ContainmentOfBoxes(int a, const TBox& A, const TTocka& centreA,
                                     const TTocka& centreB)
 {
     TContainmentPair pair;
-    if (InBox(B, centreA) && Encloses(B, A))
+    if (Encloses(B, A) && InBox(B, centreA))
         pair = TContainmentPair{a, b};
-    if (InBox(A, centreB) && Encloses(A, B))
+    if (Encloses(A, B) && InBox(A, centreB))
         pair = TContainmentPair{b, a};
     return pair;
 }
+
+bool Proper(const TBox& b) { return b.minX <= b.maxX && b.minY <= b.maxY; }
 
 bool BoxesMatch(const TBox& a, const TBox& b)
 {
     const double m = tol::engine::BoxMatch;
     return std::fabs(a.minX - b.minX) <= m && std::fabs(a.maxX - b.maxX) <= m && std::fabs(a.minY - b.minY) <= m &&
            std::fabs(a.maxY - b.maxY) <= m;
+}
+
+// ContainmentOfBoxes finds a pair, in either order of the two parts. The comparisons of
+// the bounds go first: they are cheap and rarely all hold, so the crossing-number test
+// runs for few slots.
+bool EitherBoxContainsTheOther(const TBox& A, const TTocka& centreA, const TBox& B, const TTocka& centreB)
+{
+    return (Encloses(B, A) && InBox(B, centreA)) || (Encloses(A, B) && InBox(A, centreB));
+}
+
+// The sheet ids of the placement records.
+struct SheetIdOfRecords {
+    const TPlacementRecords& records;
+    int32_t operator()(int i) const { return records[static_cast<size_t>(i)].tableID; }
+};
+
+// Boxes measured on every call.
+struct MeasuredBox {
+    const PartsContoursList& set;
+    TBox operator()(int i, const TContour&) const { return BoxOf(set, i); }
+};
+
+// The box pass over every slot: sheetIdOf(i) is the sheet id of part i, boxOf(i, outer)
+// the box of part i with outer contour `outer`. A template, so that the per-slot calls of
+// the records' and the cache's forms are inlined.
+template <class SheetIdOf, class BoxOfPart>
+TOverlapedRectItems CollectOverlapped(const TEngineInput& input, const PartsContoursList& set,
+                                      const TcenterPartsRotation& centres, const SheetIdOf& sheetIdOf,
+                                      const BoxOfPart& boxOf, int partIndex)
+{
+    TOverlapedRectItems items;
+    if (!Outer(set, partIndex))
+        return items;
+    const TBox P = BoxOf(set, partIndex);
+    const TTocka& cP = centres[static_cast<size_t>(partIndex)];
+    // A far box: beyond P's box grown by 1 on some side. Between two proper boxes (min <= max
+    // on both axes, no NaN) that rules out all three tests below, rounding included: the
+    // sides lie more than 1 apart, so no two bounds match within 0.5, the interiors miss
+    // and neither box can hold the other. Boxes that are not proper go through the tests.
+    const bool properP = Proper(P);
+    const TBox far{P.minX - 1.0, P.minY - 1.0, P.maxX + 1.0, P.maxY + 1.0};
+    const int parts = static_cast<int>(std::min<size_t>(set.size(), MAX_PARTS));
+    for (int i = 0; i < parts; ++i) {
+        if (i == partIndex || !input.TakesPart(i) || sheetIdOf(i) != input.currTableID)
+            continue;
+        const TContour* outer = ContourAt(set, i, 0);
+        if (!outer)
+            continue;
+        const TBox& I = boxOf(i, *outer);
+        if (properP && Proper(I) &&
+            (I.minX > far.maxX || I.maxX < far.minX || I.minY > far.maxY || I.maxY < far.minY))
+            continue;
+        const bool overlap = !(I.maxX <= P.minX || I.minX >= P.maxX || I.minY >= P.maxY || I.maxY <= P.minY);
+        if (overlap || BoxesMatch(I, P) || EitherBoxContainsTheOther(I, centres[static_cast<size_t>(i)], P, cP))
+            items.push_back(i);
+    }
+    return items;
 }
 
 // Box area of contour k of part i (ContourRect); 0 when the contour is missing.
@@ -147,6 +204,9 @@ bool InsideLargerPartWithHoles(const PartsContoursList& set, const TcenterPartsR
     }
     return false;
 }
+// The rule chain of PartOverlapsNested over the candidates of an existing part.
+bool OverlapsACandidate(const TEngineInput& input, const PartsContoursList& set, const TcenterPartsRotation& centres,
+                        const TPlacementRecords& records, int partIndex, const TOverlapedRectItems& candidates);
 } // namespace
 
 TContainmentPair BoxContainmentPair(const PartsContoursList& set, const TcenterPartsRotation& centres, int a, int b)
@@ -162,35 +222,43 @@ TOverlapedRectItems CollectOverlappedRects(const TEngineInput& input, const Part
                                            const TcenterPartsRotation& centres, const TPlacementRecords& records,
                                            int partIndex)
 {
-    return CollectOverlappedRects(
-        input, set, centres, [&records](int i) { return records[static_cast<size_t>(i)].tableID; }, partIndex);
+    return CollectOverlapped(input, set, centres, SheetIdOfRecords{records}, MeasuredBox{set}, partIndex);
 }
 
 TOverlapedRectItems CollectOverlappedRects(const TEngineInput& input, const PartsContoursList& set,
                                            const TcenterPartsRotation& centres,
                                            const std::function<int32_t(int)>& sheetIdOf, int partIndex)
 {
-    TOverlapedRectItems items;
-    if (!Outer(set, partIndex))
-        return items;
-    const TBox P = BoxOf(set, partIndex);
-    const int parts = static_cast<int>(std::min<size_t>(set.size(), MAX_PARTS));
-    for (int i = 0; i < parts; ++i) {
-        if (i == partIndex || !input.TakesPart(i) || sheetIdOf(i) != input.currTableID)
-            continue;
-        if (!Outer(set, i))
-            continue;
-        const TBox I = BoxOf(set, i);
-        bool overlap = !(I.maxX <= P.minX || I.minX >= P.maxX || I.minY >= P.maxY || I.maxY <= P.minY);
-        if (!overlap && BoxesMatch(I, P))
-            overlap = true;
-        const TTocka& cI = centres[static_cast<size_t>(i)];
-        const TTocka& cP = centres[static_cast<size_t>(partIndex)];
-        if (overlap || ContainmentOfBoxes(i, I, cI, partIndex, P, cP).contained >= 0 ||
-            ContainmentOfBoxes(partIndex, P, cP, i, I, cI).contained >= 0)
-            items.push_back(i);
-    }
-    return items;
+    return CollectOverlapped(input, set, centres, sheetIdOf, MeasuredBox{set}, partIndex);
+}
+
+TOverlapedRectItems CollectOverlappedRects(const TEngineInput& input, const PartsContoursList& set,
+                                           const TcenterPartsRotation& centres, const TPlacementRecords& records,
+                                           TPartBoxCache& boxes, int partIndex)
+{
+    return CollectOverlapped(
+        input, set, centres, SheetIdOfRecords{records},
+        [&set, &boxes](int i, const TContour& outer) -> const TBox& { return boxes.BoxOf(set, i, outer); }, partIndex);
+}
+
+void TPartBoxCache::Forget(int part)
+{
+    if (part >= 0 && static_cast<size_t>(part) < entries_.size())
+        entries_[static_cast<size_t>(part)] = TEntry{};
+}
+
+void TPartBoxCache::ForgetAll() { entries_.clear(); }
+
+const TPartBoxCache::TBox& TPartBoxCache::Measure(const PartsContoursList& set, int i, const TContour& outer)
+{
+    if (static_cast<size_t>(i) >= entries_.size())
+        entries_.resize(std::max<size_t>(static_cast<size_t>(i) + 1, std::min<size_t>(set.size(), MAX_PARTS)));
+    TEntry& e = entries_[static_cast<size_t>(i)];
+    e.contour = &outer;
+    e.points = outer.data();
+    e.count = outer.Count();
+    e.box = ::BoxOf(set, i);
+    return e.box;
 }
 
 bool PointInPartBody(const PartsContoursList& set, int b, double X, double Y)
@@ -240,15 +308,31 @@ bool PartPointInsideOther(const PartsContoursList& set, int a, int b)
 bool PartOverlapsNested(const TEngineInput& input, const PartsContoursList& set, const TcenterPartsRotation& centres,
                         const TPlacementRecords& records, int partIndex)
 {
+    if (!Outer(set, partIndex))
+        return false;
+    return OverlapsACandidate(input, set, centres, records, partIndex,
+                              CollectOverlappedRects(input, set, centres, records, partIndex));
+}
+
+bool PartOverlapsNested(const TEngineInput& input, const PartsContoursList& set, const TcenterPartsRotation& centres,
+                        const TPlacementRecords& records, TPartBoxCache& boxes, int partIndex)
+{
+    if (!Outer(set, partIndex))
+        return false;
+    return OverlapsACandidate(input, set, centres, records, partIndex,
+                              CollectOverlappedRects(input, set, centres, records, boxes, partIndex));
+}
+
+namespace {
+bool OverlapsACandidate(const TEngineInput& input, const PartsContoursList& set, const TcenterPartsRotation& centres,
+                        const TPlacementRecords& records, int partIndex, const TOverlapedRectItems& candidates)
+{
     const int p = partIndex;
     const TContour* outerP = Outer(set, p);
-    if (!outerP)
+    if (!outerP || candidates.empty())
         return false;
     const TBox boxP = BoxOf(set, p);
     const double areaP = Area(boxP);
-    const TOverlapedRectItems candidates = CollectOverlappedRects(input, set, centres, records, p);
-    if (candidates.empty())
-        return false;
 
     const PartPlacementRecord& recP = records[static_cast<size_t>(p)];
     const TTocka& cP = centres[static_cast<size_t>(p)];
@@ -303,3 +387,4 @@ bool PartOverlapsNested(const TEngineInput& input, const PartsContoursList& set,
     }
     return false;
 }
+} // namespace

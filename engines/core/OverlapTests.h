@@ -33,6 +33,54 @@ TOverlapedRectItems CollectOverlappedRects(const TEngineInput& input, const Part
 bool PartOverlapsNested(const TEngineInput& input, const PartsContoursList& set, const TcenterPartsRotation& centres,
                         const TPlacementRecords& records, int partIndex);
 
+// The outer-contour boxes of one set's parts, each measured when first asked for and kept
+// until its owner says the part changed: for an engine that tests many positions of a few
+// moving parts against many parts that stay where they are. The owner calls Forget(i)
+// whenever it changes part i's outer contour (moves, turns, mirrors, point edits) and
+// when it replaces the part's contours. As a safeguard a slot whose outer contour is
+// another contour object, or has another point count or point storage, than when measured
+// is measured again; that cannot see a new contour at a freed one's address, so it does not
+// stand in for Forget. One cache serves one set; not for use from two threads at once.
+class TPartBoxCache {
+public:
+    struct TBox {
+        double minX, minY, maxX, maxY;
+    };
+
+    void Forget(int part);
+    void ForgetAll();
+    // The box of part i's outer contour (PartBoundingBox); `outer` is that contour.
+    const TBox& BoxOf(const PartsContoursList& set, int i, const TContour& outer)
+    {
+        if (static_cast<size_t>(i) < entries_.size()) {
+            const TEntry& e = entries_[static_cast<size_t>(i)];
+            if (e.contour == &outer && e.points == outer.data() && e.count == outer.Count())
+                return e.box;
+        }
+        return Measure(set, i, outer);
+    }
+
+private:
+    const TBox& Measure(const PartsContoursList& set, int i, const TContour& outer);
+
+    struct TEntry {
+        const TContour* contour = nullptr;
+        const VLTTocka* points = nullptr;
+        int count = -1;
+        TBox box{};
+    };
+    std::vector<TEntry> entries_;
+};
+
+// CollectOverlappedRects and PartOverlapsNested with the other parts' boxes taken from the
+// cache (the tested part's own box is measured afresh): the same answers as the forms
+// above while the cache is told of every change.
+TOverlapedRectItems CollectOverlappedRects(const TEngineInput& input, const PartsContoursList& set,
+                                           const TcenterPartsRotation& centres, const TPlacementRecords& records,
+                                           TPartBoxCache& boxes, int partIndex);
+bool PartOverlapsNested(const TEngineInput& input, const PartsContoursList& set, const TcenterPartsRotation& centres,
+                        const TPlacementRecords& records, TPartBoxCache& boxes, int partIndex);
+
 // Inside part b's outer contour (of at least three points) and outside every hole of at
 // least three points.
 bool PointInPartBody(const PartsContoursList& set, int b, double X, double Y);

@@ -58,7 +58,7 @@ bool TArrayRun::IsArrayPartFree(int part)
     ++stats_.freeTests;
     if (!IsPartInsideSheet(state_.input, layout_.original, layout_.originalCentres, sheetWidth_, sheetHeight_, part))
         return false;
-    return !PartOverlapsNested(state_.input, layout_.kerf, layout_.kerfCentres, layout_.records, part);
+    return !PartOverlapsNested(state_.input, layout_.kerf, layout_.kerfCentres, layout_.records, kerfBoxes_, part);
 }
 
 void TArrayRun::MoveArrayPartCentreTo(int part, double x, double y)
@@ -67,6 +67,7 @@ void TArrayRun::MoveArrayPartCentreTo(int part, double x, double y)
     const double dx = x - (r.BottomLeft.X + r.TopRight.X) / 2.0;
     const double dy = y - (r.BottomLeft.Y + r.TopRight.Y) / 2.0;
     ShiftPart(layout_.kerf, layout_.kerfCentres, part, dx, dy);
+    KerfChanged(part);
     ShiftPart(layout_.original, layout_.originalCentres, part, dx, dy);
 }
 
@@ -111,6 +112,7 @@ void TArrayRun::RotateArrayPart(int part, double angle)
     PartCentre(layout_.original, layout_.originalCentres, part, c);
     layout_.kerfCentres[static_cast<size_t>(part)] = layout_.originalCentres[static_cast<size_t>(part)];
     RotatePart(layout_.kerf, layout_.kerfCentres, part, angle, 0.0);
+    KerfChanged(part);
     RotatePart(layout_.original, layout_.originalCentres, part, angle, 0.0);
     state_.partRotationAngles[static_cast<size_t>(part)] += angle;
     layout_.records[static_cast<size_t>(part)].rotationSum += angle;
@@ -275,6 +277,7 @@ bool TArrayRun::TrialShift(const TDynIntArray& members, double d)
 {
     for (int m : members) {
         ShiftPart(layout_.kerf, layout_.kerfCentres, m, -d, 0.0);
+        KerfChanged(m);
         ShiftPart(layout_.original, layout_.originalCentres, m, -d, 0.0);
     }
     bool allFree = true;
@@ -285,6 +288,7 @@ bool TArrayRun::TrialShift(const TDynIntArray& members, double d)
         }
     for (int m : members) {
         ShiftPart(layout_.kerf, layout_.kerfCentres, m, d, 0.0);
+        KerfChanged(m);
         ShiftPart(layout_.original, layout_.originalCentres, m, d, 0.0);
     }
     return allFree;
@@ -335,6 +339,7 @@ void TArrayRun::CloseColumnGap()
         if (moved > 0.01) {
             for (int m : members) {
                 ShiftPart(layout_.kerf, layout_.kerfCentres, m, -moved, 0.0);
+                KerfChanged(m);
                 ShiftPart(layout_.original, layout_.originalCentres, m, -moved, 0.0);
             }
             RecomputeColumnFrame(i);

@@ -7,6 +7,7 @@
 // pairs (the partner flipped upside down beside the part) and pocket pairs (the partner as
 // a reflected copy seated in the part's pocket, possibly turned by 45 degrees as a pair).
 #include "engines/core/EngineRun.h"
+#include "engines/core/OverlapTests.h"
 #include "engines/vlt5/Engine5Classes.h"
 #include "engines/vlt5/Engine5Order.h"
 
@@ -243,6 +244,10 @@ private:
     EngineRunState& state_;
     TNestingSession& session_;
     TEngineLayout& layout_;
+    // The kerf boxes of the free test. Every change of a part's kerf contours calls
+    // KerfChanged, so that the next free test measures that part again.
+    TPartBoxCache kerfBoxes_;
+    void KerfChanged(int part) { kerfBoxes_.Forget(part); }
     std::vector<int32_t> partners_;
     std::vector<TArrayColumnFrame> columns_;
     std::vector<TArrayConcavityClass> classes_;

@@ -104,6 +104,7 @@ void TArrayRun::ShiftUnit(int first, int second, double dx, double dy)
         if (!InSet(p))
             continue;
         ShiftPart(layout_.kerf, layout_.kerfCentres, p, dx, dy);
+        KerfChanged(p);
         ShiftPart(layout_.original, layout_.originalCentres, p, dx, dy);
         if (first == second)
             break;

@@ -29,6 +29,7 @@ bool TArrayRun::MirrorArrayPartX(int part)
     PartCentre(layout_.original, layout_.originalCentres, part, c);
     layout_.kerfCentres[static_cast<size_t>(part)] = c;
     MirrorPartX(layout_.kerf, layout_.kerfCentres, layout_.mirrorFlags, part);
+    KerfChanged(part);
     MirrorPartX(layout_.original, layout_.originalCentres, layout_.mirrorFlags, part);
     PartPlacementRecord& rec = layout_.records[static_cast<size_t>(part)];
     rec.mirrored = !rec.mirrored;
@@ -46,6 +47,7 @@ bool TArrayRun::MirrorArrayPartY(int part)
             if (contour)
                 for (TTocka& p : *contour)
                     p.Y = 2.0 * c.Y - p.Y;
+    KerfChanged(part);
     TTocka dummy;
     PartCentre(layout_.original, layout_.originalCentres, part, dummy);
     PartCentre(layout_.kerf, layout_.kerfCentres, part, dummy);

@@ -100,6 +100,7 @@ void TArrayRun::RestorePartState(const TArrayPartState& saved)
         return;
     const size_t i = static_cast<size_t>(saved.part);
     ReplacePartContours(layout_.kerf, saved.part, saved.kerf);
+    KerfChanged(saved.part);
     ReplacePartContours(layout_.original, saved.part, saved.original);
     layout_.kerfCentres[i] = saved.kerfCentre;
     layout_.originalCentres[i] = saved.originalCentre;
@@ -126,6 +127,7 @@ bool TArrayRun::PairDone(int part) const
 void TArrayRun::MovePairPartBy(int part, double dx, double dy)
 {
     ShiftPart(layout_.kerf, layout_.kerfCentres, part, dx, dy);
+    KerfChanged(part);
     ShiftPart(layout_.original, layout_.originalCentres, part, dx, dy);
 }
 
@@ -152,6 +154,7 @@ void TArrayRun::TurnPairPartCcw(int part, double angle, double cx, double cy)
     const double cosA = std::cos(rad), sinA = std::sin(rad);
     const size_t i = static_cast<size_t>(part);
     TurnPointsCcw(layout_.kerf[i], cosA, sinA, cx, cy);
+    KerfChanged(part);
     TurnPointsCcw(layout_.original[i], cosA, sinA, cx, cy);
     for (TTocka* c : {&layout_.kerfCentres[i], &layout_.originalCentres[i]}) {
         const double dx = c->X - cx, dy = c->Y - cy;
@@ -282,6 +285,7 @@ bool TArrayRun::PlacePocketPartner(int part)
     const size_t ii = static_cast<size_t>(i);
     for (int k = 0; k < 2; ++k) {
         ReplacePartContours(layout_.kerf, m, anchor.kerf);
+        KerfChanged(m);
         ReplacePartContours(layout_.original, m, anchor.original);
         layout_.kerfCentres[mi] = layout_.originalCentres[mi] = layout_.originalCentres[ii];
         state_.partRotationAngles[mi] = state_.partRotationAngles[ii];
@@ -299,6 +303,7 @@ bool TArrayRun::PlacePocketPartner(int part)
                         p.X -= 2.0 * d * nx;
                         p.Y -= 2.0 * d * ny;
                     }
+        KerfChanged(m);
         // The reflection moves the box of an unsymmetric part: both centres follow it.
         TTocka centre;
         PartCentre(layout_.original, layout_.originalCentres, m, centre);

@@ -273,3 +273,239 @@ TEST(PartOverlapsNested, RectanglesOverlapExactlyWhenTheirInteriorsMeet)
 }
 
 } // namespace
+
+namespace {
+
+// The box pass against a plain scan over every slot written here, on random layouts where
+// touching sides, equal boxes, boxes within the 0.5 match of each other, flat and point
+// boxes, missing and deleted slots, outer contours without points, other sheets' parts and
+// parts parked far off the sheet are common. The same answers are asked of the cached form
+// while parts move, turn into other shapes and get new contour objects, each change
+// reported to the cache.
+struct BoxPassCase {
+    const char* name;
+    unsigned seed;
+    int slots;
+    double step;        // coordinates are multiples of step
+    int cells;          // ... from 0 to cells steps
+    int flatPercent;    // boxes flat in one direction (or a point)
+    int farPercent;     // parts parked far off the sheet
+};
+
+struct PlainBox {
+    double minX, minY, maxX, maxY;
+};
+
+// The searches start at +-kEngineSearchStart, as PartBoundingBox's do: an outer contour
+// without points has a box with its sides swapped.
+PlainBox PlainBoxOf(const TContour& c)
+{
+    PlainBox b{kEngineSearchStart, kEngineSearchStart, -kEngineSearchStart, -kEngineSearchStart};
+    for (const TTocka& p : c) {
+        b.minX = std::min(b.minX, p.X);
+        b.minY = std::min(b.minY, p.Y);
+        b.maxX = std::max(b.maxX, p.X);
+        b.maxY = std::max(b.maxY, p.Y);
+    }
+    return b;
+}
+
+bool PlainEncloses(const PlainBox& o, const PlainBox& i)
+{
+    return o.minX <= i.minX && o.minY <= i.minY && o.maxX >= i.maxX && o.maxY >= i.maxY;
+}
+
+// The crossing-number rule on a box: the left and top sides are inside, the right and
+// bottom sides outside; a flat box holds no point.
+bool PlainHolds(const PlainBox& b, const TTocka& p)
+{
+    return b.minX <= p.X && p.X < b.maxX && b.minY < p.Y && p.Y <= b.maxY;
+}
+
+TOverlapedRectItems PlainScan(const Layout& l, int p)
+{
+    TOverlapedRectItems out;
+    if (p < 0 || static_cast<size_t>(p) >= l.set.size() || l.set[static_cast<size_t>(p)].empty() ||
+        !l.set[static_cast<size_t>(p)][0])
+        return out;
+    const PlainBox P = PlainBoxOf(*l.set[static_cast<size_t>(p)][0]);
+    const TTocka cP = l.centres[static_cast<size_t>(p)];
+    for (int i = 0; i < static_cast<int>(l.set.size()); ++i) {
+        const TPartContours& part = l.set[static_cast<size_t>(i)];
+        if (i == p || part.empty() || !part[0] || l.input.deletedPatternIndex[static_cast<size_t>(i)] != -1 ||
+            (*l.records)[static_cast<size_t>(i)].tableID != l.input.currTableID)
+            continue;
+        const PlainBox I = PlainBoxOf(*part[0]);
+        const TTocka cI = l.centres[static_cast<size_t>(i)];
+        const bool byArea = I.minX < P.maxX && P.minX < I.maxX && I.minY < P.maxY && P.minY < I.maxY;
+        const bool match = std::fabs(I.minX - P.minX) <= 0.5 && std::fabs(I.minY - P.minY) <= 0.5 &&
+                           std::fabs(I.maxX - P.maxX) <= 0.5 && std::fabs(I.maxY - P.maxY) <= 0.5;
+        const bool held = (PlainEncloses(P, I) && PlainHolds(P, cI)) || (PlainEncloses(I, P) && PlainHolds(I, cP));
+        if (byArea || match || held)
+            out.push_back(i);
+    }
+    return out;
+}
+
+class BoxPassTest : public ::testing::TestWithParam<BoxPassCase> {
+protected:
+    std::mt19937 gen{GetParam().seed};
+
+    int Roll(int n) { return std::uniform_int_distribution<int>(0, n - 1)(gen); }
+    double Coord() { return GetParam().step * Roll(GetParam().cells + 1); }
+
+    // A part whose box is random (flat or a point now and then), drawn as a quadrilateral
+    // touching all four sides of its box, so that its box is not its outline.
+    std::vector<TTocka> RandomPart()
+    {
+        double x0 = Coord(), x1 = Coord(), y0 = Coord(), y1 = Coord();
+        if (Roll(100) < GetParam().flatPercent) {
+            const int k = Roll(3);   // 0: upright, 1: level, 2: a point
+            if (k != 1)
+                x1 = x0;
+            if (k != 0)
+                y1 = y0;
+        }
+        if (Roll(100) < GetParam().farPercent) {
+            const double away = Roll(2) ? -5000.0 : 9000.0;
+            x0 += away, x1 += away, y0 -= 3000.0, y1 -= 3000.0;
+        }
+        const double lx = std::min(x0, x1), hx = std::max(x0, x1), ly = std::min(y0, y1), hy = std::max(y0, y1);
+        const double mx = lx + (hx - lx) * 0.25 * (1 + Roll(3)), my = ly + (hy - ly) * 0.25 * (1 + Roll(3));
+        return {{mx, ly}, {hx, my}, {lx + hx - mx, hy}, {lx, ly + hy - my}};
+    }
+
+    // Centres at the box centre, or on a corner or side of the box now and then.
+    void PlaceCentre(Layout& l, int i)
+    {
+        const TPartContours& part = l.set[static_cast<size_t>(i)];
+        if (part.empty() || !part[0])
+            return;
+        const PlainBox b = PlainBoxOf(*part[0]);
+        const double xs[3] = {b.minX, (b.minX + b.maxX) / 2, b.maxX};
+        const double ys[3] = {b.minY, (b.minY + b.maxY) / 2, b.maxY};
+        l.centres[static_cast<size_t>(i)] = Roll(3) ? TTocka{xs[1], ys[1]} : TTocka{xs[Roll(3)], ys[Roll(3)]};
+    }
+
+    Layout RandomLayout()
+    {
+        PartsContoursList set;
+        for (int i = 0; i < GetParam().slots; ++i)
+            set.push_back(TPartContours{Contour(RandomPart())});
+        Layout l(set);
+        for (int i = 0; i < GetParam().slots; ++i) {
+            const size_t s = static_cast<size_t>(i);
+            switch (Roll(12)) {
+            case 0: l.set[s].clear(); break;                          // no contours at all
+            case 1: l.set[s][0] = nullptr; break;                     // no outer contour
+            case 2: l.input.deletedPatternIndex[s] = 3; break;        // deleted
+            case 3: (*l.records)[s].tableID = 2; break;               // on another sheet
+            case 4: l.set[s].push_back(Contour(RandomPart())); break; // with an inner contour
+            case 5: l.set[s][0] = Contour({}); break;                 // an outer contour without points
+            default: break;
+            }
+            PlaceCentre(l, i);
+        }
+        return l;
+    }
+};
+
+TEST_P(BoxPassTest, FindsWhatAPlainScanFinds)
+{
+    int found = 0;
+    for (int round = 0; round < 40; ++round) {
+        Layout l = RandomLayout();
+        for (int p = -1; p <= GetParam().slots; ++p) {
+            const TOverlapedRectItems expected = PlainScan(l, p);
+            found += static_cast<int>(expected.size());
+            ASSERT_EQ(l.Candidates(p), expected) << "round " << round << " part " << p;
+            ASSERT_EQ(CollectOverlappedRects(l.input, l.set, l.centres,
+                                             [&l](int i) { return (*l.records)[static_cast<size_t>(i)].tableID; }, p),
+                      expected)
+                << "round " << round << " part " << p << " by sheet ids";
+        }
+    }
+    EXPECT_GT(found, 40 * GetParam().slots / 2) << "the layouts should give candidates";
+}
+
+TEST_P(BoxPassTest, CachedBoxesFollowEveryChange)
+{
+    const int slots = GetParam().slots;
+    for (int round = 0; round < 8; ++round) {
+        Layout l = RandomLayout();
+        TPartBoxCache cache;
+        for (int change = 0; change < 50; ++change) {
+            for (int p = -1; p <= slots; ++p)
+                ASSERT_EQ(CollectOverlappedRects(l.input, l.set, l.centres, *l.records, cache, p), PlainScan(l, p))
+                    << "round " << round << " change " << change << " part " << p;
+            const int q = Roll(slots);
+            ASSERT_EQ(PartOverlapsNested(l.input, l.set, l.centres, *l.records, cache, q), l.Overlaps(q))
+                << "round " << round << " change " << change << " part " << q;
+
+            const int i = Roll(slots);
+            TPartContours& part = l.set[static_cast<size_t>(i)];
+            const bool outer = !part.empty() && part[0];
+            switch (Roll(4)) {
+            case 0:   // moved in place, reported
+                if (outer) {
+                    const double dx = Coord() - Coord(), dy = Coord() - Coord();
+                    for (TTocka& v : *part[0])
+                        v.X += dx, v.Y += dy;
+                    cache.Forget(i);
+                }
+                break;
+            case 1:   // another contour object, reported
+                if (!part.empty()) {
+                    part[0] = Contour(RandomPart());
+                    cache.Forget(i);
+                }
+                break;
+            case 2:   // redrawn in place with another point count, reported
+                if (outer) {
+                    std::vector<TTocka> pts = RandomPart();
+                    if (part[0]->Count() == 4)
+                        pts.push_back(pts.front());
+                    part[0]->Points() = pts;
+                    cache.Forget(i);
+                }
+                break;
+            default:   // to another sheet or back
+                (*l.records)[static_cast<size_t>(i)].tableID ^= 2;
+                break;
+            }
+            PlaceCentre(l, i);
+        }
+    }
+}
+
+TEST(TPartBoxCache, ForgetOutsideTheSlotsAndForgetAllAreHarmless)
+{
+    Layout l(Set({Rect(0, 0, 10, 10), Rect(5, 5, 15, 15)}));
+    TPartBoxCache cache;
+    cache.Forget(-1);
+    cache.Forget(7);
+    EXPECT_EQ(CollectOverlappedRects(l.input, l.set, l.centres, *l.records, cache, 0), (TOverlapedRectItems{1}));
+    // The safeguard: an outer contour swapped for another object (the old one still held,
+    // so its address is not reused) or given another point count is measured again.
+    const PContour held = l.set[1][0];
+    l.set[1][0] = Contour(Rect(50, 50, 60, 60));
+    EXPECT_TRUE(CollectOverlappedRects(l.input, l.set, l.centres, *l.records, cache, 0).empty());
+    l.set[1][0]->Points() = {{5, 5}, {15, 5}, {15, 15}, {5, 15}, {5, 5}};
+    EXPECT_EQ(CollectOverlappedRects(l.input, l.set, l.centres, *l.records, cache, 0), (TOverlapedRectItems{1}));
+    for (TTocka& v : *l.set[1][0])
+        v.X += 100;
+    cache.ForgetAll();
+    EXPECT_TRUE(CollectOverlappedRects(l.input, l.set, l.centres, *l.records, cache, 0).empty());
+    cache.Forget(5);
+    EXPECT_FALSE(PartOverlapsNested(l.input, l.set, l.centres, *l.records, cache, 0));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Overlap, BoxPassTest,
+    ::testing::Values(BoxPassCase{"SmallGridManyTouches", 3, 24, 1.0, 6, 10, 0},
+                      BoxPassCase{"QuarterStepsAroundTheMatchTolerance", 4, 24, 0.25, 12, 10, 0},
+                      BoxPassCase{"FlatAndPointBoxes", 5, 20, 1.0, 5, 60, 0},
+                      BoxPassCase{"PartsParkedOffTheSheet", 6, 30, 10.0, 8, 10, 40}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
