@@ -1,8 +1,8 @@
 #include "app/HelpDocuments.h"
 
+#include "platform/ProgramDataFolder.h"
 #include "platform/UrlOpener.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -39,11 +39,7 @@ QString HelpDocumentsFolder()
 {
     if (!FolderOverride().isEmpty())
         return QDir(FolderOverride()).absolutePath();
-    const QDir programFolder(QCoreApplication::applicationDirPath());
-    const QString beside = programFolder.absoluteFilePath(QStringLiteral("help"));
-    if (QFileInfo(beside).isDir())
-        return beside;
-    return QDir::cleanPath(programFolder.absoluteFilePath(QStringLiteral("../share/veltrop/help")));
+    return ProgramDataFolder(QStringLiteral("help"));
 }
 
 QString SetHelpDocumentsFolder(const QString& folder)

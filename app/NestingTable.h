@@ -497,8 +497,6 @@ public:
     // The action panel's left edge under the left edge of the "Delete all parts" button;
     // in profile work only "Delete nested parts" is shown. Runs after every show and resize.
     void PlaceActionsPanel();
-    // The parts whose bounding rectangles overlap the part picked from the list.
-    TOverlapedRectItems CurrAoRI;
     // ---- end of the action labels block ----
 
     // ---- Small commands of the menus and the window's events (NestingTableCommands.cpp) ----

@@ -1,7 +1,8 @@
 // Program start-up: the application object, then the main window (which opens the
 // settings database, mirrors the settings and resets the session), then the message loop
 // until the main window closes. Closing it stops the workers, backs the database up and
-// ends this process normally.
+// ends this process normally. "--version" prints "Veltrop <version>" and ends before any
+// window, display connection or database is opened.
 #include "app/MainView.h"
 #include "app/NestingTable.h"
 
@@ -9,10 +10,18 @@
 #include <QSurfaceFormat>
 #include <QTimer>
 #include <clocale>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 int main(int argc, char** argv)
 {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::printf("Veltrop %s\n", VELTROP_VERSION);
+            return 0;
+        }
+    }
     // Every OpenGL view of the program shares the main view's buffer layout.
     QSurfaceFormat::setDefaultFormat(MainViewSurfaceFormat());
     QApplication app(argc, argv);

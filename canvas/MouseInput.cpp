@@ -388,13 +388,28 @@ TCanvasMouseResult CanvasMouseUp(TNestingSession& s, TCanvasMouseState& st, TCan
     if (edit && left && s.CurrFunction == "Move" && FocusedValid(s)) {
         const int p = s.CurrIndex;
         s.IsBeamLayoutNestingType = s.NESTING_TYPE == "PROFILES";
+        // The parts the picked part overlapped before the move are tested again, then the part.
+        const bool frames = s.NESTING_TYPE == "PROFILES" && (s.rectTubeNesting || s.pipeNesting);
+        const auto test = [&](int part) {
+            if (part < 0 || !ValidPartIndex(part) || static_cast<size_t>(part) >= s.PartsContoursListKERF_CHECK.size())
+                return;
+            if (frames)
+                CheckIfPartOverlaped_SHAPED_TUBES_FRAME_KERF(s, s.PartsContoursListKERF_CHECK, part);
+            else
+                CheckIfPartOverlaped_KERF(s, s.PartsContoursListKERF_CHECK, part);
+        };
         try {
-            if (ItemInTable(s, s.partsContoursList, s.irregularSheet, p, s.IsBeamLayoutNestingType))
-                CheckIfPartOverlaped_KERF(s, s.PartsContoursListKERF_CHECK, p);
+            if (ItemInTable(s, s.partsContoursList, s.irregularSheet, p, s.IsBeamLayoutNestingType)) {
+                for (const int32_t other : s.CurrAoRI)
+                    test(other);
+                test(p);
+            }
         } catch (const std::exception&) {
             ReportStepFailure(s, TMsgKind::Warning, MoveErrorText);
         }
     }
+    if (edit)
+        s.CurrAoRI.clear();
     if (edit && left)
         r.utilisationReport = true;
     if (edit && left && s.CurrFunction == "Move" && FocusedValid(s)) {

@@ -20,6 +20,7 @@ function(vlt_add_deliverable name)
     -Wl,--version-script=${PROJECT_SOURCE_DIR}/cmake/vltdll.map
     -Wl,--no-undefined)
   set_target_properties(${name} PROPERTIES LINK_DEPENDS ${PROJECT_SOURCE_DIR}/cmake/vltdll.map)
+  install(TARGETS ${name} LIBRARY DESTINATION ${VELTROP_INSTALL_LIBDIR})
 endfunction()
 
 # A static, position-independent building block compiled into each deliverable.

@@ -1,6 +1,7 @@
 #include "geometry/KerfCheck.h"
 
 #include "model/NestingSession.h"
+#include "geometry/ContourEdgeIndex.h"
 #include "geometry/KerfKernelDeps.h"
 #include "geometry/KerfVertexStep.h"
 #include "geometry/PointList.h"
@@ -13,6 +14,7 @@
 #include <utility>
 #include <vector>
 #include <exception>
+#include <optional>
 
 namespace {
 
@@ -62,6 +64,20 @@ struct TBoxTarget {
     TRectPoints box;
     TRectPoints target;
     const TContour* firstWalk = nullptr;   // the outline walked without side points
+    // Whether a side point lies inside the first walk. Most outlines have a few vertices on
+    // their box sides and ask a few times; an outline with many (a straight side of many
+    // points) gets an index of the first walk after the first few questions.
+    bool InsideFirstWalk(double x, double y) const
+    {
+        if (firstWalk == nullptr)
+            return false;
+        if (!firstWalkIndex && ++plainQuestions > kPlainSideQuestions)
+            firstWalkIndex.emplace(*firstWalk);
+        return firstWalkIndex ? firstWalkIndex->PtIn(x, -y) : kdep::PtInPolygonList(firstWalk, x, -y);
+    }
+    static constexpr int kPlainSideQuestions = 16;
+    mutable int plainQuestions = 0;
+    mutable std::optional<TContourEdgeIndex> firstWalkIndex;
     // The sides of the target that the first walk's rectangle falls short of: only they
     // get side points (a side it already reaches needs none, and a point there would only
     // add a kink beside an offset point of the walk).
@@ -108,7 +124,7 @@ TockePatternsLayouts BoxSidePoints(const TTocka& V, const TBoxTarget& sides)
 {
     TockePatternsLayouts out;
     const auto add = [&](double x, double y) {
-        if (sides.firstWalk == nullptr || !kdep::PtInPolygonList(sides.firstWalk, x, -y))
+        if (!sides.InsideFirstWalk(x, y))
             out.push_back({x, y});
     };
     if (sides.left && V.X == sides.box.BottomLeft.X)
@@ -137,17 +153,28 @@ void MergeSidePoints(std::vector<TTocka>& step, TockePatternsLayouts side, const
     }
 }
 
-// Walks contour P into T. With sides (outer contours only) the vertices on the sides of P's
-// rectangle also give their side points.
-void VertexWalk(TNestingSession& session, const TContour& P, double d, bool outside, TContour& T,
-                const TBoxTarget* sides = nullptr)
+// The outcome of one vertex step of a walk: the vertex's neighbours and its kerf points,
+// or the failure that skips it.
+struct TWalkStep {
+    enum class TStatus { Ok, NeighbourError, StepError } status = TStatus::Ok;
+    int b = 0;
+    int c = 0;
+    TTockeKerfLine R;
+};
+
+// The vertex steps of contour P, in walk order. The steps depend only on the contour, d
+// and the side, so a second walk of the same contour reuses them (its corner constructions
+// would append the same records again). Failures are kept, not reported: the walk that
+// assembles the steps reports them.
+std::vector<TWalkStep> WalkSteps(TNestingSession& session, const TContour& P, double d, bool outside,
+                                 const TContourEdgeIndex& index)
 {
     const int n = P.Count();
-    const bool ccw = sides != nullptr && kdep::PolygonDirection(P) == 0;
-    TTocka L{};
+    std::vector<TWalkStep> steps(static_cast<size_t>(n));
     int b = 0;
     int c = 0;
     for (int a = 0; a < n; ++a) {
+        TWalkStep& step = steps[static_cast<size_t>(a)];
         try {
             const int nb = FirstDifferingAfter(P, a, P[a]);
             if (nb >= 0)
@@ -161,17 +188,41 @@ void VertexWalk(TNestingSession& session, const TContour& P, double d, bool outs
                     c = c0;
             }
         } catch (const std::exception&) {
+            step.status = TWalkStep::TStatus::NeighbourError;
+            continue;
+        }
+        step.b = b;
+        step.c = c;
+        try {
+            KerfVertexStep(session, P[a], P[b], P[c], d, outside, P, TKerfVertexRule::KerfCheck, step.R, &index);
+        } catch (const std::exception&) {
+            step.status = TWalkStep::TStatus::StepError;
+        }
+    }
+    return steps;
+}
+
+// Walks contour P into T from its vertex steps. With sides (outer contours only) the
+// vertices on the sides of P's rectangle also give their side points.
+void VertexWalk(TNestingSession& session, const TContour& P, const std::vector<TWalkStep>& steps, bool outside,
+                TContour& T, const TBoxTarget* sides = nullptr)
+{
+    const int n = P.Count();
+    const bool ccw = sides != nullptr && kdep::PolygonDirection(P) == 0;
+    TTocka L{};
+    std::vector<TTocka> step;
+    for (int a = 0; a < n; ++a) {
+        const TWalkStep& s = steps[static_cast<size_t>(a)];
+        if (s.status == TWalkStep::TStatus::NeighbourError) {
             Report(session, "Kerf width Error 1449");
             continue;
         }
-        TTockeKerfLine R;
-        try {
-            KerfCheckCornerPoints(session, P[a], P[b], P[c], d, outside, P, R);
-        } catch (const std::exception&) {
+        if (s.status == TWalkStep::TStatus::StepError) {
             Report(session, outside ? "Kerf width Error 1450" : "Kerf width Error 1451");
             continue;
         }
-        std::vector<TTocka> step;
+        const TTockeKerfLine& R = s.R;
+        step.clear();
         if (IsKerfPoint(R.prevPoint) && (a == 0 || Differs(R.prevPoint, L)))
             step.push_back(R.prevPoint);
         if (IsKerfPoint(R.middlePoint) && (a == 0 || Differs(R.middlePoint, L))) {
@@ -183,9 +234,9 @@ void VertexWalk(TNestingSession& session, const TContour& P, double d, bool outs
         if (IsKerfPoint(R.nextPoint) && (a == 0 || Differs(R.nextPoint, L)))
             step.push_back(R.nextPoint);
         if (sides != nullptr && a < n - 1) {
-            const TVertexArc arc(P[a], P[b], P[c], ccw);
+            const TVertexArc arc(P[a], P[s.b], P[s.c], ccw);
             if (arc.Valid())
-                MergeSidePoints(step, BoxSidePoints(P[b], *sides), arc);
+                MergeSidePoints(step, BoxSidePoints(P[s.b], *sides), arc);
         }
         for (const TTocka& q : step)
             if (T.Empty() || Differs(q, T.Last()) || sides == nullptr)
@@ -259,22 +310,25 @@ void scalePolygonToolPathKerf_OVERLAP_CHECK(TNestingSession& session, PartsConto
                 T.Add(r.TopLeft.X + e, r.TopLeft.Y - e);
                 T.Add(r.BottomLeft.X + e, r.BottomLeft.Y + e);
             } else {
-                const size_t recordsBefore = session.tockeKerfCheck.size();
-                VertexWalk(session, *P, d, j == 0, T);
+                const TContourEdgeIndex index(*P);
+                const std::vector<TWalkStep> steps = WalkSteps(session, *P, d, j == 0, index);
+                VertexWalk(session, *P, steps, j == 0, T);
                 // Everything that moves a part moves its kerf-check contours so that their
                 // box centre lands where the part's box centre lands. A grown outline whose
                 // box is not centred on the part's would then be shifted off its part, so
                 // such an outline is walked again with the side points that centre its box.
                 // The part's own outline decides (the walked contour may be its reduced
                 // copy or its vertex contour); the grown box is the part's box grown by d.
-                // The second walk makes the same corner constructions again: their records
-                // are those of the first.
+                // The second walk assembles the first walk's vertex steps again (their
+                // corner records are already in the session).
                 if (j == 0 && T.Count() > 2) {
                     TRectPoints partBox;
                     if (!kdep::nadjiSubItemRect(session, i, 0, partBox))
                         partBox = kdep::ContourRect(*P);
                     if (!SameCentres(partBox, kdep::ContourRect(T))) {
-                        TBoxTarget sides{kdep::ContourRect(*P), partBox};
+                        TBoxTarget sides;
+                        sides.box = kdep::ContourRect(*P);
+                        sides.target = partBox;
                         sides.target.BottomLeft = {partBox.BottomLeft.X - d, partBox.BottomLeft.Y - d};
                         sides.target.TopRight = {partBox.TopRight.X + d, partBox.TopRight.Y + d};
                         const TContour firstWalk = T;
@@ -285,8 +339,7 @@ void scalePolygonToolPathKerf_OVERLAP_CHECK(TNestingSession& session, PartsConto
                         sides.bottom = walked.BottomLeft.Y > sides.target.BottomLeft.Y + tol::KerfCentreSame;
                         sides.top = walked.TopRight.Y < sides.target.TopRight.Y - tol::KerfCentreSame;
                         T.Clear();
-                        session.tockeKerfCheck.resize(recordsBefore);
-                        VertexWalk(session, *P, d, true, T, &sides);
+                        VertexWalk(session, *P, steps, true, T, &sides);
                     }
                 }
             }

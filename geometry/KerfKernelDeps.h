@@ -73,10 +73,10 @@ inline TockePatternsLayouts CircleKerfPoints(TNestingSession& session, double Ku
                                                             0, false, "CIRCLE", points);
     return points;
 }
-inline void ArcEndPoint(double KutOd, double KutZaKoliko, double cx, double cy, double radius, int numPoints,
+inline bool ArcEndPoint(double KutOd, double KutZaKoliko, double cx, double cy, double radius, int numPoints,
                         TTocka& result)
 {
-    ::ArcEndPoint(KutOd, KutZaKoliko, cx, cy, radius, numPoints, 0, 0, 0, false, result);
+    return ::ArcEndPoint(KutOd, KutZaKoliko, cx, cy, radius, numPoints, 0, 0, 0, false, result);
 }
 inline void NadjiSredisteRotacije(TNestingSession& session, const PartsContoursList& set, int index)
 {

@@ -15,14 +15,8 @@ bool PtInPolygonPoints(const TTocka* points, int n, double X, double Y)
         return false;
     int j = n - 1;
     for (int i = 0; i < n; ++i) {
-        const double yi = -points[i].Y;
-        const double yj = -points[j].Y;
-        if ((yi <= Y && Y < yj) || (yj <= Y && Y < yi)) {
-            const double xi = points[i].X;
-            const double xj = points[j].X;
-            if (X < xi + (xj - xi) * (Y - yi) / (yj - yi))
-                inside = !inside;
-        }
+        if (PtInPolygonEdgeToggles(points[i], points[j], X, Y))
+            inside = !inside;
         j = i;
     }
     return inside;

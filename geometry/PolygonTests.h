@@ -22,6 +22,19 @@ bool PtInPolygonNegY(const TockePatternsLayouts& Points, double X, double Y);
 // The same test on a raw point range (used by the loops that hold a contour's storage).
 bool PtInPolygonPoints(const TTocka* points, int n, double X, double Y);
 
+// One edge's step of PtInPolygonPoints: true when the edge from Pj to Pi (vertices (x, -y))
+// toggles the inside state of the test point (X, Y). Only an edge whose -y range holds Y
+// (closed below, open above) can toggle. Shared by the walks that must answer exactly as
+// PtInPolygonPoints does.
+inline bool PtInPolygonEdgeToggles(const TTocka& Pi, const TTocka& Pj, double X, double Y)
+{
+    const double yi = -Pi.Y;
+    const double yj = -Pj.Y;
+    if ((yi <= Y && Y < yj) || (yj <= Y && Y < yi))
+        return X < Pi.X + (Pj.X - Pi.X) * (Y - yi) / (yj - yi);
+    return false;
+}
+
 // -e <= X <= W + e and -e <= Y <= H + e, in layout coordinates.
 bool PtInTable(double ATableWidth, double ATableHeight, double X, double Y, double tableFrameExtension);
 

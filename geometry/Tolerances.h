@@ -41,6 +41,9 @@ inline constexpr double ArcEndAngle = 0.1;
 // Slack of the bounding-box rejections of the overlap walks, far above the rounding of the
 // crossing predicates and above SegmentEps.
 inline constexpr double OverlapBoxSlack = 1e-7;
+// Slack of the box rejections of the contour edge index (mm at the parking coordinates),
+// far above the rounding of the segment crossing point.
+inline constexpr double EdgeIndexBoxSlack = 1e-7;
 // The start values of the bounding rectangle scan (a wider contour is outside every sheet).
 inline constexpr double RectScanStart = 1000000.0;
 // Fill triangulation: points closer than this in X and in Y are one point, and an ear's

@@ -1,6 +1,7 @@
 #include "geometry/ToolPathKerf.h"
 
 #include "model/NestingSession.h"
+#include "geometry/ContourEdgeIndex.h"
 #include "geometry/Crossings.h"
 #include "geometry/KerfKernelDeps.h"
 #include "geometry/KerfVertexStep.h"
@@ -28,7 +29,8 @@ bool IsDeleted(const TNestingSession& session, size_t i)
 } // namespace
 
 void KerfVertexStep(TNestingSession& session, const TTocka& Prev, const TTocka& V, const TTocka& Next, double d,
-                    bool outside, const TContour& contour, TKerfVertexRule rule, TTockeKerfLine& result)
+                    bool outside, const TContour& contour, TKerfVertexRule rule, TTockeKerfLine& result,
+                    const TContourEdgeIndex* index)
 {
     result = TTockeKerfLine{};
     // A kerf-check outline of no width is the contour itself. Its offset candidates would
@@ -55,7 +57,7 @@ void KerfVertexStep(TNestingSession& session, const TTocka& Prev, const TTocka& 
 
     const double aP = kdep::nadjiKutTockeNaKruznici(V, Prev) * tol::KerfDegPerRad;
     const double aN = kdep::nadjiKutTockeNaKruznici(V, Next) * tol::KerfDegPerRad;
-    const int dir = kdep::PolygonDirection(contour);
+    const int dir = index != nullptr ? index->Direction() : kdep::PolygonDirection(contour);
     const double f = kdep::WrapAngleOnce(dir == 1 ? aP - aN : aN - aP);
     const double betaRaw = dir == 1 ? aP - f / 2.0 : aN - f / 2.0;
     const double beta = kdep::WrapAngleOnce(betaRaw);
@@ -66,14 +68,14 @@ void KerfVertexStep(TNestingSession& session, const TTocka& Prev, const TTocka& 
         if (rule == TKerfVertexRule::ToolPath)
             return TTocka{V.X + d * std::cos(angleDeg / tol::KerfDegPerRad),
                           V.Y + d * std::sin(angleDeg / tol::KerfDegPerRad)};
-        TTocka q{V.X + d * std::cos(angleDeg / tol::KerfDegPerRad), V.Y + d * std::sin(angleDeg / tol::KerfDegPerRad)};
         // A vertex on a straight line keeps its exact offset point: the circle grid's point
         // lies up to 5.7 degrees off the normal, a hair inside the offset line, and beside the
         // box side points of the kerf-check outline that kink would make a convex part's
-        // outline concave.
-        if (!straight)
-            kdep::ArcEndPoint(0.0, angleDeg, V.X, V.Y, d, 120, q);
-        return q;
+        // outline concave. The exact point also stands where the grid has no point.
+        TTocka q;
+        if (!straight && kdep::ArcEndPoint(0.0, angleDeg, V.X, V.Y, d, 120, q))
+            return q;
+        return TTocka{V.X + d * std::cos(angleDeg / tol::KerfDegPerRad), V.Y + d * std::sin(angleDeg / tol::KerfDegPerRad)};
     };
     // beta points away from the contour's inside, beta2 into it: an outer contour takes
     // the beta candidate when it is accepted, a hole the beta2 one. The other is the
@@ -83,9 +85,9 @@ void KerfVertexStep(TNestingSession& session, const TTocka& Prev, const TTocka& 
     double chosenAngle = beta;
     for (const double angle : {beta, beta2}) {
         const TTocka q = candidate(angle);
-        const bool in = kdep::PtInPolygonList(&contour, q.X, -q.Y);
+        const bool in = index != nullptr ? index->PtIn(q.X, -q.Y) : kdep::PtInPolygonList(&contour, q.X, -q.Y);
         const bool sideOk = outside ? !in : in;
-        if (sideOk && !SegmentCrossesPolyline(&contour, q, V)) {
+        if (sideOk && !(index != nullptr ? index->SegmentCrosses(q, V) : SegmentCrossesPolyline(&contour, q, V))) {
             chosen = q;
             chosenAngle = angle;
             if (outside)

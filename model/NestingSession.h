@@ -394,6 +394,9 @@ public:
     bool rightButtonPressed = false;
     bool leftButtonPressedFocusedParts = false;
     bool focusedSelected = false;
+    // The parts whose bounding rectangles overlapped the part picked from the list of parts
+    // under the cursor; the drop re-tests them and empties the list.
+    TOverlapedRectItems CurrAoRI;
     bool buttonDoubleClick = false;
     bool mouseWheelActive = false;
     double TranslateXStart = 0.0, TranslateYStart = 0.0;

@@ -303,10 +303,10 @@ TTocka LoadedPartTarget(double minX, double maxX, double minY, double centreX, d
         return {x - o, l};
     if (maxX < -LoadedPartFarEdge)
         return {x + o, l};
-    // Parked at one height, equal parts lie exactly on one another; the engines' hole
-    // filling (engines 1 and 4) and the identical-part grouping of parts whose areas differ
-    // by just its tolerance then do worse, so the part keeps the height it came with.
-    return {x, centreY};
+    // Every part loaded near the sheet waits at height 0 with its right edge 10000 left of
+    // the sheet; parts may lie on one another there, which is harmless: a parked part is not
+    // yet placed.
+    return {x, 0.0};
 }
 
 bool PlaceLoadedPartBesideSheet(TNestingSession& session, int AIndex, TLoadedPartHost* host)

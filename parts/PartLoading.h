@@ -207,5 +207,5 @@ void EnablePartButtonsAfterLoad(const TNestingSession& session, TLoadedPartHost&
 // The target of the rotation centre of a parked part, for a bounding rectangle of width W
 // (rounded) from minX to maxX and bottom minY, with o = |centreX - minX| and l = |centreY -
 // minY|: (-W/2 - 10000 - o, l) for minX >= 3000, (-W/2 - 10000 + o, l) for maxX < -3000,
-// otherwise (-W/2 - 10000, centreY): the part keeps its height.
+// otherwise (-W/2 - 10000, 0).
 TTocka LoadedPartTarget(double minX, double maxX, double minY, double centreX, double centreY);

@@ -1,8 +1,9 @@
 #include "settings/SchemaScript.h"
 
+#include "platform/ProgramDataFolder.h"
+
 #include "platform/PlainText.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -105,7 +106,7 @@ std::vector<QString> SchemaScripts(const QString& schemaFolder)
 
 QString DefaultSchemaFolder()
 {
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/db");
+    return ProgramDataFolder(QStringLiteral("db"));
 }
 
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
-// Creating a fresh settings database from the schema scripts in db/ (installed beside
-// the program), with no outside tool: the scripts are split into statements here and run
+// Creating a fresh settings database from the schema scripts in db/ (beside the program
+// in the build tree, under share/veltrop in an installed tree), with no outside tool: the scripts are split into statements here and run
 // through the Firebird client library.
 #include "settings/DatabaseConnection.h"
 
@@ -17,7 +17,8 @@ std::vector<std::string> SplitSqlScript(std::string_view script);
 // The schema scripts of a folder: every *.sql file, in file-name order.
 std::vector<QString> SchemaScripts(const QString& schemaFolder);
 
-// The schema folder beside the program ("<program folder>/db").
+// The schema folder: "db" beside the program when it exists, else
+// "<program folder>/../share/veltrop/db" (platform/ProgramDataFolder.h).
 QString DefaultSchemaFolder();
 
 // Creates the database file `path` (dialect 3, default character set UTF8) and runs every

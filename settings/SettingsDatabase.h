@@ -20,7 +20,7 @@ class TMessageReporter;
 
 struct TDatabaseLocations {
     QString database;      // the working database; default the bare name VELTROP.FDB
-    QString schemaFolder;  // the db/*.sql scripts; default "<program folder>/db"
+    QString schemaFolder;  // the db/*.sql scripts; default DefaultSchemaFolder()
     QString backupFolder;  // default the per-user data folder + "/Veltrop"
 
     static TDatabaseLocations Default();

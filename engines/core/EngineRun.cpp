@@ -116,6 +116,14 @@ TEngineParameters TakeRunParameters(TEngineLibraryGlobals& globals, const char* 
     return parameters;
 }
 
+TEngineParameters TakeEntryParameters(TEngineLibraryGlobals& globals, const char* tag,
+                                      const PartsContoursList& partsSet)
+{
+    if (partsSet.empty())
+        return TEngineParameters{};
+    return TakeRunParameters(globals, tag);
+}
+
 TEngineSetsLease::TEngineSetsLease(EngineRunState& state, PartsContoursList& partsSet, PartsContoursList& kerfSet)
     : TEngineSetsLease(state.layout, partsSet, kerfSet)
 {
@@ -136,11 +144,8 @@ TEngineSetsLease::~TEngineSetsLease()
 
 TEngineRunScope::TEngineRunScope(const char* tag, TEngineLibraryGlobals& globals, TCooperativeSession* cooperative,
                                  PartsContoursList& partsSet, PartsContoursList& kerfSet)
-    : leave_(cooperative)
+    : leave_(cooperative), parameters_(TakeEntryParameters(globals, tag, partsSet))
 {
-    if (partsSet.empty())
-        return;
-    parameters_ = TakeRunParameters(globals, tag);
     if (!parameters_.session)
         return;
     state_ = std::make_unique<EngineRunState>(&parameters_.session->AllThreadsClosed);

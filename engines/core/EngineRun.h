@@ -72,6 +72,23 @@ TEngineParameters TakeEngineParameters(TEngineLibraryGlobals& globals);
 // The same at a run's entry: without a session (the parameter function was not called)
 // it writes the debug line "<tag>: no session; ..." and the caller returns 0.
 TEngineParameters TakeRunParameters(TEngineLibraryGlobals& globals, const char* tag);
+// The entry of every engine call: an empty part set takes no parameters (the session is
+// null then, and nothing is written); otherwise TakeRunParameters. The call returns 0
+// when the session is null.
+TEngineParameters TakeEntryParameters(TEngineLibraryGlobals& globals, const char* tag,
+                                      const PartsContoursList& partsSet);
+
+// An engine's nesting call through its entry (TakeEntryParameters): run(session,
+// parameters) gives the result; without a session the result is 0 of run's type.
+template <typename Run>
+auto RunEngineEntry(TEngineLibraryGlobals& globals, const char* tag, const PartsContoursList& partsSet, Run&& run)
+    -> decltype(run(std::declval<TNestingSession&>(), std::declval<const TEngineParameters&>()))
+{
+    const TEngineParameters parameters = TakeEntryParameters(globals, tag, partsSet);
+    if (!parameters.session)
+        return 0;
+    return run(*parameters.session, parameters);
+}
 
 // The state of one call of engines 5, 4 and 1: private to the call and its thread.
 struct EngineRunState {

@@ -1,8 +1,10 @@
 // The placement loop of engine 2: passes over the order of offer; in each step the current
 // part is turned and mirrored by fixed rules, gets a candidate list, and is tried on the
 // candidates until it lies inside the sheet without overlap and passes the acceptance
-// rules; an accepted part slides left and down in 2 mm steps, a refused one is parked.
+// rules; an accepted part slides left and down in 2 mm steps, a refused one is parked (a
+// part that already lay on the sheet when its step began goes back to its place instead).
 #include "engines/core/CorePrimitives.h"
+#include "engines/core/PartContourCopies.h"
 #include "engines/core/ProgressPainting.h"
 #include "engines/core/SheetTests.h"
 #include "engines/core/StageGeometry.h"
@@ -28,6 +30,34 @@ constexpr int kFailureLimit = 10;
 constexpr int kFillsLimit = 10;
 
 bool Near(double x, double y, double eps) { return std::fabs(x - y) <= eps; }
+
+// One place of a part in both sets (its contours as turned and mirrored there, and the
+// recorded centres), held so that the part can be returned to it.
+struct THeldPlace {
+    bool held = false;
+    int index = 0;   // the candidate it came from
+    TPartContours original, kerf;
+    TTocka originalCentre{}, kerfCentre{};
+
+    void Hold(RectRunState& s, int part, int candidate)
+    {
+        TEngineLayout& L = *s.layout;
+        CopyPartContourSet(L.original, part, original);
+        CopyPartContourSet(L.kerf, part, kerf);
+        originalCentre = L.originalCentres[static_cast<size_t>(part)];
+        kerfCentre = L.kerfCentres[static_cast<size_t>(part)];
+        index = candidate;
+        held = true;
+    }
+    void Restore(RectRunState& s, int part) const
+    {
+        TEngineLayout& L = *s.layout;
+        ReplacePartContours(L.original, part, original);
+        ReplacePartContours(L.kerf, part, kerf);
+        L.originalCentres[static_cast<size_t>(part)] = originalCentre;
+        L.kerfCentres[static_cast<size_t>(part)] = kerfCentre;
+    }
+};
 
 class TPlacementLoop {
 public:
@@ -81,6 +111,7 @@ private:
     double w_ = 0.0, h_ = 0.0, A_ = 0.0;
     TItemBox box_{};
     long long stepBudget_ = 0;
+    THeldPlace onSheet_;   // the current part's place when the step found it on the sheet
 
     bool Stop() { return s_.StopRequested(); }
     RectItemRecord& Rec(int i) { return s_.items[static_cast<size_t>(i)]; }
@@ -122,6 +153,17 @@ private:
         }
     }
     void ParkAsFailure() { MoveBothTo(s_, o_, -10 * w_, -h_); }
+    // A step that does not place its part anew leaves a part that was on the sheet at the
+    // step's start where and as it was; any other part is parked.
+    void ReturnOrPark()
+    {
+        if (onSheet_.held) {
+            onSheet_.Restore(s_, o_);
+            Measure();
+        } else {
+            ParkAsFailure();
+        }
+    }
 
     void Step()
     {
@@ -140,6 +182,10 @@ private:
         else
             c_ = -1;
         Measure();
+        // The part kept from the previous step may already lie on the sheet.
+        onSheet_.held = false;
+        if (IndexInList(s_.nestedList, o_) && Inside(o_))
+            onSheet_.Hold(s_, o_, 0);
 
         if (ToNest(o_) && (o_ % 2) == 1) {
             if (!Rec(o_).Concave && !Rec(o_).Circle && MirrorWanted(L_.original, L_.originalCentres, o_))
@@ -152,6 +198,8 @@ private:
         if (s_.noRotation)
             RecordCentres(s_, o_);
         if (!ToNest(o_) || Rec(o_).tryCount >= kTryLimit) {
+            if (onSheet_.held)
+                ReturnOrPark();
             CommonEnd();
             return;
         }
@@ -170,6 +218,8 @@ private:
             }
         }
         if (Stop()) {
+            if (onSheet_.held)
+                ReturnOrPark();
             stopMark_ = true;
             return;
         }
@@ -272,6 +322,7 @@ private:
 
         bool ok = false;
         bool trialMoved = false;
+        THeldPlace overshoot;
         for (int j = j0_; j <= lastIndex && r.tryCount < kTryLimit; ++j) {
             const TTocka pt = s_.candidates[static_cast<size_t>(j)];
             if (!(pt.X > -1 && pt.Y > -1))
@@ -285,7 +336,7 @@ private:
             const double M = std::max(w_, h_);
             if (Stop()) {
                 // A stop inside a trial must not leave the part where it may overlap.
-                ParkAsFailure();
+                ReturnOrPark();
                 stopMark_ = true;
                 return false;
             }
@@ -314,6 +365,8 @@ private:
             if (ok && !s_.noRotation && A_ > 15000 && Q_ > SW_ / 4 && box_.maxX > Q_ + 0.9 * M) {
                 ok = false;
                 ++r.tryCount;
+                if (!overshoot.held)
+                    overshoot.Hold(s_, o_, j);
             }
             if (ok) {
                 j0_ = j;
@@ -321,6 +374,15 @@ private:
             }
         }
         (void)trialMoved;
+        // A part that would lengthen the layout by nearly its whole size waits for a place
+        // within the used length; when none is left to it (its tries are used up or this is
+        // the last pass), the first such fitting place is taken rather than leaving the part
+        // off a sheet with room.
+        if (!ok && overshoot.held && (r.tryCount >= kTryLimit || g_ >= kLastPass)) {
+            overshoot.Restore(s_, o_);
+            j0_ = overshoot.index;
+            ok = true;
+        }
         if (ok && g_ < kLastPass)
             ok = AcceptanceRules();
         return ok;
@@ -400,11 +462,16 @@ private:
         RectItemRecord& r = Rec(o_);
         if (!ok) {
             j0_ = 0;
-            Measure();
-            if (box_.maxX >= SW_ - e_)
-                for (int k : CopiesOf(s_, o_))
-                    Rec(k).tryCount = kTryLimit;
-            ParkAsFailure();
+            if (onSheet_.held) {
+                ReturnOrPark();
+            } else {
+                // Tried up to the far end of the sheet: its copies will not fit either.
+                Measure();
+                if (box_.maxX >= SW_ - e_)
+                    for (int k : CopiesOf(s_, o_))
+                        Rec(k).tryCount = kTryLimit;
+                ParkAsFailure();
+            }
             ++f_;
         } else if (!Stop()) {
             Slide(-kSlideStep, 0.0, kSlideLeftMoves);

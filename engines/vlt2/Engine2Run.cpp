@@ -24,12 +24,10 @@ void Engine2SetParameters(TNestingSession* session, const TockePatternsLayouts& 
 
 int32_t Engine2AutomaticNesting(PartsContoursList& partsSet, PartsContoursList& kerfSet, const TEngineWorker& /*worker*/)
 {
-    if (partsSet.empty())
-        return 0;
-    const TEngineParameters parameters = TakeRunParameters(EngineLibraryGlobals(), "VLT2");
-    if (!parameters.session)
-        return 0;
-    return vlt2::RunEngine2(*parameters.session, parameters, partsSet, kerfSet);
+    return RunEngineEntry(EngineLibraryGlobals(), "VLT2", partsSet,
+                          [&](TNestingSession& session, const TEngineParameters& parameters) {
+                              return vlt2::RunEngine2(session, parameters, partsSet, kerfSet);
+                          });
 }
 
 namespace vlt2 {

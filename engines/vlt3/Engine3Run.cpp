@@ -26,12 +26,10 @@ void Engine3SetParameters(TNestingSession* session, const TockePatternsLayouts& 
 
 int32_t Engine3AutomaticNesting(PartsContoursList& partsSet, PartsContoursList& kerfSet, const TEngineWorker& /*worker*/)
 {
-    if (partsSet.empty())
-        return 0;
-    const TEngineParameters parameters = TakeRunParameters(EngineLibraryGlobals(), "VLT3");
-    if (!parameters.session)
-        return 0;
-    return vlt3::RunEngine3(*parameters.session, parameters, partsSet, kerfSet);
+    return RunEngineEntry(EngineLibraryGlobals(), "VLT3", partsSet,
+                          [&](TNestingSession& session, const TEngineParameters& parameters) {
+                              return vlt3::RunEngine3(session, parameters, partsSet, kerfSet);
+                          });
 }
 
 namespace vlt3 {

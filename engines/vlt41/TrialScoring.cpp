@@ -41,6 +41,14 @@ constexpr double kHighBand = 300.0;
 constexpr int kFailLimit = 2;
 constexpr double kReferenceStart = 100000.0;
 constexpr double kFreeRegionMinX = 100.0;
+// Box sides closer than this are equal. Every move rounds coordinates to 1e-8, so the two
+// sides of a square differ by a few of those units in a direction that depends only on
+// where the part lay before; the shape rules must not hinge on that.
+constexpr double kEqualSides = 1e-6;
+
+// Wider than high by more than the rounding of moves: a square is not flat, and every
+// part that is not flat counts as standing upright.
+bool FlatBox(double w, double h) { return h < w - kEqualSides; }
 
 int PartCount(const PartsContoursList& set) { return static_cast<int>(std::min<size_t>(set.size(), MAX_PARTS)); }
 
@@ -258,14 +266,14 @@ TTrialVerdict EvaluateTrialPosition(EngineRunState& run, TStage41State& st, cons
         fire(TScoreRule::CornerShare);
     }
     // 2.9
-    if (st.complexMix && rec.isMostlyRectangular && w < h && minX > 0.0 && minY > 0.0 && minY < kLowBand) {
+    if (st.complexMix && rec.isMostlyRectangular && !FlatBox(w, h) && minX > 0.0 && minY > 0.0 && minY < kLowBand) {
         if (PartFitsHere(run, part)) {
             score = 0.0;
             fire(TScoreRule::UprightBoxLow);
         }
     }
     // 2.10
-    if (h < w && minY > in.sheetHeight / kHighFactor) {
+    if (FlatBox(w, h) && minY > in.sheetHeight / kHighFactor) {
         TNestedPartsRect others;
         NestedPartsRectExcept(in, layout.original, layout.originalCentres, part, run.workingHeight, run.workingWidth,
                               others);

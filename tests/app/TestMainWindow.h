@@ -37,6 +37,23 @@ inline std::unique_ptr<TfrmNestingTable> MakeTestWindow(TMessageReporter& report
     return std::make_unique<TfrmNestingTable>(TestWindowOptions(reporter));
 }
 
+// A drawing of tests/fixtures/dxf.
+inline QString DxfFixture(const char* name) { return QStringLiteral(VLT_FIXTURES_DIR "/dxf/") + QLatin1String(name); }
+
+// Shows the window and waits until it is exposed; false when it is not within the time.
+inline bool ShowTestWindow(QWidget& w)
+{
+    w.show();
+    return QTest::qWaitForWindowExposed(&w);
+}
+
+// Shows the window and waits until it is exposed and its first activation (the start-up work
+// over the settings database) has run; false when either has not happened within the time.
+inline bool ShowAndAwaitFirstActivation(TfrmNestingTable& w, int timeoutMs = 5000)
+{
+    return ShowTestWindow(w) && QTest::qWaitFor([&w] { return w.firstActivationDone; }, timeoutMs);
+}
+
 // The window over a settings database "work/VELTROP.FDB" in folder, created from the schema
 // when missing, with its backup in "backup"; the test's reporter, no processor measurement.
 // The folder "work" must exist.
@@ -65,6 +82,14 @@ inline int AddTestPart(TfrmNestingTable& w, PContour outer, const std::string& n
     NadjiSredisteRotacijeKERF(w, w.PartsContoursListKERF_CHECK, p);
     w.AddItemButton(p, QString::fromStdString(name));
     return p;
+}
+
+// Moves part p and its kerf-check copy so that their rotation centres lie at (x, y), as a
+// run or a drag leaves them.
+inline void MoveTestPart(TfrmNestingTable& w, int p, double x, double y)
+{
+    PatternTranslationCenter(w, w.PartsContoursListKERF_CHECK, w.centerPartsRotationKERF, p, x, y);
+    PatternTranslationCenter(w, w.partsContoursList, w.centerPartsRotation, p, x, y);
 }
 
 // Records what the program would open instead of handing it to the desktop; in use while it
@@ -96,27 +121,6 @@ inline void UseTestSheet(TfrmNestingTable& w)
     w.NESTING_TYPE = "COMPLEX MIX";
 }
 
-// A shown test window with the test sheet in metric units, closed after each test.
-class TShownTestWindow : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        w = MakeTestWindow(reporter);
-        w->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
-        UseTestSheet(*w);
-        w->MeasurementSystem = "METRIC";
-    }
-    void TearDown() override
-    {
-        if (w)
-            w->close();
-    }
-
-    TRecordingReporter reporter;
-    std::unique_ptr<TfrmNestingTable> w;
-};
-
 // Opens the drawing files through the window's open command, as a user choosing them in the
 // file dialog, and waits until the loading and the preparation after it have ended. False
 // when they have not ended within the time.
@@ -139,3 +143,45 @@ inline QPoint WindowPointOf(TfrmNestingTable& w, double x, double y)
     EXPECT_TRUE(w.zoomController->SceneToWindow(x, -y, wx, wy));
     return {static_cast<int>(std::lround(wx)), static_cast<int>(std::lround(wy))};
 }
+
+// A test window (MakeTestWindow) on the test sheet, not yet shown; closed and deleted after
+// each test. A derived fixture calls this SetUp first and sets its own fields after it.
+class TTestWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        w = MakeTestWindow(reporter);
+        UseTestSheet(*w);
+    }
+    void TearDown() override
+    {
+        if (w) {
+            w->close();
+            w.reset();
+        }
+    }
+    // Shows the window and opens the drawing fixture through it; a fatal failure when the
+    // window is not exposed, the loading has not ended within the time or gave another
+    // number of parts (callers wrap it in ASSERT_NO_FATAL_FAILURE).
+    void ShowAndOpen(const char* drawing, int parts, int timeoutMs = 20000)
+    {
+        ASSERT_TRUE(ShowTestWindow(*w));
+        ASSERT_TRUE(OpenDrawingsThroughTheWindow(*w, {DxfFixture(drawing)}, timeoutMs));
+        ASSERT_EQ(w->AllLoadedPartsCount, parts);
+    }
+    QPoint WindowOf(double x, double y) { return WindowPointOf(*w, x, y); }
+
+    TRecordingReporter reporter;
+    std::unique_ptr<TfrmNestingTable> w;
+};
+
+// The test window shown, in metric units.
+class TShownTestWindow : public TTestWindow {
+protected:
+    void SetUp() override
+    {
+        TTestWindow::SetUp();
+        ASSERT_TRUE(ShowTestWindow(*w));
+        w->MeasurementSystem = "METRIC";
+    }
+};

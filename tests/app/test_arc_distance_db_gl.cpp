@@ -1,6 +1,5 @@
 // The arc point distance on a real settings database: the reader that loading uses, and the
 // window of the Settings menu, whose Cancel leaves the stored value alone.
-#include "GuiWait.h"
 #include "TestMainWindow.h"
 #include "app/NestingTable.h"
 #include "platform/MessageReporter.h"
@@ -62,9 +61,7 @@ TEST(ArcDistanceDatabase, ReaderAndWindowFollowTheStoredValue)
     TMainWindowOptions o = DatabaseTestWindowOptions(reporter, dir.path());
     o.fitHeightToWorkArea = false;
     auto w = std::make_unique<TfrmNestingTable>(o);
-    w->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
-    VLT_WAIT_VERIFY(w->firstActivationDone, 5000);
+    ASSERT_TRUE(ShowAndAwaitFirstActivation(*w));
     ASSERT_NE(w->Database(), nullptr);
     TSettingsDatabase& db = *w->Database();
     const size_t messagesAtStart = reporter.Count();

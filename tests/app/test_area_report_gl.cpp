@@ -4,6 +4,7 @@
 #include "TestMainWindow.h"
 #include "app/NestingTable.h"
 #include "app/UtilisationWindows.h"
+#include "tests/canvas/CanvasTestUtil.h"
 #include "model/SettingsMirror.h"
 #include "platform/MessageReporter.h"
 
@@ -17,61 +18,46 @@
 
 namespace {
 
-PContour Rect(double x0, double y0, double x1, double y1)
-{
-    auto c = NewContour();
-    c->Add(x0, y0);
-    c->Add(x1, y0);
-    c->Add(x1, y1);
-    c->Add(x0, y1);
-    c->Add(x0, y0);
-    return c;
-}
+using canvas_test::Rect;
 
-TEST(AreaReportGL, CalculateAreaWeightThroughTheRegionDialog)
-{
-    TRecordingReporter reporter;
-    TMainWindowOptions o = TestWindowOptions(reporter);
-    TfrmNestingTable w(o);
-    w.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-    w.sheetWidth = 3000.0;
-    w.sheetHeight = 1500.0;
-    w.edgeDistance = 10.0;
-    w.MaterialDensity = 7850.0;
-    w.MaterialThickiness = 5.0;
-    w.MeasurementSystem = "METRIC";
-    w.partsContoursList.push_back({Rect(10, 10, 1010, 1010)});
-    w.deletedPatternIndex.push_back(-1);
-    w.partsContoursListDXFParams[0].FileName = "square.dxf";
-    w.partsContoursListDXFParams[0].tableID = w.currTableID;
-    w.AllLoadedPartsCount = 1;
+class AreaReportGL : public TShownTestWindow {};
 
-    ASSERT_NE(w.btnCalculateAreaWeight, nullptr);
+TEST_F(AreaReportGL, CalculateAreaWeightThroughTheRegionDialog)
+{
+    w->edgeDistance = 10.0;
+    w->MaterialDensity = 7850.0;
+    w->MaterialThickiness = 5.0;
+    w->partsContoursList.push_back({Rect(10, 10, 1010, 1010)});
+    w->deletedPatternIndex.push_back(-1);
+    w->partsContoursListDXFParams[0].FileName = "square.dxf";
+    w->partsContoursListDXFParams[0].tableID = w->currTableID;
+    w->AllLoadedPartsCount = 1;
+
+    ASSERT_NE(w->btnCalculateAreaWeight, nullptr);
     bool dialogSeen = false;
-    QTimer::singleShot(100, &w, [&] {
-        dialogSeen = w.frmUtilisationCalculation->isVisible();
-        w.frmUtilisationCalculation->imgNestingArea->click();
+    QTimer::singleShot(100, w.get(), [&] {
+        dialogSeen = w->frmUtilisationCalculation->isVisible();
+        w->frmUtilisationCalculation->imgNestingArea->click();
     });
-    w.btnCalculateAreaWeight->click();
+    w->btnCalculateAreaWeight->click();
     EXPECT_TRUE(dialogSeen);
-    EXPECT_FALSE(w.frmUtilisationCalculation->isVisible());
-    EXPECT_TRUE(w.frmUtilisationReport->isVisible());
-    EXPECT_EQ(w.lblUtilisation->text(), QStringLiteral("68 %   "));
-    EXPECT_EQ(w.lblApproximateArea->text(), QStringLiteral("1.00  m2"));
-    EXPECT_EQ(w.lblScrapMaterial->text(), QStringLiteral("0.48 m2    18.84 kg"));
-    const QString memo = w.frmUtilisationReport->memUtilisationReport->toPlainText();
+    EXPECT_FALSE(w->frmUtilisationCalculation->isVisible());
+    EXPECT_TRUE(w->frmUtilisationReport->isVisible());
+    EXPECT_EQ(w->lblUtilisation->text(), QStringLiteral("68 %   "));
+    EXPECT_EQ(w->lblApproximateArea->text(), QStringLiteral("1.00  m2"));
+    EXPECT_EQ(w->lblScrapMaterial->text(), QStringLiteral("0.48 m2    18.84 kg"));
+    const QString memo = w->frmUtilisationReport->memUtilisationReport->toPlainText();
     EXPECT_TRUE(memo.startsWith(QStringLiteral("NESTING AREA\n")));
     EXPECT_TRUE(memo.endsWith(QStringLiteral("Utilisation: 68 %   ")));
-    EXPECT_EQ(w.AlertLines().line111, "Utilisation: 68 %   ");
-    EXPECT_EQ(w.AproximateItemsWeightPrintStr, "39.25" + std::string(22, ' '));
+    EXPECT_EQ(w->AlertLines().line111, "Utilisation: 68 %   ");
+    EXPECT_EQ(w->AproximateItemsWeightPrintStr, "39.25" + std::string(22, ' '));
 
     // The whole sheet from the menu entry.
-    w.sbmTotalSheetClick();
-    EXPECT_EQ(w.lblUtilisation->text(), QStringLiteral("23 %   "));
-    w.frmUtilisationReport->btnOK->click();
-    EXPECT_FALSE(w.frmUtilisationReport->isVisible());
-    w.close();
+    w->sbmTotalSheetClick();
+    EXPECT_EQ(w->lblUtilisation->text(), QStringLiteral("23 %   "));
+    w->frmUtilisationReport->btnOK->click();
+    EXPECT_FALSE(w->frmUtilisationReport->isVisible());
+    w->close();
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // check on (beeps, the corrupted-geometry caption, the browse buttons and the marks the
 // pass draws through a recording painter).
 #include "TestMainWindow.h"
+#include "ViewPixels.h"
 #include "app/GapLengthWindow.h"
 #include "app/MainView.h"
 #include "app/NestingTable.h"
@@ -43,22 +44,17 @@ double Width(const TContour& c)
     return hi - lo;
 }
 
-class CanvasToolsGL : public ::testing::Test {
+class CanvasToolsGL : public TShownTestWindow {
 protected:
     void SetUp() override
     {
-        w = MakeTestWindow(reporter);
-        w->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+        TShownTestWindow::SetUp();
+        if (HasFatalFailure())
+            return;
         w->sheetWidth = 2500.0;
         w->sheetHeight = 1250.0;
         w->edgeDistance = 10.0;
-        w->MeasurementSystem = "METRIC";
         w->beep = [this] { ++beeps; };
-    }
-    void TearDown() override
-    {
-        if (w) w->close();
     }
     void AddPart(TPartContours contours, const std::string& name)
     {
@@ -69,8 +65,6 @@ protected:
         w->AddItemButton(p, QString::fromStdString(name));
     }
 
-    TRecordingReporter reporter;
-    std::unique_ptr<TfrmNestingTable> w;
     int beeps = 0;
 };
 
@@ -133,8 +127,7 @@ TEST_F(CanvasToolsGL, BrowsingWithTheGeometryCheckMarksACrossing)
     EXPECT_FALSE(w->btnPrev->isEnabled());
     {
         // The pass only draws: the part and its marks, no beep.
-        TRecordingPainter rec;
-        w->View()->paintPass(rec, nullptr);
+        const TRecordingPainter rec = RecordedPass(*w);
         EXPECT_EQ(beeps, 2);
         bool cross = false;
         for (const auto* prim : rec.Of(TPrimitive::Lines))

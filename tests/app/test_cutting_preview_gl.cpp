@@ -3,6 +3,7 @@
 // the 50 ms tick moves the head, and the pass (through a recording painter) shows the head,
 // the part being cut and the travel path.
 #include "TestMainWindow.h"
+#include "ViewPixels.h"
 #include "app/MainView.h"
 #include "app/NestingTable.h"
 #include "tests/canvas/CanvasTestUtil.h"
@@ -24,17 +25,14 @@ using canvas_test::Rect;
 
 using canvas_test::SameColour;
 
-class CuttingPreviewGL : public ::testing::Test {
+class CuttingPreviewGL : public TShownTestWindow {
 protected:
     void SetUp() override
     {
-        w = MakeTestWindow(reporter_);
-        w->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
-        w->sheetWidth = 3000.0;
-        w->sheetHeight = 1500.0;
+        TShownTestWindow::SetUp();
+        if (HasFatalFailure())
+            return;
         w->edgeDistance = 10.0;
-        w->MeasurementSystem = "METRIC";
         for (double x : {100.0, 700.0, 1300.0}) {
             w->partsContoursList.push_back({Rect(x, 100, x + 400, 500)});
             w->deletedPatternIndex.push_back(-1);
@@ -44,22 +42,7 @@ protected:
         }
         w->AllLoadedPartsCount = 3;
         w->loadingItemsDraw = 3;
-    }
-    void TearDown() override
-    {
-        if (w) w->close();
-    }
-
-    TRecordingPainter Pass()
-    {
-        TRecordingPainter rec;
-        w->View()->paintPass(rec, nullptr);
-        return rec;
-    }
-
-    TRecordingReporter reporter_;
-    std::unique_ptr<TfrmNestingTable> w;
-};
+    }};
 
 TEST_F(CuttingPreviewGL, StepsThroughTheOrder)
 {
@@ -81,7 +64,7 @@ TEST_F(CuttingPreviewGL, StepsThroughTheOrder)
     EXPECT_FALSE(w->TimerTockaPutanjeStroja->isActive());
     EXPECT_TRUE(w->timerCutOrder->isActive());
     {
-        const TRecordingPainter rec = Pass();
+        const TRecordingPainter rec = RecordedPass(*w);
         bool outlined = false;
         for (const auto& prim : rec.primitives)
             outlined = outlined || (prim.width == 5.0 && SameColour(prim.colour, 0.9, 0.9, 0.2));
@@ -93,7 +76,7 @@ TEST_F(CuttingPreviewGL, StepsThroughTheOrder)
     EXPECT_TRUE(w->TimerTockaPutanjeStroja->isActive());
     EXPECT_GT(w->cutPointCounter, 1);
     {
-        const TRecordingPainter rec = Pass();
+        const TRecordingPainter rec = RecordedPass(*w);
         bool head = false;
         for (const auto* prim : rec.Of(TPrimitive::Lines))
             head = head || SameColour(prim->colour, 0.9, 0.9, 0.9);
@@ -101,7 +84,7 @@ TEST_F(CuttingPreviewGL, StepsThroughTheOrder)
     }
     // The head advances 15 points a tick at speed 5, in the timer, not in the pass.
     const int before = w->currTockaStrojaIndex;
-    Pass();
+    RecordedPass(*w);
     EXPECT_EQ(w->currTockaStrojaIndex, before);
     ASSERT_TRUE(QTest::qWaitFor([&] { return w->currTockaStrojaIndex > before; }, 15000));
     EXPECT_EQ((w->currTockaStrojaIndex - before) % 15, 0);
@@ -123,7 +106,7 @@ TEST_F(CuttingPreviewGL, StepsThroughTheOrder)
     EXPECT_FALSE(w->TimerTockaPutanjeStroja->isActive());
     EXPECT_FALSE(w->timerCutOrder->isActive());
     EXPECT_TRUE(QTest::qWaitFor([&] { return !w->pnlCuttingPreview->isVisible(); }, 15000));
-    const TRecordingPainter rec = Pass();
+    const TRecordingPainter rec = RecordedPass(*w);
     for (const auto& prim : rec.primitives)
         EXPECT_FALSE(SameColour(prim.colour, 0.9, 0.5, 0.9));
 }

@@ -2,7 +2,7 @@
 // sub-item choice stored in the database, the nesting types and their commands, and the
 // sheet choice in millimetres for an imperial job (standard sheets rounded, profile layout
 // rows exact), with the blink-timer and sheet-rotation guards.
-#include "GuiWait.h"
+#include "TestMainWindow.h"
 #include "app/NestingTable.h"
 #include "nesting/JobSetup.h"
 #include "platform/MessageReporter.h"
@@ -38,12 +38,7 @@ protected:
         dir_ = new QTemporaryDir;
         ASSERT_TRUE(QDir(dir_->path()).mkpath(QStringLiteral("work")));
         reporter_ = new TRecordingReporter;
-        TMainWindowOptions o;
-        o.database.database = dir_->filePath(QStringLiteral("work/VELTROP.FDB"));
-        o.database.schemaFolder = QStringLiteral(VLT_SOURCE_DIR "/db");
-        o.database.backupFolder = dir_->filePath(QStringLiteral("backup"));
-        o.reporter = reporter_;
-        o.measureCpuSpeed = false;
+        const TMainWindowOptions o = DatabaseTestWindowOptions(*reporter_, dir_->path());
         {
             TSettingsDatabase db(*reporter_, o.database);
             ASSERT_TRUE(db.OpenAtStart());
@@ -57,9 +52,7 @@ protected:
             db.CloseAtEnd();
         }
         window_ = new TfrmNestingTable(o);
-        window_->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window_));
-        VLT_WAIT_VERIFY(window_->firstActivationDone, 5000);
+        ASSERT_TRUE(ShowAndAwaitFirstActivation(*window_));
     }
     static void TearDownTestSuite()
     {

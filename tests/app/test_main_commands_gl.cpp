@@ -49,8 +49,6 @@ void WriteFile(const QString& path, const QByteArray& text = "<html></html>")
     f.write(text);
 }
 
-QString Fixture(const char* name) { return QStringLiteral(VLT_FIXTURES_DIR "/dxf/") + QLatin1String(name); }
-
 class MainCommandsGL : public TShownTestWindow {
 protected:
     void Trigger(const char* action)
@@ -477,7 +475,7 @@ TEST_F(DropGL, ADroppedDrawingOpensThroughTheOpenCommand)
         return QStringList{};
     };
     EXPECT_TRUE(w->acceptDrops());
-    ASSERT_TRUE(Drop({Fixture("lines_square_r12.dxf")}));
+    ASSERT_TRUE(Drop({DxfFixture("lines_square_r12.dxf")}));
     VLT_WAIT_VERIFY(w->AllLoadedPartsCount == 1, 5000);
     ASSERT_EQ(w->buttonPatternsLayouts.size(), 1u);
     EXPECT_EQ(w->buttonPatternsLayouts[0]->toolTip(), QStringLiteral("1. lines_square_r12.dxf - Part"));
@@ -486,7 +484,7 @@ TEST_F(DropGL, ADroppedDrawingOpensThroughTheOpenCommand)
     w->tbtnFile->click();
     EXPECT_EQ(dialogCalls, 1);
     // A second drop appends after the parts already loaded.
-    ASSERT_TRUE(Drop({Fixture("arc_slot.dxf")}));
+    ASSERT_TRUE(Drop({DxfFixture("arc_slot.dxf")}));
     VLT_WAIT_VERIFY(w->AllLoadedPartsCount == 2, 5000);
 }
 

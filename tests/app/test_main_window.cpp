@@ -1,6 +1,8 @@
 // The main window against a fresh database: caption, layout, translated controls after a
 // language switch, first activation, close with workers stopped and the backup written.
 #include "GuiWait.h"
+#include "TestMainWindow.h"
+#include "ViewPixels.h"
 #include "app/LanguageApply.h"
 #include "app/MainView.h"
 #include "app/NestingTable.h"
@@ -60,15 +62,6 @@ public:
     }
 };
 
-void SaveArtefact(QWidget* w, const QString& name)
-{
-    const QString dir = qEnvironmentVariable("VLT_ARTEFACTS_DIR");
-    if (dir.isEmpty())
-        return;
-    QDir().mkpath(dir);
-    w->grab().save(dir + QLatin1Char('/') + name);
-}
-
 template <typename T>
 T* Child(QObject* root, const char* name)
 {
@@ -83,13 +76,8 @@ protected:
 
     TMainWindowOptions Options()
     {
-        TMainWindowOptions o;
-        o.database.database = dir_.filePath(QStringLiteral("work/VELTROP.FDB"));
-        o.database.schemaFolder = QStringLiteral(VLT_SOURCE_DIR "/db");
-        o.database.backupFolder = dir_.filePath(QStringLiteral("backup"));
-        o.reporter = &reporter_;
+        TMainWindowOptions o = DatabaseTestWindowOptions(reporter_, dir_.path());
         o.languageSource = &language_;
-        o.measureCpuSpeed = false;
         return o;
     }
     QString BackupPath() const { return dir_.filePath(QStringLiteral("backup/VELTROP.FDB")); }
@@ -110,9 +98,7 @@ TEST_F(MainWindowTest, StartsTranslatesAndClosesWithBackup)
     EXPECT_TRUE(w->Database()->IsOpen()) << ::testing::PrintToString(reporter_.Texts());
     EXPECT_TRUE(w->Database()->CreatedThisRun());
 
-    w->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
-    VLT_WAIT_VERIFY(w->firstActivationDone, 5000);
+    ASSERT_TRUE(ShowAndAwaitFirstActivation(*w));
 
     // A normal window takes 51 % of its monitor's work area at the show.
     if (!(w->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) && w->screen()) {
@@ -194,7 +180,7 @@ TEST_F(MainWindowTest, StartsTranslatesAndClosesWithBackup)
     w->ShowAlertMessage_222("Sprache: Deutsch");
     w->RefreshView();
     QTest::qWait(200);
-    SaveArtefact(w, QStringLiteral("main_window.png"));
+    SaveArtefact(w->grab().toImage(), QStringLiteral("main_window.png"));
 
     // A second activation changes nothing.
     w->cbxNestingType->setCurrentIndex(1);
@@ -222,9 +208,7 @@ TEST_F(MainWindowTest, DatabaseLanguageSwitchAndSecondStartTakesNoBackup)
     TMainWindowOptions o = Options();
     o.languageSource = nullptr; // the settings database
     auto* w = new TfrmNestingTable(o);
-    w->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
-    VLT_WAIT_VERIFY(w->firstActivationDone, 5000);
+    ASSERT_TRUE(ShowAndAwaitFirstActivation(*w));
     EXPECT_EQ(w->tbtnNFClient->text(), QStringLiteral("Autonest"));
     EXPECT_EQ(w->cbxNestingType->count(), 5);
 
@@ -245,8 +229,7 @@ TEST_F(MainWindowTest, DatabaseLanguageSwitchAndSecondStartTakesNoBackup)
     auto* again = new TfrmNestingTable(o);
     EXPECT_FALSE(again->Database()->CreatedThisRun());
     EXPECT_FALSE(again->Database()->MigratedThisRun());
-    again->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(again));
+    ASSERT_TRUE(ShowTestWindow(*again));
     EXPECT_EQ(again->tbtnNFClient->text(), QStringLiteral("Automatisch"));
     EXPECT_TRUE(again->close());
     delete again;
@@ -275,9 +258,7 @@ TEST_F(MainWindowTest, ImperialSettingsAreMirroredInMillimetres)
     EXPECT_TRUE(w->reflectionPatternIndex[0] && w->reflectionPatternIndex[1999]) << "the reset follows INVERSE";
     EXPECT_EQ(w->anglesRange, "") << "ROTATION 7 leaves it as it was";
     EXPECT_EQ(w->DXF_PARSER_INSUNITS, 0) << "2 is not a unit";
-    w->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
-    VLT_WAIT_VERIFY(w->firstActivationDone, 5000);
+    ASSERT_TRUE(ShowAndAwaitFirstActivation(*w));
     ASSERT_GT(w->cbxTableDimensions->count(), 0);
     EXPECT_TRUE(w->cbxTableDimensions->itemText(0).endsWith(QStringLiteral(" \"")))
         << w->cbxTableDimensions->itemText(0).toStdString();
@@ -288,9 +269,7 @@ TEST_F(MainWindowTest, ImperialSettingsAreMirroredInMillimetres)
 TEST_F(MainWindowTest, SettingsCommandShowsTheDialogAndReadsTheSettingsBack)
 {
     auto* w = new TfrmNestingTable(Options());
-    w->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
-    VLT_WAIT_VERIFY(w->firstActivationDone, 5000);
+    ASSERT_TRUE(ShowAndAwaitFirstActivation(*w));
     ASSERT_NE(w->frmSettings, nullptr) << "the settings dialog is created with the window";
 
     // A sheet added to the sheet table behind the dialog's back, and a new arc distance.
@@ -321,9 +300,7 @@ TEST_F(MainWindowTest, ProfileOnlyNestingKeepsOneNestingTypeAndNoSheets)
 {
     auto* w = new TfrmNestingTable(Options());
     w->Settings().chkOnlyProfileNesting = true;
-    w->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
-    VLT_WAIT_VERIFY(w->firstActivationDone, 5000);
+    ASSERT_TRUE(ShowAndAwaitFirstActivation(*w));
     EXPECT_EQ(w->cbxNestingType->count(), 1);
     EXPECT_EQ(w->NESTING_TYPE, "PROFILES");
     EXPECT_FALSE(w->EXPERIMENTAL_NESTING_1);

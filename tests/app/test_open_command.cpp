@@ -24,31 +24,21 @@
 
 namespace {
 
-QString Fixture(const char* name) { return QStringLiteral(VLT_FIXTURES_DIR "/dxf/") + QLatin1String(name); }
-
-class OpenCommandTest : public ::testing::Test {
+class OpenCommandTest : public TTestWindow {
 protected:
-    TRecordingReporter reporter_;
-    std::unique_ptr<TfrmNestingTable> w_;
     QStringList answer_;
     int dialogCalls_ = 0;
     QString filter_;
 
     void SetUp() override
     {
-        w_ = MakeTestWindow(reporter_);
-        UseTestSheet(*w_);
-        w_->itemsDistance = 10.0;
-        w_->openDrawingFilesDialog = [this](QWidget*, const QString&, const QString&, const QString& filter) {
+        TTestWindow::SetUp();
+        w->itemsDistance = 10.0;
+        w->openDrawingFilesDialog = [this](QWidget*, const QString&, const QString&, const QString& filter) {
             ++dialogCalls_;
             filter_ = filter;
             return answer_;
         };
-    }
-    void TearDown() override
-    {
-        w_->close();
-        w_.reset();
     }
 };
 
@@ -56,87 +46,87 @@ protected:
 
 TEST_F(OpenCommandTest, TwoDrawingsGiveTheirPartButtonsAndArePrepared)
 {
-    answer_ = {Fixture("lines_square_r12.dxf"), Fixture("arc_slot.dxf")};
-    w_->tbtnFile->click();
+    answer_ = {DxfFixture("lines_square_r12.dxf"), DxfFixture("arc_slot.dxf")};
+    w->tbtnFile->click();
     EXPECT_EQ(dialogCalls_, 1);
     EXPECT_EQ(filter_, QStringLiteral("Drawing files (*.dxf *.nc1 *.nc)"));
-    ASSERT_EQ(w_->partsContoursList.size(), 2u);
-    ASSERT_EQ(w_->buttonPatternsLayouts.size(), 2u);
-    ASSERT_EQ(w_->buttonLayoutsMirror.size(), 2u);
-    EXPECT_EQ(w_->buttonPatternsLayouts[0]->text(), QStringLiteral("1"));
-    EXPECT_EQ(w_->buttonPatternsLayouts[1]->text(), QStringLiteral("2"));
-    EXPECT_EQ(w_->buttonPatternsLayouts[0]->toolTip(), QStringLiteral("1. lines_square_r12.dxf - Part"));
-    EXPECT_EQ(w_->buttonPatternsLayouts[1]->toolTip(), QStringLiteral("2. arc_slot.dxf - Part"));
+    ASSERT_EQ(w->partsContoursList.size(), 2u);
+    ASSERT_EQ(w->buttonPatternsLayouts.size(), 2u);
+    ASSERT_EQ(w->buttonLayoutsMirror.size(), 2u);
+    EXPECT_EQ(w->buttonPatternsLayouts[0]->text(), QStringLiteral("1"));
+    EXPECT_EQ(w->buttonPatternsLayouts[1]->text(), QStringLiteral("2"));
+    EXPECT_EQ(w->buttonPatternsLayouts[0]->toolTip(), QStringLiteral("1. lines_square_r12.dxf - Part"));
+    EXPECT_EQ(w->buttonPatternsLayouts[1]->toolTip(), QStringLiteral("2. arc_slot.dxf - Part"));
     // The mirror buttons follow "Enable inverse parts", and so does every part's mirror state.
-    const bool inverse = w_->settingsMirror->chbxInverseItem;
-    EXPECT_EQ(w_->buttonLayoutsMirror[0]->text(), inverse ? QStringLiteral("⌨") : QStringLiteral("□"));
-    EXPECT_EQ(w_->buttonLayoutsMirror[0]->font().bold(), inverse);
-    EXPECT_EQ(w_->reflectionPatternIndex[1], inverse);
-    EXPECT_EQ(w_->cbxPartsList->count(), 2);
-    EXPECT_TRUE(w_->pnlPatterns->isVisibleTo(w_.get()));
-    EXPECT_EQ(w_->pnlPatterns->height(), 50);
-    EXPECT_EQ(w_->CurrIndex, -1);
-    EXPECT_TRUE(w_->TimerAfterLoadDXF->isActive());
-    EXPECT_TRUE(w_->TimerAfterFileOpen->isActive());
+    const bool inverse = w->settingsMirror->chbxInverseItem;
+    EXPECT_EQ(w->buttonLayoutsMirror[0]->text(), inverse ? QStringLiteral("⌨") : QStringLiteral("□"));
+    EXPECT_EQ(w->buttonLayoutsMirror[0]->font().bold(), inverse);
+    EXPECT_EQ(w->reflectionPatternIndex[1], inverse);
+    EXPECT_EQ(w->cbxPartsList->count(), 2);
+    EXPECT_TRUE(w->pnlPatterns->isVisibleTo(w.get()));
+    EXPECT_EQ(w->pnlPatterns->height(), 50);
+    EXPECT_EQ(w->CurrIndex, -1);
+    EXPECT_TRUE(w->TimerAfterLoadDXF->isActive());
+    EXPECT_TRUE(w->TimerAfterFileOpen->isActive());
 
     // The after-load timer prepares the parts 100 ms later.
-    VLT_WAIT_VERIFY(!w_->TimerAfterLoadDXF->isActive() && w_->CurrFunction == "Select", 5000);
-    ASSERT_EQ(w_->PartsContoursListKERF_CHECK.size(), 2u);
-    for (const auto& entry : w_->PartsContoursListKERF_CHECK)
+    VLT_WAIT_VERIFY(!w->TimerAfterLoadDXF->isActive() && w->CurrFunction == "Select", 5000);
+    ASSERT_EQ(w->PartsContoursListKERF_CHECK.size(), 2u);
+    for (const auto& entry : w->PartsContoursListKERF_CHECK)
         EXPECT_FALSE(entry.empty());
     for (size_t p = 0; p < 2; ++p) {
         double maxX = -1e9;
-        for (const auto& pt : *w_->partsContoursList[p][0])
+        for (const auto& pt : *w->partsContoursList[p][0])
             maxX = std::max(maxX, pt.X);
         EXPECT_NEAR(maxX, -100.0, 1e-6) << p; // staged in the column left of the sheet
     }
-    EXPECT_TRUE(w_->tbtnNFClient->isEnabled());
-    EXPECT_EQ(w_->lblPointsCountREDUCED->text(), QString::number(w_->allItemsPointsCountREDUCE));
+    EXPECT_TRUE(w->tbtnNFClient->isEnabled());
+    EXPECT_EQ(w->lblPointsCountREDUCED->text(), QString::number(w->allItemsPointsCountREDUCE));
 
     // A part button focuses its part.
-    w_->buttonPatternsLayouts[1]->click();
-    EXPECT_EQ(w_->CurrIndex, 1);
-    EXPECT_EQ(w_->cbxPartsList->currentIndex(), 1);
+    w->buttonPatternsLayouts[1]->click();
+    EXPECT_EQ(w->CurrIndex, 1);
+    EXPECT_EQ(w->cbxPartsList->currentIndex(), 1);
 
     // Opening again appends.
-    answer_ = {Fixture("two_separate_parts.dxf")};
-    w_->tbtnFile->click();
-    ASSERT_EQ(w_->partsContoursList.size(), 4u);
-    EXPECT_EQ(w_->prevAllLoadedPartsCount, 2);
-    ASSERT_EQ(w_->buttonPatternsLayouts.size(), 4u);
-    EXPECT_EQ(w_->buttonPatternsLayouts[3]->text(), QStringLiteral("4"));
-    EXPECT_EQ(w_->buttonPatternsLayouts[3]->toolTip(), QStringLiteral("4. two_separate_parts.dxf - Part"));
+    answer_ = {DxfFixture("two_separate_parts.dxf")};
+    w->tbtnFile->click();
+    ASSERT_EQ(w->partsContoursList.size(), 4u);
+    EXPECT_EQ(w->prevAllLoadedPartsCount, 2);
+    ASSERT_EQ(w->buttonPatternsLayouts.size(), 4u);
+    EXPECT_EQ(w->buttonPatternsLayouts[3]->text(), QStringLiteral("4"));
+    EXPECT_EQ(w->buttonPatternsLayouts[3]->toolTip(), QStringLiteral("4. two_separate_parts.dxf - Part"));
 }
 
 TEST_F(OpenCommandTest, CancelledDialogLoadsNothing)
 {
-    w_->tbtnFile->click();
+    w->tbtnFile->click();
     EXPECT_EQ(dialogCalls_, 1);
-    EXPECT_TRUE(w_->partsContoursList.empty());
-    EXPECT_TRUE(w_->buttonPatternsLayouts.empty());
-    EXPECT_FALSE(w_->TimerAfterLoadDXF->isActive());
-    EXPECT_TRUE(w_->TimerAfterFileOpen->isActive());
-    EXPECT_FALSE(w_->tbtnNFClient->isEnabled());
-    EXPECT_EQ(w_->CurrFunction, "Select");
+    EXPECT_TRUE(w->partsContoursList.empty());
+    EXPECT_TRUE(w->buttonPatternsLayouts.empty());
+    EXPECT_FALSE(w->TimerAfterLoadDXF->isActive());
+    EXPECT_TRUE(w->TimerAfterFileOpen->isActive());
+    EXPECT_FALSE(w->tbtnNFClient->isEnabled());
+    EXPECT_EQ(w->CurrFunction, "Select");
 }
 
 TEST_F(OpenCommandTest, SheetWidthZeroIsRefusedBeforeTheDialog)
 {
-    w_->sheetWidth = 0.0;
-    w_->tbtnFile->click();
+    w->sheetWidth = 0.0;
+    w->tbtnFile->click();
     EXPECT_EQ(dialogCalls_, 0);
-    EXPECT_TRUE(reporter_.Contains("Sheet width has to be > 0!"));
+    EXPECT_TRUE(reporter.Contains("Sheet width has to be > 0!"));
 }
 
 TEST_F(OpenCommandTest, FileNoReaderTakesAddsNothingAndEarlierPartsStay)
 {
-    answer_ = {Fixture("lines_square_r12.dxf")};
-    w_->tbtnFile->click();
-    ASSERT_EQ(w_->partsContoursList.size(), 1u);
+    answer_ = {DxfFixture("lines_square_r12.dxf")};
+    w->tbtnFile->click();
+    ASSERT_EQ(w->partsContoursList.size(), 1u);
     answer_ = {QStringLiteral(VLT_SOURCE_DIR "/README.md")};
-    w_->tbtnFile->click();
-    EXPECT_EQ(w_->partsContoursList.size(), 1u);
-    EXPECT_EQ(w_->buttonPatternsLayouts.size(), 1u);
+    w->tbtnFile->click();
+    EXPECT_EQ(w->partsContoursList.size(), 1u);
+    EXPECT_EQ(w->buttonPatternsLayouts.size(), 1u);
 }
 
 TEST(MainWindowTexts, NestingClock)
@@ -179,95 +169,95 @@ TEST(MainWindowTimers, CuttingPreviewCloseKeepsTheButtonReachable)
 
 TEST_F(OpenCommandTest, EscapeTimerReleasesAutonestOnItsSecondTick)
 {
-    w_->tbtnNFClient->setEnabled(false);
-    w_->TimerEscape->start();
-    w_->TimerEscapeTimer();
-    EXPECT_FALSE(w_->tbtnNFClient->isEnabled());
-    EXPECT_TRUE(w_->TimerEscape->isActive());
-    w_->TimerEscapeTimer();
-    EXPECT_TRUE(w_->tbtnNFClient->isEnabled());
-    EXPECT_FALSE(w_->TimerEscape->isActive());
-    EXPECT_EQ(w_->timerEscapeCounter, 0);
-    EXPECT_EQ(w_->CurrFunction, "Select");
-    EXPECT_EQ(w_->TimerEscape->interval(), 2000);
+    w->tbtnNFClient->setEnabled(false);
+    w->TimerEscape->start();
+    w->TimerEscapeTimer();
+    EXPECT_FALSE(w->tbtnNFClient->isEnabled());
+    EXPECT_TRUE(w->TimerEscape->isActive());
+    w->TimerEscapeTimer();
+    EXPECT_TRUE(w->tbtnNFClient->isEnabled());
+    EXPECT_FALSE(w->TimerEscape->isActive());
+    EXPECT_EQ(w->timerEscapeCounter, 0);
+    EXPECT_EQ(w->CurrFunction, "Select");
+    EXPECT_EQ(w->TimerEscape->interval(), 2000);
 }
 
 TEST_F(OpenCommandTest, NavigationRepeatSpeedsUpAndStopsOnRelease)
 {
-    answer_ = {Fixture("two_separate_parts.dxf")};
-    w_->tbtnFile->click();
-    ASSERT_EQ(w_->partsContoursList.size(), 2u);
-    VLT_WAIT_VERIFY(!w_->TimerAfterLoadDXF->isActive(), 5000);
-    EXPECT_EQ(w_->TimerButtons->interval(), 100);
-    emit w_->btnNext->pressed();
-    EXPECT_EQ(w_->navigationArrow, 1);
-    EXPECT_EQ(w_->TimerButtons->interval(), 200);
-    EXPECT_TRUE(w_->TimerButtons->isActive());
+    answer_ = {DxfFixture("two_separate_parts.dxf")};
+    w->tbtnFile->click();
+    ASSERT_EQ(w->partsContoursList.size(), 2u);
+    VLT_WAIT_VERIFY(!w->TimerAfterLoadDXF->isActive(), 5000);
+    EXPECT_EQ(w->TimerButtons->interval(), 100);
+    emit w->btnNext->pressed();
+    EXPECT_EQ(w->navigationArrow, 1);
+    EXPECT_EQ(w->TimerButtons->interval(), 200);
+    EXPECT_TRUE(w->TimerButtons->isActive());
     // No part focused: the step starts from the first part.
-    w_->TimerButtonsTimer();
-    EXPECT_EQ(w_->CurrIndex, 1);
-    EXPECT_FALSE(w_->btnNext->isEnabled());
-    EXPECT_TRUE(w_->TimerSpeedUp->isActive());
-    EXPECT_EQ(w_->TimerSpeedUp->interval(), 500);
-    w_->TimerSpeedUpTimer();
-    EXPECT_EQ(w_->TimerButtons->interval(), 25);
-    EXPECT_FALSE(w_->TimerSpeedUp->isActive());
-    emit w_->btnNext->released();
-    EXPECT_FALSE(w_->TimerButtons->isActive());
-    emit w_->btnPrev->pressed();
-    EXPECT_EQ(w_->navigationArrow, 0);
-    EXPECT_EQ(w_->TimerButtons->interval(), 200);
-    w_->TimerButtonsTimer();
-    EXPECT_EQ(w_->CurrIndex, 0);
+    w->TimerButtonsTimer();
+    EXPECT_EQ(w->CurrIndex, 1);
+    EXPECT_FALSE(w->btnNext->isEnabled());
+    EXPECT_TRUE(w->TimerSpeedUp->isActive());
+    EXPECT_EQ(w->TimerSpeedUp->interval(), 500);
+    w->TimerSpeedUpTimer();
+    EXPECT_EQ(w->TimerButtons->interval(), 25);
+    EXPECT_FALSE(w->TimerSpeedUp->isActive());
+    emit w->btnNext->released();
+    EXPECT_FALSE(w->TimerButtons->isActive());
+    emit w->btnPrev->pressed();
+    EXPECT_EQ(w->navigationArrow, 0);
+    EXPECT_EQ(w->TimerButtons->interval(), 200);
+    w->TimerButtonsTimer();
+    EXPECT_EQ(w->CurrIndex, 0);
     // At the first part the step stops, and so does the repeat.
-    EXPECT_FALSE(w_->btnPrev->isEnabled());
-    EXPECT_FALSE(w_->TimerButtons->isActive());
-    emit w_->btnPrev->released();
+    EXPECT_FALSE(w->btnPrev->isEnabled());
+    EXPECT_FALSE(w->TimerButtons->isActive());
+    emit w->btnPrev->released();
 }
 
 TEST_F(OpenCommandTest, PreparationOnAWorkerThreadPostsItsWidgetUpdates)
 {
-    answer_ = {Fixture("two_separate_parts.dxf"), Fixture("lwpolyline_plate_with_circle_hole.dxf")};
-    w_->tbtnFile->click();
-    w_->TimerAfterLoadDXF->stop();
-    ASSERT_EQ(w_->partsContoursList.size(), 3u);
-    ASSERT_TRUE(w_->PartsContoursListKERF_CHECK.empty());
-    std::thread worker([this] { w_->PreparePartsAfterNesting(); }); // no set yet: a full build
+    answer_ = {DxfFixture("two_separate_parts.dxf"), DxfFixture("lwpolyline_plate_with_circle_hole.dxf")};
+    w->tbtnFile->click();
+    w->TimerAfterLoadDXF->stop();
+    ASSERT_EQ(w->partsContoursList.size(), 3u);
+    ASSERT_TRUE(w->PartsContoursListKERF_CHECK.empty());
+    std::thread worker([this] { w->PreparePartsAfterNesting(); }); // no set yet: a full build
     worker.join();
-    ASSERT_EQ(w_->PartsContoursListKERF_CHECK.size(), 3u);
-    for (const auto& entry : w_->PartsContoursListKERF_CHECK)
+    ASSERT_EQ(w->PartsContoursListKERF_CHECK.size(), 3u);
+    for (const auto& entry : w->PartsContoursListKERF_CHECK)
         EXPECT_FALSE(entry.empty());
-    VLT_WAIT_COMPARE(w_->lblPointsCountREDUCED->text(), QString::number(w_->allItemsPointsCountREDUCE), 5000);
-    EXPECT_EQ(w_->CurrFunction, "Select");
-    EXPECT_EQ(w_->CurrIndex, -1);
+    VLT_WAIT_COMPARE(w->lblPointsCountREDUCED->text(), QString::number(w->allItemsPointsCountREDUCE), 5000);
+    EXPECT_EQ(w->CurrFunction, "Select");
+    EXPECT_EQ(w->CurrIndex, -1);
 }
 
 TEST_F(OpenCommandTest, SettingsReadBackPreparesAgainOnlyWhenThePartDistanceChanged)
 {
-    answer_ = {Fixture("lines_square_r12.dxf")};
-    w_->tbtnFile->click();
-    VLT_WAIT_VERIFY(!w_->TimerAfterLoadDXF->isActive() && w_->CurrFunction == "Select", 5000);
-    ASSERT_EQ(w_->PartsContoursListKERF_CHECK.size(), 1u);
-    const PContour first = w_->PartsContoursListKERF_CHECK[0][0];
-    w_->canItemsInverse = true;
-    w_->settingsReadBackParts(w_->itemsDistance);
-    EXPECT_EQ(w_->PartsContoursListKERF_CHECK[0][0], first);
-    EXPECT_TRUE(w_->reflectionPatternIndex[0]);
-    EXPECT_EQ(w_->buttonLayoutsMirror[0]->text(), QStringLiteral("⌨"));
-    EXPECT_TRUE(w_->buttonLayoutsMirror[0]->font().bold());
+    answer_ = {DxfFixture("lines_square_r12.dxf")};
+    w->tbtnFile->click();
+    VLT_WAIT_VERIFY(!w->TimerAfterLoadDXF->isActive() && w->CurrFunction == "Select", 5000);
+    ASSERT_EQ(w->PartsContoursListKERF_CHECK.size(), 1u);
+    const PContour first = w->PartsContoursListKERF_CHECK[0][0];
+    w->canItemsInverse = true;
+    w->settingsReadBackParts(w->itemsDistance);
+    EXPECT_EQ(w->PartsContoursListKERF_CHECK[0][0], first);
+    EXPECT_TRUE(w->reflectionPatternIndex[0]);
+    EXPECT_EQ(w->buttonLayoutsMirror[0]->text(), QStringLiteral("⌨"));
+    EXPECT_TRUE(w->buttonLayoutsMirror[0]->font().bold());
     // A new part distance rebuilds the kerf-check set.
-    const double before = w_->itemsDistance;
-    w_->itemsDistance = 20.0;
-    w_->settingsReadBackParts(before);
-    ASSERT_EQ(w_->PartsContoursListKERF_CHECK.size(), 1u);
-    EXPECT_NE(w_->PartsContoursListKERF_CHECK[0][0], first);
+    const double before = w->itemsDistance;
+    w->itemsDistance = 20.0;
+    w->settingsReadBackParts(before);
+    ASSERT_EQ(w->PartsContoursListKERF_CHECK.size(), 1u);
+    EXPECT_NE(w->PartsContoursListKERF_CHECK[0][0], first);
 }
 
 TEST_F(OpenCommandTest, FailedLoadTakesBackItsButtons)
 {
-    answer_ = {Fixture("lines_square_r12.dxf")};
-    w_->tbtnFile->click();
-    ASSERT_EQ(w_->buttonPatternsLayouts.size(), 1u);
+    answer_ = {DxfFixture("lines_square_r12.dxf")};
+    w->tbtnFile->click();
+    ASSERT_EQ(w->buttonPatternsLayouts.size(), 1u);
     FakePartLibrary fake;
     for (int i = 0; i < 3; ++i) {
         auto c = NewContour();
@@ -279,20 +269,20 @@ TEST_F(OpenCommandTest, FailedLoadTakesBackItsButtons)
         if (r == TLoadRole::Markers)
             throw std::runtime_error("broken");
     };
-    w_->SetPartLibrary(&fake);
-    answer_ = {Fixture("two_separate_parts.dxf")};
-    w_->tbtnFile->click();
-    EXPECT_TRUE(reporter_.Contains("Unsupported dxf format!"));
-    EXPECT_EQ(w_->partsContoursList.size(), 1u);
-    EXPECT_EQ(w_->buttonPatternsLayouts.size(), 1u);
-    EXPECT_EQ(w_->cbxPartsList->count(), 1);
-    w_->SetPartLibrary(nullptr);
+    w->SetPartLibrary(&fake);
+    answer_ = {DxfFixture("two_separate_parts.dxf")};
+    w->tbtnFile->click();
+    EXPECT_TRUE(reporter.Contains("Unsupported dxf format!"));
+    EXPECT_EQ(w->partsContoursList.size(), 1u);
+    EXPECT_EQ(w->buttonPatternsLayouts.size(), 1u);
+    EXPECT_EQ(w->cbxPartsList->count(), 1);
+    w->SetPartLibrary(nullptr);
 }
 
 TEST_F(OpenCommandTest, PartsPanelGetsAScrollBarFrom46Parts)
 {
-    EXPECT_EQ(w_->PartsPanelHeight(45), 50);
-    EXPECT_GT(w_->PartsPanelHeight(46), 50);
+    EXPECT_EQ(w->PartsPanelHeight(45), 50);
+    EXPECT_GT(w->PartsPanelHeight(46), 50);
 }
 
 int main(int argc, char** argv)
@@ -320,7 +310,7 @@ struct TInchDialogs final : vltp::TImportDialogs {
 TEST(OpenCommandDialogs, UnitlessDrawingAsksTheWindowsUnitDialog)
 {
     // The square fixture without its $INSUNITS: the library must ask the window's dialogs.
-    QFile src(Fixture("lines_square_r12.dxf"));
+    QFile src(DxfFixture("lines_square_r12.dxf"));
     ASSERT_TRUE(src.open(QIODevice::ReadOnly));
     // Drop the header pair "9 / $INSUNITS" and the "70 / 4" pair after it.
     QStringList lines = QString::fromLatin1(src.readAll()).split(QLatin1Char('\n'));
@@ -341,10 +331,8 @@ TEST(OpenCommandDialogs, UnitlessDrawingAsksTheWindowsUnitDialog)
     TMainWindowOptions o = TestWindowOptions(reporter);
     o.importDialogs = &dialogs;
     auto w = std::make_unique<TfrmNestingTable>(o);
-    w->sheetWidth = 3000.0;
-    w->sheetHeight = 1500.0;
+    UseTestSheet(*w);
     w->DXF_PARSER_INSUNITS = 0; // ask
-    w->NESTING_TYPE = "COMPLEX MIX";
     w->openDrawingFilesDialog = [&](QWidget*, const QString&, const QString&, const QString&) {
         return QStringList{unitless};
     };
@@ -361,12 +349,9 @@ TEST(OpenCommandDialogs, UnitlessDrawingAsksTheWindowsUnitDialog)
     w->close();
     w.reset();
     auto wm = std::make_unique<TfrmNestingTable>(om);
-    wm->sheetWidth = 3000.0;
-    wm->sheetHeight = 1500.0;
-    wm->DXF_PARSER_INSUNITS = 4;
-    wm->NESTING_TYPE = "COMPLEX MIX";
+    UseTestSheet(*wm);
     wm->openDrawingFilesDialog = [&](QWidget*, const QString&, const QString&, const QString&) {
-        return QStringList{Fixture("lines_square_r12.dxf")};
+        return QStringList{DxfFixture("lines_square_r12.dxf")};
     };
     wm->tbtnFile->click();
     ASSERT_EQ(wm->partsContoursList.size(), 1u);

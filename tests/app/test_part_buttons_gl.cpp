@@ -3,8 +3,8 @@
 // buttons clicked, "Next" held with its timer ticks fired by hand, a mirror button toggled,
 // copies made by the Duplicate button and the D key, then a selection deleted with
 // "Delete all parts"; what the sheet view would draw is read from a recording painter.
-#include "GuiWait.h"
 #include "TestMainWindow.h"
+#include "ViewPixels.h"
 #include "app/MainView.h"
 #include "app/NestingTable.h"
 #include "app/PartToolsActions.h"
@@ -31,8 +31,6 @@
 
 namespace {
 
-QString Fixture(const char* name) { return QStringLiteral(VLT_FIXTURES_DIR "/dxf/") + QLatin1String(name); }
-
 // Whether the pass drew a vertex at layout point p (the view shows (x, y) at (x, -y)).
 bool Drawn(const TRecordingPainter& rec, const TTocka& p)
 {
@@ -43,30 +41,14 @@ bool Drawn(const TRecordingPainter& rec, const TTocka& p)
     return false;
 }
 
-class PartButtonsGL : public ::testing::Test {
+class PartButtonsGL : public TTestWindow {
 protected:
-    TRecordingReporter reporter;
-    std::unique_ptr<TfrmNestingTable> w;
-
     void SetUp() override
     {
-        w = MakeTestWindow(reporter);
-        UseTestSheet(*w);
+        TTestWindow::SetUp();
         w->itemsDistance = 5.0;
         w->edgeDistance = 10.0;
-        w->openDrawingFilesDialog = [](QWidget*, const QString&, const QString&, const QString&) {
-            return QStringList{Fixture("two_separate_parts.dxf")};
-        };
-        w->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
-        w->tbtnFile->click();
-        ASSERT_EQ(w->partsContoursList.size(), 2u);
-        VLT_WAIT_VERIFY(!w->TimerAfterLoadDXF->isActive(), 5000);
-    }
-    void TearDown() override
-    {
-        w->close();
-        w.reset();
+        ASSERT_NO_FATAL_FAILURE(ShowAndOpen("two_separate_parts.dxf", 2));
     }
     TTocka FirstPoint(int p) const { return (*w->partsContoursList[static_cast<size_t>(p)][0])[0]; }
     // Puts part p on the sheet with its centre at (x, y), placed on the current sheet.
@@ -74,19 +56,11 @@ protected:
     {
         NadjiSredisteRotacije(*w, w->partsContoursList, p);
         NadjiSredisteRotacijeKERF(*w, w->PartsContoursListKERF_CHECK, p);
-        PatternTranslationCenter(*w, w->partsContoursList, w->centerPartsRotation, p, x, y);
-        PatternTranslationCenter(*w, w->PartsContoursListKERF_CHECK, w->centerPartsRotationKERF, p, x, y);
+        MoveTestPart(*w, p, x, y);
         w->partsContoursListDXFParams[static_cast<size_t>(p)].FileName = "placed";
         w->partsContoursListDXFParams[static_cast<size_t>(p)].tableID = w->currTableID;
         w->nestedItemsNF[static_cast<size_t>(p)] = true;
-    }
-    TRecordingPainter Paint()
-    {
-        TRecordingPainter rec;
-        w->View()->paintPass(rec, nullptr);
-        return rec;
-    }
-};
+    }};
 
 TEST_F(PartButtonsGL, ButtonsFocusBrowseAndMirror)
 {
@@ -169,7 +143,7 @@ TEST_F(PartButtonsGL, CopiesByButtonAndKeyThenASelectionIsDeleted)
     ASSERT_EQ(w->selectedPartsList, (std::vector<int32_t>{2, 3}));
     w->loadingItemsDraw = 3;
     {
-        const TRecordingPainter before = Paint();
+        const TRecordingPainter before = RecordedPass(*w);
         EXPECT_TRUE(Drawn(before, FirstPoint(3)));
     }
     w->tbtnDeleteAllParts->click();
@@ -181,7 +155,7 @@ TEST_F(PartButtonsGL, CopiesByButtonAndKeyThenASelectionIsDeleted)
     EXPECT_FALSE(w->buttonLayoutsMirror[2]->isEnabled());
     EXPECT_TRUE(w->selectedPartsList.empty());
     EXPECT_EQ(w->AllLoadedPartsCount, 4);
-    const TRecordingPainter after = Paint();
+    const TRecordingPainter after = RecordedPass(*w);
     EXPECT_FALSE(Drawn(after, FirstPoint(3)));
     EXPECT_FALSE(Drawn(after, FirstPoint(2)));
     EXPECT_TRUE(Drawn(after, FirstPoint(0)));

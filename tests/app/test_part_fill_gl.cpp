@@ -4,6 +4,7 @@
 // focused part and its fill about the pinned centre.
 #include "GuiWait.h"
 #include "TestMainWindow.h"
+#include "ViewPixels.h"
 #include "app/MainView.h"
 #include "app/NestingTable.h"
 #include "canvas/PartFillDrawing.h"
@@ -23,57 +24,31 @@
 
 namespace {
 
-QString Fixture(const char* name) { return QStringLiteral(VLT_FIXTURES_DIR "/dxf/") + QLatin1String(name); }
-
-int Distance(QRgb a, int r, int g, int b)
-{
-    return std::abs(qRed(a) - r) + std::abs(qGreen(a) - g) + std::abs(qBlue(a) - b);
-}
-
-class PartFillGL : public ::testing::Test {
+class PartFillGL : public TTestWindow {
 protected:
-    TRecordingReporter reporter_;
-    TSettingsMirror mirror_;
-    std::unique_ptr<TfrmNestingTable> w_;
 
     void SetUp() override
     {
-        w_ = MakeTestWindow(reporter_);
-        UseTestSheet(*w_);
-        w_->itemsDistance = 10.0;
-        if (!w_->settingsMirror)
-            w_->settingsMirror = &mirror_;
-        w_->settingsMirror->chbxEnableColor = true;
-        w_->enablePartsColor = true;
-    }
-    void TearDown() override
-    {
-        w_->close();
-        w_.reset();
+        TTestWindow::SetUp();
+        w->itemsDistance = 10.0;
+        w->settingsMirror->chbxEnableColor = true;
+        w->enablePartsColor = true;
     }
 
     void OpenAndFill()
     {
-        w_->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(w_.get()));
-        const QString path = Fixture("square_with_square_hole.dxf");
-        w_->openDrawingFilesDialog = [path](QWidget*, const QString&, const QString&, const QString&) {
-            return QStringList{path};
-        };
-        w_->tbtnFile->click();
-        VLT_WAIT_VERIFY(!w_->TimerAfterLoadDXF->isActive() && w_->CurrFunction == "Select", 10000);
-        ASSERT_EQ(w_->AllLoadedPartsCount, 1);
-        w_->enablePartsColor = true;
+        ASSERT_NO_FATAL_FAILURE(ShowAndOpen("square_with_square_hole.dxf", 1, 10000));
+        w->enablePartsColor = true;
         // The colour timer runs once preparation has finished.
-        VLT_WAIT_VERIFY(!w_->partsContoursListColor.empty() && !w_->partsContoursListColor[0].empty(), 10000);
+        VLT_WAIT_VERIFY(!w->partsContoursListColor.empty() && !w->partsContoursListColor[0].empty(), 10000);
         QTest::qWait(50);
     }
 
     std::vector<const TRecordedPrimitive*> RecordedFills(TRecordingPainter& painter)
     {
         TDrawList list;
-        DrawNotNestedPartsFill(*w_, true, TCanvasColours{}, list);
-        DrawNestedPartsFill(*w_, true, list);
+        DrawNotNestedPartsFill(*w, true, TCanvasColours{}, list);
+        DrawNestedPartsFill(*w, true, list);
         SendDrawList(list, painter);
         return painter.Of(TPrimitive::Triangles);
     }
@@ -83,21 +58,20 @@ protected:
 
 TEST_F(PartFillGL, ColourTimerFillsBothContours)
 {
-    OpenAndFill();
-    ASSERT_EQ(w_->partsContoursListColor[0].size(), 2u);
-    EXPECT_EQ(w_->partsContoursListColor[0][0].size(), 2u);
-    EXPECT_EQ(w_->partsContoursListColor[0][1].size(), 2u);
+    ASSERT_NO_FATAL_FAILURE(OpenAndFill());
+    ASSERT_EQ(w->partsContoursListColor[0].size(), 2u);
+    EXPECT_EQ(w->partsContoursListColor[0][0].size(), 2u);
+    EXPECT_EQ(w->partsContoursListColor[0][1].size(), 2u);
 
     // Placed on the sheet as a nesting run places it: moved with its fill, on the current
     // sheet, marked nested and taken into the cutting order.
-    PatternTranslationCenter(*w_, w_->partsContoursList, w_->centerPartsRotation, 0, 1500, 750);
-    PatternTranslationCenter(*w_, w_->PartsContoursListKERF_CHECK, w_->centerPartsRotationKERF, 0, 1500, 750);
-    ASSERT_TRUE(ItemInTable(*w_, w_->partsContoursList, w_->irregularSheet, 0, false));
-    w_->partsContoursListDXFParams[0].FileName = "square_with_square_hole.dxf";
-    w_->partsContoursListDXFParams[0].tableID = w_->currTableID;
-    w_->nestedItemsNF[0] = true;
-    w_->cuttOrderIndex = {0};
-    w_->RefreshView();
+    MoveTestPart(*w, 0, 1500, 750);
+    ASSERT_TRUE(ItemInTable(*w, w->partsContoursList, w->irregularSheet, 0, false));
+    w->partsContoursListDXFParams[0].FileName = "square_with_square_hole.dxf";
+    w->partsContoursListDXFParams[0].tableID = w->currTableID;
+    w->nestedItemsNF[0] = true;
+    w->cuttOrderIndex = {0};
+    w->RefreshView();
     QTest::qWait(100);
 
     TRecordingPainter painter;
@@ -111,7 +85,7 @@ TEST_F(PartFillGL, ColourTimerFillsBothContours)
 
     // On the screen: a pixel between the outer contour and the hole shows the outer fill's
     // colour (as sent to the painter), not the background.
-    const TContour& outer = *w_->partsContoursList[0][0];
+    const TContour& outer = *w->partsContoursList[0][0];
     double minX = 1e9, minY = 1e9, maxY = -1e9;
     for (const auto& p : outer) {
         minX = std::min(minX, p.X);
@@ -119,30 +93,30 @@ TEST_F(PartFillGL, ColourTimerFillsBothContours)
         maxY = std::max(maxY, p.Y);
     }
     double x = 0, y = 0;
-    w_->View()->ZoomController().SceneToWindow(minX + 25.0, -(minY + (maxY - minY) / 2.0), x, y);
-    const QImage image = w_->View()->grabFramebuffer();
+    w->View()->ZoomController().SceneToWindow(minX + 25.0, -(minY + (maxY - minY) / 2.0), x, y);
+    const QImage image = w->View()->grabFramebuffer();
     ASSERT_TRUE(image.rect().contains(QPoint(static_cast<int>(x), static_cast<int>(y))));
     const QRgb px = image.pixel(static_cast<int>(x), static_cast<int>(y));
     const auto c = fills[0]->colour;
-    EXPECT_LT(Distance(px, static_cast<int>(c.r * 255), static_cast<int>(c.g * 255), static_cast<int>(c.b * 255)), 12)
+    EXPECT_LT(ColourDistance(px, static_cast<int>(c.r * 255), static_cast<int>(c.g * 255), static_cast<int>(c.b * 255)), 12)
         << "pixel " << qRed(px) << " " << qGreen(px) << " " << qBlue(px);
 }
 
 TEST_F(PartFillGL, RotationTimerTurnsThePartAndItsFillAboutThePinnedCentre)
 {
-    OpenAndFill();
-    w_->CurrIndex = 0;
-    const TTocka centre = w_->centerPartsRotation[0];
-    w_->RotationCircleCenterX = centre.X;
-    w_->RotationCircleCenterY = centre.Y;
-    w_->PartRotationAngle = 1.0;
-    const TTocka corner = (*w_->partsContoursList[0][0])[0];
-    const TTocka fillCorner = w_->partsContoursListColor[0][0][0].P1;
-    w_->timerRotation->start();
-    VLT_WAIT_VERIFY(w_->rotationAngleIndex[0] >= 10.0, 10000);
-    w_->timerRotation->stop();
-    const double turned = w_->rotationAngleIndex[0];
-    EXPECT_EQ(w_->centerPartsRotation[0], centre) << "pinned to the pivot";
+    ASSERT_NO_FATAL_FAILURE(OpenAndFill());
+    w->CurrIndex = 0;
+    const TTocka centre = w->centerPartsRotation[0];
+    w->RotationCircleCenterX = centre.X;
+    w->RotationCircleCenterY = centre.Y;
+    w->PartRotationAngle = 1.0;
+    const TTocka corner = (*w->partsContoursList[0][0])[0];
+    const TTocka fillCorner = w->partsContoursListColor[0][0][0].P1;
+    w->timerRotation->start();
+    VLT_WAIT_VERIFY(w->rotationAngleIndex[0] >= 10.0, 10000);
+    w->timerRotation->stop();
+    const double turned = w->rotationAngleIndex[0];
+    EXPECT_EQ(w->centerPartsRotation[0], centre) << "pinned to the pivot";
 
     // Each point has kept its distance from the pivot and turned by the accumulated angle.
     const auto check = [&](const TTocka& before, const TTocka& after) {
@@ -151,9 +125,9 @@ TEST_F(PartFillGL, RotationTimerTurnsThePartAndItsFillAboutThePinnedCentre)
         EXPECT_NEAR(after.X, dx * std::cos(t) + dy * std::sin(t) + centre.X, 1e-6);
         EXPECT_NEAR(after.Y, -dx * std::sin(t) + dy * std::cos(t) + centre.Y, 1e-6);
     };
-    check(corner, (*w_->partsContoursList[0][0])[0]);
-    check(fillCorner, w_->partsContoursListColor[0][0][0].P1);
-    EXPECT_DOUBLE_EQ(w_->partsContoursListDXFParams[0].rotationAngle, -turned);
+    check(corner, (*w->partsContoursList[0][0])[0]);
+    check(fillCorner, w->partsContoursListColor[0][0][0].P1);
+    EXPECT_DOUBLE_EQ(w->partsContoursListDXFParams[0].rotationAngle, -turned);
 }
 
 int main(int argc, char** argv)

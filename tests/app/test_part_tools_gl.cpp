@@ -16,34 +16,31 @@
 
 namespace {
 
-class PartToolsTest : public ::testing::Test {
+class PartToolsTest : public TTestWindow {
 protected:
-    TRecordingReporter reporter_;
-    std::unique_ptr<TfrmNestingTable> w_;
     QTemporaryDir dir_;
     QString answer_;
 
     void SetUp() override
     {
-        w_ = MakeTestWindow(reporter_);
-        w_->partTools->saveDxfDialog = [this](QWidget*, const QString&) { return answer_; };
+        TTestWindow::SetUp();
+        w->partTools->saveDxfDialog = [this](QWidget*, const QString&) { return answer_; };
     }
-    void SaveI() { w_->partTools->MakeFrontBeamForDXF('I', QStringLiteral("CrossSection - HEA"), 10, 15, 200, 200, 18, 5); }
+    void SaveI() { w->partTools->MakeFrontBeamForDXF('I', QStringLiteral("CrossSection - HEA"), 10, 15, 200, 200, 18, 5); }
 };
 
 TEST_F(PartToolsTest, OpeningPartFilesResetsTheKerfWindow)
 {
-    TfrmToolPathsKerf& kerf = *w_->partTools->frmToolPathsKerf;
+    TfrmToolPathsKerf& kerf = *w->partTools->frmToolPathsKerf;
     kerf.SetKerfWidth(2.5);
     // A cancelled open loads nothing and leaves the kerf as it was.
-    UseTestSheet(*w_);
     QStringList answer;
-    w_->openDrawingFilesDialog = [&answer](QWidget*, const QString&, const QString&, const QString&) { return answer; };
-    w_->tbtnFile->click();
+    w->openDrawingFilesDialog = [&answer](QWidget*, const QString&, const QString&, const QString&) { return answer; };
+    w->tbtnFile->click();
     EXPECT_EQ(kerf.kerfWidth(), 2.5);
     answer = {QStringLiteral(VLT_FIXTURES_DIR "/dxf/lines_square_r12.dxf")};
-    w_->tbtnFile->click();
-    ASSERT_EQ(w_->partsContoursList.size(), 1u);
+    w->tbtnFile->click();
+    ASSERT_EQ(w->partsContoursList.size(), 1u);
     EXPECT_EQ(kerf.kerfWidth(), 0.0);
     EXPECT_EQ(kerf.edit->text(), QStringLiteral("0"));
 }
@@ -54,15 +51,15 @@ TEST_F(PartToolsTest, FrontContourIsWrittenAndItsLengthsKept)
     SaveI();
     EXPECT_TRUE(QFile::exists(dir_.filePath(QStringLiteral("beam.dxf"))));
     EXPECT_FALSE(QFile::exists(answer_));
-    EXPECT_NEAR(w_->reducedInnerFlangeLength, 72.0, 1e-9);
+    EXPECT_NEAR(w->reducedInnerFlangeLength, 72.0, 1e-9);
 }
 
 TEST_F(PartToolsTest, CancelledDialogWritesNothing)
 {
     answer_.clear();
     SaveI();
-    EXPECT_TRUE(reporter_.Contains("Front Beam contour cannot be saved!"));
-    EXPECT_EQ(w_->reducedInnerFlangeLength, 0.0);
+    EXPECT_TRUE(reporter.Contains("Front Beam contour cannot be saved!"));
+    EXPECT_EQ(w->reducedInnerFlangeLength, 0.0);
 }
 
 TEST_F(PartToolsTest, ExistingFileIsReplacedOnlyAfterYes)
@@ -73,14 +70,14 @@ TEST_F(PartToolsTest, ExistingFileIsReplacedOnlyAfterYes)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("old");
     }
-    reporter_.QueueAnswer(TMsgResult::No);
+    reporter.QueueAnswer(TMsgResult::No);
     SaveI();
     QFile f(answer_);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("old"));
     f.close();
-    EXPECT_EQ(w_->reducedInnerFlangeLength, 0.0);
-    reporter_.QueueAnswer(TMsgResult::Yes);
+    EXPECT_EQ(w->reducedInnerFlangeLength, 0.0);
+    reporter.QueueAnswer(TMsgResult::Yes);
     SaveI();
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_TRUE(f.readAll().startsWith("999"));
@@ -89,11 +86,11 @@ TEST_F(PartToolsTest, ExistingFileIsReplacedOnlyAfterYes)
 TEST_F(PartToolsTest, WriteErrorLeavesNoFileAndTheSessionAsItWas)
 {
     answer_ = dir_.filePath(QStringLiteral("missing/beam"));
-    w_->reducedInnerFlangeLength = 5.0;
+    w->reducedInnerFlangeLength = 5.0;
     SaveI();
     EXPECT_FALSE(QFile::exists(dir_.filePath(QStringLiteral("missing/beam.dxf"))));
-    EXPECT_EQ(w_->reducedInnerFlangeLength, 5.0);
-    EXPECT_TRUE(reporter_.Contains("Front Beam contour cannot be saved!"));
+    EXPECT_EQ(w->reducedInnerFlangeLength, 5.0);
+    EXPECT_TRUE(reporter.Contains("Front Beam contour cannot be saved!"));
 }
 
 TEST_F(PartToolsTest, EscapeInTheScaleWindowChangesNoPart)
@@ -101,13 +98,13 @@ TEST_F(PartToolsTest, EscapeInTheScaleWindowChangesNoPart)
     auto c = NewContour();
     for (auto p : {TTocka{100, 100}, TTocka{200, 100}, TTocka{200, 200}, TTocka{100, 200}, TTocka{100, 100}})
         c->Add(p);
-    w_->partsContoursList.push_back({c});
-    w_->deletedPatternIndex.push_back(-1);
-    w_->AllLoadedPartsCount = 1;
+    w->partsContoursList.push_back({c});
+    w->deletedPatternIndex.push_back(-1);
+    w->AllLoadedPartsCount = 1;
     const auto before = c->Points();
-    QTimer::singleShot(0, w_.get(), [this] { w_->partTools->frmScaleFactor->reject(); });
-    w_->partTools->ToolsActionsScaleAllParts();
-    EXPECT_EQ(w_->partsContoursList[0][0]->Points(), before);
+    QTimer::singleShot(0, w.get(), [this] { w->partTools->frmScaleFactor->reject(); });
+    w->partTools->ToolsActionsScaleAllParts();
+    EXPECT_EQ(w->partsContoursList[0][0]->Points(), before);
 }
 
 } // namespace

@@ -1,6 +1,5 @@
 // The sheet rotation button on a real settings database: the way back reads the sheet's size
 // again from the sheet table, in millimetres for an imperial job.
-#include "GuiWait.h"
 #include "TestMainWindow.h"
 #include "../canvas/CanvasTestUtil.h"
 #include "app/NestingTable.h"
@@ -42,9 +41,7 @@ TEST(SheetRotationDatabase, ImperialSheetComesBackInMillimetres)
         db.CloseAtEnd();
     }
     auto w = std::make_unique<TfrmNestingTable>(o);
-    w->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
-    VLT_WAIT_VERIFY(w->firstActivationDone, 5000);
+    ASSERT_TRUE(ShowAndAwaitFirstActivation(*w));
     ASSERT_EQ(w->MeasurementSystem, "IMPERIAL");
     int row = -1;
     for (size_t i = 0; i < w->sheetRows.size(); ++i)

@@ -4,15 +4,14 @@
 // test artefact.
 #include "GuiWait.h"
 #include "TestMainWindow.h"
+#include "ViewPixels.h"
 #include "app/MainView.h"
 #include "app/NestingTable.h"
-#include "geometry/BoundingRect.h"
 #include "platform/MessageReporter.h"
 #include "view/BitmapFont.h"
 #include "view/DrawList.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QPushButton>
@@ -42,48 +41,15 @@ QByteArray RectanglesDxf(int n)
     return d;
 }
 
-void SaveArtefact(const QImage& image, const QString& name)
-{
-    const QString dir = qEnvironmentVariable("VLT_ARTEFACTS_DIR");
-    if (dir.isEmpty())
-        return;
-    QDir().mkpath(dir);
-    image.save(dir + QLatin1Char('/') + name);
-}
-
-int Distance(QRgb a, int r, int g, int b)
-{
-    return std::abs(qRed(a) - r) + std::abs(qGreen(a) - g) + std::abs(qBlue(a) - b);
-}
-
-// The smallest colour distance to (r, g, b) among the pixels of the rectangle.
-int BestMatch(const QImage& img, QRect area, int r, int g, int b)
-{
-    area = area.intersected(img.rect());
-    int best = 1 << 30;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
-            best = std::min(best, Distance(img.pixel(x, y), r, g, b));
-    return best;
-}
-
-class SheetViewGL : public ::testing::Test {
+class SheetViewGL : public TTestWindow {
 protected:
     QTemporaryDir dir_;
-    TRecordingReporter reporter_;
-    std::unique_ptr<TfrmNestingTable> w_;
 
     void SetUp() override
     {
         ASSERT_TRUE(dir_.isValid());
-        w_ = MakeTestWindow(reporter_);
-        UseTestSheet(*w_);
-        w_->itemsDistance = 10.0;
-    }
-    void TearDown() override
-    {
-        w_->close();
-        w_.reset();
+        TTestWindow::SetUp();
+        w->itemsDistance = 10.0;
     }
 
     void Open(int parts)
@@ -93,24 +59,8 @@ protected:
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(RectanglesDxf(parts));
         f.close();
-        w_->openDrawingFilesDialog = [path](QWidget*, const QString&, const QString&, const QString&) {
-            return QStringList{path};
-        };
-        w_->tbtnFile->click();
-        VLT_WAIT_VERIFY(!w_->TimerAfterLoadDXF->isActive() && w_->CurrFunction == "Select", 10000);
+        ASSERT_TRUE(OpenDrawingsThroughTheWindow(*w, {path}, 10000));
         QTest::qWait(50);
-    }
-
-    // The projected box of part p in the view's pixels.
-    QRect ProjectedBox(int p)
-    {
-        const TRectPoints r = BoundingRectOfContour(*w_->partsContoursList[static_cast<size_t>(p)][0]);
-        const TZoomController& z = w_->View()->ZoomController();
-        double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-        z.SceneToWindow(r.BottomLeft.X, -r.BottomLeft.Y, x0, y0);
-        z.SceneToWindow(r.TopRight.X, -r.TopRight.Y, x1, y1);
-        return QRect(QPoint(static_cast<int>(std::floor(std::min(x0, x1))), static_cast<int>(std::floor(std::min(y0, y1)))),
-                     QPoint(static_cast<int>(std::ceil(std::max(x0, x1))), static_cast<int>(std::ceil(std::max(y0, y1)))));
     }
 };
 
@@ -118,30 +68,29 @@ protected:
 
 TEST_F(SheetViewGL, FortyPartsAreDrawnAndTheWindowFitsTheScreen)
 {
-    w_->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(w_.get()));
+    ASSERT_TRUE(ShowTestWindow(*w));
     const int fontsBefore = TBitmapFont::BuildCount();
     QApplication::processEvents();
-    const int widthBefore = w_->frameGeometry().width();
-    Open(40);
-    ASSERT_EQ(w_->AllLoadedPartsCount, 40);
+    const int widthBefore = w->frameGeometry().width();
+    ASSERT_NO_FATAL_FAILURE(Open(40));
+    ASSERT_EQ(w->AllLoadedPartsCount, 40);
 
     // The part buttons scroll in their box; the window keeps a size the screen holds.
     QApplication::processEvents();
-    EXPECT_LE(w_->frameGeometry().width(), 1600);
-    EXPECT_LE(w_->frameGeometry().height(), 1000);
-    EXPECT_EQ(w_->frameGeometry().width(), widthBefore);
-    EXPECT_EQ(w_->buttonPatternsLayouts[1]->x(), w_->buttonPatternsLayouts[0]->width());
+    EXPECT_LE(w->frameGeometry().width(), 1600);
+    EXPECT_LE(w->frameGeometry().height(), 1000);
+    EXPECT_EQ(w->frameGeometry().width(), widthBefore);
+    EXPECT_EQ(w->buttonPatternsLayouts[1]->x(), w->buttonPatternsLayouts[0]->width());
 
-    TMainView* view = w_->View();
+    TMainView* view = w->View();
     const QImage image = view->grabFramebuffer();
     SaveArtefact(image, QStringLiteral("sheet_view_40_parts.png"));
     ASSERT_FALSE(image.isNull());
 
     // Parts whose projected box lies well inside the picture show the part colour on it.
     int checked = 0;
-    for (int p = 0; p < w_->AllLoadedPartsCount; ++p) {
-        const QRect box = ProjectedBox(p);
+    for (int p = 0; p < w->AllLoadedPartsCount; ++p) {
+        const QRect box = ProjectedBox(*w, p);
         if (!image.rect().adjusted(5, 5, -5, -5).contains(box))
             continue;
         EXPECT_LT(BestMatch(image, box.adjusted(-1, -1, 1, 1), 230, 204, 51), 60) << "part " << p;
@@ -155,15 +104,15 @@ TEST_F(SheetViewGL, FortyPartsAreDrawnAndTheWindowFitsTheScreen)
     const QPoint outside(static_cast<int>(x), static_cast<int>(y));
     ASSERT_TRUE(image.rect().contains(outside));
     EXPECT_LE(BestMatch(image, QRect(outside, QSize(1, 1)), 13, 13, 38), 3);
-    EXPECT_LE(Distance(image.pixel(outside + QPoint(20, 20)), 13, 13, 38), 3);
+    EXPECT_LE(ColourDistance(image.pixel(outside + QPoint(20, 20)), 13, 13, 38), 3);
 
     // A click on the view shows the part numbers (drawn in near white inside the parts).
     QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(5, 5));
-    EXPECT_EQ(w_->loadingItemsDraw, 3);
+    EXPECT_EQ(w->loadingItemsDraw, 3);
     const QImage numbered = view->grabFramebuffer();
     SaveArtefact(numbered, QStringLiteral("sheet_view_40_parts_numbered.png"));
-    for (int p = 0; p < w_->AllLoadedPartsCount; ++p) {
-        const QRect box = ProjectedBox(p);
+    for (int p = 0; p < w->AllLoadedPartsCount; ++p) {
+        const QRect box = ProjectedBox(*w, p);
         if (!numbered.rect().adjusted(30, 30, -30, -30).contains(box))
             continue;
         EXPECT_LT(BestMatch(numbered, box.adjusted(-2, -20, 20, 2), 230, 230, 230), 30) << "number of part " << p;
@@ -178,36 +127,34 @@ TEST_F(SheetViewGL, FortyPartsAreDrawnAndTheWindowFitsTheScreen)
 
 TEST_F(SheetViewGL, PartButtonsWiderThanTheWindowScrollToTheFocusedOne)
 {
-    w_->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(w_.get()));
+    ASSERT_TRUE(ShowTestWindow(*w));
     QApplication::processEvents();
-    const int widthBefore = w_->frameGeometry().width();
-    Open(90);
+    const int widthBefore = w->frameGeometry().width();
+    ASSERT_NO_FATAL_FAILURE(Open(90));
     QApplication::processEvents();
-    EXPECT_EQ(w_->frameGeometry().width(), widthBefore);
-    QScrollBar* bar = w_->ScrollBoxCommands->horizontalScrollBar();
+    EXPECT_EQ(w->frameGeometry().width(), widthBefore);
+    QScrollBar* bar = w->ScrollBoxCommands->horizontalScrollBar();
     EXPECT_GT(bar->maximum(), 0);
     // Each button starts where the previous one ends; the panel ends 50 after the last.
-    const QPushButton* last = w_->buttonPatternsLayouts[89];
-    EXPECT_EQ(w_->buttonPatternsLayouts[1]->x(), w_->buttonPatternsLayouts[0]->width());
-    EXPECT_EQ(w_->pnlPatterns->width(), last->x() + last->width() + 50);
+    const QPushButton* last = w->buttonPatternsLayouts[89];
+    EXPECT_EQ(w->buttonPatternsLayouts[1]->x(), w->buttonPatternsLayouts[0]->width());
+    EXPECT_EQ(w->pnlPatterns->width(), last->x() + last->width() + 50);
     // Focusing the last part scrolls its button into the box's view, the first back.
-    w_->PartButtonClick(89);
-    EXPECT_EQ(w_->CurrIndex, 89);
+    w->PartButtonClick(89);
+    EXPECT_EQ(w->CurrIndex, 89);
     EXPECT_GT(bar->value(), 0);
-    w_->PartButtonClick(0);
+    w->PartButtonClick(0);
     EXPECT_EQ(bar->value(), 0);
 }
 
 TEST_F(SheetViewGL, APassWithoutContextDrawsNothingAndDoesNotCrash)
 {
     // Not shown yet: no context; repaint requests do nothing.
-    w_->FormPaint();
-    w_->RefreshView();
-    EXPECT_EQ(w_->DC, nullptr);
-    w_->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(w_.get()));
-    TMainView* view = w_->View();
+    w->FormPaint();
+    w->RefreshView();
+    EXPECT_EQ(w->DC, nullptr);
+    ASSERT_TRUE(ShowTestWindow(*w));
+    TMainView* view = w->View();
     const QImage first = view->grabFramebuffer();
     // The context given up: the pass exits and the last picture stays.
     view->DisableOpenGLContext();
@@ -216,14 +163,13 @@ TEST_F(SheetViewGL, APassWithoutContextDrawsNothingAndDoesNotCrash)
     EXPECT_GT(view->PaintPasses(), passes);
     EXPECT_EQ(kept, first);
     EXPECT_TRUE(view->EnableOpenGLContext());
-    EXPECT_NE(w_->DC, nullptr);
+    EXPECT_NE(w->DC, nullptr);
 }
 
 TEST_F(SheetViewGL, AWorkerPublishesItsProgressAndThePassDrawsIt)
 {
-    w_->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(w_.get()));
-    TMainView* view = w_->View();
+    ASSERT_TRUE(ShowTestWindow(*w));
+    TMainView* view = w->View();
     auto drawing = std::make_shared<TDrawList>();
     drawing->Begin(TPrimitive::Lines, TDrawColour{0.0, 1.0, 0.0}, 5.0);
     drawing->Vertex(500.0, -750.0);
@@ -243,9 +189,8 @@ TEST_F(SheetViewGL, AWorkerPublishesItsProgressAndThePassDrawsIt)
 
 TEST_F(SheetViewGL, AnEngineSnapshotFromAWorkerIsDrawnOnTheGuiThread)
 {
-    w_->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(w_.get()));
-    TMainView* view = w_->View();
+    ASSERT_TRUE(ShowTestWindow(*w));
+    TMainView* view = w->View();
     auto snapshot = std::make_shared<TEngineProgressSnapshot>();
     TEngineProgressPart part;
     part.partIndex = 0;
@@ -253,7 +198,7 @@ TEST_F(SheetViewGL, AnEngineSnapshotFromAWorkerIsDrawnOnTheGuiThread)
     part.contours.push_back({{500, 500}, {2500, 500}, {2500, 1000}, {500, 1000}});
     snapshot->parts.push_back(part);
     const int passes = view->PaintPasses();
-    TNestingSession& session = *w_;
+    TNestingSession& session = *w;
     EXPECT_EQ(session.EngineSnapshotLock(), &view->PaintLock());
     std::thread worker([&] { session.EngineRepaintRequest(snapshot); });
     worker.join();
@@ -264,7 +209,7 @@ TEST_F(SheetViewGL, AnEngineSnapshotFromAWorkerIsDrawnOnTheGuiThread)
     EXPECT_EQ(view->Progress()->vertices.size(), 5u);
     EXPECT_TRUE(view->Progress()->texts.empty());
     // The repaint after the run shows the session's layout again.
-    w_->LastRepaintAfterNestingTimer();
+    w->LastRepaintAfterNestingTimer();
     EXPECT_FALSE(view->Progress());
 }
 

@@ -2,6 +2,7 @@
 // tool paths and the help menu, on the real window with the dialogs answered by the test.
 #include "../canvas/CanvasTestUtil.h"
 #include "TestMainWindow.h"
+#include "ViewPixels.h"
 #include "app/HelpDocuments.h"
 #include "app/MainView.h"
 #include "app/PartToolsActions.h"
@@ -253,8 +254,7 @@ TEST_F(ToolButtonsGL, SheetButtonTurnsTheSheetForTheSessionAndThePainter)
     EXPECT_EQ(w->sheetWidth, 1500.0);
     EXPECT_EQ(w->sheetHeight, 3000.0);
     EXPECT_NEAR((*w->partsContoursList[0][0])[0].X, 1300.0, 1e-9);
-    TRecordingPainter rec;
-    w->View()->paintPass(rec, nullptr);
+    const TRecordingPainter rec = RecordedPass(*w);
     bool corner = false;
     for (const auto& prim : rec.primitives)
         for (const TVertex2& v : prim.vertices)

@@ -112,6 +112,30 @@ TEST(MouseInput, DropOnAnotherPartMarksTheDroppedOneOverlapping)
     EXPECT_TRUE(f.s->overlapedPatternIndex[static_cast<size_t>(q)]);
 }
 
+TEST(MouseInput, DropRetestsThePartsThePickedPartOverlappedAndEmptiesTheirList)
+{
+    MouseFixture f;
+    const int a = f.AddRect(100, 100, 300, 200);
+    const int b = f.AddRect(200, 120, 400, 180); // lies across a
+    const int c = f.AddRect(2000, 100, 2100, 200);
+    f.s->overlapedPatternIndex[static_cast<size_t>(a)] = true;
+    f.s->overlapedPatternIndex[static_cast<size_t>(b)] = true;
+    // What picking b from the list of parts under the cursor records.
+    f.s->CurrAoRI = {a, -1, 5000};
+    f.s->CurrFunction = "Move";
+    int x0, y0, x1, y1;
+    f.Win(350, 150, x0, y0);
+    f.Win(1150, 150, x1, y1);
+    CanvasMouseDown(*f.s, f.st, TCanvasButton::Left, x0, y0);
+    ASSERT_EQ(f.s->CurrIndex, b);
+    CanvasMouseMove(*f.s, f.st, x1, y1);
+    CanvasMouseUp(*f.s, f.st, TCanvasButton::Left, x1, y1);
+    EXPECT_FALSE(f.s->overlapedPatternIndex[static_cast<size_t>(a)]) << "the part left behind is free again";
+    EXPECT_FALSE(f.s->overlapedPatternIndex[static_cast<size_t>(b)]);
+    EXPECT_FALSE(f.s->overlapedPatternIndex[static_cast<size_t>(c)]);
+    EXPECT_TRUE(f.s->CurrAoRI.empty());
+}
+
 TEST(MouseInput, PressOnTwoPartsListsBothLowerFirstAndKeepsTheFocus)
 {
     MouseFixture f;

@@ -247,9 +247,9 @@ TEST_P(ParkingTarget, FollowsWhereThePartWasLoaded)
 INSTANTIATE_TEST_SUITE_P(
     Table, ParkingTarget,
     ::testing::Values(TTargetCase{"farRight", 3000.0, 3100.0, {-10050.0 - 50.0, 20.0}},
-                      TTargetCase{"justLeftOfFarRight", 2999.9, 3099.9, {-10050.0, 30.0}},
+                      TTargetCase{"justLeftOfFarRight", 2999.9, 3099.9, {-10050.0, 0.0}},
                       TTargetCase{"farLeft", -3200.0, -3100.0, {-10050.0 + 50.0, 20.0}},
-                      TTargetCase{"onTheSheet", 100.0, 200.0, {-10050.0, 30.0}}),
+                      TTargetCase{"onTheSheet", 100.0, 200.0, {-10050.0, 0.0}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LoadedPartPlace, MovesTheCentreAndTheKerfContoursToTheTarget)

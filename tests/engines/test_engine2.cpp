@@ -553,6 +553,39 @@ INSTANTIATE_TEST_SUITE_P(Engine2, GuillotineRuns,
                                            TRunCase{"ShopSheetSixteenPieces", 3000, 1500, 4, 80}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Parts that lengthen the layout by nearly their whole width (squares beside squares) are
+// still placed when the sheet has room for them there and nowhere else.
+struct TRoomCase {
+    const char* name;
+    double W, H;
+    std::vector<TFixturePart> parts;
+};
+
+void PrintTo(const TRoomCase& c, std::ostream* os) { *os << c.name; }
+
+class RoomBesideThePlacedParts : public ::testing::TestWithParam<TRoomCase> {};
+
+TEST_P(RoomBesideThePlacedParts, EveryPartIsPlaced)
+{
+    const TRoomCase& c = GetParam();
+    RunFixture f;
+    f.Load(c.parts, c.W, c.H);
+    const TRunResult r = f.Run();
+    ExpectSoundLayout(r, c.W, c.H);
+    EXPECT_EQ(r.check.placed, static_cast<int>(c.parts.size())) << "parts left off a sheet with room for them";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Engine2, RoomBesideThePlacedParts,
+    ::testing::Values(TRoomCase{"TwoFramesSideBySide", 1040, 520,
+                                {RectWithHole(480, 480, 360, 360, 3), RectWithHole(480, 480, 360, 360, 3)}},
+                      TRoomCase{"TwoPlainSquaresSideBySide", 1040, 520, {RectPart(480, 480, 3), RectPart(480, 480, 3)}},
+                      TRoomCase{"ThreeSquaresInARow", 1000, 360,
+                                {RectPart(320, 320, 3), RectPart(320, 320, 3), RectPart(320, 320, 3)}},
+                      TRoomCase{"SquaresOnAShopSheet", 3000, 1100,
+                                {RectPart(1000, 1000, 3), RectPart(900, 900, 3), RectPart(900, 900, 3)}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(Engine2Runs, RectanglesWithHolesAndSmallCircles)
 {
     RunFixture f;

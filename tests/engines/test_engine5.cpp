@@ -1,29 +1,19 @@
 // Engine 5 (identical parts in arrays and columns): the nest order, the unit order and
 // whole runs through the tested run function, every layout checked by the GEOS layout
 // checker (written apart from the engine).
-#include "EngineTestShapes.h"
-#include "LayoutChecker.h"
-#include "PictureSession.h"
+#include "Engine5TestKit.h"
 
-#include "engines/core/CooperativeSession.h"
-#include "engines/core/CorePrimitives.h"
-#include "engines/core/PartContourCopies.h"
 #include "engines/vlt5/Engine5Classes.h"
 #include "engines/vlt5/Engine5Order.h"
-#include "engines/vlt5/Engine5Run.h"
-#include "model/NestingSession.h"
 
-#include <gtest/gtest.h>
-
+#include <atomic>
 #include <chrono>
 #include <cmath>
-#include <cstdlib>
-#include <filesystem>
 #include <limits>
-#include <mutex>
 #include <thread>
 
 using namespace shapes;
+using namespace engine5kit;
 
 namespace {
 
@@ -173,19 +163,6 @@ TEST(Engine5UnitFrame, TraceNumbersUseAPoint)
 
 // ---------------------------------------------------------------- part classes
 
-// The points of a closed outline with every edge cut into n pieces.
-std::vector<TTocka> Densified(const std::vector<TTocka>& outline, int n)
-{
-    std::vector<TTocka> out;
-    for (size_t k = 0; k < outline.size(); ++k) {
-        const TTocka& a = outline[k];
-        const TTocka& b = outline[(k + 1) % outline.size()];
-        for (int j = 0; j < n; ++j)
-            out.push_back(TTocka{a.X + (b.X - a.X) * j / n, a.Y + (b.Y - a.Y) * j / n});
-    }
-    return out;
-}
-
 struct ClassCase {
     const char* name;
     std::vector<TTocka> outline;
@@ -236,11 +213,9 @@ TEST_P(MirrorCandidateTest, UprightSymmetricElongatedPartsPair)
 INSTANTIATE_TEST_SUITE_P(
     Engine5, MirrorCandidateTest,
     ::testing::Values(
-        // Trapezoid 100 wide at the foot, 40 at the top, 200 high: fills 70 % of its box.
-        MirrorCandidateCase{"UprightTrapezoid", Densified({{0, 0}, {100, 0}, {70, 200}, {30, 200}}, 3), true, true},
-        MirrorCandidateCase{"LyingTrapezoid", Densified({{0, 0}, {200, 30}, {200, 70}, {0, 100}}, 3), true, false},
-        MirrorCandidateCase{"UprightTrapezoidNotMirrorable", Densified({{0, 0}, {100, 0}, {70, 200}, {30, 200}}, 3),
-                            false, false},
+        MirrorCandidateCase{"UprightTrapezoid", UprightTrapezoid(), true, true},
+        MirrorCandidateCase{"LyingTrapezoid", LyingTrapezoid(), true, false},
+        MirrorCandidateCase{"UprightTrapezoidNotMirrorable", UprightTrapezoid(), false, false},
         MirrorCandidateCase{"RectangleFillsItsBox", Densified({{0, 0}, {100, 0}, {100, 200}, {0, 200}}, 3), true,
                             false}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -257,68 +232,9 @@ TEST(Engine5Turns, OnlyWholeStepsOfTheRotationSetting)
 
 // ---------------------------------------------------------------- whole runs
 
-// A rectangular part and its kerf-check form grown by half the gap.
-struct TJob {
-    std::vector<std::vector<TTocka>> parts;
-    std::vector<std::vector<TTocka>> kerf;
-    void Add(double x, double y, double w, double h, double half = 2.5)
-    {
-        parts.push_back(Rect(x, y, x + w, y + h));
-        kerf.push_back(Rect(x - half, y - half, x + w + half, y + h + half));
-    }
+struct Engine5Run : WholeRun {
+    static void SetUpTestSuite() { UseOwnStateFolder("vlt5_test_"); }
 };
-
-TJob Identical(int count, double w, double h)
-{
-    TJob job;
-    for (int i = 0; i < count; ++i)
-        job.Add(10.0 * i, 2000, w, h);   // somewhere off the sheet; the set-up parks them
-    return job;
-}
-
-struct Engine5Run : ::testing::Test {
-    std::unique_ptr<PictureSession> s = std::make_unique<PictureSession>();
-    TEngineLibraryGlobals globals;
-    TCooperativeSession coop;
-    PartsContoursList parts, kerf;
-    TArrayRunStats figures;
-
-    static void SetUpTestSuite()
-    {
-        static const std::string root =
-            (std::filesystem::temp_directory_path() / ("vlt5_test_" + std::to_string(::getpid()))).string();
-        ::setenv("XDG_STATE_HOME", root.c_str(), 1);
-    }
-
-    void Load(const TJob& job, double W = 1000, double H = 500)
-    {
-        s->partsContoursList = Set(job.parts);
-        s->PartsContoursListKERF_CHECK = Set(job.kerf);
-        s->deletedPatternIndex.assign(job.parts.size(), -1);
-        s->sheetWidth = W;
-        s->sheetHeight = H;
-        s->itemsDistance = 5;
-        s->edgeDistance = 10;
-        s->NestingProcessRotationAngle = 90;
-        CopyPartsContours(s->partsContoursList, parts);
-        CopyPartsContours(s->PartsContoursListKERF_CHECK, kerf);
-        EngineSetParameters(globals, s.get(), {}, {});
-        CoopCreateLock(coop);
-    }
-    long double Run()
-    {
-        CoopPrepare(coop, 1);
-        figures = {};
-        return RunEngine5(globals, coop, parts, kerf, TEngineWorker{}, &figures);
-    }
-    TLayoutCheck Check() const { return CheckLayout(LayoutOfPartSet(parts, s->sheetWidth, s->sheetHeight)); }
-};
-
-void ExpectSound(const TLayoutCheck& c)
-{
-    EXPECT_TRUE(c.overlaps.empty()) << c.overlaps.size() << " overlaps";
-    EXPECT_TRUE(c.outside.empty()) << c.outside.size() << " parts outside";
-}
 
 struct IdenticalCase {
     const char* name;

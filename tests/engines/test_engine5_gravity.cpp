@@ -1,56 +1,17 @@
 // Engine 5's gravity slides and gap fits on small hand-made layouts (one array run
 // context over a prepared run state), and whole runs stopped while test drawing pauses
 // every move; layouts of whole runs are judged by the GEOS layout checker.
-#include "EngineTestShapes.h"
-#include "LayoutChecker.h"
-#include "PictureSession.h"
-
-#include "engines/core/ArrayPairTrace.h"
-#include "engines/core/CooperativeSession.h"
-#include "engines/core/CorePrimitives.h"
-#include "engines/core/PartContourCopies.h"
-#include "engines/vlt5/Engine5Array.h"
-#include "engines/vlt5/Engine5Run.h"
-#include "model/NestingSession.h"
-#include "platform/LogFile.h"
-
-#include <gtest/gtest.h>
+#include "Engine5TestKit.h"
 
 #include <atomic>
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <mutex>
 #include <string>
 #include <thread>
-#include <unistd.h>
 
 using namespace shapes;
+using namespace engine5kit;
 
 namespace {
-
-constexpr double kHalfKerf = 2.5;   // kerf contour = part box grown by this
-constexpr double kEdge = 10.0;
-constexpr double kGap = 5.0;
-
-void UseOwnStateFolder()
-{
-    static const std::string root =
-        (std::filesystem::temp_directory_path() / ("vlt5_gravity_" + std::to_string(::getpid()))).string();
-    ::setenv("XDG_STATE_HOME", root.c_str(), 1);
-}
-
-// The last trace line that contains key (empty when none).
-std::string LastTraceLine(const std::string& key)
-{
-    std::ifstream in(UserStateFolder() + "/" + kArrayPairTraceFileName);
-    std::string line, last;
-    while (std::getline(in, line))
-        if (line.find(key) != std::string::npos)
-            last = line;
-    return last;
-}
 
 // Part boxes by their lower left corner and size; every part's kerf contour is its box
 // grown by kHalfKerf. Parts not placed by a test lie far off the sheet.
@@ -59,34 +20,15 @@ struct TBox {
 };
 
 // One array run context over a run state set up by hand: sheet W x H, edge 10, gap 5.
-struct GravityFixture : ::testing::Test {
-    static void SetUpTestSuite() { UseOwnStateFolder(); }
-
-    PictureSession session;
-    EngineRunState state{nullptr};
-    std::unique_ptr<TArrayRun> run;
+struct GravityFixture : ArrayRunContext<PictureSession> {
+    static void SetUpTestSuite() { UseOwnStateFolder("vlt5_gravity_"); }
 
     void Load(const std::vector<TBox>& boxes, double W = 1000, double H = 500)
     {
-        std::vector<std::vector<TTocka>> parts, kerf;
-        for (const TBox& b : boxes) {
-            parts.push_back(Rect(b.x, b.y, b.x + b.w, b.y + b.h));
-            kerf.push_back(Rect(b.x - kHalfKerf, b.y - kHalfKerf, b.x + b.w + kHalfKerf, b.y + b.h + kHalfKerf));
-        }
-        state.input.sheetWidth = W;
-        state.input.sheetHeight = H;
-        state.input.edgeDistance = kEdge;
-        state.input.itemsDistance = kGap;
-        state.input.rotationStep = 90;
-        state.input.deletedPatternIndex.assign(boxes.size(), -1);
-        state.layout = NewEngineLayout(Set(parts), Set(kerf));
-        PrepareEngineLayout(*state.layout, state.input);
-        state.workingWidth = W;
-        state.workingHeight = H;
-        state.gap = kGap;
-        state.edge = kEdge;
-        run = std::make_unique<TArrayRun>(state, session, std::vector<int32_t>(boxes.size(), -1));
-        ASSERT_TRUE(run->BeginArrayRun());
+        TJob job;
+        for (const TBox& b : boxes)
+            job.Add(b.x, b.y, b.w, b.h);
+        Begin(Set(job.parts), Set(job.kerf), std::vector<int32_t>(boxes.size(), -1), TArraySheet{W, H});
     }
     // Commits the part into column k (the column table grows as needed).
     void Nest(int part, int column)
@@ -453,51 +395,16 @@ TEST_F(GravityFixture, AStopEndsATestDrawingSlideAtOnceWithThePartFree)
 
 // ---------------------------------------------------------------- whole runs
 
-struct GravityRun : ::testing::Test {
-    static void SetUpTestSuite() { UseOwnStateFolder(); }
-
-    std::unique_ptr<PictureSession> s = std::make_unique<PictureSession>();
-    TEngineLibraryGlobals globals;
-    TCooperativeSession coop;
-    PartsContoursList parts, kerf;
-    TArrayRunStats figures;
-
-    void LoadIdentical(int count, double w, double h, double W, double H)
-    {
-        std::vector<std::vector<TTocka>> p, k;
-        for (int i = 0; i < count; ++i) {
-            const double x = 10.0 * i;
-            p.push_back(Rect(x, 2000, x + w, 2000 + h));
-            k.push_back(Rect(x - kHalfKerf, 2000 - kHalfKerf, x + w + kHalfKerf, 2000 + h + kHalfKerf));
-        }
-        s->partsContoursList = Set(p);
-        s->PartsContoursListKERF_CHECK = Set(k);
-        s->deletedPatternIndex.assign(p.size(), -1);
-        s->sheetWidth = W;
-        s->sheetHeight = H;
-        s->itemsDistance = kGap;
-        s->edgeDistance = kEdge;
-        s->NestingProcessRotationAngle = 90;
-        CopyPartsContours(s->partsContoursList, parts);
-        CopyPartsContours(s->PartsContoursListKERF_CHECK, kerf);
-        EngineSetParameters(globals, s.get(), {}, {});
-        CoopCreateLock(coop);
-    }
-    long double Run()
-    {
-        CoopPrepare(coop, 1);
-        figures = {};
-        return RunEngine5(globals, coop, parts, kerf, TEngineWorker{}, &figures);
-    }
+struct GravityRun : WholeRun {
+    static void SetUpTestSuite() { UseOwnStateFolder("vlt5_gravity_"); }
 };
 
 TEST_F(GravityRun, IdenticalPartsSettleWithoutOverlap)
 {
-    LoadIdentical(40, 60, 45, 1000, 500);
+    Load(Identical(40, 60, 45), 1000, 500);
     Run();
     const TLayoutCheck check = CheckLayout(LayoutOfPartSet(parts, 1000, 500));
-    EXPECT_TRUE(check.overlaps.empty());
-    EXPECT_TRUE(check.outside.empty());
+    ExpectSound(check);
     EXPECT_EQ(check.placed, 40);
     EXPECT_GT(figures.gravityMoves, 0);
 }
@@ -519,13 +426,7 @@ struct ConcaveGravityRun : GravityRun, ::testing::WithParamInterface<ConcaveCase
         std::vector<std::vector<TTocka>> p;
         for (int i = 0; i < count; ++i)
             p.push_back(Translate(outline, 10.0 * i, 3000.0));
-        LoadIdentical(0, 1, 1, W, H);
-        s->partsContoursList = Set(p);
-        s->PartsContoursListKERF_CHECK = Set(p);
-        s->deletedPatternIndex.assign(p.size(), -1);
-        CopyPartsContours(s->partsContoursList, parts);
-        CopyPartsContours(s->PartsContoursListKERF_CHECK, kerf);
-        EngineSetParameters(globals, s.get(), {}, {});
+        Load(TJob{p, p}, W, H);
     }
 };
 
@@ -560,7 +461,7 @@ INSTANTIATE_TEST_SUITE_P(
 // reads the pictures ends the run within 2 s and leaves no overlap.
 TEST_F(GravityRun, AStopWithTestDrawingReturnsSoonWhileAThreadReadsThePictures)
 {
-    LoadIdentical(60, 60, 45, 1000, 500);
+    Load(Identical(60, 60, 45), 1000, 500);
     s->DRAW_TEST = true;
     EngineSetParameters(globals, s.get(), {}, {});
     std::atomic<bool> done{false};
@@ -585,9 +486,7 @@ TEST_F(GravityRun, AStopWithTestDrawingReturnsSoonWhileAThreadReadsThePictures)
     ASSERT_NE(stopAt.load(), 0) << "the run ended before the stop";
     EXPECT_LT(std::chrono::steady_clock::duration(end - stopAt.load()), std::chrono::seconds(2));
     EXPECT_TRUE(figures.stopped);
-    const TLayoutCheck check = CheckLayout(LayoutOfPartSet(parts, 1000, 500));
-    EXPECT_TRUE(check.overlaps.empty()) << check.overlaps.size() << " overlaps";
-    EXPECT_TRUE(check.outside.empty()) << check.outside.size() << " outside";
+    ExpectSound(CheckLayout(LayoutOfPartSet(parts, 1000, 500)));
 }
 
 } // namespace

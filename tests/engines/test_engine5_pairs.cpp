@@ -1,45 +1,17 @@
 // Engine 5's pairs: mirror transforms and vertical mirror relations, pair frames, the direct
 // vertical mirror pair, the pocket partner and the 45-degree pair turn, on array-run
 // contexts set up in code. Layouts are judged by the GEOS layout checker.
-#include "EngineTestShapes.h"
-#include "LayoutChecker.h"
-
-#include "engines/core/ArrayPairTrace.h"
-#include "engines/core/CorePrimitives.h"
-#include "engines/vlt5/Engine5Array.h"
-#include "model/NestingSession.h"
-
-#include <gtest/gtest.h>
+#include "Engine5TestKit.h"
 
 #include <cmath>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <regex>
-#include <sstream>
 #include <string>
 
 using namespace shapes;
+using namespace engine5kit;
 
 namespace {
 
-// The points of a closed outline with every edge cut into n pieces.
-std::vector<TTocka> Densified(const std::vector<TTocka>& outline, int n)
-{
-    std::vector<TTocka> out;
-    for (size_t k = 0; k < outline.size(); ++k) {
-        const TTocka& a = outline[k];
-        const TTocka& b = outline[(k + 1) % outline.size()];
-        for (int j = 0; j < n; ++j)
-            out.push_back(TTocka{a.X + (b.X - a.X) * j / n, a.Y + (b.Y - a.Y) * j / n});
-    }
-    return out;
-}
-
-// Upright trapezoid: 100 wide at the foot, 40 at the top, 200 high (fills 70 % of its box).
-std::vector<TTocka> UprightTrapezoid() { return Densified({{0, 0}, {100, 0}, {70, 200}, {30, 200}}, 3); }
-// The same lying on its side: its axis is horizontal.
-std::vector<TTocka> LyingTrapezoid() { return Densified({{0, 0}, {200, 30}, {200, 70}, {0, 100}}, 3); }
 // Wide trapezoid (axis vertical, wider than tall): 160 at the foot, 60 at the top, 80 high.
 std::vector<TTocka> WideTrapezoid() { return Densified({{0, 0}, {160, 0}, {110, 80}, {50, 80}}, 2); }
 // A deep L: legs 20 wide, 100 long; its pocket opens diagonally (45 degrees).
@@ -50,23 +22,6 @@ std::vector<TTocka> WideU()
 {
     return {{0, 0}, {100, 0}, {100, 100}, {80, 100}, {80, 20}, {20, 20}, {20, 100}, {0, 100}};
 }
-
-std::string TraceRoot()
-{
-    static const std::string root =
-        (std::filesystem::temp_directory_path() / ("vlt5_pairs_test_" + std::to_string(::getpid()))).string();
-    return root;
-}
-
-std::string TraceText()
-{
-    std::ifstream in(std::filesystem::path(TraceRoot()) / "veltrop" / kArrayPairTraceFileName);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-void ClearTrace() { std::filesystem::remove(std::filesystem::path(TraceRoot()) / "veltrop" / kArrayPairTraceFileName); }
 
 // The parts' points of one set, for exact comparisons.
 std::vector<std::vector<TTocka>> PointsOf(const PartsContoursList& set, int part)
@@ -85,12 +40,8 @@ bool SameRecord(const PartPlacementRecord& a, const PartPlacementRecord& b)
 
 // An array-run context over the given outlines (kerf contours equal to the parts), every
 // part parked below and left of the sheet, set up up to the unit order.
-struct PairRun : ::testing::Test {
-    TNestingSession session;
-    EngineRunState state{nullptr};
-    std::unique_ptr<TArrayRun> run;
-
-    static void SetUpTestSuite() { ::setenv("XDG_STATE_HOME", TraceRoot().c_str(), 1); }
+struct PairRun : ArrayRunContext<TNestingSession> {
+    static void SetUpTestSuite() { UseOwnStateFolder("vlt5_pairs_test_"); }
 
     void Load(const std::vector<std::vector<TTocka>>& outlines, std::vector<int32_t> partners, double W = 1000,
               double H = 500, double rotation = 90, bool mirror = true, double gap = 4, double edge = 5)
@@ -98,21 +49,7 @@ struct PairRun : ::testing::Test {
         std::vector<std::vector<TTocka>> parked;
         for (size_t i = 0; i < outlines.size(); ++i)
             parked.push_back(Translate(outlines[i], -3000.0 - 400.0 * static_cast<double>(i), -3000.0));
-        state.layout = NewEngineLayout(Set(parked), Set(parked));
-        state.input.sheetWidth = W;
-        state.input.sheetHeight = H;
-        state.input.itemsDistance = gap;
-        state.input.edgeDistance = edge;
-        state.input.rotationStep = rotation;
-        state.input.deletedPatternIndex.assign(outlines.size(), -1);
-        state.input.reflectionPatternIndex.fill(mirror);
-        PrepareEngineLayout(*state.layout, state.input);
-        state.workingWidth = W;
-        state.workingHeight = H;
-        state.gap = gap;
-        state.edge = edge;
-        run = std::make_unique<TArrayRun>(state, session, std::move(partners));
-        ASSERT_TRUE(run->BeginArrayRun());
+        Begin(Set(parked), Set(parked), std::move(partners), TArraySheet{W, H, gap, edge, rotation, mirror});
     }
     TEngineLayout& L() { return *state.layout; }
     // Moves the part so that its box's lower left corner lies at (x, y) and commits it.

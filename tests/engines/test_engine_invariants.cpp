@@ -229,18 +229,18 @@ const TEngineCase kFixtureCases[] = {
     {"Engine1IrregularSheet", 1, "irregular_sheet_mix.json"},
     {"Engine1SmallPartsIntoHoles", 1, "small_parts_into_holes.json", 3000, nullptr, 1},
     {"Engine1EqualPlatesWithHoles", 1, "equal_plates_with_holes.json", 3000,
-     "engine 1 takes the third plate where the final check's shifts leave it, 71 mm above the "
-     "sheet's lower edge, so one part finds no room: 7 of the 8 parts on the sheet"},
+     "engine 1 takes the third plate where the final check's shift by the gap leaves it, 71 mm above "
+     "the sheet's lower edge (its candidate overlapped the first plate, so no slide probe ran); three "
+     "parts then find no room: 7 of the 10 parts on the sheet, the floor is 8"},
     {"Engine2ShopMix", 2, "shop_mix_12.json"},
     {"Engine2IrregularSheet", 2, "irregular_sheet_mix.json"},
-    {"Engine2SmallPartsIntoHoles", 2, "small_parts_into_holes.json", 3000,
-     "engine 2 nests the first frame only: two 480 mm parts on a 1040 x 520 sheet leave one off"},
+    {"Engine2SmallPartsIntoHoles", 2, "small_parts_into_holes.json", 3000, nullptr, 1},
     {"Engine2EqualPlatesWithHoles", 2, "equal_plates_with_holes.json"},
     {"Engine4IrregularSheet", 4, "irregular_sheet_mix.json"},
     {"Engine4IrregularSheetSlowProcessor", 4, "irregular_sheet_mix.json", 1500},
     {"Engine4SmallPartsIntoHoles", 4, "small_parts_into_holes.json", 3000, nullptr, 1},
     {"Engine4EqualPlatesWithHoles", 4, "equal_plates_with_holes.json", 3000,
-     "engine 4 runs engine 1's stage step: three of the eight plates and shapes stay off the sheet"},
+     "engine 4 runs engine 1's stage step and leaves engine 1's layout: 7 of the 10 parts on the sheet"},
     // Engine 3 on the triangle sets of tests/fixtures/nesting/make_triangle_fixtures.py.
     {"Engine3DiagonalRectangles", 3, "triangles_diagonal_rects.json"},
     {"Engine3IsoscelesStrip", 3, "triangles_isosceles_strip.json"},
@@ -255,6 +255,58 @@ const TEngineCase kFixtureCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, EngineInvariants, ::testing::ValuesIn(kFixtureCases), CaseName);
+
+// --- where the parts wait before the run ------------------------------------------------
+
+// A loaded part waits beside the sheet at a place that follows where the drawing put it:
+// near the sheet every part waits at height 0 with its right edge at x = -10000, so the
+// small squares of small_parts_into_holes.json start inside the frames' holes and on one
+// another; drawn beyond the far edges they keep their offsets and lie apart. A waiting
+// part is not yet placed, so the engine fills the frame's hole either way.
+struct TParkingCase {
+    std::string name;
+    int engine = 1;
+    double drawnOffsetX = 0.0;   // every part of the fixture drawn this far to the right
+};
+
+std::string ParkingName(const ::testing::TestParamInfo<TParkingCase>& info) { return info.param.name; }
+void PrintTo(const TParkingCase& c, std::ostream* os) { *os << c.name; }
+
+class WaitingPlace : public ::testing::TestWithParam<TParkingCase> {};
+
+TEST_P(WaitingPlace, DoesNotDecideWhetherSmallPartsGoIntoHoles)
+{
+    const TParkingCase& c = GetParam();
+    const TLayout fixture = ReadFixture("small_parts_into_holes.json");
+    std::vector<TLayoutPart> drawn = fixture.parts;
+    for (TLayoutPart& p : drawn) {
+        for (TTocka& q : p.outer)
+            q.X += c.drawnOffsetX;
+        for (auto& h : p.holes)
+            for (TTocka& q : h)
+                q.X += c.drawnOffsetX;
+    }
+    const TEngineCase row{c.name, c.engine, "small_parts_into_holes.json", 3000, nullptr, 1};
+    auto run = RunParts(OptionsFor(row), row.fixture, &drawn, fixture.sheetWidth, fixture.sheetHeight);
+    ASSERT_TRUE(run);
+    ExpectSoundLayouts(run->result, fixture.parts);
+    ASSERT_TRUE(run->result.bestChosen);
+    const TWorkerOutcome& best = run->result.workers[static_cast<size_t>(run->result.best)];
+    const int onSheet = best.check.placed - static_cast<int>(best.check.outside.size());
+    EXPECT_GE(onSheet, 5) << "parts on the sheet";
+    EXPECT_GE(static_cast<int>(PartsInHoles(best.layout).size()), 1) << "parts inside the hole of another part";
+}
+
+const TParkingCase kParkingCases[] = {
+    {"Engine1NearTheSheet", 1, 0.0},
+    {"Engine1BeyondTheFarRightEdge", 1, 5000.0},
+    {"Engine1BeyondTheFarLeftEdge", 1, -5000.0},
+    {"Engine4NearTheSheet", 4, 0.0},
+    {"Engine4BeyondTheFarRightEdge", 4, 5000.0},
+    {"Engine4BeyondTheFarLeftEdge", 4, -5000.0},
+};
+
+INSTANTIATE_TEST_SUITE_P(SmallPartsIntoHoles, WaitingPlace, ::testing::ValuesIn(kParkingCases), ParkingName);
 
 // --- the choice of the best worker -----------------------------------------------------
 

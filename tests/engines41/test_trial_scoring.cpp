@@ -259,6 +259,19 @@ INSTANTIATE_TEST_SUITE_P(
                           Rect(50, 100, 150, 400));
                   },
                   Bits({R::LevelRaised, R::UprightBoxLow, R::Accepted}), true, 0.0},
+        // Moves round coordinates to 1e-8: a square whose width came out one unit above its
+        // height is still a square, not a flat part.
+        TrialCase{"SquareLowAtTheLeftWiderByTheMoveRounding",
+                  [] {
+                      return Plain(
+                          [](TrialStage& s) {
+                              MatrixWord(s);
+                              s.Rec(0).isMostlyRectangular = true;
+                              s.st.score = 2.5;
+                          },
+                          Rect(50, 100, 350.00000001, 400));
+                  },
+                  Bits({R::LevelRaised, R::UprightBoxLow, R::Accepted}), true, 0.0},
         TrialCase{"CornerPartInAllPartsMode",
                   [] {
                       return Plain([](TrialStage& s) {
@@ -279,6 +292,16 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   Bits({R::LevelRaised, R::CornerShare, R::Accepted}), true, 0.6}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TrialScoring, ASquareHighUpIsNotFlatWhateverTheMoveRounding)
+{
+    for (const double right : {2800.0, 2800.00000001, 2799.99999999}) {
+        TrialStage s(Rect(2500, 1100, right, 1400), {PartOf(Rect(100, 0, 400, 100))});
+        const TTrialVerdict v = EvaluateTrialPosition(s.run, s.st, s.ctx, 0, 3);
+        ASSERT_TRUE(v.judged);
+        EXPECT_FALSE(v.Fired(R::HighFlatRight)) << RuleNames(v.fired) << " at right edge " << right;
+    }
+}
 
 TEST(TrialScoring, APartOutsideTheWorkingAreaIsNotJudged)
 {

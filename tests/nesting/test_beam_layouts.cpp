@@ -73,6 +73,17 @@ struct TBeamRig {
         build.AddPiece(1000, 200);
         build.AddPiece(2000, 200);
     }
+    // The cut path layer on, with the initial and the final cut as chosen.
+    struct TCuts {
+        bool initialCut = false;
+        bool finalCut = false;
+    };
+    void CutPathLayer(TCuts cuts)
+    {
+        mirror.chckEnableCuttingLayer = true;
+        mirror.chkInitalCut = cuts.initialCut;
+        mirror.chckFinalCut = cuts.finalCut;
+    }
     double MinX(int p) const { return FrameBox(s, p).minX; }
     std::vector<std::vector<TTocka>> Snapshot() const
     {
@@ -237,8 +248,7 @@ TEST(BeamCutLines, InitialThenCommonLinesAtTheLeftEdges)
 {
     TBeamRig rig;
     rig.ThreePieces();
-    rig.mirror.chckEnableCuttingLayer = true;
-    rig.mirror.chkInitalCut = true;
+    rig.CutPathLayer({.initialCut = true});
     rig.Run();
     for (const int p : {1, 2, 0}) {
         ASSERT_EQ(rig.Contours(p), 3) << p;
@@ -259,8 +269,7 @@ TEST(BeamCutLines, WithoutTheInitialCutLaterPiecesStretchForTheKerf)
 {
     TBeamRig rig;
     rig.ThreePieces();
-    rig.mirror.chckEnableCuttingLayer = true;
-    rig.mirror.chkInitalCut = false;
+    rig.CutPathLayer({.initialCut = false});
     rig.Run();
     EXPECT_EQ(rig.Contours(1), 2) << "the first piece gets no cut line";
     for (const int p : {2, 0}) {
@@ -282,9 +291,7 @@ TEST(BeamCutLines, FinalCutOfThePlainCutPath)
 {
     TBeamRig rig;
     rig.ThreePieces();
-    rig.mirror.chckEnableCuttingLayer = true;
-    rig.mirror.chkInitalCut = true;
-    rig.mirror.chckFinalCut = true;
+    rig.CutPathLayer({.initialCut = true, .finalCut = true});
     rig.Run();
     const int L = 0;
     const double maxXBefore = rig.MinX(L) + 3000.0;
@@ -316,8 +323,7 @@ TEST_P(BeamFullLayoutFinalCut, TakesItsRangeFromTheLastTwoPointContour)
         rig.build.AddTwoPoint(p, 999.8, 20.0, 999.8, 180.0);
     rig.s.newShapedPartsFUllLayout[static_cast<size_t>(p)] = c.shapedLayout;
     rig.mirror.chckSawBladePlasmaCutting = true;
-    rig.mirror.chckEnableCuttingLayer = true;
-    rig.mirror.chckFinalCut = true;
+    rig.CutPathLayer({.finalCut = true});
     const int before = rig.Contours(p);
     rig.Run();
     EXPECT_TRUE(rig.reporter.Texts().empty());
@@ -345,8 +351,7 @@ TEST(BeamCutLines, APieceWithTheLastContourSlotGetsNoLineAndIsNamed)
     const int p = rig.build.AddPiece(1000, 200);
     while (rig.Contours(p) < MAX_CONTOURS)
         rig.build.AddHole(p, 100, 50, 110, 60);
-    rig.mirror.chckEnableCuttingLayer = true;
-    rig.mirror.chkInitalCut = true;
+    rig.CutPathLayer({.initialCut = true});
     rig.Run();
     EXPECT_EQ(rig.Contours(p), MAX_CONTOURS);
     EXPECT_TRUE(rig.reporter.Contains("piece-1.nc1"));
@@ -411,8 +416,7 @@ TEST(BeamLayouts, RotaryTubeLayoutIsRaisedAndAddsNoCutLines)
     rig.s.tubeNestYHalfRadiusUp = 5.0;
     rig.s.tubeNestYWidthSlopeHeight = 3.0;
     rig.s.rectTubeNesting = true;
-    rig.mirror.chckEnableCuttingLayer = true;
-    rig.mirror.chkInitalCut = true;
+    rig.CutPathLayer({.initialCut = true});
     const int p = rig.build.AddPiece(1000, 100);
     rig.Run();
     EXPECT_NEAR(rig.MinX(p), 2.0 / 4 - 0.2, 1e-6);
@@ -457,7 +461,7 @@ TEST(BeamLayouts, RunTimeText)
 TEST(BeamLayouts, NoPieceToPlaceStillReportsAndResets)
 {
     TBeamRig rig;
-    rig.mirror.chckEnableCuttingLayer = rig.mirror.chckFinalCut = true;
+    rig.CutPathLayer({.finalCut = true});
     const TBeamRunResult r = rig.Run();
     EXPECT_EQ(r.lastPiece, -1);
     EXPECT_TRUE(rig.s.nestingOrderIndex.empty());
@@ -565,9 +569,7 @@ TEST_P(BeamFrames, OnlyPlacedIAndUPiecesWithShapedContoursGetAFrame)
 {
     const FrameCase& c = GetParam();
     TBeamRig rig;
-    rig.mirror.chckEnableCuttingLayer = true;
-    rig.mirror.chkInitalCut = true;
-    rig.mirror.chckFinalCut = true;
+    rig.CutPathLayer({.initialCut = true, .finalCut = true});
     rig.mirror.chckShapedContours = c.shapedContours;
     const int p = rig.build.AddPiece(1000, 200, -1.0e5, 0.0, c.type);
     const int parked = rig.build.AddPiece(20000, 200, -1.0e5, 0.0, c.type);

@@ -26,46 +26,30 @@
 
 namespace {
 
-QString Fixture(const char* name) { return QStringLiteral(VLT_FIXTURES_DIR "/dxf/") + QLatin1String(name); }
-
-class PostRunWindowGL : public ::testing::Test {
+class PostRunWindowGL : public TTestWindow {
 protected:
-    TRecordingReporter reporter_;
-    std::unique_ptr<TfrmNestingTable> w_;
-
     void SetUp() override
     {
-        w_ = MakeTestWindow(reporter_);
-        UseTestSheet(*w_);
-        w_->itemsDistance = 10.0;
-        w_->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(w_.get()));
-        ASSERT_TRUE(OpenDrawingsThroughTheWindow(*w_, {Fixture("square_with_square_hole.dxf")}, 10000));
-        ASSERT_EQ(w_->AllLoadedPartsCount, 1);
+        TTestWindow::SetUp();
+        w->itemsDistance = 10.0;
+        ASSERT_NO_FATAL_FAILURE(ShowAndOpen("square_with_square_hole.dxf", 1, 10000));
         // Onto the sheet, as a run leaves it.
-        PatternTranslationCenter(*w_, w_->PartsContoursListKERF_CHECK, w_->centerPartsRotationKERF, 0, 1000, 700);
-        PatternTranslationCenter(*w_, w_->partsContoursList, w_->centerPartsRotation, 0, 1000, 700);
+        MoveTestPart(*w, 0, 1000, 700);
         QTest::qWait(50);
     }
-    void TearDown() override
-    {
-        w_->close();
-        w_.reset();
-    }
-    QPoint WindowOf(double x, double y) { return WindowPointOf(*w_, x, y); }
 };
 
 } // namespace
 
 TEST_F(PostRunWindowGL, InputDuringTheCheckChangesNothingAndTheColourTimerWaits)
 {
-    TMainView* v = w_->View();
-    w_->loadingItemsDraw = 3;
-    w_->CurrFunction = "Move";
-    w_->CurrIndex = -1;
-    const TTocka c0 = w_->centerPartsRotation[0];
+    TMainView* v = w->View();
+    w->loadingItemsDraw = 3;
+    w->CurrFunction = "Move";
+    w->CurrIndex = -1;
+    const TTocka c0 = w->centerPartsRotation[0];
     double minX = 1e300;
-    for (const auto& q : w_->partsContoursList[0][0]->Points())
+    for (const auto& q : w->partsContoursList[0][0]->Points())
         minX = std::min(minX, q.X);
     const QPoint press = WindowOf(minX + 20.0, c0.Y);
     const QPoint to = press + QPoint(60, -30);
@@ -82,76 +66,75 @@ TEST_F(PostRunWindowGL, InputDuringTheCheckChangesNothingAndTheColourTimerWaits)
     });
     held.get_future().wait();
     {
-        EXPECT_TRUE(w_->BMDThreadPoredak->Start());
-        EXPECT_TRUE(w_->PostRunCheckRunning());
+        EXPECT_TRUE(w->BMDThreadPoredak->Start());
+        EXPECT_TRUE(w->PostRunCheckRunning());
         QTest::mousePress(v, Qt::LeftButton, Qt::NoModifier, press);
         QMouseEvent move(QEvent::MouseMove, QPointF(to), v->mapToGlobal(QPointF(to)), Qt::NoButton,
                          Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(v, &move);
         QTest::mouseRelease(v, Qt::LeftButton, Qt::NoModifier, to);
-        QTest::mouseClick(w_->tbtnSelect, Qt::LeftButton);
-        QTest::keyClick(w_.get(), Qt::Key_Z, Qt::ControlModifier);
-        EXPECT_EQ(w_->CurrIndex, -1) << "the press picked no part";
-        EXPECT_EQ(w_->CurrFunction, "Move") << "neither the press nor the Select button changed the tool";
-        EXPECT_FALSE(w_->leftButtonPressed);
-        EXPECT_DOUBLE_EQ(w_->centerPartsRotation[0].X, c0.X);
-        EXPECT_DOUBLE_EQ(w_->centerPartsRotation[0].Y, c0.Y);
+        QTest::mouseClick(w->tbtnSelect, Qt::LeftButton);
+        QTest::keyClick(w.get(), Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(w->CurrIndex, -1) << "the press picked no part";
+        EXPECT_EQ(w->CurrFunction, "Move") << "neither the press nor the Select button changed the tool";
+        EXPECT_FALSE(w->leftButtonPressed);
+        EXPECT_DOUBLE_EQ(w->centerPartsRotation[0].X, c0.X);
+        EXPECT_DOUBLE_EQ(w->centerPartsRotation[0].Y, c0.Y);
         // The colour timer's tick waits for the worker and leaves the timer armed.
-        w_->TimerSetPartsColor->start();
-        w_->TimerSetPartsColorTimer();
-        EXPECT_TRUE(w_->TimerSetPartsColor->isActive());
-        EXPECT_TRUE(w_->BMDThreadPoredak->Running()) << "the worker waits for the paint lock";
+        w->TimerSetPartsColor->start();
+        w->TimerSetPartsColorTimer();
+        EXPECT_TRUE(w->TimerSetPartsColor->isActive());
+        EXPECT_TRUE(w->BMDThreadPoredak->Running()) << "the worker waits for the paint lock";
     }
     release = true;
     holder.join();
-    VLT_WAIT_VERIFY(!w_->BMDThreadPoredak->Running(), 20000);
-    VLT_WAIT_VERIFY(!w_->TimerSetPartsColor->isActive(), 5000);
-    EXPECT_EQ(w_->CurrFunction, "Select") << "the preparation ended";
+    VLT_WAIT_VERIFY(!w->BMDThreadPoredak->Running(), 20000);
+    VLT_WAIT_VERIFY(!w->TimerSetPartsColor->isActive(), 5000);
+    EXPECT_EQ(w->CurrFunction, "Select") << "the preparation ended";
     // Once the worker has ended the view takes presses again.
-    w_->CurrFunction = "Move";
+    w->CurrFunction = "Move";
     QTest::mousePress(v, Qt::LeftButton, Qt::NoModifier, press);
-    EXPECT_EQ(w_->CurrIndex, 0);
+    EXPECT_EQ(w->CurrIndex, 0);
     QTest::mouseRelease(v, Qt::LeftButton, Qt::NoModifier, press);
-    EXPECT_EQ(reporter_.Count(), 0u) << (reporter_.Count() ? reporter_.Texts().front() : std::string());
+    EXPECT_EQ(reporter.Count(), 0u) << (reporter.Count() ? reporter.Texts().front() : std::string());
 }
 
 TEST_F(PostRunWindowGL, TheTimerStartsTheWorkerAfterItsPauseAndTheCheckFocusesTheOverlap)
 {
     // A second part dropped across the first: the check marks both.
     TPartContours copy;
-    for (const auto& c : w_->partsContoursList[0])
+    for (const auto& c : w->partsContoursList[0])
         copy.push_back(std::make_shared<TContour>(*c));
     TPartContours kerfCopy;
-    for (const auto& c : w_->PartsContoursListKERF_CHECK[0])
+    for (const auto& c : w->PartsContoursListKERF_CHECK[0])
         kerfCopy.push_back(std::make_shared<TContour>(*c));
-    w_->partsContoursList.push_back(copy);
-    w_->PartsContoursListKERF_CHECK.push_back(kerfCopy);
-    w_->deletedPatternIndex.push_back(-1);
+    w->partsContoursList.push_back(copy);
+    w->PartsContoursListKERF_CHECK.push_back(kerfCopy);
+    w->deletedPatternIndex.push_back(-1);
     // Both placed on the current sheet, as a run leaves them.
     for (size_t p : {0u, 1u}) {
-        w_->partsContoursListDXFParams[p].FileName = "square_with_square_hole";
-        w_->partsContoursListDXFParams[p].tableID = w_->currTableID;
-        w_->nestedItemsNF[p] = true;
+        w->partsContoursListDXFParams[p].FileName = "square_with_square_hole";
+        w->partsContoursListDXFParams[p].tableID = w->currTableID;
+        w->nestedItemsNF[p] = true;
     }
-    w_->AllLoadedPartsCount = 2;
-    w_->centerPartsRotation[1] = w_->centerPartsRotation[0];
-    w_->centerPartsRotationKERF[1] = w_->centerPartsRotationKERF[0];
-    PatternTranslationCenter(*w_, w_->PartsContoursListKERF_CHECK, w_->centerPartsRotationKERF, 1, 1030, 720);
-    PatternTranslationCenter(*w_, w_->partsContoursList, w_->centerPartsRotation, 1, 1030, 720);
-    w_->chckOverlappedAfterNestingCheck = true;
-    w_->overlapedPatternIndex.fill(false);
+    w->AllLoadedPartsCount = 2;
+    w->centerPartsRotation[1] = w->centerPartsRotation[0];
+    w->centerPartsRotationKERF[1] = w->centerPartsRotationKERF[0];
+    MoveTestPart(*w, 1, 1030, 720);
+    w->chckOverlappedAfterNestingCheck = true;
+    w->overlapedPatternIndex.fill(false);
 
-    w_->TimerAfterNestingPoredak->start();
-    VLT_WAIT_VERIFY(!w_->TimerAfterNestingPoredak->isActive(), 2000);
-    EXPECT_TRUE(w_->PostRunStartPause->isActive()) << "the worker starts after a pause, not a sleep";
-    EXPECT_FALSE(w_->BMDThreadPoredak->Running());
-    EXPECT_TRUE(w_->TimerSetPartsColor->isActive()) << "the fills are rebuilt";
+    w->TimerAfterNestingPoredak->start();
+    VLT_WAIT_VERIFY(!w->TimerAfterNestingPoredak->isActive(), 2000);
+    EXPECT_TRUE(w->PostRunStartPause->isActive()) << "the worker starts after a pause, not a sleep";
+    EXPECT_FALSE(w->BMDThreadPoredak->Running());
+    EXPECT_TRUE(w->TimerSetPartsColor->isActive()) << "the fills are rebuilt";
     // A second activation during the pause starts the worker once all the same.
-    w_->TimerAfterNestingPoredakTimer();
-    VLT_WAIT_VERIFY(!w_->PostRunStartPause->isActive() && !w_->BMDThreadPoredak->Running(), 20000);
-    EXPECT_TRUE(w_->overlapedPatternIndex[0]);
-    EXPECT_TRUE(w_->overlapedPatternIndex[1]);
-    EXPECT_EQ(w_->CurrIndex, -1) << "the preparation ends with no focused part";
+    w->TimerAfterNestingPoredakTimer();
+    VLT_WAIT_VERIFY(!w->PostRunStartPause->isActive() && !w->BMDThreadPoredak->Running(), 20000);
+    EXPECT_TRUE(w->overlapedPatternIndex[0]);
+    EXPECT_TRUE(w->overlapedPatternIndex[1]);
+    EXPECT_EQ(w->CurrIndex, -1) << "the preparation ends with no focused part";
 }
 
 struct ColourCase {
@@ -161,14 +144,11 @@ struct ColourCase {
     bool coloursAfter;
 };
 
-class ColoursAfterOpenGL : public ::testing::TestWithParam<ColourCase> {};
+class ColoursAfterOpenGL : public TTestWindow, public ::testing::WithParamInterface<ColourCase> {};
 
 TEST_P(ColoursAfterOpenGL, TheTimerSwitchesColoursOffForLargeJobs)
 {
     const ColourCase& c = GetParam();
-    TRecordingReporter reporter;
-    auto w = MakeTestWindow(reporter);
-    UseTestSheet(*w);
     w->NESTING_TYPE = c.type;
     // One part of c.points points, counted as the open command counts them.
     auto contour = NewContour();
@@ -186,7 +166,6 @@ TEST_P(ColoursAfterOpenGL, TheTimerSwitchesColoursOffForLargeJobs)
     VLT_WAIT_VERIFY(!w->TimerAfterFileOpen->isActive(), 3000);
     EXPECT_EQ(w->settingsMirror->chbxEnableColor, c.coloursAfter);
     EXPECT_EQ(w->enablePartsColor, c.coloursAfter);
-    w->close();
 }
 
 INSTANTIATE_TEST_SUITE_P(PostRun, ColoursAfterOpenGL,
@@ -197,12 +176,12 @@ INSTANTIATE_TEST_SUITE_P(PostRun, ColoursAfterOpenGL,
 
 TEST_F(PostRunWindowGL, AClickOnTheWindowAndASessionResetStopTheOpenTimer)
 {
-    w_->TimerAfterFileOpen->start();
-    w_->FormClick();
-    EXPECT_FALSE(w_->TimerAfterFileOpen->isActive());
-    w_->TimerAfterFileOpen->start();
-    w_->ResetNestingSession();
-    EXPECT_FALSE(w_->TimerAfterFileOpen->isActive());
+    w->TimerAfterFileOpen->start();
+    w->FormClick();
+    EXPECT_FALSE(w->TimerAfterFileOpen->isActive());
+    w->TimerAfterFileOpen->start();
+    w->ResetNestingSession();
+    EXPECT_FALSE(w->TimerAfterFileOpen->isActive());
 }
 
 int main(int argc, char** argv)

@@ -512,8 +512,10 @@ TEST_F(OpenCommand, LoadedPartsWaitBesideTheSheetThenArePrepared)
     EXPECT_TRUE(s->geometryCorruptedParts[2]);
     EXPECT_EQ(s->CurrIndex, 3);
     EXPECT_EQ(s->CurrFunction, "Move");
-    for (int p = 1; p < 4; ++p)
+    for (int p = 1; p < 4; ++p) {
         EXPECT_LT(Box(*s->partsContoursList[static_cast<size_t>(p)][0]).TopRight.X, -9999.0) << p;
+        EXPECT_NEAR(s->centerPartsRotation[static_cast<size_t>(p)].Y, 0.0, 1e-6) << p;
+    }
     PrepareParts(*s, true, false, true, s->NESTING_TYPE);
     EXPECT_EQ(s->quantityPatternIndex[1].itemsDuplicates[0], 2);
     ASSERT_EQ(s->PartsContoursListKERF_CHECK.size(), 4u);
