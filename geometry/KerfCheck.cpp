@@ -286,8 +286,12 @@ void scalePolygonToolPathKerf_OVERLAP_CHECK(TNestingSession& session, PartsConto
                 W.push_back(NewContour());
             TContour& T = *W[uj];
             const int n = P->Count();
-            const bool round = j > 0 && n > kRoundHoleMinPoints && IsRoundHole(session, *P, i, j);
-            const bool circle = kdep::DaLiJeKruznica(session, set, i, j);
+            // A regenerated circle or a hole's box stands in for the contour only when the
+            // outline grows: their points lie on the circle, and the chords between them cut
+            // inside the part's own finer outline, which an outline of no width must keep.
+            const bool grows = d > 0.0;
+            const bool round = grows && j > 0 && n > kRoundHoleMinPoints && IsRoundHole(session, *P, i, j);
+            const bool circle = grows && kdep::DaLiJeKruznica(session, set, i, j);
             if (circle) {
                 TRectPoints r;
                 if (kdep::nadjiSubItemRect(session, i, j, r)) {

@@ -33,6 +33,14 @@ void KerfVertexStep(TNestingSession& session, const TTocka& Prev, const TTocka& 
                     const TContourEdgeIndex* index)
 {
     result = TTockeKerfLine{};
+    // A kerf-check outline of no width is the contour itself. Its offset candidates would
+    // be the vertex, on the contour, where the side test below reads inside or outside by
+    // rounding alone and drops vertices it reads wrong, leaving an outline that cuts
+    // corners off its part (parts nested at no distance would then overlap).
+    if (rule == TKerfVertexRule::KerfCheck && !(d > 0.0)) {
+        result.middlePoint = V;
+        return;
+    }
     const double dP = kdep::Dist(Prev, V);
     const double dN = kdep::Dist(V, Next);
     const double dX = kdep::Dist(Next, Prev);

@@ -109,8 +109,10 @@ PContour DeepCopy(const PContour& source)
     return copy;
 }
 
-// Seeds contour j of kerf-check entry k from the part (vertex contour for a large outer one).
-void SeedKerfContour(TNestingSession& session, int k, int j)
+// Seeds contour j of kerf-check entry k from the part (vertex contour for a large outer one
+// that the outline grows by width > 0: the vertex contour cuts chords across arcs, inside the
+// part, which only a grown outline covers).
+void SeedKerfContour(TNestingSession& session, int k, int j, double width)
 {
     const auto uk = static_cast<size_t>(k);
     const auto uj = static_cast<size_t>(j);
@@ -123,7 +125,7 @@ void SeedKerfContour(TNestingSession& session, int k, int j)
         entry[uj].reset();
         return;
     }
-    if (j == 0 && source->Count() > KerfCheckVertexThreshold) {
+    if (j == 0 && width > 0.0 && source->Count() > KerfCheckVertexThreshold) {
         const TContour* vertex = ContourAt(session.partsContoursListVERTICES, k, 0);
         // Without a vertex contour (a part added after the last full build, or one the vertex
         // finder left empty) the outer contour itself stands in for it.
@@ -159,7 +161,8 @@ namespace {
 
 void FinishKerfPart(TNestingSession& session, int k, double width, bool reduce)
 {
-    if (reduce) {
+    // The reduction cuts chords across arcs too: an outline of no width is not reduced.
+    if (reduce && width > 0.0) {
         try {
             ReducePolygonPoints(session, session.PartsContoursListKERF_CHECK, k, true, false);
         } catch (...) {
@@ -188,7 +191,7 @@ void FullKerfBuild(TNestingSession& session, int n, double width)
     for (int k = 0; k < n; ++k) {
         const int contours = static_cast<int>(session.partsContoursList[static_cast<size_t>(k)].size());
         for (int j = 0; j < contours; ++j)
-            SeedKerfContour(session, k, j);
+            SeedKerfContour(session, k, j, width);
         FinishKerfPart(session, k, width, true);
     }
 }
@@ -290,7 +293,7 @@ void RebuildDriftedKerfCheck(TNestingSession& session)
         entry.clear();
         const int contours = static_cast<int>(session.partsContoursList[uk].size());
         for (int j = 0; j < contours; ++j)
-            SeedKerfContour(session, k, j);
+            SeedKerfContour(session, k, j, width);
         FinishKerfPart(session, k, width, false);
         NadjiSredisteRotacijeKERF(session, session.PartsContoursListKERF_CHECK, k);
     }

@@ -196,3 +196,49 @@ TEST(KerfCheck, LShapePointsLieOutsideAtTheKerfDistance)
         EXPECT_NEAR(kt::Dist(c[k], (*l)[k + 1 < 6 ? k + 1 : 0]), 2.0, 1e-9) << k;
     }
 }
+
+// An outline of no width is the contour itself, every vertex kept: the side test of an offset
+// point that lies on the contour dropped the concave corner of an L and the corner after it,
+// and parts nested at no distance then overlapped across the cut-off corners.
+struct ZeroWidthCase {
+    const char* name;
+    std::vector<TTocka> points; // closed
+};
+void PrintTo(const ZeroWidthCase& c, std::ostream* os) { *os << c.name; }
+
+class KerfCheckZeroWidth : public ::testing::TestWithParam<ZeroWidthCase> {};
+
+TEST_P(KerfCheckZeroWidth, OutlineIsTheContour)
+{
+    KerfSession s;
+    auto c = NewContour();
+    for (const TTocka& p : GetParam().points)
+        c->Add(kPark + p.X, kPark + p.Y);
+    const int i = s.Add({c});
+    s.Run(i, 0.0);
+    const TContour& k = *s.Kerf(i)[0];
+    // The same closed point sequence, started at any vertex.
+    ASSERT_EQ(k.Count(), c->Count());
+    EXPECT_EQ(k.First(), k.Last());
+    const int n = c->Count() - 1;
+    int start = -1;
+    for (int m = 0; m < n && start < 0; ++m)
+        if (std::hypot(k[0].X - (*c)[m].X, k[0].Y - (*c)[m].Y) < 1e-9)
+            start = m;
+    ASSERT_GE(start, 0) << "first point is no vertex";
+    for (int m = 0; m < n; ++m) {
+        const TTocka& want = (*c)[(start + m) % n];
+        EXPECT_NEAR(k[m].X, want.X, 1e-9) << "point " << m;
+        EXPECT_NEAR(k[m].Y, want.Y, 1e-9) << "point " << m;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, KerfCheckZeroWidth,
+    ::testing::Values(
+        ZeroWidthCase{"LBracket", {{0, 0}, {160, 0}, {160, 30}, {30, 30}, {30, 90}, {0, 90}, {0, 0}}},
+        ZeroWidthCase{"Notched", {{0, 0}, {100, 0}, {100, 60}, {60, 60}, {60, 30}, {40, 30}, {40, 60}, {0, 60}, {0, 0}}},
+        ZeroWidthCase{"Triangle", {{0, 0}, {80, 0}, {0, 50}, {0, 0}}},
+        // Not regenerated with fewer points on the circle, whose chords would cut inside.
+        ZeroWidthCase{"Circle", kt::Circle(0, 0, 40, 84)->Points()}),
+    [](const ::testing::TestParamInfo<ZeroWidthCase>& info) { return std::string(info.param.name); });
