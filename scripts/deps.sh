@@ -11,7 +11,7 @@ pkgs=(cmake ninja-build g++ pkg-config
 if [ "$mode" = test ]; then
   pkgs+=(libgtest-dev libgmock-dev googletest libbenchmark-dev xvfb xauth
          python3-ezdxf python3-shapely libgeos-dev poppler-utils clang libclang-rt-14-dev binutils
-         libgl1-mesa-dri fonts-dejavu-core desktop-file-utils)
+         libgl1-mesa-dri fonts-dejavu-core desktop-file-utils mold)
 fi
 # The outside DXF reader dxf-parser comes from npm (installed by the test set-up into the
 # build folder); Debian's nodejs and npm only where no npm is installed already.

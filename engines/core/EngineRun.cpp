@@ -346,20 +346,3 @@ long double EngineUtilisation(EngineRunState& state)
     return CalcUtilization(state.input, layout.original, layout.originalCentres, state.workingWidth,
                            state.workingHeight);
 }
-
-long double RunIrregularSetUpOnly(const char* tag, TEngineLibraryGlobals& globals, TCooperativeSession* cooperative,
-                                  PartsContoursList& partsSet, PartsContoursList& kerfSet,
-                                  const TEngineWorker& worker)
-{
-    TEngineRunScope scope(tag, globals, cooperative, partsSet, kerfSet);
-    const TSetUpOutcome outcome = scope.Enter(worker);
-    if (outcome == TSetUpOutcome::Stopped)
-        return EngineUtilisation(scope.State());
-    if (outcome != TSetUpOutcome::Ready)
-        return 0.0L;
-    EngineRunState& state = scope.State();
-    TNestingSession& session = scope.Session();
-    EnginePreparePlacement(state, session);
-    DebugOutput(std::string(tag) + ": placement is not built yet; the run returns its set-up result");
-    return EngineUtilisation(state);
-}

@@ -194,12 +194,3 @@ void EnginePreparePlacement(EngineRunState& state, TNestingSession& session);
 // of the state's present layout.
 int EnginePlacedParts(EngineRunState& state);
 long double EngineUtilisation(EngineRunState& state);
-
-// The irregular-part run frame up to the placement, as every engine whose placement is not
-// built yet runs it: entry, placement preparation, and the set-up result (the utilisation
-// of the layout it leaves), with a debug line saying that the placement is missing. tag
-// names the engine in debug lines ("VLT4"). cooperative, when given, is left on every path
-// out. Returns 0 for an empty part or kerf set.
-long double RunIrregularSetUpOnly(const char* tag, TEngineLibraryGlobals& globals, TCooperativeSession* cooperative,
-                                  PartsContoursList& partsSet, PartsContoursList& kerfSet,
-                                  const TEngineWorker& worker);

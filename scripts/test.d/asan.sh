@@ -13,24 +13,31 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${VELTROP_ASAN_BUILD_DIR:-$root/build-asan}
 jobs=$(nproc 2>/dev/null || echo 2)
 san="-fsanitize=address,undefined,float-cast-overflow"
+# The libraries at -O1 with line tables only (-g1): the sanitizers' reports still name files
+# and lines, UBSan's checks cost the compiler half as much as at -O0, and the suite runs
+# faster (the test programs' own sources stay at -O0, see tests/CMakeLists.txt). mold links
+# the hundred test programs in a fraction of the default linker's time.
+link="$san"
+command -v mold >/dev/null 2>&1 && link="$link -fuse-ld=mold"
 mkdir -p "$build"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELTROP_BUILD_TESTS=ON \
   -DVELTROP_BUILD_BENCH=ON -DCMAKE_CXX_FLAGS="$san -fno-omit-frame-pointer -fno-sanitize-recover=all" \
-  -DCMAKE_EXE_LINKER_FLAGS="$san" -DCMAKE_SHARED_LINKER_FLAGS="$san" > "$build/configure.log" 2>&1 ||
+  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" \
+  -DCMAKE_EXE_LINKER_FLAGS="$link" -DCMAKE_SHARED_LINKER_FLAGS="$link" > "$build/configure.log" 2>&1 ||
   { cat "$build/configure.log"; exit 1; }
 cmake --build "$build" -j "$jobs"
 cd "$build"
-# Mesa's software GL driver is loaded and unloaded at run time by the main window's GL
-# view; an unloaded driver's allocations cannot be named (nor suppressed), so the tests that
-# open it (the main window's test and every test named *_gl) run
-# with the driver preloaded. Only those tests: a preloaded runtime would also check the Python
-# helpers that other tests start.
-gl_tests='^(test_main_window|test_.*_gl)$'
+# Mesa's software GL driver is loaded and unloaded at run time by every OpenGL view; an
+# unloaded driver's allocations cannot be named (nor suppressed), so the tests that show one
+# (CTest label "gl", given by vlt_add_test's GL flag; the GUI test main fails a program that
+# shows a GL view without it) run with the driver preloaded. Only those tests: a preloaded
+# runtime would also check the Python helpers that other tests start.
 preload=""
 dri=/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so
 [ -f "$dri" ] && preload="$(gcc -print-file-name=libasan.so) $dri"
 export ASAN_OPTIONS="detect_leaks=1 ${ASAN_OPTIONS:-}"
 export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp ${LSAN_OPTIONS:-}"
 export UBSAN_OPTIONS="print_stacktrace=1 ${UBSAN_OPTIONS:-}"
-xvfb-run -a -s "-screen 0 1600x1000x24" ctest --output-on-failure -j "$jobs" -E "$gl_tests"
-xvfb-run -a -s "-screen 0 1600x1000x24" env ${preload:+LD_PRELOAD="$preload"} ctest --output-on-failure -R "$gl_tests"
+xvfb-run -a -s "-screen 0 1600x1000x24" ctest --output-on-failure -j "$jobs" -LE '^gl$'
+xvfb-run -a -s "-screen 0 1600x1000x24" env ${preload:+LD_PRELOAD="$preload"} \
+  ctest --output-on-failure -L '^gl$'

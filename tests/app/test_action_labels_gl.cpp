@@ -408,10 +408,3 @@ INSTANTIATE_TEST_SUITE_P(Entries, HelpEntriesGL,
                          [](const ::testing::TestParamInfo<THelpCase>& i) { return std::string(i.param.menuItem); });
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

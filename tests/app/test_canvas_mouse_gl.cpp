@@ -265,10 +265,3 @@ TEST_F(CanvasKeysGL, PickFocusesThePartButtonReleaseShowsTheUtilisationDoubleCli
     EXPECT_EQ(w->CurrFunction, "Move");
     EXPECT_TRUE(w->timerAfterResize->isActive());
 }
-
-int main(int argc, char** argv)
-{
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

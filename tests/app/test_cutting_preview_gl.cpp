@@ -126,10 +126,3 @@ TEST_F(CuttingPreviewGL, SpeedZeroKeepsTheHeadOnItsPart)
 }
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

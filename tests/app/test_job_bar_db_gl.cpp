@@ -213,10 +213,3 @@ TEST_F(JobBarDatabase, BlinkTimerAndTurnedSheetKeepTheSheet)
 }
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -501,10 +501,3 @@ TEST_F(DropGL, OtherFilesAreRefusedWithAMessage)
 }
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -378,10 +378,3 @@ TEST(SheetList, EntryTexts)
     r.showWidth = r.showHeight = 0;
     EXPECT_EQ(SheetListText(r, true, "METRIC"), QStringLiteral("S2000  2000 x 1000")) << "no -1 mark: the name";
 }
-
-int main(int argc, char** argv)
-{
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -285,13 +285,6 @@ TEST_F(OpenCommandTest, PartsPanelGetsAScrollBarFrom46Parts)
     EXPECT_GT(w->PartsPanelHeight(46), 50);
 }
 
-int main(int argc, char** argv)
-{
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}
-
 namespace {
 // Answers the unit question of unitless drawings with inches and counts the questions.
 struct TInchDialogs final : vltp::TImportDialogs {

@@ -180,10 +180,3 @@ TEST_F(PartButtonsGL, QuantityMakesTheAskedCopies)
 }
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

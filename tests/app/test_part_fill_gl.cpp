@@ -129,10 +129,3 @@ TEST_F(PartFillGL, RotationTimerTurnsThePartAndItsFillAboutThePinnedCentre)
     check(fillCorner, w->partsContoursListColor[0][0][0].P1);
     EXPECT_DOUBLE_EQ(w->partsContoursListDXFParams[0].rotationAngle, -turned);
 }
-
-int main(int argc, char** argv)
-{
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

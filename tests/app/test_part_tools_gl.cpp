@@ -108,10 +108,3 @@ TEST_F(PartToolsTest, EscapeInTheScaleWindowChangesNoPart)
 }
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

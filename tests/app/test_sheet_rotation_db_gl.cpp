@@ -71,10 +71,3 @@ TEST(SheetRotationDatabase, ImperialSheetComesBackInMillimetres)
 }
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -212,10 +212,3 @@ TEST_F(SheetViewGL, AnEngineSnapshotFromAWorkerIsDrawnOnTheGuiThread)
     w->LastRepaintAfterNestingTimer();
     EXPECT_FALSE(view->Progress());
 }
-
-int main(int argc, char** argv)
-{
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

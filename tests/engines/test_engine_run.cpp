@@ -86,8 +86,6 @@ struct IrregularEngine {
 };
 
 class IrregularEngineTest : public RunFixture, public ::testing::WithParamInterface<IrregularEngine> {};
-// The engines whose run ends after the shared set-up (nothing placed).
-class SetUpOnlyEngineTest : public IrregularEngineTest {};
 
 TEST_P(IrregularEngineTest, EmptyPartSetReturnsZeroAndChangesNothing)
 {
@@ -98,37 +96,6 @@ TEST_P(IrregularEngineTest, EmptyPartSetReturnsZeroAndChangesNothing)
     EXPECT_EQ(s->kojiNesting, "MANUAL");
     EXPECT_FALSE(s->nestingTNInProgress.load());
     EXPECT_EQ(s->pointCountCalls.load(), 0);
-}
-
-TEST_P(SetUpOnlyEngineTest, SetUpParksClassifiesAndMarksThePlacementStart)
-{
-    if (std::string(GetParam().name) == "Engine5")
-        GTEST_SKIP() << "engine 5 places the parts after the set-up (its own tests check the layout)";
-    Load({Rect(100, 100, 300, 200), Rect(500, 500, 600, 700), Rect(1000, 100, 1100, 200)});
-    s->deletedPatternIndex[2] = 2;   // left out of this run
-    s->nestedItemsNF[0] = true;
-    GetParam().setParameters(s.get(), {}, {});
-    PartsContoursList parts, kerf;
-    Copies(parts, kerf);
-    EXPECT_EQ(GetParam().run(parts, kerf, TEngineWorker{}), 0.0L) << "every part parked: nothing on the sheet";
-    ASSERT_EQ(parts.size(), 3u) << "the sets come back to the worker";
-    ASSERT_EQ(kerf.size(), 3u);
-    for (int i = 0; i < 3; ++i) {
-        const TRectPoints box = Box(kerf, i);
-        const TRectPoints partBox = Box(parts, i);
-        EXPECT_LT(box.TopRight.X, 0.0) << i;
-        EXPECT_LT(box.TopRight.Y, 0.0) << i;
-        // Parked with its centre at (-(w + 100), -h).
-        EXPECT_NEAR((box.BottomLeft.X + box.TopRight.X) / 2, -(RectWidth(box) + 100), 1e-9) << i;
-        EXPECT_NEAR((box.BottomLeft.Y + box.TopRight.Y) / 2, -RectHeight(box), 1e-9) << i;
-        EXPECT_EQ(partBox.BottomLeft, box.BottomLeft) << "both sets move together";
-    }
-    EXPECT_EQ(s->kojiNesting, "TN");
-    EXPECT_TRUE(s->nestingTNInProgress.load());
-    EXPECT_FALSE(s->nestedItemsNF[0]);
-    EXPECT_EQ(s->allItemsPointsCountVERTICES_KERF, 8) << "outer kerf points of the two parts to nest";
-    EXPECT_EQ(s->lastPointCount.load(), 8);
-    EXPECT_EQ(s->deletedPatternIndex[2], 2);
 }
 
 TEST_P(IrregularEngineTest, NoPartToNestParksAllAndCountsNoPoint)
@@ -171,62 +138,10 @@ TEST_P(IrregularEngineTest, StopBeforeThePlacementSkipsItsPreparation)
     EXPECT_LT(Box(parts, 0).TopRight.X, 0.0) << "parked at entry";
 }
 
-TEST_P(SetUpOnlyEngineTest, ThreeWorkersRunAtOnceOnTheirOwnSets)
-{
-    if (std::string(GetParam().name) == "Engine5")
-        GTEST_SKIP() << "engine 5 places the parts after the set-up (its own tests check the layout)";
-    std::vector<std::vector<TTocka>> parts;
-    for (int i = 0; i < 30; ++i)
-        parts.push_back(i % 3 == 0 ? Circle(200.0 + 50 * i, 300, 20, 24) : Rect(50.0 * i, 600, 50.0 * i + 40, 700));
-    Load(parts);
-    s->DRAW_TEST = true;
-    GetParam().setParameters(s.get(), {}, {});
-    PartsContoursList p[3], k[3];
-    for (int w = 0; w < 3; ++w)
-        Copies(p[w], k[w]);
-    long double result[3] = {-1, -1, -1};
-    std::vector<std::thread> workers;
-    for (int w = 0; w < 3; ++w)
-        workers.emplace_back([&, w] {
-            TEngineWorker worker;
-            worker.name = "BMDThread" + std::to_string(w + 1);
-            worker.seed = 7;
-            result[w] = GetParam().run(p[w], k[w], worker);
-        });
-    for (std::thread& t : workers)
-        t.join();
-    for (int w = 0; w < 3; ++w) {
-        EXPECT_EQ(result[w], 0.0L) << w;
-        ASSERT_EQ(p[w].size(), 30u);
-        for (int i = 0; i < 30; ++i)
-            EXPECT_EQ(Box(p[w], i).BottomLeft, Box(p[0], i).BottomLeft) << "worker " << w << " part " << i;
-    }
-    EXPECT_EQ(s->kojiNesting, "TN");
-    EXPECT_GT(s->repaints.load(), 0);
-    // The last picture (after parking) is a copy: it outlives the workers' sets.
-    const std::shared_ptr<const TEngineProgressSnapshot> last = s->LastSnapshot();
-    ASSERT_TRUE(last);
-    for (int w = 0; w < 3; ++w) {
-        p[w].clear();
-        k[w].clear();
-    }
-    ASSERT_EQ(last->parts.size(), 30u);
-    for (const TEngineProgressPart& part : last->parts) {
-        EXPECT_FALSE(part.onSheet) << part.partIndex;
-        ASSERT_EQ(part.contours.size(), 1u);
-        EXPECT_LT(part.contours[0][0].X, 0.0) << "parked left of the sheet";
-    }
-}
-
 INSTANTIATE_TEST_SUITE_P(Engines, IrregularEngineTest,
                          ::testing::Values(IrregularEngine{"Engine1", Engine1SetParameters, Engine1AutomaticNesting},
                                            IrregularEngine{"Engine4", Engine4SetParameters, Engine4AutomaticNesting},
                                            IrregularEngine{"Engine5", Engine5SetParameters, Engine5AutomaticNesting}),
-                         [](const auto& info) { return std::string(info.param.name); });
-// Engine 4 places its parts after the set-up (tests/engines/test_engine4.cpp checks its
-// layouts); with the drawing test on, its slide steps pause 10 ms each.
-INSTANTIATE_TEST_SUITE_P(Engines, SetUpOnlyEngineTest,
-                         ::testing::Values(IrregularEngine{"Engine5", Engine5SetParameters, Engine5AutomaticNesting}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RunFixture, HalfStartKeepsTheLeftHalf)

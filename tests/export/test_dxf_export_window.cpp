@@ -137,10 +137,3 @@ TEST_F(DxfExportWindowTest, AnUnwritableTargetClosesTheProgressAndKeepsTheParts)
 }
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <numbers>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -196,16 +197,35 @@ TEST_P(FailedWrite, MissingFolderLeavesTheSessionAsItWas)
 
 TEST_P(FailedWrite, ReadOnlyFolderLeavesNoFile)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "the superuser writes into read-only folders";
     TLayoutSession L;
     L.AddFixtureParts();
     PrepareFlavour(L, GetParam().flavour);
     const auto deleted = L.session->deletedPatternIndex;
     TTempFolder dir;
     std::filesystem::permissions(dir.path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-    EXPECT_THROW(Write(GetParam().flavour, *L.session, dir.File("x.dxf")), EExportFileError);
-    EXPECT_EQ(L.session->deletedPatternIndex, deleted);
+    const auto refused = [&] {
+        try {
+            Write(GetParam().flavour, *L.session, dir.File("x.dxf"));
+        } catch (const EExportFileError&) {
+            return L.session->deletedPatternIndex == deleted;
+        }
+        return false;
+    };
+    if (::geteuid() != 0) {
+        EXPECT_TRUE(refused()) << "the write into a read-only folder is refused and changes nothing";
+    } else {
+        // The superuser writes into read-only folders: the write is tried by the folder's
+        // owner without privileges, in a child process.
+        ASSERT_EQ(::chown(dir.path.c_str(), 65534, 65534), 0);
+        EXPECT_EXIT(
+            {
+                if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+                    std::_Exit(2);
+                std::_Exit(refused() ? 0 : 1);
+            },
+            ::testing::ExitedWithCode(0), "")
+            << "the write into a read-only folder is refused and changes nothing";
+    }
     EXPECT_EQ(FilesIn(dir.path), 0);
 }
 

@@ -1,6 +1,6 @@
 // The kerf-check contours of a fixed set of shapes, compared to 1e-6 mm with recorded
 // hashes: wavy outlines (with and without holes, both orientations), circles, round holes,
-// triangles, and every polygon of the ESICUP instances where that folder is present, as
+// triangles, and every polygon of the ESICUP instances (tests/data/esicup), as
 // read and once more with their edges split into short runs of straight vertices and
 // turned by an odd angle. A change of the builder that moves any point, drops or adds one,
 // or changes the corner records fails here.
@@ -200,9 +200,9 @@ std::vector<TPartContours> EsicupParts(const std::filesystem::path& file)
     return parts;
 }
 
-std::filesystem::path EsicupDir() { return std::filesystem::path(VLT_SOURCE_DIR) / ".." / "shared" / "benchmarks" / "esicup"; }
+std::filesystem::path EsicupDir() { return std::filesystem::path(VLT_SOURCE_DIR) / "tests" / "data" / "esicup"; }
 
-std::map<std::string, std::string> ComputeHashes(bool withEsicup)
+std::map<std::string, std::string> ComputeHashes()
 {
     std::map<std::string, std::string> hashes;
     kt::Session s;
@@ -212,15 +212,14 @@ std::map<std::string, std::string> ComputeHashes(bool withEsicup)
             HashKerfCheck(s, std::move(part), h);
         hashes[shape.name] = h.Hex();
     }
-    if (withEsicup)
-        for (const auto& entry : std::filesystem::directory_iterator(EsicupDir())) {
-            if (entry.path().extension() != ".xml")
-                continue;
-            THash h;
-            for (TPartContours& part : EsicupParts(entry.path()))
-                HashKerfCheck(s, std::move(part), h);
-            hashes["esicup_" + entry.path().stem().string()] = h.Hex();
-        }
+    for (const auto& entry : std::filesystem::directory_iterator(EsicupDir())) {
+        if (entry.path().extension() != ".xml")
+            continue;
+        THash h;
+        for (TPartContours& part : EsicupParts(entry.path()))
+            HashKerfCheck(s, std::move(part), h);
+        hashes["esicup_" + entry.path().stem().string()] = h.Hex();
+    }
     return hashes;
 }
 
@@ -238,8 +237,7 @@ std::map<std::string, std::string> ReadHashes()
 
 TEST(KerfCheckHashes, ContoursMatchTheRecordedOnes)
 {
-    const bool esicup = std::filesystem::is_directory(EsicupDir());
-    const auto hashes = ComputeHashes(esicup);
+    const auto hashes = ComputeHashes();
     if (std::getenv("VLT_RECORD_KERF_HASHES") != nullptr) {
         std::filesystem::create_directories(std::filesystem::path(kHashFile).parent_path());
         std::ofstream out(kHashFile);
@@ -254,6 +252,6 @@ TEST(KerfCheckHashes, ContoursMatchTheRecordedOnes)
         ASSERT_NE(it, recorded.end()) << name << " has no recorded hash";
         EXPECT_EQ(hash, it->second) << "the kerf-check contours of " << name << " changed";
     }
-    if (!esicup)
-        std::cout << "ESICUP instances not found at " << EsicupDir() << ": only the synthetic shapes compared\n";
+    // Every recorded figure is compared: a missing instance file is a fault, not a skip.
+    EXPECT_EQ(hashes.size(), recorded.size()) << "instances missing under " << EsicupDir();
 }

@@ -194,10 +194,3 @@ TEST(TubePipeDialog, TheQuantityEditedForABentPlateIsTheNumberOfPiecesLoaded)
 }
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

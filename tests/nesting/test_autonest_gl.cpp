@@ -126,10 +126,3 @@ TEST_F(AutonestGL, StopBeforeTheRunStartsClosesTheWindow)
     EXPECT_FALSE(w->BMDThread1->Running());
     EXPECT_EQ(w->SDIAppForm_Veltrop, nullptr);
 }
-
-int main(int argc, char** argv)
-{
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

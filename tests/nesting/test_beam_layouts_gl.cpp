@@ -70,10 +70,3 @@ TEST(BeamLayoutsWindow, AutonestLaysTheNc1PiecesAlongTheStock)
 }
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -183,10 +183,3 @@ TEST_F(PostRunWindowGL, AClickOnTheWindowAndASessionResetStopTheOpenTimer)
     w->ResetNestingSession();
     EXPECT_FALSE(w->TimerAfterFileOpen->isActive());
 }
-
-int main(int argc, char** argv)
-{
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -430,10 +430,3 @@ TEST_F(ProgressWindowGL, MainWindowClosingWhileAnEngineWaitsInTheReporterEnds)
     ASSERT_NE(qtReporter, nullptr);
     EXPECT_EQ(qtReporter->WaitingWorkers(), 0u);
 }
-
-int main(int argc, char** argv)
-{
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

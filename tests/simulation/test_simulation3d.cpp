@@ -105,10 +105,3 @@ TEST(Simulation3DWindow, ListsEveryDescriptionWhenShownAndAgainAfterARefill)
 }
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}
