@@ -81,10 +81,11 @@ void AddItemButton(TNestingSession& s, TPartButtonsHost& host, int p, const std:
 void AddItemButtonForEntry(TNestingSession& s, TPartButtonsHost& host, int p);
 
 // PartButtonClick of part p: focuses it (nothing while parts are loading or for a number
-// outside the parts), recomputes its centres, recounts, selects the Move tool unless a double
-// click is pending, the geometry scan when the settings ask for it, the focus panel, the
-// navigation buttons (first part: Prev off, Next on; last: Next off, Prev on; one part
-// counts as the first) and the scroll of the button box.
+// outside the parts), recomputes its centres and puts the rotation dials on its centre
+// (RotationCircleCenterX/Y, the pivot of the step rotations), recounts, selects the Move
+// tool unless a double click is pending, the geometry scan when the settings ask for it,
+// the focus panel, the navigation buttons (first part: Prev off, Next on; last: Next off,
+// Prev on; one part counts as the first) and the scroll of the button box.
 void PartButtonClick(TNestingSession& s, TPartButtonsHost& host, int p);
 
 // MirrorButtonClick: toggles part p's mirror permission and shows it.
@@ -95,6 +96,7 @@ void BoldajButton(const TNestingSession& s, TPartButtonsHost& host);
 
 // btnNextClick / btnPrevClick: one step of the focus; at most one deleted part is skipped;
 // the step stops at the last (first) part, which disables its button and stops the repeat.
+// The rotation dials go to the newly focused part's centre.
 // Nothing while "Processing items" or "Rotate" is the tool.
 void btnNextClick(TNestingSession& s, TPartButtonsHost& host);
 void btnPrevClick(TNestingSession& s, TPartButtonsHost& host);
