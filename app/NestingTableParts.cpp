@@ -250,6 +250,19 @@ public:
         parts[static_cast<size_t>(p)] = button;
         mirrors[static_cast<size_t>(p)] = mirror;
     }
+    void RemovePartButtons(int p) override
+    {
+        if (p < 0)
+            return;
+        for (auto* list : {&w_.buttonPatternsLayouts, &w_.buttonLayoutsMirror}) {
+            for (size_t i = static_cast<size_t>(p); i < list->size(); ++i)
+                delete (*list)[i];
+            if (list->size() > static_cast<size_t>(p))
+                list->resize(static_cast<size_t>(p));
+        }
+        while (w_.cbxPartsList->count() > p)
+            w_.cbxPartsList->removeItem(w_.cbxPartsList->count() - 1);
+    }
     void SetPartPanelWidth(int width) override { w_.pnlPatterns->setFixedWidth(std::max(w_.pnlPatterns->width(), width)); }
     int PartButtonRight(int p) const override
     {

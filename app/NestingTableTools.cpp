@@ -406,10 +406,19 @@ void TfrmNestingTable::ToolActionsCutLargePart()
     const std::string name =
         (static_cast<size_t>(CurrIndex) < names.size() ? names[static_cast<size_t>(CurrIndex)] : std::string())
         + "- OffCut";
+    // The cut, the off-cut's buttons and the preparation are all or nothing: a failure
+    // leaves the session as it was before the cut.
+    // The preparation's colour switch and hourglass go back with it.
     TLargePartCut cut;
+    const bool coloursOn = settingsMirror && settingsMirror->chbxEnableColor;
     try {
-        cut = CutLargePart(*this, gap, name);
+        cut = CutLargePartWhole(*this, PartButtonsHost(), gap, name,
+                                [this] { PrepareParts(*this, true, true, true, NESTING_TYPE, PreparePartsHooks()); });
     } catch (const std::exception&) {
+        if (settingsMirror)
+            settingsMirror->chbxEnableColor = coloursOn;
+        while (QApplication::overrideCursor())
+            QApplication::restoreOverrideCursor();
         reporter->Message("Something went wrong!");
         CurrFunction = "Select";
         FormPaint();
@@ -427,12 +436,6 @@ void TfrmNestingTable::ToolActionsCutLargePart()
                        "The part cannot be cut there: each cut line must cross its outline exactly twice.");
         break;
     case TLargePartCutResult::Cut:
-        try {
-            AddItemButton(cut.offCut, QString::fromStdString(name));
-            PrepareParts(*this, true, true, true, NESTING_TYPE, PreparePartsHooks());
-        } catch (const std::exception&) {
-            reporter->Message("Something went wrong!");
-        }
         break;
     }
     CurrFunction = "Select";

@@ -37,6 +37,9 @@ public:
     // Buttons of part p (part button caption p + 1 with hint, mirror button by mirrorOn).
     virtual void CreatePartButtons(int /*p*/, const TPartButtonGeometry& /*g*/, const std::string& /*hint*/,
                                    bool /*mirrorOn*/) {}
+    // Takes back the button pair and the parts-list entry of the last part p (a part that
+    // did not come to stay): the buttons and entries from p on go.
+    virtual void RemovePartButtons(int /*p*/) {}
     virtual void SetPartPanelWidth(int /*width*/) {}
     // Where part p's button ends on the panel (0 when there is none).
     virtual int PartButtonRight(int /*p*/) const { return 0; }
