@@ -266,26 +266,16 @@ void TfrmNestingTable::btnSheetRotationClick()
         const int i = cbxTableDimensions->currentIndex();
         if (i < 0)
             return;
-        if (beam) {
-            if (frmSettings)
-                frmSettings->dbgBeamLayoutsDblClick(false);
-            if (!database_ || !database_->IsOpen())
-                return;
-            QSqlQuery q(database_->Connection().Database());
-            q.prepare(QStringLiteral("select WIDTH, HEIGHT from BEAM_LAYOUT_DIMENSIONS_LIST where ID = ?"));
-            q.addBindValue(cbxTableDimensions->itemData(i).toInt());
-            if (q.exec() && q.next()) {
-                sheetWidth = q.value(0).toDouble();
-                sheetHeight = q.value(1).toDouble();
-                tableDimensionsItemIndex = i;
-            }
-            return;
-        }
+        if (beam && frmSettings)
+            frmSettings->dbgBeamLayoutsDblClick(false);
+        // The same list and the same conversion as the sheet choice: turned and back, the
+        // sheet has the size it was chosen with.
         double width = 0.0, height = 0.0;
         QString code;
-        if (!readSheetTableRow(i, width, height, code))
+        if (!chosenSheetSize(i, width, height, code))
             return;
-        SheetSizeFromTable(MeasurementSystem, width, height, sheetWidth, sheetHeight);
+        sheetWidth = width;
+        sheetHeight = height;
         tableDimensionsItemIndex = i;
     };
     hooks.repaint = [this] { FormPaint(); };
