@@ -46,7 +46,7 @@ struct TPartsBackup::TData {
     // Counters and the focus.
     int32_t loaded = 0, pointsCount = 0, reduce = 0, reduceNoLimit = 0, colourPoints = 0, verticesKerf = 0,
             partPoints = 0, rectangular = 0, star = 0, uniqueNO = 0, buttons = 0, allPoints = 0, nestingCount = 0,
-            currIndex = -1, rotationPrev = -1;
+            currIndex = -1, rotationPrev = -1, prevLoading = 0;
     double rotationCentreX = 0.0, rotationCentreY = 0.0;
     bool canInverse = false, canColour = false, partListKerf = false;
     std::string currFunction;
@@ -123,6 +123,7 @@ TPartsBackup::TPartsBackup(TNestingSession& s) : d_(std::make_unique<TData>())
     d.buttons = s.partButtonsCount;
     d.allPoints = s.allPointsCounter;
     d.nestingCount = s.itemsNestingCount;
+    d.prevLoading = s.prevLoadingPartsCount;
     d.currIndex = s.CurrIndex;
     d.rotationPrev = s.RotationPrevIndex;
     d.rotationCentreX = s.RotationCenterX;
@@ -198,6 +199,7 @@ void TPartsBackup::Restore(TNestingSession& s)
     s.partButtonsCount = d.buttons;
     s.allPointsCounter = d.allPoints;
     s.itemsNestingCount = d.nestingCount;
+    s.prevLoadingPartsCount = d.prevLoading;
     s.CurrIndex = d.currIndex;
     s.RotationPrevIndex = d.rotationPrev;
     s.RotationCenterX = d.rotationCentreX;
