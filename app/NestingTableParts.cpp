@@ -799,14 +799,11 @@ void TfrmNestingTable::tbtnFileClick()
         resetOpenDialog();
         restoreCursor();
     }
-    // 35.
+    // 35. The buttons of the live parts; a part taken out (deleted, or saved and held by an
+    // open "Delete nested parts" question) keeps its buttons disabled.
     pnlCommands->setEnabled(true);
-    for (int i = 0; i < AllLoadedPartsCount && static_cast<size_t>(i) < buttonPatternsLayouts.size(); ++i) {
-        if (buttonPatternsLayouts[static_cast<size_t>(i)])
-            buttonPatternsLayouts[static_cast<size_t>(i)]->setEnabled(true);
-        if (buttonLayoutsMirror[static_cast<size_t>(i)])
-            buttonLayoutsMirror[static_cast<size_t>(i)]->setEnabled(true);
-    }
+    if (auto* host = dynamic_cast<TLoadedPartHost*>(&PartButtonsHost()))
+        EnablePartButtonsAfterLoad(*this, *host);
     if (AllLoadedPartsCount > 0)
         tlbProfileViewer3D->setProperty("ImageIndex", 13);
     TimerAfterFileOpen->start();
