@@ -1,4 +1,5 @@
 #include "app/NestingTable.h"
+#include "app/ExportQuestion.h"
 #include "nesting/RunControl.h"
 
 #include "app/LanguageApply.h"
@@ -1245,6 +1246,11 @@ void TfrmNestingTable::ResetControls(TSessionResetStage stage)
         pnlPatterns->setFixedWidth(50);
         ScrollBoxCommands->horizontalScrollBar()->setValue(0);
         showPartsPanel(false);
+        // The saved parts that an open "Delete nested parts" question holds are gone with the
+        // session: its answer must not bring back or flag the parts of a later load.
+        lastSavedParts_.clear();
+        if (frmDeleteNestedParts)
+            frmDeleteNestedParts->hide();
         break;
     }
 }
