@@ -1,4 +1,5 @@
 #include "app/NestingTable.h"
+#include "app/ExportQuestion.h"
 #include "nesting/RunControl.h"
 
 #include "app/LanguageApply.h"
@@ -840,40 +841,47 @@ bool TfrmNestingTable::readSheetTableRow(int entry, double& width, double& heigh
     return true;
 }
 
+bool TfrmNestingTable::chosenSheetSize(int entry, double& width, double& height, QString& code)
+{
+    code.clear();
+    double w = 0.0, h = 0.0;
+    if (sheetListFromProfileLayouts) {
+        if (entry < 0 || !database_ || !database_->IsOpen())
+            return false;
+        QSqlQuery q(database_->Connection().Database());
+        q.prepare(QStringLiteral("select WIDTH, HEIGHT from BEAM_LAYOUT_DIMENSIONS_LIST where ID = ?"));
+        q.addBindValue(cbxTableDimensions->itemData(entry).toInt());
+        if (!q.exec() || !q.next())
+            return false;
+        w = q.value(0).toDouble();
+        h = q.value(1).toDouble();
+    } else if (!readSheetTableRow(entry, w, h, code)) {
+        return false;
+    }
+    SheetSizeFromList(MeasurementSystem, sheetListFromProfileLayouts ? TSheetList::ProfileLayouts : TSheetList::SheetTable,
+                      w, h, width, height);
+    return true;
+}
+
 void TfrmNestingTable::cbxTableDimensionsChange()
 {
     // The end-of-run blink owns the job bar until its first tick.
     if (sheetBlinkRunning())
         return;
     const double previousWidth = sheetWidth, previousHeight = sheetHeight;
-    const bool imperial = MeasurementSystem != "METRIC";
     const int i = cbxTableDimensions->currentIndex();
-    if (sheetListFromProfileLayouts) {
-        // An entry of the profile layout list: its row gives the sheet size, in inches
-        // converted exactly (a profile length is not rounded to whole millimetres).
-        if (i < 0 || !database_ || !database_->IsOpen())
-            return;
-        QSqlQuery q(database_->Connection().Database());
-        q.prepare(QStringLiteral("select WIDTH, HEIGHT from BEAM_LAYOUT_DIMENSIONS_LIST where ID = ?"));
-        q.addBindValue(cbxTableDimensions->itemData(i).toInt());
-        if (!q.exec() || !q.next())
-            return;
-        if (!tableSheetRotationPos) {
-            sheetWidth = q.value(0).toDouble() * (imperial ? 25.4 : 1.0);
-            sheetHeight = q.value(1).toDouble() * (imperial ? 25.4 : 1.0);
-        }
-        tableDimensionsItemIndex = i;
-    } else {
-        double width = 0.0, height = 0.0;
-        QString code;
-        if (!readSheetTableRow(i, width, height, code))
-            return;
-        // A turned sheet keeps its exchanged size; the rotation button reads the table back.
-        if (!tableSheetRotationPos)
-            SheetSizeFromTable(MeasurementSystem, width, height, sheetWidth, sheetHeight);
-        tableDimensionsItemIndex = i;
-        IsIrregularSheetNesting = code.toUpper().contains(QStringLiteral("IRREGULAR"));
+    double width = 0.0, height = 0.0;
+    QString code;
+    if (!chosenSheetSize(i, width, height, code))
+        return;
+    // A turned sheet keeps its exchanged size; the rotation button reads the list back.
+    if (!tableSheetRotationPos) {
+        sheetWidth = width;
+        sheetHeight = height;
     }
+    tableDimensionsItemIndex = i;
+    if (!sheetListFromProfileLayouts)
+        IsIrregularSheetNesting = code.toUpper().contains(QStringLiteral("IRREGULAR"));
     CanColorItems = false;
     krajnjaTockaDesnoNESTING_X = 0.0;
     krajnjaTockaDesnoPROFILE_NESTING_X = 0.0;
@@ -1238,6 +1246,11 @@ void TfrmNestingTable::ResetControls(TSessionResetStage stage)
         pnlPatterns->setFixedWidth(50);
         ScrollBoxCommands->horizontalScrollBar()->setValue(0);
         showPartsPanel(false);
+        // The saved parts that an open "Delete nested parts" question holds are gone with the
+        // session: its answer must not bring back or flag the parts of a later load.
+        lastSavedParts_.clear();
+        if (frmDeleteNestedParts)
+            frmDeleteNestedParts->hide();
         break;
     }
 }

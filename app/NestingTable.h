@@ -607,6 +607,10 @@ private:
     // The size and code of a sheet-list entry, read again from the sheet table; false for
     // an entry outside the list.
     bool readSheetTableRow(int entry, double& width, double& height, QString& code);
+    // The size of sheet list entry i in millimetres, read from the list the sheet list shows
+    // (the sheet table, or the profile layout list) by the one conversion rule of the sheet
+    // choice and the sheet rotation (SheetSizeFromList); code is the sheet table row's code.
+    bool chosenSheetSize(int entry, double& width, double& height, QString& code);
     // The nesting type from the type list's entry; with profile-only nesting the sheet list
     // is refilled from the profile layouts when touchSheetList.
     void applyNestingTypeEntry(bool touchSheetList);

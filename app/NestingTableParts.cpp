@@ -250,6 +250,19 @@ public:
         parts[static_cast<size_t>(p)] = button;
         mirrors[static_cast<size_t>(p)] = mirror;
     }
+    void RemovePartButtons(int p) override
+    {
+        if (p < 0)
+            return;
+        for (auto* list : {&w_.buttonPatternsLayouts, &w_.buttonLayoutsMirror}) {
+            for (size_t i = static_cast<size_t>(p); i < list->size(); ++i)
+                delete (*list)[i];
+            if (list->size() > static_cast<size_t>(p))
+                list->resize(static_cast<size_t>(p));
+        }
+        while (w_.cbxPartsList->count() > p)
+            w_.cbxPartsList->removeItem(w_.cbxPartsList->count() - 1);
+    }
     void SetPartPanelWidth(int width) override { w_.pnlPatterns->setFixedWidth(std::max(w_.pnlPatterns->width(), width)); }
     int PartButtonRight(int p) const override
     {
@@ -786,14 +799,11 @@ void TfrmNestingTable::tbtnFileClick()
         resetOpenDialog();
         restoreCursor();
     }
-    // 35.
+    // 35. The buttons of the live parts; a part taken out (deleted, or saved and held by an
+    // open "Delete nested parts" question) keeps its buttons disabled.
     pnlCommands->setEnabled(true);
-    for (int i = 0; i < AllLoadedPartsCount && static_cast<size_t>(i) < buttonPatternsLayouts.size(); ++i) {
-        if (buttonPatternsLayouts[static_cast<size_t>(i)])
-            buttonPatternsLayouts[static_cast<size_t>(i)]->setEnabled(true);
-        if (buttonLayoutsMirror[static_cast<size_t>(i)])
-            buttonLayoutsMirror[static_cast<size_t>(i)]->setEnabled(true);
-    }
+    if (auto* host = dynamic_cast<TLoadedPartHost*>(&PartButtonsHost()))
+        EnablePartButtonsAfterLoad(*this, *host);
     if (AllLoadedPartsCount > 0)
         tlbProfileViewer3D->setProperty("ImageIndex", 13);
     TimerAfterFileOpen->start();

@@ -266,26 +266,16 @@ void TfrmNestingTable::btnSheetRotationClick()
         const int i = cbxTableDimensions->currentIndex();
         if (i < 0)
             return;
-        if (beam) {
-            if (frmSettings)
-                frmSettings->dbgBeamLayoutsDblClick(false);
-            if (!database_ || !database_->IsOpen())
-                return;
-            QSqlQuery q(database_->Connection().Database());
-            q.prepare(QStringLiteral("select WIDTH, HEIGHT from BEAM_LAYOUT_DIMENSIONS_LIST where ID = ?"));
-            q.addBindValue(cbxTableDimensions->itemData(i).toInt());
-            if (q.exec() && q.next()) {
-                sheetWidth = q.value(0).toDouble();
-                sheetHeight = q.value(1).toDouble();
-                tableDimensionsItemIndex = i;
-            }
-            return;
-        }
+        if (beam && frmSettings)
+            frmSettings->dbgBeamLayoutsDblClick(false);
+        // The same list and the same conversion as the sheet choice: turned and back, the
+        // sheet has the size it was chosen with.
         double width = 0.0, height = 0.0;
         QString code;
-        if (!readSheetTableRow(i, width, height, code))
+        if (!chosenSheetSize(i, width, height, code))
             return;
-        SheetSizeFromTable(MeasurementSystem, width, height, sheetWidth, sheetHeight);
+        sheetWidth = width;
+        sheetHeight = height;
         tableDimensionsItemIndex = i;
     };
     hooks.repaint = [this] { FormPaint(); };
@@ -406,10 +396,19 @@ void TfrmNestingTable::ToolActionsCutLargePart()
     const std::string name =
         (static_cast<size_t>(CurrIndex) < names.size() ? names[static_cast<size_t>(CurrIndex)] : std::string())
         + "- OffCut";
+    // The cut, the off-cut's buttons and the preparation are all or nothing: a failure
+    // leaves the session as it was before the cut.
+    // The preparation's colour switch and hourglass go back with it.
     TLargePartCut cut;
+    const bool coloursOn = settingsMirror && settingsMirror->chbxEnableColor;
     try {
-        cut = CutLargePart(*this, gap, name);
+        cut = CutLargePartWhole(*this, PartButtonsHost(), gap, name,
+                                [this] { PrepareParts(*this, true, true, true, NESTING_TYPE, PreparePartsHooks()); });
     } catch (const std::exception&) {
+        if (settingsMirror)
+            settingsMirror->chbxEnableColor = coloursOn;
+        while (QApplication::overrideCursor())
+            QApplication::restoreOverrideCursor();
         reporter->Message("Something went wrong!");
         CurrFunction = "Select";
         FormPaint();
@@ -427,12 +426,6 @@ void TfrmNestingTable::ToolActionsCutLargePart()
                        "The part cannot be cut there: each cut line must cross its outline exactly twice.");
         break;
     case TLargePartCutResult::Cut:
-        try {
-            AddItemButton(cut.offCut, QString::fromStdString(name));
-            PrepareParts(*this, true, true, true, NESTING_TYPE, PreparePartsHooks());
-        } catch (const std::exception&) {
-            reporter->Message("Something went wrong!");
-        }
         break;
     }
     CurrFunction = "Select";

@@ -1,5 +1,7 @@
 #include "canvas/LargePartCut.h"
 
+#include "canvas/PartButtons.h"
+#include "canvas/PartsBackup.h"
 #include "geometry/BoundingRect.h"
 #include "geometry/PolygonTests.h"
 #include "model/NestingSession.h"
@@ -215,4 +217,27 @@ TLargePartCut CutLargePart(TNestingSession& s, double gap, const std::string& of
     r.offCut = static_cast<int>(n);
     r.result = TLargePartCutResult::Cut;
     return r;
+}
+
+TLargePartCut CutLargePartWhole(TNestingSession& s, TPartButtonsHost& host, double gap, const std::string& offCutName,
+                                const std::function<void()>& prepareParts)
+{
+    TPartsBackup before(s);
+    const TLargePartCut cut = CutLargePart(s, gap, offCutName);
+    if (cut.result != TLargePartCutResult::Cut)
+        return cut;
+    try {
+        AddItemButton(s, host, cut.offCut, offCutName);
+        if (prepareParts)
+            prepareParts();
+    } catch (...) {
+        before.Restore(s);
+        host.RemovePartButtons(cut.offCut);
+        for (int i = 0; i < cut.offCut && i < MAX_PARTS; ++i)
+            if (host.HasPartButton(i))
+                host.ShowMirrorState(i, s.reflectionPatternIndex[static_cast<size_t>(i)]);
+        host.SetAutonestEnabled(cut.offCut >= 2);
+        throw;
+    }
+    return cut;
 }

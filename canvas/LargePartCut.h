@@ -9,10 +9,12 @@
 // the line, a line that misses the part) leaves the session exactly as it was. GUI thread.
 #include "model/GeometryTypes.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 
 class TNestingSession;
+class TPartButtonsHost;
 
 // True when the text is not empty and every character is a digit or ".".
 bool IsDecimalNumberText(std::string_view text);
@@ -44,3 +46,12 @@ struct TLargePartCut {
 // mirror permission and the list entry offCutName follow the part as a copy's do
 // (deletedPatternIndex -1, current sheet). Nothing changes on any other result.
 TLargePartCut CutLargePart(TNestingSession& s, double gap, const std::string& offCutName);
+
+// The whole command after the gap question, all or nothing: CutLargePart, then the
+// off-cut's buttons and list entry (AddItemButton) and the preparation of every part
+// (prepareParts). When either of these throws, the session is put back as it was before the
+// cut (the part whole, no off-cut, the prepared sets, tables and counters as they were), the
+// off-cut's buttons and list entry are taken back from the host (RemovePartButtons) and
+// every mirror button shows its part's state again; then the exception goes on to the caller.
+TLargePartCut CutLargePartWhole(TNestingSession& s, TPartButtonsHost& host, double gap, const std::string& offCutName,
+                                const std::function<void()>& prepareParts);

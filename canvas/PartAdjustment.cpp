@@ -43,18 +43,45 @@ void DrawTestRepaint(TNestingSession& s)
         s.RequestRepaint();
 }
 
-// Moves p in both contour sets.
+// Every point of part p's vertex contour and tool paths: they belong to the part and take
+// each of its moves and turns, so that exported tool paths stay on it.
+template <class Fn>
+void ForCompanionPoints(TNestingSession& s, int p, Fn fn)
+{
+    const auto ui = static_cast<size_t>(p);
+    if (ui < s.vertexPartsList.size() && !s.vertexPartsList[ui].empty() && s.vertexPartsList[ui][0])
+        for (TTocka& q : *s.vertexPartsList[ui][0])
+            fn(q);
+    if (ui < s.partsContoursListToolPathsKerf.size())
+        for (const PContour& c : s.partsContoursListToolPathsKerf[ui])
+            if (c)
+                for (TTocka& q : *c)
+                    fn(q);
+}
+
+// Moves p in both contour sets, with its vertex contour and tool paths.
 void MoveBoth(TNestingSession& s, int p, double dx, double dy)
 {
     PatternTranslation(s, s.partsContoursList, p, dx, dy);
     if (HasKerfSet(s, p))
         PatternTranslation(s, s.PartsContoursListKERF_CHECK, p, dx, dy);
+    ForCompanionPoints(s, p, [dx, dy](TTocka& q) {
+        q.X += dx;
+        q.Y -= dy;
+    });
     DrawTestRepaint(s);
 }
 
+// Turns p in both contour sets; its vertex contour and tool paths turn about the part's own
+// pivot (the one the part set's turn used).
 void TurnBoth(TNestingSession& s, int p, double a, TcenterPartsRotation& centres, TcenterPartsRotation& kerfCentres)
 {
     PatternRotationNT(s, s.partsContoursList, centres, p, a, 0.0);
+    if (a != 0.0 && PartPresent(s, p)) {
+        const double cx = s.RotationCenterX, cy = s.RotationCenterY;
+        const double t = a * DegToRadFactor, c = std::cos(t), sn = std::sin(t);
+        ForCompanionPoints(s, p, [&](TTocka& q) { RotatePoint(q, cx, cy, c, sn); });
+    }
     if (HasKerfSet(s, p))
         PatternRotationNT(s, s.PartsContoursListKERF_CHECK, kerfCentres, p, a, 0.0);
 }

@@ -6,7 +6,8 @@
 // in steps until it overlaps no other part, then slid toward the sheet origin (first
 // toward Y = 0, then toward X = 0) until it meets a neighbour or the edge of the usable
 // sheet. On profile layouts the part is never turned and slides in longer steps, and it
-// ends a kerf allowance plus the part distance away from the layout start.
+// ends a kerf allowance plus the part distance away from the layout start. Its vertex
+// contour and tool paths take every move and turn with it.
 //
 // The profile layout DXF writer closes up its pieces one after the other with
 // AdjustProfilePiece: an I or U piece is moved against the previous piece by the measured

@@ -31,6 +31,17 @@ void FocusMovedTo(TNestingSession& s, TPartButtonsHost& host, int p)
     host.ShowPartNumber(p + 1);
 }
 
+// The rotation dials follow the focus: F1, the Rotate wheel, the Rotate button's angle and
+// the rotation timer turn the focused part about them, so a new focus puts them on the new
+// part's rotation centre.
+void PutDialsOn(TNestingSession& s, int p)
+{
+    if (p < 0 || p >= MAX_PARTS || static_cast<size_t>(p) >= s.partsContoursList.size())
+        return;
+    s.RotationCircleCenterX = s.centerPartsRotation[static_cast<size_t>(p)].X;
+    s.RotationCircleCenterY = s.centerPartsRotation[static_cast<size_t>(p)].Y;
+}
+
 bool NavigationLocked(const TNestingSession& s)
 {
     return s.CurrFunction == "Processing items" || s.CurrFunction == "Rotate";
@@ -114,6 +125,7 @@ void PartButtonClick(TNestingSession& s, TPartButtonsHost& host, int p)
     host.ShowPartNumber(p + 1);
     NadjiSredisteRotacije(s, s.partsContoursList, p);
     NadjiSredisteRotacijeKERF(s, s.PartsContoursListKERF_CHECK, p);
+    PutDialsOn(s, p);
     host.FocusHiddenEdit();
     BoldajButton(s, host);
     host.ShowItemCount(KalkulirajBrojItema(s, false, host.PartsListText(s), "SELECTED", p));
@@ -181,6 +193,8 @@ void StepFocus(TNestingSession& s, TPartButtonsHost& host, int dir)
         if (!LivePart(s, s.CurrIndex) && canStep(s.CurrIndex))
             s.CurrIndex += dir;
         FocusMovedTo(s, host, s.CurrIndex);
+        // Also when the part's button is disabled and no click recomputed the centre.
+        PutDialsOn(s, s.CurrIndex);
     }
     if (dir > 0 && s.AllLoadedPartsCount == 1)
         FocusMovedTo(s, host, s.CurrIndex);

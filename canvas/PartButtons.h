@@ -37,6 +37,9 @@ public:
     // Buttons of part p (part button caption p + 1 with hint, mirror button by mirrorOn).
     virtual void CreatePartButtons(int /*p*/, const TPartButtonGeometry& /*g*/, const std::string& /*hint*/,
                                    bool /*mirrorOn*/) {}
+    // Takes back the button pair and the parts-list entry of the last part p (a part that
+    // did not come to stay): the buttons and entries from p on go.
+    virtual void RemovePartButtons(int /*p*/) {}
     virtual void SetPartPanelWidth(int /*width*/) {}
     // Where part p's button ends on the panel (0 when there is none).
     virtual int PartButtonRight(int /*p*/) const { return 0; }
@@ -81,10 +84,11 @@ void AddItemButton(TNestingSession& s, TPartButtonsHost& host, int p, const std:
 void AddItemButtonForEntry(TNestingSession& s, TPartButtonsHost& host, int p);
 
 // PartButtonClick of part p: focuses it (nothing while parts are loading or for a number
-// outside the parts), recomputes its centres, recounts, selects the Move tool unless a double
-// click is pending, the geometry scan when the settings ask for it, the focus panel, the
-// navigation buttons (first part: Prev off, Next on; last: Next off, Prev on; one part
-// counts as the first) and the scroll of the button box.
+// outside the parts), recomputes its centres and puts the rotation dials on its centre
+// (RotationCircleCenterX/Y, the pivot of the step rotations), recounts, selects the Move
+// tool unless a double click is pending, the geometry scan when the settings ask for it,
+// the focus panel, the navigation buttons (first part: Prev off, Next on; last: Next off,
+// Prev on; one part counts as the first) and the scroll of the button box.
 void PartButtonClick(TNestingSession& s, TPartButtonsHost& host, int p);
 
 // MirrorButtonClick: toggles part p's mirror permission and shows it.
@@ -95,6 +99,7 @@ void BoldajButton(const TNestingSession& s, TPartButtonsHost& host);
 
 // btnNextClick / btnPrevClick: one step of the focus; at most one deleted part is skipped;
 // the step stops at the last (first) part, which disables its button and stops the repeat.
+// The rotation dials go to the newly focused part's centre.
 // Nothing while "Processing items" or "Rotate" is the tool.
 void btnNextClick(TNestingSession& s, TPartButtonsHost& host);
 void btnPrevClick(TNestingSession& s, TPartButtonsHost& host);

@@ -59,6 +59,18 @@ void SheetSizeFromTable(const std::string& measurementSystem, double width, doub
     }
 }
 
+void SheetSizeFromList(const std::string& measurementSystem, TSheetList list, double width, double height,
+                       double& sheetWidth, double& sheetHeight)
+{
+    if (list == TSheetList::SheetTable) {
+        SheetSizeFromTable(measurementSystem, width, height, sheetWidth, sheetHeight);
+        return;
+    }
+    const double factor = measurementSystem == "METRIC" ? 1.0 : 25.4;
+    sheetWidth = width * factor;
+    sheetHeight = height * factor;
+}
+
 std::string SheetEdgeMessage(int p) { return "Part number " + std::to_string(p + 1) + " intersect with sheet edge!"; }
 
 void SheetAllPartsRotation(TNestingSession& s, bool, bool beam, const TSheetRotationHooks& hooks)

@@ -98,32 +98,46 @@ TWorkerStatistics TNestingRunControl::Statistics(int n) const
 
 // ------------------------------------------------------------------------- the command
 
+void TNestingRunControl::DropRefusedModes()
+{
+    const TRunModes kept = runOpen_ ? runModes_ : TRunModes{};
+    s_.HALF_NESTING_STARTS = kept.half;
+    s_.NEST_REMAIN = kept.remain;
+    s_.NEST_REMAIN_FILL_GAPS = kept.fillGaps;
+}
+
+TAutonestOutcome TNestingRunControl::Refused(TAutonestOutcome outcome)
+{
+    DropRefusedModes();
+    return outcome;
+}
+
 TAutonestOutcome TNestingRunControl::Autonest(const TAutonestChoices& choices)
 {
-    // Refusals, before anything changes.
+    // Refusals, before anything changes (but the re-nest modes asked for).
     if (s_.partsContoursList.empty() || s_.tableSheetRotationPos)
-        return TAutonestOutcome::NoParts;
+        return Refused(TAutonestOutcome::NoParts);
     if (s_.layoutBeamNestingPassed && !s_.tubePipeFrame) {
         reporter_.Show(TMsgKind::Warning, std::string(),
                        "Re-nesting is not allowed, please save and delete nested layouts!");
-        return TAutonestOutcome::ReNestRefused;
+        return Refused(TAutonestOutcome::ReNestRefused);
     }
     if (AnyWorkerRunning() || s_.ASomeDLLStillRuning.load() || runOpen_) {
         reporter_.Show(TMsgKind::Information, std::string(),
                        "Nesting is still in progress, wait until is finished or restart the program");
-        return TAutonestOutcome::StillRunning;
+        return Refused(TAutonestOutcome::StillRunning);
     }
     if (host_.HideToolsPalette()) {
         host_.Repaint();
-        return TAutonestOutcome::PaletteClosed;
+        return Refused(TAutonestOutcome::PaletteClosed);
     }
     if (host_.HideFocusedPartsList()) {
         host_.Repaint();
-        return TAutonestOutcome::PaletteClosed;
+        return Refused(TAutonestOutcome::PaletteClosed);
     }
     if (s_.isLeadInInserted) {
         s_.ShowAlertMessage_222("Nesting with leadin(s) is not allowed!");
-        return TAutonestOutcome::LeadInsRefused;
+        return Refused(TAutonestOutcome::LeadInsRefused);
     }
     const bool onlyProfiles = mirror_ && mirror_->chkOnlyProfileNesting;
     const std::string type = s_.NESTING_TYPE.empty() ? (onlyProfiles ? "PROFILES" : "COMPLEX MIX")
@@ -131,6 +145,7 @@ TAutonestOutcome TNestingRunControl::Autonest(const TAutonestChoices& choices)
 
     // 7. The run-control state.
     runOpen_ = true;
+    runModes_ = {s_.HALF_NESTING_STARTS, s_.NEST_REMAIN, s_.NEST_REMAIN_FILL_GAPS};
     runClosed_ = false;
     s_.movedPart = false;
     s_.terminateThreadCounter = 0;
@@ -296,6 +311,7 @@ void TNestingRunControl::StartTimerFired()
         host_.EnableJobControls();
         runOpen_ = false;
         runClosed_ = true;
+        DropRefusedModes();
         return;
     }
 

@@ -123,7 +123,10 @@ public:
 
     // The Autonest command: refusals, preparation, engine parameters, the start timer
     // armed and the progress window shown modally. Returns when the run has ended or was
-    // stopped (or at once after a refusal).
+    // stopped (or at once after a refusal). The re-nest modes (HALF_NESTING_STARTS,
+    // NEST_REMAIN, NEST_REMAIN_FILL_GAPS), which the re-nest commands set just before they
+    // call it, belong to the run they ask for: a refusal clears them, so that the next plain
+    // Autonest nests afresh; a refusal while a run is open gives that run its own modes back.
     TAutonestOutcome Autonest(const TAutonestChoices& choices);
 
     // The start timer's handler. Runs the start once per arming: a fire with no run
@@ -163,6 +166,14 @@ private:
     void CloseRun();
     void RefreshNestedFlags();
     void StartWorker(int n);
+    // The re-nest modes after a refusal (see Autonest): cleared, or the open run's own.
+    void DropRefusedModes();
+    TAutonestOutcome Refused(TAutonestOutcome outcome);
+
+    // The re-nest modes of the open run, as they were at its start.
+    struct TRunModes {
+        bool half = false, remain = false, fillGaps = false;
+    };
 
     TNestingSession& s_;
     TSettingsMirror* mirror_;
@@ -171,6 +182,7 @@ private:
     TEngineTable engines_;
     TRunControlOptions options_;
     TRunPlan plan_;
+    TRunModes runModes_;
     bool startArmed_ = false;
     bool runOpen_ = false;
     bool runClosed_ = false;

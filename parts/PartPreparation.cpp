@@ -473,6 +473,49 @@ void StageUnplacedParts(TNestingSession& session, const std::vector<int>& initia
     }
 }
 
+// ---- open contours ----
+
+std::vector<int> CloseOpenContours(TNestingSession& session)
+{
+    std::vector<int> changed;
+    if (session.isLeadInInserted)
+        return changed;
+    const std::vector<ContourFlagTable*> roles = session.AllContourRoleTables();
+    const int n = PartCount(session);
+    for (int k = 0; k < n; ++k) {
+        const auto uk = static_cast<size_t>(k);
+        bool closedOne = false;
+        const TPartContours& part = session.partsContoursList[uk];
+        for (size_t j = 0; j < part.size(); ++j) {
+            TContour* c = part[j].get();
+            if (c == nullptr || c->Count() < 3)
+                continue;
+            const VLTTocka first = c->First(), last = c->Last();
+            if (first.X == last.X && first.Y == last.Y)
+                continue;
+            const bool flagged = j < static_cast<size_t>(MAX_CONTOURS)
+                                 && std::any_of(roles.begin(), roles.end(),
+                                                [&](const ContourFlagTable* r) { return (*r)[uk][j]; });
+            if (flagged)
+                continue;
+            c->Add(first);
+            closedOne = true;
+        }
+        if (closedOne)
+            changed.push_back(k + 1);
+    }
+    return changed;
+}
+
+std::string OpenContoursClosedText(const std::vector<int>& partNumbers)
+{
+    std::string list;
+    for (size_t i = 0; i < partNumbers.size(); ++i)
+        list += (i == 0 ? "" : ", ") + std::to_string(partNumbers[i]);
+    return (partNumbers.size() == 1 ? "Part " + list + " had an open contour; it was closed."
+                                    : "Parts " + list + " had open contours; they were closed.");
+}
+
 // ---- the driver ----
 
 void PrepareParts(TNestingSession& session, bool rebuildAll, bool dropKerfCheck, bool arrangeUnplaced,
@@ -481,6 +524,8 @@ void PrepareParts(TNestingSession& session, bool rebuildAll, bool dropKerfCheck,
     if (session.partsContoursList.empty())
         return;
     const TReporterScope reporterScope(hooks.reporter);
+    if (const std::vector<int> closed = CloseOpenContours(session); !closed.empty())
+        Report(session, OpenContoursClosedText(closed));
     session.allItemsPointsCount = 0;
     session.allItemsPointsCountREDUCE = 0;
     if (hooks.busyCursor)

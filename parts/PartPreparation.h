@@ -74,7 +74,17 @@ bool OrientDuplicateParts(TNestingSession& session, const std::vector<int>& init
 // "Error 151617" on a failure; the parts not yet laid out stay parked.
 void StageUnplacedParts(TNestingSession& session, const std::vector<int>& initialOrder, bool lookupFlag);
 
-// The whole preparation (see the header comment). Throws what an unguarded phase throws
+// Closes every open contour of the parts (its last point is not its first): the first point
+// is appended, so that the kerf-check contours built from it go round the whole part.
+// Contours of 2 points or fewer (lines), contours that a role table flags (markers, strips,
+// cut lines and the like, open by design) and every contour while lead-ins are inserted (open
+// tool paths) stay as they are. Returns the numbers (from 1) of the parts it changed.
+std::vector<int> CloseOpenContours(TNestingSession& session);
+// The message that names the parts whose open contours were closed.
+std::string OpenContoursClosedText(const std::vector<int>& partNumbers);
+
+// The whole preparation (see the header comment). It first closes the open contours
+// (CloseOpenContours) and names their parts in a message. Throws what an unguarded phase throws
 // (std::exception); the session then keeps what was done so far and CurrFunction stays
 // "Processing items".
 void PrepareParts(TNestingSession& session, bool rebuildAll, bool dropKerfCheck, bool arrangeUnplaced,

@@ -70,4 +70,104 @@ TEST(SheetRotationDatabase, ImperialSheetComesBackInMillimetres)
     w->close();
 }
 
+// An imperial job chooses a sheet, turns it and turns it back: the sheet has the size it was
+// chosen with, from the sheet table (rounded millimetres) and from the profile layout list
+// (exact millimetres) alike.
+struct TChooseTurnCase {
+    const char* name;
+    bool profileLayouts;
+    double width, height;
+};
+
+// One imperial window over a database with a 48 x 96 in sheet and a 48 x 96 in profile
+// layout row, for all cases.
+class SheetChoiceAndRotation : public ::testing::TestWithParam<TChooseTurnCase> {
+protected:
+    static void SetUpTestSuite()
+    {
+        dir_ = new QTemporaryDir;
+        ASSERT_TRUE(QDir(dir_->path()).mkpath(QStringLiteral("work")));
+        reporter_ = new TRecordingReporter;
+        const TMainWindowOptions o = DatabaseTestWindowOptions(*reporter_, dir_->path());
+        {
+            TSettingsDatabase db(*reporter_, o.database);
+            ASSERT_TRUE(db.OpenAtStart());
+            Exec(db, "UPDATE SETTINGS SET CURRENT_VALUE = 1 WHERE VALUE_NAME = 'MEASUREMENT_SYSTEM'");
+            Exec(db, "INSERT INTO TABLE_DIMENSIONS (ID, NAME, WIDTH, HEIGHT, CODE, SHOW_WIDTH, SHOW_HEIGHT) "
+                     "VALUES (98, '48 x 96', 48, 96, 'S48', -1, -1)");
+            Exec(db, "INSERT INTO BEAM_LAYOUT_DIMENSIONS_LIST (ID, CODE, WIDTH, HEIGHT, SHOW_WIDTH, SHOW_HEIGHT) "
+                     "VALUES (77, 'L48', 48, 96, -1, -1)");
+            db.CloseAtEnd();
+        }
+        window_ = new TfrmNestingTable(o);
+        ASSERT_TRUE(ShowAndAwaitFirstActivation(*window_));
+    }
+    static void TearDownTestSuite()
+    {
+        if (window_)
+            window_->close();
+        delete window_;
+        window_ = nullptr;
+        delete reporter_;
+        delete dir_;
+    }
+
+    static QTemporaryDir* dir_;
+    static TRecordingReporter* reporter_;
+    static TfrmNestingTable* window_;
+};
+
+QTemporaryDir* SheetChoiceAndRotation::dir_ = nullptr;
+TRecordingReporter* SheetChoiceAndRotation::reporter_ = nullptr;
+TfrmNestingTable* SheetChoiceAndRotation::window_ = nullptr;
+
+TEST_P(SheetChoiceAndRotation, ChosenTurnedAndBackGivesTheChosenSize)
+{
+    const TChooseTurnCase& c = GetParam();
+    ASSERT_NE(window_, nullptr);
+    TfrmNestingTable* w = window_;
+    ASSERT_EQ(w->MeasurementSystem, "IMPERIAL");
+    w->ResetNestingSession();
+    w->tableSheetRotationPos = false;
+    w->sheetRotationPos = false;
+    w->IsBeamLayoutNestingType = c.profileLayouts;
+    w->sheetListFromProfileLayouts = false;
+    w->cbxTableDimensionsEnter();
+    if (c.profileLayouts) {
+        w->IsBeamLayoutNestingType = true;
+        w->sheetListFromProfileLayouts = true;
+        w->cbxTableDimensions->clear();
+        w->cbxTableDimensions->addItem(QStringLiteral("L48 48 x 96"), 77);
+        w->cbxTableDimensions->setCurrentIndex(0);
+    } else {
+        int row = -1;
+        for (size_t i = 0; i < w->sheetRows.size(); ++i)
+            if (w->sheetRows[i].id == 98)
+                row = static_cast<int>(i);
+        ASSERT_GE(row, 0);
+        w->cbxTableDimensions->setCurrentIndex(row);
+    }
+    w->cbxTableDimensionsChange();
+    EXPECT_NEAR(w->sheetWidth, c.width, 1e-9);
+    EXPECT_NEAR(w->sheetHeight, c.height, 1e-9);
+    w->partsContoursList.push_back({canvas_test::Rect(100, 200, 150, 260)});
+    w->PartsContoursListKERF_CHECK.push_back({canvas_test::Rect(100, 200, 150, 260)});
+    w->deletedPatternIndex.push_back(-1);
+    w->AllLoadedPartsCount = 1;
+    w->partsContoursListDXFParams[0].FileName = "plate";
+    w->partsContoursListDXFParams[0].tableID = w->currTableID;
+
+    w->btnSheetRotation->click();
+    EXPECT_NEAR(w->sheetWidth, c.height, 1e-9);
+    EXPECT_NEAR(w->sheetHeight, c.width, 1e-9);
+    w->btnSheetRotation->click();
+    EXPECT_NEAR(w->sheetWidth, c.width, 1e-9);
+    EXPECT_NEAR(w->sheetHeight, c.height, 1e-9);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lists, SheetChoiceAndRotation,
+                         ::testing::Values(TChooseTurnCase{"SheetTable", false, 1219.0, 2438.0},
+                                           TChooseTurnCase{"ProfileLayouts", true, 1219.2, 2438.4}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 } // namespace

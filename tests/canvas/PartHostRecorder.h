@@ -5,6 +5,7 @@
 #include "canvas/PartDeletion.h"
 #include "canvas/PartDuplication.h"
 
+#include <algorithm>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -40,6 +41,12 @@ public:
     void CreatePartButtons(int p, const TPartButtonGeometry& g, const std::string& hint, bool mirrorOn) override
     {
         buttons[p] = TButtonRecord{g, hint, mirrorOn, true, false};
+    }
+    void RemovePartButtons(int p) override
+    {
+        buttons.erase(buttons.lower_bound(p), buttons.end());
+        entriesAdded.erase(std::remove_if(entriesAdded.begin(), entriesAdded.end(), [p](int e) { return e >= p; }),
+                           entriesAdded.end());
     }
     void SetPartPanelWidth(int w) override { panelWidth = std::max(panelWidth, w); }
     int PartButtonRight(int p) const override

@@ -5,6 +5,8 @@
 #include "geometry/LayoutServices.h"
 
 #include "CanvasTestUtil.h"
+#include "PartHostRecorder.h"
+#include "canvas/PartButtons.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +20,7 @@ using namespace canvas_test;
 
 namespace {
 
-struct TRecordingCommands final : TCanvasCommands {
+struct TRecordingCommands : TCanvasCommands {
     std::vector<std::string> calls;
     bool undoThrows = false;
     void Undo() override
@@ -230,6 +232,68 @@ TEST(KeyboardInput, F1TurnsTheFocusedPartAQuarterAboutTheDialCentre)
     EXPECT_NEAR(q.Y, 800.0, 1e-9);
     EXPECT_TRUE(f.cmd.Called("StopTimer"));
 }
+
+// Left and Right step the focus through the part buttons; the next F1 or Rotate wheel turn
+// turns the newly focused part about its own centre.
+struct StepThenTurnCase {
+    const char* name;
+    TCanvasKey step;
+    bool wheel;
+    int focused; // the part the step focuses
+};
+
+class StepThenTurn : public ::testing::TestWithParam<StepThenTurnCase> {};
+
+TEST_P(StepThenTurn, TurnsTheNewPartAboutItsOwnCentre)
+{
+    const StepThenTurnCase& c = GetParam();
+    struct TSteppingCommands final : TRecordingCommands {
+        TNestingSession* s = nullptr;
+        part_test::TRecordingButtons buttons;
+        void PreviousPart() override { btnPrevClick(*s, buttons); }
+        void NextPart() override { btnNextClick(*s, buttons); }
+    };
+    KeyFixture f;
+    for (int k = 0; k < 3; ++k)
+        f.AddRect(100.0 + 1000.0 * k, 100.0, 300.0 + 1000.0 * k, 500.0);
+    TSteppingCommands cmd;
+    cmd.s = f.s.get();
+    for (int k = 0; k < 3; ++k)
+        cmd.buttons.CreatePartButtons(k, PartButtonGeometry(k, 800, 0), "", false);
+    f.s->CurrFunction = "Move";
+    PartButtonClick(*f.s, cmd.buttons, 1);
+    EXPECT_DOUBLE_EQ(f.s->RotationCircleCenterX, 1200.0) << "a part button puts the dials on its part";
+    TCanvasKeyStroke step;
+    step.key = c.step;
+    CanvasKeyDown(*f.s, f.st, cmd, step);
+    ASSERT_EQ(f.s->CurrIndex, c.focused);
+    const TTocka centre = f.Centre(c.focused);
+    if (c.wheel) {
+        f.s->CurrFunction = "Rotate";
+        CanvasMouseWheel(*f.s, f.st, 120, false);
+    } else {
+        TCanvasKeyStroke f1;
+        f1.key = TCanvasKey::F1;
+        CanvasKeyDown(*f.s, f.st, cmd, f1);
+    }
+    EXPECT_NE(f.s->rotationAngleIndex[static_cast<size_t>(c.focused)], 0.0);
+    // The mean of the rectangle's four corners is its centre, before and after the turn.
+    const auto& pts = f.s->partsContoursList[static_cast<size_t>(c.focused)][0]->Points();
+    double mx = 0.0, my = 0.0;
+    for (int i = 0; i < 4; ++i) {
+        mx += pts[static_cast<size_t>(i)].X / 4.0;
+        my += pts[static_cast<size_t>(i)].Y / 4.0;
+    }
+    EXPECT_NEAR(mx, centre.X, 1e-6);
+    EXPECT_NEAR(my, centre.Y, 1e-6);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, StepThenTurn,
+                         ::testing::Values(StepThenTurnCase{"LeftThenF1", TCanvasKey::Left, false, 0},
+                                           StepThenTurnCase{"RightThenF1", TCanvasKey::Right, false, 2},
+                                           StepThenTurnCase{"LeftThenWheel", TCanvasKey::Left, true, 0},
+                                           StepThenTurnCase{"RightThenWheel", TCanvasKey::Right, true, 2}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(KeyboardInput, EscapeShowsAllPartsAndLaysTheWindowOutTwice)
 {

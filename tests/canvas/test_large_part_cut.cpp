@@ -3,9 +3,14 @@
 #include "canvas/LargePartCut.h"
 
 #include "CanvasTestUtil.h"
+#include "PartHostRecorder.h"
+#include "parts/PartPreparation.h"
 #include "geometry/PolygonTests.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <stdexcept>
 
 using namespace canvas_test;
 
@@ -192,6 +197,124 @@ TEST(LargePartCut, HolesBeyondTheCutMoveWithTheirFlags)
     EXPECT_FALSE(f.s->partsContoursListMarkerExportDXF[0][3]);
     // The moved hole is a copy of its own.
     EXPECT_NE(f.s->partsContoursList[1][1].get(), nullptr);
+}
+
+// ------------------------------------------------------------------ all or nothing
+
+// Every point of every contour of a set, part by part.
+std::vector<std::vector<double>> PointsOf(const PartsContoursList& set)
+{
+    std::vector<std::vector<double>> out;
+    for (const TPartContours& part : set) {
+        out.emplace_back();
+        for (const PContour& c : part)
+            if (c)
+                for (const VLTTocka& q : *c) {
+                    out.back().push_back(q.X);
+                    out.back().push_back(q.Y);
+                }
+    }
+    return out;
+}
+
+// A part button host whose button creation can be made to fail.
+struct TFailingButtons : part_test::TRecordingButtons {
+    bool fail = false;
+    void CreatePartButtons(int p, const TPartButtonGeometry& g, const std::string& hint, bool mirrorOn) override
+    {
+        TRecordingButtons::CreatePartButtons(p, g, hint, mirrorOn);
+        if (fail)
+            throw std::runtime_error("no button");
+    }
+};
+
+enum class TFailAt { Buttons, PreparationStart, PreparationEnd };
+
+struct TWholeCase {
+    std::string name;
+    TFailAt failAt;
+};
+
+class LargePartCutWhole : public ::testing::TestWithParam<TWholeCase> {};
+
+// A prepared job of the long part with a hole beyond the cut and a small part; the cut's
+// later steps fail: the session and the buttons are as before the cut.
+TEST_P(LargePartCutWhole, AFailureAfterTheCutTakesEverythingBack)
+{
+    TCutFixture f({Rect(10, 10, 3010, 510), Rect(2700, 100, 2800, 200)});
+    f.Add({Rect(100, 600, 300, 800)}, true);
+    f.s->cbxPartsList.clear();
+    f.s->NESTING_TYPE = "COMPLEX MIX";
+    f.s->partsContoursListMarkerExportDXF[0][1] = true;
+    TFailingButtons host;
+    AddItemButton(*f.s, host, 0, "beam");
+    AddItemButton(*f.s, host, 1, "plate");
+    PrepareParts(*f.s, true, true, true, f.s->NESTING_TYPE);
+    f.s->CurrIndex = 0;
+    f.s->CurrFunction = "Move";
+    f.s->reflectionPatternIndex[0] = !f.s->canItemsInverse; // the user's mirror choice
+
+    const auto parts = PointsOf(f.s->partsContoursList);
+    const auto kerf = PointsOf(f.s->PartsContoursListKERF_CHECK);
+    const auto names = f.s->cbxPartsList;
+    const auto deleted = f.s->deletedPatternIndex;
+    const int unique = f.s->uniqueNO, buttons = f.s->partButtonsCount;
+    const int duplicates = f.s->quantityPatternIndex[0].itemDuplicatesCount;
+    const TTocka centre = f.s->centerPartsRotation[0];
+
+    host.fail = GetParam().failAt == TFailAt::Buttons;
+    const auto prepare = [&] {
+        if (GetParam().failAt == TFailAt::PreparationEnd)
+            PrepareParts(*f.s, true, true, true, f.s->NESTING_TYPE);
+        if (GetParam().failAt != TFailAt::Buttons)
+            throw std::runtime_error("preparation");
+    };
+    EXPECT_THROW(CutLargePartWhole(*f.s, host, 5.0, "beam- OffCut", prepare), std::runtime_error);
+
+    EXPECT_EQ(f.s->AllLoadedPartsCount, 2);
+    EXPECT_EQ(PointsOf(f.s->partsContoursList), parts);
+    EXPECT_EQ(PointsOf(f.s->PartsContoursListKERF_CHECK), kerf);
+    EXPECT_EQ(f.s->cbxPartsList, names);
+    EXPECT_EQ(f.s->deletedPatternIndex, deleted);
+    EXPECT_EQ(f.s->uniqueNO, unique);
+    EXPECT_EQ(f.s->partButtonsCount, buttons);
+    EXPECT_EQ(f.s->quantityPatternIndex[0].itemDuplicatesCount, duplicates);
+    EXPECT_EQ(f.s->centerPartsRotation[0].X, centre.X);
+    EXPECT_TRUE(f.s->partsContoursListMarkerExportDXF[0][1]) << "the hole keeps its flag";
+    EXPECT_FALSE(f.s->partsContoursListMarkerExportDXF[2][0]);
+    EXPECT_EQ(f.s->reflectionPatternIndex[0], !f.s->canItemsInverse);
+    EXPECT_EQ(f.s->CurrIndex, 0);
+    EXPECT_EQ(f.s->CurrFunction, "Move");
+    EXPECT_EQ(host.buttons.count(2), 0u) << "the off-cut's buttons are taken back";
+    EXPECT_EQ(std::count(host.entriesAdded.begin(), host.entriesAdded.end(), 2), 0);
+    EXPECT_EQ(host.buttons.at(0).mirrorOn, f.s->reflectionPatternIndex[0]);
+    EXPECT_TRUE(host.autonest);
+}
+
+INSTANTIATE_TEST_SUITE_P(Failures, LargePartCutWhole,
+                         ::testing::Values(TWholeCase{"ButtonsFail", TFailAt::Buttons},
+                                           TWholeCase{"PreparationFailsAtOnce", TFailAt::PreparationStart},
+                                           TWholeCase{"PreparationFailsAfterItsWork", TFailAt::PreparationEnd}),
+                         [](const auto& info) { return info.param.name; });
+
+TEST(LargePartCut, WholeCommandAddsTheOffCutsButtonsAndPrepares)
+{
+    TCutFixture f({Rect(10, 10, 3010, 510)});
+    f.s->cbxPartsList.clear();
+    TFailingButtons host;
+    AddItemButton(*f.s, host, 0, "beam");
+    int preparations = 0;
+    const TLargePartCut r = CutLargePartWhole(*f.s, host, 5.0, "1. beam- OffCut", [&] { ++preparations; });
+    ASSERT_EQ(r.result, TLargePartCutResult::Cut);
+    EXPECT_EQ(preparations, 1);
+    EXPECT_EQ(host.buttons.count(1), 1u);
+    EXPECT_EQ(f.s->cbxPartsList.at(1), "2. 1. beam- OffCut");
+    // A refused cut adds nothing and prepares nothing.
+    f.s->CurrIndex = -1;
+    EXPECT_EQ(CutLargePartWhole(*f.s, host, 5.0, "x", [&] { ++preparations; }).result,
+              TLargePartCutResult::NoFocusedPart);
+    EXPECT_EQ(preparations, 1);
+    EXPECT_EQ(host.buttons.size(), 2u);
 }
 
 struct TGapCase {

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 
 using namespace canvas_test;
@@ -238,6 +239,59 @@ INSTANTIATE_TEST_SUITE_P(
                       TFreeCase{"BetweenTwoBlocks", true, R(500, 500, 560, 530),
                                 {R(0, 0, 400, 1500), R(0, 0, 3000, 300)}}),
     [](const auto& info) { return info.param.name; });
+
+// The vertex contour and the tool paths start as copies of the outline: whatever the
+// adjustment does to the part (probe move, turns, slides), they must still match it.
+struct TCompanionCase {
+    std::string name;
+    bool simple;
+    bool profiles;
+};
+
+class AdjustCompanions : public ::testing::TestWithParam<TCompanionCase> {};
+
+TEST_P(AdjustCompanions, VertexContourAndToolPathsMoveWithThePart)
+{
+    const TCompanionCase& c = GetParam();
+    TAdjustFixture f;
+    if (c.profiles) {
+        f.s->NESTING_TYPE = "PROFILES";
+        f.s->sheetHeight = 300.0;
+        f.s->edgeDistance = 0.0;
+        f.s->itemsDistance = 5.0;
+        f.mirror.edKerfWidth = 2.0;
+    }
+    (c.simple ? f.s->partAdjustmentModeSimple : f.s->partAdjustmentModeComplex) = true;
+    const int p = f.AddPart(Triangle(700, 150, 60));
+    const auto up = static_cast<size_t>(p);
+    const TContour& outer = *f.s->partsContoursList[up][0];
+    f.s->vertexPartsList.resize(up + 1);
+    f.s->vertexPartsList[up] = {std::make_shared<TContour>(outer)};
+    f.s->partsContoursListToolPathsKerf.resize(up + 1);
+    f.s->partsContoursListToolPathsKerf[up] = {std::make_shared<TContour>(outer), std::make_shared<TContour>(outer)};
+    const TTocka before = outer[0];
+    if (c.profiles)
+        ASSERT_TRUE(AdjustPartOnProfileLayout(*f.s, p, f.s->centerPartsRotation, f.s->centerPartsRotationKERF));
+    else
+        f.Adjust(p);
+    ASSERT_GT(std::hypot(outer[0].X - before.X, outer[0].Y - before.Y), 1.0) << "the part was adjusted";
+    const auto same = [&](const TContour& k, const char* what) {
+        ASSERT_EQ(k.Count(), outer.Count()) << what;
+        for (int i = 0; i < k.Count(); ++i) {
+            EXPECT_NEAR(k[i].X, outer[i].X, 1e-6) << what << " point " << i;
+            EXPECT_NEAR(k[i].Y, outer[i].Y, 1e-6) << what << " point " << i;
+        }
+    };
+    same(*f.s->vertexPartsList[up][0], "vertex contour");
+    for (const PContour& k : f.s->partsContoursListToolPathsKerf[up])
+        same(*k, "tool path");
+}
+
+INSTANTIATE_TEST_SUITE_P(Adjustment, AdjustCompanions,
+                         ::testing::Values(TCompanionCase{"SheetSimple", true, false},
+                                           TCompanionCase{"SheetComplexTurns", false, false},
+                                           TCompanionCase{"ProfileLayout", false, true}),
+                         [](const auto& info) { return info.param.name; });
 
 // ------------------------------------------------------------------ profile layouts
 

@@ -75,6 +75,32 @@ TEST(SheetRotation, SheetTableSizes)
     EXPECT_EQ(h, 1524.0);
 }
 
+struct TListSizeCase {
+    const char* name;
+    std::string system;
+    TSheetList list;
+    double width, height;
+};
+
+class SheetListSizes : public ::testing::TestWithParam<TListSizeCase> {};
+
+TEST_P(SheetListSizes, OneRuleForBothLists)
+{
+    double w = 0, h = 0;
+    SheetSizeFromList(GetParam().system, GetParam().list, 48.1, 96, w, h);
+    EXPECT_DOUBLE_EQ(w, GetParam().width);
+    EXPECT_DOUBLE_EQ(h, GetParam().height);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SheetRotation, SheetListSizes,
+    ::testing::Values(TListSizeCase{"MetricTable", "METRIC", TSheetList::SheetTable, 48.1, 96},
+                      TListSizeCase{"MetricProfiles", "METRIC", TSheetList::ProfileLayouts, 48.1, 96},
+                      TListSizeCase{"InchTableRounds", "IMPERIAL", TSheetList::SheetTable, 1222, 2438},
+                      TListSizeCase{"InchProfilesExact", "IMPERIAL", TSheetList::ProfileLayouts, 48.1 * 25.4,
+                                    96 * 25.4}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(SheetRotation, PartsOfOtherSheetsAndDeletedPartsStay)
 {
     TRotationFixture f;

@@ -122,6 +122,47 @@ TEST_F(DxfExportWindowTest, SavedLayoutReadsBackAndTheAnswerNoBringsThePartsBack
     EXPECT_EQ(w_->CurrFunction, "Select");
 }
 
+// Drawings opened while the question is still open: the preparation after the load gives the
+// new parts their buttons back, and the saved parts stay held until the answer.
+TEST_F(DxfExportWindowTest, ALoadWhileTheQuestionIsOpenKeepsTheSavedPartsHeld)
+{
+    ASSERT_EQ(w_->AllLoadedPartsCount, 2);
+    answer_ = QString::fromStdString(dir_.File("held"));
+    w_->btnExportDXF->click();
+    ASSERT_TRUE(w_->frmDeleteNestedParts->isVisible());
+    w_->tbtnFile->click();
+    VLT_WAIT_VERIFY(!w_->TimerAfterLoadDXF->isActive() && w_->CurrFunction == "Select", 5000);
+    ASSERT_EQ(w_->AllLoadedPartsCount, 4);
+    EXPECT_TRUE(w_->frmDeleteNestedParts->isVisible());
+    for (size_t p = 0; p < 4; ++p) {
+        const bool held = p < 2;
+        EXPECT_EQ(w_->buttonPatternsLayouts[p]->isEnabled(), !held) << p;
+        EXPECT_EQ(w_->buttonLayoutsMirror[p]->isEnabled(), !held) << p;
+    }
+    w_->frmDeleteNestedParts->btnDeleteItemsNo->click();
+    for (size_t p = 0; p < 4; ++p)
+        EXPECT_TRUE(w_->buttonPatternsLayouts[p]->isEnabled()) << p;
+}
+
+// The session is reset while the question is open (every part deleted) and new drawings are
+// opened: the question is gone, so no later answer flags the new parts.
+TEST_F(DxfExportWindowTest, AResetWhileTheQuestionIsOpenEndsTheQuestion)
+{
+    answer_ = QString::fromStdString(dir_.File("gone"));
+    w_->btnExportDXF->click();
+    ASSERT_TRUE(w_->frmDeleteNestedParts->isVisible());
+    w_->ResetNestingSession();
+    EXPECT_FALSE(w_->frmDeleteNestedParts->isVisible());
+    w_->tbtnFile->click();
+    VLT_WAIT_VERIFY(!w_->TimerAfterLoadDXF->isActive() && w_->CurrFunction == "Select", 5000);
+    ASSERT_EQ(w_->AllLoadedPartsCount, 2);
+    const int nested = w_->itemsNestingCount;
+    w_->DeletePartsNoClick();
+    for (size_t p = 0; p < 2; ++p)
+        EXPECT_FALSE(w_->nestedItems[p]) << p;
+    EXPECT_EQ(w_->itemsNestingCount, nested);
+}
+
 TEST_F(DxfExportWindowTest, AnUnwritableTargetClosesTheProgressAndKeepsTheParts)
 {
     answer_ = QString::fromStdString(dir_.File("no such folder/sheet"));

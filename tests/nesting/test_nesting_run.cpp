@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 [[maybe_unused]] auto* const kQtEnv = ::testing::AddGlobalTestEnvironment(new TQtCoreEnvironment);
@@ -64,6 +65,75 @@ TEST(Autonest, RefusalsLeaveTheSessionAlone)
         EXPECT_NE(rig.session.AlertLines().line222.find("Nesting with leadin(s) is not allowed!"), std::string::npos);
         EXPECT_EQ(rig.session.kojiNesting, "MANUAL");
     }
+}
+
+// A re-nest command sets its mode and clicks Autonest; a refused click must not leave the
+// mode for the next plain Autonest.
+struct RefusedModeCase {
+    const char* name;
+    std::function<void(TRunRig&)> refuse;
+    TAutonestOutcome outcome;
+};
+
+class AutonestRefusal : public ::testing::TestWithParam<RefusedModeCase> {};
+
+TEST_P(AutonestRefusal, ClearsTheReNestModes)
+{
+    TRunRig rig;
+    GetParam().refuse(rig);
+    rig.session.HALF_NESTING_STARTS = true;
+    rig.session.NEST_REMAIN = true;
+    rig.session.NEST_REMAIN_FILL_GAPS = true;
+    EXPECT_EQ(rig.Autonest(), GetParam().outcome);
+    EXPECT_FALSE(rig.session.HALF_NESTING_STARTS);
+    EXPECT_FALSE(rig.session.NEST_REMAIN);
+    EXPECT_FALSE(rig.session.NEST_REMAIN_FILL_GAPS);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Refusals, AutonestRefusal,
+    ::testing::Values(
+        RefusedModeCase{"TurnedSheet", [](TRunRig& r) { r.session.tableSheetRotationPos = true; },
+                        TAutonestOutcome::NoParts},
+        RefusedModeCase{"ProfileLayoutsNested", [](TRunRig& r) { r.session.layoutBeamNestingPassed = true; },
+                        TAutonestOutcome::ReNestRefused},
+        RefusedModeCase{"EngineStillInside", [](TRunRig& r) { r.session.ASomeDLLStillRuning = true; },
+                        TAutonestOutcome::StillRunning},
+        RefusedModeCase{"PaletteHidden", [](TRunRig& r) { r.host.paletteShowing = true; },
+                        TAutonestOutcome::PaletteClosed},
+        RefusedModeCase{"LeadIns", [](TRunRig& r) { r.session.isLeadInInserted = true; },
+                        TAutonestOutcome::LeadInsRefused},
+        // The start refuses a sheet run while the profiles menu is active.
+        RefusedModeCase{"ProfilesMenuActive",
+                        [](TRunRig& r) {
+                            r.mirror.chckApplyToSheetDimensionsMenu = true;
+                            r.mirror.sdSheetDimensionsListEmpty = false;
+                        },
+                        TAutonestOutcome::Ran}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Autonest, RefusedWhileARunIsOpenKeepsThatRunsModes)
+{
+    TRunRig rig(3);
+    rig.session.NEST_REMAIN = true;
+    TAutonestOutcome second = TAutonestOutcome::Ran;
+    bool half = true, remain = false, fill = true;
+    rig.host.insideModal = [&] {
+        // "Re-nest right half" clicked while the remnant run is open.
+        rig.session.HALF_NESTING_STARTS = true;
+        rig.session.NEST_REMAIN = false;
+        rig.session.NEST_REMAIN_FILL_GAPS = false;
+        second = rig.rc->Autonest({});
+        half = rig.session.HALF_NESTING_STARTS;
+        remain = rig.session.NEST_REMAIN;
+        fill = rig.session.NEST_REMAIN_FILL_GAPS;
+        rig.rc->Stop();
+    };
+    EXPECT_EQ(rig.Autonest(), TAutonestOutcome::Ran);
+    EXPECT_EQ(second, TAutonestOutcome::StillRunning);
+    EXPECT_FALSE(half);
+    EXPECT_TRUE(remain) << "the open run keeps nesting the remnants";
+    EXPECT_FALSE(fill);
 }
 
 TEST(Autonest, ProfilesRunTheProfilePassInsteadOfAnEngine)

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace ptu;
 
 namespace {
@@ -456,6 +458,91 @@ TEST(PrepareParts, FailingColourClearIsReportedAndPreparationGoesOn)
     EXPECT_TRUE(s.reporter.Contains("Error 8844"));
     EXPECT_EQ(s->CurrFunction, "Select");
     EXPECT_NEAR(PartCentre(*s, 0).X, -150.0, 1e-6);
+}
+
+// ---- open contours ----
+
+// Even-odd test of a point against the closed ring of c (written here, apart from the kernel).
+bool Inside(const TContour& c, double x, double y)
+{
+    bool in = false;
+    const int n = c.Count();
+    for (int i = 0, j = n - 1; i < n; j = i++) {
+        const TTocka a = c[i], b = c[j];
+        if ((a.Y > y) != (b.Y > y) && x < (b.X - a.X) * (y - a.Y) / (b.Y - a.Y) + a.X)
+            in = !in;
+    }
+    return in;
+}
+
+PContour WithoutLastPoint(const PContour& c)
+{
+    auto open = NewContour();
+    for (int i = 0; i + 1 < c->Count(); ++i)
+        open->Add((*c)[i]);
+    return open;
+}
+
+bool Closed(const TContour& c) { return c.Count() >= 2 && c.First().X == c.Last().X && c.First().Y == c.Last().Y; }
+
+struct OpenContourCase {
+    const char* name;
+    std::function<TPartContours()> part;
+};
+
+class OpenContours : public ::testing::TestWithParam<OpenContourCase> {};
+
+// An outline drawn without its closing point is closed before preparation, so that its
+// kerf-check outline grows round the whole part, and the user is told which part it was.
+TEST_P(OpenContours, AreClosedBeforeTheKerfCheckIsBuilt)
+{
+    Session s;
+    s.Add({RectCW(-5000, 0, 200, 100)});
+    s.Add(GetParam().part());
+    PrepareParts(*s, true, true, true, s->NESTING_TYPE);
+    for (const PContour& c : s->partsContoursList[1])
+        EXPECT_TRUE(Closed(*c));
+    const TPartContours& kerf = s->PartsContoursListKERF_CHECK.at(1);
+    ASSERT_FALSE(kerf.empty());
+    ASSERT_TRUE(kerf[0] && kerf[0]->Count() >= 4);
+    EXPECT_TRUE(Closed(*kerf[0]));
+    for (const VLTTocka& q : *s->partsContoursList[1][0])
+        EXPECT_TRUE(Inside(*kerf[0], q.X, q.Y)) << q.X << " " << q.Y;
+    ASSERT_EQ(s.reporter.Count(), 1u);
+    EXPECT_EQ(s.reporter.Messages()[0].text, OpenContoursClosedText({2}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Preparation, OpenContours,
+    ::testing::Values(OpenContourCase{"Rectangle", [] { return TPartContours{WithoutLastPoint(RectCW(-3000, 0, 300, 200))}; }},
+                      OpenContourCase{"LShape", [] { return TPartContours{WithoutLastPoint(LShapeCW(-3000, 0, 300, 200))}; }},
+                      OpenContourCase{"OpenHole",
+                                      [] {
+                                          return TPartContours{RectCW(-3000, 0, 300, 200),
+                                                               WithoutLastPoint(RectCCW(-2900, 50, 100, 100))};
+                                      }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(OpenContours, LinesMarkedContoursAndToolPathsStayOpen)
+{
+    Session s;
+    const int p = s.Add({RectCW(-3000, 0, 300, 200), WithoutLastPoint(RectCW(-2950, 50, 100, 100))});
+    s->partsContoursListMarkerExportDXF[static_cast<size_t>(p)][1] = true; // a marker polyline
+    const int line = s.Add({RectCW(-5000, 0, 300, 200), NewContour()});
+    s->partsContoursList[static_cast<size_t>(line)][1]->Add(-4900, 50);
+    s->partsContoursList[static_cast<size_t>(line)][1]->Add(-4800, 50);
+    PrepareParts(*s, true, true, true, s->NESTING_TYPE);
+    EXPECT_FALSE(Closed(*s->partsContoursList[static_cast<size_t>(p)][1]));
+    EXPECT_EQ(s->partsContoursList[static_cast<size_t>(line)][1]->Count(), 2);
+    EXPECT_EQ(s.reporter.Count(), 0u);
+
+    // Contours with lead-ins are open tool paths by design.
+    Session t;
+    t->isLeadInInserted = true;
+    t.Add({WithoutLastPoint(RectCW(-3000, 0, 300, 200))});
+    PrepareParts(*t, true, true, true, t->NESTING_TYPE);
+    EXPECT_EQ(t->partsContoursList[0][0]->Count(), 4);
+    EXPECT_EQ(t.reporter.Count(), 0u);
 }
 
 TEST(PrepareParts, OnePartOffTheSheetTakesTheFirstColumnSlot)
