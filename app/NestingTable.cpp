@@ -143,6 +143,7 @@ TfrmNestingTable::TfrmNestingTable(TMainWindowOptions options, QWidget* parent)
     setObjectName(QStringLiteral("frmNestingTable"));
     messageReporter_ = new TQtMessageReporter(this);
     messageReporter_->SetParentWindow(this);
+    messageReporter_->SetUnattended(options_.unattended);
     reporter = options_.reporter ? options_.reporter : messageReporter_;
     languageSource_ = options_.languageSource;
     settingsMirror = &settings_;

@@ -89,6 +89,9 @@ struct TMainWindowOptions {
     // Off: the show keeps the window's height instead of 51 % of the monitor's work area
     // (GUI tests lay out a fixed window on a small virtual display).
     bool fitHeightToWorkArea = true;
+    // On: nobody is at the screen (app/StartMode.h); no message box is shown, every message
+    // goes to stderr with its default answer.
+    bool unattended = false;
     // The engine calls of a nesting run (not owned, copied at start-up); null: the engine
     // libraries.
     const TEngineTable* engines = nullptr;
@@ -641,6 +644,9 @@ private:
     std::vector<QWidget*> languageWindows_;
     bool closing_ = false;
     bool closed_ = false;
+    // The "Enable parts color" option as the post-nesting worker sees it (taken on the GUI
+    // thread when it starts; the worker's changes reach the settings mirror on the GUI thread).
+    std::atomic<bool> postRunColourOption_{false};
     TPartLibrary* partLibrary_ = nullptr;
     std::unique_ptr<TPartLibrary> vltpLibrary_;
     QString openDialogFolder_;
