@@ -1130,7 +1130,22 @@ void TfrmNestingTable::paintSheetView(TPainter& painter, const TDrawList* progre
     env.hooks.DrawSheetInfoText = [this](TPainter& p) { DrawSheetInfoText(*this, p); };
     installCanvasToolHooks(env.hooks);
     env.hooks.DrawRotationDials = [](TPainter& p, double x, double y) { DrawPartRotationDials(p, x, y); };
+    std::vector<std::string> messages;
+    env.messagesAfterPass = &messages;
     FormPaintPass(*this, painter, env);
+    // The boxes show once the pass is over; a message already waiting is not queued again
+    // (every repaint under the box would fail the same way).
+    for (std::string& text : messages) {
+        if (!paintMessagesWaiting_.insert(text).second)
+            continue;
+        QMetaObject::invokeMethod(
+            this,
+            [this, text = std::move(text)] {
+                reporter->Message(text);
+                paintMessagesWaiting_.erase(text);
+            },
+            Qt::QueuedConnection);
+    }
 }
 
 void TfrmNestingTable::showPartsPanel(bool on)

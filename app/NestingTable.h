@@ -24,6 +24,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <set>
 #include <vector>
 
 class QAction;
@@ -647,6 +648,8 @@ private:
     // The "Enable parts color" option as the post-nesting worker sees it (taken on the GUI
     // thread when it starts; the worker's changes reach the settings mirror on the GUI thread).
     std::atomic<bool> postRunColourOption_{false};
+    // Messages of failed paint steps queued to show after their pass (paintSheetView).
+    std::set<std::string> paintMessagesWaiting_;
     TPartLibrary* partLibrary_ = nullptr;
     std::unique_ptr<TPartLibrary> vltpLibrary_;
     QString openDialogFolder_;
