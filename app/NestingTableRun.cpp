@@ -142,6 +142,11 @@ public:
     }
     void SelectTool() override { w_.tbtnSelectClick(); }
     void NestingBeamLayouts() override { w_.NestingBeamLayouts(); }
+    bool PostRunCheckPending() override
+    {
+        return w_.TimerAfterNestingPoredak->isActive() || (w_.PostRunStartPause && w_.PostRunStartPause->isActive()) ||
+               w_.PostRunCheckRunning();
+    }
     void AppendNestingTestLog() override { w_.AppendNestingTestLog(); }
     void Repaint() override { w_.RefreshView(); }
     int NestingAreaUtilisation() override

@@ -13,6 +13,10 @@
 // works on its own pair only; the GUI thread touches a pair only while its worker does not
 // run. The adoption replaces the session's sets under the session's EngineSnapshotLock
 // (the view's paint lock). The stop flag (AllThreadsClosed) is the session's atomic.
+// The engines read the session's quantity records (quantityPatternIndex) on their workers:
+// run control holds them still from the start command to the run's close. A run does not
+// start while the check after the previous run is due or running (it rewrites them), and
+// that check does not start while a run is open (RunOpen).
 #include "model/GeometryTypes.h"
 #include "nesting/EngineTable.h"
 #include "nesting/RunRules.h"
@@ -86,6 +90,9 @@ public:
     virtual void NestingBeamLayouts() {}
     // Blocks the GUI thread (the pauses of the run start and close).
     virtual void Pause(int ms);
+    // True while the check after the previous run is due or running: it prepares the parts
+    // again and rewrites the session's quantity records, which the engines read.
+    virtual bool PostRunCheckPending() { return false; }
 };
 
 // What the command reads of the settings dialog besides the settings mirror.
