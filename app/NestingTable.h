@@ -93,6 +93,13 @@ struct TMainWindowOptions {
     // On: nobody is at the screen (app/StartMode.h); no message box is shown, every message
     // goes to stderr with its default answer.
     bool unattended = false;
+    // How long a close waits for the worker threads to stop (ms). A worker still running
+    // after it is left behind: the close skips what would free data under it, closes the
+    // database and calls workersLeftBehind.
+    int closeWaitMs = 10000;
+    // Null: the process ends at once with status 1 (the workers cannot be joined, and
+    // nothing may free the sets they use).
+    std::function<void()> workersLeftBehind;
     // The engine calls of a nesting run (not owned, copied at start-up); null: the engine
     // libraries.
     const TEngineTable* engines = nullptr;
@@ -601,7 +608,8 @@ private:
     void readSettingsMirror(bool withArcPointsDistance = false);
     void createThreads();
     void fillSheetList();
-    void waitForWorkers();
+    // True when every worker stopped within the close's bound.
+    bool waitForWorkers(int boundMs);
     void setupPartLoading();
     void resetOpenDialog();
     // Prepares the parts after another sheet was chosen.

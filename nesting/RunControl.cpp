@@ -602,6 +602,22 @@ void TNestingRunControl::CloseRun()
     host_.StopTimer(TRunTimer::TimerEscape);
 }
 
+void TNestingRunControl::EndRunForClose()
+{
+    startArmed_ = false;
+    s_.AllThreadsClosed = true;
+    for (TRunTimer t : {TRunTimer::StartVeltropNesting, TRunTimer::TimerNestingTime, TRunTimer::TimerRepaintWindow,
+                        TRunTimer::TimerCheckNestingProcess, TRunTimer::TimerAfterNestingPoredak})
+        host_.StopTimer(t);
+    if (!runOpen_)
+        return;
+    runOpen_ = false;
+    runClosed_ = true;
+    ++closes_;
+    s_.nestingTNInProgress = false;
+    s_.ASomeDLLStillRuning = false;
+}
+
 void TNestingRunControl::Stop()
 {
     if (runClosed_ || !runOpen_) {

@@ -150,6 +150,12 @@ public:
     // the close it closes the progress window.
     void Stop();
 
+    // The main window's close during a run (GUI thread), once it has stopped the workers
+    // and waited for them: the run ends without adopting anything (the results that arrive
+    // after the close began are dropped), its timers stop and no post-nesting check
+    // follows. Does nothing when no run is open.
+    void EndRunForClose();
+
     // True from the start command until the run is closed.
     bool RunOpen() const { return runOpen_; }
     const TRunPlan& Plan() const { return plan_; }
