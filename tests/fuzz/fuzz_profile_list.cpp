@@ -6,10 +6,10 @@
 // filled and line numbers that rise, and comes back unchanged through the transfer text.
 //
 // The xls reader is FreeXL's (Debian 12's 1.0.6), which leaks on an error path of
-// malformed workbooks and is known to overrun a stack buffer on some: the program runs it
-// only in the child, and the fuzz run suppresses leaks inside libfreexl.so alone
-// (scripts/test.d/fuzz_profile_list.sh). Without VLT_FUZZ_XLS the xls inputs go to the
-// xlsx reader instead.
+// malformed workbooks and overruns a stack buffer in its iconv call on some (a 30 s run
+// meets both): the program runs it only in the child, and the fuzz run suppresses these
+// two for frames inside libfreexl.so alone (tests/fuzz/freexl_lsan.supp, freexl_asan.supp).
+// Without VLT_FUZZ_XLS the xls inputs go to the xlsx reader instead.
 #include "settings/ProfileListReader.h"
 #include "settings/ProfileListTransfer.h"
 
