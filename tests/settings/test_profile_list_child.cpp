@@ -110,6 +110,34 @@ TEST(SheetReaderChildFiles, MissingFileAndMalformedWorkbookAreNotLoaded)
     EXPECT_TRUE(cut.rows.empty());
 }
 
+// The child's own memory limit holds: a list that needs more than it may take is not read
+// (the reader's allocation fails inside the child, which answers so). Sanitizer builds
+// reserve far more address space than they use, so there the child sets no such limit.
+TEST(SheetReaderChildFiles, TheMemoryLimitHolds)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "no address space limit under a sanitizer";
+#endif
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QFile f(dir.filePath(QStringLiteral("large.csv")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    const QByteArray block(1 << 20, 'A');
+    for (int i = 0; i < 24; ++i)   // one line of 24 MiB: one record
+        f.write(block);
+    f.close();
+    TSheetReaderOptions o = ChildOptions();
+    o.memoryLimitMb = 16;
+    const TProfileList small = ReadProfileListInChild(f.fileName(), {}, o);
+    EXPECT_FALSE(small.loaded);
+    EXPECT_TRUE(small.rows.empty());
+    o.memoryLimitMb = 1024;
+    const TProfileList ample = ReadProfileListInChild(f.fileName(), {}, o);
+    ASSERT_TRUE(ample.loaded) << ample.error;
+    ASSERT_EQ(ample.rows.size(), 1u);
+    EXPECT_EQ(ample.rows[0].record[pfCode].size(), 24u << 20);
+}
+
 // ------------------------------------------------------------------ children that fail
 
 struct TBadChild {
