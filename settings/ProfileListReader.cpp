@@ -289,8 +289,10 @@ TProfileList ReadDelimitedProfileList(std::string_view bytes, const TProfileColu
     // A delimiter matches only when it is exactly one character.
     const std::string& delim = columns.delimiter;
     const bool oneCharacter = !delim.empty() && Utf8SequenceAt(delim, 0) == delim.size();
+    const std::vector<std::string_view> lines = SplitLines(text);
+    list.rows.reserve(lines.size());
     int line = 0;
-    for (const std::string_view l : SplitLines(text)) {
+    for (const std::string_view l : lines) {
         ++line;
         TProfileRecord record;
         int column = 1;

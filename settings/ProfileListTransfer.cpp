@@ -108,6 +108,7 @@ TProfileList DecodeProfileList(std::string_view text)
     if (lines.size() < 2 || lines.front() != kHeader)
         return Broken("no heading");
     TProfileList list;
+    list.rows.reserve(lines.size() - 2);
     bool failed = false;
     long long previousLine = 0;
     for (size_t k = 1; k + 1 < lines.size(); ++k) {
