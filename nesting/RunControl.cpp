@@ -108,7 +108,7 @@ TAutonestOutcome TNestingRunControl::Autonest(const TAutonestChoices& choices)
                        "Re-nesting is not allowed, please save and delete nested layouts!");
         return TAutonestOutcome::ReNestRefused;
     }
-    if (AnyWorkerRunning() || s_.ASomeDLLStillRuning.load() || runOpen_ || host_.PostRunCheckPending()) {
+    if (AnyWorkerRunning() || s_.ASomeDLLStillRuning.load() || runOpen_ || host_.PartPreparationPending()) {
         reporter_.Show(TMsgKind::Information, std::string(),
                        "Nesting is still in progress, wait until is finished or restart the program");
         return TAutonestOutcome::StillRunning;

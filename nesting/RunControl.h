@@ -15,8 +15,8 @@
 // (the view's paint lock). The stop flag (AllThreadsClosed) is the session's atomic.
 // The engines read the session's quantity records (quantityPatternIndex) on their workers:
 // run control holds them still from the start command to the run's close. A run does not
-// start while the check after the previous run is due or running (it rewrites them), and
-// that check does not start while a run is open (RunOpen).
+// start while a part preparation (which rewrites them) is due or running, and the check
+// after a run does not start while a run is open (RunOpen).
 #include "model/GeometryTypes.h"
 #include "nesting/EngineTable.h"
 #include "nesting/RunRules.h"
@@ -90,9 +90,10 @@ public:
     virtual void NestingBeamLayouts() {}
     // Blocks the GUI thread (the pauses of the run start and close).
     virtual void Pause(int ms);
-    // True while the check after the previous run is due or running: it prepares the parts
-    // again and rewrites the session's quantity records, which the engines read.
-    virtual bool PostRunCheckPending() { return false; }
+    // True while a part preparation is due or running (the check after the previous run,
+    // or the preparation after a load): it rewrites the session's quantity records, which
+    // the engines read.
+    virtual bool PartPreparationPending() { return false; }
 };
 
 // What the command reads of the settings dialog besides the settings mirror.

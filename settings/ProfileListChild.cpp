@@ -45,8 +45,8 @@ TProfileList ReadProfileListInChild(const QString& path, const TProfileColumns& 
 
     QProcess child;
     child.setProgram(program);
-    // A file name starting with "-" is still a file name: the child's flags come first and
-    // it takes its last three arguments as they stand.
+    // The child's flags come first; the file goes by its absolute path, so it is never taken
+    // for a flag, and the delimiter, whatever it holds, is the last argument.
     child.setArguments({QStringLiteral("--memory-mb"), QString::number(options.memoryLimitMb),
                         QStringLiteral("--cpu-seconds"), QString::number(options.cpuLimitSeconds),
                         QDir::cleanPath(QFileInfo(path).absoluteFilePath()), OrderArgument(columns),

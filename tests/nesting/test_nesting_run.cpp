@@ -52,9 +52,10 @@ TEST(Autonest, RefusalsLeaveTheSessionAlone)
                   "Nesting is still in progress, wait until is finished or restart the program");
     }
     {
-        // The check after the previous run rewrites the quantity records the engines read.
+        // A part preparation that is due (the check after the previous run, or the one after
+        // a load) rewrites the quantity records the engines read.
         TRunRig rig;
-        rig.host.postRunCheckPending = true;
+        rig.host.partPreparationPending = true;
         EXPECT_EQ(rig.Autonest(), TAutonestOutcome::StillRunning);
         EXPECT_TRUE(rig.reporter.Contains("Nesting is still in progress"));
         EXPECT_FALSE(rig.rc->RunOpen());
