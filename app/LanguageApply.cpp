@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVariant>
@@ -60,10 +61,18 @@ int ApplyLanguage(QObject* root, const TLanguageTexts& texts, bool captionOfRoot
             ++captions;
         }
     }
-    QList<QObject*> objects = root->findChildren<QObject*>();
-    objects.prepend(root);
+    // A text setter may run handlers that delete other objects of the list (a combo box's
+    // clear() emits its index change): each is held by a guarded pointer and skipped once
+    // it is gone. The root stays for the walk (the caller owns it).
+    QList<QPointer<QObject>> objects;
+    objects.append(root);
+    for (QObject* o : root->findChildren<QObject*>())
+        objects.append(o);
     int given = captions;
-    for (QObject* o : objects) {
+    for (const QPointer<QObject>& guarded : objects) {
+        QObject* o = guarded.data();
+        if (!o)
+            continue;
         const QVariant tag = o->property("Tag");
         if (!tag.isValid())
             continue;

@@ -35,6 +35,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QKeySequence>
 #include <QDesktopServices>
 #include <QHBoxLayout>
@@ -56,7 +57,10 @@
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cctype>
+#include <cstdio>
+#include <cstdlib>
 #include <clocale>
 
 namespace {
@@ -144,6 +148,7 @@ TfrmNestingTable::TfrmNestingTable(TMainWindowOptions options, QWidget* parent)
     setObjectName(QStringLiteral("frmNestingTable"));
     messageReporter_ = new TQtMessageReporter(this);
     messageReporter_->SetParentWindow(this);
+    messageReporter_->SetUnattended(options_.unattended);
     reporter = options_.reporter ? options_.reporter : messageReporter_;
     languageSource_ = options_.languageSource;
     settingsMirror = &settings_;
@@ -1137,7 +1142,22 @@ void TfrmNestingTable::paintSheetView(TPainter& painter, const TDrawList* progre
     env.hooks.DrawSheetInfoText = [this](TPainter& p) { DrawSheetInfoText(*this, p); };
     installCanvasToolHooks(env.hooks);
     env.hooks.DrawRotationDials = [](TPainter& p, double x, double y) { DrawPartRotationDials(p, x, y); };
+    std::vector<std::string> messages;
+    env.messagesAfterPass = &messages;
     FormPaintPass(*this, painter, env);
+    // The boxes show once the pass is over; a message already waiting is not queued again
+    // (every repaint under the box would fail the same way).
+    for (std::string& text : messages) {
+        if (!paintMessagesWaiting_.insert(text).second)
+            continue;
+        QMetaObject::invokeMethod(
+            this,
+            [this, text = std::move(text)] {
+                reporter->Message(text);
+                paintMessagesWaiting_.erase(text);
+            },
+            Qt::QueuedConnection);
+    }
 }
 
 void TfrmNestingTable::showPartsPanel(bool on)
@@ -1257,16 +1277,19 @@ void TfrmNestingTable::ResetControls(TSessionResetStage stage)
 
 // ------------------------------------------------------------------------- close
 
-void TfrmNestingTable::waitForWorkers()
+bool TfrmNestingTable::waitForWorkers(int boundMs)
 {
     TQtMessageReporter::TGuiWaitScope waiting(*messageReporter_);
     const std::array<TVltThread*, 4> workers{BMDThread1, BMDThread2, BMDThread3, BMDThreadPoredak};
+    const QDeadlineTimer deadline(std::max(0, boundMs));
     for (;;) {
         bool any = false;
         for (TVltThread* t : workers)
             any = any || (t && t->Running());
         if (!any)
             break;
+        if (deadline.hasExpired())
+            return false;
         // Workers that must show something reach the GUI thread through queued calls.
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
         for (TVltThread* t : workers)
@@ -1276,6 +1299,7 @@ void TfrmNestingTable::waitForWorkers()
     for (TVltThread* t : workers)
         if (t)
             t->WaitFor(-1);
+    return true;
 }
 
 void TfrmNestingTable::FormCloseQuery()
@@ -1285,6 +1309,11 @@ void TfrmNestingTable::FormCloseQuery()
     closed_ = true;
     // 2.
     TimerRepaintWindow->stop();
+    // From here on the workers' results are dropped (their terminate events adopt
+    // nothing), and no post-nesting check starts.
+    closing_ = true;
+    TimerAfterNestingPoredak->stop();
+    PostRunStartPause->stop();
     // 3. The engines poll the stop flag; the components' stop only marks them. A run's
     // progress window closes first (its close only asks the run to stop), so its modal
     // loop ends once this close returns.
@@ -1295,9 +1324,23 @@ void TfrmNestingTable::FormCloseQuery()
     for (TVltThread* t : {BMDThread1, BMDThread2, BMDThread3})
         if (t)
             t->Stop();
-    // 4. Nothing may free the part sets under a worker.
-    waitForWorkers();
-    closing_ = true;
+    // 4. Nothing may free the part sets under a worker: the close waits for them, within
+    // its bound; the run ends without its late results.
+    const bool joined = waitForWorkers(options_.closeWaitMs);
+    if (runControl_)
+        runControl_->EndRunForClose();
+    if (!joined) {
+        std::fprintf(stderr, "Veltrop: a worker did not stop within %d ms of the close; the program ends without it\n",
+                     options_.closeWaitMs);
+        std::fflush(stderr);
+        if (database_)
+            database_->CloseAtEnd();
+        if (options_.workersLeftBehind)
+            options_.workersLeftBehind();
+        else
+            std::_Exit(1);
+        return;
+    }
     // 5.
     ResetNestingSession();
     // 6, 7. Connection closed, then the backup copy written (only when it opened this run).

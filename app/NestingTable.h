@@ -24,6 +24,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <set>
 #include <vector>
 
 class QAction;
@@ -89,6 +90,16 @@ struct TMainWindowOptions {
     // Off: the show keeps the window's height instead of 51 % of the monitor's work area
     // (GUI tests lay out a fixed window on a small virtual display).
     bool fitHeightToWorkArea = true;
+    // On: nobody is at the screen (app/StartMode.h); no message box is shown, every message
+    // goes to stderr with its default answer.
+    bool unattended = false;
+    // How long a close waits for the worker threads to stop (ms). A worker still running
+    // after it is left behind: the close skips what would free data under it, closes the
+    // database and calls workersLeftBehind.
+    int closeWaitMs = 10000;
+    // Null: the process ends at once with status 1 (the workers cannot be joined, and
+    // nothing may free the sets they use).
+    std::function<void()> workersLeftBehind;
     // The engine calls of a nesting run (not owned, copied at start-up); null: the engine
     // libraries.
     const TEngineTable* engines = nullptr;
@@ -597,7 +608,8 @@ private:
     void readSettingsMirror(bool withArcPointsDistance = false);
     void createThreads();
     void fillSheetList();
-    void waitForWorkers();
+    // True when every worker stopped within the close's bound.
+    bool waitForWorkers(int boundMs);
     void setupPartLoading();
     void resetOpenDialog();
     // Prepares the parts after another sheet was chosen.
@@ -645,6 +657,11 @@ private:
     std::vector<QWidget*> languageWindows_;
     bool closing_ = false;
     bool closed_ = false;
+    // The "Enable parts color" option as the post-nesting worker sees it (taken on the GUI
+    // thread when it starts; the worker's changes reach the settings mirror on the GUI thread).
+    std::atomic<bool> postRunColourOption_{false};
+    // Messages of failed paint steps queued to show after their pass (paintSheetView).
+    std::set<std::string> paintMessagesWaiting_;
     TPartLibrary* partLibrary_ = nullptr;
     std::unique_ptr<TPartLibrary> vltpLibrary_;
     QString openDialogFolder_;

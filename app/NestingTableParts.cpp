@@ -851,10 +851,15 @@ TPreparePartsHooks TfrmNestingTable::WorkerPreparePartsHooks(TRecordingReporter&
     h.reporter = &deferred;
     const auto post = [this](auto f) { QMetaObject::invokeMethod(this, std::move(f), Qt::QueuedConnection); };
     h.clearAllColorTriangles = [this] { ClearAllColorTriangles(); };
-    h.colourOptionOn = [this] { return settingsMirror && settingsMirror->chbxEnableColor; };
-    h.setColourOption = [this](bool on) {
-        if (settingsMirror)
-            settingsMirror->chbxEnableColor = on;
+    // The settings mirror belongs to the GUI thread: the worker reads the option as it was
+    // when the worker started and hands its changes to the GUI thread, in order.
+    h.colourOptionOn = [this] { return postRunColourOption_.load(); };
+    h.setColourOption = [this, post](bool on) {
+        postRunColourOption_ = on;
+        post([this, on] {
+            if (settingsMirror)
+                settingsMirror->chbxEnableColor = on;
+        });
     };
     h.startColourTimer = [this, post] { post([this] { TimerSetPartsColor->start(); }); };
     h.busyCursor = [post](bool busy) {

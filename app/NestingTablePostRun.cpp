@@ -5,6 +5,7 @@
 
 #include "app/MainView.h"
 #include "nesting/PostRunCheck.h"
+#include "nesting/RunControl.h"
 #include "parts/PartPreparation.h"
 #include "platform/DebugOutput.h"
 #include "platform/MessageReporter.h"
@@ -94,12 +95,14 @@ void TfrmNestingTable::TimerAfterNestingPoredakTimer()
 void TfrmNestingTable::PostRunStartPauseTimer()
 {
     PostRunStartPause->stop();
-    // A closing window starts no worker; a running one is not started again.
-    if (closed_ || closing_ || !BMDThreadPoredak || BMDThreadPoredak->Running())
+    // A closing window starts no worker; a running one is not started again; nor does one
+    // start while a run is open (its engines read the quantity records the check rewrites).
+    if (closed_ || closing_ || !BMDThreadPoredak || BMDThreadPoredak->Running() || RunControl().RunOpen())
         return;
-    // The setting is read here, on the GUI thread; the worker reads the session's copy.
+    // The settings are read here, on the GUI thread; the worker reads the session's copies.
     if (frmSettings)
         chckOverlappedAfterNestingCheck = frmSettings->Values().overlappedAfterNestingCheck;
+    postRunColourOption_ = settingsMirror && settingsMirror->chbxEnableColor;
     BMDThreadPoredak->Start();
 }
 

@@ -142,6 +142,11 @@ public:
     }
     void SelectTool() override { w_.tbtnSelectClick(); }
     void NestingBeamLayouts() override { w_.NestingBeamLayouts(); }
+    bool PartPreparationPending() override
+    {
+        return w_.TimerAfterNestingPoredak->isActive() || (w_.PostRunStartPause && w_.PostRunStartPause->isActive()) ||
+               w_.PostRunCheckRunning() || w_.TimerAfterLoadDXF->isActive();
+    }
     void AppendNestingTestLog() override { w_.AppendNestingTestLog(); }
     void Repaint() override { w_.RefreshView(); }
     int NestingAreaUtilisation() override

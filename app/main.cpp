@@ -2,9 +2,13 @@
 // settings database, mirrors the settings and resets the session), then the message loop
 // until the main window closes. Closing it stops the workers, backs the database up and
 // ends this process normally. "--version" prints "Veltrop <version>" and ends before any
-// window, display connection or database is opened.
+// window, display connection or database is opened. An unattended start (app/StartMode.h)
+// shows no message box; when its settings database cannot be opened (no schema to create
+// it from, say) it ends with status 1, the cause on stderr, before the window is shown.
 #include "app/MainView.h"
 #include "app/NestingTable.h"
+#include "app/StartMode.h"
+#include "settings/SettingsDatabase.h"
 
 #include <QApplication>
 #include <QSurfaceFormat>
@@ -13,15 +17,27 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 int main(int argc, char** argv)
 {
+    std::vector<std::string> arguments;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--version") == 0) {
             std::printf("Veltrop %s\n", VELTROP_VERSION);
             return 0;
         }
+        arguments.emplace_back(argv[i]);
     }
+    const TStartEnvironment environment = CurrentStartEnvironment();
+    const bool unattended = IsUnattendedStart(arguments, environment);
+    // With no display named the start's checks still run, on the offscreen platform; the
+    // window then has nowhere to be shown and the start ends with that cause.
+    const bool noDisplay = environment.platform.empty() && environment.display.empty()
+                           && environment.waylandDisplay.empty();
+    if (noDisplay)
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     // Every OpenGL view of the program shares the main view's buffer layout.
     QSurfaceFormat::setDefaultFormat(MainViewSurfaceFormat());
     QApplication app(argc, argv);
@@ -31,7 +47,17 @@ int main(int argc, char** argv)
 
     // The main window is created first and becomes the application's main window; the
     // other windows and dialogs of the program are created after it, each once.
-    TfrmNestingTable mainWindow;
+    TMainWindowOptions options;
+    options.unattended = unattended;
+    TfrmNestingTable mainWindow(options);
+    if (unattended && (!mainWindow.Database() || !mainWindow.Database()->IsOpen())) {
+        std::fprintf(stderr, "Veltrop: the start ends: the settings database is not open\n");
+        return 1;
+    }
+    if (noDisplay) {
+        std::fprintf(stderr, "Veltrop: no display to show the window on (DISPLAY and WAYLAND_DISPLAY are not set)\n");
+        return 1;
+    }
     mainWindow.show();
 
     // VELTROP_QUIT_AFTER_MS closes the program after the given time (used by smoke checks).

@@ -6,6 +6,7 @@
 #include "geometry/PolygonTests.h"
 #include "model/NestingSession.h"
 #include "model/SettingsMirror.h"
+#include "platform/DebugOutput.h"
 #include "platform/MessageReporter.h"
 #include "platform/PlainText.h"
 #include "view/Painter.h"
@@ -17,6 +18,15 @@
 #include <string>
 
 namespace {
+
+// A failed step's message, kept for the caller to show after the pass (never a box inside it).
+void MessageAfterPass(const TSheetViewEnvironment& env, const std::string& text)
+{
+    if (env.messagesAfterPass)
+        env.messagesAfterPass->push_back(text);
+    else
+        DebugOutput("Paint: " + text);
+}
 
 constexpr double kGridStep = 20.0;
 constexpr uint16_t kFrameStipple = 0x1C47;
@@ -309,8 +319,7 @@ void FormPaintPass(TNestingSession& s, TPainter& p, const TSheetViewEnvironment&
         try {
             RunHook(hooks.ScanPartsSelfIntersection, p);
         } catch (const std::exception&) {
-            if (s.reporter)
-                s.reporter->Message("PartsGeometryCheck Error-4644");
+            MessageAfterPass(env, "PartsGeometryCheck Error-4644");
         }
         p.Present();
         return;
@@ -372,8 +381,7 @@ void FormPaintPass(TNestingSession& s, TPainter& p, const TSheetViewEnvironment&
             try {
                 RunHook(hooks.DrawCutPreviewPath, p);
             } catch (const std::exception&) {
-                if (s.reporter)
-                    s.reporter->Message("Error - CutPath()");
+                MessageAfterPass(env, "Error - CutPath()");
             }
         }
     }

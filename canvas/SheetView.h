@@ -14,6 +14,8 @@
 #include "view/DrawList.h"
 
 #include <functional>
+#include <string>
+#include <vector>
 
 class TNestingSession;
 class TPainter;
@@ -49,6 +51,11 @@ struct TSheetViewEnvironment {
     bool workerRunning = false;
     TCanvasColours colours;
     TSheetViewHooks hooks;
+    // The messages of steps that failed ("Error - CutPath()", "PartsGeometryCheck
+    // Error-4644"), for the caller to show once the pass is over: a modal box raised inside
+    // the pass would run the event loop, and further paints, inside it. Null: they go to
+    // the debug output only.
+    std::vector<std::string>* messagesAfterPass = nullptr;
 };
 
 // One pass (the paint handler's body). Exits without drawing, leaving the last picture,

@@ -122,7 +122,7 @@ TAutonestOutcome TNestingRunControl::Autonest(const TAutonestChoices& choices)
                        "Re-nesting is not allowed, please save and delete nested layouts!");
         return Refused(TAutonestOutcome::ReNestRefused);
     }
-    if (AnyWorkerRunning() || s_.ASomeDLLStillRuning.load() || runOpen_) {
+    if (AnyWorkerRunning() || s_.ASomeDLLStillRuning.load() || runOpen_ || host_.PartPreparationPending()) {
         reporter_.Show(TMsgKind::Information, std::string(),
                        "Nesting is still in progress, wait until is finished or restart the program");
         return Refused(TAutonestOutcome::StillRunning);
@@ -616,6 +616,22 @@ void TNestingRunControl::CloseRun()
     // 7.10.
     host_.StopTimer(TRunTimer::TimerCheckNestingProcess);
     host_.StopTimer(TRunTimer::TimerEscape);
+}
+
+void TNestingRunControl::EndRunForClose()
+{
+    startArmed_ = false;
+    s_.AllThreadsClosed = true;
+    for (TRunTimer t : {TRunTimer::StartVeltropNesting, TRunTimer::TimerNestingTime, TRunTimer::TimerRepaintWindow,
+                        TRunTimer::TimerCheckNestingProcess, TRunTimer::TimerAfterNestingPoredak})
+        host_.StopTimer(t);
+    if (!runOpen_)
+        return;
+    runOpen_ = false;
+    runClosed_ = true;
+    ++closes_;
+    s_.nestingTNInProgress = false;
+    s_.ASomeDLLStillRuning = false;
 }
 
 void TNestingRunControl::Stop()

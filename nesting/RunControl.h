@@ -13,6 +13,10 @@
 // works on its own pair only; the GUI thread touches a pair only while its worker does not
 // run. The adoption replaces the session's sets under the session's EngineSnapshotLock
 // (the view's paint lock). The stop flag (AllThreadsClosed) is the session's atomic.
+// The engines read the session's quantity records (quantityPatternIndex) on their workers:
+// run control holds them still from the start command to the run's close. A run does not
+// start while a part preparation (which rewrites them) is due or running, and the check
+// after a run does not start while a run is open (RunOpen).
 #include "model/GeometryTypes.h"
 #include "nesting/EngineTable.h"
 #include "nesting/RunRules.h"
@@ -86,6 +90,10 @@ public:
     virtual void NestingBeamLayouts() {}
     // Blocks the GUI thread (the pauses of the run start and close).
     virtual void Pause(int ms);
+    // True while a part preparation is due or running (the check after the previous run,
+    // or the preparation after a load): it rewrites the session's quantity records, which
+    // the engines read.
+    virtual bool PartPreparationPending() { return false; }
 };
 
 // What the command reads of the settings dialog besides the settings mirror.
@@ -145,6 +153,12 @@ public:
     // workers to stop without waiting, and closes the run at once when none runs; after
     // the close it closes the progress window.
     void Stop();
+
+    // The main window's close during a run (GUI thread), once it has stopped the workers
+    // and waited for them: the run ends without adopting anything (the results that arrive
+    // after the close began are dropped), its timers stop and no post-nesting check
+    // follows. Does nothing when no run is open.
+    void EndRunForClose();
 
     // True from the start command until the run is closed.
     bool RunOpen() const { return runOpen_; }

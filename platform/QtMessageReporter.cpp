@@ -9,6 +9,19 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <cstdio>
+
+namespace {
+
+// One line per message on stderr: "Veltrop: <caption>: <text>" (line breaks kept).
+void WriteToStderr(const std::string& caption, const std::string& text)
+{
+    const std::string line = "Veltrop: " + (caption.empty() ? std::string() : caption + ": ") + text + "\n";
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    std::fflush(stderr);
+}
+
+} // namespace
 
 // One worker's question: the worker sleeps on it until an answer is set.
 struct TQtMessageReporter::TWorkerAsk {
@@ -80,6 +93,12 @@ void TQtMessageReporter::BeginGuiWait()
 TMsgResult TQtMessageReporter::Show(TMsgKind kind, const std::string& caption, const std::string& text,
                                     TMsgButtons buttons)
 {
+    if (unattended_.load()) {
+        WriteToStderr(caption, text);
+        return DefaultAnswer(buttons);
+    }
+    if (kind == TMsgKind::Error)
+        WriteToStderr(caption, text);
     const QString qCaption = QString::fromStdString(caption);
     const QString qText = QString::fromStdString(text);
     QCoreApplication* app = QCoreApplication::instance();

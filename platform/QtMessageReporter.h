@@ -7,6 +7,10 @@
 // wait begins gets the default answer then, and a box shown for it is closed: the GUI
 // thread may begin its wait from inside that very box's event loop (a timer or a close
 // delivered while the box is open), where the box could never return first.
+//
+// An error is also written to stderr, so that a start or a run without anyone at the
+// screen leaves its cause. An unattended reporter (SetUnattended) shows no box at all: every
+// message goes to stderr and the default answer returns at once.
 #include "platform/MessageReporter.h"
 
 #include <QObject>
@@ -28,6 +32,10 @@ public:
 
     // The window over which message boxes are centred (not owned; may be null).
     void SetParentWindow(QWidget* w) { parentWindow_ = w; }
+
+    // On: no box is ever shown (nobody is there to answer it).
+    void SetUnattended(bool on) { unattended_ = on; }
+    bool Unattended() const { return unattended_; }
 
     // Marks a stretch in which the GUI thread waits for worker threads (GUI thread only).
     class TGuiWaitScope {
@@ -53,6 +61,7 @@ private:
     void Settle(const std::shared_ptr<TWorkerAsk>& ask, TMsgResult answer);
 
     QWidget* parentWindow_ = nullptr;
+    std::atomic<bool> unattended_{false};
     std::atomic<int> guiWaiting_{0};
     mutable std::mutex asksMutex_;
     std::vector<std::shared_ptr<TWorkerAsk>> asks_;

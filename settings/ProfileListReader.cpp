@@ -1,4 +1,5 @@
 #include "settings/ProfileListReader.h"
+#include "settings/ProfileRecord.h"
 
 #include <freexl.h>
 #include <pugixml.hpp>
@@ -146,26 +147,6 @@ bool AllEmpty(const TProfileRecord& r)
     return std::all_of(r.begin(), r.end(), [](const std::string& s) { return s.empty(); });
 }
 
-std::string_view TrimBlanks(std::string_view s)
-{
-    while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ')
-        s.remove_prefix(1);
-    while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ')
-        s.remove_suffix(1);
-    return s;
-}
-
-bool ReadNumber(std::string_view text, double& value)
-{
-    text = TrimBlanks(text);
-    if (!text.empty() && text.front() == '+')
-        text.remove_prefix(1);
-    if (text.empty())
-        return false;
-    const auto r = std::from_chars(text.data(), text.data() + text.size(), value);
-    return r.ec == std::errc() && r.ptr == text.data() + text.size() && std::isfinite(value);
-}
-
 // ----------------------------------------------------------------- spreadsheet cells
 
 // The cells of a sheet as texts, by (row, column), both from 1; empty cells absent.
@@ -301,34 +282,6 @@ std::string SheetEntry(const std::string& target)
 
 } // namespace
 
-TProfileListKind ProfileListKindOf(std::string_view fileName)
-{
-    const size_t dot = fileName.rfind('.');
-    if (dot == std::string_view::npos)
-        return TProfileListKind::None;
-    std::string suffix(fileName.substr(dot + 1));
-    for (char& c : suffix)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    if (suffix == "csv" || suffix == "txt")
-        return TProfileListKind::Text;
-    if (suffix == "xls")
-        return TProfileListKind::Xls;
-    if (suffix == "xlsx")
-        return TProfileListKind::Xlsx;
-    return TProfileListKind::None;
-}
-
-void ApplyProfileDefaults(TProfileRecord& record)
-{
-    if (record[pfType].empty())
-        record[pfType] = "I";
-    if (record[pfLength].empty())
-        record[pfLength] = "1000";
-    if (record[pfFr].empty())
-        record[pfFr] = "0.5";
-}
-
 TProfileList ReadDelimitedProfileList(std::string_view bytes, const TProfileColumns& columns)
 {
     TProfileList list;
@@ -336,8 +289,10 @@ TProfileList ReadDelimitedProfileList(std::string_view bytes, const TProfileColu
     // A delimiter matches only when it is exactly one character.
     const std::string& delim = columns.delimiter;
     const bool oneCharacter = !delim.empty() && Utf8SequenceAt(delim, 0) == delim.size();
+    const std::vector<std::string_view> lines = SplitLines(text);
+    list.rows.reserve(lines.size());
     int line = 0;
-    for (const std::string_view l : SplitLines(text)) {
+    for (const std::string_view l : lines) {
         ++line;
         TProfileRecord record;
         int column = 1;
@@ -437,7 +392,7 @@ TProfileList ReadXlsxProfileList(std::string_view bytes, const TProfileColumns& 
             } else {
                 text = c.child("v").text().get();
                 double v = 0;
-                if (ReadNumber(text, v))
+                if (ReadProfileNumber(text, v))
                     text = ShortestNumber(v);
             }
             sheet.columnCount = std::max(sheet.columnCount, column);
@@ -504,35 +459,4 @@ TProfileList ReadXlsProfileList(const std::string& path, const TProfileColumns& 
         }
     }
     return RecordsOfSheet(sheet, columns);
-}
-
-std::string ShortestNumber(double value)
-{
-    if (!std::isfinite(value))
-        return {};
-    if (value == 0)
-        return "0";
-    char buf[64];
-    const auto r = std::to_chars(buf, buf + sizeof buf, value);
-    return std::string(buf, r.ptr);
-}
-
-bool ConvertProfileRecord(const TProfileRecord& record, TProfileValues& values, std::string& why)
-{
-    const std::string_view code = TrimBlanks(record[pfCode]);
-    if (code.empty()) {
-        why = "no code";
-        return false;
-    }
-    static constexpr const char* kNames[kProfileFieldCount] = {"Code", "Type", "Length", "tw", "tf",
-                                                               "Height", "Width", "wR", "fr"};
-    double* targets[] = {&values.length, &values.tw, &values.tf, &values.height, &values.width, &values.wR, &values.fr};
-    for (size_t f = pfLength; f < kProfileFieldCount; ++f)
-        if (!ReadNumber(record[f], *targets[f - pfLength])) {
-            why = std::string(kNames[f]) + " '" + record[f] + "' is not a number";
-            return false;
-        }
-    values.code = std::string(code);
-    values.type = std::string(TrimBlanks(record[pfType]));
-    return true;
 }

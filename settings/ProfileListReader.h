@@ -5,7 +5,9 @@
 // The input is untrusted: any bytes give a list of records or a loading error, never a
 // crash, a hang or unbounded memory (zip entries and sheet sizes are capped). Stages: bytes
 // → decoded text or cells → records with their line (or sheet row) number. Plain C++ with
-// libzip, pugixml and FreeXL only, so that the fuzz target links these sources alone.
+// libzip, pugixml and FreeXL only, so that the fuzz target links these sources alone. The
+// readers run only in the sheet reader child (settings/ProfileListChild.h); the record
+// functions (settings/ProfileRecord.cpp) are the program's too.
 #include <array>
 #include <string>
 #include <string_view>

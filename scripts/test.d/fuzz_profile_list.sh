@@ -1,14 +1,18 @@
 #!/usr/bin/env bash
-# Fuzzes the profile list readers (delimited text, xlsx, xls) for a short while
-# (FUZZ_SECONDS, default 30), starting from the profile list fixtures, each given once to
-# every reader. Built from the reader's own source only. Exits non-zero on any failure.
-# FreeXL's own parser is fuzzed only with FUZZ_XLS=1 (see tests/fuzz/fuzz_profile_list.cpp).
+# Fuzzes the sheet reader child's readers (delimited text, xlsx, xls through FreeXL) and
+# its transfer text for a short while (FUZZ_SECONDS, default 30), starting from the profile
+# list fixtures, each given once to every reader. Built from the readers' own sources only.
+# Exits non-zero on any failure. FreeXL's own faults on malformed workbooks (a leak, and an
+# overrun its iconv call makes past its stack buffer) are suppressed for frames inside
+# libfreexl.so only (tests/fuzz/freexl_lsan.supp, freexl_asan.supp); FUZZ_XLS=0 leaves
+# FreeXL out.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 out=${VELTROP_BUILD_DIR:-$root/build}/fuzz_profile_list
 seconds=${FUZZ_SECONDS:-30}
 mkdir -p "$out/corpus" "$out/artifacts"
-# A corpus file's first byte chooses the reader: 0 delimited, 1 xlsx, 2 xls.
+# A corpus file's first byte chooses the reader: 0 delimited, 1 xlsx, 2 xls, 3 the
+# transfer text's decoder.
 for f in "$root"/tests/fixtures/profiles/*; do
   case "$f" in
     *.csv|*.txt) mode='\000' ;;
@@ -18,9 +22,15 @@ for f in "$root"/tests/fixtures/profiles/*; do
   esac
   { printf "$mode"; cat "$f"; } > "$out/corpus/$(basename "$f")"
 done
-sources=("$root/tests/fuzz/fuzz_profile_list.cpp" "$root/settings/ProfileListReader.cpp")
+printf '\003vltsheet 1\nrow\t2\t0\tHEA100\tI\t1000\t5\t8\t96\t100\t12\t0.5\nrow\t4\t1\t\tI\t1000\t\t\t\t\t\t0.5\nend\t2\n' \
+  > "$out/corpus/transfer_two_rows"
+printf '\003vltsheet 1\nerror\tnot a zip \\t archive\nend\t0\n' > "$out/corpus/transfer_error"
+sources=("$root/tests/fuzz/fuzz_profile_list.cpp" "$root/settings/ProfileListReader.cpp"
+         "$root/settings/ProfileRecord.cpp" "$root/settings/ProfileListTransfer.cpp")
 libs=$(pkg-config --cflags --libs libzip pugixml freexl)
-[ "${FUZZ_XLS:-0}" = 1 ] && libs="$libs -DVLT_FUZZ_XLS"
+[ "${FUZZ_XLS:-1}" = 1 ] && libs="$libs -DVLT_FUZZ_XLS"
+export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$root/tests/fuzz/freexl_lsan.supp"
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}suppressions=$root/tests/fuzz/freexl_asan.supp"
 if command -v clang++ >/dev/null 2>&1; then
   # shellcheck disable=SC2086
   clang++ -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \

@@ -3,21 +3,14 @@
 #include "settings/dialogs/SettingsDialog.h"
 
 #include "platform/MessageReporter.h"
+#include "settings/ProfileListChild.h"
 #include "settings/ProfileListImport.h"
 #include "settings/dialogs/SmallDialogs.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileDialog>
 #include <QLabel>
 #include <QPushButton>
-
-namespace {
-
-// Profile lists are small; a larger file is refused rather than read into memory.
-constexpr qint64 kMaxProfileListBytes = 64ll << 20;
-
-} // namespace
 
 void TfrmSettings::ConnectImportHandlers()
 {
@@ -60,26 +53,18 @@ void TfrmSettings::btnImportProfilesClick()
     columns.order = importParameters_->parametersOrder;
     columns.delimiter = importParameters_->separatorChar.toStdString();
 
-    TProfileList list;
     const TProfileListKind kind = ProfileListKindOf(path.toStdString());
     if (kind == TProfileListKind::None) {
         reporter_.Show(TMsgKind::Warning, std::string(),
                        "The file type is not known: choose a .csv, .txt, .xls or .xlsx file.");
         return;
     }
-    if (kind == TProfileListKind::Xls) {
-        list = ReadXlsProfileList(QFile::encodeName(path).toStdString(), columns);
-    } else {
-        QFile f(path);
-        if (!f.open(QIODevice::ReadOnly) || f.size() > kMaxProfileListBytes) {
-            ReportError("Cannot open file " + path.toStdString() + ": " +
-                        (f.isOpen() ? std::string("the file is too large") : f.errorString().toStdString()));
-            return;
-        }
-        const QByteArray bytes = f.readAll();
-        const std::string_view view(bytes.constData(), static_cast<size_t>(bytes.size()));
-        list = kind == TProfileListKind::Text ? ReadDelimitedProfileList(view, columns)
-                                              : ReadXlsxProfileList(view, columns);
+    // Every kind is read in the sheet reader child: a reader's fault on a malformed file
+    // ends that process only, and a list that did not come back whole adds nothing.
+    const TProfileList list = ReadProfileListInChild(path, columns);
+    if (!list.loaded && kind == TProfileListKind::Text) {
+        ReportError("Cannot open file " + path.toStdString() + ": " + list.error);
+        return;
     }
     if (!list.loaded) {
         reporter_.Show(TMsgKind::Warning, std::string(), "Error while loading excel file, try to \"Save as .csv\"!");

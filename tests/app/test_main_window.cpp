@@ -18,6 +18,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -347,6 +348,34 @@ TEST(LanguageApply, ExactClassesOnly)
     EXPECT_EQ(combo->currentText(), QStringLiteral("A"));
     EXPECT_EQ(derived->text(), QStringLiteral("keep"));
     EXPECT_EQ(zero->text(), QStringLiteral("zero"));
+}
+
+// A text given to one control runs handlers that delete other tagged controls, before
+// and after it in the walk: the walk passes over the deleted ones.
+TEST(LanguageApply, SetterThatDeletesControlsIsSafe)
+{
+    QWidget root;
+    auto* before = new QLabel(QStringLiteral("b"), &root);
+    before->setProperty("Tag", 1);
+    auto* combo = new QComboBox(&root);
+    combo->addItem(QStringLiteral("old"));
+    combo->setProperty("Tag", 2);
+    auto* after = new QLabel(QStringLiteral("a"), &root);
+    after->setProperty("Tag", 1);
+    auto* afterButton = new QPushButton(QStringLiteral("p"), after);
+    afterButton->setProperty("Tag", 1);
+    QPointer<QLabel> afterGuard(after);
+    QPointer<QPushButton> afterButtonGuard(afterButton);
+    QObject::connect(combo, &QComboBox::currentIndexChanged, combo, [&after] {
+        delete after;   // and its child button with it
+        after = nullptr;
+    });
+    const int given = ApplyLanguage(&root, {{1, "one"}, {2, "A\nB"}});
+    EXPECT_EQ(given, 2) << "the first label and the combo box";
+    EXPECT_EQ(before->text(), QStringLiteral("one"));
+    EXPECT_EQ(combo->count(), 2);
+    EXPECT_TRUE(afterGuard.isNull());
+    EXPECT_TRUE(afterButtonGuard.isNull());
 }
 
 TEST(LanguageApply, RegisteredWindowTakesItsCaption)

@@ -322,11 +322,25 @@ TEST(SheetView, HooksOfLaterStepsRunAtTheirPlaceAndTheirFailuresAreReported)
     env.hooks.DrawCutPreview = [&](TPainter&) { order.push_back("preview"); };
     env.hooks.DrawCutPreviewPath = [&](TPainter&) { throw std::runtime_error("path"); };
     env.hooks.DrawSheetInfoText = [&](TPainter&) { order.push_back("info"); };
+    std::vector<std::string> afterPass;
+    env.messagesAfterPass = &afterPass;
     TRecordingPainter p;
     FormPaintPass(*f.s, p, env);
     EXPECT_EQ(order, (std::vector<std::string>{"fill", "preview", "info"}));
-    EXPECT_EQ(reporter.Texts(), (std::vector<std::string>{"Error - CutPath()"}));
+    // The message is kept for the caller; no box is raised from inside the pass.
+    EXPECT_EQ(afterPass, (std::vector<std::string>{"Error - CutPath()"}));
+    EXPECT_EQ(reporter.Count(), 0u);
     EXPECT_EQ(p.presents, 1) << "the pass goes on after the failure";
+
+    // The geometry scan step the same way.
+    afterPass.clear();
+    f.s->CurrFunction = "Scanning part geometry...";
+    env.hooks.ScanPartsSelfIntersection = [&](TPainter&) { throw std::runtime_error("scan"); };
+    TRecordingPainter q;
+    FormPaintPass(*f.s, q, env);
+    EXPECT_EQ(afterPass, (std::vector<std::string>{"PartsGeometryCheck Error-4644"}));
+    EXPECT_EQ(reporter.Count(), 0u);
+    EXPECT_EQ(q.presents, 1);
 }
 
 // ---- what workers write while the pass reads

@@ -1,14 +1,17 @@
-// libFuzzer target of the profile list readers. The first byte chooses the reader (delimited
-// text, xlsx, xls), the field delimiter and whether the columns are shuffled; the rest is
-// the file. A read must end without a crash, leak or hang; every record it gives has its
-// defaults filled and line numbers that rise.
+// libFuzzer target of the sheet reader child's work (settings/sheetreader): the profile
+// list readers and the transfer text that hands their rows to the program. The first byte
+// chooses the reader (delimited text, xlsx, xls, or the transfer decoder on the raw
+// bytes), the field delimiter and whether the columns are shuffled; the rest is the file.
+// A read must end without a crash, leak or hang; every record it gives has its defaults
+// filled and line numbers that rise, and comes back unchanged through the transfer text.
 //
-// The xls reader is FreeXL's: its workbook parser (Debian 12's 1.0.6) overruns a stack
-// buffer in its text conversion, and leaks on an error path, on some malformed files (a
-// FUZZ_XLS=1 run finds them within seconds), so the
-// fuzz run gives xls inputs to FreeXL only when built with VLT_FUZZ_XLS; otherwise they go
-// to the xlsx reader. The replay of the well-formed fixtures always includes it.
+// The xls reader is FreeXL's (Debian 12's 1.0.6), which leaks on an error path of
+// malformed workbooks and overruns a stack buffer in its iconv call on some (a 30 s run
+// meets both): the program runs it only in the child, and the fuzz run suppresses these
+// two for frames inside libfreexl.so alone (tests/fuzz/freexl_lsan.supp, freexl_asan.supp).
+// Without VLT_FUZZ_XLS the xls inputs go to the xlsx reader instead.
 #include "settings/ProfileListReader.h"
+#include "settings/ProfileListTransfer.h"
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -35,6 +38,23 @@ void Check(const TProfileList& list)
     }
     if (!list.loaded && list.error.empty())
         std::abort();
+}
+
+// The reader's list, checked, then through the transfer text: the same list comes back.
+void CheckAndTransfer(const TProfileList& list)
+{
+    Check(list);
+    const TProfileList back = DecodeProfileList(EncodeProfileList(list));
+    if (back.loaded != list.loaded || (!list.loaded && back.error != list.error))
+        std::abort();
+    if (list.loaded) {
+        if (back.rows.size() != list.rows.size())
+            std::abort();
+        for (size_t i = 0; i < list.rows.size(); ++i)
+            if (back.rows[i].line != list.rows[i].line || back.rows[i].blank != list.rows[i].blank ||
+                back.rows[i].record != list.rows[i].record)
+                std::abort();
+    }
 }
 
 // FreeXL reads files only: the bytes go to an anonymous in-memory file.
@@ -70,18 +90,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         columns.order = {9, 1, 1, 30, 2, 3, 16384, 0, -5};
     switch (mode & 3) {
     case 0:
-    case 3:
-        Check(ReadDelimitedProfileList(bytes, columns));
+        CheckAndTransfer(ReadDelimitedProfileList(bytes, columns));
         break;
     case 1:
-        Check(ReadXlsxProfileList(bytes, columns));
+        CheckAndTransfer(ReadXlsxProfileList(bytes, columns));
         break;
     case 2:
 #if defined(VLT_FUZZ_XLS) || defined(VLT_FUZZ_STANDALONE_MAIN)
-        Check(ReadXlsBytes(data + 1, size - 1, columns));
+        CheckAndTransfer(ReadXlsBytes(data + 1, size - 1, columns));
 #else
-        Check(ReadXlsxProfileList(bytes, columns));
+        CheckAndTransfer(ReadXlsxProfileList(bytes, columns));
 #endif
+        break;
+    case 3:
+        Check(DecodeProfileList(bytes));
         break;
     }
     return 0;

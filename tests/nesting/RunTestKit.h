@@ -35,6 +35,7 @@ public:
     bool progressOpen = false;
     bool closeRequested = false;
     bool paletteShowing = false;
+    bool partPreparationPending = false;
     int modalLoops = 0;
     std::vector<TRunTimer> started;
     std::function<void()> insideModal;   // runs once the modal loop is entered
@@ -87,6 +88,7 @@ public:
             loop_->quit();
     }
     bool ProgressOpen() override { return progressOpen; }
+    bool PartPreparationPending() override { return partPreparationPending; }
     // The profile pass ends its run and closes the progress window itself.
     int beamPasses = 0;
     void NestingBeamLayouts() override

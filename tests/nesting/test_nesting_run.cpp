@@ -53,6 +53,16 @@ TEST(Autonest, RefusalsLeaveTheSessionAlone)
                   "Nesting is still in progress, wait until is finished or restart the program");
     }
     {
+        // A part preparation that is due (the check after the previous run, or the one after
+        // a load) rewrites the quantity records the engines read.
+        TRunRig rig;
+        rig.host.partPreparationPending = true;
+        EXPECT_EQ(rig.Autonest(), TAutonestOutcome::StillRunning);
+        EXPECT_TRUE(rig.reporter.Contains("Nesting is still in progress"));
+        EXPECT_FALSE(rig.rc->RunOpen());
+        EXPECT_EQ(rig.host.Starts(TRunTimer::StartVeltropNesting), 0);
+    }
+    {
         TRunRig rig;
         rig.host.paletteShowing = true;
         EXPECT_EQ(rig.Autonest(), TAutonestOutcome::PaletteClosed) << "the first click only hides the palette";

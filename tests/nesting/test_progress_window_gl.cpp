@@ -51,6 +51,8 @@ protected:
     TFakeEngines engines_;
     TEngineTable table_;
     std::unique_ptr<TfrmNestingTable> w_;
+    int closeWaitMs_ = 10000;
+    int workersLeftBehind_ = 0;
 
     void SetUp() override
     {
@@ -79,6 +81,8 @@ protected:
             o.reporter = nullptr;
         table_ = engines_.Table();
         o.engines = &table_;
+        o.closeWaitMs = closeWaitMs_;
+        o.workersLeftBehind = [this] { ++workersLeftBehind_; };
         w_ = std::make_unique<TfrmNestingTable>(o);
         engines_.session = w_.get();
         UseTestSheet(*w_);
@@ -424,9 +428,63 @@ TEST_F(ProgressWindowGL, MainWindowClosingWhileAnEngineWaitsInTheReporterEnds)
         return true;
     }, -1);
     EXPECT_FALSE(AnyWorkerRunning());
+    EXPECT_FALSE(w_->RunControl().RunOpen()) << "the close ends the run";
+    EXPECT_EQ(w_->RunControl().Closes(), 1);
     EXPECT_EQ(w_->SDIAppForm_Veltrop, nullptr);
     EXPECT_EQ(OpenMessageBox(), nullptr) << "the question's box was closed";
     auto* qtReporter = dynamic_cast<TQtMessageReporter*>(w_->reporter);
     ASSERT_NE(qtReporter, nullptr);
     EXPECT_EQ(qtReporter->WaitingWorkers(), 0u);
+}
+
+// Results that arrive after the main window's close began: the workers stop, the close
+// waits for them, the run ends without adopting their results, and no post-nesting check
+// follows; the window closes.
+TEST_F(ProgressWindowGL, ResultsArrivingAfterTheCloseBeganEndTheRun)
+{
+    Make();
+    for (int n = 1; n <= 3; ++n) {
+        TFakeWorkerScript s = UntilStopped();
+        s.utilisation = 70.0;   // a result once stopped
+        Script(n, s);
+    }
+    Run([&] {
+        if (!P() || !AnyWorkerRunning())
+            return false;
+        EXPECT_TRUE(w_->close());
+        return true;
+    }, -1);
+    EXPECT_FALSE(AnyWorkerRunning());
+    EXPECT_FALSE(w_->RunControl().RunOpen());
+    EXPECT_EQ(w_->RunControl().Closes(), 1);
+    EXPECT_EQ(w_->selectedNestingThreadIndex, 0) << "no late result is adopted";
+    EXPECT_FALSE(w_->TimerAfterNestingPoredak->isActive());
+    EXPECT_FALSE(w_->PostRunStartPause->isActive());
+    EXPECT_FALSE(w_->BMDThreadPoredak->Running());
+    EXPECT_FALSE(w_->isVisible());
+    EXPECT_EQ(workersLeftBehind_, 0);
+}
+
+// A worker that does not stop: the close waits for it only within its bound, then ends
+// without it (here the test's stand-in for ending the process is called).
+TEST_F(ProgressWindowGL, CloseLeavesAWorkerThatDoesNotStopBehindAfterItsBound)
+{
+    closeWaitMs_ = 200;
+    Make();
+    Script(1, UntilStopped());
+    Script(2, UntilStopped());
+    TFakeWorkerScript stuck;
+    stuck.sleepMs = 3000;   // deaf to the stop flag for a while
+    Script(3, stuck);
+    bool closed = false;
+    Run([&] {
+        if (!P() || !w_->BMDThread3->Running())
+            return false;
+        closed = w_->close();
+        return true;
+    }, -1);
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(workersLeftBehind_, 1);
+    EXPECT_FALSE(w_->RunControl().RunOpen());
+    EXPECT_FALSE(w_->Database() && w_->Database()->IsOpen());
 }

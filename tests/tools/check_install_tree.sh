@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Installs the build into a fresh prefix and checks the installed tree stands on its own:
-# exactly the expected files (the program, its six libraries, the schema, the help
-# documents, the desktop entry; no test tool), RUNPATHs relative to the tree, every shared
-# library resolved inside the prefix or the system with no LD_LIBRARY_PATH, no installed
-# file naming the build tree, "--version" without a display, and a start of the installed
-# program in an empty working folder that creates its database from the installed schema.
+# exactly the expected files (the program, its sheet reader child, its six libraries, the
+# schema, the help documents, the desktop entry; no test tool), RUNPATHs relative to the
+# tree, every shared library resolved inside the prefix or the system with no
+# LD_LIBRARY_PATH, no installed file naming the build tree, "--version" without a display,
+# the sheet reader reading a profile list, and a start of the installed program in an
+# empty working folder that creates its database from the installed schema.
 # Usage: check_install_tree.sh CMAKE BUILD_DIR SOURCE_DIR VERSION
 set -u
 cmake=${1:?cmake}
@@ -22,7 +23,7 @@ if ! "$cmake" --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1; t
 fi
 
 # Exactly the expected files.
-expected=(bin/Veltrop share/applications/veltrop.desktop)
+expected=(bin/Veltrop bin/vltsheet share/applications/veltrop.desktop)
 for lib in vltp vlt1 vlt2 vlt3 vlt4 vlt5; do expected+=("lib/veltrop/lib$lib.so"); done
 for f in "$source"/db/*.sql; do expected+=("share/veltrop/db/$(basename "$f")"); done
 for f in "$source"/help/*.html "$source"/help/*.css; do
@@ -34,13 +35,14 @@ if ! diff "$work/expected" "$work/installed" >"$work/diff"; then
   bad "installed files differ from the expected ones (< missing, > unexpected):"; cat "$work/diff"
 fi
 [ -x "$prefix/bin/Veltrop" ] || bad "bin/Veltrop is not executable"
+[ -x "$prefix/bin/vltsheet" ] || bad "bin/vltsheet is not executable"
 for f in "$source"/db/*.sql; do
   cmp -s "$f" "$prefix/share/veltrop/db/$(basename "$f")" || bad "share/veltrop/db/$(basename "$f") differs from db/"
 done
 
 # RUNPATHs: the program's names its libraries relative to itself; nothing names a folder
 # outside the tree by an absolute path.
-elves=("$prefix/bin/Veltrop")
+elves=("$prefix/bin/Veltrop" "$prefix/bin/vltsheet")
 for lib in vltp vlt1 vlt2 vlt3 vlt4 vlt5; do elves+=("$prefix/lib/veltrop/lib$lib.so"); done
 for elf in "${elves[@]}"; do
   [ -f "$elf" ] || continue
@@ -101,6 +103,13 @@ rc=$?
 [ $rc -eq 0 ] || bad "Veltrop --version exited with $rc"
 [ "$out" = "Veltrop $version" ] || bad "Veltrop --version printed '$out', not 'Veltrop $version'"
 [ -z "$(ls -A "$run/folder")" ] || bad "Veltrop --version left files in its working folder: $(ls -A "$run/folder")"
+
+# The sheet reader child answers from the installed tree.
+answer=$(env -u LD_LIBRARY_PATH -u LD_PRELOAD "$prefix/bin/vltsheet" "$source/tests/fixtures/profiles/profiles_same_rows.csv" \
+         1,2,3,4,5,6,7,8,9 , 2>&1)
+rc=$?
+{ [ $rc -eq 0 ] && [ "$(head -1 <<<"$answer")" = "vltsheet 1" ] && grep -q $'^row\t2\t0\t200UPN\t' <<<"$answer"; } ||
+  bad "bin/vltsheet did not read a profile list (status $rc): $(head -3 <<<"$answer")"
 
 # A start in an empty working folder: the database is created there from the installed
 # schema, the program closes itself after a few seconds and ends normally (a program that

@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Starts of the program that nobody watches end on their own: a copy of the program in a
+# folder without its schema, started in an empty working folder under a time limit, ends
+# with a non-zero status and names the missing schema on stderr, for each way a start is
+# unattended (Qt's offscreen platform, no display at all, the "--unattended" flag);
+# "--version" prints the version and ends at once.
+# Usage: check_unattended_start.sh PROGRAM
+set -u
+program=$(realpath "${1:?program}")
+fail=0
+bad() { echo "FAIL: $*"; fail=1; }
+
+work=$(realpath "$(mktemp -d)")
+trap 'rm -rf "$work"' EXIT
+# The program looks for db/ beside itself: a copy in a folder of its own has none (its
+# libraries are found through the build RUNPATH).
+mkdir -p "$work/bin" "$work/folder" "$work/home" "$work/lock" "$work/runtime"
+chmod 700 "$work/runtime"
+cp "$program" "$work/bin/Veltrop"
+isolated=(env -u LD_PRELOAD HOME="$work/home" XDG_DATA_HOME="$work/home/data" XDG_CONFIG_HOME="$work/home/config"
+          XDG_STATE_HOME="$work/home/state" XDG_CACHE_HOME="$work/home/cache" XDG_RUNTIME_DIR="$work/runtime"
+          FIREBIRD_LOCK="$work/lock" ASAN_OPTIONS="${ASAN_OPTIONS:-} detect_leaks=0")
+
+start() { # name, then the environment changes and arguments
+  local name=$1; shift
+  rm -rf "$work/folder"; mkdir -p "$work/folder"
+  (cd "$work/folder" && timeout 60 "${isolated[@]}" "$@" >"$work/out" 2>"$work/err")
+  local rc=$?
+  if [ $rc -eq 124 ]; then bad "$name: still running after 60 s"; return; fi
+  [ $rc -ne 0 ] || bad "$name: exited with 0"
+  grep -q "No database schema (\*.sql) found in" "$work/err" || { bad "$name: no cause on stderr:"; cat "$work/err"; }
+  [ ! -e "$work/folder/VELTROP.FDB" ] || bad "$name: left a VELTROP.FDB"
+}
+start offscreen QT_QPA_PLATFORM=offscreen "$work/bin/Veltrop"
+start flag QT_QPA_PLATFORM=offscreen "$work/bin/Veltrop" --unattended
+start no_display env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$work/bin/Veltrop"
+if [ -n "${DISPLAY:-}" ]; then
+  start flag_with_display "$work/bin/Veltrop" --unattended
+fi
+
+out=$(cd "$work/folder" && timeout 60 "${isolated[@]}" env -u DISPLAY -u WAYLAND_DISPLAY "$work/bin/Veltrop" --version 2>&1)
+[ $? -eq 0 ] && [[ "$out" == "Veltrop "* ]] || bad "--version: '$out'"
+
+if [ $fail -eq 0 ]; then echo "unattended starts end"; fi
+exit $fail
