@@ -367,6 +367,44 @@ bool TSettingsStore::UpdateText(std::string_view key, std::string_view text)
     return q.numRowsAffected() > 0;
 }
 
+const std::vector<std::string>& DialogOnlyKeys()
+{
+    static const std::vector<std::string> keys = {
+        "LAYOUT_SPACING", "INITIAL_CUT", "FINAL_CUT", "SHARED_CUTTING_LAYER", "SHAPED_CONTOURS",
+        "LABELS_ALL_ON_ONE_PAGE", "G_O_ROTATION_SPEED_VALUE", "G_V_ROTATION_SPEED_VALUE", "G_U_ROTATION_SPEED_VALUE"};
+    return keys;
+}
+
+namespace {
+void RequireDialogOnlyKey(std::string_view key)
+{
+    for (const std::string& k : DialogOnlyKeys())
+        if (k == key)
+            return;
+    throw TDatabaseError("No settings key " + std::string(key) + " may be added");
+}
+} // namespace
+
+void TSettingsStore::StoreValue(std::string_view key, double value)
+{
+    RequireDialogOnlyKey(key);
+    QSqlQuery q = Prepare(connection_, "UPDATE OR INSERT INTO SETTINGS (VALUE_NAME, CURRENT_VALUE) VALUES (?, ?) "
+                                       "MATCHING (VALUE_NAME)");
+    q.addBindValue(Q(key));
+    q.addBindValue(value);
+    Exec(q);
+}
+
+void TSettingsStore::StoreText(std::string_view key, std::string_view text)
+{
+    RequireDialogOnlyKey(key);
+    QSqlQuery q = Prepare(connection_, "UPDATE OR INSERT INTO SETTINGS (VALUE_NAME, CURRENT_VALUE_STR) VALUES (?, ?) "
+                                       "MATCHING (VALUE_NAME)");
+    q.addBindValue(Q(key));
+    q.addBindValue(Q(text));
+    Exec(q);
+}
+
 std::vector<std::pair<int, std::string>> TSettingsStore::ReadLanguageTexts(int language) const
 {
     const char* column = LanguageColumn(language);

@@ -61,6 +61,11 @@ bool IsLanguageColumn(std::string_view column);
 // lone "~") into the home folder and leaves every other text unchanged.
 std::string ExpandUserPath(std::string_view path);
 
+// Settings of the dialog that have no stored procedure (the profile layout's spacing, cut
+// and contour choices, the label page choice, the rotation speed values). A database made
+// by an older schema may lack their rows; StoreValue and StoreText add them.
+const std::vector<std::string>& DialogOnlyKeys();
+
 // The stored procedures the database defines (names without the trailing blank some
 // callers carry). Only these can be executed.
 const std::vector<std::string>& KnownProcedures();
@@ -109,6 +114,11 @@ public:
     // Returns false when the key has no row (no row is inserted).
     bool UpdateValue(std::string_view key, double value);
     bool UpdateText(std::string_view key, std::string_view text);
+
+    // --- the keys of DialogOnlyKeys(): UPDATE OR INSERT ... MATCHING (VALUE_NAME), so a
+    // missing row is added. Throws TDatabaseError for any other key.
+    void StoreValue(std::string_view key, double value);
+    void StoreText(std::string_view key, std::string_view text);
 
     // --- interface texts
     // (CONTROL_ID, text) of every LANGUAGE row, ordered by ID, in the column of `language`

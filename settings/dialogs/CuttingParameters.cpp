@@ -20,6 +20,7 @@
 #include <QVBoxLayout>
 
 #include <cstdint>
+#include <iterator>
 #include <string_view>
 
 QString ResolveOutsideProgram(const QString& configured, const QString& programFolder, const QString& name,
@@ -306,27 +307,36 @@ void TfrmCuttingParameters::FormShow()
 {
     const TSettingsDialogValues& v = settings_.PlasmaFields();
     // Read before any handler below writes into them.
-    const double cutHeight = v.FCutHeight, piercingDelay = v.FPiercingDelay, markHeight = v.FMarkHeight;
-    const double markStartDelay = v.FMarkStartDelay, slowWeb = v.FSlowOnWebRadius, slowHoles = v.FSlowOnHolesPercentage;
-    const int maxFeed = v.FMaxFeedRate, markSpeed = v.FMarkSpeed;
+    const TSettingsDialogValues shown = v;
+    QStringList copied;
+    for (const TCopiedEdit& c : kCopied)
+        copied << settings_.Ed(c.edit)->text();
     const QString trim = settings_.Ed("edTrimOnFlangesEdge")->text();
-    const QString minHole = settings_.Ed("edMinHoleDiameter")->text();
+    // Every field shows what the settings hold, so the window shows after a start what
+    // was saved before it; a shown number reads back as the same value.
+    for (int i = 0; i < static_cast<int>(std::size(kCopied)); ++i)
+        if (std::string_view(kCopied[i].edit) != "edMaxFeedRate")
+            SetTextIfChanged(Ed(kCopied[i].edit), copied[i]);
     SetTextIfChanged(Ed("edTrimOnFlangesEdge"), trim);
-    SetTextIfChanged(Ed("edMinHoleDiameter"), minHole);
-    SetTextIfChanged(Ed("edCutHeight"), FormatFixed(cutHeight, 2));
-    SetTextIfChanged(Ed("edMaxFeedRate"), QString::number(maxFeed));
-    SetTextIfChanged(Ed("edPiercingDelay"), FormatFixed(piercingDelay, 2));
-    SetTextIfChanged(Ed("edMarkHeight"), markHeight > 0 ? FormatFixed(markHeight, 2) : QStringLiteral("1.5"));
-    SetTextIfChanged(Ed("edMarkSpeed"), markSpeed >= 1 ? QString::number(markSpeed) : QStringLiteral("1000"));
+    SetTextIfChanged(Ed("edCutHeight"), FormatAtLeast(shown.FCutHeight, 2));
+    SetTextIfChanged(Ed("edMaxFeedRate"), QString::number(shown.FMaxFeedRate));
+    SetTextIfChanged(Ed("edPiercingDelay"), FormatAtLeast(shown.FPiercingDelay, 2));
+    SetTextIfChanged(Ed("edPierceHeight"), FormatAtLeast(shown.FPierceHeight, 1));
+    SetTextIfChanged(Ed("edTorchDiameter"), FormatGeneral(shown.FTorchDiameter));
+    SetTextIfChanged(Ed("edCuttingLineLength"), QString::number(shown.FCuttingLineLength));
+    SetTextIfChanged(Ed("edMarkHeight"),
+                     shown.FMarkHeight > 0 ? FormatAtLeast(shown.FMarkHeight, 2) : QStringLiteral("1.5"));
+    SetTextIfChanged(Ed("edMarkSpeed"), shown.FMarkSpeed >= 1 ? QString::number(shown.FMarkSpeed) : QStringLiteral("1000"));
     SetTextIfChanged(Ed("edMarkStartDelay"),
-                     markStartDelay > 0 ? FormatFixed(markStartDelay, 2) : QStringLiteral("1.0"));
-    // "Mirror NC file" and the twelve cut-direction boxes ("Create lead out" is not filled).
+                     shown.FMarkStartDelay > 0 ? FormatAtLeast(shown.FMarkStartDelay, 2) : QStringLiteral("1.0"));
     for (const TFlagBox& f : kFlags)
-        if (std::string_view(f.box) != "chkCreateLeadOut" && std::string_view(f.box) != "chkEnableLayoutsGapWidth")
-            Ck(f.box)->setChecked(settings_.PlasmaFields().*f.field);
-    SetTextIfChanged(Ed("edSlowOnWebRadius"), FormatGeneral(slowWeb));
-    SetTextIfChanged(Ed("edSlowOnHolesPercentage"), FormatGeneral(slowHoles));
-    Ck("chkEnableLayoutsGapWidth")->setChecked(settings_.PlasmaFields().FEnableLayoutsGapWidth);
+        Ck(f.box)->setChecked(shown.*f.field);
+    SetTextIfChanged(Ed("edSlowOnWebRadius"), FormatGeneral(shown.FSlowOnWebRadius));
+    SetTextIfChanged(Ed("edSlowOnHolesPercentage"), FormatGeneral(shown.FSlowOnHolesPercentage));
+    if (shown.FLeadInOutIndex >= 0 && shown.FLeadInOutIndex < Rg("rgLeadInOut")->Count())
+        Rg("rgLeadInOut")->SetItemIndex(shown.FLeadInOutIndex);
+    if (shown.FTubeContourMode >= 0 && shown.FTubeContourMode < Rg("rgTubeContourMode")->Count())
+        Rg("rgTubeContourMode")->SetItemIndex(shown.FTubeContourMode);
 }
 
 void TfrmCuttingParameters::showEvent(QShowEvent* e)

@@ -43,6 +43,13 @@ QString FormatGeneral(double value)
     return DataLocale().toString(value, 'g', QLocale::FloatingPointShortest);
 }
 
+QString FormatAtLeast(double value, int decimals)
+{
+    const QString fixed = FormatFixed(value, decimals);
+    const auto back = ParseNumber(fixed);
+    return back && *back == value ? fixed : FormatGeneral(value);
+}
+
 bool CheckNumberEntry(const QString& text, TMessageReporter& reporter)
 {
     for (const QChar ch : text) {

@@ -18,6 +18,10 @@ std::optional<long long> ParseInteger(const QString& text);
 QString FormatFixed(double value, int decimals);
 // The shortest text that reads back as the same value: 0.5 -> "0.5", 18 -> "18".
 QString FormatGeneral(double value);
+// `decimals` digits after the point, or more when the value needs them to read back
+// unchanged: (1.5, 2) -> "1.50", (1.255, 2) -> "1.255". Showing a value this way and
+// reading the text back never changes the value.
+QString FormatAtLeast(double value, int decimals);
 
 // The number entry check: true for a non-empty text made only of the digits and ",", "-",
 // "."; an empty text answers false silently; any other character shows the warning

@@ -59,6 +59,9 @@ TfrmSettings::TfrmSettings(TDatabaseConnection& connection, ISettingsHost& host,
     postCodeFolder = PostCodeTemplateFolder();
     PasswordForm = [](const QString& typed) { return LoginPasswordHashForm(typed.toStdString()); };
     LoadSettings();
+    // The plasma fields are read at once: the cutting-parameters window, the simulation
+    // and the G-code output use them before the dialog is ever shown.
+    LoadPlasmaSettings();
 }
 
 bool TfrmSettings::CheckSettingsLogin(const QString& typed)

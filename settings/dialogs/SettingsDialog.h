@@ -38,7 +38,7 @@ class TfrmSettings : public QDialog {
 public:
     // `connection` is the main window's open connection (not owned); the plasma keys use a
     // second connection with the same parameters. The constructor builds the pages and
-    // runs the loading (LoadSettings).
+    // runs the loading (LoadSettings and LoadPlasmaSettings).
     TfrmSettings(TDatabaseConnection& connection, ISettingsHost& host, TMessageReporter& reporter,
                  QWidget* parent = nullptr);
     ~TfrmSettings() override;

@@ -88,7 +88,7 @@ TEST_F(SettingsDialogTest, OkWritesChangedValuesOfEveryKind)
     EXPECT_DOUBLE_EQ(Store().ReadNumber("TOOL_KERF_WIDTH"), 1000.0);
     EXPECT_EQ(Store().ReadText("SIM_POSTPROCESSOR"), "O'Brien");
     EXPECT_EQ(Store().ReadText("LABEL_SUPPLIER"), "Steel Ltd");
-    EXPECT_EQ(Store().ReadText("SIM_TORCH_DIAMETER"), "1.3");
+    EXPECT_EQ(Store().ReadText("SIM_TORCH_DIAMETER"), "1.26");
     // The read-only drill-cycle displays are written with their fixed texts.
     EXPECT_EQ(Store().ReadText("G_O_AXIS_COMMAND"), "G0 Y...");
     EXPECT_TRUE(host_.Called("cbxTableDimensionsEnter"));
@@ -956,7 +956,7 @@ TEST_F(SettingsDialogTest, CuttingParametersOkStoresThePlasmaKeys)
     QTest::mouseClick(w.Bt("Button1"), Qt::LeftButton);
     EXPECT_FALSE(w.isVisible());
     EXPECT_TRUE(reporter_.Texts().empty()) << ::testing::PrintToString(reporter_.Texts());
-    EXPECT_EQ(Store().ReadText("SIM_CUT_HEIGHT"), "2.3");
+    EXPECT_EQ(Store().ReadText("SIM_CUT_HEIGHT"), "2.25");
     EXPECT_EQ(Store().ReadText("SIM_MARK_SPEED"), "1500");
     EXPECT_EQ(Store().ReadText("SIM_FEED_RATE"), "1800");
     EXPECT_EQ(Store().ReadText("SIM_MIRROR_NC_FILE"), "1");
