@@ -420,6 +420,16 @@ std::vector<std::pair<int, std::string>> TSettingsStore::ReadLanguageTexts(int l
     return texts;
 }
 
+std::vector<std::pair<int, std::string>> TSettingsStore::ReadDefaultEnglishTexts() const
+{
+    QSqlQuery q = Prepare(connection_, "SELECT CONTROL_ID, ENGLISH_TEXT FROM LANGUAGE_DEFAULT ORDER BY CONTROL_ID");
+    Exec(q);
+    std::vector<std::pair<int, std::string>> texts;
+    while (q.next())
+        texts.emplace_back(q.value(0).toInt(), q.value(1).isNull() ? std::string() : q.value(1).toString().toStdString());
+    return texts;
+}
+
 void TSettingsStore::SetTranslation(int controlId, std::string_view column, std::string_view text)
 {
     if (!IsLanguageColumn(column))

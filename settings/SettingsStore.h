@@ -124,6 +124,9 @@ public:
     // (CONTROL_ID, text) of every LANGUAGE row, ordered by ID, in the column of `language`
     // (0..7); a null text reads as "". Throws TDatabaseError for another language.
     std::vector<std::pair<int, std::string>> ReadLanguageTexts(int language) const;
+    // (CONTROL_ID, text) of the program's own English texts (LANGUAGE_DEFAULT), which no
+    // edit of the English column changes; a null text reads as "".
+    std::vector<std::pair<int, std::string>> ReadDefaultEnglishTexts() const;
     // Stores one text through SP_SET_TRANSLATION_LIST; `column` must be a language column.
     void SetTranslation(int controlId, std::string_view column, std::string_view text);
 

@@ -1,6 +1,7 @@
 #include "settings/dialogs/CuttingParameters.h"
 
 #include "platform/MessageReporter.h"
+#include "settings/dialogs/SmallDialogs.h"
 #include "settings/dialogs/NumberEntry.h"
 #include "settings/dialogs/RadioGroup.h"
 #include "settings/dialogs/SettingsDialog.h"
@@ -68,6 +69,14 @@ const TEditRow kEdits[] = {
     {"edSlowOnWebRadius", "Slow on web radius", "20"},
     {"edSlowOnHolesPercentage", "Slow on holes %", "0"},
 };
+
+std::string CaptionOf(const char* edit)
+{
+    for (const TEditRow& e : kEdits)
+        if (std::string_view(e.name) == edit)
+            return e.caption;
+    return edit;
+}
 
 // Number fields of the settings dialog's plasma set: a change writes the text read as a
 // number (blanks around it allowed, "." decimals).
@@ -252,16 +261,18 @@ void TfrmCuttingParameters::Connect()
             v.FTrimOnFlangeEdgeFactor = *n;
         settings_.PlasmaFieldsChanged();
     });
-    auto conversionError = [this](const QString& text, const char* kind) {
+    // The message names the field, as the settings dialog's entry check does.
+    auto conversionError = [this](const QString& text, const char* kind, const char* edit) {
         reporter_.Show(TMsgKind::Error, std::string(),
-                       "'" + text.toStdString() + "' is not a valid " + kind + " value");
+                       "'" + text.toStdString() + "' is not a valid " + kind + " value (" + CaptionOf(edit) + ")");
     };
     for (const TNumberField& n : kNumbers) {
         auto field = n.field;
-        connect(Ed(n.edit), &QLineEdit::textChanged, this, [this, &v, field, conversionError](const QString& t) {
+        const char* edit = n.edit;
+        connect(Ed(n.edit), &QLineEdit::textChanged, this, [this, &v, field, edit, conversionError](const QString& t) {
             const auto value = ParseNumber(t);
             if (!value) {
-                conversionError(t, "floating point");
+                conversionError(t, "floating point", edit);
                 return;
             }
             v.*field = *value;
@@ -270,10 +281,11 @@ void TfrmCuttingParameters::Connect()
     }
     for (const TWholeField& w : kWholes) {
         auto field = w.field;
-        connect(Ed(w.edit), &QLineEdit::textChanged, this, [this, &v, field, conversionError](const QString& t) {
+        const char* edit = w.edit;
+        connect(Ed(w.edit), &QLineEdit::textChanged, this, [this, &v, field, edit, conversionError](const QString& t) {
             const auto value = ParseInteger(t);
             if (!value || *value < INT32_MIN || *value > INT32_MAX) {
-                conversionError(t, "integer");
+                conversionError(t, "integer", edit);
                 return;
             }
             v.*field = static_cast<int>(*value);
@@ -343,10 +355,7 @@ void TfrmCuttingParameters::showEvent(QShowEvent* e)
 {
     FormShow();
     QDialog::showEvent(e);
-    if (parentWidget()) {
-        const QRect p = parentWidget()->window()->geometry();
-        move(p.center() - rect().center());
-    }
+    PlaceCentredOnScreen(this, parentWidget());
 }
 
 void TfrmCuttingParameters::Button1Click()

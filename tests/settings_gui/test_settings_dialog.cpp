@@ -10,6 +10,7 @@
 #include "settings/TranslationList.h"
 
 #include <QRadioButton>
+#include <QScreen>
 #include <QTableWidget>
 
 #include <QHeaderView>
@@ -374,6 +375,27 @@ TEST_F(SettingsDialogTest, TranslatesTaggedControlsByTextNumber)
     EXPECT_EQ(d.windowTitle().toStdString(), "Settings");
     EXPECT_EQ(d.Ck("chckLoginPassword")->text().toStdString(), "Settings login password");
 }
+
+class UntranslatedLanguage : public SettingsDialogTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(UntranslatedLanguage, KeepsTheEnglishTextsOfTheSettingsAndTheTranslationList)
+{
+    TfrmSettings& d = Open();
+    TfrmTranslationList list(db_->Connection().Parameters(), reporter_, &d);
+    list.setWindowFlag(Qt::Window);
+    ASSERT_TRUE(Store().UpdateValue("LANGUAGE", GetParam()));
+    d.ApplySettingsLanguage();
+    EXPECT_EQ(d.windowTitle().toStdString(), "Settings");
+    EXPECT_EQ(d.Ck("chckLoginPassword")->text().toStdString(), "Settings login password");
+    EXPECT_EQ(list.btnSaveTranslation->text().toStdString(), "Save translation");
+    EXPECT_EQ(list.btnImportTranslation->text().toStdString(), "Import translation .txt");
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryOtherLanguage, UntranslatedLanguage, ::testing::Range(1, 8),
+                         [](const ::testing::TestParamInfo<int>& i) {
+                             std::string column = LanguageColumn(i.param); // "ITALIAN_TEXT"
+                             return column.substr(0, column.find('_'));
+                         });
 
 TEST_F(SettingsDialogTest, ScreenshotOfEveryPage)
 {
@@ -795,11 +817,19 @@ TEST_P(LoginPrompt, OpensTheSettingsOnlyForTheRightPassword)
             prompt.reject();
             return;
         }
+        EXPECT_EQ(prompt.lblPassword->text().toStdString(), "Settings password:");
         QTest::keyClicks(prompt.meditLogin, QString::fromUtf8(c.typed));
         if (c.useEnter)
             QTest::keyClick(prompt.meditLogin, Qt::Key_Return);
         else
             QTest::mouseClick(prompt.btnLogin, Qt::LeftButton);
+        if (!c.passes) {
+            // A refused password says so and leaves the prompt open for another try.
+            EXPECT_TRUE(prompt.isVisible());
+            EXPECT_EQ(prompt.lblMessage->text().toStdString(), "Wrong password.");
+            EXPECT_TRUE(prompt.meditLogin->text().isEmpty());
+            QTest::mouseClick(prompt.btnCancel, Qt::LeftButton);
+        }
     });
     reporter_.Clear();
     EXPECT_EQ(PassSettingsLogin(d, prompt), c.passes);
@@ -930,7 +960,12 @@ TEST_F(SettingsDialogTest, CuttingParametersShowTheMirrorAndWriteChangesAtOnce)
     // No number: the conversion error, and the field keeps its value.
     reporter_.Clear();
     w.Ed("edCutHeight")->setText(QStringLiteral("1,5"));
-    EXPECT_TRUE(reporter_.Contains("is not a valid floating point value")) << ::testing::PrintToString(reporter_.Texts());
+    EXPECT_TRUE(reporter_.Contains("'1,5' is not a valid floating point value (Cut height)"))
+        << ::testing::PrintToString(reporter_.Texts());
+    reporter_.Clear();
+    w.Ed("edMarkSpeed")->setText(QStringLiteral("a"));
+    EXPECT_TRUE(reporter_.Contains("'a' is not a valid integer value (Mark speed)"))
+        << ::testing::PrintToString(reporter_.Texts());
     EXPECT_DOUBLE_EQ(v.FCutHeight, 1.5);
     reporter_.Clear();
     w.Ed("edTrimOnFlangesEdge")->setText(QStringLiteral("x"));
@@ -1261,11 +1296,68 @@ TEST_F(TranslationEditorTest, ShowsTheCurrentLanguageBesideEnglishAndSavesByText
     EXPECT_TRUE(e.btnSaveTranslation->isEnabled());
     e.strgTranslationList->item(settings, 1)->setText(QStringLiteral("Impostazioni!"));
     QTest::mouseClick(e.btnSaveTranslation, Qt::LeftButton);
-    EXPECT_TRUE(reporter_.Texts().empty()) << ::testing::PrintToString(reporter_.Texts());
+    EXPECT_EQ(reporter_.Texts(), std::vector<std::string>{"The translation was saved: 2 text(s) changed."});
     EXPECT_EQ(Italian(140), "Impostazioni!");
     EXPECT_EQ(Italian(154), "Prima\r\nSeconda");
     EXPECT_EQ(applied_, 1);
-    EXPECT_FALSE(e.isVisible());
+    EXPECT_TRUE(e.isVisible()) << "the window stays for more work";
+    EXPECT_EQ(e.strgTranslationList->item(settings, 1)->text().toStdString(), "Impostazioni!");
+}
+
+TEST_F(TranslationEditorTest, UntranslatedTextsShowTheEnglishAndStayUntranslated)
+{
+    TfrmTranslationList& e = *editor_;
+    const int quantity = RowOf(125), settings = RowOf(140);
+    ASSERT_GE(quantity, 0);
+    EXPECT_EQ(e.strgTranslationList->item(quantity, 1)->text().toStdString(), "Quantity");
+    e.strgTranslationList->item(settings, 1)->setText(QStringLiteral("Impostazioni generali"));
+    QTest::mouseClick(e.btnSaveTranslation, Qt::LeftButton);
+    EXPECT_EQ(Italian(140), "Impostazioni generali");
+    EXPECT_EQ(Italian(125), "") << "an untranslated text the user left alone is not filled with English";
+    EXPECT_EQ(e.strgTranslationList->item(quantity, 1)->text().toStdString(), "Quantity");
+
+    // The export gives a translator the untranslated texts empty.
+    const QString chosen = dir_.filePath(QStringLiteral("list.txt"));
+    e.askExportFile = [&](const QString&) { return chosen; };
+    QTest::mouseClick(e.btnExportTranslationList, Qt::LeftButton);
+    QFile f(chosen);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const std::vector<TTranslationRecord> records = ParseTranslationImport(f.readAll());
+    EXPECT_NE(std::find(records.begin(), records.end(), TTranslationRecord{125, QString()}), records.end());
+    EXPECT_TRUE(reporter_.Contains("The translation list was exported")) << ::testing::PrintToString(reporter_.Texts());
+}
+
+TEST_F(TranslationEditorTest, EditingEnglishKeepsTheEnglishDefault)
+{
+    ExecSql(db_->Connection(), QStringLiteral("UPDATE SETTINGS SET CURRENT_VALUE = 0 WHERE VALUE_NAME = 'LANGUAGE'"));
+    TfrmTranslationList& e = *editor_;
+    e.hide();
+    e.show();
+    const int settings = RowOf(140);
+    EXPECT_EQ(e.LanguageText().toStdString(), "ENGLISH_TEXT");
+    e.strgTranslationList->item(settings, 1)->setText(QStringLiteral("My settings"));
+    QTest::mouseClick(e.btnSaveTranslation, Qt::LeftButton);
+    EXPECT_EQ(QueryValue(db_->Connection(), QStringLiteral("SELECT ENGLISH_TEXT FROM LANGUAGE WHERE CONTROL_ID = 140"))
+                  .toString()
+                  .toStdString(),
+              "My settings");
+    e.hide();
+    e.show();
+    EXPECT_EQ(e.strgTranslationList->item(settings, 0)->text().toStdString(), "Settings");
+    EXPECT_EQ(e.strgTranslationList->item(settings, 1)->text().toStdString(), "My settings");
+}
+
+TEST_F(TranslationEditorTest, OpensWhollyOnTheScreen)
+{
+    QWidget owner;
+    owner.setGeometry(0, 0, 870, 656);
+    owner.show();
+    TfrmTranslationList e(db_->Connection().Parameters(), reporter_, &owner);
+    e.setWindowFlag(Qt::Window);
+    e.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&e));
+    const QRect area = e.screen()->availableGeometry();
+    EXPECT_TRUE(area.contains(e.frameGeometry())) << e.frameGeometry().top() << " " << e.frameGeometry().left();
 }
 
 TEST_F(TranslationEditorTest, ExportCancelledWritesNothingAndAnExportImportsBack)
@@ -1300,12 +1392,15 @@ TEST_F(TranslationEditorTest, ExportCancelledWritesNothingAndAnExportImportsBack
     ExecSql(db_->Connection(), QStringLiteral("UPDATE LANGUAGE SET ITALIAN_TEXT = 'x' WHERE CONTROL_ID IN (140, 154)"));
     e.show();
     e.askImportFile = [&] { return written; };
+    reporter_.Clear();
     QTest::mouseClick(e.btnImportTranslation, Qt::LeftButton);
-    EXPECT_TRUE(reporter_.Texts().empty()) << ::testing::PrintToString(reporter_.Texts());
+    ASSERT_EQ(reporter_.Texts().size(), 1u);
+    EXPECT_TRUE(reporter_.Contains("text(s) were imported from " + written.toStdString()))
+        << ::testing::PrintToString(reporter_.Texts());
     EXPECT_EQ(Italian(140), "Impostazioni");
     EXPECT_EQ(Italian(154), "Riga uno\r\nRiga due");
     EXPECT_EQ(applied_, 1);
-    EXPECT_TRUE(e.isVisible()) << "shown again with the new texts";
+    EXPECT_TRUE(e.isVisible()) << "filled again with the new texts";
     EXPECT_EQ(e.strgTranslationList->item(RowOf(140), 1)->text().toStdString(), "Impostazioni");
 
     // A cancelled import does nothing.
