@@ -199,11 +199,12 @@ TProfileList RecordsOfSheet(const TSheet& sheet, const TProfileColumns& columns)
         list.rows.push_back({static_cast<int>(row), read, blank});
     };
     // Rows without cells change only the fields within the width (to empty), which the
-    // next row rewrites anyway; only the first data row is always given, for the preview.
-    if (sheet.rowCount >= 2 && !sheet.rows.count(2))
-        emit(2, nullptr);
+    // next row rewrites anyway; only the first row is always given. Whether it is a
+    // heading is the import's one rule for every kind of list.
+    if (sheet.rowCount >= 1 && !sheet.rows.count(1))
+        emit(1, nullptr);
     for (const auto& [row, cells] : sheet.rows)
-        if (row >= 2)
+        if (row >= 1)
             emit(row, &cells);
     return list;
 }
@@ -475,7 +476,7 @@ TProfileList ReadXlsProfileList(const std::string& path, const TProfileColumns& 
     TSheet sheet;
     sheet.rowCount = rows;
     sheet.columnCount = cols;
-    for (unsigned int r = 1; r < rows; ++r) {
+    for (unsigned int r = 0; r < rows; ++r) {
         for (unsigned short c = 0; c < cols; ++c) {
             FreeXL_CellValue v;
             if (freexl_get_cell_value(handle, r, c, &v) != FREEXL_OK)
@@ -527,6 +528,18 @@ bool ConvertProfileRecord(const TProfileRecord& record, TProfileValues& values, 
     static constexpr const char* kNames[kProfileFieldCount] = {"Code", "Type", "Length", "tw", "tf",
                                                                "Height", "Width", "wR", "fr"};
     double* targets[] = {&values.length, &values.tw, &values.tf, &values.height, &values.width, &values.wR, &values.fr};
+    // A line shorter than the column order needs lacks its last fields: say which.
+    std::string missing;
+    int missingCount = 0;
+    for (size_t f = pfLength; f < kProfileFieldCount; ++f)
+        if (TrimBlanks(record[f]).empty()) {
+            missing += (missing.empty() ? "" : ", ") + std::string(kNames[f]);
+            ++missingCount;
+        }
+    if (missingCount > 0) {
+        why = missing + (missingCount == 1 ? " is missing" : " are missing");
+        return false;
+    }
     for (size_t f = pfLength; f < kProfileFieldCount; ++f)
         if (!ReadNumber(record[f], *targets[f - pfLength])) {
             why = std::string(kNames[f]) + " '" + record[f] + "' is not a number";

@@ -69,6 +69,10 @@ public:
     void btnSaveParametersClick();
     // The layout height from the parameter edits, written into the current row's HEIGHT.
     void btnCalcBeamLayoutHeightClick();
+    // Every profile layout row whose HEIGHT is 0 or empty gets the height its parameters
+    // give in the current layout mode (rows that lack a parameter keep 0); run after an
+    // import, whose rows arrive without a height. Opening the dialog writes no height.
+    void FillMissingLayoutHeights();
     // The front contour of an I or U profile as DXF, through the host.
     void btnSaveFrontBeamContourClick();
     // The name passed with the last front contour.

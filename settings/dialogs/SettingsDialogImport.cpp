@@ -42,6 +42,7 @@ void TfrmSettings::btnImportProfilesClick()
         try {
             sdBeamSheetDimensions_->Close();
             sdBeamSheetDimensions_->Open();
+            FillMissingLayoutHeights();
             LoadProfileParameters();
         } catch (const std::exception& e) {
             ReportError(e.what());
@@ -85,6 +86,7 @@ void TfrmSettings::btnImportProfilesClick()
         reporter_.Show(TMsgKind::Warning, std::string(), "Error while loading excel file, try to \"Save as .csv\"!");
         return;
     }
+    DropHeadingRow(list);
     if (!list.rows.empty() &&
         !confirmImportFormat(QString::fromStdString(FormatOrderPreview(list.rows.front().record))))
         return;

@@ -254,7 +254,7 @@ TEST_F(SettingsDialogTest, ProfileLayoutListFillsTheSheetListInProfileMode)
     ASSERT_EQ(d.ProfileLayoutList().RecordCount(), 1);
     d.PopulateDimensionSheet();
     ASSERT_EQ(host_.sheetList.size(), 1u);
-    EXPECT_EQ(host_.sheetList[0].toStdString(), "IPE200 0"); // SHOW_WIDTH 0: code and height
+    EXPECT_EQ(host_.sheetList[0].toStdString(), "IPE200 566"); // SHOW_WIDTH 0: code and height
     EXPECT_EQ(host_.sheetObjects[0].dimensionIDStr.toStdString(), "1");
     PressOk();
     EXPECT_TRUE(host_.Called("cbxTableDimensionsChange"));
@@ -605,6 +605,27 @@ TEST_F(SettingsDialogTest, SaveParametersStoresThemAndWritesTheLayoutHeight)
     EXPECT_EQ(Count("Web thickness value must be > 0!"), 1);
 }
 
+TEST_F(SettingsDialogTest, ProfileNumbersShowWithoutNeedlessDigitsAndHeadersFit)
+{
+    TfrmSettings& d = Open();
+    d.Grid("dbgBeamLayouts")->SetCurrentRow(0); // IPE200: tw 5.6 in a DECIMAL column
+    EXPECT_EQ(d.Ed("edWebThickness")->text().toStdString(), "5.6");
+    TDbTableModel& l = d.ProfileLayouts();
+    EXPECT_EQ(l.data(l.index(0, l.FieldIndex(QStringLiteral("THICKNESS_WEB"))), Qt::DisplayRole).toString().toStdString(),
+              "5.6");
+    EXPECT_EQ(l.data(l.index(0, l.FieldIndex(QStringLiteral("HEIGHT"))), Qt::DisplayRole).toString().toStdString(), "566");
+    for (const char* grid : {"dbgBeamLayouts", "dbgSheetDimensionsList", "dbgKerfList", "dbgSheetDimmensions"}) {
+        QTableView* v = d.Grid(grid)->View();
+        for (int c = 0; c < v->model()->columnCount(); ++c) {
+            if (v->isColumnHidden(c))
+                continue;
+            const QString title = v->model()->headerData(c, Qt::Horizontal).toString();
+            EXPECT_GE(v->columnWidth(c), v->horizontalHeader()->fontMetrics().horizontalAdvance(title))
+                << grid << " column " << title.toStdString();
+        }
+    }
+}
+
 TEST_F(SettingsDialogTest, OpeningShowsNoLayoutHeightMessageAndWritesNoHeight)
 {
     // Full layout stored and a first row without flange thickness: the loaded mode and row
@@ -617,7 +638,7 @@ TEST_F(SettingsDialogTest, OpeningShowsNoLayoutHeightMessageAndWritesNoHeight)
     QCoreApplication::processEvents();
     EXPECT_TRUE(reporter_.Texts().empty()) << ::testing::PrintToString(reporter_.Texts());
     EXPECT_EQ(QueryRows(db_->Connection(), QStringLiteral("SELECT HEIGHT FROM BEAM_LAYOUT_DIMENSIONS ORDER BY ID")),
-              (std::vector<std::string>{"0", "0"}));
+              (std::vector<std::string>{"566", "504"})) << "the seeded heights, unchanged";
     // The user's own click on the box does compute, and so shows the check's message.
     d.Ck("chckSawBladePlasmaCutting")->setChecked(false);
     EXPECT_EQ(Count("Flange thickness value must be > 0!"), 1);
@@ -1176,12 +1197,13 @@ TEST_P(ProfileImport, AddsTheGoodRowsAndReportsTheSkippedOnes)
     EXPECT_TRUE(reporter_.Contains(": tw 'x' is not a number")) << ::testing::PrintToString(reporter_.Texts());
     const long long id = before.toLongLong();
     const QString rows = QStringLiteral(
-        "SELECT ID - %1, NAME, WIDTH, HEIGHT, CODE, PROFILE_TYPE, THICKNESS_WEB, THICKNESS_FLANGE, BEAM_HEIGHT, "
+        "SELECT ID - %1, NAME, WIDTH, CAST(HEIGHT AS DOUBLE PRECISION), CODE, PROFILE_TYPE, THICKNESS_WEB, THICKNESS_FLANGE, BEAM_HEIGHT, "
         "BEAM_WIDTH, WEB_RADIUS, FLANGE_RADIUS FROM BEAM_LAYOUT_DIMENSIONS WHERE ID > %1 ORDER BY ID").arg(id);
     EXPECT_EQ(QueryRows(db_->Connection(), rows),
-              (std::vector<std::string>{"1|12000 x 0|12000|0|200UPN|U|8.5|11.5|200|75|11|6",
-                                        "2|1000 x 0|1000|0|HEA100|I|5|8|96|100|12|0.5",
-                                        "3|6000 x 0|6000|0|IPE 240|I|6.2|9.8|240|120|15|0.5"}));
+              (std::vector<std::string>{"1|12000 x 504|12000|504|200UPN|U|8.5|11.5|200|75|11|6",
+                                        "2|1000 x 360|1000|360|HEA100|I|5|8|96|100|12|0.5",
+                                        "3|6000 x 680.8|6000|680.8|IPE 240|I|6.2|9.8|240|120|15|0.5"}))
+        << "the new rows get the heights of their simple layouts";
     // The table shows the new rows.
     EXPECT_GE(d.ProfileLayouts().Locate(QStringLiteral("CODE"), QStringLiteral("IPE 240")), 0);
 }
@@ -1189,11 +1211,12 @@ TEST_P(ProfileImport, AddsTheGoodRowsAndReportsTheSkippedOnes)
 INSTANTIATE_TEST_SUITE_P(
     Files, ProfileImport,
     ::testing::Values(
-        TImportCase{"Csv", "profiles_same_rows.csv", "", ",", "3 profiles added, 2 rows skipped.", "Code: Code\r"},
-        TImportCase{"UpperCaseCsv", "profiles_same_rows.csv", "PROFILES.CSV", ",", "3 profiles added, 2 rows skipped.\nline 1:",
-                    "Code: Code\r"},
-        TImportCase{"TxtSemicolon", "profiles_same_rows_semicolon.txt", "", ";", "3 profiles added, 2 rows skipped.",
-                    "Code: Code\r"},
+        TImportCase{"Csv", "profiles_same_rows.csv", "", ",", "3 profiles added, 1 row skipped.\nline 4:",
+                    "Code: 200UPN\rType: U\rLength: 12000\r"},
+        TImportCase{"UpperCaseCsv", "profiles_same_rows.csv", "PROFILES.CSV", ",", "3 profiles added, 1 row skipped.\nline 4:",
+                    "Code: 200UPN\rType: U\rLength: 12000\r"},
+        TImportCase{"TxtSemicolon", "profiles_same_rows_semicolon.txt", "", ";", "3 profiles added, 1 row skipped.\nline 4:",
+                    "Code: 200UPN\rType: U\rLength: 12000\r"},
         TImportCase{"Xls", "profiles_same_rows.xls", "", ",", "3 profiles added, 1 row skipped.\nline 4:",
                     "Code: 200UPN\rType: U\rLength: 12000\r"},
         TImportCase{"Xlsx", "profiles_same_rows.xlsx", "", ",", "3 profiles added, 1 row skipped.\nline 4:",
