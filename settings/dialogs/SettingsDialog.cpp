@@ -60,8 +60,11 @@ TfrmSettings::TfrmSettings(TDatabaseConnection& connection, ISettingsHost& host,
     PasswordForm = [](const QString& typed) { return LoginPasswordHashForm(typed.toStdString()); };
     LoadSettings();
     // The plasma fields are read at once: the cutting-parameters window, the simulation
-    // and the G-code output use them before the dialog is ever shown.
+    // and the G-code output use them before the dialog is ever shown. The second
+    // connection is not kept open for the whole run (the close copies the database file).
     LoadPlasmaSettings();
+    if (simConnection_)
+        simConnection_->Close();
 }
 
 bool TfrmSettings::CheckSettingsLogin(const QString& typed)
