@@ -140,7 +140,7 @@ QString SheetListText(const TSheetRow& row, bool codeClassification, const std::
     return s;
 }
 
-QString TfrmNestingTable::Caption() { return QStringLiteral("Veltrop 3.2.3  "); }
+QString TfrmNestingTable::Caption() { return QStringLiteral("Veltrop ") + QLatin1String(VELTROP_VERSION) + QStringLiteral("  "); }
 
 TfrmNestingTable::TfrmNestingTable(TMainWindowOptions options, QWidget* parent)
     : QMainWindow(parent), options_(std::move(options))

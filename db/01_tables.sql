@@ -32,6 +32,14 @@ CREATE TABLE LANGUAGE (
 );
 CREATE INDEX IX_LANGUAGE_CONTROL_ID ON LANGUAGE (CONTROL_ID);
 
+-- The program's own English interface texts, kept apart from LANGUAGE.ENGLISH_TEXT, which
+-- the user may edit; a take-over of an older database's texts never replaces them.
+CREATE TABLE LANGUAGE_DEFAULT (
+    CONTROL_ID       INTEGER NOT NULL,
+    ENGLISH_TEXT     VARCHAR(1000)
+);
+CREATE INDEX IX_LANGUAGE_DEFAULT_CONTROL_ID ON LANGUAGE_DEFAULT (CONTROL_ID);
+
 -- Standard sheets. SHOW_WIDTH / SHOW_HEIGHT: -1 true, 0 false, NULL unset.
 CREATE TABLE TABLE_DIMENSIONS (
     ID           INTEGER NOT NULL,

@@ -30,6 +30,35 @@ void InsertImportedProfile(TDatabaseConnection& connection, TSettingsStore& stor
                             v.height, v.width, v.wR, v.fr});
 }
 
+namespace {
+// True when the text of field `f` reads as a number by the conversion's own rule.
+bool IsNumberField(const TProfileRecord& record, size_t f)
+{
+    TProfileRecord probe;
+    probe.fill("0");
+    probe[pfCode] = "x";
+    probe[f] = record[f];
+    TProfileValues values;
+    std::string why;
+    return ConvertProfileRecord(probe, values, why);
+}
+} // namespace
+
+void DropHeadingRow(TProfileList& list)
+{
+    for (auto it = list.rows.begin(); it != list.rows.end(); ++it) {
+        if (it->blank)
+            continue;
+        // Column names: not one of the numbers is a number. A data row with a slip keeps
+        // its other numbers and is reported as it is.
+        for (size_t f = pfLength; f < kProfileFieldCount; ++f)
+            if (IsNumberField(it->record, f))
+                return;
+        list.rows.erase(it);
+        return;
+    }
+}
+
 TProfileImportTally AddProfileRecords(TDatabaseConnection& connection, TSettingsStore& store, const TProfileList& list)
 {
     TProfileImportTally tally;

@@ -21,6 +21,12 @@ struct TProfileImportTally {
     std::vector<std::string> skippedLines; // "line 3: tw 'x' is not a number"
 };
 
+// The heading rule of every kind of list (csv, txt, xls, xlsx): the first row that is not
+// blank is the list's heading, and is removed, when none of its seven numbers (Length to
+// fr) is a number, as in a row of column names; any other first row is a profile, added
+// or reported like every row.
+void DropHeadingRow(TProfileList& list);
+
 // Converts and adds every record of `list`. A blank line is passed over; a record that does
 // not convert, or whose insert fails, is skipped whole with its line number.
 TProfileImportTally AddProfileRecords(TDatabaseConnection& connection, TSettingsStore& store, const TProfileList& list);

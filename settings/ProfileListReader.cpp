@@ -180,11 +180,12 @@ TProfileList RecordsOfSheet(const TSheet& sheet, const TProfileColumns& columns)
         list.rows.push_back({static_cast<int>(row), read, blank});
     };
     // Rows without cells change only the fields within the width (to empty), which the
-    // next row rewrites anyway; only the first data row is always given, for the preview.
-    if (sheet.rowCount >= 2 && !sheet.rows.count(2))
-        emit(2, nullptr);
+    // next row rewrites anyway; only the first row is always given. Whether it is a
+    // heading is the import's one rule for every kind of list.
+    if (sheet.rowCount >= 1 && !sheet.rows.count(1))
+        emit(1, nullptr);
     for (const auto& [row, cells] : sheet.rows)
-        if (row >= 2)
+        if (row >= 1)
             emit(row, &cells);
     return list;
 }
@@ -430,7 +431,7 @@ TProfileList ReadXlsProfileList(const std::string& path, const TProfileColumns& 
     TSheet sheet;
     sheet.rowCount = rows;
     sheet.columnCount = cols;
-    for (unsigned int r = 1; r < rows; ++r) {
+    for (unsigned int r = 0; r < rows; ++r) {
         for (unsigned short c = 0; c < cols; ++c) {
             FreeXL_CellValue v;
             if (freexl_get_cell_value(handle, r, c, &v) != FREEXL_OK)

@@ -49,8 +49,7 @@ void ApplyProfileDefaults(TProfileRecord& record);
 // meaning. Every line gives a record.
 TProfileList ReadDelimitedProfileList(std::string_view bytes, const TProfileColumns& columns);
 
-// A spreadsheet's first sheet: the first row is the heading; every row from the second to
-// the last gives a record (a record keeps the texts of fields whose column lies beyond the
+// A spreadsheet's first sheet: every row from the first to the last gives a record (a record keeps the texts of fields whose column lies beyond the
 // sheet's width from the row before). Numbers are given in their shortest "." form.
 TProfileList ReadXlsxProfileList(std::string_view bytes, const TProfileColumns& columns);
 TProfileList ReadXlsProfileList(const std::string& path, const TProfileColumns& columns);
@@ -60,7 +59,8 @@ std::string ShortestNumber(double value);
 
 // The nine values of a record as the insert takes them. A record converts when its code
 // (trimmed) is not empty and each of the seven numbers (trimmed) is a finite number;
-// otherwise `why` says which text failed.
+// otherwise `why` says what failed: "no code", the empty numbers ("tw, tf are missing"),
+// or the first text that is no number ("tw 'x' is not a number").
 struct TProfileValues {
     std::string code, type;
     double length = 0, tw = 0, tf = 0, height = 0, width = 0, wR = 0, fr = 0;

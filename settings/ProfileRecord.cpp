@@ -72,6 +72,18 @@ bool ConvertProfileRecord(const TProfileRecord& record, TProfileValues& values, 
     static constexpr const char* kNames[kProfileFieldCount] = {"Code", "Type", "Length", "tw", "tf",
                                                                "Height", "Width", "wR", "fr"};
     double* targets[] = {&values.length, &values.tw, &values.tf, &values.height, &values.width, &values.wR, &values.fr};
+    // A line shorter than the column order needs lacks its last fields: say which.
+    std::string missing;
+    int missingCount = 0;
+    for (size_t f = pfLength; f < kProfileFieldCount; ++f)
+        if (TrimProfileText(record[f]).empty()) {
+            missing += (missing.empty() ? "" : ", ") + std::string(kNames[f]);
+            ++missingCount;
+        }
+    if (missingCount > 0) {
+        why = missing + (missingCount == 1 ? " is missing" : " are missing");
+        return false;
+    }
     for (size_t f = pfLength; f < kProfileFieldCount; ++f)
         if (!ReadProfileNumber(record[f], *targets[f - pfLength])) {
             why = std::string(kNames[f]) + " '" + record[f] + "' is not a number";

@@ -34,6 +34,28 @@ bool IsFresh(const TDatabaseConnection& c)
     return q.next() && !q.value(0).isNull() && q.value(0).toDouble() == 0.0;
 }
 
+bool HasTable(const TDatabaseConnection& c, const char* table)
+{
+    QSqlQuery q(c.Database());
+    if (!q.prepare(QStringLiteral("SELECT 1 FROM RDB$RELATIONS WHERE TRIM(RDB$RELATION_NAME) = ?")))
+        throw TDatabaseError(q.lastError().text().toStdString());
+    q.addBindValue(QString::fromLatin1(table));
+    if (!q.exec())
+        throw TDatabaseError(q.lastError().text().toStdString());
+    return q.next();
+}
+
+// A database made by an older schema gains the tables added since, filled from what it
+// holds.
+void UpgradeOlderSchema(const QString& path, const TDatabaseParameters& params, const TDatabaseConnection& c)
+{
+    if (!HasTable(c, "LANGUAGE_DEFAULT"))
+        ExecuteStatements(path, params,
+                          {"CREATE TABLE LANGUAGE_DEFAULT (CONTROL_ID INTEGER NOT NULL, ENGLISH_TEXT VARCHAR(1000))",
+                           "CREATE INDEX IX_LANGUAGE_DEFAULT_CONTROL_ID ON LANGUAGE_DEFAULT (CONTROL_ID)",
+                           "INSERT INTO LANGUAGE_DEFAULT (CONTROL_ID, ENGLISH_TEXT) SELECT CONTROL_ID, ENGLISH_TEXT FROM LANGUAGE"});
+}
+
 void MarkInUse(const TDatabaseConnection& c)
 {
     QSqlQuery q(c.Database());
@@ -89,6 +111,15 @@ bool TSettingsDatabase::OpenAtStart()
         connection_->Close();
         reporter_.Show(TMsgKind::Error, "Database migration",
                        std::string("Database migration failed: TDatabaseError: ") + e.what());
+    }
+
+    try {
+        connection_->Open();
+        UpgradeOlderSchema(databasePath, params_, *connection_);
+        connection_->Close(); // the run's connection sees the new tables from its start
+    } catch (const std::exception& e) {
+        connection_->Close();
+        reporter_.Show(TMsgKind::Error, "Database", std::string("The settings database could not be brought up to date: ") + e.what());
     }
 
     try {

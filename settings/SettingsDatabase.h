@@ -37,7 +37,8 @@ public:
 
     // Start-up sequence: creates the database from the schema when the file is missing;
     // opens it; when it is fresh and a backup copy exists, takes over the backup's
-    // settings and tables (CopyPreviousDatabaseTables); marks it as in use; opens the
+    // settings and tables (CopyPreviousDatabaseTables); adds the tables an older schema
+    // lacks (LANGUAGE_DEFAULT, filled from its English texts); marks it as in use; opens the
     // connection for the run. Returns true when the connection is open.
     bool OpenAtStart();
 

@@ -367,6 +367,44 @@ bool TSettingsStore::UpdateText(std::string_view key, std::string_view text)
     return q.numRowsAffected() > 0;
 }
 
+const std::vector<std::string>& DialogOnlyKeys()
+{
+    static const std::vector<std::string> keys = {
+        "LAYOUT_SPACING", "INITIAL_CUT", "FINAL_CUT", "SHARED_CUTTING_LAYER", "SHAPED_CONTOURS",
+        "LABELS_ALL_ON_ONE_PAGE", "G_O_ROTATION_SPEED_VALUE", "G_V_ROTATION_SPEED_VALUE", "G_U_ROTATION_SPEED_VALUE"};
+    return keys;
+}
+
+namespace {
+void RequireDialogOnlyKey(std::string_view key)
+{
+    for (const std::string& k : DialogOnlyKeys())
+        if (k == key)
+            return;
+    throw TDatabaseError("No settings key " + std::string(key) + " may be added");
+}
+} // namespace
+
+void TSettingsStore::StoreValue(std::string_view key, double value)
+{
+    RequireDialogOnlyKey(key);
+    QSqlQuery q = Prepare(connection_, "UPDATE OR INSERT INTO SETTINGS (VALUE_NAME, CURRENT_VALUE) VALUES (?, ?) "
+                                       "MATCHING (VALUE_NAME)");
+    q.addBindValue(Q(key));
+    q.addBindValue(value);
+    Exec(q);
+}
+
+void TSettingsStore::StoreText(std::string_view key, std::string_view text)
+{
+    RequireDialogOnlyKey(key);
+    QSqlQuery q = Prepare(connection_, "UPDATE OR INSERT INTO SETTINGS (VALUE_NAME, CURRENT_VALUE_STR) VALUES (?, ?) "
+                                       "MATCHING (VALUE_NAME)");
+    q.addBindValue(Q(key));
+    q.addBindValue(Q(text));
+    Exec(q);
+}
+
 std::vector<std::pair<int, std::string>> TSettingsStore::ReadLanguageTexts(int language) const
 {
     const char* column = LanguageColumn(language);
@@ -375,6 +413,16 @@ std::vector<std::pair<int, std::string>> TSettingsStore::ReadLanguageTexts(int l
     // The column name comes from the fixed table above, never from data.
     const std::string sql = std::string("SELECT CONTROL_ID, ") + column + " FROM LANGUAGE ORDER BY ID";
     QSqlQuery q = Prepare(connection_, sql.c_str());
+    Exec(q);
+    std::vector<std::pair<int, std::string>> texts;
+    while (q.next())
+        texts.emplace_back(q.value(0).toInt(), q.value(1).isNull() ? std::string() : q.value(1).toString().toStdString());
+    return texts;
+}
+
+std::vector<std::pair<int, std::string>> TSettingsStore::ReadDefaultEnglishTexts() const
+{
+    QSqlQuery q = Prepare(connection_, "SELECT CONTROL_ID, ENGLISH_TEXT FROM LANGUAGE_DEFAULT ORDER BY CONTROL_ID");
     Exec(q);
     std::vector<std::pair<int, std::string>> texts;
     while (q.next())

@@ -61,6 +61,11 @@ bool IsLanguageColumn(std::string_view column);
 // lone "~") into the home folder and leaves every other text unchanged.
 std::string ExpandUserPath(std::string_view path);
 
+// Settings of the dialog that have no stored procedure (the profile layout's spacing, cut
+// and contour choices, the label page choice, the rotation speed values). A database made
+// by an older schema may lack their rows; StoreValue and StoreText add them.
+const std::vector<std::string>& DialogOnlyKeys();
+
 // The stored procedures the database defines (names without the trailing blank some
 // callers carry). Only these can be executed.
 const std::vector<std::string>& KnownProcedures();
@@ -110,10 +115,18 @@ public:
     bool UpdateValue(std::string_view key, double value);
     bool UpdateText(std::string_view key, std::string_view text);
 
+    // --- the keys of DialogOnlyKeys(): UPDATE OR INSERT ... MATCHING (VALUE_NAME), so a
+    // missing row is added. Throws TDatabaseError for any other key.
+    void StoreValue(std::string_view key, double value);
+    void StoreText(std::string_view key, std::string_view text);
+
     // --- interface texts
     // (CONTROL_ID, text) of every LANGUAGE row, ordered by ID, in the column of `language`
     // (0..7); a null text reads as "". Throws TDatabaseError for another language.
     std::vector<std::pair<int, std::string>> ReadLanguageTexts(int language) const;
+    // (CONTROL_ID, text) of the program's own English texts (LANGUAGE_DEFAULT), which no
+    // edit of the English column changes; a null text reads as "".
+    std::vector<std::pair<int, std::string>> ReadDefaultEnglishTexts() const;
     // Stores one text through SP_SET_TRANSLATION_LIST; `column` must be a language column.
     void SetTranslation(int controlId, std::string_view column, std::string_view text);
 

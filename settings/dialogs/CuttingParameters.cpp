@@ -1,6 +1,7 @@
 #include "settings/dialogs/CuttingParameters.h"
 
 #include "platform/MessageReporter.h"
+#include "settings/dialogs/SmallDialogs.h"
 #include "settings/dialogs/NumberEntry.h"
 #include "settings/dialogs/RadioGroup.h"
 #include "settings/dialogs/SettingsDialog.h"
@@ -20,6 +21,7 @@
 #include <QVBoxLayout>
 
 #include <cstdint>
+#include <iterator>
 #include <string_view>
 
 QString ResolveOutsideProgram(const QString& configured, const QString& programFolder, const QString& name,
@@ -67,6 +69,14 @@ const TEditRow kEdits[] = {
     {"edSlowOnWebRadius", "Slow on web radius", "20"},
     {"edSlowOnHolesPercentage", "Slow on holes %", "0"},
 };
+
+std::string CaptionOf(const char* edit)
+{
+    for (const TEditRow& e : kEdits)
+        if (std::string_view(e.name) == edit)
+            return e.caption;
+    return edit;
+}
 
 // Number fields of the settings dialog's plasma set: a change writes the text read as a
 // number (blanks around it allowed, "." decimals).
@@ -251,16 +261,18 @@ void TfrmCuttingParameters::Connect()
             v.FTrimOnFlangeEdgeFactor = *n;
         settings_.PlasmaFieldsChanged();
     });
-    auto conversionError = [this](const QString& text, const char* kind) {
+    // The message names the field, as the settings dialog's entry check does.
+    auto conversionError = [this](const QString& text, const char* kind, const char* edit) {
         reporter_.Show(TMsgKind::Error, std::string(),
-                       "'" + text.toStdString() + "' is not a valid " + kind + " value");
+                       "'" + text.toStdString() + "' is not a valid " + kind + " value (" + CaptionOf(edit) + ")");
     };
     for (const TNumberField& n : kNumbers) {
         auto field = n.field;
-        connect(Ed(n.edit), &QLineEdit::textChanged, this, [this, &v, field, conversionError](const QString& t) {
+        const char* edit = n.edit;
+        connect(Ed(n.edit), &QLineEdit::textChanged, this, [this, &v, field, edit, conversionError](const QString& t) {
             const auto value = ParseNumber(t);
             if (!value) {
-                conversionError(t, "floating point");
+                conversionError(t, "floating point", edit);
                 return;
             }
             v.*field = *value;
@@ -269,10 +281,11 @@ void TfrmCuttingParameters::Connect()
     }
     for (const TWholeField& w : kWholes) {
         auto field = w.field;
-        connect(Ed(w.edit), &QLineEdit::textChanged, this, [this, &v, field, conversionError](const QString& t) {
+        const char* edit = w.edit;
+        connect(Ed(w.edit), &QLineEdit::textChanged, this, [this, &v, field, edit, conversionError](const QString& t) {
             const auto value = ParseInteger(t);
             if (!value || *value < INT32_MIN || *value > INT32_MAX) {
-                conversionError(t, "integer");
+                conversionError(t, "integer", edit);
                 return;
             }
             v.*field = static_cast<int>(*value);
@@ -306,37 +319,43 @@ void TfrmCuttingParameters::FormShow()
 {
     const TSettingsDialogValues& v = settings_.PlasmaFields();
     // Read before any handler below writes into them.
-    const double cutHeight = v.FCutHeight, piercingDelay = v.FPiercingDelay, markHeight = v.FMarkHeight;
-    const double markStartDelay = v.FMarkStartDelay, slowWeb = v.FSlowOnWebRadius, slowHoles = v.FSlowOnHolesPercentage;
-    const int maxFeed = v.FMaxFeedRate, markSpeed = v.FMarkSpeed;
+    const TSettingsDialogValues shown = v;
+    QStringList copied;
+    for (const TCopiedEdit& c : kCopied)
+        copied << settings_.Ed(c.edit)->text();
     const QString trim = settings_.Ed("edTrimOnFlangesEdge")->text();
-    const QString minHole = settings_.Ed("edMinHoleDiameter")->text();
+    // Every field shows what the settings hold, so the window shows after a start what
+    // was saved before it; a shown number reads back as the same value.
+    for (int i = 0; i < static_cast<int>(std::size(kCopied)); ++i)
+        if (std::string_view(kCopied[i].edit) != "edMaxFeedRate")
+            SetTextIfChanged(Ed(kCopied[i].edit), copied[i]);
     SetTextIfChanged(Ed("edTrimOnFlangesEdge"), trim);
-    SetTextIfChanged(Ed("edMinHoleDiameter"), minHole);
-    SetTextIfChanged(Ed("edCutHeight"), FormatFixed(cutHeight, 2));
-    SetTextIfChanged(Ed("edMaxFeedRate"), QString::number(maxFeed));
-    SetTextIfChanged(Ed("edPiercingDelay"), FormatFixed(piercingDelay, 2));
-    SetTextIfChanged(Ed("edMarkHeight"), markHeight > 0 ? FormatFixed(markHeight, 2) : QStringLiteral("1.5"));
-    SetTextIfChanged(Ed("edMarkSpeed"), markSpeed >= 1 ? QString::number(markSpeed) : QStringLiteral("1000"));
+    SetTextIfChanged(Ed("edCutHeight"), FormatAtLeast(shown.FCutHeight, 2));
+    SetTextIfChanged(Ed("edMaxFeedRate"), QString::number(shown.FMaxFeedRate));
+    SetTextIfChanged(Ed("edPiercingDelay"), FormatAtLeast(shown.FPiercingDelay, 2));
+    SetTextIfChanged(Ed("edPierceHeight"), FormatAtLeast(shown.FPierceHeight, 1));
+    SetTextIfChanged(Ed("edTorchDiameter"), FormatGeneral(shown.FTorchDiameter));
+    SetTextIfChanged(Ed("edCuttingLineLength"), QString::number(shown.FCuttingLineLength));
+    SetTextIfChanged(Ed("edMarkHeight"),
+                     shown.FMarkHeight > 0 ? FormatAtLeast(shown.FMarkHeight, 2) : QStringLiteral("1.5"));
+    SetTextIfChanged(Ed("edMarkSpeed"), shown.FMarkSpeed >= 1 ? QString::number(shown.FMarkSpeed) : QStringLiteral("1000"));
     SetTextIfChanged(Ed("edMarkStartDelay"),
-                     markStartDelay > 0 ? FormatFixed(markStartDelay, 2) : QStringLiteral("1.0"));
-    // "Mirror NC file" and the twelve cut-direction boxes ("Create lead out" is not filled).
+                     shown.FMarkStartDelay > 0 ? FormatAtLeast(shown.FMarkStartDelay, 2) : QStringLiteral("1.0"));
     for (const TFlagBox& f : kFlags)
-        if (std::string_view(f.box) != "chkCreateLeadOut" && std::string_view(f.box) != "chkEnableLayoutsGapWidth")
-            Ck(f.box)->setChecked(settings_.PlasmaFields().*f.field);
-    SetTextIfChanged(Ed("edSlowOnWebRadius"), FormatGeneral(slowWeb));
-    SetTextIfChanged(Ed("edSlowOnHolesPercentage"), FormatGeneral(slowHoles));
-    Ck("chkEnableLayoutsGapWidth")->setChecked(settings_.PlasmaFields().FEnableLayoutsGapWidth);
+        Ck(f.box)->setChecked(shown.*f.field);
+    SetTextIfChanged(Ed("edSlowOnWebRadius"), FormatGeneral(shown.FSlowOnWebRadius));
+    SetTextIfChanged(Ed("edSlowOnHolesPercentage"), FormatGeneral(shown.FSlowOnHolesPercentage));
+    if (shown.FLeadInOutIndex >= 0 && shown.FLeadInOutIndex < Rg("rgLeadInOut")->Count())
+        Rg("rgLeadInOut")->SetItemIndex(shown.FLeadInOutIndex);
+    if (shown.FTubeContourMode >= 0 && shown.FTubeContourMode < Rg("rgTubeContourMode")->Count())
+        Rg("rgTubeContourMode")->SetItemIndex(shown.FTubeContourMode);
 }
 
 void TfrmCuttingParameters::showEvent(QShowEvent* e)
 {
     FormShow();
     QDialog::showEvent(e);
-    if (parentWidget()) {
-        const QRect p = parentWidget()->window()->geometry();
-        move(p.center() - rect().center());
-    }
+    PlaceCentredOnScreen(this, parentWidget());
 }
 
 void TfrmCuttingParameters::Button1Click()

@@ -1,5 +1,7 @@
 #include "settings/dialogs/DbGrid.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -90,13 +92,22 @@ void TDbGrid::SetCurrentRow(int row)
     view_->setCurrentIndex(model_.index(row, 0));
 }
 
+int TDbGrid::FittedWidth(int column, int width) const
+{
+    // Never narrower than the column's title or the widest text it shows.
+    const QString title = model_.headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+    const int header = view_->horizontalHeader()->fontMetrics().horizontalAdvance(title) + 16;
+    const QAbstractItemView* cells = view_; // the cells' own width hint is public there
+    return std::max({width, header, cells->sizeHintForColumn(column)});
+}
+
 void TDbGrid::ApplyColumnLayout()
 {
     const auto& cols = model_.Columns();
     for (size_t i = 0; i < cols.size(); ++i) {
         view_->setColumnHidden(static_cast<int>(i), cols[i].hidden || cols[i].field == QLatin1String("ID"));
         if (cols[i].width > 0)
-            view_->setColumnWidth(static_cast<int>(i), cols[i].width);
+            view_->setColumnWidth(static_cast<int>(i), FittedWidth(static_cast<int>(i), cols[i].width));
     }
 }
 
@@ -111,7 +122,7 @@ void TDbGrid::SetColumnWidth(const QString& field, int width)
 {
     const int c = model_.FieldIndex(field);
     if (c >= 0)
-        view_->setColumnWidth(c, width);
+        view_->setColumnWidth(c, FittedWidth(c, width));
 }
 
 void TDbGrid::Insert()

@@ -48,6 +48,8 @@ public:
 
 private:
     void Guard(const std::function<void()>& action);
+    // `width`, widened to the column's title and its widest text.
+    int FittedWidth(int column, int width) const;
 
     TDbTableModel& model_;
     QTableView* view_ = nullptr;

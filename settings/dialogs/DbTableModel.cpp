@@ -63,6 +63,8 @@ void TDbTableModel::Open()
             QVariant v = q.value(i);
             if (columns_[static_cast<size_t>(i)].kind == TColumnKind::Text && !v.isNull())
                 v = v.toString().trimmed();
+            else if (columns_[static_cast<size_t>(i)].kind == TColumnKind::Decimal && !v.isNull())
+                v = DecimalColumnValue(v.toDouble());
             r.values.push_back(v);
         }
         r.storedId = r.values[0];

@@ -43,6 +43,20 @@ QString FormatGeneral(double value)
     return DataLocale().toString(value, 'g', QLocale::FloatingPointShortest);
 }
 
+double DecimalColumnValue(double read)
+{
+    if (!std::isfinite(read))
+        return read;
+    return DataLocale().toDouble(DataLocale().toString(read, 'g', 15));
+}
+
+QString FormatAtLeast(double value, int decimals)
+{
+    const QString fixed = FormatFixed(value, decimals);
+    const auto back = ParseNumber(fixed);
+    return back && *back == value ? fixed : FormatGeneral(value);
+}
+
 bool CheckNumberEntry(const QString& text, TMessageReporter& reporter)
 {
     for (const QChar ch : text) {

@@ -18,6 +18,14 @@ std::optional<long long> ParseInteger(const QString& text);
 QString FormatFixed(double value, int decimals);
 // The shortest text that reads back as the same value: 0.5 -> "0.5", 18 -> "18".
 QString FormatGeneral(double value);
+// A number read from a DECIMAL column arrives as the nearest binary value of its scaled
+// integer (5.6 as 5.6000000000000005); this gives the value of its 15 significant digits,
+// all a DECIMAL of 15 or 18 digits holds, so it shows as "5.6".
+double DecimalColumnValue(double read);
+// `decimals` digits after the point, or more when the value needs them to read back
+// unchanged: (1.5, 2) -> "1.50", (1.255, 2) -> "1.255". Showing a value this way and
+// reading the text back never changes the value.
+QString FormatAtLeast(double value, int decimals);
 
 // The number entry check: true for a non-empty text made only of the digits and ",", "-",
 // "."; an empty text answers false silently; any other character shows the warning

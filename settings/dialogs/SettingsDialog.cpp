@@ -59,6 +59,12 @@ TfrmSettings::TfrmSettings(TDatabaseConnection& connection, ISettingsHost& host,
     postCodeFolder = PostCodeTemplateFolder();
     PasswordForm = [](const QString& typed) { return LoginPasswordHashForm(typed.toStdString()); };
     LoadSettings();
+    // The plasma fields are read at once: the cutting-parameters window, the simulation
+    // and the G-code output use them before the dialog is ever shown. The second
+    // connection is not kept open for the whole run (the close copies the database file).
+    LoadPlasmaSettings();
+    if (simConnection_)
+        simConnection_->Close();
 }
 
 bool TfrmSettings::CheckSettingsLogin(const QString& typed)
@@ -223,10 +229,22 @@ void TfrmSettings::ApplySettingsLanguage()
             return;
         QHash<int, QString> texts;
         // The first row of a text number wins, as the scan in table order finds it first.
-        for (const auto& [id, text] : store_.ReadLanguageTexts(language))
+        // A text not translated yet gives the English one; a number without any text
+        // leaves its caption, so no control is blanked.
+        const auto chosen = store_.ReadLanguageTexts(language);
+        const auto english = language == 0 ? chosen : store_.ReadLanguageTexts(0);
+        QHash<int, QString> englishTexts;
+        for (const auto& [id, text] : english)
+            if (!englishTexts.contains(id) && !text.empty())
+                englishTexts.insert(id, QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+        for (const auto& [id, text] : chosen)
             if (!texts.contains(id))
-                texts.insert(id, QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
-        Translate([&](int tag) { return texts.contains(tag) ? texts.value(tag) : QString(); });
+                texts.insert(id, text.empty() ? englishTexts.value(id)
+                                              : QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+        Translate([&](int tag) {
+            const QString t = texts.value(tag);
+            return t.isEmpty() ? QString() : t;
+        });
     } catch (const TDatabaseError& e) {
         ReportError(e.what());
     }

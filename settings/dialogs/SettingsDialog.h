@@ -38,7 +38,7 @@ class TfrmSettings : public QDialog {
 public:
     // `connection` is the main window's open connection (not owned); the plasma keys use a
     // second connection with the same parameters. The constructor builds the pages and
-    // runs the loading (LoadSettings).
+    // runs the loading (LoadSettings and LoadPlasmaSettings).
     TfrmSettings(TDatabaseConnection& connection, ISettingsHost& host, TMessageReporter& reporter,
                  QWidget* parent = nullptr);
     ~TfrmSettings() override;
@@ -69,6 +69,10 @@ public:
     void btnSaveParametersClick();
     // The layout height from the parameter edits, written into the current row's HEIGHT.
     void btnCalcBeamLayoutHeightClick();
+    // Every profile layout row whose HEIGHT is 0 or empty gets the height its parameters
+    // give in the current layout mode (rows that lack a parameter keep 0); run after an
+    // import, whose rows arrive without a height. Opening the dialog writes no height.
+    void FillMissingLayoutHeights();
     // The front contour of an I or U profile as DXF, through the host.
     void btnSaveFrontBeamContourClick();
     // The name passed with the last front contour.

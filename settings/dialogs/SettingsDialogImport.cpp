@@ -35,6 +35,7 @@ void TfrmSettings::btnImportProfilesClick()
         try {
             sdBeamSheetDimensions_->Close();
             sdBeamSheetDimensions_->Open();
+            FillMissingLayoutHeights();
             LoadProfileParameters();
         } catch (const std::exception& e) {
             ReportError(e.what());
@@ -70,6 +71,7 @@ void TfrmSettings::btnImportProfilesClick()
         reporter_.Show(TMsgKind::Warning, std::string(), "Error while loading excel file, try to \"Save as .csv\"!");
         return;
     }
+    DropHeadingRow(list);
     if (!list.rows.empty() &&
         !confirmImportFormat(QString::fromStdString(FormatOrderPreview(list.rows.front().record))))
         return;

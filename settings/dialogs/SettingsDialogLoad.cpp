@@ -91,6 +91,10 @@ const char* const kPffRadios[][2] = {
     {"PFF_WIDTH", "rgProfileWidth"}, {"PFF_HEIGHT", "rgProfileHeight"}, {"PFF_RADIUS", "rgProfileRadius"},
     {"PFF_THICKNESS", "rgProfileThickness"}, {"PFF_LAYOUT_RADIUS_VALUE", "rgProfileLayoutRadiusValue"}};
 
+// The speed values beside the rotation-speed prefixes of the drill cycle.
+const std::pair<const char*, const char*> kSpeedValues[] = {
+    {"Edit1", "G_O_ROTATION_SPEED_VALUE"}, {"Edit2", "G_V_ROTATION_SPEED_VALUE"}, {"Edit3", "G_U_ROTATION_SPEED_VALUE"}};
+
 // Plasma boolean fields by key.
 struct TPlasmaFlag {
     const char* key;
@@ -114,20 +118,21 @@ const TPlasmaFlag kPlasmaFlags[] = {
     {"ENABLE_PART_QUANTITY", &TSettingsDialogValues::FEnablePartQuantity},
     {"ENABLE_HEADER_EXPORT", &TSettingsDialogValues::FEnableHeaderExport},
 };
+// Written in the shortest form that reads back as the same value: a value the user
+// saves comes back unrounded.
 struct TPlasmaNumber {
     const char* key;
     double TSettingsDialogValues::*field;
-    bool oneDecimal; // written as "0.0", else in the shortest form
 };
 const TPlasmaNumber kPlasmaNumbers[] = {
-    {"SIM_TORCH_DIAMETER", &TSettingsDialogValues::FTorchDiameter, true},
-    {"SIM_CUT_HEIGHT", &TSettingsDialogValues::FCutHeight, true},
-    {"SIM_PIERCE_HEIGHT", &TSettingsDialogValues::FPierceHeight, true},
-    {"SIM_PIERCING_DELAY", &TSettingsDialogValues::FPiercingDelay, true},
-    {"SIM_MARK_HEIGHT", &TSettingsDialogValues::FMarkHeight, false},
-    {"SIM_MARK_START_DELAY", &TSettingsDialogValues::FMarkStartDelay, false},
-    {"SLOW_ON_WEB_RADIUS", &TSettingsDialogValues::FSlowOnWebRadius, false},
-    {"SLOW_ON_HOLES_PERCENTAGE", &TSettingsDialogValues::FSlowOnHolesPercentage, false},
+    {"SIM_TORCH_DIAMETER", &TSettingsDialogValues::FTorchDiameter},
+    {"SIM_CUT_HEIGHT", &TSettingsDialogValues::FCutHeight},
+    {"SIM_PIERCE_HEIGHT", &TSettingsDialogValues::FPierceHeight},
+    {"SIM_PIERCING_DELAY", &TSettingsDialogValues::FPiercingDelay},
+    {"SIM_MARK_HEIGHT", &TSettingsDialogValues::FMarkHeight},
+    {"SIM_MARK_START_DELAY", &TSettingsDialogValues::FMarkStartDelay},
+    {"SLOW_ON_WEB_RADIUS", &TSettingsDialogValues::FSlowOnWebRadius},
+    {"SLOW_ON_HOLES_PERCENTAGE", &TSettingsDialogValues::FSlowOnHolesPercentage},
 };
 // Edits and memos whose text is the value; `trimmedNotEmpty` = loaded only then;
 // `notEmpty` = loaded when the stored text has a character; otherwise always.
@@ -404,6 +409,28 @@ void TfrmSettings::LoadControls()
     Ck("chckFinalCut")->setEnabled(cutting);
     Rg("rgCutLayerTool")->setEnabled(cutting);
 
+    // Settings without a procedure of their own; a missing row reads as the default.
+    // Their handlers preset other fields, so loading runs none of them.
+    Ed("edLayoutSpacing")->setText(FormatAtLeast(store_.ReadNumber("LAYOUT_SPACING"), 1));
+    Ck("chkInitalCut")->setChecked(store_.ReadFlag("INITIAL_CUT", TFlagRule::EqualsOne));
+    Ck("chckFinalCut")->setChecked(store_.ReadFlag("FINAL_CUT", TFlagRule::EqualsOne));
+    {
+        const auto row = store_.ReadRow("SHARED_CUTTING_LAYER");
+        const long long shared = row && row->value ? std::llround(*row->value) : -1;
+        TRadioGroup* rg = Rg("rgSharedCuttingLayer");
+        const QSignalBlocker quiet(rg);
+        rg->SetItemIndex(shared >= 0 && shared < rg->Count() ? static_cast<int>(shared) : -1);
+    }
+    if (Ck("chckSawBladePlasmaCutting")->isChecked())
+        Ck("chckShapedContours")->setChecked(store_.ReadFlag("SHAPED_CONTOURS", TFlagRule::EqualsOne));
+    {
+        QCheckBox* onePage = Ck("chkAllAtOnePagePrint");
+        const QSignalBlocker quiet(onePage);
+        onePage->setChecked(store_.ReadFlag("LABELS_ALL_ON_ONE_PAGE", TFlagRule::EqualsOne));
+    }
+    for (const auto& [edit, key] : kSpeedValues)
+        Ed(edit)->setText(Q(store_.ReadText(key)));
+
     values_.language = static_cast<int>(store_.ReadInteger("LANGUAGE"));
     {
         QComboBox* cb = Cb("cbxLanguage");
@@ -424,6 +451,7 @@ bool TfrmSettings::ValidateNumberEntries()
         {"edFinalScrapDistance", "Scrap distance: Final", false}, {"edMinWebRadius", "Min.Radius", true},
         {"edTrimLineToDegrees", "Trim line to degrees", false}, {"edLeftMargine", "Left", true},
         {"edTopMargine", "Top", true}, {"edDistanceBetweenLabels", "Labels distance", false},
+        {"edLayoutSpacing", "Layout spacing", false},
     };
     for (const TEntry& e : entries) {
         const QString text = Ed(e.edit)->text().trimmed();
@@ -555,6 +583,15 @@ void TfrmSettings::SaveControls()
         kerfNameStored_ = kerfName;
         applyToSheetStored_ = apply;
     }
+    // 6a. the settings without a procedure of their own, in the order of their rows
+    store_.StoreValue("LAYOUT_SPACING", number("edLayoutSpacing"));
+    store_.StoreValue("INITIAL_CUT", static_cast<double>(flag("chkInitalCut")));
+    store_.StoreValue("FINAL_CUT", static_cast<double>(flag("chckFinalCut")));
+    store_.StoreValue("SHARED_CUTTING_LAYER", Rg("rgSharedCuttingLayer")->ItemIndex());
+    store_.StoreValue("SHAPED_CONTOURS", static_cast<double>(flag("chckShapedContours")));
+    store_.StoreValue("LABELS_ALL_ON_ONE_PAGE", static_cast<double>(flag("chkAllAtOnePagePrint")));
+    for (const auto& [edit, key] : kSpeedValues)
+        store_.StoreText(key, trimmed(edit));
     // 7. the G-code group: its errors do not end the save
     try {
         sdsSpindleFeed_->PostAll();
@@ -725,15 +762,20 @@ void TfrmSettings::SavePlasmaControlsToDB(TSettingsStore& store, const std::vect
                                : Ed(t.control)->text();
             store.UpdateText(key, S(t.trimWrite ? text.trimmed() : text));
         }
+        // A stored text that already reads as the field's value is written as it stands, so
+        // a save never changes what the user did not change.
+        const QString stored = Q(row.text.value_or(std::string()));
         for (const TPlasmaFlag& f : kPlasmaFlags)
             if (!done && key == f.key) {
                 done = true;
-                store.UpdateText(key, v.*f.field ? "1" : "0");
+                const auto was = ParseInteger(stored);
+                store.UpdateText(key, was && (*was != 0) == v.*f.field ? S(stored) : (v.*f.field ? "1" : "0"));
             }
         for (const TPlasmaNumber& n : kPlasmaNumbers)
             if (!done && key == n.key) {
                 done = true;
-                store.UpdateText(key, S(n.oneDecimal ? FormatFixed(v.*n.field, 1) : FormatGeneral(v.*n.field)));
+                const auto was = ParseNumber(stored);
+                store.UpdateText(key, was && *was == v.*n.field ? S(stored) : S(FormatGeneral(v.*n.field)));
             }
         if (done)
             continue;

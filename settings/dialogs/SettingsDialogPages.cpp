@@ -168,7 +168,8 @@ void TfrmSettings::BuildPages()
     setWindowTitle(QStringLiteral("Settings"));
     setProperty("Tag", 140);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    setFixedSize(870, 656);
+    // Wide enough for the three columns of the profile page without a cut label.
+    setFixedSize(1000, 680);
     QFont f(QStringLiteral("Tahoma"));
     f.setPixelSize(11);
     setFont(f);

@@ -1,8 +1,10 @@
 #include "settings/dialogs/SettingsLogin.h"
 
 #include "settings/dialogs/SettingsDialog.h"
+#include "settings/dialogs/SmallDialogs.h"
 
 #include <QCheckBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -24,27 +26,51 @@ TfrmSettingsLogin::TfrmSettingsLogin(QWidget* parent)
     setPalette(pal);
     auto* lay = new QVBoxLayout(this);
     lay->addStretch();
+    lblPassword = new QLabel(QStringLiteral("Settings password:"), this);
+    lblPassword->setObjectName(QStringLiteral("lblPassword"));
+    lblPassword->setStyleSheet(QStringLiteral("color: white;"));
+    lay->addWidget(lblPassword);
     meditLogin = new QLineEdit(this);
     meditLogin->setObjectName(QStringLiteral("meditLogin"));
     meditLogin->setEchoMode(QLineEdit::Password);
+    lblPassword->setBuddy(meditLogin);
     lay->addWidget(meditLogin);
+    lblMessage = new QLabel(this);
+    lblMessage->setObjectName(QStringLiteral("lblMessage"));
+    lblMessage->setStyleSheet(QStringLiteral("color: rgb(255, 210, 120); font-weight: bold;"));
+    lay->addWidget(lblMessage);
+    auto* buttons = new QHBoxLayout;
+    lay->addLayout(buttons);
     btnLogin = new QPushButton(QStringLiteral("Ok"), this);
     btnLogin->setObjectName(QStringLiteral("btnLogin"));
     btnLogin->setAutoDefault(false);
-    lay->addWidget(btnLogin);
+    buttons->addWidget(btnLogin);
+    btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    btnCancel->setAutoDefault(false);
+    buttons->addWidget(btnCancel);
     lay->addStretch();
-    connect(btnLogin, &QPushButton::clicked, this, &QDialog::accept);
+    connect(btnLogin, &QPushButton::clicked, this, [this] { btnLoginClick(); });
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     // meditLoginKeyDown: Enter is a click on "Ok".
     connect(meditLogin, &QLineEdit::returnPressed, btnLogin, &QPushButton::click);
+}
+
+void TfrmSettingsLogin::btnLoginClick()
+{
+    if (!accepts || accepts(meditLogin->text())) {
+        accept();
+        return;
+    }
+    meditLogin->clear();
+    lblMessage->setText(QStringLiteral("Wrong password."));
+    meditLogin->setFocus();
 }
 
 void TfrmSettingsLogin::showEvent(QShowEvent* e)
 {
     QDialog::showEvent(e);
-    if (parentWidget()) {
-        const QRect p = parentWidget()->window()->geometry();
-        move(p.center() - rect().center());
-    }
+    PlaceCentredOnScreen(this, parentWidget());
     meditLogin->setFocus();
 }
 
@@ -53,7 +79,10 @@ bool PassSettingsLogin(TfrmSettings& settings, TfrmSettingsLogin& prompt)
     if (!settings.Ck("chckLoginPassword")->isChecked())
         return true;
     prompt.meditLogin->clear();
-    const bool ok = prompt.exec() == QDialog::Accepted && settings.CheckSettingsLogin(prompt.meditLogin->text());
+    prompt.lblMessage->clear();
+    prompt.accepts = [&settings](const QString& typed) { return settings.CheckSettingsLogin(typed); };
+    const bool ok = prompt.exec() == QDialog::Accepted;
+    prompt.accepts = nullptr;
     prompt.meditLogin->clear();
     return ok;
 }

@@ -15,10 +15,12 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTextEdit>
 #include <QUrlQuery>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -35,6 +37,21 @@ void NotANumber(TMessageReporter& reporter, const QString& text)
     reporter.Message("'" + text.trimmed().toStdString() + "' is not a valid value");
 }
 } // namespace
+
+void PlaceCentredOnScreen(QWidget* window, const QWidget* parent)
+{
+    const QRect frame = window->frameGeometry();
+    QPoint topLeft = frame.topLeft();
+    if (parent)
+        topLeft = parent->window()->frameGeometry().center() - QPoint(frame.width() / 2, frame.height() / 2);
+    const QScreen* screen = parent ? parent->window()->screen() : window->screen();
+    if (screen) {
+        const QRect area = screen->availableGeometry();
+        topLeft.setX(std::max(area.left(), std::min(topLeft.x(), area.right() + 1 - frame.width())));
+        topLeft.setY(std::max(area.top(), std::min(topLeft.y(), area.bottom() + 1 - frame.height())));
+    }
+    window->move(topLeft);
+}
 
 bool ReadDialogNumber(const QString& text, double& value)
 {

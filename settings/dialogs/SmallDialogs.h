@@ -20,6 +20,11 @@ class QRadioButton;
 class QTextEdit;
 class TMessageReporter;
 
+// Moves `window` so that it is centred on the window of `parent` (when there is one) and
+// lies wholly on the screen's available area, its title bar included; a window larger than
+// that area keeps its top-left corner on it.
+void PlaceCentredOnScreen(QWidget* window, const QWidget* parent);
+
 // The number of a small window's field: "." decimals whatever the locale, blanks trimmed.
 // Refuses text that is not a finite number.
 bool ReadDialogNumber(const QString& text, double& value);

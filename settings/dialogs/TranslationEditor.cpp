@@ -1,6 +1,7 @@
 #include "settings/dialogs/TranslationEditor.h"
 
 #include "platform/MessageReporter.h"
+#include "settings/dialogs/SmallDialogs.h"
 #include "settings/SettingsStore.h"
 #include "settings/TranslationList.h"
 
@@ -17,6 +18,9 @@
 #include <QSqlQuery>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <map>
 
 namespace {
 
@@ -108,10 +112,7 @@ void TfrmTranslationList::showEvent(QShowEvent* e)
 {
     QDialog::showEvent(e);
     FormShow();
-    if (parentWidget()) {
-        const QRect p = parentWidget()->window()->geometry();
-        move(p.center() - rect().center());
-    }
+    PlaceCentredOnScreen(this, parentWidget());
 }
 
 void TfrmTranslationList::FormShow()
@@ -119,6 +120,8 @@ void TfrmTranslationList::FormShow()
     filling_ = true;
     strgTranslationList->setRowCount(0);
     controlIds_.clear();
+    shown_.clear();
+    untranslated_.clear();
     try {
         connection_->Open();
         TSettingsStore store(*connection_);
@@ -127,16 +130,33 @@ void TfrmTranslationList::FormShow()
         const int lang = column ? language : 0;
         languageText_ = QLatin1String(LanguageColumn(lang));
         languageTranslation_ = QLatin1String(LanguageTranslationLabel(lang));
+        // The left column is the program's own English, whatever the user made of the
+        // English column; the first row of a text number wins.
+        std::map<int, std::string> defaults;
+        for (auto& [id, text] : store.ReadDefaultEnglishTexts())
+            defaults.emplace(id, std::move(text));
         const auto english = store.ReadLanguageTexts(0);
         const auto current = store.ReadLanguageTexts(lang);
-        strgTranslationList->setRowCount(static_cast<int>(english.size()));
+        strgTranslationList->setRowCount(static_cast<int>(std::min(english.size(), current.size())));
         for (size_t i = 0; i < english.size() && i < current.size(); ++i) {
             const int row = static_cast<int>(i);
-            controlIds_.push_back(english[i].first);
-            auto* en = new QTableWidgetItem(QString::fromStdString(english[i].second));
+            const int id = english[i].first;
+            controlIds_.push_back(id);
+            const auto d = defaults.find(id);
+            const std::string& original = d != defaults.end() ? d->second : english[i].second;
+            auto* en = new QTableWidgetItem(QString::fromStdString(original));
             en->setFlags(en->flags() & ~Qt::ItemIsEditable);
             strgTranslationList->setItem(row, 0, en);
-            strgTranslationList->setItem(row, 1, new QTableWidgetItem(QString::fromStdString(current[i].second)));
+            // A text not yet translated shows the English one, as the windows do, in grey;
+            // it stays untranslated until the user changes it.
+            const bool missing = current[i].second.empty();
+            const std::string& fallback = english[i].second.empty() ? original : english[i].second;
+            auto* text = new QTableWidgetItem(QString::fromStdString(missing ? fallback : current[i].second));
+            if (missing)
+                text->setForeground(QColor(128, 128, 128));
+            strgTranslationList->setItem(row, 1, text);
+            shown_.push_back(text->text());
+            untranslated_.push_back(missing);
         }
     } catch (const std::exception& e) {
         reporter_.Show(TMsgKind::Error, std::string(), e.what());
@@ -173,24 +193,34 @@ void TfrmTranslationList::btnUpdateSelectedRowClick()
     btnSaveTranslation->setEnabled(true);
 }
 
-std::vector<TTranslationRecord> TfrmTranslationList::GridRecords() const
+std::vector<TTranslationRecord> TfrmTranslationList::GridRecords(bool changedOnly) const
 {
     std::vector<TTranslationRecord> records;
     for (int row = 0; row < strgTranslationList->rowCount() && row < static_cast<int>(controlIds_.size()); ++row) {
+        const auto r = static_cast<size_t>(row);
         const QTableWidgetItem* item = strgTranslationList->item(row, 1);
-        records.push_back({controlIds_[static_cast<size_t>(row)], item ? item->text() : QString()});
+        const QString text = item ? item->text() : QString();
+        const bool unchanged = r < shown_.size() && text == shown_[r];
+        if (changedOnly && unchanged)
+            continue;
+        // An untranslated text the user left as shown is still untranslated.
+        const bool untranslated = unchanged && r < untranslated_.size() && untranslated_[r];
+        records.push_back({controlIds_[r], untranslated ? QString() : text});
     }
     return records;
 }
 
-bool TfrmTranslationList::WriteTranslations(const std::vector<TTranslationRecord>& records, const char* failure)
+bool TfrmTranslationList::WriteTranslations(const std::vector<TTranslationRecord>& records, const char* failure,
+                                            int& written)
 {
+    written = 0;
     try {
         connection_->Open();
         TSettingsStore store(*connection_);
         for (const TTranslationRecord& r : records) {
             try {
                 store.SetTranslation(r.controlId, languageText_.toStdString(), r.text.toStdString());
+                ++written;
             } catch (const std::exception&) {
                 reporter_.Message(failure + r.text.toStdString()); // the walk goes on
             }
@@ -207,17 +237,20 @@ bool TfrmTranslationList::WriteTranslations(const std::vector<TTranslationRecord
 
 void TfrmTranslationList::btnSaveTranslationClick()
 {
-    if (!WriteTranslations(GridRecords(), "Database change Error 1213:   "))
+    int written = 0;
+    if (!WriteTranslations(GridRecords(true), "Database change Error 1213:   ", written))
         return;
     memMultiLines->clear();
     memMultiLines->setEnabled(false);
     btnUpdateSelectedRow->setEnabled(false);
-    close();
+    FormShow();
+    reporter_.Show(TMsgKind::Information, "Translation List",
+                   "The translation was saved: " + std::to_string(written) + " text(s) changed.");
 }
 
 void TfrmTranslationList::btnExportTranslationListClick()
 {
-    const std::vector<TTranslationRecord> records = GridRecords();
+    const std::vector<TTranslationRecord> records = GridRecords(false);
     const QString chosen =
         askExportFile ? askExportFile(QDir::home().filePath(QStringLiteral("Veltrop-") + languageTranslation_)) : QString();
     if (chosen.isEmpty())
@@ -230,8 +263,9 @@ void TfrmTranslationList::btnExportTranslationListClick()
                        "Save language as txt Error 1653: " + path.toStdString() + ": " + f.errorString().toStdString());
         return;
     }
-    btnSaveTranslation->setEnabled(false);
-    close();
+    reporter_.Show(TMsgKind::Information, "Translation List",
+                   "The translation list was exported (" + std::to_string(records.size()) + " texts) to " +
+                       path.toStdString() + ".");
 }
 
 void TfrmTranslationList::btnImportTranslationClick()
@@ -246,8 +280,10 @@ void TfrmTranslationList::btnImportTranslationClick()
         return;
     }
     // Translation lists are small; 16 MiB is far beyond any real one.
-    if (!WriteTranslations(ParseTranslationImport(f.read(16 << 20)), "Database change Error 1448:   "))
+    int written = 0;
+    if (!WriteTranslations(ParseTranslationImport(f.read(16 << 20)), "Database change Error 1448:   ", written))
         return;
-    close();
-    show();
+    FormShow();
+    reporter_.Show(TMsgKind::Information, "Translation List",
+                   std::to_string(written) + " text(s) were imported from " + path.toStdString() + ".");
 }

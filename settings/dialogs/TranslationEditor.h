@@ -1,9 +1,11 @@
 #pragma once
 // TfrmTranslationList ("Translation List"): the interface texts of the current language
-// beside the English ones. Save writes every row back, Export writes a translation list
-// file for a translator, Import reads one into the current language. Rows are matched by
-// their text number (CONTROL_ID), never by position. The window has its own connection
-// with the main connection's parameters. GUI thread only.
+// beside the program's own English ones, which no edit changes. A text not yet translated
+// shows the English text in grey and stays untranslated until it is changed. Save writes
+// the changed rows, Export writes a translation list file for a translator, Import reads
+// one into the current language; each says what it did and the window stays open. Rows
+// are matched by their text number (CONTROL_ID), never by position. The window has its own
+// connection with the main connection's parameters. GUI thread only.
 #include "settings/DatabaseConnection.h"
 #include "settings/TranslationList.h"
 
@@ -56,15 +58,20 @@ protected:
 
 private:
     void SelectRow(int row);
-    // (CONTROL_ID, current-language text) of every grid row.
-    std::vector<TTranslationRecord> GridRecords() const;
+    // (CONTROL_ID, current-language text) of the grid rows (`changedOnly`: the rows whose
+    // text differs from the one shown at filling); an untranslated row left as shown has
+    // an empty text.
+    std::vector<TTranslationRecord> GridRecords(bool changedOnly) const;
     // Writes the texts into the current language's column; a failing text is reported
-    // with `failure` and the rest still written. Then "Save translation" is disabled and
-    // the language applied again. False (reported) when the database cannot be reached.
-    bool WriteTranslations(const std::vector<TTranslationRecord>& records, const char* failure);
+    // with `failure` and the rest still written (`written` counts them). Then "Save
+    // translation" is disabled and the language applied again. False (reported) when the
+    // database cannot be reached.
+    bool WriteTranslations(const std::vector<TTranslationRecord>& records, const char* failure, int& written);
     std::unique_ptr<TDatabaseConnection> connection_; // SQLConnectTranslList
     TMessageReporter& reporter_;
     std::vector<int> controlIds_; // CONTROL_ID of each grid row
+    std::vector<QString> shown_;  // the text of each row's translation cell at filling
+    std::vector<bool> untranslated_; // the row's language text was empty at filling
     QString languageText_ = QStringLiteral("ENGLISH_TEXT");
     QString languageTranslation_ = QStringLiteral("ENGLISH-TRANSL");
     bool filling_ = false;

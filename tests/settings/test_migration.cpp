@@ -216,3 +216,36 @@ TEST_F(MigrationTest, DatabaseThatDidNotOpenIsNotBackedUp)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MigrationTest, OlderDatabaseGainsTheEnglishDefaultsAndATakeOverKeepsThem)
+{
+    {
+        auto first = OpenDatabase(WorkingPath());
+        first->CloseAtEnd();
+    }
+    // A database of the older schema whose English texts the user changed.
+    ExecuteStatements(WorkingPath(), TDatabaseParameters::FromEnvironment(),
+                      {"DROP TABLE LANGUAGE_DEFAULT", "UPDATE LANGUAGE SET ENGLISH_TEXT = 'Mine' WHERE CONTROL_ID = 125"});
+    auto db = OpenDatabase(WorkingPath());
+    EXPECT_EQ(reporter_.Count(), 0u) << ::testing::PrintToString(reporter_.Texts());
+    EXPECT_EQ(QueryValue(db->Connection(), "SELECT ENGLISH_TEXT FROM LANGUAGE_DEFAULT WHERE CONTROL_ID = 140").toString(),
+              "Settings");
+    db->CloseAtEnd();
+    db.reset();
+
+    // A fresh database taking over that one keeps the program's own English beside the
+    // user's.
+    QFile::remove(WorkingPath());
+    MakeUsedBackup();
+    ExecuteStatements(BackupPath(), TDatabaseParameters::FromEnvironment(),
+                      {"UPDATE LANGUAGE SET ENGLISH_TEXT = 'Mine' WHERE CONTROL_ID = 125"});
+    auto fresh = OpenDatabase(WorkingPath());
+    ASSERT_TRUE(fresh->MigratedThisRun());
+    EXPECT_EQ(QueryValue(fresh->Connection(), "SELECT ENGLISH_TEXT FROM LANGUAGE WHERE CONTROL_ID = 125").toString(), "Mine");
+    EXPECT_EQ(QueryValue(fresh->Connection(), "SELECT ENGLISH_TEXT FROM LANGUAGE_DEFAULT WHERE CONTROL_ID = 125").toString(),
+              "Quantity");
+}
+
+} // namespace

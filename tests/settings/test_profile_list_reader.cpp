@@ -1,5 +1,6 @@
 // The profile list readers against the fixtures that hold the same rows in csv, txt, xls
 // and xlsx, and the delimited reader's column rules (no database).
+#include "settings/ProfileListImport.h"
 #include "settings/ProfileListReader.h"
 
 #include <fstream>
@@ -46,7 +47,7 @@ struct TFixtureCase {
     const char* name;
     const char* file;
     const char* delimiter;
-    bool heading; // the text lists give the heading line as a record
+    bool heading; // the heading line is given as a record (the import's rule drops it)
 };
 
 class ProfileListFixture : public ::testing::TestWithParam<TFixtureCase> {};
@@ -72,8 +73,8 @@ INSTANTIATE_TEST_SUITE_P(
     Files, ProfileListFixture,
     ::testing::Values(TFixtureCase{"Csv", "profiles_same_rows.csv", ",", true},
                       TFixtureCase{"TxtSemicolon", "profiles_same_rows_semicolon.txt", ";", true},
-                      TFixtureCase{"Xls", "profiles_same_rows.xls", ",", false},
-                      TFixtureCase{"Xlsx", "profiles_same_rows.xlsx", ",", false}),
+                      TFixtureCase{"Xls", "profiles_same_rows.xls", ",", true},
+                      TFixtureCase{"Xlsx", "profiles_same_rows.xlsx", ",", true}),
     [](const ::testing::TestParamInfo<TFixtureCase>& i) { return std::string(i.param.name); });
 
 TEST(ProfileListReader, BrokenWorkbooksAreLoadingErrors)
@@ -186,11 +187,55 @@ INSTANTIATE_TEST_SUITE_P(
                       TConvertCase{"Heading", R{"Code", "Type", "Length", "tw", "tf", "Height", "Width", "wR", "fr"},
                                    false, "Length 'Length' is not a number"},
                       TConvertCase{"EmptyNumber", R{"A", "I", "1", "1", "1", "1", "1", "", "1"}, false,
-                                   "wR '' is not a number"},
+                                   "wR is missing"},
+                      TConvertCase{"OneFieldLine", R{"A", "I", "1000", "", "", "", "", "", "0.5"}, false,
+                                   "tw, tf, Height, Width, wR are missing"},
                       TConvertCase{"CommaDecimal", R{"A", "I", "1", "8,5", "1", "1", "1", "1", "1"}, false,
                                    "tw '8,5' is not a number"},
                       TConvertCase{"Infinity", R{"A", "I", "inf", "1", "1", "1", "1", "1", "1"}, false,
                                    "Length 'inf' is not a number"}),
     [](const ::testing::TestParamInfo<TConvertCase>& i) { return std::string(i.param.name); });
+
+struct THeadingCase {
+    const char* name;
+    std::vector<R> rows;
+    size_t kept;          // rows left
+    const char* firstCode; // code of the first row left
+};
+
+class HeadingRule : public ::testing::TestWithParam<THeadingCase> {};
+
+TEST_P(HeadingRule, DropsOnlyARowOfColumnNames)
+{
+    const THeadingCase& c = GetParam();
+    TProfileList list;
+    int line = 0;
+    for (const R& r : c.rows) {
+        bool blank = true;
+        for (const std::string& t : r)
+            blank = blank && t.empty();
+        list.rows.push_back({++line, r, blank});
+    }
+    DropHeadingRow(list);
+    ASSERT_EQ(list.rows.size(), c.kept);
+    size_t first = 0;
+    while (first < list.rows.size() && list.rows[first].blank)
+        ++first;
+    ASSERT_LT(first, list.rows.size());
+    EXPECT_EQ(list.rows[first].record[pfCode], c.firstCode);
+}
+
+const R kHeading{"Code", "Type", "Length", "tw", "tf", "Height", "Width", "wR", "fr"};
+const R kProfile{"HEA100", "I", "1000", "5", "8", "96", "100", "12", "0.5"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, HeadingRule,
+    ::testing::Values(THeadingCase{"ColumnNames", {kHeading, kProfile}, 1, "HEA100"},
+                      THeadingCase{"NoHeading", {kProfile, kProfile}, 2, "HEA100"},
+                      THeadingCase{"BlankLineBeforeTheHeading", {R{}, kHeading, kProfile}, 2, "HEA100"},
+                      THeadingCase{"FirstProfileWithASlipIsKept",
+                                   {R{"BAD1", "I", "6000", "x", "8", "96", "100", "12", "0.5"}, kProfile}, 2, "BAD1"},
+                      THeadingCase{"OnlyTheFirstHeading", {kHeading, kHeading}, 1, "Code"}),
+    [](const ::testing::TestParamInfo<THeadingCase>& i) { return std::string(i.param.name); });
 
 } // namespace

@@ -104,7 +104,7 @@ TEST_F(SchemaTest, KeysOfEveryFamilyAreSeeded)
         "CHANGE_HOLES_CUT_DIRECTION_U_U", "ENABLE_HEADER_EXPORT", "DXF_STRIPS_LAYER"};
     for (const std::string& key : keys)
         EXPECT_TRUE(db->Store().HasKey(key)) << key;
-    EXPECT_EQ(db->Store().ReadAll().size(), 183u);
+    EXPECT_EQ(db->Store().ReadAll().size(), 192u);
 }
 
 TEST_F(SchemaTest, TablesGiveKeysToRowsPostedWithKeyZero)

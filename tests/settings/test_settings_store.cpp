@@ -57,7 +57,7 @@ TEST_F(SettingsStoreTest, KeysMatchExactlyNotAsPatterns)
     EXPECT_FALSE(Store().HasKey("ITEMS_DISTANC_"));
     EXPECT_FALSE(Store().HasKey("items_distance"));
     EXPECT_FALSE(Store().HasKey("X' OR '1'='1"));
-    EXPECT_EQ(Store().ReadAll().size(), 183u) << "nothing was changed by the odd keys";
+    EXPECT_EQ(Store().ReadAll().size(), 192u) << "nothing was changed by the odd keys";
 }
 
 TEST_F(SettingsStoreTest, PrefixScanReturnsTheProfileFileFormatKeysOnly)
@@ -145,7 +145,7 @@ TEST_F(SettingsStoreTest, UnknownProcedureNamesAreRefused)
 {
     EXPECT_THROW(Store().ExecuteProcedure("DROP_EVERYTHING", {}), TDatabaseError);
     EXPECT_THROW(Store().ExecuteProcedure("PR_SET_ROTATION; DELETE FROM SETTINGS", {1LL}), TDatabaseError);
-    EXPECT_EQ(Store().ReadAll().size(), 183u);
+    EXPECT_EQ(Store().ReadAll().size(), 192u);
 }
 
 TEST_F(SettingsStoreTest, ProfileLayoutGroupWritesItsElevenKeys)
@@ -240,7 +240,22 @@ TEST_F(SettingsStoreTest, ProcedureWriteOfAMissingRowAddsTheRow)
     const auto row = Store().ReadRow("SPLINE_TYPE");
     ASSERT_TRUE(row.has_value());
     EXPECT_EQ(row->value, 1.0);
-    EXPECT_GT(row->id, 207) << "a new row takes a key past every seeded row";
+    EXPECT_GT(row->id, 216) << "a new row takes a key past every seeded row";
+}
+
+TEST_F(SettingsStoreTest, DialogOnlyKeysAreAddedToAnOlderDatabaseAndNoOtherKeyIs)
+{
+    // A database made before these keys existed lacks their rows.
+    ExecSql(db_->Connection(), "DELETE FROM SETTINGS WHERE VALUE_NAME IN ('LAYOUT_SPACING', 'G_O_ROTATION_SPEED_VALUE')");
+    Store().StoreValue("LAYOUT_SPACING", 2.5);
+    Store().StoreText("G_O_ROTATION_SPEED_VALUE", "1200");
+    EXPECT_DOUBLE_EQ(Store().ReadNumber("LAYOUT_SPACING"), 2.5);
+    EXPECT_EQ(Store().ReadText("G_O_ROTATION_SPEED_VALUE"), "1200");
+    Store().StoreValue("LAYOUT_SPACING", 3.5);
+    EXPECT_DOUBLE_EQ(Store().ReadNumber("LAYOUT_SPACING"), 3.5);
+    EXPECT_THROW(Store().StoreValue("NO_SUCH_KEY", 1), TDatabaseError);
+    EXPECT_THROW(Store().StoreText("SIM_POSTPROCESSOR", "x"), TDatabaseError);
+    EXPECT_FALSE(Store().HasKey("NO_SUCH_KEY"));
 }
 
 TEST_F(SettingsStoreTest, TextWithApostropheAndNonAsciiLettersRoundTrips)

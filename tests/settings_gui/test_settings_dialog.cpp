@@ -10,6 +10,7 @@
 #include "settings/TranslationList.h"
 
 #include <QRadioButton>
+#include <QScreen>
 #include <QTableWidget>
 
 #include <QHeaderView>
@@ -88,7 +89,7 @@ TEST_F(SettingsDialogTest, OkWritesChangedValuesOfEveryKind)
     EXPECT_DOUBLE_EQ(Store().ReadNumber("TOOL_KERF_WIDTH"), 1000.0);
     EXPECT_EQ(Store().ReadText("SIM_POSTPROCESSOR"), "O'Brien");
     EXPECT_EQ(Store().ReadText("LABEL_SUPPLIER"), "Steel Ltd");
-    EXPECT_EQ(Store().ReadText("SIM_TORCH_DIAMETER"), "1.3");
+    EXPECT_EQ(Store().ReadText("SIM_TORCH_DIAMETER"), "1.26");
     // The read-only drill-cycle displays are written with their fixed texts.
     EXPECT_EQ(Store().ReadText("G_O_AXIS_COMMAND"), "G0 Y...");
     EXPECT_TRUE(host_.Called("cbxTableDimensionsEnter"));
@@ -253,7 +254,7 @@ TEST_F(SettingsDialogTest, ProfileLayoutListFillsTheSheetListInProfileMode)
     ASSERT_EQ(d.ProfileLayoutList().RecordCount(), 1);
     d.PopulateDimensionSheet();
     ASSERT_EQ(host_.sheetList.size(), 1u);
-    EXPECT_EQ(host_.sheetList[0].toStdString(), "IPE200 0"); // SHOW_WIDTH 0: code and height
+    EXPECT_EQ(host_.sheetList[0].toStdString(), "IPE200 566"); // SHOW_WIDTH 0: code and height
     EXPECT_EQ(host_.sheetObjects[0].dimensionIDStr.toStdString(), "1");
     PressOk();
     EXPECT_TRUE(host_.Called("cbxTableDimensionsChange"));
@@ -374,6 +375,27 @@ TEST_F(SettingsDialogTest, TranslatesTaggedControlsByTextNumber)
     EXPECT_EQ(d.windowTitle().toStdString(), "Settings");
     EXPECT_EQ(d.Ck("chckLoginPassword")->text().toStdString(), "Settings login password");
 }
+
+class UntranslatedLanguage : public SettingsDialogTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(UntranslatedLanguage, KeepsTheEnglishTextsOfTheSettingsAndTheTranslationList)
+{
+    TfrmSettings& d = Open();
+    TfrmTranslationList list(db_->Connection().Parameters(), reporter_, &d);
+    list.setWindowFlag(Qt::Window);
+    ASSERT_TRUE(Store().UpdateValue("LANGUAGE", GetParam()));
+    d.ApplySettingsLanguage();
+    EXPECT_EQ(d.windowTitle().toStdString(), "Settings");
+    EXPECT_EQ(d.Ck("chckLoginPassword")->text().toStdString(), "Settings login password");
+    EXPECT_EQ(list.btnSaveTranslation->text().toStdString(), "Save translation");
+    EXPECT_EQ(list.btnImportTranslation->text().toStdString(), "Import translation .txt");
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryOtherLanguage, UntranslatedLanguage, ::testing::Range(1, 8),
+                         [](const ::testing::TestParamInfo<int>& i) {
+                             std::string column = LanguageColumn(i.param); // "ITALIAN_TEXT"
+                             return column.substr(0, column.find('_'));
+                         });
 
 TEST_F(SettingsDialogTest, ScreenshotOfEveryPage)
 {
@@ -583,6 +605,27 @@ TEST_F(SettingsDialogTest, SaveParametersStoresThemAndWritesTheLayoutHeight)
     EXPECT_EQ(Count("Web thickness value must be > 0!"), 1);
 }
 
+TEST_F(SettingsDialogTest, ProfileNumbersShowWithoutNeedlessDigitsAndHeadersFit)
+{
+    TfrmSettings& d = Open();
+    d.Grid("dbgBeamLayouts")->SetCurrentRow(0); // IPE200: tw 5.6 in a DECIMAL column
+    EXPECT_EQ(d.Ed("edWebThickness")->text().toStdString(), "5.6");
+    TDbTableModel& l = d.ProfileLayouts();
+    EXPECT_EQ(l.data(l.index(0, l.FieldIndex(QStringLiteral("THICKNESS_WEB"))), Qt::DisplayRole).toString().toStdString(),
+              "5.6");
+    EXPECT_EQ(l.data(l.index(0, l.FieldIndex(QStringLiteral("HEIGHT"))), Qt::DisplayRole).toString().toStdString(), "566");
+    for (const char* grid : {"dbgBeamLayouts", "dbgSheetDimensionsList", "dbgKerfList", "dbgSheetDimmensions"}) {
+        QTableView* v = d.Grid(grid)->View();
+        for (int c = 0; c < v->model()->columnCount(); ++c) {
+            if (v->isColumnHidden(c))
+                continue;
+            const QString title = v->model()->headerData(c, Qt::Horizontal).toString();
+            EXPECT_GE(v->columnWidth(c), v->horizontalHeader()->fontMetrics().horizontalAdvance(title))
+                << grid << " column " << title.toStdString();
+        }
+    }
+}
+
 TEST_F(SettingsDialogTest, OpeningShowsNoLayoutHeightMessageAndWritesNoHeight)
 {
     // Full layout stored and a first row without flange thickness: the loaded mode and row
@@ -595,7 +638,7 @@ TEST_F(SettingsDialogTest, OpeningShowsNoLayoutHeightMessageAndWritesNoHeight)
     QCoreApplication::processEvents();
     EXPECT_TRUE(reporter_.Texts().empty()) << ::testing::PrintToString(reporter_.Texts());
     EXPECT_EQ(QueryRows(db_->Connection(), QStringLiteral("SELECT HEIGHT FROM BEAM_LAYOUT_DIMENSIONS ORDER BY ID")),
-              (std::vector<std::string>{"0", "0"}));
+              (std::vector<std::string>{"566", "504"})) << "the seeded heights, unchanged";
     // The user's own click on the box does compute, and so shows the check's message.
     d.Ck("chckSawBladePlasmaCutting")->setChecked(false);
     EXPECT_EQ(Count("Flange thickness value must be > 0!"), 1);
@@ -795,11 +838,19 @@ TEST_P(LoginPrompt, OpensTheSettingsOnlyForTheRightPassword)
             prompt.reject();
             return;
         }
+        EXPECT_EQ(prompt.lblPassword->text().toStdString(), "Settings password:");
         QTest::keyClicks(prompt.meditLogin, QString::fromUtf8(c.typed));
         if (c.useEnter)
             QTest::keyClick(prompt.meditLogin, Qt::Key_Return);
         else
             QTest::mouseClick(prompt.btnLogin, Qt::LeftButton);
+        if (!c.passes) {
+            // A refused password says so and leaves the prompt open for another try.
+            EXPECT_TRUE(prompt.isVisible());
+            EXPECT_EQ(prompt.lblMessage->text().toStdString(), "Wrong password.");
+            EXPECT_TRUE(prompt.meditLogin->text().isEmpty());
+            QTest::mouseClick(prompt.btnCancel, Qt::LeftButton);
+        }
     });
     reporter_.Clear();
     EXPECT_EQ(PassSettingsLogin(d, prompt), c.passes);
@@ -930,7 +981,12 @@ TEST_F(SettingsDialogTest, CuttingParametersShowTheMirrorAndWriteChangesAtOnce)
     // No number: the conversion error, and the field keeps its value.
     reporter_.Clear();
     w.Ed("edCutHeight")->setText(QStringLiteral("1,5"));
-    EXPECT_TRUE(reporter_.Contains("is not a valid floating point value")) << ::testing::PrintToString(reporter_.Texts());
+    EXPECT_TRUE(reporter_.Contains("'1,5' is not a valid floating point value (Cut height)"))
+        << ::testing::PrintToString(reporter_.Texts());
+    reporter_.Clear();
+    w.Ed("edMarkSpeed")->setText(QStringLiteral("a"));
+    EXPECT_TRUE(reporter_.Contains("'a' is not a valid integer value (Mark speed)"))
+        << ::testing::PrintToString(reporter_.Texts());
     EXPECT_DOUBLE_EQ(v.FCutHeight, 1.5);
     reporter_.Clear();
     w.Ed("edTrimOnFlangesEdge")->setText(QStringLiteral("x"));
@@ -956,7 +1012,7 @@ TEST_F(SettingsDialogTest, CuttingParametersOkStoresThePlasmaKeys)
     QTest::mouseClick(w.Bt("Button1"), Qt::LeftButton);
     EXPECT_FALSE(w.isVisible());
     EXPECT_TRUE(reporter_.Texts().empty()) << ::testing::PrintToString(reporter_.Texts());
-    EXPECT_EQ(Store().ReadText("SIM_CUT_HEIGHT"), "2.3");
+    EXPECT_EQ(Store().ReadText("SIM_CUT_HEIGHT"), "2.25");
     EXPECT_EQ(Store().ReadText("SIM_MARK_SPEED"), "1500");
     EXPECT_EQ(Store().ReadText("SIM_FEED_RATE"), "1800");
     EXPECT_EQ(Store().ReadText("SIM_MIRROR_NC_FILE"), "1");
@@ -1141,12 +1197,13 @@ TEST_P(ProfileImport, AddsTheGoodRowsAndReportsTheSkippedOnes)
     EXPECT_TRUE(reporter_.Contains(": tw 'x' is not a number")) << ::testing::PrintToString(reporter_.Texts());
     const long long id = before.toLongLong();
     const QString rows = QStringLiteral(
-        "SELECT ID - %1, NAME, WIDTH, HEIGHT, CODE, PROFILE_TYPE, THICKNESS_WEB, THICKNESS_FLANGE, BEAM_HEIGHT, "
+        "SELECT ID - %1, NAME, WIDTH, CAST(HEIGHT AS DOUBLE PRECISION), CODE, PROFILE_TYPE, THICKNESS_WEB, THICKNESS_FLANGE, BEAM_HEIGHT, "
         "BEAM_WIDTH, WEB_RADIUS, FLANGE_RADIUS FROM BEAM_LAYOUT_DIMENSIONS WHERE ID > %1 ORDER BY ID").arg(id);
     EXPECT_EQ(QueryRows(db_->Connection(), rows),
-              (std::vector<std::string>{"1|12000 x 0|12000|0|200UPN|U|8.5|11.5|200|75|11|6",
-                                        "2|1000 x 0|1000|0|HEA100|I|5|8|96|100|12|0.5",
-                                        "3|6000 x 0|6000|0|IPE 240|I|6.2|9.8|240|120|15|0.5"}));
+              (std::vector<std::string>{"1|12000 x 504|12000|504|200UPN|U|8.5|11.5|200|75|11|6",
+                                        "2|1000 x 360|1000|360|HEA100|I|5|8|96|100|12|0.5",
+                                        "3|6000 x 680.8|6000|680.8|IPE 240|I|6.2|9.8|240|120|15|0.5"}))
+        << "the new rows get the heights of their simple layouts";
     // The table shows the new rows.
     EXPECT_GE(d.ProfileLayouts().Locate(QStringLiteral("CODE"), QStringLiteral("IPE 240")), 0);
 }
@@ -1154,11 +1211,12 @@ TEST_P(ProfileImport, AddsTheGoodRowsAndReportsTheSkippedOnes)
 INSTANTIATE_TEST_SUITE_P(
     Files, ProfileImport,
     ::testing::Values(
-        TImportCase{"Csv", "profiles_same_rows.csv", "", ",", "3 profiles added, 2 rows skipped.", "Code: Code\r"},
-        TImportCase{"UpperCaseCsv", "profiles_same_rows.csv", "PROFILES.CSV", ",", "3 profiles added, 2 rows skipped.\nline 1:",
-                    "Code: Code\r"},
-        TImportCase{"TxtSemicolon", "profiles_same_rows_semicolon.txt", "", ";", "3 profiles added, 2 rows skipped.",
-                    "Code: Code\r"},
+        TImportCase{"Csv", "profiles_same_rows.csv", "", ",", "3 profiles added, 1 row skipped.\nline 4:",
+                    "Code: 200UPN\rType: U\rLength: 12000\r"},
+        TImportCase{"UpperCaseCsv", "profiles_same_rows.csv", "PROFILES.CSV", ",", "3 profiles added, 1 row skipped.\nline 4:",
+                    "Code: 200UPN\rType: U\rLength: 12000\r"},
+        TImportCase{"TxtSemicolon", "profiles_same_rows_semicolon.txt", "", ";", "3 profiles added, 1 row skipped.\nline 4:",
+                    "Code: 200UPN\rType: U\rLength: 12000\r"},
         TImportCase{"Xls", "profiles_same_rows.xls", "", ",", "3 profiles added, 1 row skipped.\nline 4:",
                     "Code: 200UPN\rType: U\rLength: 12000\r"},
         TImportCase{"Xlsx", "profiles_same_rows.xlsx", "", ",", "3 profiles added, 1 row skipped.\nline 4:",
@@ -1261,11 +1319,68 @@ TEST_F(TranslationEditorTest, ShowsTheCurrentLanguageBesideEnglishAndSavesByText
     EXPECT_TRUE(e.btnSaveTranslation->isEnabled());
     e.strgTranslationList->item(settings, 1)->setText(QStringLiteral("Impostazioni!"));
     QTest::mouseClick(e.btnSaveTranslation, Qt::LeftButton);
-    EXPECT_TRUE(reporter_.Texts().empty()) << ::testing::PrintToString(reporter_.Texts());
+    EXPECT_EQ(reporter_.Texts(), std::vector<std::string>{"The translation was saved: 2 text(s) changed."});
     EXPECT_EQ(Italian(140), "Impostazioni!");
     EXPECT_EQ(Italian(154), "Prima\r\nSeconda");
     EXPECT_EQ(applied_, 1);
-    EXPECT_FALSE(e.isVisible());
+    EXPECT_TRUE(e.isVisible()) << "the window stays for more work";
+    EXPECT_EQ(e.strgTranslationList->item(settings, 1)->text().toStdString(), "Impostazioni!");
+}
+
+TEST_F(TranslationEditorTest, UntranslatedTextsShowTheEnglishAndStayUntranslated)
+{
+    TfrmTranslationList& e = *editor_;
+    const int quantity = RowOf(125), settings = RowOf(140);
+    ASSERT_GE(quantity, 0);
+    EXPECT_EQ(e.strgTranslationList->item(quantity, 1)->text().toStdString(), "Quantity");
+    e.strgTranslationList->item(settings, 1)->setText(QStringLiteral("Impostazioni generali"));
+    QTest::mouseClick(e.btnSaveTranslation, Qt::LeftButton);
+    EXPECT_EQ(Italian(140), "Impostazioni generali");
+    EXPECT_EQ(Italian(125), "") << "an untranslated text the user left alone is not filled with English";
+    EXPECT_EQ(e.strgTranslationList->item(quantity, 1)->text().toStdString(), "Quantity");
+
+    // The export gives a translator the untranslated texts empty.
+    const QString chosen = dir_.filePath(QStringLiteral("list.txt"));
+    e.askExportFile = [&](const QString&) { return chosen; };
+    QTest::mouseClick(e.btnExportTranslationList, Qt::LeftButton);
+    QFile f(chosen);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const std::vector<TTranslationRecord> records = ParseTranslationImport(f.readAll());
+    EXPECT_NE(std::find(records.begin(), records.end(), TTranslationRecord{125, QString()}), records.end());
+    EXPECT_TRUE(reporter_.Contains("The translation list was exported")) << ::testing::PrintToString(reporter_.Texts());
+}
+
+TEST_F(TranslationEditorTest, EditingEnglishKeepsTheEnglishDefault)
+{
+    ExecSql(db_->Connection(), QStringLiteral("UPDATE SETTINGS SET CURRENT_VALUE = 0 WHERE VALUE_NAME = 'LANGUAGE'"));
+    TfrmTranslationList& e = *editor_;
+    e.hide();
+    e.show();
+    const int settings = RowOf(140);
+    EXPECT_EQ(e.LanguageText().toStdString(), "ENGLISH_TEXT");
+    e.strgTranslationList->item(settings, 1)->setText(QStringLiteral("My settings"));
+    QTest::mouseClick(e.btnSaveTranslation, Qt::LeftButton);
+    EXPECT_EQ(QueryValue(db_->Connection(), QStringLiteral("SELECT ENGLISH_TEXT FROM LANGUAGE WHERE CONTROL_ID = 140"))
+                  .toString()
+                  .toStdString(),
+              "My settings");
+    e.hide();
+    e.show();
+    EXPECT_EQ(e.strgTranslationList->item(settings, 0)->text().toStdString(), "Settings");
+    EXPECT_EQ(e.strgTranslationList->item(settings, 1)->text().toStdString(), "My settings");
+}
+
+TEST_F(TranslationEditorTest, OpensWhollyOnTheScreen)
+{
+    QWidget owner;
+    owner.setGeometry(0, 0, 870, 656);
+    owner.show();
+    TfrmTranslationList e(db_->Connection().Parameters(), reporter_, &owner);
+    e.setWindowFlag(Qt::Window);
+    e.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&e));
+    const QRect area = e.screen()->availableGeometry();
+    EXPECT_TRUE(area.contains(e.frameGeometry())) << e.frameGeometry().top() << " " << e.frameGeometry().left();
 }
 
 TEST_F(TranslationEditorTest, ExportCancelledWritesNothingAndAnExportImportsBack)
@@ -1300,12 +1415,15 @@ TEST_F(TranslationEditorTest, ExportCancelledWritesNothingAndAnExportImportsBack
     ExecSql(db_->Connection(), QStringLiteral("UPDATE LANGUAGE SET ITALIAN_TEXT = 'x' WHERE CONTROL_ID IN (140, 154)"));
     e.show();
     e.askImportFile = [&] { return written; };
+    reporter_.Clear();
     QTest::mouseClick(e.btnImportTranslation, Qt::LeftButton);
-    EXPECT_TRUE(reporter_.Texts().empty()) << ::testing::PrintToString(reporter_.Texts());
+    ASSERT_EQ(reporter_.Texts().size(), 1u);
+    EXPECT_TRUE(reporter_.Contains("text(s) were imported from " + written.toStdString()))
+        << ::testing::PrintToString(reporter_.Texts());
     EXPECT_EQ(Italian(140), "Impostazioni");
     EXPECT_EQ(Italian(154), "Riga uno\r\nRiga due");
     EXPECT_EQ(applied_, 1);
-    EXPECT_TRUE(e.isVisible()) << "shown again with the new texts";
+    EXPECT_TRUE(e.isVisible()) << "filled again with the new texts";
     EXPECT_EQ(e.strgTranslationList->item(RowOf(140), 1)->text().toStdString(), "Impostazioni");
 
     // A cancelled import does nothing.
