@@ -22,25 +22,27 @@ san="-fsanitize=address,undefined,float-cast-overflow"
 link="$san"
 command -v mold >/dev/null 2>&1 && link="$link -fuse-ld=mold"
 mkdir -p "$build"
+# Mesa's software GL driver is loaded and unloaded at run time by every OpenGL view; an
+# unloaded driver's allocations cannot be named (nor suppressed), so the tests that make a GL
+# context (CTest label "gl", given by vlt_add_test's GL flag; the GUI test main fails a
+# program that loads a GL driver without it) run with the driver preloaded, through their own
+# test environment. Only those tests: a preloaded runtime would also check the Python helpers
+# that other tests start.
+preload=""
+dri=/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so
+[ -f "$dri" ] && preload="$(gcc -print-file-name=libasan.so) $dri"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELTROP_BUILD_TESTS=ON \
   -DVELTROP_BUILD_BENCH=ON -DCMAKE_CXX_FLAGS="$san -fno-omit-frame-pointer -fno-sanitize-recover=all" \
   -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" \
   -DVELTROP_TEST_COMPILE_OPTIONS="-fno-sanitize=undefined;-fno-sanitize=float-cast-overflow" \
+  -DVELTROP_GL_TEST_PRELOAD="$preload" \
   -DCMAKE_EXE_LINKER_FLAGS="$link" -DCMAKE_SHARED_LINKER_FLAGS="$link" > "$build/configure.log" 2>&1 ||
   { cat "$build/configure.log"; exit 1; }
 cmake --build "$build" -j "$jobs"
 cd "$build"
-# Mesa's software GL driver is loaded and unloaded at run time by every OpenGL view; an
-# unloaded driver's allocations cannot be named (nor suppressed), so the tests that show one
-# (CTest label "gl", given by vlt_add_test's GL flag; the GUI test main fails a program that
-# shows a GL view without it) run with the driver preloaded. Only those tests: a preloaded
-# runtime would also check the Python helpers that other tests start.
-preload=""
-dri=/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so
-[ -f "$dri" ] && preload="$(gcc -print-file-name=libasan.so) $dri"
 export ASAN_OPTIONS="detect_leaks=1 ${ASAN_OPTIONS:-}"
 export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp ${LSAN_OPTIONS:-}"
 export UBSAN_OPTIONS="print_stacktrace=1 ${UBSAN_OPTIONS:-}"
-xvfb-run -a -s "-screen 0 1600x1000x24" ctest --output-on-failure -j "$jobs" -LE '^gl$'
-xvfb-run -a -s "-screen 0 1600x1000x24" env ${preload:+LD_PRELOAD="$preload"} \
-  ctest --output-on-failure -L '^gl$'
+# One CTest run: the GUI tests take turns on the one display (RESOURCE_LOCK) while the
+# headless tests run beside them.
+xvfb-run -a -s "-screen 0 1600x1000x24" ctest --output-on-failure -j "$jobs"
