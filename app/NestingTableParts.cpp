@@ -564,10 +564,6 @@ void TfrmNestingTable::btnPreviousTableClick() { ::btnPreviousTableClick(*this, 
 
 void TfrmNestingTable::tbtnFileClick()
 {
-    // 1.
-    lastRepaintCounter = 0;
-    LastRepaintAfterNesting->stop();
-    show3DViewer = true;
     // 2.
     for (TVltThread* t : {BMDThread1, BMDThread2, BMDThread3})
         if ((t && t->Running()) || ASomeDLLStillRuning) {
@@ -582,10 +578,42 @@ void TfrmNestingTable::tbtnFileClick()
             QApplication::restoreOverrideCursor();
     };
     try {
-        // 3.
+        // The checks and the dialog come before any change, so that a cancelled dialog leaves
+        // the session, the loaded parts, their buttons and the settings as they were.
         const int sheet = cbxTableDimensions->currentIndex();
-        IsIrregularSheetNesting = sheet >= 0 && static_cast<size_t>(sheet) < sheetRows.size()
-                                  && sheetRows[static_cast<size_t>(sheet)].code.toUpper().contains(QStringLiteral("IRREGULAR"));
+        const bool irregularSheet = sheet >= 0 && static_cast<size_t>(sheet) < sheetRows.size()
+                                    && sheetRows[static_cast<size_t>(sheet)].code.toUpper().contains(QStringLiteral("IRREGULAR"));
+        // 6.
+        if (IsBeamLayoutNestingType && !irregularSheet && settingsMirror) {
+            if (settingsMirror->chckSawBladePlasmaCutting) {
+                if (settingsMirror->edFlangeOuterRadius == 0.0)
+                    reporter->Message("Edge radius is 0!");
+                if (settingsMirror->edWebRadius == 0.0)
+                    reporter->Message("Web radius is 0!");
+            }
+            if (settingsMirror->edBeamWidth == 0.0)
+                reporter->Message("Beam width is 0!");
+            if (settingsMirror->edBeamHeight == 0.0)
+                reporter->Message("Beam height is 0!");
+        }
+        // 7.
+        if (!(sheetWidth > 0.0)) {
+            reporter->Show(TMsgKind::Warning, std::string(), "Sheet width has to be > 0!");
+            return;
+        }
+        // 9.
+        const QStringList paths = openDrawingFilesDialog(this, QStringLiteral("Open drawing files"), openDialogFolder_,
+                                                         QStringLiteral("Drawing files (*.dxf *.nc1 *.nc)"));
+        if (paths.isEmpty())
+            return;
+        filesChosen = true;
+        selectedCount = static_cast<int>(paths.size());
+        // 1.
+        lastRepaintCounter = 0;
+        LastRepaintAfterNesting->stop();
+        show3DViewer = true;
+        // 3.
+        IsIrregularSheetNesting = irregularSheet;
         // 4. Run state.
         alreadyPainted = false;
         AllThreadsClosed = false;
@@ -610,35 +638,11 @@ void TfrmNestingTable::tbtnFileClick()
         partsContoursListDLL.clear();
         loadingItemsDraw = 0;
         exportFormat = 2;
-        // 6.
-        if (IsBeamLayoutNestingType && !IsIrregularSheetNesting && settingsMirror) {
-            if (settingsMirror->chckSawBladePlasmaCutting) {
-                if (settingsMirror->edFlangeOuterRadius == 0.0)
-                    reporter->Message("Edge radius is 0!");
-                if (settingsMirror->edWebRadius == 0.0)
-                    reporter->Message("Web radius is 0!");
-            }
-            if (settingsMirror->edBeamWidth == 0.0)
-                reporter->Message("Beam width is 0!");
-            if (settingsMirror->edBeamHeight == 0.0)
-                reporter->Message("Beam height is 0!");
-        }
-        // 7.
-        if (!(sheetWidth > 0.0)) {
-            reporter->Show(TMsgKind::Warning, std::string(), "Sheet width has to be > 0!");
-            pnlCommands->setEnabled(true);
-            return;
-        }
         // 8.
         cbxPartsList->setUpdatesEnabled(false);
         ARC_POINTS_DISTANCE = GetCirclePointsDistanceParameter();
         library.SetGeometryLoadingParameters(ARC_POINTS_DISTANCE, MAX_TOLERANCE, DXF_MARKERS_LAYER, DXF_STRIPS_LAYER);
         CurrFunction = "Move";
-        // 9.
-        const QStringList paths = openDrawingFilesDialog(this, QStringLiteral("Open drawing files"), openDialogFolder_,
-                                                         QStringLiteral("Drawing files (*.dxf *.nc1 *.nc)"));
-        filesChosen = !paths.isEmpty();
-        selectedCount = static_cast<int>(paths.size());
         TOpenOutcome outcome;
         if (filesChosen) {
             // 10 to 19.
@@ -756,11 +760,6 @@ void TfrmNestingTable::tbtnFileClick()
             TimerAfterLoadDXF->start();
             showPartsPanel(true);
         }
-        // 31.
-        if (!filesChosen) {
-            HideAlertInfo_LoadingParts();
-            HideAlertMessage_222();
-        }
         HideAlertMessage_222();
         HideAlertInfo_111();
         restoreCursor();
@@ -786,9 +785,11 @@ void TfrmNestingTable::tbtnFileClick()
         resetOpenDialog();
         restoreCursor();
     }
-    // 35.
+    // 35. The buttons of the live parts; a deleted part's buttons stay disabled.
     pnlCommands->setEnabled(true);
     for (int i = 0; i < AllLoadedPartsCount && static_cast<size_t>(i) < buttonPatternsLayouts.size(); ++i) {
+        if (static_cast<size_t>(i) < deletedPatternIndex.size() && deletedPatternIndex[static_cast<size_t>(i)] != -1)
+            continue;
         if (buttonPatternsLayouts[static_cast<size_t>(i)])
             buttonPatternsLayouts[static_cast<size_t>(i)]->setEnabled(true);
         if (buttonLayoutsMirror[static_cast<size_t>(i)])
