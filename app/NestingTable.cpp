@@ -34,6 +34,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QSignalBlocker>
 #include <QKeySequence>
 #include <QDesktopServices>
 #include <QHBoxLayout>
@@ -706,18 +707,9 @@ void TfrmNestingTable::FormActivate()
 
     // 7. Nesting types.
     const bool profileOnly = settings_.chkOnlyProfileNesting;
-    if (!profileOnly) {
-        while (cbxNestingType->count() > 3)
-            cbxNestingType->removeItem(cbxNestingType->count() - 1);
-        cbxNestingType->addItem(QStringLiteral("Experimental"));
-        cbxNestingType->addItem(QStringLiteral("Array"));
-    } else {
-        const QString profiles = cbxNestingType->count() > 3 ? cbxNestingType->itemText(3) : QStringLiteral("Profiles");
-        cbxNestingType->clear();
-        cbxNestingType->addItem(profiles);
-        cbxNestingType->setCurrentIndex(0);
+    fillNestingTypeList();
+    if (profileOnly)
         NESTING_TYPE = "PROFILES";
-    }
 
     // 8. Sheet list.
     if (!settings_.chckApplyToSheetDimensionsMenu || settings_.sdSheetDimensionsListEmpty)
@@ -921,6 +913,39 @@ void TfrmNestingTable::applyNestingTypeEntry(bool touchSheetList)
     }
 }
 
+void TfrmNestingTable::fillNestingTypeList()
+{
+    const int shown = cbxNestingType->count();
+    switch (nestingTypeList_) {
+    case TNestingTypeList::Design: // the sheet types first, the profile type at entry 3
+        for (int i = 0; i < 3 && i < shown; ++i)
+            sheetNestingTypes_[i] = cbxNestingType->itemText(i);
+        if (shown > 3)
+            profileNestingType_ = cbxNestingType->itemText(3);
+        break;
+    case TNestingTypeList::Sheet:
+        if (shown == sheetNestingTypes_.size())
+            for (int i = 0; i < shown; ++i)
+                sheetNestingTypes_[i] = cbxNestingType->itemText(i);
+        break;
+    case TNestingTypeList::Profiles:
+        if (shown == 1)
+            profileNestingType_ = cbxNestingType->itemText(0);
+        break;
+    }
+    const bool profileOnly = settings_.chkOnlyProfileNesting;
+    const QSignalBlocker block(cbxNestingType);
+    cbxNestingType->clear();
+    if (profileOnly) {
+        cbxNestingType->addItem(profileNestingType_);
+        cbxNestingType->setCurrentIndex(0);
+    } else {
+        cbxNestingType->addItems(sheetNestingTypes_);
+        cbxNestingType->setCurrentIndex(2);
+    }
+    nestingTypeList_ = profileOnly ? TNestingTypeList::Profiles : TNestingTypeList::Sheet;
+}
+
 void TfrmNestingTable::applyNestingTypeRules()
 {
     const std::string type = UpperText(NESTING_TYPE);
@@ -935,6 +960,19 @@ void TfrmNestingTable::applyNestingTypeRules()
         if (MainToolBar->widgetForAction(slot) == tlbProfileViewer3D)
             slot->setVisible(type == "PROFILES");
     tlbProfileViewer3D->setVisible(type == "PROFILES");
+    // Sheet work and its exports, or profile work with the G-code export beside the DXF one.
+    const bool profiles = type == "PROFILES";
+    btnLength->setVisible(!profiles);
+    pnlCuttingParameters->setVisible(!profiles);
+    lblRenestRightHalf->setVisible(!profiles);
+    lblNestRemnants->setVisible(!profiles);
+    btnExportDXF->setVisible(true);
+    btnExportGCode->setVisible(profiles);
+    if (saveButtonFullWidth > 0) {
+        btnExportDXF->setFixedWidth(profiles ? saveButtonFullWidth / 2 : saveButtonFullWidth);
+        if (profiles)
+            btnExportGCode->setFixedWidth(saveButtonFullWidth / 2);
+    }
 }
 
 void TfrmNestingTable::cbxNestingTypeChange()

@@ -153,6 +153,10 @@ public:
     void cbxTableDimensionsChange();
     void cbxTableDimensionsEnter();
     void cbxNestingTypeChange();
+    // Fills the nesting-type list for the settings' mode at once: the profile type in
+    // "Profiles nesting mode", the sheet types (Complex mix chosen) otherwise. The entries
+    // keep the texts the list last showed (the interface language's).
+    void fillNestingTypeList();
     // The type mapping again when the focus leaves the type list (the sheet list untouched).
     void cbxNestingTypeExit();
     void cbxEndingPointsToleranceChange();
@@ -610,8 +614,16 @@ private:
     // The nesting type from the type list's entry; with profile-only nesting the sheet list
     // is refilled from the profile layouts when touchSheetList.
     void applyNestingTypeEntry(bool touchSheetList);
-    // The fill-the-gaps command, irregular sheet and 3D viewer button after a type change.
+    // The fill-the-gaps command, irregular sheet, 3D viewer button, the sheet-work controls
+    // and the export buttons after a type change.
     void applyNestingTypeRules();
+    // What the nesting-type list shows: its design-time entries until the first activation.
+    enum class TNestingTypeList { Design, Sheet, Profiles };
+    TNestingTypeList nestingTypeList_ = TNestingTypeList::Design;
+    QStringList sheetNestingTypes_{QStringLiteral("Triangular"), QStringLiteral("Rectangular"),
+                                   QStringLiteral("Complex mix"), QStringLiteral("Experimental"),
+                                   QStringLiteral("Array")};
+    QString profileNestingType_ = QStringLiteral("Profiles");
     void createSettingsDialog();
     // The sheet view's pass (run by the view in paintGL).
     void paintSheetView(TPainter& painter, const TDrawList* progress);
