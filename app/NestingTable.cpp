@@ -1,4 +1,6 @@
 #include "app/NestingTable.h"
+
+#include "geometry/LayoutServices.h"
 #include "nesting/RunControl.h"
 
 #include "app/LanguageApply.h"
@@ -94,6 +96,7 @@ QString SheetNumber(double v)
 }
 
 constexpr int kPartsPanelHeight = 50;
+constexpr const char* kLayoutNotExportedQuestion = "The layout is not exported. Close anyway?";
 
 // Numbers as stored, in their shortest form with ".".
 QString PlainNumber(double v) { return QLocale::c().toString(v, 'g', 15); }
@@ -872,6 +875,7 @@ void TfrmNestingTable::cbxTableDimensionsChange()
     if (btnShowAllItems->isVisible())
         btnShowAllItems->setFocus();
     prepareAfterSheetChange(previousWidth, previousHeight);
+    updateAreaFigures();
     RefreshView();
 }
 
@@ -1251,6 +1255,7 @@ void TfrmNestingTable::ResetControls(TSessionResetStage stage)
     case TSessionResetStage::UnitDialog:
         break;
     case TSessionResetStage::PartList:
+        layoutNotExported_ = false;
         cbxPartsList->clear();
         lblCourruptedGeometry->clear();
         lblNestingStatus->clear();
@@ -1332,8 +1337,26 @@ void TfrmNestingTable::FormCloseQuery()
     // process is ended.
 }
 
+bool TfrmNestingTable::LayoutNotExported()
+{
+    if (!layoutNotExported_)
+        return false;
+    for (int p = 0; p < AllLoadedPartsCount && static_cast<size_t>(p) < partsContoursList.size(); ++p)
+        if (static_cast<size_t>(p) < deletedPatternIndex.size() && deletedPatternIndex[static_cast<size_t>(p)] == -1
+            && (IsBeamLayoutNestingType ? !BeamOutOfTable(*this, irregularSheet, p, 0)
+                                        : ItemInTable(*this, partsContoursList, irregularSheet, p, false)))
+            return true;
+    return false;
+}
+
 void TfrmNestingTable::closeEvent(QCloseEvent* e)
 {
+    if (!closed_ && LayoutNotExported()
+        && reporter->Show(TMsgKind::Question, std::string(), kLayoutNotExportedQuestion, TMsgButtons::YesNo)
+               != TMsgResult::Yes) {
+        e->ignore();
+        return;
+    }
     FormCloseQuery();
     e->accept();
 }

@@ -332,6 +332,10 @@ public:
     // memo and the alert line; draw: the texts beside the sheet are repainted. Returns the
     // utilisation in percent.
     int ShowAreaReport(const std::string& mode, bool draw);
+    // The utilisation, area and weight figures (and the utilisation line) after a change of
+    // the layout or the sheet: an undo, a delete, a new sheet size. Nothing without parts or
+    // while a run or the post-run check works.
+    void updateAreaFigures();
     void btnCalculateAreaWeightClick();
     // ---- Cutting preview (NestingTablePreview.cpp) ----
     // Opens or closes the preview panel; the opening runs the nesting-area report first.
@@ -552,6 +556,7 @@ public:
 protected:
     void showEvent(QShowEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
+    // A nested layout that was never exported is closed only when the user agrees.
     void closeEvent(QCloseEvent* e) override;
     bool event(QEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -620,6 +625,13 @@ private:
     // What the nesting-type list shows: its design-time entries until the first activation.
     enum class TNestingTypeList { Design, Sheet, Profiles };
     TNestingTypeList nestingTypeList_ = TNestingTypeList::Design;
+public:
+    // Set when an Autonest run has laid out the parts, cleared by a DXF export that writes
+    // its file and by a session reset.
+    bool layoutNotExported_ = false;
+    // True when that layout still has live parts on the sheet.
+    bool LayoutNotExported();
+private:
     QStringList sheetNestingTypes_{QStringLiteral("Triangular"), QStringLiteral("Rectangular"),
                                    QStringLiteral("Complex mix"), QStringLiteral("Experimental"),
                                    QStringLiteral("Array")};

@@ -58,6 +58,7 @@ const char* const kLoadErrorText = "Error while loading .dxf file! Please try ag
 const char* const kSeveralFilesNoPartText =
     "Error while loading .dxf file! Please, check if you have duplicate, overlapped parts in your drawing during "
     "copy-paste operation!";
+const char* const kDeleteAllPartsQuestion = "Delete all parts?";
 const char* const kInverseHintText =
     "Enable Inverse/Mirror in Settings for better nesting! (If it is not required to be disabled)";
 // Above this many points outside the profiles mode the part colours are switched off.
@@ -538,7 +539,18 @@ void TfrmNestingTable::miQuantityClick()
 void TfrmNestingTable::tbtnDeleteAllPartsClick()
 {
     tbtnDeleteAllParts->setChecked(false);
-    DeleteAllParts(*this, PartButtonsHost(), DeletionHost());
+    if (DeletionRefused(*this))
+        return;
+    if (AllLoadedPartsCount > 0
+        && reporter->Show(TMsgKind::Question, std::string(), kDeleteAllPartsQuestion, TMsgButtons::YesNo)
+               != TMsgResult::Yes)
+        return;
+    const int undoEntries = undoCounterIndex;
+    if (!DeleteAllParts(*this, PartButtonsHost(), DeletionHost()))
+        return;
+    if (miUndo && undoCounterIndex > undoEntries)
+        miUndo->setEnabled(true);
+    updateAreaFigures();
 }
 
 void TfrmNestingTable::Deleteall1Click()
@@ -548,12 +560,14 @@ void TfrmNestingTable::Deleteall1Click()
 
 void TfrmNestingTable::DeleteNestedPartsClick()
 {
-    ::DeleteNestedParts(*this, PartButtonsHost(), DeletionHost());
+    if (::DeleteNestedParts(*this, PartButtonsHost(), DeletionHost()))
+        updateAreaFigures();
 }
 
 void TfrmNestingTable::btnDeleteItemsYesClick()
 {
     ClearCurrentSheetPlacements(*this, PartButtonsHost(), DeletionHost());
+    updateAreaFigures();
 }
 
 void TfrmNestingTable::btnNextTableClick() { ::btnNextTableClick(*this, DeletionHost()); }

@@ -1,7 +1,8 @@
 // "Profiles nesting mode" switched in the settings dialog of a window on a real settings
 // database: the nesting-type list offers the profile type at once, NC1 pieces opened then are
 // nested as "PROFILES" and the profile layout DXF written through the ".dxf" button is read by
-// ezdxf's document loader; switching the mode off offers the sheet types again at once.
+// ezdxf's document loader; the window asks before it closes with the layout not exported;
+// switching the mode off offers the sheet types again at once.
 #include "GuiWait.h"
 #include "TestMainWindow.h"
 #include "app/NestingTable.h"
@@ -113,6 +114,14 @@ TEST_F(ProfileModeWindow, ProfilesAreOfferedAtOnceNestedAndExportedAndSheetTypes
     ASSERT_TRUE(w_->layoutBeamNestingPassed) << ::testing::PrintToString(reporter_.Texts());
     EXPECT_EQ(w_->nestingOrderIndex.size(), 2u);
 
+    // A nested layout that was never exported is closed only after the user agrees.
+    ASSERT_TRUE(w_->layoutNotExported_);
+    ASSERT_TRUE(w_->LayoutNotExported());
+    reporter_.Clear();
+    EXPECT_FALSE(w_->close()); // the reporter's default answer: No
+    EXPECT_EQ(reporter_.Texts(), std::vector<std::string>{"The layout is not exported. Close anyway?"});
+    EXPECT_TRUE(w_->isVisible());
+
     // The profile layout through the ".dxf" button.
     const QString file = dir_.filePath(QStringLiteral("profile layout.dxf"));
     w_->saveDxfFileDialog = [&](QWidget*, const QString&, const QString&, const QString&, bool& confirmed) {
@@ -125,6 +134,7 @@ TEST_F(ProfileModeWindow, ProfilesAreOfferedAtOnceNestedAndExportedAndSheetTypes
     EXPECT_TRUE(w_->dxfProfileFileSavedWithDlg);
     std::string why;
     EXPECT_GT(EzdxfEntities(file, why), 20) << why;
+    EXPECT_FALSE(w_->LayoutNotExported());
 
     SwitchProfileMode(false);
     EXPECT_EQ(Types(), sheetTypes);
