@@ -1,5 +1,6 @@
 #include "app/NestingTable.h"
 #include "app/ExportQuestion.h"
+#include "geometry/LayoutServices.h"
 #include "nesting/RunControl.h"
 
 #include "app/LanguageApply.h"
@@ -36,6 +37,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDeadlineTimer>
+#include <QSignalBlocker>
 #include <QKeySequence>
 #include <QDesktopServices>
 #include <QHBoxLayout>
@@ -98,6 +100,7 @@ QString SheetNumber(double v)
 }
 
 constexpr int kPartsPanelHeight = 50;
+constexpr const char* kLayoutNotExportedQuestion = "The layout is not exported. Close anyway?";
 
 // Numbers as stored, in their shortest form with ".".
 QString PlainNumber(double v) { return QLocale::c().toString(v, 'g', 15); }
@@ -712,18 +715,9 @@ void TfrmNestingTable::FormActivate()
 
     // 7. Nesting types.
     const bool profileOnly = settings_.chkOnlyProfileNesting;
-    if (!profileOnly) {
-        while (cbxNestingType->count() > 3)
-            cbxNestingType->removeItem(cbxNestingType->count() - 1);
-        cbxNestingType->addItem(QStringLiteral("Experimental"));
-        cbxNestingType->addItem(QStringLiteral("Array"));
-    } else {
-        const QString profiles = cbxNestingType->count() > 3 ? cbxNestingType->itemText(3) : QStringLiteral("Profiles");
-        cbxNestingType->clear();
-        cbxNestingType->addItem(profiles);
-        cbxNestingType->setCurrentIndex(0);
+    fillNestingTypeList();
+    if (profileOnly)
         NESTING_TYPE = "PROFILES";
-    }
 
     // 8. Sheet list.
     if (!settings_.chckApplyToSheetDimensionsMenu || settings_.sdSheetDimensionsListEmpty)
@@ -893,6 +887,7 @@ void TfrmNestingTable::cbxTableDimensionsChange()
     if (btnShowAllItems->isVisible())
         btnShowAllItems->setFocus();
     prepareAfterSheetChange(previousWidth, previousHeight);
+    updateAreaFigures();
     RefreshView();
 }
 
@@ -934,6 +929,39 @@ void TfrmNestingTable::applyNestingTypeEntry(bool touchSheetList)
     }
 }
 
+void TfrmNestingTable::fillNestingTypeList()
+{
+    const int shown = cbxNestingType->count();
+    switch (nestingTypeList_) {
+    case TNestingTypeList::Design: // the sheet types first, the profile type at entry 3
+        for (int i = 0; i < 3 && i < shown; ++i)
+            sheetNestingTypes_[i] = cbxNestingType->itemText(i);
+        if (shown > 3)
+            profileNestingType_ = cbxNestingType->itemText(3);
+        break;
+    case TNestingTypeList::Sheet:
+        if (shown == sheetNestingTypes_.size())
+            for (int i = 0; i < shown; ++i)
+                sheetNestingTypes_[i] = cbxNestingType->itemText(i);
+        break;
+    case TNestingTypeList::Profiles:
+        if (shown == 1)
+            profileNestingType_ = cbxNestingType->itemText(0);
+        break;
+    }
+    const bool profileOnly = settings_.chkOnlyProfileNesting;
+    const QSignalBlocker block(cbxNestingType);
+    cbxNestingType->clear();
+    if (profileOnly) {
+        cbxNestingType->addItem(profileNestingType_);
+        cbxNestingType->setCurrentIndex(0);
+    } else {
+        cbxNestingType->addItems(sheetNestingTypes_);
+        cbxNestingType->setCurrentIndex(2);
+    }
+    nestingTypeList_ = profileOnly ? TNestingTypeList::Profiles : TNestingTypeList::Sheet;
+}
+
 void TfrmNestingTable::applyNestingTypeRules()
 {
     const std::string type = UpperText(NESTING_TYPE);
@@ -948,6 +976,19 @@ void TfrmNestingTable::applyNestingTypeRules()
         if (MainToolBar->widgetForAction(slot) == tlbProfileViewer3D)
             slot->setVisible(type == "PROFILES");
     tlbProfileViewer3D->setVisible(type == "PROFILES");
+    // Sheet work and its exports, or profile work with the G-code export beside the DXF one.
+    const bool profiles = type == "PROFILES";
+    btnLength->setVisible(!profiles);
+    pnlCuttingParameters->setVisible(!profiles);
+    lblRenestRightHalf->setVisible(!profiles);
+    lblNestRemnants->setVisible(!profiles);
+    btnExportDXF->setVisible(true);
+    btnExportGCode->setVisible(profiles);
+    if (saveButtonFullWidth > 0) {
+        btnExportDXF->setFixedWidth(profiles ? saveButtonFullWidth / 2 : saveButtonFullWidth);
+        if (profiles)
+            btnExportGCode->setFixedWidth(saveButtonFullWidth / 2);
+    }
 }
 
 void TfrmNestingTable::cbxNestingTypeChange()
@@ -1241,6 +1282,7 @@ void TfrmNestingTable::ResetControls(TSessionResetStage stage)
     case TSessionResetStage::UnitDialog:
         break;
     case TSessionResetStage::PartList:
+        layoutNotExported_ = false;
         cbxPartsList->clear();
         lblCourruptedGeometry->clear();
         lblNestingStatus->clear();
@@ -1350,8 +1392,26 @@ void TfrmNestingTable::FormCloseQuery()
     // process is ended.
 }
 
+bool TfrmNestingTable::LayoutNotExported()
+{
+    if (!layoutNotExported_)
+        return false;
+    for (int p = 0; p < AllLoadedPartsCount && static_cast<size_t>(p) < partsContoursList.size(); ++p)
+        if (static_cast<size_t>(p) < deletedPatternIndex.size() && deletedPatternIndex[static_cast<size_t>(p)] == -1
+            && (IsBeamLayoutNestingType ? !BeamOutOfTable(*this, irregularSheet, p, 0)
+                                        : ItemInTable(*this, partsContoursList, irregularSheet, p, false)))
+            return true;
+    return false;
+}
+
 void TfrmNestingTable::closeEvent(QCloseEvent* e)
 {
+    if (!closed_ && LayoutNotExported()
+        && reporter->Show(TMsgKind::Question, std::string(), kLayoutNotExportedQuestion, TMsgButtons::YesNo)
+               != TMsgResult::Yes) {
+        e->ignore();
+        return;
+    }
     FormCloseQuery();
     e->accept();
 }

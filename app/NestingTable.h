@@ -164,6 +164,10 @@ public:
     void cbxTableDimensionsChange();
     void cbxTableDimensionsEnter();
     void cbxNestingTypeChange();
+    // Fills the nesting-type list for the settings' mode at once: the profile type in
+    // "Profiles nesting mode", the sheet types (Complex mix chosen) otherwise. The entries
+    // keep the texts the list last showed (the interface language's).
+    void fillNestingTypeList();
     // The type mapping again when the focus leaves the type list (the sheet list untouched).
     void cbxNestingTypeExit();
     void cbxEndingPointsToleranceChange();
@@ -339,6 +343,10 @@ public:
     // memo and the alert line; draw: the texts beside the sheet are repainted. Returns the
     // utilisation in percent.
     int ShowAreaReport(const std::string& mode, bool draw);
+    // The utilisation, area and weight figures (and the utilisation line) after a change of
+    // the layout or the sheet: an undo, a delete, a new sheet size. Nothing without parts or
+    // while a run or the post-run check works.
+    void updateAreaFigures();
     void btnCalculateAreaWeightClick();
     // ---- Cutting preview (NestingTablePreview.cpp) ----
     // Opens or closes the preview panel; the opening runs the nesting-area report first.
@@ -559,6 +567,7 @@ public:
 protected:
     void showEvent(QShowEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
+    // A nested layout that was never exported is closed only when the user agrees.
     void closeEvent(QCloseEvent* e) override;
     bool event(QEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -626,8 +635,23 @@ private:
     // The nesting type from the type list's entry; with profile-only nesting the sheet list
     // is refilled from the profile layouts when touchSheetList.
     void applyNestingTypeEntry(bool touchSheetList);
-    // The fill-the-gaps command, irregular sheet and 3D viewer button after a type change.
+    // The fill-the-gaps command, irregular sheet, 3D viewer button, the sheet-work controls
+    // and the export buttons after a type change.
     void applyNestingTypeRules();
+    // What the nesting-type list shows: its design-time entries until the first activation.
+    enum class TNestingTypeList { Design, Sheet, Profiles };
+    TNestingTypeList nestingTypeList_ = TNestingTypeList::Design;
+public:
+    // Set when an Autonest run has laid out the parts, cleared by a DXF export that writes
+    // its file and by a session reset.
+    bool layoutNotExported_ = false;
+    // True when that layout still has live parts on the sheet.
+    bool LayoutNotExported();
+private:
+    QStringList sheetNestingTypes_{QStringLiteral("Triangular"), QStringLiteral("Rectangular"),
+                                   QStringLiteral("Complex mix"), QStringLiteral("Experimental"),
+                                   QStringLiteral("Array")};
+    QString profileNestingType_ = QStringLiteral("Profiles");
     void createSettingsDialog();
     // The sheet view's pass (run by the view in paintGL).
     void paintSheetView(TPainter& painter, const TDrawList* progress);

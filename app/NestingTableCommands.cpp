@@ -203,8 +203,7 @@ void TfrmNestingTable::miDeleteFocusedPartClick()
         return;
     if (!DeleteFocusedPart(*this, PartButtonsHost(), DeletionHost()))
         return;
-    for (QLabel* label : {lblApproximateArea, lblApproximateItemsWeight, lblScrapMaterial})
-        label->clear();
+    updateAreaFigures();
 }
 
 void TfrmNestingTable::miDeleteirregularsheetClick()

@@ -156,6 +156,8 @@ void TfrmNestingTable::btnExportDXFClick()
     const TDxfExportResult r = RunDxfExportCommand(*this, ui);
     if (r.outcome == TDxfExportOutcome::Written || !r.savedParts.empty())
         lastSavedParts_ = r.savedParts;
+    if (r.outcome == TDxfExportOutcome::Written)
+        layoutNotExported_ = false;
     FormPaint();
 }
 

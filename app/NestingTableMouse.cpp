@@ -83,9 +83,15 @@ void TfrmNestingTable::applyMouseResult(const TCanvasMouseResult& r)
 
 void TfrmNestingTable::miUndoClick()
 {
-    const bool more = UndoLastPartEdit(*this);
+    std::vector<int> restored;
+    const bool more = UndoLastPartEdit(*this, &restored);
+    for (const int p : restored) {
+        setPartButtonsEnabled(p, true);
+        PartButtonsHost().PartsListEntryChanged(p);
+    }
     if (miUndo && !more)
         miUndo->setEnabled(false);
+    updateAreaFigures();
     FormPaint();
 }
 

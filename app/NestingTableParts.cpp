@@ -58,6 +58,7 @@ const char* const kLoadErrorText = "Error while loading .dxf file! Please try ag
 const char* const kSeveralFilesNoPartText =
     "Error while loading .dxf file! Please, check if you have duplicate, overlapped parts in your drawing during "
     "copy-paste operation!";
+const char* const kDeleteAllPartsQuestion = "Delete all parts?";
 const char* const kInverseHintText =
     "Enable Inverse/Mirror in Settings for better nesting! (If it is not required to be disabled)";
 // Above this many points outside the profiles mode the part colours are switched off.
@@ -551,7 +552,18 @@ void TfrmNestingTable::miQuantityClick()
 void TfrmNestingTable::tbtnDeleteAllPartsClick()
 {
     tbtnDeleteAllParts->setChecked(false);
-    DeleteAllParts(*this, PartButtonsHost(), DeletionHost());
+    if (DeletionRefused(*this))
+        return;
+    if (AllLoadedPartsCount > 0
+        && reporter->Show(TMsgKind::Question, std::string(), kDeleteAllPartsQuestion, TMsgButtons::YesNo)
+               != TMsgResult::Yes)
+        return;
+    const int undoEntries = undoCounterIndex;
+    if (!DeleteAllParts(*this, PartButtonsHost(), DeletionHost()))
+        return;
+    if (miUndo && undoCounterIndex > undoEntries)
+        miUndo->setEnabled(true);
+    updateAreaFigures();
 }
 
 void TfrmNestingTable::Deleteall1Click()
@@ -561,12 +573,14 @@ void TfrmNestingTable::Deleteall1Click()
 
 void TfrmNestingTable::DeleteNestedPartsClick()
 {
-    ::DeleteNestedParts(*this, PartButtonsHost(), DeletionHost());
+    if (::DeleteNestedParts(*this, PartButtonsHost(), DeletionHost()))
+        updateAreaFigures();
 }
 
 void TfrmNestingTable::btnDeleteItemsYesClick()
 {
     ClearCurrentSheetPlacements(*this, PartButtonsHost(), DeletionHost());
+    updateAreaFigures();
 }
 
 void TfrmNestingTable::btnNextTableClick() { ::btnNextTableClick(*this, DeletionHost()); }
@@ -577,10 +591,6 @@ void TfrmNestingTable::btnPreviousTableClick() { ::btnPreviousTableClick(*this, 
 
 void TfrmNestingTable::tbtnFileClick()
 {
-    // 1.
-    lastRepaintCounter = 0;
-    LastRepaintAfterNesting->stop();
-    show3DViewer = true;
     // 2.
     for (TVltThread* t : {BMDThread1, BMDThread2, BMDThread3})
         if ((t && t->Running()) || ASomeDLLStillRuning) {
@@ -595,10 +605,42 @@ void TfrmNestingTable::tbtnFileClick()
             QApplication::restoreOverrideCursor();
     };
     try {
-        // 3.
+        // The checks and the dialog come before any change, so that a cancelled dialog leaves
+        // the session, the loaded parts, their buttons and the settings as they were.
         const int sheet = cbxTableDimensions->currentIndex();
-        IsIrregularSheetNesting = sheet >= 0 && static_cast<size_t>(sheet) < sheetRows.size()
-                                  && sheetRows[static_cast<size_t>(sheet)].code.toUpper().contains(QStringLiteral("IRREGULAR"));
+        const bool irregularSheet = sheet >= 0 && static_cast<size_t>(sheet) < sheetRows.size()
+                                    && sheetRows[static_cast<size_t>(sheet)].code.toUpper().contains(QStringLiteral("IRREGULAR"));
+        // 6.
+        if (IsBeamLayoutNestingType && !irregularSheet && settingsMirror) {
+            if (settingsMirror->chckSawBladePlasmaCutting) {
+                if (settingsMirror->edFlangeOuterRadius == 0.0)
+                    reporter->Message("Edge radius is 0!");
+                if (settingsMirror->edWebRadius == 0.0)
+                    reporter->Message("Web radius is 0!");
+            }
+            if (settingsMirror->edBeamWidth == 0.0)
+                reporter->Message("Beam width is 0!");
+            if (settingsMirror->edBeamHeight == 0.0)
+                reporter->Message("Beam height is 0!");
+        }
+        // 7.
+        if (!(sheetWidth > 0.0)) {
+            reporter->Show(TMsgKind::Warning, std::string(), "Sheet width has to be > 0!");
+            return;
+        }
+        // 9.
+        const QStringList paths = openDrawingFilesDialog(this, QStringLiteral("Open drawing files"), openDialogFolder_,
+                                                         QStringLiteral("Drawing files (*.dxf *.nc1 *.nc)"));
+        if (paths.isEmpty())
+            return;
+        filesChosen = true;
+        selectedCount = static_cast<int>(paths.size());
+        // 1.
+        lastRepaintCounter = 0;
+        LastRepaintAfterNesting->stop();
+        show3DViewer = true;
+        // 3.
+        IsIrregularSheetNesting = irregularSheet;
         // 4. Run state.
         alreadyPainted = false;
         AllThreadsClosed = false;
@@ -623,35 +665,11 @@ void TfrmNestingTable::tbtnFileClick()
         partsContoursListDLL.clear();
         loadingItemsDraw = 0;
         exportFormat = 2;
-        // 6.
-        if (IsBeamLayoutNestingType && !IsIrregularSheetNesting && settingsMirror) {
-            if (settingsMirror->chckSawBladePlasmaCutting) {
-                if (settingsMirror->edFlangeOuterRadius == 0.0)
-                    reporter->Message("Edge radius is 0!");
-                if (settingsMirror->edWebRadius == 0.0)
-                    reporter->Message("Web radius is 0!");
-            }
-            if (settingsMirror->edBeamWidth == 0.0)
-                reporter->Message("Beam width is 0!");
-            if (settingsMirror->edBeamHeight == 0.0)
-                reporter->Message("Beam height is 0!");
-        }
-        // 7.
-        if (!(sheetWidth > 0.0)) {
-            reporter->Show(TMsgKind::Warning, std::string(), "Sheet width has to be > 0!");
-            pnlCommands->setEnabled(true);
-            return;
-        }
         // 8.
         cbxPartsList->setUpdatesEnabled(false);
         ARC_POINTS_DISTANCE = GetCirclePointsDistanceParameter();
         library.SetGeometryLoadingParameters(ARC_POINTS_DISTANCE, MAX_TOLERANCE, DXF_MARKERS_LAYER, DXF_STRIPS_LAYER);
         CurrFunction = "Move";
-        // 9.
-        const QStringList paths = openDrawingFilesDialog(this, QStringLiteral("Open drawing files"), openDialogFolder_,
-                                                         QStringLiteral("Drawing files (*.dxf *.nc1 *.nc)"));
-        filesChosen = !paths.isEmpty();
-        selectedCount = static_cast<int>(paths.size());
         TOpenOutcome outcome;
         if (filesChosen) {
             // 10 to 19.
@@ -768,11 +786,6 @@ void TfrmNestingTable::tbtnFileClick()
             HideAlertInfo_LoadingParts();
             TimerAfterLoadDXF->start();
             showPartsPanel(true);
-        }
-        // 31.
-        if (!filesChosen) {
-            HideAlertInfo_LoadingParts();
-            HideAlertMessage_222();
         }
         HideAlertMessage_222();
         HideAlertInfo_111();

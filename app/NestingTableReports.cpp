@@ -3,6 +3,9 @@
 #include "app/NestingTable.h"
 #include "app/UtilisationWindows.h"
 #include "canvas/AreaReport.h"
+#include "canvas/MouseInput.h"
+#include "nesting/RunControl.h"
+#include "platform/DebugOutput.h"
 
 #include <QAction>
 #include <QApplication>
@@ -57,6 +60,18 @@ int TfrmNestingTable::ShowAreaReport(const std::string& mode, bool draw)
     // The texts beside the sheet are drawn by the next pass (Qt paints only in paintGL).
     if (draw) FormPaint();
     return utilisation;
+}
+
+void TfrmNestingTable::updateAreaFigures()
+{
+    if (AllLoadedPartsCount <= 0 || PostRunCheckRunning() || RunControl().RunOpen())
+        return;
+    try {
+        nestingUtilizacija = ShowAreaReport("NESTING AREA", false);
+        ShowAlertInfo_111(UtilisationAlertText(static_cast<int>(nestingUtilizacija)));
+    } catch (const std::exception& e) {
+        DebugOutput(std::string("Area figures: ") + e.what());
+    }
 }
 
 void TfrmNestingTable::btnCalculateAreaWeightClick()

@@ -141,13 +141,23 @@ public:
             l->setStyleSheet(QStringLiteral("color: rgb(0, 64, 128);"));
     }
     void SelectTool() override { w_.tbtnSelectClick(); }
-    void NestingBeamLayouts() override { w_.NestingBeamLayouts(); }
+    void NestingBeamLayouts() override
+    {
+        w_.NestingBeamLayouts();
+        if (w_.layoutBeamNestingPassed)
+            w_.layoutNotExported_ = true;
+    }
     bool PartPreparationPending() override
     {
         return w_.TimerAfterNestingPoredak->isActive() || (w_.PostRunStartPause && w_.PostRunStartPause->isActive()) ||
                w_.PostRunCheckRunning() || w_.TimerAfterLoadDXF->isActive();
     }
-    void AppendNestingTestLog() override { w_.AppendNestingTestLog(); }
+    // Once per run that has ended: its layout is on the sheet, not yet exported.
+    void AppendNestingTestLog() override
+    {
+        w_.layoutNotExported_ = true;
+        w_.AppendNestingTestLog();
+    }
     void Repaint() override { w_.RefreshView(); }
     int NestingAreaUtilisation() override
     {

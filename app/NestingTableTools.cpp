@@ -282,6 +282,7 @@ void TfrmNestingTable::btnSheetRotationClick()
     hooks.message = [this](const std::string& text) { reporter->Message(text); };
     SheetAllPartsRotation(*this, true, IsBeamLayoutNestingType, hooks);
     FillNestedPartsWithColor(*this);
+    updateAreaFigures();
     FormPaint();
 }
 

@@ -64,7 +64,8 @@ TPartTools::TPartTools(TfrmNestingTable& window) : w_(window)
     };
     a[TfrmToolsActions::DeleteFocusedPart] = [this] {
         w_.PartCurrentIndex = frmToolsActions->PartCurrentIndex;
-        ToolsActionsDeleteFocusedPart(w_, w_.PartButtonsHost(), w_.DeletionHost());
+        if (ToolsActionsDeleteFocusedPart(w_, w_.PartButtonsHost(), w_.DeletionHost()))
+            w_.updateAreaFigures();
     };
     a[TfrmToolsActions::DeleteAllParts] = [this] {
         frmToolsActions->hide();

@@ -12,7 +12,7 @@
 
 QString TMainWindowSettingsHost::NestingType() const { return QString::fromStdString(w_.NESTING_TYPE); }
 
-void TMainWindowSettingsHost::ClearNestingTypeList() { w_.cbxNestingType->clear(); }
+void TMainWindowSettingsHost::FillNestingTypeList() { w_.fillNestingTypeList(); }
 
 void TMainWindowSettingsHost::cbxNestingTypeChange() { w_.cbxNestingTypeChange(); }
 

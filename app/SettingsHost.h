@@ -10,7 +10,7 @@ public:
     explicit TMainWindowSettingsHost(TfrmNestingTable& window) : w_(window) {}
 
     QString NestingType() const override;
-    void ClearNestingTypeList() override;
+    void FillNestingTypeList() override;
     void cbxNestingTypeChange() override;
     void cbxTableDimensionsEnter() override;
     void cbxTableDimensionsChange() override;

@@ -44,7 +44,8 @@ void BM_R12ContourEntities(benchmark::State& state)
     s->deletedPatternIndex.push_back(-1);
     for (auto _ : state) {
         TDxfLines lines;
-        AddR12ContourEntities(*s, 0, 0, true, lines);
+        TDxfFile file(TDxfForm::R12);
+        AddR12ContourEntities(*s, 0, 0, true, file, lines);
         benchmark::DoNotOptimize(lines.data());
     }
     state.counters["points"] = s->partsContoursList[0][0]->Count();

@@ -1,4 +1,5 @@
 #include "canvas/PartDeletion.h"
+#include "canvas/Undo.h"
 
 #include "canvas/AreaReport.h"
 #include "canvas/IrregularSheetPoints.h"
@@ -165,6 +166,7 @@ bool DeleteAllParts(TNestingSession& s, TPartButtonsHost& buttons, TDeletionHost
         return true;
     }
     const std::vector<int32_t> selected = s.selectedPartsList;
+    CaptureUndoDeletion(s, selected);
     if (s.AllLoadedPartsCount > 0)
         for (const int p : selected)
             DeleteOnePart(s, buttons, p, true);

@@ -53,7 +53,8 @@ bool DeleteOnePart(TNestingSession& s, TPartButtonsHost& buttons, int p, bool fo
 void FullReset(TNestingSession& s, TPartButtonsHost& buttons, TDeletionHost& host);
 
 // tbtnDeleteAllPartsClick: the group-selected parts, or the session when nothing is
-// selected; first a lone outline becomes the irregular sheet. False when refused.
+// selected; first a lone outline becomes the irregular sheet. The deletion of selected parts
+// is pushed on the undo stack (a reset of the session is not). False when refused.
 bool DeleteAllParts(TNestingSession& s, TPartButtonsHost& buttons, TDeletionHost& host);
 // Deleteall1Click: the session reset alone. False when refused.
 bool DeleteAll(TNestingSession& s);

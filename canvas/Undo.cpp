@@ -4,6 +4,8 @@
 #include "geometry/PartFill.h"
 #include "model/NestingSession.h"
 
+#include <algorithm>
+
 namespace {
 
 TPartContours DeepCopy(const TPartContours& src)
@@ -72,12 +74,70 @@ bool CaptureUndoGroup(TNestingSession& s)
     return any;
 }
 
-bool UndoLastPartEdit(TNestingSession& s)
+bool CaptureUndoDeletion(TNestingSession& s, const std::vector<int32_t>& parts)
+{
+    if (s.undoCounterIndex < 0)
+        return false;
+    TPartUndoEntry e;
+    for (const int32_t p : parts) {
+        const auto up = static_cast<size_t>(p);
+        if (!PartExists(s, p) || up >= s.deletedPatternIndex.size() || s.deletedPatternIndex[up] != -1)
+            continue;
+        TDeletedPartRecord r;
+        r.part = p;
+        r.listText = up < s.cbxPartsList.size() ? s.cbxPartsList[up] : std::string();
+        r.nestedItem = s.nestedItems[up];
+        r.placement = s.partsContoursListDXFParams[up];
+        e.deletedParts.push_back(std::move(r));
+    }
+    if (e.deletedParts.empty())
+        return false;
+    e.partIndex = e.deletedParts.front().part;
+    const auto n = static_cast<size_t>(s.undoCounterIndex);
+    s.partsContoursListUndo.resize(n + 1);
+    s.partsContoursListUndoKERF.resize(n + 1);
+    s.partsContoursListUndo[n] = std::move(e);
+    s.partsContoursListUndoKERF[n] = TPartUndoEntry{};
+    ++s.undoCounterIndex;
+    return true;
+}
+
+namespace {
+
+// Takes back the deletion entry at the top of the stack.
+void UndoDeletion(TNestingSession& s, const TPartUndoEntry& e, std::vector<int>* restoredParts)
+{
+    int restored = 0;
+    for (const TDeletedPartRecord& r : e.deletedParts) {
+        const auto up = static_cast<size_t>(r.part);
+        if (!PartExists(s, r.part) || up >= s.deletedPatternIndex.size() || s.deletedPatternIndex[up] == -1)
+            continue;
+        s.deletedPatternIndex[up] = -1;
+        if (up < s.cbxPartsList.size())
+            s.cbxPartsList[up] = r.listText;
+        s.nestedItems[up] = r.nestedItem;
+        s.partsContoursListDXFParams[up] = r.placement;
+        ++restored;
+        if (restoredParts)
+            restoredParts->push_back(r.part);
+    }
+    s.itemsNestingCount = std::max(0, s.itemsNestingCount - restored);
+}
+
+} // namespace
+
+bool UndoLastPartEdit(TNestingSession& s, std::vector<int>* restoredParts)
 {
     const int n = s.undoCounterIndex;
-    if (n <= 0 || static_cast<size_t>(n) > s.partsContoursListUndo.size()
-        || static_cast<size_t>(n) > s.partsContoursListUndoKERF.size()
-        || s.partsContoursListUndo[static_cast<size_t>(n - 1)].contours.empty()
+    const bool usable = n > 0 && static_cast<size_t>(n) <= s.partsContoursListUndo.size()
+                        && static_cast<size_t>(n) <= s.partsContoursListUndoKERF.size();
+    if (usable && !s.partsContoursListUndo[static_cast<size_t>(n - 1)].deletedParts.empty()) {
+        UndoDeletion(s, s.partsContoursListUndo[static_cast<size_t>(n - 1)], restoredParts);
+        s.undoCounterIndex = n - 1;
+        s.RequestRepaint();
+        return s.undoCounterIndex > 0;
+    }
+    if (!usable || s.partsContoursListUndo[static_cast<size_t>(n - 1)].contours.empty()
         || !PartExists(s, s.partsContoursListUndo[static_cast<size_t>(n - 1)].partIndex)) {
         s.undoCounterIndex = 0;
         s.partsContoursListUndo.clear();

@@ -4,6 +4,9 @@
 // kerf-check contours) work as a stack: entries 0 .. undoCounterIndex - 1 are in use, later
 // ones are left over and overwritten by the next capture. GUI thread only.
 
+#include <cstdint>
+#include <vector>
+
 class TNestingSession;
 
 // Pushes part ACurrIndex (deep copies of its contours, kerf-check contours and vertex
@@ -16,9 +19,15 @@ bool CaptureUndoPart(TNestingSession& session, int ACurrIndex);
 // order. True when some entry was pushed.
 bool CaptureUndoGroup(TNestingSession& session);
 
-// Takes the last entry back: the part's contours, kerf-check contours, vertex contour, both
+// Pushes one entry that takes back the deletion of the live parts among parts (to be called
+// just before they are deleted). True when an entry was pushed.
+bool CaptureUndoDeletion(TNestingSession& session, const std::vector<int32_t>& parts);
+
+// Takes the last entry back: a deletion entry makes its parts live again with their list
+// entries, nested flags and placement records (itemsNestingCount back by their number) and
+// adds them to restoredParts when given, for the window to enable their buttons. Otherwise the part's contours, kerf-check contours, vertex contour, both
 // centres, its accumulated and DXF rotation angles and, for the focused part, the rotation
 // pivot. The restored contours are built before they replace the current ones, so a failure never
 // leaves a part without geometry. With nothing to take back the stack is emptied and the
 // counter reset. Returns whether the undo command stays available.
-bool UndoLastPartEdit(TNestingSession& session);
+bool UndoLastPartEdit(TNestingSession& session, std::vector<int>* restoredParts = nullptr);

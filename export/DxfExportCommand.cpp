@@ -36,6 +36,9 @@ constexpr const char* kEmptyName = "The DXF filename is empty because \"Code\" f
 constexpr const char* kBadEnumeration = "The last created dxf file name contain non valid enumeration.";
 constexpr const char* kCustomFailed = "dxf file cannot be created. Please check default folder path in settings.";
 constexpr const char* kWriteFailed = "dxf file cannot be created.";
+constexpr const char* kGeometryRefused =
+    "dxf file cannot be created: these parts have a coordinate that is not a number or a contour of fewer than "
+    "two points. Nothing was written.";
 // Chosen names lose a trailing ".dxf" this many times.
 constexpr int kExtensionStrips = 6;
 constexpr int kYes = 0; // item 0 "Yes" of the file name switches
@@ -166,6 +169,9 @@ TDxfExportResult CustomNameExport(TNestingSession& s, TDxfExportUi& ui)
                                      ? WriteProfilesLayoutDXFTubes(s, result.fileName, &host, ui.ProfileSteps())
                                      : WriteProfilesLayoutDXF(s, result.fileName, &host, ui.ProfileSteps());
             result.outcome = written ? TDxfExportOutcome::Written : TDxfExportOutcome::NothingWritten;
+        } catch (const EDxfGeometryError& e) {
+            Show(s, TMsgKind::Error, std::string(), DxfGeometryErrorText(s, e));
+            result.outcome = TDxfExportOutcome::Failed;
         } catch (const std::exception&) {
             Show(s, TMsgKind::Information, std::string(), kCustomFailed);
             result.outcome = TDxfExportOutcome::Failed;
@@ -278,6 +284,20 @@ std::string CustomDxfFileName(const TNestingSession& s)
     return trimmed.empty() ? std::string() : CleanNamePart(trimmed);
 }
 
+std::string DxfGeometryErrorText(const TNestingSession& s, const EDxfGeometryError& e)
+{
+    std::string text = kGeometryRefused;
+    for (const int p : e.Parts()) {
+        const bool listed = p >= 0 && static_cast<size_t>(p) < s.cbxPartsList.size() &&
+                            !TrimSpaces(s.cbxPartsList[static_cast<size_t>(p)]).empty();
+        text += "\n" + (listed ? std::string(TrimSpaces(s.cbxPartsList[static_cast<size_t>(p)]))
+                               : "part " + std::to_string(p + 1));
+    }
+    if (e.SheetOutline())
+        text += "\nthe irregular sheet outline";
+    return text;
+}
+
 std::vector<int> DeletePartsNoClick(TNestingSession& s, const std::vector<int>& savedParts)
 {
     std::vector<int> candidates;
@@ -371,10 +391,13 @@ TDxfExportResult RunDxfExportCommand(TNestingSession& s, TDxfExportUi& ui, std::
             ui.Busy(true);
             TRecordingHost host(ui.ShowProgress());
             bool written = false;
-            std::string error;
+            std::string error, geometryError;
             try {
                 written = CallWriter(s, target, &host, m && m->RadioGroupDXFExport == 1, ui.ProfileSteps());
                 result.outcome = written ? TDxfExportOutcome::Written : TDxfExportOutcome::NothingWritten;
+            } catch (const EDxfGeometryError& e) {
+                result.outcome = TDxfExportOutcome::Failed;
+                geometryError = DxfGeometryErrorText(s, e);
             } catch (const std::exception& e) {
                 result.outcome = TDxfExportOutcome::Failed;
                 error = e.what();
@@ -382,7 +405,9 @@ TDxfExportResult RunDxfExportCommand(TNestingSession& s, TDxfExportUi& ui, std::
             result.savedParts = host.taken;
             ui.HideProgress();
             ui.Busy(false);
-            if (result.outcome == TDxfExportOutcome::Failed)
+            if (!geometryError.empty())
+                Show(s, TMsgKind::Error, std::string(), geometryError);
+            else if (result.outcome == TDxfExportOutcome::Failed)
                 Show(s, TMsgKind::Error, std::string(), std::string(kWriteFailed) + "\n" + error);
             else if (written)
                 ui.AskDeleteNestedParts();

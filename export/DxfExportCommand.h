@@ -87,6 +87,10 @@ bool TubeLayoutNamePieces(const TNestingSession& session, TTubeNamePieces& out);
 // name.
 std::string CustomDxfFileName(const TNestingSession& session);
 
+// The message of a refused export: what is wrong, then one line per part (its parts-list
+// entry, else "part N"), and the irregular sheet outline when that is named.
+std::string DxfGeometryErrorText(const TNestingSession& session, const EDxfGeometryError& error);
+
 // The answer No to the question after an export: every part of the current sheet (in the
 // cutting order, with a file name and the current sheet id) and every part of savedParts
 // (the parts the export took out) is present again and flagged in nestedItems, and

@@ -4,10 +4,28 @@
 #include "export/DxfLayoutWriters.h"
 #include "model/NestingSession.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 namespace dxfexport {
+
+// The parts whose geometry a writer could not write in full.
+struct TUnwritable {
+    std::vector<int> parts;
+    bool sheetOutline = false;
+    void Add(int p)
+    {
+        if (std::find(parts.begin(), parts.end(), p) == parts.end())
+            parts.push_back(p);
+    }
+    // Throws EDxfGeometryError when anything was found.
+    void ThrowIfAny() const
+    {
+        if (!parts.empty() || sheetOutline)
+            throw EDxfGeometryError(parts, sheetOutline);
+    }
+};
 
 // True where contour c of part p has the role; false outside the table.
 inline bool Role(const ContourFlagTable& table, int p, int c)

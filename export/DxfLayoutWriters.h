@@ -8,15 +8,38 @@
 // the file appears complete or not at all. The parts a writer takes out of the session (the
 // sheet, R12 and tube writers mark every written part as deleted) are marked only after the
 // file is in place, so a failed write leaves them as they were. File errors throw
-// EExportFileError. GUI thread only; no nesting run may be active.
+// EExportFileError. A layout whose geometry cannot be written in full throws
+// EDxfGeometryError before anything is written. GUI thread only; no nesting run may be active.
 #include "export/DxfText.h"
 #include "model/GeometryTypes.h"
 #include "model/ProfileLayout.h"
 
 #include <functional>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 class TNestingSession;
+
+// The layout holds geometry that a DXF file cannot carry: parts with a coordinate, radius or
+// angle that is not a finite number (or, in the R12 form, a contour of fewer than two
+// points), or an irregular sheet outline with a point that is not finite. The writer that
+// throws it has written no file and taken no part out.
+class EDxfGeometryError : public std::runtime_error {
+public:
+    EDxfGeometryError(std::vector<int> parts, bool sheetOutline)
+        : std::runtime_error("the layout has geometry that cannot be written to DXF"), parts_(std::move(parts)),
+          sheetOutline_(sheetOutline)
+    {
+    }
+    // The part indices, in the order the writer met them.
+    const std::vector<int>& Parts() const { return parts_; }
+    bool SheetOutline() const { return sheetOutline_; }
+
+private:
+    std::vector<int> parts_;
+    bool sheetOutline_;
+};
 
 // What a writer shows and changes outside the session while it runs: the progress window
 // and the part buttons. Every member does nothing by default (headless).
@@ -52,9 +75,12 @@ bool WriteLayoutDXFR12(TNestingSession& session, const std::string& fileName, TD
 
 // The R12 entities of one contour of a session part (exposed for tests): the CIRCLE of a
 // contour recognised as a circle, or the LINE and ARC records of the run recognition, closed
-// by a LINE back to the first point unless closeContour is false. A contour of fewer than
-// two points gives nothing.
-void AddR12ContourEntities(TNestingSession& session, int p, int c, bool closeContour, TDxfLines& lines);
+// by a LINE back to the first point unless closeContour is false; handles come from file.
+// False when the contour cannot be written in full: it has fewer than two points (it gives
+// nothing), or a point that is not finite (its entities with such a value are left out). An
+// absent contour slot gives nothing and true.
+bool AddR12ContourEntities(TNestingSession& session, int p, int c, bool closeContour, TDxfFile& file,
+                           TDxfLines& lines);
 
 // Fills nestingOrderIndex with the present pieces that lie inside the profile layout, by the
 // left X of their outer contour, pieces of equal X in part order.
@@ -82,7 +108,10 @@ struct TProfileLayoutSteps {
 // slid together) and writes the pieces in nesting order, every contour's segments on the
 // layers and in the colours of its roles. Does not take parts out of the session; sets
 // dxfProfileFileSavedWithDlg, show3DSimulator and layoutBeamNestingPassed after writing.
-// Returns false and writes nothing when the nesting order is empty.
+// Returns false and writes nothing when the nesting order is empty. Pieces with a point that
+// is not finite are found before the preparation (EDxfGeometryError, the session unchanged);
+// should the preparation itself produce one, the prepared session stays and no file is
+// written.
 bool WriteProfilesLayoutDXF(TNestingSession& session, const std::string& fileName, TDxfWriteHost* host = nullptr,
                             const TProfileLayoutSteps& steps = {});
 

@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 std::string DxfNumber(double value)
@@ -52,7 +53,24 @@ TDxfStyle DxfStyle(const std::string& layer, const std::string& colour)
     return TDxfStyle{{layer}, {colour}};
 }
 
+std::string TDxfFile::NextHandle()
+{
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%llX", next_++);
+    return buf;
+}
+
+std::string TDxfFile::HandleSeed() const
+{
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%llX", next_);
+    return buf;
+}
+
 namespace {
+
+// The handle of the model space record, the owner of every entity of the tables form.
+constexpr const char* kModelSpaceHandle = "1F";
 
 bool AllFinite(std::initializer_list<double> values)
 {
@@ -62,10 +80,13 @@ bool AllFinite(std::initializer_list<double> values)
     return true;
 }
 
-void AddEntityStart(TDxfLines& lines, const char* entity, const char* handle, const char* owner,
-                    const TDxfStyle& style, const char* subclass)
+void AddEntityStart(TDxfLines& lines, TDxfFile& file, const char* entity, const TDxfStyle& style,
+                    const char* subclass)
 {
-    lines.insert(lines.end(), {"  0", entity, "  5", handle, "330", owner, "100", "AcDbEntity"});
+    const bool tables = file.Form() == TDxfForm::Tables;
+    lines.insert(lines.end(), {"  0", entity, "  5", file.NextHandle()});
+    if (tables)
+        lines.insert(lines.end(), {"330", kModelSpaceHandle, "100", "AcDbEntity"});
     for (const auto& layer : style.layers) {
         lines.push_back("  8");
         lines.push_back(layer);
@@ -74,8 +95,10 @@ void AddEntityStart(TDxfLines& lines, const char* entity, const char* handle, co
         lines.push_back(" 62");
         lines.push_back(colour);
     }
-    lines.push_back("100");
-    lines.push_back(subclass);
+    if (tables) {
+        lines.push_back("100");
+        lines.push_back(subclass);
+    }
 }
 
 void AddCentreAndRadius(TDxfLines& lines, double cx, double cy, double radius)
@@ -85,42 +108,48 @@ void AddCentreAndRadius(TDxfLines& lines, double cx, double cy, double radius)
 
 } // namespace
 
-bool AddDxfLine(TDxfLines& lines, const TDxfStyle& style, double x1, double y1, double x2, double y2)
+bool AddDxfLine(TDxfLines& lines, TDxfFile& file, const TDxfStyle& style, double x1, double y1, double x2, double y2)
 {
     if (!AllFinite({x1, y1, x2, y2}))
         return false;
-    AddEntityStart(lines, "LINE", "17A", "1F", style, "AcDbLine");
+    AddEntityStart(lines, file, "LINE", style, "AcDbLine");
     lines.insert(lines.end(), {" 10", DxfNumber(x1), " 20", DxfNumber(y1), " 30", "0.0", " 11", DxfNumber(x2), " 21",
                                DxfNumber(y2), " 31", "0.0"});
     return true;
 }
 
-bool AddDxfCircle(TDxfLines& lines, const TDxfStyle& style, double cx, double cy, double radius)
+bool AddDxfCircle(TDxfLines& lines, TDxfFile& file, const TDxfStyle& style, double cx, double cy, double radius)
 {
     if (!AllFinite({cx, cy, radius}))
         return false;
-    AddEntityStart(lines, "CIRCLE", "31", "1D", style, "AcDbCircle");
+    AddEntityStart(lines, file, "CIRCLE", style, "AcDbCircle");
     AddCentreAndRadius(lines, cx, cy, radius);
     return true;
 }
 
-bool AddDxfArc(TDxfLines& lines, const TDxfStyle& style, double cx, double cy, double radius, double startDeg,
-               double endDeg)
+bool AddDxfArc(TDxfLines& lines, TDxfFile& file, const TDxfStyle& style, double cx, double cy, double radius,
+               double startDeg, double endDeg)
 {
     if (!AllFinite({cx, cy, radius, startDeg, endDeg}))
         return false;
-    AddEntityStart(lines, "ARC", "31", "1D", style, "AcDbCircle");
+    AddEntityStart(lines, file, "ARC", style, "AcDbCircle");
     AddCentreAndRadius(lines, cx, cy, radius);
-    lines.insert(lines.end(), {"100", "AcDbArc", " 50", DxfNumber(startDeg), " 51", DxfNumber(endDeg)});
+    if (file.Form() == TDxfForm::Tables)
+        lines.insert(lines.end(), {"100", "AcDbArc"});
+    lines.insert(lines.end(), {" 50", DxfNumber(startDeg), " 51", DxfNumber(endDeg)});
     return true;
 }
 
-TDxfLines DxfTablesHeader()
+TDxfLines DxfHeader(const TDxfFile& file)
 {
+    if (file.Form() == TDxfForm::R12)
+        return {"0", "SECTION", "  2", "HEADER", "  9", "$ACADVER", "  1", "AC1009", "  9", "$HANDLING", " 70",
+                "     1", "  9", "$HANDSEED", "  5", file.HandleSeed(), "  9", "$INSUNITS", "70", "    4", "  9",
+                "$MEASUREMENT", "70", "     1", "0", "ENDSEC", "  0", "SECTION", "  2", "ENTITIES"};
     return {
         // header section
-        "  0", "SECTION", "  2", "HEADER", "  9", "$INSUNITS", "70", "    4", "  9", "$MEASUREMENT", "70", "     1",
-        "0", "ENDSEC",
+        "  0", "SECTION", "  2", "HEADER", "  9", "$ACADVER", "  1", "AC1014", "  9", "$HANDSEED", "  5",
+        file.HandleSeed(), "  9", "$INSUNITS", "70", "    4", "  9", "$MEASUREMENT", "70", "     1", "0", "ENDSEC",
         // tables
         "0", "SECTION", "2", "TABLES",
         "0", "TABLE", "2", "VPORT", "5", "8", "100", "AcDbSymbolTable", "0", "ENDTAB",
@@ -142,20 +171,14 @@ TDxfLines DxfTablesHeader()
         "0", "0", "ENDTAB",
         "0", "TABLE", "2", "DIMSTYLE", "5", "A", "100", "AcDbSymbolTable", "70", "1", "0", "ENDTAB",
         "0", "TABLE", "2", "BLOCK_RECORD", "5", "1", "100", "AcDbSymbolTable", "70", "1",
-        "0", "BLOCK_RECORD", "5", "1F", "100", "AcDbSymbolTableRecord", "100", "AcDbBlockTableRecord", "2",
-        "*MODEL_SPACE",
+        "0", "BLOCK_RECORD", "5", kModelSpaceHandle, "100", "AcDbSymbolTableRecord", "100", "AcDbBlockTableRecord",
+        "2", "*MODEL_SPACE",
         "0", "BLOCK_RECORD", "5", "1B", "100", "AcDbSymbolTableRecord", "100", "AcDbBlockTableRecord", "2",
         "*PAPER_SPACE", "0", "ENDTAB",
         "0", "ENDSEC",
         // entities section start
         "  0", "SECTION", "  2", "ENTITIES",
     };
-}
-
-TDxfLines DxfR12Header()
-{
-    return {"0", "SECTION", "  2", "HEADER", "  9", "$INSUNITS", "70", "    4", "  9", "$MEASUREMENT", "70", "     1",
-            "0", "ENDSEC", "  0", "SECTION", "  2", "ENTITIES"};
 }
 
 TDxfLines DxfEndLines() { return {"0", "ENDSEC", "0", "EOF"}; }

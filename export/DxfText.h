@@ -40,20 +40,46 @@ struct TDxfStyle {
 // One style of one layer and one colour.
 TDxfStyle DxfStyle(const std::string& layer, const std::string& colour);
 
-// Entity records appended to lines. An entity with a coordinate, radius or angle that is not
-// finite is not written (it has no place in a drawing); the functions then return false.
-bool AddDxfLine(TDxfLines& lines, const TDxfStyle& style, double x1, double y1, double x2, double y2);
-bool AddDxfCircle(TDxfLines& lines, const TDxfStyle& style, double cx, double cy, double radius);
-// Angles in degrees; the arc runs counter-clockwise from startDeg to endDeg.
-bool AddDxfArc(TDxfLines& lines, const TDxfStyle& style, double cx, double cy, double radius, double startDeg,
-               double endDeg);
+// The form of a file. Tables: a HEADER section, the TABLES section of the layout files and
+// the ENTITIES section; entities carry their owner (the model space record) and subclass
+// markers (DXF R14, $ACADVER AC1014). R12: a HEADER and an ENTITIES section only; entities
+// carry their handle, layer, colour and geometry (DXF R12, $ACADVER AC1009, handles on).
+enum class TDxfForm { Tables, R12 };
 
-// The header block of the layout files with tables (everything up to the start of the
-// ENTITIES section): units millimetres, metric, only layer "0" declared.
-TDxfLines DxfTablesHeader();
-// The header block of the R12 form: a HEADER section with the units, then the start of the
-// ENTITIES section, no tables.
-TDxfLines DxfR12Header();
+// The entity records of one file being assembled: its form and the handles given out. Every
+// entity gets a handle of its own, counted up in hexadecimal from kDxfFirstEntityHandle
+// (above every handle of the header's table records); the header, built once the entities
+// are, names the next free handle as $HANDSEED.
+inline constexpr unsigned long long kDxfFirstEntityHandle = 0x100;
+
+class TDxfFile {
+public:
+    explicit TDxfFile(TDxfForm form) : form_(form) {}
+    TDxfForm Form() const { return form_; }
+    // A new handle, upper-case hexadecimal without leading zeros.
+    std::string NextHandle();
+    // The next free handle ($HANDSEED).
+    std::string HandleSeed() const;
+
+private:
+    TDxfForm form_;
+    unsigned long long next_ = kDxfFirstEntityHandle;
+};
+
+// Entity records appended to lines, each with the next handle of file. An entity with a
+// coordinate, radius or angle that is not finite is not written (it has no place in a
+// drawing) and takes no handle; the functions then return false.
+bool AddDxfLine(TDxfLines& lines, TDxfFile& file, const TDxfStyle& style, double x1, double y1, double x2, double y2);
+bool AddDxfCircle(TDxfLines& lines, TDxfFile& file, const TDxfStyle& style, double cx, double cy, double radius);
+// Angles in degrees; the arc runs counter-clockwise from startDeg to endDeg.
+bool AddDxfArc(TDxfLines& lines, TDxfFile& file, const TDxfStyle& style, double cx, double cy, double radius,
+               double startDeg, double endDeg);
+
+// The header block of file's form (everything up to the start of the ENTITIES section), built
+// after its entities: $ACADVER, $HANDSEED, units millimetres, metric; the tables form also
+// has the tables (line types BYBLOCK and BYLAYER, layer "0", text style STANDARD, application
+// ACAD, the model and paper space records), the R12 form has $HANDLING 1 instead.
+TDxfLines DxfHeader(const TDxfFile& file);
 // The lines that end the entities section and the file.
 TDxfLines DxfEndLines();
 

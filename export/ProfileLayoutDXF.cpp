@@ -14,6 +14,7 @@
 #include "platform/MessageReporter.h"
 #include "platform/PlainText.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -201,13 +202,39 @@ TDxfStyle CircleStyle(const TContourRoles& r, int c, double w)
     return st;
 }
 
+// True when every point of every contour of part p is finite.
+bool PartPointsFinite(const TNestingSession& s, int p)
+{
+    for (int c = 0; c < ContourCount(s, p); ++c)
+        if (const TContour* contour = ContourAt(s.partsContoursList, p, c))
+            for (const TTocka& pt : *contour)
+                if (!std::isfinite(pt.X) || !std::isfinite(pt.Y))
+                    return false;
+    return true;
+}
+
+// Throws EDxfGeometryError for the present parts on the layout side (not out of the sheet)
+// with a point that is not finite: the nesting order cannot place such a piece (its box is
+// not a number), so it would be left out of the file without a word.
+void CheckPiecesFinite(const TNestingSession& s)
+{
+    TUnwritable unwritable;
+    const int parts = std::min<int>(static_cast<int>(s.partsContoursList.size()), MAX_PARTS);
+    for (int p = 0; p < parts; ++p)
+        if (!s.outOfSheetPatternIndex[static_cast<size_t>(p)] && IsPresent(s, p) && !PartPointsFinite(s, p))
+            unwritable.Add(p);
+    unwritable.ThrowIfAny();
+}
+
 // Writes the pieces of nestingOrderIndex (common to both writers); fills takenOut for the
-// tube writer. Returns the file text.
+// tube writer. Returns the file text; throws EDxfGeometryError for pieces with a value that
+// is not finite.
 std::string ProfileLayoutText(TNestingSession& s, const TProfileSettings& ps, bool tube, TDxfWriteHost* host,
                               std::vector<TTakenOut>* takenOut)
 {
-    std::string text;
-    AppendDxfBlock(text, DxfTablesHeader(), true);
+    TDxfFile file(TDxfForm::Tables);
+    TUnwritable unwritable;
+    std::string body;
     double frameLeft = 0.0, frameWidth = 0.0;
     const int last = static_cast<int>(s.nestingOrderIndex.size()) - 1;
     for (int k = 0; k <= last; ++k) {
@@ -221,6 +248,7 @@ std::string ProfileLayoutText(TNestingSession& s, const TProfileSettings& ps, bo
         }
         const double frameMiddle = frameLeft + frameWidth / 2.0;
         TDxfLines block;
+        bool complete = true;
         for (int c = ContourCount(s, p) - 1; c >= 0; --c) {
             const TRectPoints rect = ContourRect(s, p, c);
             const double w = rect.TopRight.X - rect.BottomLeft.X;
@@ -239,8 +267,8 @@ std::string ProfileLayoutText(TNestingSession& s, const TProfileSettings& ps, bo
                 const double radius = w / 2.0;
                 if (!tube && !(radius > kSmallestProfileCircle))
                     continue;
-                AddDxfCircle(block, CircleStyle(roles, c, w), rect.TopRight.X - w / 2.0, rect.TopRight.Y - h / 2.0,
-                             radius);
+                complete &= AddDxfCircle(block, file, CircleStyle(roles, c, w), rect.TopRight.X - w / 2.0,
+                                         rect.TopRight.Y - h / 2.0, radius);
                 continue;
             }
             if (roles.face || roles.excluded || roles.boPoint)
@@ -249,15 +277,20 @@ std::string ProfileLayoutText(TNestingSession& s, const TProfileSettings& ps, bo
                 continue;
             const TContour& pts = *contour;
             for (int i = 0; i < n; ++i)
-                AddDxfLine(block, LineStyle(roles, c, ps, tube, pts[i].X, frameMiddle, w, h), pts[i].X, pts[i].Y,
-                           pts[i + 1].X, pts[i + 1].Y);
+                complete &= AddDxfLine(block, file, LineStyle(roles, c, ps, tube, pts[i].X, frameMiddle, w, h),
+                                       pts[i].X, pts[i].Y, pts[i + 1].X, pts[i + 1].Y);
         }
+        if (!complete)
+            unwritable.Add(p);
         if (takenOut)
             takenOut->push_back({p, p});
-        AppendDxfBlock(text, block, false);
+        AppendDxfBlock(body, block, false);
     }
-    AppendDxfBlock(text, DxfEndLines(), true);
-    return text;
+    unwritable.ThrowIfAny();
+    AppendDxfBlock(body, DxfEndLines(), true);
+    std::string text;
+    AppendDxfBlock(text, DxfHeader(file), true);
+    return text + body;
 }
 
 } // namespace
@@ -296,8 +329,9 @@ bool WriteProfilesLayoutDXF(TNestingSession& s, const std::string& fileName, TDx
 {
     const TProfileSettings ps = ReadProfileSettings(s);
     const bool profiles = IsProfiles(s);
-    s.IsBeamLayoutNestingType = false;
     s.deletedPatternIndex.resize(s.partsContoursList.size(), -1);
+    CheckPiecesFinite(s);
+    s.IsBeamLayoutNestingType = false;
 
     if (profiles && steps.simulationLayouts)
         CopyProfileLayoutsToSimulation(s.profilesLayoutsParameters, *steps.simulationLayouts);
@@ -410,6 +444,7 @@ bool WriteProfilesLayoutDXFTubes(TNestingSession& s, const std::string& fileName
                                  const TProfileLayoutSteps& steps)
 {
     const TProfileSettings ps = ReadProfileSettings(s);
+    CheckPiecesFinite(s);
     s.IsBeamLayoutNestingType = false;
     if (IsProfiles(s)) {
         s.IsBeamLayoutNestingType = true;

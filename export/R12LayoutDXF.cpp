@@ -119,11 +119,13 @@ const char* R12Colour(const TNestingSession& s, int p, int c)
 
 } // namespace
 
-void AddR12ContourEntities(TNestingSession& s, int p, int c, bool closeContour, TDxfLines& lines)
+bool AddR12ContourEntities(TNestingSession& s, int p, int c, bool closeContour, TDxfFile& file, TDxfLines& lines)
 {
     const TContour* contourPtr = ContourAt(s.partsContoursList, p, c);
-    if (!contourPtr || contourPtr->Count() < 2)
-        return;
+    if (!contourPtr)
+        return true;
+    if (contourPtr->Count() < 2)
+        return false;
     const TContour& C = *contourPtr;
     const TDxfStyle style = DxfStyle("Shapes", R12Colour(s, p, c));
 
@@ -131,8 +133,7 @@ void AddR12ContourEntities(TNestingSession& s, int p, int c, bool closeContour, 
         const TRectPoints r = ContourRect(s, p, c);
         const double w = r.TopRight.X - r.BottomLeft.X;
         const TTocka centre = MidPoint(r.BottomLeft.X, r.BottomLeft.Y, r.TopRight.X, r.TopRight.Y);
-        AddDxfCircle(lines, style, centre.X, centre.Y, w / 2.0);
-        return;
+        return AddDxfCircle(lines, file, style, centre.X, centre.Y, w / 2.0);
     }
 
     const int n = C.Count() - 1;
@@ -159,7 +160,10 @@ void AddR12ContourEntities(TNestingSession& s, int p, int c, bool closeContour, 
             return centre(j - 2 * k, j - k, j);
         return std::nullopt;
     };
-    auto line = [&](const TTocka& a, const TTocka& b) { AddDxfLine(lines, style, a.X, a.Y, b.X, b.Y); };
+    bool complete = true;
+    auto line = [&](const TTocka& a, const TTocka& b) {
+        complete &= AddDxfLine(lines, file, style, a.X, a.Y, b.X, b.Y);
+    };
 
     bool moved = false;
     std::optional<TTocka> earlierCentre;
@@ -208,10 +212,12 @@ void AddR12ContourEntities(TNestingSession& s, int p, int c, bool closeContour, 
         if (j < n && (j == 0 || arc || moved || !open))
             line(C[j], C[j + 1]);
         if (arc)
-            AddDxfArc(lines, style, arc->centre.X, arc->centre.Y, arc->radius, arc->startDeg, arc->endDeg);
+            complete &= AddDxfArc(lines, file, style, arc->centre.X, arc->centre.Y, arc->radius, arc->startDeg,
+                                  arc->endDeg);
     }
     if (closeContour)
         line(C[n], C[0]);
+    return complete;
 }
 
 bool WriteLayoutDXFR12(TNestingSession& s, const std::string& fileName, TDxfWriteHost* host)
@@ -235,8 +241,9 @@ bool WriteLayoutDXFR12(TNestingSession& s, const std::string& fileName, TDxfWrit
         }
     }
 
-    std::string text;
-    AppendDxfBlock(text, DxfR12Header(), true);
+    TDxfFile file(TDxfForm::R12);
+    TUnwritable unwritable;
+    std::string body;
     const bool closeContours = !(s.isPartListKerf || s.isLeadInInserted);
     std::vector<TTakenOut> takenOut;
     for (size_t i = 0; i < s.cuttOrderIndex.size(); ++i) {
@@ -247,12 +254,17 @@ bool WriteLayoutDXFR12(TNestingSession& s, const std::string& fileName, TDxfWrit
         for (int c = ContourCount(s, p) - 1; c >= 0; --c) {
             if (host)
                 host->ProgressStep(static_cast<int>(i) + 1);
-            AddR12ContourEntities(s, p, c, closeContours, block);
+            if (!AddR12ContourEntities(s, p, c, closeContours, file, block))
+                unwritable.Add(p);
         }
         takenOut.push_back({p, static_cast<int>(i)});
-        AppendDxfBlock(text, block, false);
+        AppendDxfBlock(body, block, false);
     }
-    AppendDxfBlock(text, DxfEndLines(), true);
+    unwritable.ThrowIfAny();
+    AppendDxfBlock(body, DxfEndLines(), true);
+    std::string text;
+    AppendDxfBlock(text, DxfHeader(file), true);
+    text += body;
 
     CommitLayoutFile(s, fileName, text, takenOut, host);
     s.nestedItems = nested;

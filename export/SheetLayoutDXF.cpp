@@ -37,8 +37,9 @@ bool WriteSheetLayoutDXF(TNestingSession& s, const std::string& fileName, TDxfWr
     if (s.cuttOrderIndex.empty())
         return false;
 
-    std::string text;
-    AppendDxfBlock(text, DxfTablesHeader(), true);
+    TDxfFile file(TDxfForm::Tables);
+    TUnwritable unwritable;
+    std::string body;
     const bool closeContours = !(s.isPartListKerf || s.isLeadInInserted);
     std::vector<TTakenOut> takenOut;
     for (size_t i = 0; i < s.cuttOrderIndex.size(); ++i) {
@@ -46,6 +47,7 @@ bool WriteSheetLayoutDXF(TNestingSession& s, const std::string& fileName, TDxfWr
         if (!ValidPartIndex(p) || s.outOfSheetPatternIndex[static_cast<size_t>(p)] || !IsPresent(s, p))
             continue;
         TDxfLines block;
+        bool complete = true;
         for (int c = ContourCount(s, p) - 1; c >= 0; --c) {
             if (host)
                 host->ProgressStep(static_cast<int>(i) + 1);
@@ -62,17 +64,20 @@ bool WriteSheetLayoutDXF(TNestingSession& s, const std::string& fileName, TDxfWr
             if (n > 50 && DaLiJeKruznica(s, s.partsContoursList, p, c)) {
                 const TRectPoints r = ContourRect(s, p, c);
                 const double minX = r.BottomLeft.X, minY = r.BottomLeft.Y, maxX = r.TopRight.X, maxY = r.TopRight.Y;
-                AddDxfCircle(block, style, maxX - (maxX - minX) / 2.0, maxY - (maxY - minY) / 2.0, (maxX - minX) / 2.0);
+                complete &= AddDxfCircle(block, file, style, maxX - (maxX - minX) / 2.0, maxY - (maxY - minY) / 2.0,
+                                         (maxX - minX) / 2.0);
                 continue;
             }
             const TContour& pts = *contour;
             for (int k = 0; k < n; ++k)
-                AddDxfLine(block, style, pts[k].X, pts[k].Y, pts[k + 1].X, pts[k + 1].Y);
+                complete &= AddDxfLine(block, file, style, pts[k].X, pts[k].Y, pts[k + 1].X, pts[k + 1].Y);
             if (closeContours)
-                AddDxfLine(block, style, pts[n].X, pts[n].Y, pts[0].X, pts[0].Y);
+                complete &= AddDxfLine(block, file, style, pts[n].X, pts[n].Y, pts[0].X, pts[0].Y);
         }
+        if (!complete)
+            unwritable.Add(p);
         takenOut.push_back({p, p});
-        AppendDxfBlock(text, block, false);
+        AppendDxfBlock(body, block, false);
     }
 
     TDxfLines end;
@@ -81,14 +86,20 @@ bool WriteSheetLayoutDXF(TNestingSession& s, const std::string& fileName, TDxfWr
         if (host)
             host->ProgressStep(static_cast<int>(s.cuttOrderIndex.size()) + 1);
         const TDxfStyle style = DxfStyle("IrregularSheet", dxfcolour::Black);
+        bool complete = true;
         for (size_t k = 0; k + 1 < sheet.size(); ++k)
-            AddDxfLine(end, style, sheet[k].X, sheet[k].Y, sheet[k + 1].X, sheet[k + 1].Y);
-        AddDxfLine(end, style, sheet.back().X, sheet.back().Y, sheet.front().X, sheet.front().Y);
+            complete &= AddDxfLine(end, file, style, sheet[k].X, sheet[k].Y, sheet[k + 1].X, sheet[k + 1].Y);
+        complete &= AddDxfLine(end, file, style, sheet.back().X, sheet.back().Y, sheet.front().X, sheet.front().Y);
+        unwritable.sheetOutline = !complete;
     }
+    unwritable.ThrowIfAny();
     const TDxfLines tail = DxfEndLines();
     end.insert(end.end(), tail.begin(), tail.end());
-    AppendDxfBlock(text, end, true);
+    AppendDxfBlock(body, end, true);
 
+    std::string text;
+    AppendDxfBlock(text, DxfHeader(file), true);
+    text += body;
     CommitLayoutFile(s, fileName, text, takenOut, host);
     return true;
 }

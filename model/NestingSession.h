@@ -83,12 +83,23 @@ struct TPatternSegment {
 };
 
 // One undo entry of manual editing: the contours of one part before the edit.
+// What a deleted part held before its deletion, for the undo that takes the deletion back.
+struct TDeletedPartRecord {
+    int32_t part = -1;
+    std::string listText;            // its parts-list entry
+    bool nestedItem = false;         // its nestedItems flag
+    TPatternDXFParameters placement; // its placement record
+};
+
 struct TPartUndoEntry {
     int32_t partIndex = -1;
     TPartContours contours;
     TTocka centerRotation;       // the part's rotation centre at capture
     double rotationAngle = 0.0;  // its accumulated rotation (rotationAngleIndex) at capture
     PContour vertex;             // a copy of its vertex contour at capture (null: none)
+    // Not empty: the entry takes back the deletion of these parts (one delete command)
+    // instead of a geometry edit.
+    std::vector<TDeletedPartRecord> deletedParts;
 };
 using TpartsContoursListUndo = std::vector<TPartUndoEntry>;
 

@@ -301,12 +301,12 @@ void TfrmSettings::chkOnlyProfileNestingClick()
 {
     const bool on = Ck("chkOnlyProfileNesting")->isChecked();
     pcSettings_->setTabVisible(pcSettings_->indexOf(tsNesting_), !on);
-    if (on) {
-        host_.ClearNestingTypeList();
-        SyncMirror();
-        host_.cbxNestingTypeChange();
+    // The main window offers the nesting types of the new mode at once, either way.
+    SyncMirror();
+    host_.FillNestingTypeList();
+    host_.cbxNestingTypeChange();
+    if (on)
         host_.ClearSheetList();
-    }
     ImmediateWrite([&] { store_.WriteKey("PROFILES_NESTING_VISIBLE", static_cast<long long>(on ? 1 : 0)); });
 }
 

@@ -35,7 +35,9 @@ public:
 
     // --- nesting run control handlers of the main window
     virtual QString NestingType() const = 0;                 // NESTING_TYPE
-    virtual void ClearNestingTypeList() = 0;                 // cbxNestingType.Clear
+    // The nesting-type list refilled for the mirror's "Profiles nesting mode": the profile
+    // type when it is on, the sheet types otherwise.
+    virtual void FillNestingTypeList() = 0;
     virtual void cbxNestingTypeChange() = 0;
     virtual void cbxTableDimensionsEnter() = 0;              // ordinary sheet-list refill
     virtual void cbxTableDimensionsChange() = 0;             // apply the selected sheet

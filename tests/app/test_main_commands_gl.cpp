@@ -371,18 +371,26 @@ INSTANTIATE_TEST_SUITE_P(Cases, DeleteFocusedNothingGL,
                                            TNoFocusCase{"FocusBeyondTheParts", 2, 5}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(MainCommandsGL, DeleteFocusedPartDeletesItAndClearsTheReport)
+TEST_F(MainCommandsGL, DeleteFocusedPartDeletesItAndRecountsTheReport)
 {
     AddTestPart(*w, Rect(100, 100, 300, 200), "first");
     AddTestPart(*w, Rect(400, 100, 600, 200), "second");
     w->CurrIndex = 1;
-    w->lblApproximateArea->setText(QStringLiteral("Area: 1 m2"));
+    const QString stale = QStringLiteral("Area: 1 m2");
+    w->lblApproximateArea->setText(stale);
+    w->lblUtilisation->setText(QStringLiteral("99"));
     Trigger("miDeleteFocusedPart");
     EXPECT_EQ(w->deletedPatternIndex[1], 1);
     EXPECT_EQ(w->deletedPatternIndex[0], -1);
     EXPECT_FALSE(w->buttonPatternsLayouts[1]->isEnabled());
-    EXPECT_TRUE(w->lblApproximateArea->text().isEmpty());
     EXPECT_EQ(w->AllLoadedPartsCount, 2);
+    // The figures are those of the layout after the deletion, at once.
+    const QString area = w->lblApproximateArea->text(), utilisation = w->lblUtilisation->text();
+    EXPECT_NE(area, stale);
+    EXPECT_NE(utilisation, QStringLiteral("99"));
+    w->ShowAreaReport("NESTING AREA", false);
+    EXPECT_EQ(w->lblApproximateArea->text(), area);
+    EXPECT_EQ(w->lblUtilisation->text(), utilisation);
 }
 
 TEST_F(MainCommandsGL, DeleteIrregularSheetWithoutOneChangesNothing)

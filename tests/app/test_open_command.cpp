@@ -100,14 +100,57 @@ TEST_F(OpenCommandTest, TwoDrawingsGiveTheirPartButtonsAndArePrepared)
 
 TEST_F(OpenCommandTest, CancelledDialogLoadsNothing)
 {
+    const std::string function = w->CurrFunction;
     w->tbtnFile->click();
     EXPECT_EQ(dialogCalls_, 1);
     EXPECT_TRUE(w->partsContoursList.empty());
     EXPECT_TRUE(w->buttonPatternsLayouts.empty());
     EXPECT_FALSE(w->TimerAfterLoadDXF->isActive());
-    EXPECT_TRUE(w->TimerAfterFileOpen->isActive());
+    EXPECT_FALSE(w->TimerAfterFileOpen->isActive());
     EXPECT_FALSE(w->tbtnNFClient->isEnabled());
-    EXPECT_EQ(w->CurrFunction, "Select");
+    EXPECT_EQ(w->CurrFunction, function);
+    EXPECT_TRUE(reporter.Messages().empty());
+}
+
+TEST_F(OpenCommandTest, CancelledDialogAfterALoadChangesNothing)
+{
+    ASSERT_TRUE(OpenDrawingsThroughTheWindow(*w, {DxfFixture("lines_square_r12.dxf"), DxfFixture("arc_slot.dxf")}));
+    ASSERT_EQ(w->AllLoadedPartsCount, 2);
+    w->buttonPatternsLayouts[0]->click();
+    w->miDeleteFocusedPartClick();
+    ASSERT_EQ(w->deletedPatternIndex[0], 0);
+    ASSERT_FALSE(w->buttonPatternsLayouts[0]->isEnabled());
+    ASSERT_EQ(w->cbxPartsList->itemText(0), QStringLiteral("----"));
+    w->settingsMirror->edKerfWidth = 2.5;
+    VLT_WAIT_VERIFY(!w->TimerAfterFileOpen->isActive(), 5000);
+    const size_t messages = reporter.Count();
+    const std::string function = w->CurrFunction;
+    const auto outline = *w->partsContoursList[1][0];
+
+    w->openDrawingFilesDialog = [this](QWidget*, const QString&, const QString&, const QString&) {
+        ++dialogCalls_;
+        return QStringList();
+    };
+    w->tbtnFile->click();
+    EXPECT_EQ(dialogCalls_, 1);
+    EXPECT_EQ(reporter.Count(), messages) << reporter.Texts().back(); // no mirroring advisory
+    EXPECT_FALSE(w->buttonPatternsLayouts[0]->isEnabled());
+    EXPECT_FALSE(w->buttonLayoutsMirror[0]->isEnabled());
+    EXPECT_TRUE(w->buttonPatternsLayouts[1]->isEnabled());
+    EXPECT_EQ(w->cbxPartsList->itemText(0), QStringLiteral("----"));
+    EXPECT_EQ(w->AllLoadedPartsCount, 2);
+    EXPECT_EQ(w->deletedPatternIndex[0], 0);
+    EXPECT_EQ(w->settingsMirror->edKerfWidth, 2.5);
+    EXPECT_EQ(w->CurrFunction, function);
+    EXPECT_FALSE(w->TimerAfterFileOpen->isActive());
+    EXPECT_EQ(w->partsContoursList[1][0]->Count(), outline.Count());
+
+    // A load after the deletion appends and leaves the deleted part's buttons disabled.
+    ASSERT_TRUE(OpenDrawingsThroughTheWindow(*w, {DxfFixture("lines_square_r12.dxf")}));
+    EXPECT_EQ(w->AllLoadedPartsCount, 3);
+    EXPECT_FALSE(w->buttonPatternsLayouts[0]->isEnabled());
+    EXPECT_FALSE(w->buttonLayoutsMirror[0]->isEnabled());
+    EXPECT_TRUE(w->buttonPatternsLayouts[2]->isEnabled());
 }
 
 TEST_F(OpenCommandTest, SheetWidthZeroIsRefusedBeforeTheDialog)

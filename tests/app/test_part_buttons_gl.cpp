@@ -146,7 +146,18 @@ TEST_F(PartButtonsGL, CopiesByButtonAndKeyThenASelectionIsDeleted)
         const TRecordingPainter before = RecordedPass(*w);
         EXPECT_TRUE(Drawn(before, FirstPoint(3)));
     }
+    const QString listText = w->cbxPartsList->itemText(3);
+    w->ShowAreaReport("NESTING AREA", false);
+    const QString areaBefore = w->lblApproximateArea->text();
+    // The command asks first; No deletes nothing.
     w->tbtnDeleteAllParts->click();
+    ASSERT_EQ(reporter.Texts(), std::vector<std::string>{"Delete all parts?"});
+    EXPECT_EQ(w->deletedPatternIndex[2], -1);
+    EXPECT_EQ(w->selectedPartsList, (std::vector<int32_t>{2, 3}));
+    reporter.Clear();
+    reporter.QueueAnswer(TMsgResult::Yes);
+    w->tbtnDeleteAllParts->click();
+    EXPECT_EQ(reporter.Texts(), std::vector<std::string>{"Delete all parts?"});
     EXPECT_EQ(w->deletedPatternIndex[2], 2);
     EXPECT_EQ(w->deletedPatternIndex[3], 3);
     EXPECT_EQ(w->deletedPatternIndex[0], -1);
@@ -155,11 +166,25 @@ TEST_F(PartButtonsGL, CopiesByButtonAndKeyThenASelectionIsDeleted)
     EXPECT_FALSE(w->buttonLayoutsMirror[2]->isEnabled());
     EXPECT_TRUE(w->selectedPartsList.empty());
     EXPECT_EQ(w->AllLoadedPartsCount, 4);
+    // The area figures follow the deletion at once.
+    const QString areaAfterDelete = w->lblApproximateArea->text();
+    EXPECT_NE(areaAfterDelete, areaBefore);
     const TRecordingPainter after = RecordedPass(*w);
     EXPECT_FALSE(Drawn(after, FirstPoint(3)));
     EXPECT_FALSE(Drawn(after, FirstPoint(2)));
     EXPECT_TRUE(Drawn(after, FirstPoint(0)));
-    EXPECT_TRUE(reporter.Messages().empty());
+
+    // Undo takes the whole deletion back, and the figures follow again.
+    ASSERT_TRUE(w->miUndo->isEnabled());
+    w->miUndoClick();
+    EXPECT_EQ(w->deletedPatternIndex[2], -1);
+    EXPECT_EQ(w->deletedPatternIndex[3], -1);
+    EXPECT_EQ(w->cbxPartsList->itemText(3), listText);
+    EXPECT_TRUE(w->buttonPatternsLayouts[3]->isEnabled());
+    EXPECT_TRUE(w->buttonLayoutsMirror[2]->isEnabled());
+    EXPECT_EQ(w->lblApproximateArea->text(), areaBefore);
+    EXPECT_TRUE(Drawn(RecordedPass(*w), FirstPoint(3)));
+    EXPECT_EQ(reporter.Count(), 1u);
 }
 
 TEST_F(PartButtonsGL, QuantityMakesTheAskedCopies)

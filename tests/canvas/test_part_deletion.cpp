@@ -1,6 +1,7 @@
 // Deleting parts, resetting the job and browsing the sheets of a layout.
 #include "canvas/PartButtons.h"
 #include "canvas/PartDeletion.h"
+#include "canvas/Undo.h"
 #include "platform/MessageReporter.h"
 #include "platform/VltThread.h"
 #include "tests/canvas/CanvasTestUtil.h"
@@ -60,6 +61,17 @@ TEST_F(Deletion, SelectedPartsGoAndThePartBeforeTheLastIsFocused)
     EXPECT_EQ(s.partsContoursListDXFParams[4].translationX, 5.0);
     EXPECT_EQ(s.AllLoadedPartsCount, 6);
     EXPECT_EQ(s.partsContoursList.size(), 6u);
+
+    // One undo takes the whole deletion back.
+    std::vector<int> restored;
+    EXPECT_FALSE(UndoLastPartEdit(s, &restored)); // nothing left to undo after it
+    EXPECT_EQ(restored, (std::vector<int>{3, 5}));
+    for (int p = 0; p < 6; ++p)
+        EXPECT_FALSE(Deleted(p)) << p;
+    EXPECT_EQ(s.cbxPartsList[3], "4. part");
+    EXPECT_EQ(s.itemsNestingCount, 0);
+    EXPECT_FALSE(s.nestedItems[5]);
+    EXPECT_EQ(s.partsContoursListDXFParams[5].translationX, 5.0);
 }
 
 TEST_F(Deletion, WithoutSelectionTheSessionIsReset)

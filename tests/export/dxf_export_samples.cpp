@@ -1,12 +1,13 @@
 // dxf_export_samples: writes the nested layout of the export tests' fixture in every DXF
-// flavour into a folder (sheet.dxf with an irregular sheet outline, r12.dxf, profile.dxf with
-// contour roles, tubes.dxf), and manifest.json: per file, every entity as written (type,
-// layer pairs, colour pairs, numeric groups). The outside check reads the files with readers
-// we did not write and compares them with the manifest.
+// flavour into a folder through the ".dxf" command, as the program does (sheet.dxf with an
+// irregular sheet outline, r12.dxf, profile.dxf with contour roles, tubes.dxf), and
+// manifest.json: per file, every entity as written (type, layer pairs, colour pairs, numeric
+// groups). The outside check reads the files with readers we did not write and compares
+// them with the manifest.
 // Usage: dxf_export_samples <folder>
 #include "ExportTestSupport.h"
 
-#include "export/DxfLayoutWriters.h"
+#include "export/DxfExportCommand.h"
 
 #include <cstdio>
 
@@ -60,6 +61,20 @@ void AddProfileRoles(TNestingSession& s)
     }
 }
 
+// The save dialog answered with the sample's file.
+class TSampleUi final : public TDxfExportUi {
+public:
+    explicit TSampleUi(std::string file) : file_(std::move(file)) {}
+    std::string ChooseSaveFile(const std::string&, bool& replaceConfirmed) override
+    {
+        replaceConfirmed = true;
+        return file_;
+    }
+
+private:
+    std::string file_;
+};
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -78,35 +93,28 @@ int main(int argc, char** argv)
         L.AddFixtureParts();
         TNestingSession& s = *L.session;
         const std::string file = (folder / (std::string(names[flavour]) + ".dxf")).string();
-        bool written = false;
-        try {
-            switch (flavour) {
-            case 0:
-                s.irregularSheet = {{0, 0}, {980, 0}, {990, 450}, {0, 480}};
-                written = WriteSheetLayoutDXF(s, file);
-                break;
-            case 1: written = WriteLayoutDXFR12(s, file); break;
-            case 2:
-                s.NESTING_TYPE = "PROFILES";
-                L.mirror->edKerfWidth = 2;
-                AddProfileRoles(s);
-                written = WriteProfilesLayoutDXF(s, file);
-                break;
-            default:
-                s.NESTING_TYPE = "PROFILES";
-                s.sheetCamTubesNesting = true;
-                s.rectTubeNesting = true;
-                L.mirror->edKerfWidth = 2;
-                AddProfileRoles(s);
-                written = WriteProfilesLayoutDXFTubes(s, file);
-                break;
-            }
-        } catch (const std::exception& e) {
-            std::fprintf(stderr, "%s: %s\n", file.c_str(), e.what());
-            return 1;
+        switch (flavour) {
+        case 0: s.irregularSheet = {{0, 0}, {980, 0}, {990, 450}, {0, 480}}; break;
+        case 1: L.mirror->RadioGroupDXFExport = 1; break;
+        case 2:
+            s.NESTING_TYPE = "PROFILES";
+            L.mirror->edKerfWidth = 2;
+            AddProfileRoles(s);
+            break;
+        default:
+            s.NESTING_TYPE = "PROFILES";
+            s.sheetCamTubesNesting = true;
+            s.rectTubeNesting = true;
+            L.mirror->edKerfWidth = 2;
+            AddProfileRoles(s);
+            break;
         }
-        if (!written) {
-            std::fprintf(stderr, "%s: nothing written\n", file.c_str());
+        TSampleUi ui(file);
+        const TDxfExportResult result = RunDxfExportCommand(s, ui);
+        if (result.outcome != TDxfExportOutcome::Written || result.fileName != file) {
+            std::fprintf(stderr, "%s: not written (outcome %d)\n", file.c_str(), static_cast<int>(result.outcome));
+            for (const std::string& text : L.reporter.Texts())
+                std::fprintf(stderr, "  %s\n", text.c_str());
             return 1;
         }
         manifest += std::string(flavour ? ",\n" : "\n") + Quoted(std::string(names[flavour]) + ".dxf") + ": " +

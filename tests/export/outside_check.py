@@ -1,13 +1,14 @@
 #!/usr/bin/python3
 """Outside check of the DXF layout writers: dxf_export_samples writes a nested layout in every
-flavour with a manifest of what it wrote; Debian's ezdxf and the npm package dxf-parser read
-every file, and their entity counts, layers, line ends, circle centres and radii, and arc
-centres, radii and angles must agree with the manifest.
+flavour through the program's ".dxf" command, with a manifest of what it wrote; Debian's ezdxf
+and the npm package dxf-parser read every file, and their entity counts, layers, line ends,
+circle centres and radii, and arc centres, radii and angles must agree with the manifest.
 
-ezdxf reads each file with its low-level tag loader, and in addition with its document loader
-where that takes the flavour (the files with tables carry fixed, repeated handles that the
-document model refuses). dxf-parser keeps the last layer pair of an entity that carries
-several; ezdxf's tag loader reports them all."""
+ezdxf reads each file with its document loader (ezdxf.readfile), with ezdxf.recover, whose
+audit must find nothing to fix, and with its low-level tag loader, on which the header
+($ACADVER, $HANDSEED) and the handles (one per object, all below the seed) are checked.
+dxf-parser and ezdxf's document keep the last layer pair of an entity that carries several;
+ezdxf's tag loader reports them all."""
 import argparse
 import json
 import math
@@ -16,6 +17,7 @@ import subprocess
 import sys
 
 import ezdxf
+from ezdxf import recover
 from ezdxf.lldxf.tagger import ascii_tags_loader
 
 TOL = 1e-9
@@ -79,16 +81,64 @@ def check_tags(name, path, written, errors):
         compare_geometry(tag, w, g["groups"], errors)
 
 
+def check_header_and_handles(name, path, errors):
+    """The header names the version and the handle seed; every handle is unique and below it."""
+    with open(path, "rt", encoding="cp1252") as f:
+        tags = list(ascii_tags_loader(f))
+    header, handles, variable, in_header = {}, [], None, False
+    for code, value in tags:
+        if code == 2 and value == "HEADER":
+            in_header = True
+        elif code == 0 and value == "ENDSEC":
+            in_header = False
+        elif in_header and code == 9:
+            variable = value
+        elif in_header and variable:
+            header[variable] = value
+            variable = None
+        elif code == 5:
+            handles.append(int(value, 16))
+    if header.get("$ACADVER") not in ("AC1009", "AC1014"):
+        errors.append(f"{name}: $ACADVER {header.get('$ACADVER')}")
+    if "$HANDSEED" not in header:
+        errors.append(f"{name}: no $HANDSEED")
+        return
+    seed = int(header["$HANDSEED"], 16)
+    if len(set(handles)) != len(handles):
+        errors.append(f"{name}: {len(handles) - len(set(handles))} repeated handles")
+    if handles and max(handles) >= seed:
+        errors.append(f"{name}: handle {max(handles):X} not below $HANDSEED {seed:X}")
+
+
+def check_recover(name, path, errors):
+    """ezdxf's recover loader and its audit: nothing to fix, no error."""
+    try:
+        _, auditor = recover.readfile(path)
+    except (ezdxf.DXFError, ValueError, TypeError) as e:
+        errors.append(f"{name}: ezdxf.recover refused it: {e}")
+        return
+    for fix in auditor.fixes:
+        errors.append(f"{name}: ezdxf.recover fixed: {fix.message}")
+    for err in auditor.errors:
+        errors.append(f"{name}: ezdxf.recover error: {err.message}")
+
+
 def check_document(name, path, written, errors):
-    """ezdxf's document model, where it takes the file; returns whether it did."""
+    """ezdxf's document model: the named table entries and every entity as written."""
     try:
         doc = ezdxf.readfile(path)
-    except (ezdxf.DXFError, ValueError, TypeError):
-        return False
+    except (ezdxf.DXFError, ValueError, TypeError) as e:
+        errors.append(f"{name}: ezdxf's document loader refused it: {e}")
+        return
+    if doc.dxfversion != "AC1009":
+        for table, entry in ((doc.linetypes, "BYLAYER"), (doc.linetypes, "BYBLOCK"), (doc.layers, "0"),
+                             (doc.styles, "STANDARD"), (doc.appids, "ACAD")):
+            if not table.has_entry(entry):
+                errors.append(f"{name}: ezdxf document: no table entry {entry}")
     got = [e for e in doc.modelspace() if e.dxftype() in ("LINE", "CIRCLE", "ARC")]
     if len(got) != len(written):
         errors.append(f"{name}: ezdxf document: {len(got)} entities, written {len(written)}")
-        return True
+        return
     for i, (e, w) in enumerate(zip(got, written)):
         tag = f"{name} entity {i} (ezdxf document)"
         if e.dxftype() != w["type"] or e.dxf.layer != w["layers"][-1]:
@@ -101,7 +151,6 @@ def check_document(name, path, written, errors):
             if w["type"] == "ARC":
                 groups.update({"50": e.dxf.start_angle, "51": e.dxf.end_angle})
         compare_geometry(tag, w, groups, errors)
-    return True
 
 
 def check_dxf_parser(name, path, written, args, errors):
@@ -142,28 +191,29 @@ def main():
     subprocess.run([args.tool, args.work], check=True)
     with open(os.path.join(args.work, "manifest.json")) as f:
         manifest = json.load(f)
-    errors, documents = [], []
+    errors = []
     counts = {}
+    for name in ("sheet.dxf", "r12.dxf", "profile.dxf", "tubes.dxf"):
+        if name not in manifest:
+            errors.append(f"{name}: not in the manifest")
     for name, written in manifest.items():
         path = os.path.join(args.work, name)
         if not written:
             errors.append(f"{name}: nothing written")
         check_tags(name, path, written, errors)
-        if check_document(name, path, written, errors):
-            documents.append(name)
+        check_header_and_handles(name, path, errors)
+        check_document(name, path, written, errors)
+        check_recover(name, path, errors)
         check_dxf_parser(name, path, written, args, errors)
         counts[name] = {t: sum(1 for w in written if w["type"] == t) for t in ("LINE", "CIRCLE", "ARC")}
-    if "r12.dxf" not in documents:
-        errors.append("ezdxf's document loader refused the R12 file")
     for name, c in counts.items():
         print(f"{name}: {c['LINE']} LINE, {c['CIRCLE']} CIRCLE, {c['ARC']} ARC")
     if counts.get("r12.dxf", {}).get("ARC", 0) == 0:
         errors.append("r12.dxf has no ARC")
     for e in errors[:50]:
         print(e)
-    print(f"ezdxf document loader took: {', '.join(documents) or 'none'}")
-    print(f"{len(manifest) * 3 - len([e for e in errors])} passed, {len(errors)} failed" if not errors
-          else f"{len(errors)} failed")
+    print(f"{len(manifest)} files read by ezdxf (document, recover, tags) and dxf-parser: "
+          + (f"{len(errors)} failed" if errors else "all agree"))
     return 1 if errors else 0
 
 

@@ -109,6 +109,32 @@ TEST(DxfExportCommand, ArcsAsArcsChoosesTheR12Form)
     EXPECT_GT(CountType(Entities(text), "ARC"), 0);
 }
 
+TEST(DxfExportCommand, UnwritableGeometryIsNamedAndNothingWritten)
+{
+    for (const int arcs : {0, 1}) {
+        TLayoutSession L;
+        L.AddFixtureParts();
+        L.mirror->RadioGroupDXFExport = arcs;
+        (*L.session->partsContoursList[1][0])[2].Y = NAN;
+        TTempFolder dir;
+        TScriptedUi ui;
+        ui.answer = dir.File("plan");
+        const auto r = RunDxfExportCommand(*L.session, ui);
+        SCOPED_TRACE(arcs);
+        EXPECT_EQ(r.outcome, TDxfExportOutcome::Failed);
+        EXPECT_TRUE(r.savedParts.empty());
+        EXPECT_FALSE(std::filesystem::exists(dir.File("plan.dxf")));
+        EXPECT_EQ(ui.questions, 0);
+        ASSERT_EQ(L.reporter.Count(), 1u);
+        const std::string text = L.reporter.Texts()[0];
+        EXPECT_NE(text.find("dxf file cannot be created"), std::string::npos);
+        EXPECT_NE(text.find("\n2. fixture.dxf"), std::string::npos) << text;
+        EXPECT_EQ(text.find("1. fixture.dxf"), std::string::npos) << text;
+        for (int d : L.session->deletedPatternIndex)
+            EXPECT_EQ(d, -1);
+    }
+}
+
 TEST(DxfExportCommand, ExistingFileIsReplacedOnlyWhenTheUserAgrees)
 {
     for (const bool agree : {false, true}) {

@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <numbers>
+#include <set>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -127,7 +128,7 @@ TEST(SheetLayoutWriter, IrregularSheetOutlineEndsTheEntities)
         EXPECT_EQ(es[i].colours[0], "     0");
     }
     // The end block is trimmed: its first line is "0", not "  0".
-    EXPECT_NE(text.find("\r\n0\r\nLINE\r\n  5\r\n17A\r\n330\r\n1F\r\n100\r\nAcDbEntity\r\n  8\r\nIrregularSheet"),
+    EXPECT_NE(text.find("\r\n0\r\nLINE\r\n  5\r\n104\r\n330\r\n1F\r\n100\r\nAcDbEntity\r\n  8\r\nIrregularSheet"),
               std::string::npos);
     EXPECT_EQ(text.substr(text.size() - 24), "0.0\r\n0\r\nENDSEC\r\n0\r\nEOF\r\n");
 }
@@ -158,16 +159,18 @@ bool Write(int flavour, TNestingSession& s, const std::string& file, TDxfWriteHo
     switch (flavour) {
     case 0: return WriteSheetLayoutDXF(s, file, host);
     case 1: return WriteLayoutDXFR12(s, file, host);
-    default: return WriteProfilesLayoutDXFTubes(s, file, host);
+    case 2: return WriteProfilesLayoutDXFTubes(s, file, host);
+    default: return WriteProfilesLayoutDXF(s, file, host);
     }
 }
 
+// Flavour 2 is the tube layout, 3 the profile layout.
 void PrepareFlavour(TLayoutSession& L, int flavour)
 {
-    if (flavour == 2) {
+    if (flavour >= 2) {
         L.session->NESTING_TYPE = "PROFILES";
-        L.session->sheetCamTubesNesting = true;
-        L.session->rectTubeNesting = true;
+        L.session->sheetCamTubesNesting = flavour == 2;
+        L.session->rectTubeNesting = flavour == 2;
         L.mirror->edKerfWidth = 2.0;
     }
 }
@@ -263,6 +266,92 @@ INSTANTIATE_TEST_SUITE_P(Flavours, FailedWrite,
                          ::testing::Values(TFailCase{"Sheet", 0}, TFailCase{"R12", 1}, TFailCase{"Tubes", 2}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// ------------------------------------------------------------------ geometry a file cannot carry
+
+struct TDefectCase {
+    const char* name;
+    int flavour;
+    int defect; // 0 a NaN coordinate, 1 an infinite one, 2 a contour of one point, 3 a NaN sheet corner
+};
+
+class UnwritableGeometry : public ::testing::TestWithParam<TDefectCase> {};
+
+TEST_P(UnwritableGeometry, NamesThePartAndWritesNothing)
+{
+    TLayoutSession L;
+    L.AddFixtureParts();
+    PrepareFlavour(L, GetParam().flavour);
+    TNestingSession& s = *L.session;
+    const int bad = 2;
+    switch (GetParam().defect) {
+    case 0: (*s.partsContoursList[bad][0])[3].X = NAN; break;
+    case 1: (*s.partsContoursList[bad][0])[5].Y = -INFINITY; break;
+    case 2: s.partsContoursList[bad].push_back(Points({{455, 20}})); break;
+    default: s.irregularSheet = {{0, 0}, {900, 0}, {NAN, 400}, {0, 400}}; break;
+    }
+    const auto deleted = s.deletedPatternIndex;
+    const auto nested = s.nestedItems;
+    const int count = s.nestingSaveSheetCount;
+    TTempFolder dir;
+    TButtonLog log;
+    try {
+        Write(GetParam().flavour, s, dir.File("x.dxf"), &log);
+        ADD_FAILURE() << "written";
+    } catch (const EDxfGeometryError& e) {
+        if (GetParam().defect == 3) {
+            EXPECT_TRUE(e.SheetOutline());
+            EXPECT_TRUE(e.Parts().empty());
+        } else {
+            EXPECT_EQ(e.Parts(), std::vector<int>{bad});
+            EXPECT_FALSE(e.SheetOutline());
+        }
+    }
+    EXPECT_EQ(FilesIn(dir.path), 0);
+    EXPECT_EQ(s.deletedPatternIndex, deleted);
+    EXPECT_EQ(s.nestedItems, nested);
+    EXPECT_EQ(s.nestingSaveSheetCount, count);
+    EXPECT_TRUE(log.taken.empty());
+    // The profile layout refuses before its preparation changes the session.
+    EXPECT_TRUE(s.partsContoursListCOPY.empty());
+    EXPECT_FALSE(s.layoutBeamNestingDXFExport);
+}
+
+INSTANTIATE_TEST_SUITE_P(Flavours, UnwritableGeometry,
+                         ::testing::Values(TDefectCase{"SheetNaN", 0, 0}, TDefectCase{"SheetInfinity", 0, 1},
+                                           TDefectCase{"SheetOutlineNaN", 0, 3}, TDefectCase{"R12NaN", 1, 0},
+                                           TDefectCase{"R12Infinity", 1, 1}, TDefectCase{"R12OnePoint", 1, 2},
+                                           TDefectCase{"TubesNaN", 2, 0}, TDefectCase{"ProfileNaN", 3, 0},
+                                           TDefectCase{"ProfileInfinity", 3, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SheetLayoutWriter, HandlesAreUniqueAndTheSeedLiesAboveThem)
+{
+    for (const int flavour : {0, 1, 2, 3}) {
+        TLayoutSession L;
+        L.AddFixtureParts();
+        PrepareFlavour(L, flavour);
+        TTempFolder dir;
+        ASSERT_TRUE(Write(flavour, *L.session, dir.File("h.dxf")));
+        const std::vector<std::string> lines = CrLfLines(ReadText(dir.File("h.dxf")));
+        std::set<unsigned long long> handles;
+        unsigned long long seed = 0;
+        size_t count = 0;
+        for (size_t i = 0; i + 1 < lines.size(); i += 2) {
+            if (lines[i] == "  9" && lines[i + 1] == "$HANDSEED") {
+                seed = std::stoull(lines[i + 3], nullptr, 16);
+                i += 2;
+            } else if (std::stoi(lines[i]) == 5) {
+                handles.insert(std::stoull(lines[i + 1], nullptr, 16));
+                ++count;
+            }
+        }
+        SCOPED_TRACE(flavour);
+        EXPECT_GT(count, 50u);
+        EXPECT_EQ(handles.size(), count);
+        EXPECT_GT(seed, *handles.rbegin());
+    }
+}
+
 // ------------------------------------------------------------------ read-back
 
 class ReadBack : public ::testing::TestWithParam<TFailCase> {};
@@ -316,9 +405,10 @@ INSTANTIATE_TEST_SUITE_P(Flavours, ReadBack,
 std::vector<TEntity> R12Entities(TLayoutSession& L, int p, int c, bool close = true)
 {
     TDxfLines lines;
-    AddR12ContourEntities(*L.session, p, c, close, lines);
+    TDxfFile file(TDxfForm::R12);
+    EXPECT_TRUE(AddR12ContourEntities(*L.session, p, c, close, file, lines));
     std::string text;
-    AppendDxfBlock(text, DxfR12Header(), true);
+    AppendDxfBlock(text, DxfHeader(file), true);
     AppendDxfBlock(text, lines, false);
     return Entities(text);
 }

@@ -37,7 +37,7 @@ public:
     QString exportCaption;
 
     QString NestingType() const override { return nestingType; }
-    void ClearNestingTypeList() override { calls.push_back("ClearNestingTypeList"); }
+    void FillNestingTypeList() override { calls.push_back("FillNestingTypeList"); }
     void cbxNestingTypeChange() override
     {
         calls.push_back("cbxNestingTypeChange");

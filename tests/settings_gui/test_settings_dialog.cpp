@@ -319,8 +319,17 @@ TEST_F(SettingsDialogTest, ImmediateWritesAndCascades)
 
     d.Ck("chkOnlyProfileNesting")->setChecked(true);
     EXPECT_EQ(Store().ReadInteger("PROFILES_NESTING_VISIBLE"), 1);
+    EXPECT_TRUE(host_.Called("FillNestingTypeList"));
     EXPECT_TRUE(host_.Called("cbxNestingTypeChange"));
     EXPECT_FALSE(d.Pages()->isTabVisible(d.Pages()->indexOf(d.tsNesting())));
+    // Leaving the mode refills the main window's type list at once as well.
+    host_.calls.clear();
+    d.Ck("chkOnlyProfileNesting")->setChecked(false);
+    EXPECT_EQ(Store().ReadInteger("PROFILES_NESTING_VISIBLE"), 0);
+    EXPECT_TRUE(host_.Called("FillNestingTypeList"));
+    EXPECT_TRUE(host_.Called("cbxNestingTypeChange"));
+    EXPECT_TRUE(d.Pages()->isTabVisible(d.Pages()->indexOf(d.tsNesting())));
+    d.Ck("chkOnlyProfileNesting")->setChecked(true);
 
     // Unchecking the cut path layer also ends the full layout and clears the kerf width.
     d.Ck("chckEnableCuttingLayer")->setChecked(true);
