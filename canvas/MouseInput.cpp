@@ -209,6 +209,17 @@ bool SelectedPartsCenter(const TNestingSession& session, double& x, double& y)
     return true;
 }
 
+int PalettePartUnderCursor(const TNestingSession& session, double X, double Y)
+{
+    // Drawing states other than 2 and 3 hit nothing; the palette then acts on the focus.
+    const std::vector<int> hits = PartsUnderCursor(session, X, Y);
+    if (hits.empty())
+        return session.CurrIndex;
+    if (std::find(hits.begin(), hits.end(), session.CurrIndex) != hits.end())
+        return session.CurrIndex;
+    return hits.back();
+}
+
 TCanvasMouseResult CanvasMouseDown(TNestingSession& s, TCanvasMouseState& st, TCanvasButton button, int X, int Y,
                                    bool AEditLocked)
 {
@@ -249,6 +260,18 @@ TCanvasMouseResult CanvasMouseDown(TNestingSession& s, TCanvasMouseState& st, TC
             r.hideFocusList = true;
         }
         r.clickPartButton = s.CurrIndex >= 0;
+    }
+    if (button == TCanvasButton::Right) {
+        // The palette's commands act on the part under the cursor, which becomes the focus.
+        if (edit) {
+            const int part = PalettePartUnderCursor(s, s.worldXYZ.X, s.worldXYZ.Y);
+            r.clickPartButton = part >= 0 && part != s.CurrIndex;
+            s.CurrIndex = part;
+            st.focusList.clear();
+        }
+        r.showToolsPalette = true;
+    } else {
+        r.hideToolsPalette = true;
     }
     if (left) {
         s.TranslateXStart = s.worldXYZ.X;
@@ -463,7 +486,10 @@ TCanvasMouseResult CanvasMouseWheel(TNestingSession& s, TCanvasMouseState& st, i
                                     bool AEditLocked)
 {
     TCanvasMouseResult r;
-    if (s.CurrFunction == "Processing items" || s.AllLoadedPartsCount < 1)
+    if (s.CurrFunction == "Processing items")
+        return r;
+    r.hideToolsPalette = true;
+    if (s.AllLoadedPartsCount < 1)
         return r;
     s.mouseWheelActive = true;
     s.selectedPartsList.clear();

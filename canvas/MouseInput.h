@@ -37,6 +37,9 @@ struct TCanvasMouseResult {
     bool clickRotateTool = false;         // a double click: the Rotate tool button
     bool disablePartLists = false;        // a double click on a part: cbxPartsList, cbxNestingType off
     bool freezeDrawing = false;           // the cutting preview runs: lock the drawing until the release
+    bool showToolsPalette = false;        // a right press: the tools palette for CurrIndex at the cursor
+    bool hideToolsPalette = false;        // a left or middle press, a wheel turn
+    bool clickSelectTool = false;         // the tool fell back to "Select": its button follows
 };
 
 // The messages of the guarded mouse steps.
@@ -81,9 +84,15 @@ void MoveSelectedParts(TNestingSession& session, TCanvasMouseState& state, doubl
 // The centre of the selected group's bounding box in part coordinates; false for none.
 bool SelectedPartsCenter(const TNestingSession& session, double& x, double& y);
 
+// The part a right press at drawing position (X, Y) opens the tools palette for: the focused
+// part when it lies under the cursor, else the topmost (last drawn) part there, else the
+// focused part (-1 for none).
+int PalettePartUnderCursor(const TNestingSession& session, double X, double Y);
+
 // Press, move, release and wheel of the view. (X, Y) window pixels; the editing steps do
 // nothing while a load runs, without parts, or while the post-nesting check runs
-// (AEditLocked); zoom and pan still work.
+// (AEditLocked); zoom and pan still work. A right press focuses the part under the cursor
+// and asks for the tools palette; a left or middle press and a wheel turn hide it.
 TCanvasMouseResult CanvasMouseDown(TNestingSession& session, TCanvasMouseState& state, TCanvasButton button, int X,
                                    int Y, bool AEditLocked = false);
 TCanvasMouseResult CanvasMouseMove(TNestingSession& session, TCanvasMouseState& state, int X, int Y,

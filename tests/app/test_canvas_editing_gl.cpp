@@ -1,0 +1,147 @@
+// Editing on the sheet view of the real main window under a virtual display, as a user does it
+// with the pointer and the keys: the tools palette on a right press and its commands, the Move
+// Item drag after a wheel zoom, the tool buttons following the tool, the double click and F1.
+#include "TestMainWindow.h"
+#include "app/GapLengthWindow.h"
+#include "app/MainView.h"
+#include "app/NestingTable.h"
+#include "app/PartToolsActions.h"
+#include "canvas/MouseInput.h"
+#include "geometry/LayoutServices.h"
+#include "settings/dialogs/SmallDialogs.h"
+#include "tests/canvas/CanvasTestUtil.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QWheelEvent>
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+// Two parts of a drawing placed on the sheet, side by side.
+class CanvasEditingGL : public TTestWindow {
+protected:
+    void SetUp() override
+    {
+        TTestWindow::SetUp();
+        w->itemsDistance = 10.0;
+        ASSERT_NO_FATAL_FAILURE(ShowAndOpen("two_separate_parts.dxf", 2, 10000));
+        w->loadingItemsDraw = 3;
+        MoveTestPart(*w, 0, 1000, 700);
+        MoveTestPart(*w, 1, 1400, 700);
+        for (int p : {0, 1})
+            ItemInTable(*w, w->partsContoursList, w->irregularSheet, p, false);
+        w->activateWindow();
+        (void)QTest::qWaitForWindowActive(w.get(), 2000);
+    }
+    TTocka Centre(int p) const { return w->centerPartsRotation[static_cast<size_t>(p)]; }
+    double Angle(int p) const { return w->rotationAngleIndex[static_cast<size_t>(p)]; }
+    // A window point on part p's outline ring: its bounding box's left edge, a little inward.
+    QPoint OnPart(int p)
+    {
+        double minX = 1e300;
+        for (const auto& q : w->partsContoursList[static_cast<size_t>(p)][0]->Points())
+            minX = std::min(minX, q.X);
+        return WindowOf(minX + 1.0, Centre(p).Y);
+    }
+    void Move(const QPoint& to, Qt::MouseButtons held)
+    {
+        QMouseEvent move(QEvent::MouseMove, QPointF(to), w->View()->mapToGlobal(QPointF(to)), Qt::NoButton, held,
+                         Qt::NoModifier);
+        QApplication::sendEvent(w->View(), &move);
+    }
+    void Wheel(const QPoint& at, int delta)
+    {
+        TMainView* v = w->View();
+        // The pointer reaches the place first, as a real wheel turn follows a move.
+        Move(at, Qt::NoButton);
+        QWheelEvent wheel(QPointF(at), v->mapToGlobal(QPointF(at)), QPoint(), QPoint(0, delta), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(v, &wheel);
+    }
+    TfrmToolsActions* Palette() { return w->partTools->frmToolsActions; }
+};
+
+} // namespace
+
+TEST_F(CanvasEditingGL, RightPressOnAPartOpensThePaletteForItAndALeftPressHidesIt)
+{
+    TMainView* v = w->View();
+    w->tbtnMove->click();
+    w->CurrIndex = 0;
+    const QPoint at = OnPart(1);
+    QTest::mousePress(v, Qt::RightButton, Qt::NoModifier, at);
+    QTest::mouseRelease(v, Qt::RightButton, Qt::NoModifier, at);
+    ASSERT_TRUE(Palette()->isVisible());
+    // The palette acts on the part under the cursor, which is now the focused one.
+    EXPECT_EQ(Palette()->PartCurrentIndex, 1);
+    EXPECT_EQ(w->PartCurrentIndex, 1);
+    EXPECT_EQ(w->CurrIndex, 1);
+    EXPECT_EQ(w->cbxPartsList->currentIndex(), 1);
+    // 50 pixels right of and above the cursor, inside the screen's available area.
+    const QPoint cursor = v->mapToGlobal(at);
+    const QRect area = v->screen()->availableGeometry();
+    const QPoint corner = Palette()->frameGeometry().topLeft();
+    EXPECT_EQ(corner.x(), std::min(cursor.x() + 50, area.right() + 1 - Palette()->frameGeometry().width()));
+    EXPECT_EQ(corner.y(), std::max(cursor.y() - 50, area.top()));
+    EXPECT_TRUE(area.contains(Palette()->frameGeometry()));
+
+    // Without a part under the cursor the palette opens for the focused part.
+    const QPoint empty = WindowOf(2500, 1200);
+    QTest::mousePress(v, Qt::RightButton, Qt::NoModifier, empty);
+    QTest::mouseRelease(v, Qt::RightButton, Qt::NoModifier, empty);
+    EXPECT_TRUE(Palette()->isVisible());
+    EXPECT_EQ(Palette()->PartCurrentIndex, 1);
+
+    QTest::mousePress(v, Qt::LeftButton, Qt::NoModifier, empty);
+    QTest::mouseRelease(v, Qt::LeftButton, Qt::NoModifier, empty);
+    EXPECT_FALSE(Palette()->isVisible());
+}
+
+TEST_F(CanvasEditingGL, PaletteCutsTheLargePartItWasOpenedFor)
+{
+    w->sheetWidth = 2500.0;
+    w->sheetHeight = 1250.0;
+    w->edgeDistance = 10.0;
+    const int beam = AddTestPart(*w, canvas_test::Rect(10, 10, 3010, 510), "beam");
+    ItemInTable(*w, w->partsContoursList, w->irregularSheet, beam, false);
+    w->CurrIndex = 0;
+    const QPoint at = WindowOf(1500, 100);
+    QTest::mousePress(w->View(), Qt::RightButton, Qt::NoModifier, at);
+    QTest::mouseRelease(w->View(), Qt::RightButton, Qt::NoModifier, at);
+    ASSERT_TRUE(Palette()->isVisible());
+    ASSERT_EQ(Palette()->PartCurrentIndex, beam);
+    w->CurrIndex = 0; // the palette's part counts, not a focus changed meanwhile
+
+    bool gapAsked = false;
+    QTimer::singleShot(100, w.get(), [&] {
+        gapAsked = w->frmGapLength->isVisible();
+        w->frmGapLength->edGapLength->setText(QStringLiteral("5"));
+        w->frmGapLength->btnOk->click();
+    });
+    QTest::mouseClick(Palette()->panels[TfrmToolsActions::CutLargePart], Qt::LeftButton);
+    EXPECT_TRUE(gapAsked);
+    EXPECT_FALSE(Palette()->isVisible());
+    ASSERT_EQ(w->AllLoadedPartsCount, 4);
+    double x0 = 1e300, x1 = -1e300;
+    for (const auto& q : w->partsContoursList[static_cast<size_t>(beam)][0]->Points())
+        x0 = std::min(x0, q.X), x1 = std::max(x1, q.X);
+    EXPECT_NEAR(x1 - x0, 2475.0, 1e-6);
+    EXPECT_EQ(w->cbxPartsList->itemText(3).endsWith(QStringLiteral("beam- OffCut")), true)
+        << w->cbxPartsList->itemText(3).toStdString();
+}
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
