@@ -344,6 +344,14 @@ void TfrmNestingTable::buildControls()
     job->addWidget(cbxNestingType);
     cbxExcludeSubitems = Tagged(new QComboBox(pnlParameters), "cbxExcludeSubitems", 221);
     connect(cbxNestingType, QOverload<int>::of(&QComboBox::activated), this, [this](int) { cbxNestingTypeChange(); });
+    // Whatever changes the entry (keys, wheel, a command) changes the type the run uses; the
+    // sheet list is refilled only by the user's own choice above.
+    connect(cbxNestingType, &QComboBox::currentIndexChanged, this, [this](int entry) {
+        if (entry >= 0 && Nestremainsfillthegaps1 && MainToolBar && tlbProfileViewer3D && cbxTableDimensions) {
+            applyNestingTypeEntry(false);
+            applyNestingTypeRules();
+        }
+    });
     cbxNestingType->installEventFilter(this);
     cbxExcludeSubitems->addItems({QStringLiteral("No"), QStringLiteral("Yes")});
     cbxExcludeSubitems->setCurrentIndex(1);

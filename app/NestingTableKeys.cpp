@@ -22,7 +22,9 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace {
 
@@ -173,6 +175,13 @@ bool TfrmNestingTable::CanvasEditLocked() const { return PostRunCheckRunning(); 
 
 bool TfrmNestingTable::FormKeyDown(QKeyEvent* e)
 {
+    // The keys that step through a list stay with the focused list (the nesting type, the
+    // sheet): they have no canvas meaning without Ctrl, and the canvas would take the focus.
+    static const int listKeys[] = {Qt::Key_Up, Qt::Key_Down, Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_Home,
+                                   Qt::Key_End};
+    if (!(e->modifiers() & Qt::ControlModifier) && qobject_cast<QComboBox*>(focusWidget())
+        && std::find(std::begin(listKeys), std::end(listKeys), e->key()) != std::end(listKeys))
+        return false;
     TWindowCanvasCommands commands(*this);
     return CanvasKeyDown(*this, *mouseState_, commands, StrokeOf(e), CanvasEditLocked());
 }

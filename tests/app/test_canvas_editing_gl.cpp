@@ -139,6 +139,44 @@ TEST_F(CanvasEditingGL, PaletteCutsTheLargePartItWasOpenedFor)
         << w->cbxPartsList->itemText(3).toStdString();
 }
 
+// The type list, as a user works it from the keyboard and as commands set it: every change
+// is the type the run nests with.
+TEST_F(CanvasEditingGL, EveryChangeOfTheNestingTypeListReachesTheRun)
+{
+    QComboBox* list = w->cbxNestingType;
+    list->setEnabled(true);
+    ASSERT_EQ(list->currentIndex(), 2);
+    list->setFocus();
+    // Arrow keys go to the focused widget, one after the other.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    EXPECT_EQ(list->currentIndex(), 1);
+    EXPECT_EQ(w->NESTING_TYPE, "RECTANGULAR");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    EXPECT_EQ(list->currentIndex(), 0);
+    EXPECT_EQ(w->NESTING_TYPE, "TRIANGULAR");
+    EXPECT_EQ(QApplication::focusWidget(), list);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+    EXPECT_EQ(list->currentIndex(), 4);
+    EXPECT_EQ(w->NESTING_TYPE, "COMPLEX MIX");
+    EXPECT_TRUE(w->ARRAY_NESTING_1);
+    EXPECT_FALSE(w->EXPERIMENTAL_NESTING_1);
+    // A change no user signal reports (a command, the wheel of another style) counts too.
+    list->setCurrentIndex(3);
+    EXPECT_TRUE(w->EXPERIMENTAL_NESTING_1);
+    EXPECT_FALSE(w->ARRAY_NESTING_1);
+    // Ctrl with an arrow still nudges the part: the canvas takes the key and the focus.
+    w->CurrIndex = 0;
+    w->tbtnMove->click();
+    const TTocka c0 = Centre(0);
+    list->setFocus();
+    QTest::keyPress(QApplication::focusWidget(), Qt::Key_Control, Qt::ControlModifier);
+    QTest::keyPress(QApplication::focusWidget(), Qt::Key_Up, Qt::ControlModifier);
+    QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Up, Qt::ControlModifier);
+    QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Control);
+    EXPECT_EQ(list->currentIndex(), 3);
+    EXPECT_NEAR(Centre(0).Y, c0.Y + 2.0, 1e-9);
+}
+
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
