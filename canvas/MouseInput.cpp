@@ -234,6 +234,11 @@ TCanvasMouseResult CanvasMouseDown(TNestingSession& s, TCanvasMouseState& st, TC
         return r;
     s.mouseMovePressed = false;
     s.nestingStartedSinceMousePress = false;
+    if (s.CurrFunction == "Zoom") {
+        // The zoom only changed the view: the press works with the tool the user chose.
+        s.CurrFunction = st.toolBeforeZoom == "Move" ? "Move" : "Select";
+        st.toolBeforeZoom.clear();
+    }
     const bool left = button == TCanvasButton::Left;
     if (left) {
         s.leftButtonPressed = true;
@@ -497,6 +502,8 @@ TCanvasMouseResult CanvasMouseWheel(TNestingSession& s, TCanvasMouseState& st, i
     s.firstClickAfterMove = 0;
     if (s.CurrFunction != "Rotate" && s.CurrFunction != "ScrapRotation") {
         s.mouseMovePressed = false;
+        if (s.CurrFunction != "Zoom")
+            st.toolBeforeZoom = s.CurrFunction;
         s.CurrFunction = "Zoom";
         st.wheelRotationRest = 0;
         worldCoordinate(s, s.currentMousePos.X, s.currentMousePos.Y);

@@ -22,6 +22,7 @@ struct TCanvasMouseState {
     bool selectionRepaintToggle = false;
     int selectedPartsCount = 0;
     int wheelRotationRest = 0;            // wheel delta not yet turned into a rotation step
+    std::string toolBeforeZoom;           // the tool a wheel zoom interrupted; the next press resumes it
     std::vector<int> focusList;           // parts under the cursor when more than one is hit
 };
 
@@ -101,7 +102,8 @@ TCanvasMouseResult CanvasMouseUp(TNestingSession& session, TCanvasMouseState& st
                                  int Y, bool AEditLocked = false);
 // A wheel turn of ADelta (120 a notch, positive away from the user). With the Rotate tool
 // one rotation step of the focused part per 120 of accumulated delta (up clockwise, 5 deg
-// with AShiftDown); with any other tool a zoom about the cursor.
+// with AShiftDown); with any other tool a zoom about the cursor, after which the next press
+// acts with the tool the zoom interrupted (Move Item drags in the zoomed view).
 TCanvasMouseResult CanvasMouseWheel(TNestingSession& session, TCanvasMouseState& state, int ADelta, bool AShiftDown,
                                     bool AEditLocked = false);
 // The user picked part APart from the focus list.

@@ -177,6 +177,47 @@ TEST_F(CanvasEditingGL, EveryChangeOfTheNestingTypeListReachesTheRun)
     EXPECT_NEAR(Centre(0).Y, c0.Y + 2.0, 1e-9);
 }
 
+// Move Item after a wheel zoom, with the part focused or not: the press picks the part under
+// the cursor in the zoomed view and the drag moves it by the zoomed travel; the view stays.
+class MoveAfterZoomGL : public CanvasEditingGL, public ::testing::WithParamInterface<int> {};
+
+TEST_P(MoveAfterZoomGL, DragMovesThePartByTheZoomedTravel)
+{
+    TMainView* v = w->View();
+    w->tbtnMove->click();
+    w->CurrIndex = GetParam();
+    Wheel(WindowOf(Centre(1).X, Centre(1).Y), 240);
+    ASSERT_EQ(w->CurrFunction, "Zoom");
+    const float zoom = w->zoomController->FZoomLevel;
+    const float tx = w->zoomController->FTranslateX, ty = w->zoomController->FTranslateY;
+    const TTocka c0 = Centre(1);
+    const QPoint press = OnPart(1);
+    ASSERT_TRUE(v->rect().contains(press));
+    const QPoint to = press + QPoint(40, 25);
+    QTest::mousePress(v, Qt::LeftButton, Qt::NoModifier, press);
+    EXPECT_EQ(w->CurrIndex, 1);
+    EXPECT_EQ(w->CurrFunction, "Move");
+    Move(press + QPoint(20, 10), Qt::LeftButton);
+    Move(to, Qt::LeftButton);
+    QTest::mouseRelease(v, Qt::LeftButton, Qt::NoModifier, to);
+    ASSERT_TRUE(worldCoordinate(*w, press.x(), press.y()));
+    const auto a = w->worldMMXYZ;
+    ASSERT_TRUE(worldCoordinate(*w, to.x(), to.y()));
+    const auto b = w->worldMMXYZ;
+    EXPECT_NEAR(Centre(1).X, c0.X + (b.X - a.X), 1e-6);
+    EXPECT_NEAR(Centre(1).Y, c0.Y - (b.Y - a.Y), 1e-6);
+    EXPECT_FLOAT_EQ(w->zoomController->FZoomLevel, zoom);
+    EXPECT_FLOAT_EQ(w->zoomController->FTranslateX, tx);
+    EXPECT_FLOAT_EQ(w->zoomController->FTranslateY, ty);
+    EXPECT_TRUE(w->tbtnMove->isChecked());
+}
+
+INSTANTIATE_TEST_SUITE_P(Focus, MoveAfterZoomGL, ::testing::Values(-1, 0, 1),
+                         [](const ::testing::TestParamInfo<int>& i) {
+                             return i.param < 0 ? std::string("NoPartFocused")
+                                                : "Part" + std::to_string(i.param) + "Focused";
+                         });
+
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
