@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLayout>
 #include <QPushButton>
 #include <QScrollArea>
@@ -168,7 +169,11 @@ void TfrmNestingTable::setupKeyboard()
     qApp->installEventFilter(keyPreview_);
     // The same filter sees the pointer entering and crossing the command panel.
     pnlCommands->setMouseTracking(true);
-    view_->mouseDoubleClick = [this](QMouseEvent*) { FormDblClick(); };
+    view_->mouseDoubleClick = [this](QMouseEvent* e) {
+        const QPoint at = e->position().toPoint();
+        currentMousePos = {at.x(), at.y()};
+        FormDblClick();
+    };
 }
 
 bool TfrmNestingTable::CanvasEditLocked() const { return PostRunCheckRunning(); }

@@ -144,7 +144,7 @@ void TfrmNestingTable::FormMouseWheel(QWheelEvent* e)
 
 void TfrmNestingTable::FormDblClick()
 {
-    applyMouseResult(CanvasDoubleClick(*this, *mouseState_));
+    applyMouseResult(CanvasDoubleClick(*this, *mouseState_, currentMousePos.X, currentMousePos.Y, CanvasEditLocked()));
 }
 
 void TfrmNestingTable::pnlCommandsMouseMove()

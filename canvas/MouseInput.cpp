@@ -456,8 +456,11 @@ TCanvasMouseResult CanvasMouseUp(TNestingSession& s, TCanvasMouseState& st, TCan
     }
     if (edit && s.CurrFunction == "ScrapMove" && s.leftButtonPressed)
         MoveScrapSheet(s, st.prevMMX, st.prevMMY, s.worldMMXYZ.X, s.worldMMXYZ.Y);
-    if (s.CurrFunction != "Rotate" && s.CurrFunction != "ScrapMove" && s.CurrIndex == -1)
+    if (s.CurrFunction != "Rotate" && s.CurrFunction != "ScrapMove" && s.CurrIndex == -1) {
+        // A release on no part ends the tool: Move All (Select), with its button pressed.
         s.CurrFunction = "Select";
+        r.clickSelectTool = true;
+    }
     if (s.CurrFunction == "ScrapMove")
         s.CurrFunction = "Move";
     s.selectionRectVisible = false;
@@ -575,6 +578,23 @@ TCanvasMouseResult CanvasDoubleClick(TNestingSession& s, TCanvasMouseState& st)
     if (TrimSpaces(s.CurrFunction) == "Select")
         s.CurrFunction = "Move";
     r.repaint = true;
+    return r;
+}
+
+TCanvasMouseResult CanvasDoubleClick(TNestingSession& s, TCanvasMouseState& st, int X, int Y, bool AEditLocked)
+{
+    bool focusChanged = false;
+    if (EditingAllowed(s, AEditLocked) && worldCoordinate(s, X, Y)) {
+        const int part = PalettePartUnderCursor(s, s.worldXYZ.X, s.worldXYZ.Y);
+        focusChanged = part >= 0 && part != s.CurrIndex;
+        if (part >= 0) {
+            s.CurrIndex = part;
+            st.focusList.clear();
+        }
+    }
+    TCanvasMouseResult r = CanvasDoubleClick(s, st);
+    r.clickPartButton = focusChanged && r.clickRotateTool;
+    r.hideFocusList = r.hideFocusList || focusChanged;
     return r;
 }
 

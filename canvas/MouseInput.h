@@ -111,6 +111,10 @@ TCanvasMouseResult CanvasFocusListPick(TNestingSession& session, TCanvasMouseSta
 // A double click: the selection is dropped; on a focused part the Rotate tool (the part
 // lists are locked until the next single click); "Select" becomes "Move".
 TCanvasMouseResult CanvasDoubleClick(TNestingSession& session, TCanvasMouseState& state);
+// A double click at window position (X, Y), whatever the tool: the part under the cursor
+// (PalettePartUnderCursor) becomes the focused part first, then as above.
+TCanvasMouseResult CanvasDoubleClick(TNestingSession& session, TCanvasMouseState& state, int X, int Y,
+                                     bool AEditLocked = false);
 // The pointer over the command panel: the selection is dropped and the next release does
 // not count as a click after a selection.
 void CanvasCommandsPanelHover(TNestingSession& session, TCanvasMouseState& state);

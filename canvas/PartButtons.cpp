@@ -114,6 +114,10 @@ void PartButtonClick(TNestingSession& s, TPartButtonsHost& host, int p)
     host.ShowPartNumber(p + 1);
     NadjiSredisteRotacije(s, s.partsContoursList, p);
     NadjiSredisteRotacijeKERF(s, s.PartsContoursListKERF_CHECK, p);
+    // The rotation commands (F1, the Rotate tool, its wheel) turn the newly focused part
+    // about its own centre, not about the last part a release left the dial on.
+    s.RotationCircleCenterX = s.centerPartsRotation[static_cast<size_t>(p)].X;
+    s.RotationCircleCenterY = s.centerPartsRotation[static_cast<size_t>(p)].Y;
     host.FocusHiddenEdit();
     BoldajButton(s, host);
     host.ShowItemCount(KalkulirajBrojItema(s, false, host.PartsListText(s), "SELECTED", p));

@@ -218,6 +218,64 @@ INSTANTIATE_TEST_SUITE_P(Focus, MoveAfterZoomGL, ::testing::Values(-1, 0, 1),
                                                 : "Part" + std::to_string(i.param) + "Focused";
                          });
 
+TEST_F(CanvasEditingGL, AClickOnNoPartEndsMoveItemWithItsButton)
+{
+    TMainView* v = w->View();
+    w->tbtnMove->click();
+    ASSERT_TRUE(w->tbtnMove->isChecked());
+    const QPoint empty = WindowOf(2500, 1200);
+    QTest::mouseClick(v, Qt::LeftButton, Qt::NoModifier, empty);
+    EXPECT_EQ(w->CurrFunction, "Select");
+    EXPECT_EQ(w->CurrIndex, -1);
+    EXPECT_FALSE(w->tbtnMove->isChecked());
+    EXPECT_TRUE(w->tbtnSelect->isChecked());
+}
+
+// After a part button the keys act on its part: F1 turns it by 90 degrees about its own centre.
+TEST_F(CanvasEditingGL, F1AfterAPartButtonTurnsThatPart)
+{
+    QTest::mouseClick(w->View(), Qt::LeftButton, Qt::NoModifier, OnPart(0));
+    const TTocka c1 = Centre(1);
+    QTest::mouseClick(w->buttonPatternsLayouts[1], Qt::LeftButton);
+    ASSERT_EQ(w->CurrIndex, 1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
+    EXPECT_DOUBLE_EQ(std::fmod(std::fabs(Angle(1)), 360.0), 90.0);
+    EXPECT_DOUBLE_EQ(Angle(0), 0.0);
+    EXPECT_NEAR(Centre(1).X, c1.X, 1e-6);
+    EXPECT_NEAR(Centre(1).Y, c1.Y, 1e-6);
+}
+
+// A double click on a part picks the Rotate tool for that part, from Move All as from Move Item.
+class DoubleClickGL : public CanvasEditingGL, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(DoubleClickGL, OnAPartPicksTheRotateToolForIt)
+{
+    (std::string(GetParam()) == "MoveItem" ? w->tbtnMove : w->tbtnSelect)->click();
+    const QPoint at = OnPart(1);
+    bool asked = false;
+    // The Rotate tool asks for an angle; "Mouse wheel" leaves the wheel to turn the part.
+    QTimer::singleShot(200, w.get(), [&] {
+        asked = w->partTools->frmRotationAngle->isVisible();
+        w->partTools->frmRotationAngle->btnCancelClick();
+    });
+    QTest::mouseClick(w->View(), Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseDClick(w->View(), Qt::LeftButton, Qt::NoModifier, at);
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(w->CurrIndex, 1);
+    EXPECT_EQ(w->CurrFunction, "Rotate");
+    EXPECT_TRUE(w->tbtnRotate->isChecked());
+    EXPECT_EQ(w->cbxPartsList->currentIndex(), 1);
+    // The wheel now turns that part about its own centre.
+    const TTocka c1 = Centre(1);
+    Wheel(at, 120);
+    EXPECT_DOUBLE_EQ(std::fabs(Angle(1)), 1.0);
+    EXPECT_NEAR(Centre(1).X, c1.X, 1e-6);
+    EXPECT_NEAR(Centre(1).Y, c1.Y, 1e-6);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tools, DoubleClickGL, ::testing::Values("MoveItem", "MoveAll"),
+                         [](const ::testing::TestParamInfo<const char*>& i) { return std::string(i.param); });
+
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
