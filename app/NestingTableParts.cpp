@@ -548,7 +548,21 @@ void TfrmNestingTable::Deleteall1Click()
 
 void TfrmNestingTable::DeleteNestedPartsClick()
 {
-    ::DeleteNestedParts(*this, PartButtonsHost(), DeletionHost());
+    if (!::DeleteNestedParts(*this, PartButtonsHost(), DeletionHost()))
+        return;
+    // The figures follow at once: the sheet is empty now (the parts beside it stay).
+    nestingUtilizacija = 0;
+    for (QLabel* l : {lblApproximateArea, lblApproximateItemsWeight, lblScrapMaterial})
+        if (l)
+            l->clear();
+    if (lblUtilisation)
+        lblUtilisation->setText(QStringLiteral("0 %   "));
+    AproximateItemsAreaPrintStr.clear();
+    AproximateItemsAreaUnitPrintStr.clear();
+    AproximateItemsWeightPrintStr.clear();
+    AproximateItemsWeightUnitPrintStr.clear();
+    ShowAlertInfo_111("Utilisation: 0 %   ");
+    FormPaint();
 }
 
 void TfrmNestingTable::btnDeleteItemsYesClick()
@@ -789,6 +803,9 @@ void TfrmNestingTable::tbtnFileClick()
     // 35.
     pnlCommands->setEnabled(true);
     for (int i = 0; i < AllLoadedPartsCount && static_cast<size_t>(i) < buttonPatternsLayouts.size(); ++i) {
+        // A deleted part keeps its buttons off.
+        if (static_cast<size_t>(i) < deletedPatternIndex.size() && deletedPatternIndex[static_cast<size_t>(i)] != -1)
+            continue;
         if (buttonPatternsLayouts[static_cast<size_t>(i)])
             buttonPatternsLayouts[static_cast<size_t>(i)]->setEnabled(true);
         if (buttonLayoutsMirror[static_cast<size_t>(i)])
