@@ -3,6 +3,7 @@
 // layout, and the placing of the cutting-parameters panel.
 #include "app/MainView.h"
 #include "app/NestingTable.h"
+#include "app/WindowPlacement.h"
 #include "canvas/KeyboardInput.h"
 #include "canvas/MouseInput.h"
 #include "platform/MessageReporter.h"
@@ -167,6 +168,7 @@ void TfrmNestingTable::setupKeyboard()
 {
     keyPreview_ = new TKeyPreview(*this);
     qApp->installEventFilter(keyPreview_);
+    KeepShownWindowsInsideAvailableArea(this);
     // The same filter sees the pointer entering and crossing the command panel.
     pnlCommands->setMouseTracking(true);
     view_->mouseDoubleClick = [this](QMouseEvent* e) {

@@ -1,6 +1,10 @@
 #include "app/WindowPlacement.h"
 
+#include <QApplication>
+#include <QEvent>
 #include <QGuiApplication>
+#include <QPointer>
+#include <QTimer>
 #include <QScreen>
 #include <QWidget>
 
@@ -32,4 +36,36 @@ void KeepInsideAvailableArea(QWidget* w)
 {
     if (w)
         MoveInsideAvailableArea(w, w->frameGeometry().topLeft());
+}
+
+namespace {
+
+class TWindowPlacementFilter final : public QObject {
+public:
+    explicit TWindowPlacementFilter(QObject* owner) : QObject(owner) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (e->type() != QEvent::Show || !watched->isWidgetType())
+            return false;
+        auto* w = static_cast<QWidget*>(watched);
+        const Qt::WindowType type = w->windowType();
+        if (!w->isWindow() || type == Qt::Popup || type == Qt::ToolTip || type == Qt::SplashScreen)
+            return false;
+        // A window places itself in its own show handler, after this filter: check after it.
+        QTimer::singleShot(0, w, [p = QPointer<QWidget>(w)] {
+            if (p && p->isVisible())
+                KeepInsideAvailableArea(p);
+        });
+        return false;
+    }
+};
+
+} // namespace
+
+void KeepShownWindowsInsideAvailableArea(QObject* owner)
+{
+    if (qApp)
+        qApp->installEventFilter(new TWindowPlacementFilter(owner));
 }

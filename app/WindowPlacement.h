@@ -4,6 +4,7 @@
 #include <QPoint>
 #include <QRect>
 
+class QObject;
 class QWidget;
 
 // The top left corner for a frame of size frame at wanted, moved the least so that the frame
@@ -16,3 +17,8 @@ QPoint PlaceInsideArea(const QRect& area, const QPoint& wanted, const QSize& fra
 void MoveInsideAvailableArea(QWidget* w, const QPoint& wanted);
 // The same for the window's current position; for windows the window system placed.
 void KeepInsideAvailableArea(QWidget* w);
+
+// From now on, while owner lives, every top-level window of the program that is shown
+// (dialogs, tool windows, the main window; not popups, tool tips or splash screens) is moved
+// inside the available area of its screen right after it placed itself.
+void KeepShownWindowsInsideAvailableArea(QObject* owner);
