@@ -3,6 +3,7 @@
 // until the main window closes. Closing it stops the workers, backs the database up and
 // ends this process normally. "--version" prints "Veltrop <version>" and ends before any
 // window, display connection or database is opened.
+#include "app/HelpViewer.h"
 #include "app/MainView.h"
 #include "app/NestingTable.h"
 
@@ -31,6 +32,9 @@ int main(int argc, char** argv)
 
     // The main window is created first and becomes the application's main window; the
     // other windows and dialogs of the program are created after it, each once.
+    // Our help pages open in the program's own viewer; other addresses on the desktop.
+    THelpPageOpener helpOpener;
+    SetUrlOpener(&helpOpener);
     TfrmNestingTable mainWindow;
     mainWindow.show();
 
