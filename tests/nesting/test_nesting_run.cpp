@@ -246,7 +246,7 @@ TEST(Adoption, ARemnantRunKeepsThePlacedPartsAndOnlyAdds)
 {
     TRunRig rig(4);
     auto& s = rig.session;
-    // Part 0 far from where the fake engine puts anything; part 2 just where it puts part 1.
+    // Part index 0 far from where the fake engine puts anything; index 2 just where it puts index 1.
     for (auto* set : {&s.partsContoursList, &s.PartsContoursListKERF_CHECK}) {
         MovePartBy(*set, 0, 1100.0, 600.0);
         MovePartBy(*set, 2, 80.0 + 220.0, 120.0);
