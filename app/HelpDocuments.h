@@ -1,9 +1,10 @@
 #pragma once
 // The help documents: short pages and pictures of ours about this program, installed beside
 // it ("help" next to the program in the build tree, "share/veltrop/help" under the install
-// prefix when the program sits in "<prefix>/bin"). A document is opened by the desktop's
-// program for its type (platform/UrlOpener.h: QDesktopServices::openUrl, never a shell);
-// tests replace that opener with SetUrlOpener and the folder with SetHelpDocumentsFolder.
+// prefix when the program sits in "<prefix>/bin"). A document is opened through UrlOpener()
+// (platform/UrlOpener.h, never a shell): in the program that is THelpPageOpener, which shows
+// our pages in the program's own viewer (app/HelpViewer.h) and hands any other file to the
+// desktop; tests replace the opener with SetUrlOpener and the folder with SetHelpDocumentsFolder.
 // GUI thread.
 #include <QString>
 

@@ -353,8 +353,19 @@ void TfrmNestingTable::buildControls()
     job->addWidget(cbxNestingType);
     cbxExcludeSubitems = Tagged(new QComboBox(pnlParameters), "cbxExcludeSubitems", 221);
     connect(cbxNestingType, QOverload<int>::of(&QComboBox::activated), this, [this](int) { cbxNestingTypeChange(); });
+    // Whatever changes the entry (keys, wheel, a command) changes the type the run uses; the
+    // sheet list is refilled only by the user's own choice above.
+    connect(cbxNestingType, &QComboBox::currentIndexChanged, this, [this](int entry) {
+        if (entry >= 0 && Nestremainsfillthegaps1 && MainToolBar && tlbProfileViewer3D && cbxTableDimensions) {
+            applyNestingTypeEntry(false);
+            applyNestingTypeRules();
+        }
+    });
     cbxNestingType->installEventFilter(this);
     cbxExcludeSubitems->addItems({QStringLiteral("No"), QStringLiteral("Yes")});
+    // The job lists are as wide as their longest entry, whatever the entries become.
+    for (QComboBox* c : {cbxNestingType, cbxExcludeSubitems})
+        c->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     cbxExcludeSubitems->setCurrentIndex(1);
     cbxExcludeSubitems->setToolTip(QStringLiteral("Exclude parts in holes"));
     connect(cbxExcludeSubitems, QOverload<int>::of(&QComboBox::activated), this, [this](int) {
@@ -445,24 +456,31 @@ void TfrmNestingTable::buildControls()
     bottom->addWidget(pnlCommands);
     bottom->addStretch(1);
 
+    // The status row: each caption directly before its values, left to right.
     lblStatusItemCount = Label(pnlBaza, "lblStatusItemCount", QString());
     lblNestingStatus = Label(pnlBaza, "lblNestingStatus", QString());
-    bottom->addWidget(Label(pnlBaza, "Label13", QStringLiteral("Utilisation %"), 256));
     lblUtilisation = Label(pnlBaza, "lblUtilisation", QStringLiteral("0"));
     lblApproximateArea = Label(pnlBaza, "lblApproximateArea", QString());
     lblApproximateItemsWeight = Label(pnlBaza, "lblApproximateItemsWeight", QString());
     lblScrapMaterial = Label(pnlBaza, "lblScrapMaterial", QString());
-    bottom->addWidget(Label(pnlBaza, "Label15", QStringLiteral("Points"), 225));
     lblPartsPointsCount = Label(pnlBaza, "lblPartsPointsCount", QStringLiteral("0"));
     lblPointsCountREDUCED = Label(pnlBaza, "lblPointsCountREDUCED", QStringLiteral("0"));
     lblPointsCountVERTECES_KERF = Label(pnlBaza, "lblPointsCountVERTECES_KERF", QStringLiteral("0"));
     lblAfterOffsetPolygonsPointsCount = Label(pnlBaza, "lblAfterOffsetPolygonsPointsCount", QStringLiteral("0"));
     lblCourruptedGeometry = Label(pnlBaza, "lblCourruptedGeometry", QString());
-    for (QWidget* w : std::initializer_list<QWidget*>{lblUtilisation, lblApproximateArea, lblApproximateItemsWeight,
-                                                      lblScrapMaterial, lblPartsPointsCount, lblPointsCountREDUCED,
-                                                      lblPointsCountVERTECES_KERF, lblAfterOffsetPolygonsPointsCount,
-                                                      lblCourruptedGeometry, lblStatusItemCount, lblNestingStatus})
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             Label(pnlBaza, "lblStatusItemCountCaption", QStringLiteral("Parts")), lblStatusItemCount,
+             Label(pnlBaza, "lblNestingStatusCaption", QStringLiteral("Time")), lblNestingStatus,
+             Label(pnlBaza, "Label13", QStringLiteral("Utilisation %"), 256), lblUtilisation,
+             Label(pnlBaza, "lblApproximateAreaCaption", QStringLiteral("Area")), lblApproximateArea,
+             Label(pnlBaza, "lblApproximateItemsWeightCaption", QStringLiteral("Weight")), lblApproximateItemsWeight,
+             Label(pnlBaza, "lblScrapMaterialCaption", QStringLiteral("Scrap")), lblScrapMaterial,
+             Label(pnlBaza, "Label15", QStringLiteral("Points"), 225), lblPartsPointsCount, lblPointsCountREDUCED,
+             lblPointsCountVERTECES_KERF, lblAfterOffsetPolygonsPointsCount, lblCourruptedGeometry})
         bottom->addWidget(w);
+    // The row never widens the window beyond the screen: a narrow window cuts the row at its
+    // right end (the point counts) instead.
+    pnlBaza->setSizePolicy(QSizePolicy::Ignored, pnlBaza->sizePolicy().verticalPolicy());
     outer->addWidget(pnlBaza);
     setCentralWidget(central);
 

@@ -3,6 +3,7 @@
 // layout, and the placing of the cutting-parameters panel.
 #include "app/MainView.h"
 #include "app/NestingTable.h"
+#include "app/WindowPlacement.h"
 #include "canvas/KeyboardInput.h"
 #include "canvas/MouseInput.h"
 #include "platform/MessageReporter.h"
@@ -14,6 +15,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLayout>
 #include <QPushButton>
 #include <QScrollArea>
@@ -22,7 +24,9 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace {
 
@@ -164,15 +168,27 @@ void TfrmNestingTable::setupKeyboard()
 {
     keyPreview_ = new TKeyPreview(*this);
     qApp->installEventFilter(keyPreview_);
+    KeepShownWindowsInsideAvailableArea(this);
     // The same filter sees the pointer entering and crossing the command panel.
     pnlCommands->setMouseTracking(true);
-    view_->mouseDoubleClick = [this](QMouseEvent*) { FormDblClick(); };
+    view_->mouseDoubleClick = [this](QMouseEvent* e) {
+        const QPoint at = e->position().toPoint();
+        currentMousePos = {at.x(), at.y()};
+        FormDblClick();
+    };
 }
 
 bool TfrmNestingTable::CanvasEditLocked() const { return PostRunCheckRunning(); }
 
 bool TfrmNestingTable::FormKeyDown(QKeyEvent* e)
 {
+    // The keys that step through a list stay with the focused list (the nesting type, the
+    // sheet): they have no canvas meaning without Ctrl, and the canvas would take the focus.
+    static const int listKeys[] = {Qt::Key_Up, Qt::Key_Down, Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_Home,
+                                   Qt::Key_End};
+    if (!(e->modifiers() & Qt::ControlModifier) && qobject_cast<QComboBox*>(focusWidget())
+        && std::find(std::begin(listKeys), std::end(listKeys), e->key()) != std::end(listKeys))
+        return false;
     TWindowCanvasCommands commands(*this);
     return CanvasKeyDown(*this, *mouseState_, commands, StrokeOf(e), CanvasEditLocked());
 }

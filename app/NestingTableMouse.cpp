@@ -2,8 +2,10 @@
 // mouse routines on the session, show what they ask for.
 #include "app/MainView.h"
 #include "app/NestingTable.h"
+#include "app/PartToolsActions.h"
 #include "canvas/MouseInput.h"
 #include "canvas/Undo.h"
+#include "settings/dialogs/SmallDialogs.h"
 
 #include <QAction>
 
@@ -66,6 +68,14 @@ void TfrmNestingTable::applyMouseResult(const TCanvasMouseResult& r)
         if (b && b->isEnabled())
             b->click();
     }
+    if (r.hideToolsPalette && partTools && partTools->frmToolsActions)
+        partTools->frmToolsActions->hide();
+    if (r.showToolsPalette && partTools && view_) {
+        const QPoint at = view_->mapToGlobal(QPoint(currentMousePos.X, currentMousePos.Y));
+        partTools->ShowToolsPalette(CurrIndex, at.x(), at.y());
+    }
+    if (r.clickSelectTool && tbtnSelect && !tbtnSelect->isChecked())
+        tbtnSelectClick();
     if (r.utilisationReport) {
         nestingUtilizacija = ShowAreaReport("NESTING AREA", true);
         ShowAlertInfo_111(UtilisationAlertText(static_cast<int>(nestingUtilizacija)));
@@ -140,7 +150,7 @@ void TfrmNestingTable::FormMouseWheel(QWheelEvent* e)
 
 void TfrmNestingTable::FormDblClick()
 {
-    applyMouseResult(CanvasDoubleClick(*this, *mouseState_));
+    applyMouseResult(CanvasDoubleClick(*this, *mouseState_, currentMousePos.X, currentMousePos.Y, CanvasEditLocked()));
 }
 
 void TfrmNestingTable::pnlCommandsMouseMove()

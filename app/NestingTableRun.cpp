@@ -247,6 +247,9 @@ void TfrmNestingTable::setupRunControl()
 
 void TfrmNestingTable::tbtnNFClientClick()
 {
+    // The run nests with the type the list shows.
+    if (cbxNestingType->currentIndex() >= 0)
+        applyNestingTypeEntry(false);
     TAutonestChoices choices;
     if (frmSettings) {
         choices.rotationItem = frmSettings->Values().nestingAngleRange;

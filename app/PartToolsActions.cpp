@@ -1,6 +1,7 @@
 #include "app/PartToolsActions.h"
 
 #include "app/NestingTable.h"
+#include "app/WindowPlacement.h"
 #include "canvas/RotationDialDrawing.h"
 #include "canvas/ToolButtons.h"
 #include "export/DxfText.h"
@@ -71,6 +72,11 @@ TPartTools::TPartTools(TfrmNestingTable& window) : w_(window)
         frmToolsActions->hide();
         w_.tbtnDeleteAllPartsClick();
     };
+    a[TfrmToolsActions::CutLargePart] = [this] {
+        frmToolsActions->hide();
+        w_.CurrIndex = frmToolsActions->PartCurrentIndex;
+        w_.ToolActionsCutLargePart();
+    };
     a[TfrmToolsActions::DeleteNestedParts] = [this] {
         frmToolsActions->hide();
         w_.DeleteNestedPartsClick();
@@ -104,8 +110,9 @@ void TPartTools::ShowToolsPalette(int partIndex, int screenX, int screenY)
 {
     frmToolsActions->PartCurrentIndex = partIndex;
     w_.PartCurrentIndex = partIndex;
-    frmToolsActions->move(screenX + 50, screenY - 50);
+    MoveInsideAvailableArea(frmToolsActions, QPoint(screenX + 50, screenY - 50));
     frmToolsActions->show();
+    frmToolsActions->raise();
 }
 
 void TPartTools::ToolsActionsScalePart()

@@ -38,7 +38,9 @@ public:
     TfrmAboutSoftware* frmAboutSoftware = nullptr;
     TfrmFeedback* frmFeedback = nullptr;
 
-    // Shows the tools palette for a part with its top left corner at a screen position.
+    // Shows the tools palette for a part (-1: none) with its top left corner 50 pixels right
+    // of and 50 pixels above the screen position (screenX, screenY), moved inside the
+    // screen's available area where that would leave it.
     void ShowToolsPalette(int partIndex, int screenX, int screenY);
 
     // Palette commands (each hides the palette first).

@@ -5,6 +5,7 @@
 // window, display connection or database is opened. An unattended start (app/StartMode.h)
 // shows no message box; when its settings database cannot be opened (no schema to create
 // it from, say) it ends with status 1, the cause on stderr, before the window is shown.
+#include "app/HelpViewer.h"
 #include "app/MainView.h"
 #include "app/NestingTable.h"
 #include "app/StartMode.h"
@@ -44,6 +45,10 @@ int main(int argc, char** argv)
     // Qt sets the C locale from the environment; number text is always written and read with ".".
     std::setlocale(LC_NUMERIC, "C");
     QApplication::setApplicationName(QStringLiteral("Veltrop"));
+
+    // Our help pages open in the program's own viewer; other addresses on the desktop.
+    THelpPageOpener helpOpener;
+    SetUrlOpener(&helpOpener);
 
     // The main window is created first and becomes the application's main window; the
     // other windows and dialogs of the program are created after it, each once.

@@ -209,6 +209,17 @@ bool SelectedPartsCenter(const TNestingSession& session, double& x, double& y)
     return true;
 }
 
+int PalettePartUnderCursor(const TNestingSession& session, double X, double Y)
+{
+    // Drawing states other than 2 and 3 hit nothing; the palette then acts on the focus.
+    const std::vector<int> hits = PartsUnderCursor(session, X, Y);
+    if (hits.empty())
+        return session.CurrIndex;
+    if (std::find(hits.begin(), hits.end(), session.CurrIndex) != hits.end())
+        return session.CurrIndex;
+    return hits.back();
+}
+
 TCanvasMouseResult CanvasMouseDown(TNestingSession& s, TCanvasMouseState& st, TCanvasButton button, int X, int Y,
                                    bool AEditLocked)
 {
@@ -223,6 +234,11 @@ TCanvasMouseResult CanvasMouseDown(TNestingSession& s, TCanvasMouseState& st, TC
         return r;
     s.mouseMovePressed = false;
     s.nestingStartedSinceMousePress = false;
+    if (s.CurrFunction == "Zoom") {
+        // The zoom only changed the view: the press works with the tool the user chose.
+        s.CurrFunction = st.toolBeforeZoom == "Move" ? "Move" : "Select";
+        st.toolBeforeZoom.clear();
+    }
     const bool left = button == TCanvasButton::Left;
     if (left) {
         s.leftButtonPressed = true;
@@ -249,6 +265,18 @@ TCanvasMouseResult CanvasMouseDown(TNestingSession& s, TCanvasMouseState& st, TC
             r.hideFocusList = true;
         }
         r.clickPartButton = s.CurrIndex >= 0;
+    }
+    if (button == TCanvasButton::Right) {
+        // The palette's commands act on the part under the cursor, which becomes the focus.
+        if (edit) {
+            const int part = PalettePartUnderCursor(s, s.worldXYZ.X, s.worldXYZ.Y);
+            r.clickPartButton = part >= 0 && part != s.CurrIndex;
+            s.CurrIndex = part;
+            st.focusList.clear();
+        }
+        r.showToolsPalette = true;
+    } else {
+        r.hideToolsPalette = true;
     }
     if (left) {
         s.TranslateXStart = s.worldXYZ.X;
@@ -428,8 +456,11 @@ TCanvasMouseResult CanvasMouseUp(TNestingSession& s, TCanvasMouseState& st, TCan
     }
     if (edit && s.CurrFunction == "ScrapMove" && s.leftButtonPressed)
         MoveScrapSheet(s, st.prevMMX, st.prevMMY, s.worldMMXYZ.X, s.worldMMXYZ.Y);
-    if (s.CurrFunction != "Rotate" && s.CurrFunction != "ScrapMove" && s.CurrIndex == -1)
+    if (s.CurrFunction != "Rotate" && s.CurrFunction != "ScrapMove" && s.CurrIndex == -1) {
+        // A release on no part ends the tool: Move All (Select), with its button pressed.
         s.CurrFunction = "Select";
+        r.clickSelectTool = true;
+    }
     if (s.CurrFunction == "ScrapMove")
         s.CurrFunction = "Move";
     s.selectionRectVisible = false;
@@ -463,7 +494,10 @@ TCanvasMouseResult CanvasMouseWheel(TNestingSession& s, TCanvasMouseState& st, i
                                     bool AEditLocked)
 {
     TCanvasMouseResult r;
-    if (s.CurrFunction == "Processing items" || s.AllLoadedPartsCount < 1)
+    if (s.CurrFunction == "Processing items")
+        return r;
+    r.hideToolsPalette = true;
+    if (s.AllLoadedPartsCount < 1)
         return r;
     s.mouseWheelActive = true;
     s.selectedPartsList.clear();
@@ -471,6 +505,8 @@ TCanvasMouseResult CanvasMouseWheel(TNestingSession& s, TCanvasMouseState& st, i
     s.firstClickAfterMove = 0;
     if (s.CurrFunction != "Rotate" && s.CurrFunction != "ScrapRotation") {
         s.mouseMovePressed = false;
+        if (s.CurrFunction != "Zoom")
+            st.toolBeforeZoom = s.CurrFunction;
         s.CurrFunction = "Zoom";
         st.wheelRotationRest = 0;
         worldCoordinate(s, s.currentMousePos.X, s.currentMousePos.Y);
@@ -542,6 +578,23 @@ TCanvasMouseResult CanvasDoubleClick(TNestingSession& s, TCanvasMouseState& st)
     if (TrimSpaces(s.CurrFunction) == "Select")
         s.CurrFunction = "Move";
     r.repaint = true;
+    return r;
+}
+
+TCanvasMouseResult CanvasDoubleClick(TNestingSession& s, TCanvasMouseState& st, int X, int Y, bool AEditLocked)
+{
+    bool focusChanged = false;
+    if (EditingAllowed(s, AEditLocked) && worldCoordinate(s, X, Y)) {
+        const int part = PalettePartUnderCursor(s, s.worldXYZ.X, s.worldXYZ.Y);
+        focusChanged = part >= 0 && part != s.CurrIndex;
+        if (part >= 0) {
+            s.CurrIndex = part;
+            st.focusList.clear();
+        }
+    }
+    TCanvasMouseResult r = CanvasDoubleClick(s, st);
+    r.clickPartButton = focusChanged && r.clickRotateTool;
+    r.hideFocusList = r.hideFocusList || focusChanged;
     return r;
 }
 

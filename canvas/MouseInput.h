@@ -22,6 +22,7 @@ struct TCanvasMouseState {
     bool selectionRepaintToggle = false;
     int selectedPartsCount = 0;
     int wheelRotationRest = 0;            // wheel delta not yet turned into a rotation step
+    std::string toolBeforeZoom;           // the tool a wheel zoom interrupted; the next press resumes it
     std::vector<int> focusList;           // parts under the cursor when more than one is hit
 };
 
@@ -37,6 +38,9 @@ struct TCanvasMouseResult {
     bool clickRotateTool = false;         // a double click: the Rotate tool button
     bool disablePartLists = false;        // a double click on a part: cbxPartsList, cbxNestingType off
     bool freezeDrawing = false;           // the cutting preview runs: lock the drawing until the release
+    bool showToolsPalette = false;        // a right press: the tools palette for CurrIndex at the cursor
+    bool hideToolsPalette = false;        // a left or middle press, a wheel turn
+    bool clickSelectTool = false;         // the tool fell back to "Select": its button follows
 };
 
 // The messages of the guarded mouse steps.
@@ -81,9 +85,15 @@ void MoveSelectedParts(TNestingSession& session, TCanvasMouseState& state, doubl
 // The centre of the selected group's bounding box in part coordinates; false for none.
 bool SelectedPartsCenter(const TNestingSession& session, double& x, double& y);
 
+// The part a right press at drawing position (X, Y) opens the tools palette for: the focused
+// part when it lies under the cursor, else the topmost (last drawn) part there, else the
+// focused part (-1 for none).
+int PalettePartUnderCursor(const TNestingSession& session, double X, double Y);
+
 // Press, move, release and wheel of the view. (X, Y) window pixels; the editing steps do
 // nothing while a load runs, without parts, or while the post-nesting check runs
-// (AEditLocked); zoom and pan still work.
+// (AEditLocked); zoom and pan still work. A right press focuses the part under the cursor
+// and asks for the tools palette; a left or middle press and a wheel turn hide it.
 TCanvasMouseResult CanvasMouseDown(TNestingSession& session, TCanvasMouseState& state, TCanvasButton button, int X,
                                    int Y, bool AEditLocked = false);
 TCanvasMouseResult CanvasMouseMove(TNestingSession& session, TCanvasMouseState& state, int X, int Y,
@@ -92,7 +102,8 @@ TCanvasMouseResult CanvasMouseUp(TNestingSession& session, TCanvasMouseState& st
                                  int Y, bool AEditLocked = false);
 // A wheel turn of ADelta (120 a notch, positive away from the user). With the Rotate tool
 // one rotation step of the focused part per 120 of accumulated delta (up clockwise, 5 deg
-// with AShiftDown); with any other tool a zoom about the cursor.
+// with AShiftDown); with any other tool a zoom about the cursor, after which the next press
+// acts with the tool the zoom interrupted (Move Item drags in the zoomed view).
 TCanvasMouseResult CanvasMouseWheel(TNestingSession& session, TCanvasMouseState& state, int ADelta, bool AShiftDown,
                                     bool AEditLocked = false);
 // The user picked part APart from the focus list.
@@ -100,6 +111,10 @@ TCanvasMouseResult CanvasFocusListPick(TNestingSession& session, TCanvasMouseSta
 // A double click: the selection is dropped; on a focused part the Rotate tool (the part
 // lists are locked until the next single click); "Select" becomes "Move".
 TCanvasMouseResult CanvasDoubleClick(TNestingSession& session, TCanvasMouseState& state);
+// A double click at window position (X, Y), whatever the tool: the part under the cursor
+// (PalettePartUnderCursor) becomes the focused part first, then as above.
+TCanvasMouseResult CanvasDoubleClick(TNestingSession& session, TCanvasMouseState& state, int X, int Y,
+                                     bool AEditLocked = false);
 // The pointer over the command panel: the selection is dropped and the next release does
 // not count as a click after a selection.
 void CanvasCommandsPanelHover(TNestingSession& session, TCanvasMouseState& state);

@@ -14,6 +14,7 @@
 #include "platform/MessageReporter.h"
 #include "platform/VltThread.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 #include <cxxabi.h>
@@ -154,6 +155,19 @@ bool DeleteAllParts(TNestingSession& s, TPartButtonsHost& buttons, TDeletionHost
     if (s.IsIrregularSheetNesting && !s.IrregularSheetCreated && s.AllLoadedPartsCount == 1) {
         if (const TContour* outer = ContourAt(s.partsContoursList, 0, 0)) {
             CopyListToArray(s.irregularSheetOriginal, *outer);
+            // The outline was opened where the loading put it (beside the sheet): as the sheet
+            // it starts at the sheet's origin, its bounding box's lower left corner at (0, 0).
+            if (!s.irregularSheetOriginal.empty()) {
+                double x0 = s.irregularSheetOriginal.front().X, y0 = s.irregularSheetOriginal.front().Y;
+                for (const TTocka& q : s.irregularSheetOriginal) {
+                    x0 = std::min(x0, q.X);
+                    y0 = std::min(y0, q.Y);
+                }
+                for (TTocka& q : s.irregularSheetOriginal) {
+                    q.X -= x0;
+                    q.Y -= y0;
+                }
+            }
             s.irregularSheet = s.irregularSheetOriginal;
             scalePolygonToolPathKerf_IRREGULARSHEET(s, s.irregularSheet, s.edgeDistance);
             SetIrregularAdjustmentPoints(s, s.irregularSheetOriginal);

@@ -10,6 +10,7 @@
 #include "platform/PlainText.h"
 #include "view/ZoomController.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 
@@ -81,8 +82,30 @@ void ShowAllItems(TNestingSession& s, const std::function<void()>& prepare)
             // The command completes; the parts keep what preparation did.
         }
     }
-    if (s.zoomController)
+    if (s.zoomController && !FitSheetInView(s))
         s.zoomController->SetInitialPosition(1600.0f, profiles ? -500.0f : -600.0f, 0.0008f);
+}
+
+bool FitSheetInView(TNestingSession& s)
+{
+    TZoomController* z = s.zoomController;
+    if (!z || z->FViewportWidth <= 0 || z->FViewportHeight <= 0 || !(s.sheetWidth > 0.0) || !(s.sheetHeight > 0.0)
+        || !std::isfinite(s.sheetWidth) || !std::isfinite(s.sheetHeight))
+        return false;
+    // Scene coordinates (x, -y): the frame drawn 40 around the sheet, the used-length texts
+    // up to 200 above it; 4 % of the view kept free on every side.
+    const double x0 = -40.0, x1 = s.sheetWidth + 40.0;
+    const double y0 = -s.sheetHeight - 40.0, y1 = 220.0;
+    const double w = x1 - x0, h = y1 - y0;
+    const double usable = 0.92;
+    // Scene units per pixel that fit both directions (the view may be turned by 180 degrees,
+    // which keeps the extents).
+    const double upp = std::max(w / (usable * z->FViewportWidth), h / (usable * z->FViewportHeight));
+    // The view shows 2 / zoom units over its height.
+    z->FZoomLevel = static_cast<float>(2.0 / (upp * z->FViewportHeight));
+    z->FTranslateX = static_cast<float>((x0 + x1) / 2.0);
+    z->FTranslateY = static_cast<float>((y0 + y1) / 2.0);
+    return true;
 }
 
 bool ScalePartBy(TNestingSession& s, int p, double factor)

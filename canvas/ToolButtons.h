@@ -33,8 +33,13 @@ void ZoomStep(TNestingSession& s);
 // --- Show all
 // Toggles the drawing state between the nested parts' fills and the layout (3 after 2 or
 // 5, else 2), prepares the parts again outside profile jobs (prepare; its exceptions are
-// swallowed) and resets the view position. Tool "Select".
+// swallowed) and resets the view: the whole sheet with its frame in view (FitSheetInView),
+// or the default position while the view has no size. Tool "Select".
 void ShowAllItems(TNestingSession& s, const std::function<void()>& prepare);
+// Zoom and centre of the session's view controller so that the sheet, its frame and the
+// texts above it lie inside the viewport with a margin; the view's turn is kept. False
+// (nothing changed) without a controller, with an empty viewport or an empty sheet.
+bool FitSheetInView(TNestingSession& s);
 
 // --- Palette commands
 // Scales part p by factor; false (nothing changes) for an absent part or a factor that is

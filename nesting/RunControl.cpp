@@ -2,6 +2,8 @@
 #include "nesting/NestingLog.h"
 
 #include "geometry/LayoutServices.h"
+#include "geometry/Crossings.h"
+#include "geometry/Overlap.h"
 #include "geometry/PointList.h"
 #include "geometry/VertexFinding.h"
 #include "model/NestingSession.h"
@@ -11,6 +13,7 @@
 #include "platform/PlainText.h"
 #include "platform/VltThread.h"
 
+#include <algorithm>
 #include <chrono>
 #include <exception>
 #include <mutex>
@@ -315,6 +318,8 @@ void TNestingRunControl::StartTimerFired()
         return;
     }
 
+    SnapshotRemnantStart();
+
     // 6, 7. The engine and the workers.
     TRunPlanInput in;
     in.nestingType = s_.NESTING_TYPE;
@@ -427,6 +432,100 @@ void TNestingRunControl::WorkerTerminate(int /*n*/)
 
 // ------------------------------------------------------------------------- adoption
 
+namespace {
+
+bool BoxesMeet(const TContour& a, const TContour& b)
+{
+    double ax0 = 1e300, ay0 = 1e300, ax1 = -1e300, ay1 = -1e300;
+    for (const auto& p : a)
+        ax0 = std::min(ax0, p.X), ax1 = std::max(ax1, p.X), ay0 = std::min(ay0, p.Y), ay1 = std::max(ay1, p.Y);
+    for (const auto& p : b)
+        if (p.X >= ax0 && p.X <= ax1 && p.Y >= ay0 && p.Y <= ay1)
+            return true;
+    double bx0 = 1e300, by0 = 1e300, bx1 = -1e300, by1 = -1e300;
+    for (const auto& p : b)
+        bx0 = std::min(bx0, p.X), bx1 = std::max(bx1, p.X), by0 = std::min(by0, p.Y), by1 = std::max(by1, p.Y);
+    return ax0 <= bx1 && bx0 <= ax1 && ay0 <= by1 && by0 <= ay1;
+}
+
+// Part a lies in part b's material: its outer contour crosses a contour of b, or its first
+// point lies inside b's outer contour and in none of b's holes.
+bool OverlapsMaterialOf(const TPartContours& a, const TPartContours& b)
+{
+    const TContour* outer = a.empty() ? nullptr : a[0].get();
+    if (!outer || outer->Count() < 3)
+        return false;
+    for (int e = 0; e + 1 < outer->Count(); ++e) {
+        const TTocka A{(*outer)[e].X, (*outer)[e].Y}, B{(*outer)[e + 1].X, (*outer)[e + 1].Y};
+        for (const PContour& c : b)
+            if (c && SegmentCrossesPolyline(c.get(), A, B))
+                return true;
+    }
+    if (b.empty() || !b[0] || !PtInContourObject((*outer)[0], b[0].get()))
+        return false;
+    for (size_t h = 1; h < b.size(); ++h)
+        if (b[h] && PtInContourObject((*outer)[0], b[h].get()))
+            return false;
+    return true;
+}
+
+// Two parts overlap, either way round; parts in each other's holes do not.
+bool PartsOverlap(const TPartContours& a, const TPartContours& b)
+{
+    if (a.empty() || b.empty() || !a[0] || !b[0] || !BoxesMeet(*a[0], *b[0]))
+        return false;
+    return OverlapsMaterialOf(a, b) || OverlapsMaterialOf(b, a);
+}
+
+} // namespace
+
+void TNestingRunControl::SnapshotRemnantStart()
+{
+    remnantRun_ = s_.NEST_REMAIN || s_.NEST_REMAIN_FILL_GAPS;
+    keptAtStart_.clear();
+    partsAtStart_.clear();
+    kerfAtStart_.clear();
+    if (!remnantRun_)
+        return;
+    partsAtStart_ = DeepCopyParts(s_.partsContoursList);
+    kerfAtStart_ = DeepCopyParts(s_.PartsContoursListKERF_CHECK);
+    keptAtStart_.assign(partsAtStart_.size(), false);
+    for (size_t i = 0; i < partsAtStart_.size() && i < static_cast<size_t>(MAX_PARTS); ++i)
+        keptAtStart_[i] = i < s_.deletedPatternIndex.size() && s_.deletedPatternIndex[i] == -1
+                          && ItemInTable(s_, s_.partsContoursList, s_.irregularSheet, static_cast<int>(i), false);
+}
+
+void TNestingRunControl::KeepRemnantParts()
+{
+    if (!remnantRun_ || partsAtStart_.size() != s_.partsContoursList.size()
+        || kerfAtStart_.size() != s_.PartsContoursListKERF_CHECK.size())
+        return;
+    const auto restore = [this](size_t i) {
+        s_.partsContoursList[i] = DeepCopyParts(PartsContoursList{partsAtStart_[i]}).front();
+        s_.PartsContoursListKERF_CHECK[i] = DeepCopyParts(PartsContoursList{kerfAtStart_[i]}).front();
+        NadjiSredisteRotacije(s_, s_.partsContoursList, static_cast<int>(i));
+        NadjiSredisteRotacijeKERF(s_, s_.PartsContoursListKERF_CHECK, static_cast<int>(i));
+    };
+    // The parts on the sheet before the run stay exactly where they were.
+    for (size_t i = 0; i < keptAtStart_.size(); ++i)
+        if (keptAtStart_[i])
+            restore(i);
+    // A part the run added on top of a kept part goes back to where it was.
+    const auto& kerf = s_.PartsContoursListKERF_CHECK;
+    for (size_t i = 0; i < keptAtStart_.size(); ++i) {
+        if (keptAtStart_[i] || i >= s_.deletedPatternIndex.size() || s_.deletedPatternIndex[i] != -1
+            || !ItemInTable(s_, s_.partsContoursList, s_.irregularSheet, static_cast<int>(i), false))
+            continue;
+        for (size_t k = 0; k < keptAtStart_.size(); ++k)
+            if (keptAtStart_[k] && PartsOverlap(kerf[i], kerf[k])) {
+                restore(i);
+                break;
+            }
+    }
+    s_.overlapedPatternIndex.fill(false);
+    s_.outOfSheetPatternIndex.fill(false);
+}
+
 void TNestingRunControl::RefreshNestedFlags()
 {
     // The flags the session shows are those of the layout in the session: the engines of
@@ -485,6 +584,7 @@ void TNestingRunControl::AdoptBestResult()
             s_.partsContoursList = DeepCopyParts(w.parts);
             s_.PartsContoursListKERF_CHECK = DeepCopyParts(w.kerf);
         }
+        KeepRemnantParts();
         if (s_.vertexPartsList.size() < s_.partsContoursList.size())
             s_.vertexPartsList.resize(s_.partsContoursList.size());
         for (size_t i = 0; i < s_.partsContoursList.size(); ++i)

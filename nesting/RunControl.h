@@ -200,6 +200,14 @@ private:
     bool startArmed_ = false;
     bool runOpen_ = false;
     bool runClosed_ = false;
+    // A remnant run ("Nest remnants") only adds: the parts on the sheet at its start, and
+    // every part's contours then, to put a kept part back and to park a new part that would
+    // overlap one.
+    bool remnantRun_ = false;
+    std::vector<bool> keptAtStart_;
+    PartsContoursList partsAtStart_, kerfAtStart_;
+    void SnapshotRemnantStart();
+    void KeepRemnantParts();
     int closes_ = 0;
     int32_t outsideCount_ = 0;
     std::array<std::atomic<double>, 3> copySeconds_{};

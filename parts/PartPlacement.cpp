@@ -1,6 +1,7 @@
 #include "parts/PartPlacement.h"
 
 #include "model/NestingSession.h"
+#include "model/SettingsMirror.h"
 #include "geometry/LayoutServices.h"
 #include "geometry/PartFill.h"
 #include "platform/MessageReporter.h"
@@ -19,6 +20,14 @@ bool ItemCenterInTable(TNestingSession& session, int AIndex)
     return c.X > 0.0 && c.X < session.sheetWidth && c.Y > 0.0 && c.Y < session.sheetHeight;
 }
 
+std::string MirrorRefusedText(const TNestingSession& session)
+{
+    std::string text = "This part can not be inversed (mirrored)!";
+    if (session.settingsMirror && !session.settingsMirror->chbxInverseItem)
+        text += "\nMirroring is switched off in Settings: Nesting, \"Enable inverse parts\".";
+    return text;
+}
+
 void PatternMirror(TNestingSession& session, PartsContoursList& ASet, int AIndex, bool AWithFillsAndRepaint,
                    bool ANoRefusalMessage, bool AWithRefusalMessage)
 {
@@ -28,7 +37,7 @@ void PatternMirror(TNestingSession& session, PartsContoursList& ASet, int AIndex
     const bool partSet = IsPartSet(session, ASet);
     if (!session.reflectionPatternIndex[ui]) {
         if (AWithRefusalMessage && !ANoRefusalMessage && partSet && session.reporter)
-            session.reporter->Show(TMsgKind::Warning, "", "This part can not be inversed (mirrored)!");
+            session.reporter->Show(TMsgKind::Warning, "", MirrorRefusedText(session));
         return;
     }
     const double cx = session.centerPartsRotation[ui].X;

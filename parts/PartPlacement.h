@@ -16,6 +16,11 @@ inline constexpr double PartParkingY = 30000.0;
 // outside the part set.
 bool ItemCenterInTable(TNestingSession& session, int AIndex);
 
+// The refusal of a mirror: "This part can not be inversed (mirrored)!", and on a second line
+// that mirroring is switched off in Settings when that is why (the settings mirror's "Enable
+// inverse parts" off).
+std::string MirrorRefusedText(const TNestingSession& session);
+
 // Mirrors part AIndex of ASet about the vertical line x = c, c the X of the part's
 // centerPartsRotation entry on entry (x' = 2c - x), when reflectionPatternIndex allows it.
 // When it does not, nothing changes, and "This part can not be inversed (mirrored)!" is shown

@@ -112,6 +112,14 @@ TMsgResult TQtMessageReporter::Show(TMsgKind kind, const std::string& caption, c
         DebugOutput("MESSAGE (not shown, GUI busy) " + caption + ": " + text);
         return DefaultAnswer(buttons);
     }
+    if (buttons == TMsgButtons::Ok) {
+        // A message with nothing to choose: shown on the GUI thread, the worker goes on at
+        // once, so a box the user leaves open never holds a run up.
+        QMetaObject::invokeMethod(
+            this, [this, kind, qCaption, qText] { showNow(kind, qCaption, qText, TMsgButtons::Ok); },
+            Qt::QueuedConnection);
+        return TMsgResult::Ok;
+    }
     auto ask = std::make_shared<TWorkerAsk>();
     ask->result = DefaultAnswer(buttons);
     ask->line = caption + ": " + text;

@@ -1,7 +1,9 @@
 #pragma once
 // The program's message reporter: a QMessageBox shown modally on the GUI thread.
-// A call from a worker thread is handed to the GUI thread and blocks the worker until the
-// user answers, except while the GUI thread itself waits for workers (TGuiWaitScope):
+// A call from a worker thread is handed to the GUI thread. A message with the Ok button
+// alone returns Ok at once (the worker does not wait for a box that offers no choice); a
+// question blocks the worker until the user answers, except while the GUI thread itself
+// waits for workers (TGuiWaitScope):
 // then the message goes to the debug output and the default answer returns at once, so
 // the two threads never wait for each other. A worker that is already waiting when such a
 // wait begins gets the default answer then, and a box shown for it is closed: the GUI

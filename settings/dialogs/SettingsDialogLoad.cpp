@@ -220,10 +220,14 @@ void TfrmSettings::ApplyCodeClassificationColumns()
 {
     TDbGrid* g = Grid("dbgSheetDimmensions");
     const bool on = Ck("chckCodeClassification")->isChecked();
-    for (const char* f : {"CODE", "SHOW_WIDTH", "SHOW_HEIGHT"})
+    // The code is always shown and editable: a code holding IRREGULAR marks the sheet whose
+    // outline the next lone part gives. The size flags belong to the code classification.
+    g->SetColumnHidden(QStringLiteral("CODE"), false);
+    for (const char* f : {"SHOW_WIDTH", "SHOW_HEIGHT"})
         g->SetColumnHidden(QLatin1String(f), !on);
-    g->SetColumnWidth(QStringLiteral("WIDTH"), on ? 60 : 100);
-    g->SetColumnWidth(QStringLiteral("HEIGHT"), on ? 60 : 100);
+    g->SetColumnWidth(QStringLiteral("CODE"), on ? 70 : 90);
+    g->SetColumnWidth(QStringLiteral("WIDTH"), on ? 60 : 80);
+    g->SetColumnWidth(QStringLiteral("HEIGHT"), on ? 60 : 80);
 }
 
 void TfrmSettings::LoadControls()

@@ -103,6 +103,16 @@ TEST_F(Deletion, ALoneOutlineBecomesTheIrregularSheet)
     EXPECT_EQ(s.AllLoadedPartsCount, 0);
 }
 
+TEST_F(Deletion, AnOutlineOpenedBesideTheSheetBecomesTheSheetAtItsOrigin)
+{
+    f.Add({Rect(-1500, 125, -100, 1025)});
+    s.IsIrregularSheetNesting = true;
+    ASSERT_TRUE(DeleteAllParts(s, buttons, host));
+    ASSERT_EQ(s.irregularSheetOriginal.size(), 5u);
+    EXPECT_EQ(s.irregularSheetOriginal[0], (TTocka{0, 0}));
+    EXPECT_EQ(s.irregularSheetOriginal[2], (TTocka{1400, 900}));
+}
+
 TEST_F(Deletion, NestedPartsGoButPartsOffTheSheetStay)
 {
     Load(4);

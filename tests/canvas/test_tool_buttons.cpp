@@ -140,7 +140,25 @@ TEST_P(ShowAll, TogglesTheDrawingStateAndResetsTheView)
     EXPECT_EQ(f.s->loadingItemsDraw, GetParam().second);
     EXPECT_EQ(prepared, 2);
     EXPECT_EQ(f.s->CurrFunction, "Select");
+    // The reset view shows the whole sheet with its frame, filling most of the view.
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    ASSERT_TRUE(f.zoom.SceneToWindow(-40.0, 40.0, x0, y0));
+    ASSERT_TRUE(f.zoom.SceneToWindow(f.s->sheetWidth + 40.0, -f.s->sheetHeight - 40.0, x1, y1));
+    const double w = f.zoom.FViewportWidth, h = f.zoom.FViewportHeight;
+    for (const double x : {x0, x1})
+        EXPECT_TRUE(x >= 0.0 && x <= w) << x;
+    for (const double y : {y0, y1})
+        EXPECT_TRUE(y >= 0.0 && y <= h) << y;
+    EXPECT_TRUE(std::abs(x1 - x0) > 0.8 * w || std::abs(y1 - y0) > 0.8 * h);
+}
+
+TEST(ShowAllWithoutAView, KeepsTheDefaultPosition)
+{
+    TToolFixture f;
+    f.zoom.SetViewport(0, 0);
+    ShowAllItems(*f.s, nullptr);
     EXPECT_FLOAT_EQ(f.zoom.FZoomLevel, 0.0008f);
+    EXPECT_FLOAT_EQ(f.zoom.FTranslateX, 1600.0f);
 }
 
 INSTANTIATE_TEST_SUITE_P(ToolButtons, ShowAll,

@@ -320,6 +320,41 @@ TEST(Adoption, NestedFlagsFollowTheAdoptedLayout)
         EXPECT_TRUE(rig.session.nestedItemsNF[i]);
 }
 
+// "Nest remnants" only adds: the parts on the sheet before the run stay where they were,
+// whatever the engine did with them, and an added part that would overlap one stays parked.
+TEST(Adoption, ARemnantRunKeepsThePlacedPartsAndOnlyAdds)
+{
+    TRunRig rig(4);
+    auto& s = rig.session;
+    // Part index 0 far from where the fake engine puts anything; index 2 just where it puts index 1.
+    for (auto* set : {&s.partsContoursList, &s.PartsContoursListKERF_CHECK}) {
+        MovePartBy(*set, 0, 1100.0, 600.0);
+        MovePartBy(*set, 2, 80.0 + 220.0, 120.0);
+    }
+    const double x0 = FirstX(s.partsContoursList, 0), y0 = FirstY(s.partsContoursList, 0);
+    const double x2 = FirstX(s.partsContoursList, 2), y2 = FirstY(s.partsContoursList, 2);
+    const double x1 = FirstX(s.partsContoursList, 1);
+    s.NEST_REMAIN = true;
+    for (int n = 1; n <= 3; ++n)
+        rig.engines.scripts[n] = Script(60);
+    ASSERT_EQ(rig.Autonest(), TAutonestOutcome::Ran);
+    ASSERT_NE(s.selectedNestingThreadIndex, 0);
+    EXPECT_DOUBLE_EQ(FirstX(s.partsContoursList, 0), x0);
+    EXPECT_DOUBLE_EQ(FirstY(s.partsContoursList, 0), y0);
+    EXPECT_DOUBLE_EQ(FirstX(s.PartsContoursListKERF_CHECK, 0), x0 - 2.0);
+    EXPECT_DOUBLE_EQ(FirstX(s.partsContoursList, 2), x2);
+    EXPECT_DOUBLE_EQ(FirstY(s.partsContoursList, 2), y2);
+    EXPECT_DOUBLE_EQ(FirstX(s.partsContoursList, 1), x1) << "part 1 would overlap part 2: it stays parked";
+    EXPECT_GT(FirstX(s.partsContoursList, 3), 0.0) << "part 3 is added";
+    EXPECT_EQ(s.nestedItemsNF[0] + s.nestedItemsNF[1] + s.nestedItemsNF[2] + s.nestedItemsNF[3], 3);
+    EXPECT_FALSE(s.NEST_REMAIN);
+
+    // The next plain run nests everything again.
+    ASSERT_EQ(rig.Autonest(), TAutonestOutcome::Ran);
+    EXPECT_GT(FirstX(s.partsContoursList, 1), 0.0);
+    EXPECT_LT(FirstX(s.partsContoursList, 0), 1000.0);
+}
+
 TEST(Adoption, EveryWorkerCopiesTheSetsAsTheyWereAtItsStart)
 {
     // Worker 1 returns at once and its result is adopted (the session's sets replaced)

@@ -102,6 +102,8 @@ TEST_P(MirrorRefusal, MessageOnlyForTheToolButton)
 {
     const RefusalCase& c = GetParam();
     MirrorSession M;
+    // Mirroring is on in Settings; this part alone may not be mirrored.
+    M.mirror.chbxInverseItem = true;
     M.s->reflectionPatternIndex[0] = false;
     const PartsContoursList before = DeepCopyParts(M.s->partsContoursList);
     M.MirrorBoth(c.withFills, c.noRefusal, c.withRefusal);
@@ -117,6 +119,17 @@ INSTANTIATE_TEST_SUITE_P(PartMirror, MirrorRefusal,
                                            RefusalCase{"Duplication", true, false, false, 0},
                                            RefusalCase{"Preparation", false, true, false, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PartMirror, RefusalNamesTheSettingWhenMirroringIsOffThere)
+{
+    MirrorSession M;
+    M.mirror.chbxInverseItem = false;
+    M.s->reflectionPatternIndex[0] = false;
+    M.MirrorBoth(true, false, true);
+    ASSERT_EQ(M.reporter.Count(), 1u);
+    EXPECT_EQ(M.reporter.Texts()[0], "This part can not be inversed (mirrored)!\n"
+                                     "Mirroring is switched off in Settings: Nesting, \"Enable inverse parts\".");
+}
 
 TEST(PartMirror, InvalidIndexDoesNothing)
 {

@@ -62,6 +62,30 @@ TEST(QtMessageReporter, AWorkersQuestionIsShownAndTheUsersAnswerReturns)
     EXPECT_EQ(reporter.WaitingWorkers(), 0u);
 }
 
+// A worker's message with only Ok offers nothing to choose: the worker goes on at once
+// (a run is not held up while the box stays open) and the box is still shown.
+TEST(QtMessageReporter, AWorkersOkMessageIsShownWithoutHoldingTheWorker)
+{
+    TWatchdog watchdog("a worker's message");
+    TQtMessageReporter reporter;
+    std::atomic<bool> returned{false};
+    std::thread worker([&] {
+        reporter.Message("  You have more than 85% rectangular parts");
+        returned = true;
+    });
+    worker.join();
+    EXPECT_TRUE(returned.load());
+    EXPECT_EQ(reporter.WaitingWorkers(), 0u);
+    Drive([&] {
+        QMessageBox* box = OpenMessageBox();
+        if (!box)
+            return false;
+        EXPECT_EQ(box->text(), QStringLiteral("  You have more than 85% rectangular parts"));
+        box->button(QMessageBox::Ok)->click();
+        return true;
+    });
+}
+
 // The GUI thread begins to wait for the worker from inside the box shown for it (a timer
 // or a window close delivered while the box is open): the box could never return first.
 TEST(QtMessageReporter, AWaitBegunInsideTheWorkersBoxReleasesTheWorker)
