@@ -62,7 +62,7 @@ void TfrmSettings::btnImportProfilesClick()
     }
     // Every kind is read in the sheet reader child: a reader's fault on a malformed file
     // ends that process only, and a list that did not come back whole adds nothing.
-    const TProfileList list = ReadProfileListInChild(path, columns);
+    TProfileList list = ReadProfileListInChild(path, columns);
     if (!list.loaded && kind == TProfileListKind::Text) {
         ReportError("Cannot open file " + path.toStdString() + ": " + list.error);
         return;
