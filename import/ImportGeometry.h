@@ -16,6 +16,9 @@ namespace vltp {
 // value beyond it is refused with a diagnostic naming the line, so that no overflowed area
 // or NaN reaches part preparation or an engine (a sheet is a few metres; 10 km is no part).
 inline constexpr double kMaxCoordinate = 1.0e7;
+// The largest width or height of one loaded part (mm): the longest profile bar or unrolled
+// perimeter is tens of metres, so a kilometre is no part.
+inline constexpr double kMaxPartExtent = 1.0e6;
 
 // The degree-to-radian factor the generators compare their windows with.
 inline constexpr double kDegToRadFactor = 0.017453292519943295769;
