@@ -1,5 +1,7 @@
 #include "parts/PartLoading.h"
 
+#include <algorithm>
+
 #include "parts/IdenticalParts.h"
 #include "parts/PartPlacement.h"
 #include "model/NestingSession.h"
@@ -14,6 +16,7 @@
 #include <string_view>
 #include "platform/PlainText.h"
 
+#include <algorithm>
 #include <cmath>
 #include <charconv>
 #include <exception>
@@ -41,6 +44,14 @@ void Warn(TNestingSession& session, const std::string& caption, const std::strin
 }
 
 bool IsTrimmed(unsigned char ch) { return ch <= 32; }
+
+bool IsNc1Name(const std::string& path)
+{
+    std::string upper;
+    for (const char ch : path)
+        upper.push_back(ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch);
+    return upper.find(".NC") != std::string::npos && upper.find(".DXF") == std::string::npos;
+}
 
 std::string Trim(const std::string& s)
 {
@@ -168,6 +179,10 @@ std::vector<std::string> SplitDrawingLines(const std::string& bytes)
             line.push_back(ch);
         }
     }
+    // A last line without a line feed after it is a line all the same (many writers end
+    // the file on "EN" or "EOF" without one).
+    if (!line.empty())
+        lines.push_back(Trim(line));
     return lines;
 }
 
@@ -514,7 +529,14 @@ TOpenOutcome LoadPartFiles(TNestingSession& session, TPartLibrary& library, cons
             continue;
         }
         if (lines.size() < MinFileLines) {
-            Warn(session, std::string(), std::string(BlankFileText) + "\r\r" + paths[i]);
+            // A file whose lines end with carriage returns alone reads as one long line.
+            const bool crOnly = std::any_of(lines.begin(), lines.end(),
+                                            [](const std::string& l) { return l.find('\r') != std::string::npos; });
+            Warn(session, std::string(),
+                 std::string(BlankFileText) + "\r\r" + paths[i] +
+                     (crOnly ? std::string(", line 1: not a text file in the ") + (IsNc1Name(paths[i]) ? "NC1" : "DXF") +
+                                   " form (its lines end with a carriage return only)"
+                             : std::string()));
             out.status = TOpenOutcome::Status::FileRefused;
             return out;
         }

@@ -62,7 +62,8 @@ std::string FirstLoadCause(const std::vector<std::string>& diagnostics, const st
 
 // Reads a file byte by byte: each byte is one character of the same code, a line feed closes
 // a line, which is trimmed of blanks and control characters at both ends (so carriage returns
-// vanish and empty lines stay as empty entries). Text after the last line feed forms no line.
+// vanish and empty lines stay as empty entries). Text after the last line feed forms the
+// last line.
 // False when the file cannot be opened or read.
 bool ReadDrawingFileLines(const std::string& path, std::vector<std::string>& lines);
 

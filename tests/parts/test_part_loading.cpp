@@ -61,12 +61,16 @@ TEST(DrawingLines, SplitAtLineFeedsAndTrimmed)
 {
     const std::string bytes = std::string("  0\r\nSECTION\t\r\n\r\n\x01X\xE9\x02\n") + "tail without line feed";
     const auto lines = SplitDrawingLines(bytes);
-    ASSERT_EQ(lines.size(), 4u);
+    ASSERT_EQ(lines.size(), 5u);
     EXPECT_EQ(lines[0], "0");
     EXPECT_EQ(lines[1], "SECTION");
     EXPECT_EQ(lines[2], "");
     EXPECT_EQ(lines[3], "X\xE9");
-    EXPECT_TRUE(SplitDrawingLines("no line feed at all").empty());
+    // The last line counts whether or not a line feed ends it.
+    EXPECT_EQ(lines[4], "tail without line feed");
+    EXPECT_EQ(SplitDrawingLines("no line feed at all"), std::vector<std::string>{"no line feed at all"});
+    EXPECT_EQ(SplitDrawingLines("EN\n").size(), 1u);
+    EXPECT_TRUE(SplitDrawingLines("").empty());
     EXPECT_EQ(SplitDrawingLines(std::string("a\0b\n", 4)).at(0), std::string("a\0b", 3));
 }
 
