@@ -4,7 +4,9 @@
 // points on the grid of a full circle divided into steps of about the arc point distance.
 //
 // Angles are degrees unless a name says otherwise. Every generator replaces the contents
-// of the array it returns; none throws.
+// of the array it returns; none throws. An arc's first and last points are its exact end
+// points (a bulge's the segment's own ends), the grid points lie between them, and a
+// non-empty arc has at least three points; a full circle ends on its own first point.
 #include "model/GeometryTypes.h"
 #include "geometry/Primitives.h"
 
@@ -56,7 +58,8 @@ void MirrorContourX(PartsContoursList& set, int part, int contour, double v);
 void MirrorContourY(PartsContoursList& set, int part, int contour, double v);
 
 // The step count F of the grid rule for radius r: round-half-even(2 pi r / distance),
-// 50 when below 20, never above kMaxArcSteps.
+// 50 when below 20, never above kMaxArcSteps. A radius that is no finite number counts as 1;
+// any other radius is taken as it is.
 int ArcStepCount(double pointDistance, double r);
 
 // The arc from startDeg over sweepDeg about (cx, cy); inset > 0 shortens the Y semi-axis
