@@ -120,13 +120,13 @@ bool ParseWhole(std::string_view s, int& out)
 }
 
 // The line in quotes, at most 40 bytes, with every byte outside printable ASCII as \xNN.
-std::string Shown(std::string_view s)
+std::string Shown(std::string_view s, size_t count = 40)
 {
     static const char* kHex = "0123456789ABCDEF";
     std::string out = "\"";
-    for (const char ch : s.substr(0, 40)) {
+    for (const char ch : s.substr(0, count)) {
         const auto u = static_cast<unsigned char>(ch);
-        if (u >= 0x20 && u < 0x7F) {
+        if (u >= 0x20 && u < 0x7F && u != '\\') {
             out.push_back(ch);
         } else {
             out += "\\x";
@@ -645,7 +645,7 @@ void TDxfLoad::ReadFile(int fileIndex, const std::vector<std::string>& lines, co
         throw EDxfData(0, "binary DXF files are not read");
     if (const int bad = FirstNonDxfLine(lines); bad >= 0)
         throw EDxfData(bad, "not a DXF file (" +
-                                (bad < static_cast<int>(lines.size()) ? Shown(lines[static_cast<size_t>(bad)])
+                                (bad < static_cast<int>(lines.size()) ? Shown(lines[static_cast<size_t>(bad)], 16)
                                                                       : std::string("no text")) +
                                 " where DXF text has a group code)");
 

@@ -6,6 +6,7 @@
 #include "parts/PartPlacement.h"
 #include "model/NestingSession.h"
 #include "geometry/BoundingRect.h"
+#include "geometry/ContourEdgeIndex.h"
 #include "geometry/LayoutServices.h"
 #include "geometry/PointReduction.h"
 #include "geometry/PolygonTests.h"
@@ -27,6 +28,8 @@ namespace {
 
 // A part whose outer contour encloses no more than this (mm^2) is not loaded.
 constexpr double MinOuterArea = 5.0;
+// An outline enclosing less than this (mm^2) has no area: a line, a sliver, a symmetric bow-tie.
+constexpr double NoArea = 1e-6;
 // Contours of a part beyond this many are not loaded.
 constexpr int MaxLoadedContours = 200;
 // Distance of a freshly loaded part from the sheet's left edge (mm).
@@ -369,11 +372,45 @@ void EnablePartButtonsAfterLoad(const TNestingSession& session, TLoadedPartHost&
             host.SetPartButtonsEnabled(p, true);
 }
 
+std::string LeftOutPartsText(const TLeftOutParts& left)
+{
+    if (left.Total() == 0)
+        return std::string();
+    std::vector<std::string> causes;
+    auto add = [&](int n, const char* what) {
+        if (n > 0)
+            causes.push_back(std::to_string(n) + " " + what);
+    };
+    add(left.small, "with an outline of 5 mm\xC2\xB2 or less");
+    add(left.noArea, "with an outline of no area (a line, a sliver or a symmetric bow-tie)");
+    add(left.selfCrossing, "with an outline that crosses itself");
+    add(left.beyondLimit, "beyond the limit of 2000 parts");
+    std::string text = std::to_string(left.Total()) + (left.Total() == 1 ? " part was" : " parts were") +
+                       " left out: ";
+    for (size_t i = 0; i < causes.size(); ++i)
+        text += (i ? ", " : "") + causes[i];
+    return text + ".";
+}
+
+bool OutlineCrossesItself(const TContour& outline)
+{
+    const int n = outline.Count();
+    if (n < 4)
+        return false;
+    const TContourEdgeIndex index(outline);
+    for (int i = 0; i + 1 < n; ++i)
+        if (index.SegmentCrosses(outline[i], outline[i + 1]))
+            return true;
+    // The closing edge, when the outline does not repeat its first point.
+    return !(outline[0] == outline[n - 1]) && index.SegmentCrosses(outline[n - 1], outline[0]);
+}
+
 std::vector<int> AppendLoadedParts(TNestingSession& session, const PartsContoursList& loaded,
                                    const TLoadRoleBuffers& roles, bool nc1Load,
                                    const std::vector<std::string>& acceptedNames, const TOpenHooks& hooks,
-                                   bool inverseParts)
+                                   bool inverseParts, TLeftOutParts* leftOut)
 {
+    TLeftOutParts left;
     std::vector<int> partMap(loaded.size(), -1);
     std::string baseName;
     if (acceptedNames.size() == 1)
@@ -388,13 +425,25 @@ std::vector<int> AppendLoadedParts(TNestingSession& session, const PartsContours
         const int k = static_cast<int>(uk);
         const TPartContours& part = loaded[uk];
         const TContour* outer = part.empty() ? nullptr : part[0].get();
-        if (outer == nullptr || !(PolygonArea(*outer) > MinOuterArea) || outer->Count() <= 2)
+        const double area = outer == nullptr ? 0.0 : PolygonArea(*outer);
+        if (outer == nullptr || outer->Count() <= 2 || !(area > NoArea)) {
+            ++left.noArea;
             continue;
+        }
+        if (!(area > MinOuterArea)) {
+            ++left.small;
+            continue;
+        }
+        if (OutlineCrossesItself(*outer)) {
+            ++left.selfCrossing;
+            continue;
+        }
         const int index = static_cast<int>(session.partsContoursList.size());
         session.AllLoadedPartsCount = index;
         session.CurrIndex = index - 1;
         if (index >= MAX_PARTS) {
             partsLimitHit = true;
+            left.beyondLimit = static_cast<int>(loaded.size() - uk);
             break;
         }
         std::string name = baseName;
@@ -464,6 +513,11 @@ std::vector<int> AppendLoadedParts(TNestingSession& session, const PartsContours
         Warn(session, std::string(), PartsLimitText);
     if (contoursLimitHit)
         Warn(session, std::string(), ContoursLimitText);
+    left.text = LeftOutPartsText(left);
+    if (!left.text.empty())
+        Warn(session, PartsLeftOutCaption, left.text);
+    if (leftOut != nullptr)
+        *leftOut = left;
     return partMap;
 }
 
@@ -660,7 +714,8 @@ TOpenOutcome LoadPartFiles(TNestingSession& session, TPartLibrary& library, cons
             return out;
         }
         library.GetRole(TLoadRole::Markers, (*roles)[TLoadRole::Markers]);
-        const std::vector<int> partMap = AppendLoadedParts(session, *set, *roles, nc1, names, hooks, options.inverseParts);
+        const std::vector<int> partMap =
+            AppendLoadedParts(session, *set, *roles, nc1, names, hooks, options.inverseParts, &out.leftOut);
         for (int p : partMap)
             if (p >= 0)
                 ++out.partsAdded;
