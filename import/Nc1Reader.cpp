@@ -122,7 +122,9 @@ public:
         store_.UnitSystem = env_.unit == 1.0 ? "METRIC" : "IMPERIAL";
         store_.ClearRoleTables();
         store_.ClearProfileTypes();
-        BuildStrokeFont(store_.strokeFont);
+        // The glyphs never change: built once per store.
+        if (store_.strokeFont.size() != static_cast<size_t>(kStrokeGlyphCount))
+            BuildStrokeFont(store_.strokeFont);
         const bool plasma = env_.cutLayerTool == 1;
         kerf_ = env_.cuttingLayer && std::isfinite(env_.kerfWidth) ? env_.kerfWidth * env_.unit : 0.0;
         halfKerf_ = kerf_ / 2.0;
