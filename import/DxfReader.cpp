@@ -689,6 +689,20 @@ void TDxfLoad::ReadFile(int fileIndex, const std::vector<std::string>& lines, co
         throw EDxfData(-1, "DXF file " + std::to_string(fileIndex + 1) + ", createPartContours: " + e.what());
     }
     DropOpenOutlines(partsBefore, name);
+    // No part measures more than kMaxPartExtent either way (each coordinate is bounded when read).
+    for (size_t p = partsBefore; p < store_.parts.size(); ++p) {
+        const auto& part = store_.parts[p];
+        if (part.empty() || !part[0] || part[0]->Empty())
+            continue;
+        double minX = part[0]->First().X, maxX = minX, minY = part[0]->First().Y, maxY = minY;
+        for (const auto& q : *part[0]) {
+            minX = std::min(minX, q.X), maxX = std::max(maxX, q.X);
+            minY = std::min(minY, q.Y), maxY = std::max(maxY, q.Y);
+        }
+        if (maxX - minX > kMaxPartExtent || maxY - minY > kMaxPartExtent)
+            throw EDxfData(-1, "a part measures " + std::to_string(static_cast<long long>(std::max(maxX - minX, maxY - minY))) +
+                                   " mm across, more than the 1000000 mm a part may measure");
+    }
     tok_ = nullptr;
     runs_.clear();
     runs_.shrink_to_fit();

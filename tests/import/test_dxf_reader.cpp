@@ -717,6 +717,13 @@ std::string OpenLinesAndAnArc()
     return t.Text();
 }
 
+std::string SquareOfTwoKilometres()
+{
+    test::TDxfText t;
+    t.Header(4).BeginEntities().LwPolyline({{1, 1}, {2e6, 1}, {2e6, 2e6}, {1, 2e6}}, true).EndEntities();
+    return t.Text();
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Inputs, NotAPart,
     ::testing::Values(TNotAPartCase{"program", std::string("\x7f" "ELF\x02\x01\x01\0\0\0\0\n>\0\x01\0", 16), "not a DXF file", 1},
@@ -724,5 +731,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TNotAPartCase{"other_text", "Dear reader,\nthis is a letter.\n", "not a DXF file", 1},
                       TNotAPartCase{"binary_after_a_good_start", std::string("0\nSECTION\n2\nENTITIES\n0\nLI\0NE\n", 29),
                                     "not a DXF file", 6},
-                      TNotAPartCase{"open_lines_and_an_arc", OpenLinesAndAnArc(), "no closed contour found", 0}),
+                      TNotAPartCase{"open_lines_and_an_arc", OpenLinesAndAnArc(), "no closed contour found", 0},
+                      TNotAPartCase{"part_of_two_kilometres", SquareOfTwoKilometres(),
+                                    "more than the 1000000 mm a part may measure", 0}),
     [](const auto& info) { return std::string(info.param.name); });
