@@ -139,8 +139,8 @@ std::string Shown(std::string_view s, size_t count = 40)
 
 // The index of the first line that shows the file is not DXF text, -1 when it is: DXF text
 // is a sequence of pairs, a group code line (a whole number from -5 to 1071) and its value,
-// and holds no control bytes. The first 64 pairs are looked at, which decides for any file
-// that is something else (a program, an image, random bytes, another text).
+// and holds no control bytes anywhere. The codes of the first 64 pairs are looked at, which
+// decides for any file that is something else (a program, an image, random bytes, a text).
 int FirstNonDxfLine(const std::vector<std::string>& lines)
 {
     size_t first = 0;
@@ -148,13 +148,14 @@ int FirstNonDxfLine(const std::vector<std::string>& lines)
         ++first;
     if (first == lines.size())
         return 0;
-    const size_t end = std::min(lines.size(), first + 128);
-    for (size_t i = first; i < end; ++i) {
+    for (size_t i = first; i < lines.size(); ++i)
         for (const char ch : lines[i]) {
             const auto u = static_cast<unsigned char>(ch);
             if ((u < 0x20 && u != '\t') || u == 0x7F)
                 return static_cast<int>(i);
         }
+    const size_t end = std::min(lines.size(), first + 128);
+    for (size_t i = first; i < end; ++i) {
         if ((i - first) % 2 != 0)
             continue;
         std::string_view code = Trimmed(lines[i]);
