@@ -119,6 +119,55 @@ bool ParseWhole(std::string_view s, int& out)
     return true;
 }
 
+// The line in quotes, at most 40 bytes, with every byte outside printable ASCII as \xNN.
+std::string Shown(std::string_view s, size_t count = 40)
+{
+    static const char* kHex = "0123456789ABCDEF";
+    std::string out = "\"";
+    for (const char ch : s.substr(0, count)) {
+        const auto u = static_cast<unsigned char>(ch);
+        if (u >= 0x20 && u < 0x7F && u != '\\') {
+            out.push_back(ch);
+        } else {
+            out += "\\x";
+            out.push_back(kHex[u >> 4]);
+            out.push_back(kHex[u & 15]);
+        }
+    }
+    return out + "\"";
+}
+
+// The index of the first line that shows the file is not DXF text, -1 when it is: DXF text
+// is a sequence of pairs, a group code line (a whole number from -5 to 1071) and its value,
+// and holds no control bytes anywhere. The codes of the first 64 pairs are looked at, which
+// decides for any file that is something else (a program, an image, random bytes, a text).
+int FirstNonDxfLine(const std::vector<std::string>& lines)
+{
+    size_t first = 0;
+    while (first < lines.size() && Trimmed(lines[first]).empty())
+        ++first;
+    if (first == lines.size())
+        return 0;
+    for (size_t i = first; i < lines.size(); ++i)
+        for (const char ch : lines[i]) {
+            const auto u = static_cast<unsigned char>(ch);
+            if ((u < 0x20 && u != '\t') || u == 0x7F)
+                return static_cast<int>(i);
+        }
+    const size_t end = std::min(lines.size(), first + 128);
+    for (size_t i = first; i < end; ++i) {
+        if ((i - first) % 2 != 0)
+            continue;
+        std::string_view code = Trimmed(lines[i]);
+        if (i == first && code.starts_with("\xEF\xBB\xBF"))
+            code.remove_prefix(3);
+        int v = 0;
+        if (!ParseWhole(code, v) || v < -5 || v > 1071)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
 bool IsIntegerText(std::string_view s)
 {
     if (!s.empty() && (s.front() == '-' || s.front() == '+'))
@@ -427,6 +476,7 @@ private:
     // Per-file pieces.
     void ReadFile(int fileIndex, const std::vector<std::string>& lines, const std::string& name);
     void ResetFileState();
+    void DropOpenOutlines(size_t from, const std::string& name);
     void FindEntityRange(const std::vector<std::string>& lines);
     void ChooseTolerance();
     void ChooseUnit(const std::vector<std::string>& lines, const std::string& name);
@@ -594,6 +644,11 @@ void TDxfLoad::ReadFile(int fileIndex, const std::vector<std::string>& lines, co
     ResetFileState();
     if (Trimmed(lines.front()).starts_with("AutoCAD Binary DXF"))
         throw EDxfData(0, "binary DXF files are not read");
+    if (const int bad = FirstNonDxfLine(lines); bad >= 0)
+        throw EDxfData(bad, "not a DXF file (" +
+                                (bad < static_cast<int>(lines.size()) ? Shown(lines[static_cast<size_t>(bad)], 16)
+                                                                      : std::string("no text")) +
+                                " where DXF text has a group code)");
 
     const bool profiles = env_.nestingType == "PROFILES";
     for (const auto& s : lines)
@@ -626,12 +681,28 @@ void TDxfLoad::ReadFile(int fileIndex, const std::vector<std::string>& lines, co
 
     if (curIdx_ + 1 < static_cast<int>(runs_.size()))
         runs_.resize(static_cast<size_t>(curIdx_ + 1));
+    const size_t partsBefore = store_.parts.size();
     try {
         createPartContours(runs_, info_, t_, store_.parts, store_.Role(TRole::Markers), &work_);
     } catch (const std::bad_alloc&) {
         throw;
     } catch (const std::exception& e) {
         throw EDxfData(-1, "DXF file " + std::to_string(fileIndex + 1) + ", createPartContours: " + e.what());
+    }
+    DropOpenOutlines(partsBefore, name);
+    // No part measures more than kMaxPartExtent either way (each coordinate is bounded when read).
+    for (size_t p = partsBefore; p < store_.parts.size(); ++p) {
+        const auto& part = store_.parts[p];
+        if (part.empty() || !part[0] || part[0]->Empty())
+            continue;
+        double minX = part[0]->First().X, maxX = minX, minY = part[0]->First().Y, maxY = minY;
+        for (const auto& q : *part[0]) {
+            minX = std::min(minX, q.X), maxX = std::max(maxX, q.X);
+            minY = std::min(minY, q.Y), maxY = std::max(maxY, q.Y);
+        }
+        if (maxX - minX > kMaxPartExtent || maxY - minY > kMaxPartExtent)
+            throw EDxfData(-1, "a part measures " + std::to_string(static_cast<long long>(std::max(maxX - minX, maxY - minY))) +
+                                   " mm across, more than the 1000000 mm a part may measure");
     }
     tok_ = nullptr;
     runs_.clear();
@@ -641,6 +712,48 @@ void TDxfLoad::ReadFile(int fileIndex, const std::vector<std::string>& lines, co
     weights_.clear();
     controlPoints_.clear();
     fitPoints_.clear();
+}
+
+// A part whose outline does not close is a set of loose lines and arcs, not a part: it is
+// taken out (its marker row with it), and the user is told how many went. When nothing of
+// the file is left, the load's own message says that no closed contour was found.
+void TDxfLoad::DropOpenOutlines(size_t from, const std::string& name)
+{
+    auto& parts = store_.parts;
+    auto& markers = store_.Role(TRole::Markers);
+    const auto closes = [&](const TPartContours& part) {
+        if (part.empty() || !part[0] || part[0]->Count() < 3)
+            return false;
+        const TContour& c = *part[0];
+        const double gap = TockaDistance(c.First(), c.Last());
+        if (gap <= std::max(t_, tol::DxfReaderJoin))
+            return true;
+        if (c.Count() < 8)
+            return false;
+        double longest = 0.0;
+        for (int i = 1; i < c.Count(); ++i)
+            longest = std::max(longest, TockaDistance(c[i - 1], c[i]));
+        return gap <= longest * 1.01;
+    };
+    size_t kept = from;
+    for (size_t p = from; p < parts.size(); ++p) {
+        if (!closes(parts[p]))
+            continue;
+        if (kept != p) {
+            parts[kept] = std::move(parts[p]);
+            if (p < markers.size())
+                markers[kept] = markers[p];
+        }
+        ++kept;
+    }
+    const size_t dropped = parts.size() - kept;
+    for (size_t p = kept; p < parts.size() && p < markers.size(); ++p)
+        markers[p].fill(false);
+    parts.resize(kept);
+    if (dropped > 0 && kept > from)
+        Message(name + ": " + std::to_string(dropped) + (dropped == 1 ? " outline is" : " outlines are") +
+                    " not closed (open lines or arcs) and " + (dropped == 1 ? "was" : "were") + " left out",
+                TMsgKind::Warning);
 }
 
 void TDxfLoad::FindEntityRange(const std::vector<std::string>& lines)

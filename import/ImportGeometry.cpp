@@ -14,17 +14,22 @@ namespace {
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
 // Grid angles that land on a window boundary are kept despite rounding.
 constexpr double kWindowSlack = 1e-12;
-// 2 pi, pi / 2 and 3 pi / 2 in single precision, as the slot and wrap windows use them.
-constexpr double kTwoPiSingle = 6.2831855;
+// pi / 2 and 3 pi / 2 in single precision, where a partial slot window changes ends.
 constexpr double kHalfPiSingle = 1.5707964;
 constexpr double kThreeHalfPiSingle = 4.712389;
 
+// A radius or sweep that is not a finite number is taken as 1 so that no generator loops on
+// it; the readers refuse such values (and any beyond their coordinate bound) before here.
 double Repaired(double v)
 {
-    if (!std::isfinite(v) || v > 100000.0)
+    if (!std::isfinite(v))
         return 1.0;
     return v;
 }
+
+// Grid angles closer than this share of a step to a window end are left out, so that the
+// exact end point is not followed by a sliver edge.
+constexpr double kEndMargin = 0.05;
 
 double SaneDistance(double d)
 {
@@ -54,31 +59,51 @@ TGrid MakeGrid(double pointDistance, double inset, double r, double cx, double c
     return g;
 }
 
-bool InWindow(double theta, double from, double to)
+// The points of the window from `from` to `to` radians (to >= from, either may lie outside
+// 0 .. 2 pi): the window's two ends exactly, and between them the grid angles that lie
+// inside it by more than kEndMargin of a step; a window of a full turn or more is one
+// closed circle whose last point is its first. A window shorter than two steps gets its
+// middle as well, so every non-empty window has at least three points. pointAt takes
+// angles in [0, 2 pi) for grid points and the window's own ends for the end points.
+template <typename PointAt>
+void WindowPoints(const TGrid& g, double from, double to, TockePatternsLayouts& out, PointAt pointAt)
 {
-    return theta >= from - kWindowSlack && theta <= to + kWindowSlack;
+    if (!(to >= from) || !std::isfinite(from) || !std::isfinite(to))
+        return;
+    const bool full = to - from >= kTwoPi - kWindowSlack;
+    if (full)
+        to = from + kTwoPi;
+    const double step = kTwoPi / static_cast<double>(g.steps);
+    const double margin = step * kEndMargin;
+    out.push_back(pointAt(from));
+    const double first = std::ceil((from + margin) / step);
+    const double last = std::floor((to - margin) / step);
+    if (first > last) {
+        if (to > from)
+            out.push_back(pointAt(0.5 * (from + to)));
+    } else {
+        const auto k0 = static_cast<long long>(first);
+        const auto k1 = static_cast<long long>(last);
+        out.reserve(out.size() + static_cast<size_t>(k1 - k0 + 2));
+        for (long long k = k0; k <= k1; ++k) {
+            if (static_cast<double>(k) * step >= to - margin)
+                break;
+            const long long onCircle = ((k % g.steps) + g.steps) % g.steps;
+            out.push_back(pointAt(g.Angle(static_cast<int>(onCircle))));
+        }
+    }
+    if (full)
+        out.push_back(out.front());
+    else
+        out.push_back(pointAt(to));
 }
 
-// The grid rule's two passes: the window from start to start + sweep, then, when it passes
-// 360 degrees, the wrapped rest from 0.
+// The arc from startDeg over sweepDeg; a sweep of 360 degrees or more is the full circle.
 template <typename PointAt>
 void GridPasses(const TGrid& g, double startDeg, double sweepDeg, TockePatternsLayouts& out, PointAt pointAt)
 {
     const double from = startDeg * kDegToRadFactor;
-    const double to = (startDeg + sweepDeg) * kDegToRadFactor;
-    for (int k = 0; k <= g.steps; ++k) {
-        double t = g.Angle(k);
-        if (InWindow(t, from, to))
-            out.push_back(pointAt(t));
-    }
-    if (startDeg + sweepDeg > 360.0) {
-        const double wrapTo = (startDeg + sweepDeg - 360.0) * kDegToRadFactor;
-        for (int k = 0; k <= g.steps; ++k) {
-            double t = g.Angle(k);
-            if (InWindow(t, 0.0, wrapTo))
-                out.push_back(pointAt(t));
-        }
-    }
+    WindowPoints(g, from, from + std::min(sweepDeg, 360.0) * kDegToRadFactor, out, pointAt);
 }
 
 TContour* SlotAt(PartsContoursList& set, int part, int contour)
@@ -238,16 +263,8 @@ TockePatternsLayouts WrapArc(const TGrid& g, double sweepDeg, double startDeg)
 {
     TockePatternsLayouts out;
     sweepDeg = Repaired(sweepDeg);
-    auto pointAt = [&](double t) { return TTocka{g.cx + g.r * std::cos(t), g.cy + g.yRadius * std::sin(t)}; };
-    if (startDeg < 0.0) {
-        const double from = (startDeg + 360.0) * kDegToRadFactor;
-        for (int k = 0; k <= g.steps; ++k) {
-            double t = g.Angle(k);
-            if (InWindow(t, from, kTwoPiSingle))
-                out.push_back(pointAt(t));
-        }
-    }
-    GridPasses(g, startDeg, sweepDeg, out, pointAt);
+    GridPasses(g, startDeg, sweepDeg, out,
+               [&](double t) { return TTocka{g.cx + g.r * std::cos(t), g.cy + g.yRadius * std::sin(t)}; });
     return out;
 }
 
@@ -270,10 +287,28 @@ TockePatternsLayouts SlotToPoints(double pointDistance, double turnDeg, double /
         return out;
     const TGrid g = MakeGrid(pointDistance, inset, r, cx, cy);
     sweepDeg = Repaired(sweepDeg);
-    GridPasses(g, startDeg, sweepDeg, out, [&](double t) {
-        const double centreX = (t < kHalfPiSingle || t > kThreeHalfPiSingle) ? g.cx + length : g.cx;
-        return TTocka{centreX + g.r * std::cos(t), g.cy + g.yRadius * std::sin(t)};
-    });
+    auto onEnd = [&](double endX) {
+        return [&g, endX](double t) { return TTocka{endX + g.r * std::cos(t), g.cy + g.yRadius * std::sin(t)}; };
+    };
+    if (sweepDeg >= 360.0 && startDeg == 0.0) {
+        // The whole slot from angle 0 of the far end: its upper quarter, the near half
+        // circle, the lower quarter; the straight sides join the half circles' exact ends.
+        constexpr double kHalfPi = std::numbers::pi / 2.0;
+        TockePatternsLayouts part;
+        WindowPoints(g, 0.0, kHalfPi, out, onEnd(g.cx + length));
+        WindowPoints(g, kHalfPi, 3.0 * kHalfPi, part, onEnd(g.cx));
+        out.insert(out.end(), part.begin(), part.end());
+        part.clear();
+        WindowPoints(g, 3.0 * kHalfPi, kTwoPi, part, onEnd(g.cx + length));
+        out.insert(out.end(), part.begin(), part.end());
+        out.back() = out.front();
+    } else {
+        GridPasses(g, startDeg, sweepDeg, out, [&](double t) {
+            const double u = std::fmod(std::fmod(t, kTwoPi) + kTwoPi, kTwoPi);
+            const double centreX = (u < kHalfPiSingle || u > kThreeHalfPiSingle) ? g.cx + length : g.cx;
+            return TTocka{centreX + g.r * std::cos(t), g.cy + g.yRadius * std::sin(t)};
+        });
+    }
     if (turnDeg != 0.0)
         RotatePoints(out, TTocka{cx, cy}, -turnDeg);
     return out;
@@ -337,6 +372,12 @@ TockePatternsLayouts BulgeToArcPoints(double pointDistance, TTocka p1, TTocka p2
     }
     if (clockwise)
         std::reverse(out.begin(), out.end());
+    // The segment's own ends, not their images through the centre and angles, so that the
+    // arc meets its neighbours exactly.
+    if (out.size() >= 2) {
+        out.front() = p1;
+        out.back() = p2;
+    }
     return out;
 }
 

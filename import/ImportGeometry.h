@@ -4,7 +4,9 @@
 // points on the grid of a full circle divided into steps of about the arc point distance.
 //
 // Angles are degrees unless a name says otherwise. Every generator replaces the contents
-// of the array it returns; none throws.
+// of the array it returns; none throws. An arc's first and last points are its exact end
+// points (a bulge's the segment's own ends), the grid points lie between them, and a
+// non-empty arc has at least three points; a full circle ends on its own first point.
 #include "model/GeometryTypes.h"
 #include "geometry/Primitives.h"
 
@@ -16,6 +18,9 @@ namespace vltp {
 // value beyond it is refused with a diagnostic naming the line, so that no overflowed area
 // or NaN reaches part preparation or an engine (a sheet is a few metres; 10 km is no part).
 inline constexpr double kMaxCoordinate = 1.0e7;
+// The largest width or height of one loaded part (mm): the longest profile bar or unrolled
+// perimeter is tens of metres, so a kilometre is no part.
+inline constexpr double kMaxPartExtent = 1.0e6;
 
 // The degree-to-radian factor the generators compare their windows with.
 inline constexpr double kDegToRadFactor = 0.017453292519943295769;
@@ -53,7 +58,8 @@ void MirrorContourX(PartsContoursList& set, int part, int contour, double v);
 void MirrorContourY(PartsContoursList& set, int part, int contour, double v);
 
 // The step count F of the grid rule for radius r: round-half-even(2 pi r / distance),
-// 50 when below 20, never above kMaxArcSteps.
+// 50 when below 20, never above kMaxArcSteps. A radius that is no finite number counts as 1;
+// any other radius is taken as it is.
 int ArcStepCount(double pointDistance, double r);
 
 // The arc from startDeg over sweepDeg about (cx, cy); inset > 0 shortens the Y semi-axis

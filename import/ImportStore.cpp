@@ -1,5 +1,7 @@
 #include "import/ImportStore.h"
 
+#include <cstring>
+
 namespace vltp {
 
 TImportStore::TImportStore() : roles_(std::make_unique<std::array<ContourFlagTable, kRoleCount>>())
@@ -21,9 +23,10 @@ void TImportStore::FreeLoadedPartsContours()
 
 void TImportStore::ClearRoleTables()
 {
-    for (auto& table : *roles_)
-        for (auto& row : table)
-            row.fill(false);
+    // One block of memory, cleared in one call: the tables are 5 MB, and a clear row by row
+    // cost more than a whole small load (and far more under the sanitizers).
+    static_assert(sizeof(*roles_) == kRoleCount * sizeof(ContourFlagTable));
+    std::memset(static_cast<void*>(roles_->data()), 0, sizeof(*roles_));
 }
 
 void TImportStore::ClearProfileTypes()

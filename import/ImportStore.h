@@ -77,7 +77,7 @@ public:
     TLayoutsControlPoints controlPoints;
     TProfileType profileTypes{};
     std::vector<TLoadDiagnostic> diagnostics;
-    // The piece-mark glyphs, built at the start of every NC1 load (39 entries).
+    // The piece-mark glyphs, built at the store's first NC1 load (39 entries).
     std::vector<TContour> strokeFont;
 
     ContourFlagTable& Role(TRole r) { return (*roles_)[static_cast<size_t>(r)]; }

@@ -13,17 +13,10 @@ namespace {
 
 constexpr double kRadToDegFactor = 57.29577951308232;
 
-// A run of number characters as a number; "" gives 0. A run such as "-", "1.2.3" or "12-5"
-// is no number.
-double RunValue(std::string_view run, int lineIndex)
+// The run line[begin, end) as a number under Nc1RunValue's rule.
+double RunValue(std::string_view line, size_t begin, size_t end, int lineIndex)
 {
-    if (run.empty())
-        return 0.0;
-    double v = 0.0;
-    const auto r = std::from_chars(run.data(), run.data() + run.size(), v);
-    if (r.ec != std::errc() || r.ptr != run.data() + run.size() || !std::isfinite(v))
-        throw ENc1Data(lineIndex, "not a number: \"" + std::string(run.substr(0, 40)) + "\"");
-    return v;
+    return Nc1RunValue(line, begin, end, lineIndex);
 }
 
 bool Has(std::string_view line, char ch) { return line.find(ch) != std::string_view::npos; }
@@ -46,7 +39,7 @@ struct TRawValues {
 TRawValues ParseRaw(std::string_view line, int lineIndex)
 {
     TRawValues out;
-    std::string_view groups[3];
+    size_t from[3] = {0, 0, 0}, to[3] = {0, 0, 0};
     int closed = 0;
     size_t start = std::string_view::npos;
     for (size_t i = 0; i < line.size() && closed < 3; ++i) {
@@ -54,22 +47,29 @@ TRawValues ParseRaw(std::string_view line, int lineIndex)
             if (start == std::string_view::npos)
                 start = i;
         } else if (start != std::string_view::npos) {
-            groups[closed++] = line.substr(start, i - start);
+            from[closed] = start;
+            to[closed++] = i;
             start = std::string_view::npos;
         }
     }
     // The walk covers the last character: a group still open at the end closes there.
-    if (start != std::string_view::npos && closed < 3)
-        groups[closed++] = line.substr(start);
+    if (start != std::string_view::npos && closed < 3) {
+        from[closed] = start;
+        to[closed++] = line.size();
+    }
     out.closed = closed;
-    if (closed >= 2) {
-        out.v.X = RunValue(groups[0], lineIndex);
-        out.v.Y = RunValue(groups[1], lineIndex);
+    // Every run of the line is checked, also one this line form does not use, so that no
+    // reading of the line by a later stage can take a number the check let pass.
+    for (int k = 0; k < closed; ++k) {
+        const double v = RunValue(line, from[k], to[k], lineIndex);
+        if (closed >= 2 && k == 0)
+            out.v.X = v;
+        else if (closed >= 2 && k == 1)
+            out.v.Y = v;
+        else if (k == 2)
+            out.v.Z = v;
     }
-    if (closed >= 3) {
-        out.v.Z = RunValue(groups[2], lineIndex);
-        out.third = true;
-    }
+    out.third = closed >= 3;
     return out;
 }
 
@@ -86,6 +86,30 @@ void ChargePoints(const TNc1LineEnv& env, size_t n)
 
 bool IsNumberChar(char ch) { return ch == '-' || ch == '.' || (ch >= '0' && ch <= '9'); }
 
+double Nc1RunValue(std::string_view line, size_t begin, size_t end, int lineIndex)
+{
+    if (begin >= end || end > line.size())
+        return 0.0;
+    const std::string_view run = line.substr(begin, end - begin);
+    const std::string shown(run.substr(0, 40));
+    // "3e2" would otherwise read as the two numbers 3 and 2.
+    if (end < line.size() && (line[end] == 'e' || line[end] == 'E')) {
+        const size_t k = end + 1 < line.size() && (line[end + 1] == '+' || line[end + 1] == '-') ? end + 2 : end + 1;
+        if (k < line.size() && line[k] >= '0' && line[k] <= '9')
+            throw ENc1Bound(lineIndex, "a number in the exponent form (\"" + shown + std::string(1, line[end]) +
+                                          "...\"): NC1 numbers are written as decimals");
+    }
+    double v = 0.0;
+    const auto r = std::from_chars(run.data(), run.data() + run.size(), v, std::chars_format::fixed);
+    if (r.ec == std::errc::result_out_of_range)
+        throw ENc1Bound(lineIndex, "a number lies beyond 1e7 mm: \"" + shown + "\"");
+    if (r.ec != std::errc() || r.ptr != run.data() + run.size() || !std::isfinite(v))
+        throw ENc1Data(lineIndex, "not a number: \"" + shown + "\"");
+    if (std::fabs(v) > kMaxCoordinate)
+        throw ENc1Bound(lineIndex, "a number lies beyond 1e7 mm: \"" + shown + "\"");
+    return v;
+}
+
 double ParseNC1Number(std::string_view line, int lineIndex)
 {
     size_t start = std::string_view::npos;
@@ -100,7 +124,7 @@ double ParseNC1Number(std::string_view line, int lineIndex)
     }
     if (start == std::string_view::npos)
         return 0.0;
-    return RunValue(line.substr(start, i - start), lineIndex);
+    return Nc1RunValue(line, start, i, lineIndex);
 }
 
 TNc1Values ParseNC1Values(std::string_view line, double yOffset, int lineIndex)

@@ -32,6 +32,13 @@ public:
     using ENc1Data::ENc1Data;
 };
 
+// A number the file must not hold at all (beyond the bound, in the exponent form): the
+// whole file is refused, also where a single face pass would otherwise be given up.
+class ENc1Bound : public ENc1Data {
+public:
+    using ENc1Data::ENc1Data;
+};
+
 // What one contour line is read with: the arc point distance of the library and the unit
 // factor (1 for millimetres, 25.4 for inches) applied to every length of the line.
 struct TNc1LineEnv {
@@ -53,6 +60,12 @@ struct TNc1Values {
 
 // True for "-", "." and "0".."9".
 bool IsNumberChar(char ch);
+// The one number rule of every block line: the run line[begin, end) of number characters
+// is a decimal number ("-12.5", ".5", "12."; "" gives 0) whose magnitude is at most
+// kMaxCoordinate. A run followed by "e" or "E" and an exponent is refused (the exponent form
+// is not NC1), as is a run that does not convert ("1.2.3", "12-5"). Every number the NC1
+// reader takes from a block line passes here; throws ENc1Data(lineIndex) naming the cause.
+double Nc1RunValue(std::string_view line, size_t begin, size_t end, int lineIndex);
 // The first run of number characters of the line as a number, 0 when there is none.
 // Throws ENc1Data(lineIndex) when the run is no valid number.
 double ParseNC1Number(std::string_view line, int lineIndex = -1);

@@ -17,17 +17,6 @@ namespace {
 bool Has(std::string_view s, char ch) { return s.find(ch) != std::string_view::npos; }
 bool Contains(std::string_view hay, std::string_view needle) { return hay.find(needle) != std::string_view::npos; }
 
-double RunNumber(std::string_view run, int lineIndex)
-{
-    if (run.empty())
-        return 0.0;
-    double v = 0.0;
-    const auto r = std::from_chars(run.data(), run.data() + run.size(), v);
-    if (r.ec != std::errc() || r.ptr != run.data() + run.size() || !std::isfinite(v))
-        throw ENc1Data(lineIndex, "not a number: \"" + std::string(run.substr(0, 40)) + "\"");
-    return v;
-}
-
 void Show(TNc1Build& b, const std::string& text)
 {
     if (b.reporter != nullptr)
@@ -133,6 +122,7 @@ void BuildFaces(TNc1Build& b, const std::vector<std::string>& lines, int part, i
                     TContour& c = CreateContourAt(b.store.parts, part, contourIndex);
                     c.Clear();
                     SetRole(b.store, TRole::IK, part, contourIndex);
+                    b.contourLines.emplace_back(contourIndex, k);
                     if (recorded != nullptr && f < 3)
                         (*recorded)[static_cast<size_t>(f)].inner.push_back(contourIndex);
                     inInner = true;
@@ -170,6 +160,8 @@ void BuildFaces(TNc1Build& b, const std::vector<std::string>& lines, int part, i
             }
         } catch (const ENc1Limit&) {
             throw;
+        } catch (const ENc1Bound&) {
+            throw;
         } catch (const std::exception&) {
             Show(b, kErrors[f]);
         }
@@ -194,7 +186,7 @@ double MidY(const TRectPoints& r) { return r.BottomLeft.Y + (r.TopLeft.Y - r.Bot
 
 TNc1HoleValues ReadHoleValues(std::string_view line, int lineIndex)
 {
-    std::string_view groups[6];
+    size_t from[6] = {}, to[6] = {};
     int count = 0;
     size_t skipFrom = std::string_view::npos, skipTo = std::string_view::npos;
     if (const size_t l = line.find('l'); l != std::string_view::npos) {
@@ -209,20 +201,23 @@ TNc1HoleValues ReadHoleValues(std::string_view line, int lineIndex)
             if (start == std::string_view::npos)
                 start = i;
         } else if (start != std::string_view::npos) {
-            groups[count++] = line.substr(start, i - start);
+            from[count] = start;
+            to[count++] = i;
             start = std::string_view::npos;
         }
     }
     TNc1HoleValues h;
     double* out[] = {&h.X, &h.y, &h.D, &h.L1, &h.L2, &h.A};
     for (int k = 0; k < count; ++k)
-        *out[k] = RunNumber(groups[k], lineIndex);
+        *out[k] = Nc1RunValue(line, from[k], to[k], lineIndex);
     return h;
 }
 
-void BuildHoleContour(TNc1Build& b, std::string_view line, std::string_view nextLine, int part, double xShift,
-                      double yBase, double warnAbove, int& contourIndex, bool warnHoles, int ySign, int side,
-                      double warnBelow, int lineIndex)
+namespace {
+
+void BuildHoleContours(TNc1Build& b, std::string_view line, std::string_view nextLine, int part, double xShift,
+                       double yBase, double warnAbove, int& contourIndex, bool warnHoles, int ySign, int side,
+                       double warnBelow, int lineIndex)
 {
     const double u = b.env.unit;
     const double apd = b.env.arcPointsDistance;
@@ -240,6 +235,10 @@ void BuildHoleContour(TNc1Build& b, std::string_view line, std::string_view next
     TNc1HoleValues h;
     double x = 0.0, y = 0.0, r = 0.0;
     read(line, lineIndex, x, y, r, h);
+    if (!(h.D > 0.0))
+        throw ENc1Bound(lineIndex, "a hole of diameter " + std::string(h.D == 0.0 ? "0" : "below 0") +
+                                       " mm: a hole's diameter must be above 0");
+
     const bool slot = Has(line, 'l');
     const size_t sPos = line.find('s');
     const bool hasS = sPos != std::string_view::npos;
@@ -295,6 +294,22 @@ void BuildHoleContour(TNc1Build& b, std::string_view line, std::string_view next
         AddHole(b, part, contourIndex, pts, warnFor(y));
         ++contourIndex;
     }
+}
+
+} // namespace
+
+void BuildHoleContour(TNc1Build& b, std::string_view line, std::string_view nextLine, int part, double xShift,
+                      double yBase, double warnAbove, int& contourIndex, bool warnHoles, int ySign, int side,
+                      double warnBelow, int lineIndex)
+{
+    const int before = contourIndex;
+    const int countBefore = NextFreeIndex(b.store.parts, part);
+    BuildHoleContours(b, line, nextLine, part, xShift, yBase, warnAbove, contourIndex, warnHoles, ySign, side,
+                      warnBelow, lineIndex);
+    for (int c = before; c < contourIndex && c < countBefore; ++c)
+        b.contourLines.emplace_back(c, lineIndex);
+    for (int c = countBefore; c < NextFreeIndex(b.store.parts, part); ++c)
+        b.contourLines.emplace_back(c, lineIndex);
 }
 
 void BuildFaceContours(TNc1Build& b, const std::vector<std::string>& lines, int part, int& contourIndex,
@@ -382,7 +397,7 @@ void ReorderAKStartPoint(std::vector<std::string>& lines, double maxStepX)
     for (int i = p + 1; i <= q; ++i)
         if (TrimControl(lines[static_cast<size_t>(i)]).starts_with("v"))
             vIdx.push_back(i);
-    auto piece = [](std::string_view s, int k) -> double {
+    auto piece = [](std::string_view s, int k, int lineIndex) -> double {
         int idx = 0;
         size_t i = 0;
         while (i < s.size()) {
@@ -397,8 +412,12 @@ void ReorderAKStartPoint(std::vector<std::string>& lines, double maxStepX)
                 std::string t(s.substr(b, i - b));
                 std::erase(t, 'u');
                 double v = 0.0;
-                const auto r = std::from_chars(t.data(), t.data() + t.size(), v);
-                return (r.ec == std::errc() && r.ptr == t.data() + t.size() && std::isfinite(v)) ? v : 0.0;
+                const auto r = std::from_chars(t.data(), t.data() + t.size(), v, std::chars_format::fixed);
+                if (r.ec != std::errc() || r.ptr != t.data() + t.size() || !std::isfinite(v))
+                    return 0.0;
+                if (std::fabs(v) > kMaxCoordinate)
+                    throw ENc1Bound(lineIndex, "a number lies beyond 1e7 mm: \"" + t.substr(0, 40) + "\"");
+                return v;
             }
         }
         return 0.0;
@@ -407,7 +426,7 @@ void ReorderAKStartPoint(std::vector<std::string>& lines, double maxStepX)
     double px = 0.0, py = 0.0;
     for (size_t k = 0; k < vIdx.size(); ++k) {
         const std::string_view s = TrimControl(lines[static_cast<size_t>(vIdx[k])]);
-        const double x = piece(s, 2), y = piece(s, 3);
+        const double x = piece(s, 2, vIdx[k]), y = piece(s, 3, vIdx[k]);
         if (k > 0 && !(std::fabs(x - px) <= maxStepX && std::fabs(y - py) <= 500.0)) {
             split = static_cast<int>(k) - 1;
             break;
@@ -433,7 +452,7 @@ void CircleFromFirstLine(TNc1Build& b, const std::vector<std::string>& list, int
     if (list.size() < 2)
         return;
     const std::string_view s = list[0];
-    std::string_view runs[3];
+    size_t from[3] = {}, to[3] = {};
     int count = 0;
     size_t start = std::string_view::npos;
     for (size_t i = 0; i <= s.size() && count < 3; ++i) {
@@ -441,14 +460,16 @@ void CircleFromFirstLine(TNc1Build& b, const std::vector<std::string>& list, int
             if (start == std::string_view::npos)
                 start = i;
         } else if (start != std::string_view::npos) {
-            runs[count++] = s.substr(start, i - start);
+            from[count] = start;
+            to[count++] = i;
             start = std::string_view::npos;
         }
     }
     if (count < 3)
         return;
     const double u = b.env.unit;
-    const double x = RunNumber(runs[0], 0) * u, y = RunNumber(runs[1], 0) * u, v = RunNumber(runs[2], 0) * u;
+    const double x = Nc1RunValue(s, from[0], to[0], 0) * u, y = Nc1RunValue(s, from[1], to[1], 0) * u,
+                 v = Nc1RunValue(s, from[2], to[2], 0) * u;
     if (x == 0.0 && y == 0.0) {
         radius = v;
         cx -= v;

@@ -45,11 +45,15 @@ struct TNc1Build {
     TImportStore& store;
     TNc1LineEnv env;
     TMessageReporter* reporter = nullptr;
+    // (contour, line index) of every hole and inner contour built, for the diagnostics of
+    // the checks that follow the build.
+    std::vector<std::pair<int, int>> contourLines{};
 };
 
 // One BO line (and the next, for a second circle) to hole contours at contourIndex, which
 // advances past every contour created. ySign 0: Y = yBase + y; 1: Y = yBase - y. side 0
-// warns when Y >= warnAbove, side 1 when Y <= warnBelow.
+// warns when Y >= warnAbove, side 1 when Y <= warnBelow. A hole line whose diameter is not
+// above 0 is refused (ENc1Bound).
 void BuildHoleContour(TNc1Build& b, std::string_view line, std::string_view nextLine, int part, double xShift,
                       double yBase, double warnAbove, int& contourIndex, bool warnHoles, int ySign, int side,
                       double warnBelow, int lineIndex = -1);

@@ -5,6 +5,7 @@
 #include "import/Nc1Patterns.h"
 #include "platform/PlainText.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -16,7 +17,39 @@ namespace {
 
 bool Contains(std::string_view hay, std::string_view needle) { return hay.find(needle) != std::string_view::npos; }
 
-std::string Quoted(std::string_view s) { return "\"" + std::string(s.substr(0, 40)) + "\""; }
+// The first 40 bytes of s in quotes, every byte that is not printable ASCII shown as \xNN
+// (a message never carries raw control bytes).
+std::string Quoted(std::string_view s)
+{
+    static const char* kHex = "0123456789ABCDEF";
+    std::string out = "\"";
+    for (const char ch : s.substr(0, 40)) {
+        const auto u = static_cast<unsigned char>(ch);
+        if (u >= 0x20 && u < 0x7F) {
+            out.push_back(ch);
+        } else {
+            out += "\\x";
+            out.push_back(kHex[u >> 4]);
+            out.push_back(kHex[u & 15]);
+        }
+    }
+    return out + "\"";
+}
+
+// Every run of number characters of the line under the one number rule.
+void CheckEveryRun(std::string_view s, int lineIndex)
+{
+    size_t start = std::string_view::npos;
+    for (size_t i = 0; i <= s.size(); ++i) {
+        const bool num = i < s.size() && IsNumberChar(s[i]);
+        if (num && start == std::string_view::npos)
+            start = i;
+        else if (!num && start != std::string_view::npos) {
+            Nc1RunValue(s, start, i, lineIndex);
+            start = std::string_view::npos;
+        }
+    }
+}
 
 class TDiag {
 public:
@@ -38,6 +71,39 @@ bool WithinBound(double v) { return std::isfinite(v) && std::fabs(v) <= kMaxCoor
 constexpr std::array<char, 4> kFaces{'u', 'v', 'o', 'h'};
 
 } // namespace
+
+bool CheckNc1TextForm(const std::vector<std::string>& raw, int fileNo, std::vector<TLoadDiagnostic>& diagnostics)
+{
+    static const std::string kNotText = "not a text file in the NC1 form";
+    auto refuse = [&](size_t i, const std::string& why) {
+        diagnostics.push_back(TLoadDiagnostic{fileNo, static_cast<int>(i) + 1, kNotText + " (" + why + ")"});
+        return false;
+    };
+    if (!raw.empty()) {
+        const std::string& first = raw.front();
+        if (first.starts_with("\xFF\xFE") || first.starts_with("\xFE\xFF"))
+            return refuse(0, "UTF-16 text; save it as ASCII text");
+    }
+    for (size_t i = 0; i < raw.size(); ++i) {
+        const std::string& line = raw[i];
+        for (size_t k = 0; k < line.size(); ++k) {
+            const auto u = static_cast<unsigned char>(line[k]);
+            if (u == '\r' && k + 1 < line.size())
+                return refuse(i, "its lines end with a carriage return only; NC1 lines end with a line feed");
+            if (u == 0) {
+                // Text saved as UTF-16 has a NUL beside nearly every character.
+                const auto nuls = std::count(line.begin(), line.end(), '\0');
+                const bool wide = line.size() >= 4 && 3 * static_cast<size_t>(nuls) >= line.size();
+                return refuse(i, wide ? "UTF-16 text; save it as ASCII text" : "a NUL byte: binary data");
+            }
+            if ((u < 0x20 && u != '\t' && u != '\r' && u != 0x1A) || u == 0x7F) {
+                static const char* kHex = "0123456789ABCDEF";
+                return refuse(i, std::string("the control byte 0x") + kHex[u >> 4] + kHex[u & 15] + ": binary data");
+            }
+        }
+    }
+    return true;
+}
 
 TNc1Text PrepareNc1Text(const std::vector<std::string>& raw)
 {
@@ -202,6 +268,8 @@ bool CheckNc1Blocks(const TNc1Text& text, double unit, int fileNo, std::vector<T
                 if (!WithinBound(v.X * unit) || !WithinBound(v.Y * unit) || !WithinBound(v.Z * unit))
                     return diag(i, "a bend value lies beyond 1e7 mm");
             }
+            if (block == "AK" || block == "IK" || block == "BO" || block == "KA")
+                CheckEveryRun(s, i);
         } catch (const ENc1Data& e) {
             return diag(i, std::string("in the ") + block + " block, " + e.what());
         }
@@ -210,6 +278,11 @@ bool CheckNc1Blocks(const TNc1Text& text, double unit, int fileNo, std::vector<T
         return false;
     if (!ended)
         return diag(n - 1, "the file ends without its EN line (truncated?)");
+    // A file holds one piece: what follows its EN line would be read by no check.
+    for (int i = blockStart + 1; i < n; ++i)
+        if (!TrimControl(lines[static_cast<size_t>(i)]).empty())
+            return diag(i, "the file goes on after its EN line: " + Quoted(TrimControl(lines[static_cast<size_t>(i)])) +
+                               " (an NC1 file holds one piece)");
     return true;
 }
 

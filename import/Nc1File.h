@@ -28,6 +28,12 @@ struct TNc1Text {
     }
 };
 
+// The text form of a file as split into lines: refused as "not a text file in the NC1 form"
+// (with the line and why: UTF-16, a NUL or other control byte, carriage returns alone as
+// line ends) before any line is read. Tabs, a carriage return ending a line and the DOS end
+// byte 0x1A are text.
+bool CheckNc1TextForm(const std::vector<std::string>& raw, int fileNo, std::vector<TLoadDiagnostic>& diagnostics);
+
 // Drops the comment lines (any line containing "**").
 TNc1Text PrepareNc1Text(const std::vector<std::string>& raw);
 
@@ -66,7 +72,8 @@ bool ReadNc1Header(const TNc1Text& text, double unit, int fileNo, TNc1Header& ou
 
 // Checks the block part: line 0 is "ST", every two-letter block header names a DSTV block,
 // every AK, IK, BO and KA line reads and stays within kMaxCoordinate, an AK or IK block has
-// at least three points, and the file ends with "EN". False with diagnostics otherwise.
+// at least three points, the file ends with "EN" and nothing but blank lines follows it.
+// False with diagnostics otherwise.
 bool CheckNc1Blocks(const TNc1Text& text, double unit, int fileNo, std::vector<TLoadDiagnostic>& diagnostics);
 
 // Line counts of the normalised blocks: number of lines of a list minus one (a missing

@@ -9,6 +9,7 @@
 #include "import/Nc1Offset.h"
 #include "import/Nc1Perimeter.h"
 #include "import/StrokeFont.h"
+#include "geometry/Overlap.h"
 #include "geometry/PolygonTests.h"
 #include "model/SettingsMirror.h"
 #include "platform/DebugOutput.h"
@@ -121,7 +122,9 @@ public:
         store_.UnitSystem = env_.unit == 1.0 ? "METRIC" : "IMPERIAL";
         store_.ClearRoleTables();
         store_.ClearProfileTypes();
-        BuildStrokeFont(store_.strokeFont);
+        // The glyphs never change: built once per store.
+        if (store_.strokeFont.size() != static_cast<size_t>(kStrokeGlyphCount))
+            BuildStrokeFont(store_.strokeFont);
         const bool plasma = env_.cutLayerTool == 1;
         kerf_ = env_.cuttingLayer && std::isfinite(env_.kerfWidth) ? env_.kerfWidth * env_.unit : 0.0;
         halfKerf_ = kerf_ / 2.0;
@@ -193,6 +196,8 @@ private:
     void ReadFile(const std::vector<std::string>& raw)
     {
         confirmedTubeType_.clear();
+        if (!CheckNc1TextForm(raw, fileNo_, store_.diagnostics))
+            throw TFileRefused{};
         if (DetectDuplicateContours(raw))
             Warn(kNc1DuplicateContoursText);
         text_ = PrepareNc1Text(raw);
@@ -245,10 +250,12 @@ private:
             bandBuilt_ = true;
         } else if (header.profile == TNc1Profile::B) {
             BuildPlatePiece(build, header, L, pieceMark, first, counts, akLines, quantity);
+            CheckPlateHoles(build, first);
         } else {
             Refuse(text_.SourceLine(8), "profile code \"" + header.code.substr(0, 20) + "\" builds no part");
         }
 
+        CheckPartBounds(first);
         const int fitting = std::min(quantity, MAX_PARTS - first);
         long long partPoints = 0;
         for (const auto& c : store_.parts[static_cast<size_t>(first)])
@@ -265,6 +272,79 @@ private:
         // The window switches to tube or pipe nesting only for a file that loaded.
         if (env_.session != nullptr && !confirmedTubeType_.empty())
             (confirmedTubeType_ == kRectTube ? env_.session->rectTubeNesting : env_.session->pipeNesting) = true;
+    }
+
+    // The built piece stays within the coordinate bound and measures at most kMaxPartExtent
+    // either way; else the file is refused at the block line with the largest value.
+    void CheckPartBounds(int part)
+    {
+        if (part < 0 || static_cast<size_t>(part) >= store_.parts.size())
+            return;
+        double minX = 0.0, minY = 0.0, maxX = 0.0, maxY = 0.0;
+        bool any = false, finite = true;
+        for (const auto& c : store_.parts[static_cast<size_t>(part)]) {
+            if (!c)
+                continue;
+            for (const auto& p : *c) {
+                if (!std::isfinite(p.X) || !std::isfinite(p.Y)) {
+                    finite = false;
+                    continue;
+                }
+                minX = any ? std::min(minX, p.X) : p.X;
+                maxX = any ? std::max(maxX, p.X) : p.X;
+                minY = any ? std::min(minY, p.Y) : p.Y;
+                maxY = any ? std::max(maxY, p.Y) : p.Y;
+                any = true;
+            }
+        }
+        const double extent = std::max(maxX - minX, maxY - minY);
+        const double reach = std::max({std::fabs(minX), std::fabs(maxX), std::fabs(minY), std::fabs(maxY)});
+        if (finite && extent <= kMaxPartExtent && reach <= kMaxCoordinate)
+            return;
+        auto whole = [](double v) {
+            char buf[64];
+            const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 0);
+            return std::string(buf, r.ptr);
+        };
+        Refuse(text_.SourceLine(LargestValueLine()),
+               finite ? "the part measures " + whole(std::max(extent, reach)) + " mm across, more than the " +
+                            whole(kMaxPartExtent) + " mm a part may measure"
+                      : "the part's geometry has no finite coordinates");
+    }
+
+    // A plate's holes and inner contours lie on the plate: one with no point inside the
+    // outline (contour 0) would be cut in the air and nested as if it were an opening.
+    void CheckPlateHoles(const TNc1Build& b, int part)
+    {
+        const TContour* outline = ContourAt(store_.parts, part, 0);
+        if (outline == nullptr || outline->Count() < 3)
+            return;
+        for (const auto& [c, line] : b.contourLines) {
+            const TContour* hole = c > 0 ? ContourAt(store_.parts, part, c) : nullptr;
+            if (hole == nullptr || hole->Count() < 3 || ContourHasPointInside(hole, outline))
+                continue;
+            Refuse(text_.SourceLine(line), std::string(Flag(TRole::IK, static_cast<size_t>(part), static_cast<size_t>(c)) ? "the inner contour" : "the hole") +
+                                               " lies outside the plate's outline");
+        }
+    }
+
+    // The block line holding the largest number (the header's length line when none).
+    int LargestValueLine() const
+    {
+        int best = 9;
+        double largest = -1.0;
+        for (size_t i = kNc1FirstBlockLine; i < text_.lines.size(); ++i) {
+            try {
+                const TNc1Values v = ParseNC1Values(text_.lines[i], 0.0, static_cast<int>(i));
+                const double m = std::max({std::fabs(v.X), std::fabs(v.Y), std::fabs(v.Z)});
+                if (m > largest) {
+                    largest = m;
+                    best = static_cast<int>(i);
+                }
+            } catch (const ENc1Data&) {
+            }
+        }
+        return best;
     }
 
     void ConvertForTorch()

@@ -1,9 +1,12 @@
 #include "parts/PartLoading.h"
 
+#include <algorithm>
+
 #include "parts/IdenticalParts.h"
 #include "parts/PartPlacement.h"
 #include "model/NestingSession.h"
 #include "geometry/BoundingRect.h"
+#include "geometry/ContourEdgeIndex.h"
 #include "geometry/LayoutServices.h"
 #include "geometry/PointReduction.h"
 #include "geometry/PolygonTests.h"
@@ -14,6 +17,7 @@
 #include <string_view>
 #include "platform/PlainText.h"
 
+#include <algorithm>
 #include <cmath>
 #include <charconv>
 #include <exception>
@@ -24,6 +28,8 @@ namespace {
 
 // A part whose outer contour encloses no more than this (mm^2) is not loaded.
 constexpr double MinOuterArea = 5.0;
+// An outline enclosing less than this (mm^2) has no area: a line, a sliver, a symmetric bow-tie.
+constexpr double NoArea = 1e-6;
 // Contours of a part beyond this many are not loaded.
 constexpr int MaxLoadedContours = 200;
 // Distance of a freshly loaded part from the sheet's left edge (mm).
@@ -41,6 +47,14 @@ void Warn(TNestingSession& session, const std::string& caption, const std::strin
 }
 
 bool IsTrimmed(unsigned char ch) { return ch <= 32; }
+
+bool IsNc1Name(const std::string& path)
+{
+    std::string upper;
+    for (const char ch : path)
+        upper.push_back(ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch);
+    return upper.find(".NC") != std::string::npos && upper.find(".DXF") == std::string::npos;
+}
 
 std::string Trim(const std::string& s)
 {
@@ -168,6 +182,10 @@ std::vector<std::string> SplitDrawingLines(const std::string& bytes)
             line.push_back(ch);
         }
     }
+    // A last line without a line feed after it is a line all the same (many writers end
+    // the file on "EN" or "EOF" without one).
+    if (!line.empty())
+        lines.push_back(Trim(line));
     return lines;
 }
 
@@ -354,11 +372,45 @@ void EnablePartButtonsAfterLoad(const TNestingSession& session, TLoadedPartHost&
             host.SetPartButtonsEnabled(p, true);
 }
 
+std::string LeftOutPartsText(const TLeftOutParts& left)
+{
+    if (left.Total() == 0)
+        return std::string();
+    std::vector<std::string> causes;
+    auto add = [&](int n, const char* what) {
+        if (n > 0)
+            causes.push_back(std::to_string(n) + " " + what);
+    };
+    add(left.small, "with an outline of 5 mm\xC2\xB2 or less");
+    add(left.noArea, "with an outline of no area (a line, a sliver or a symmetric bow-tie)");
+    add(left.selfCrossing, "with an outline that crosses itself");
+    add(left.beyondLimit, "beyond the limit of 2000 parts");
+    std::string text = std::to_string(left.Total()) + (left.Total() == 1 ? " part was" : " parts were") +
+                       " left out: ";
+    for (size_t i = 0; i < causes.size(); ++i)
+        text += (i ? ", " : "") + causes[i];
+    return text + ".";
+}
+
+bool OutlineCrossesItself(const TContour& outline)
+{
+    const int n = outline.Count();
+    if (n < 4)
+        return false;
+    const TContourEdgeIndex index(outline);
+    for (int i = 0; i + 1 < n; ++i)
+        if (index.SegmentCrosses(outline[i], outline[i + 1]))
+            return true;
+    // The closing edge, when the outline does not repeat its first point.
+    return !(outline[0] == outline[n - 1]) && index.SegmentCrosses(outline[n - 1], outline[0]);
+}
+
 std::vector<int> AppendLoadedParts(TNestingSession& session, const PartsContoursList& loaded,
                                    const TLoadRoleBuffers& roles, bool nc1Load,
                                    const std::vector<std::string>& acceptedNames, const TOpenHooks& hooks,
-                                   bool inverseParts)
+                                   bool inverseParts, TLeftOutParts* leftOut)
 {
+    TLeftOutParts left;
     std::vector<int> partMap(loaded.size(), -1);
     std::string baseName;
     if (acceptedNames.size() == 1)
@@ -373,13 +425,25 @@ std::vector<int> AppendLoadedParts(TNestingSession& session, const PartsContours
         const int k = static_cast<int>(uk);
         const TPartContours& part = loaded[uk];
         const TContour* outer = part.empty() ? nullptr : part[0].get();
-        if (outer == nullptr || !(PolygonArea(*outer) > MinOuterArea) || outer->Count() <= 2)
+        const double area = outer == nullptr ? 0.0 : PolygonArea(*outer);
+        if (outer == nullptr || outer->Count() <= 2 || !(area > NoArea)) {
+            ++left.noArea;
             continue;
+        }
+        if (!(area > MinOuterArea)) {
+            ++left.small;
+            continue;
+        }
+        if (OutlineCrossesItself(*outer)) {
+            ++left.selfCrossing;
+            continue;
+        }
         const int index = static_cast<int>(session.partsContoursList.size());
         session.AllLoadedPartsCount = index;
         session.CurrIndex = index - 1;
         if (index >= MAX_PARTS) {
             partsLimitHit = true;
+            left.beyondLimit = static_cast<int>(loaded.size() - uk);
             break;
         }
         std::string name = baseName;
@@ -449,6 +513,11 @@ std::vector<int> AppendLoadedParts(TNestingSession& session, const PartsContours
         Warn(session, std::string(), PartsLimitText);
     if (contoursLimitHit)
         Warn(session, std::string(), ContoursLimitText);
+    left.text = LeftOutPartsText(left);
+    if (!left.text.empty())
+        Warn(session, PartsLeftOutCaption, left.text);
+    if (leftOut != nullptr)
+        *leftOut = left;
     return partMap;
 }
 
@@ -514,7 +583,14 @@ TOpenOutcome LoadPartFiles(TNestingSession& session, TPartLibrary& library, cons
             continue;
         }
         if (lines.size() < MinFileLines) {
-            Warn(session, std::string(), std::string(BlankFileText) + "\r\r" + paths[i]);
+            // A file whose lines end with carriage returns alone reads as one long line.
+            const bool crOnly = std::any_of(lines.begin(), lines.end(),
+                                            [](const std::string& l) { return l.find('\r') != std::string::npos; });
+            Warn(session, std::string(),
+                 std::string(BlankFileText) + "\r\r" + paths[i] +
+                     (crOnly ? std::string(", line 1: not a text file in the ") + (IsNc1Name(paths[i]) ? "NC1" : "DXF") +
+                                   " form (its lines end with a carriage return only)"
+                             : std::string()));
             out.status = TOpenOutcome::Status::FileRefused;
             return out;
         }
@@ -638,7 +714,8 @@ TOpenOutcome LoadPartFiles(TNestingSession& session, TPartLibrary& library, cons
             return out;
         }
         library.GetRole(TLoadRole::Markers, (*roles)[TLoadRole::Markers]);
-        const std::vector<int> partMap = AppendLoadedParts(session, *set, *roles, nc1, names, hooks, options.inverseParts);
+        const std::vector<int> partMap =
+            AppendLoadedParts(session, *set, *roles, nc1, names, hooks, options.inverseParts, &out.leftOut);
         for (int p : partMap)
             if (p >= 0)
                 ++out.partsAdded;

@@ -62,7 +62,8 @@ std::string FirstLoadCause(const std::vector<std::string>& diagnostics, const st
 
 // Reads a file byte by byte: each byte is one character of the same code, a line feed closes
 // a line, which is trimmed of blanks and control characters at both ends (so carriage returns
-// vanish and empty lines stay as empty entries). Text after the last line feed forms no line.
+// vanish and empty lines stay as empty entries). Text after the last line feed forms the
+// last line.
 // False when the file cannot be opened or read.
 bool ReadDrawingFileLines(const std::string& path, std::vector<std::string>& lines);
 
@@ -76,6 +77,7 @@ std::string FileNameOnly(const std::string& path);
 inline constexpr const char* PartsLimitText = "You can load max. 2000 parts!";
 inline constexpr const char* ContoursLimitText = "You can load max. 200 contours per part!";
 inline constexpr const char* BlankFileText = "File is blank or corrupted!";
+inline constexpr const char* PartsLeftOutCaption = "Parts left out";
 inline constexpr const char* CannotOpenText = "Cannot open file!";
 inline constexpr const char* DxfLoadErrorCaption = "DXF loading error";
 inline constexpr const char* Nc1LoadErrorCaption = "NC1 loading error";
@@ -138,6 +140,20 @@ struct TOpenHooks {
     std::function<void()> resetSession;
 };
 
+// The parts a load left out, by cause, and the one message that tells the user (empty when
+// none was left out).
+struct TLeftOutParts {
+    int small = 0;         // outline of 5 mm^2 or less
+    int noArea = 0;        // outline of no area: 2 points or fewer, a sliver, a symmetric bow-tie
+    int selfCrossing = 0;  // outline whose edges cross each other
+    int beyondLimit = 0;   // beyond the 2000-part table
+    int Total() const { return small + noArea + selfCrossing + beyondLimit; }
+    std::string text;
+};
+
+// The message of a left-out count ("3 parts were left out: ..."), empty for none.
+std::string LeftOutPartsText(const TLeftOutParts& left);
+
 struct TOpenOutcome {
     enum class Status {
         NothingRead,     // no file could be read (or none was given)
@@ -156,6 +172,8 @@ struct TOpenOutcome {
     // NC1 files the reader refused, wholly or in part, while the others loaded: one line
     // each, "name, line L: cause".
     std::vector<std::string> filesRefused;
+    // The parts the reader gave that the session did not take, and why.
+    TLeftOutParts leftOut;
 };
 
 // The warning that names the NC1 files a load refused while it loaded the others.
@@ -178,10 +196,16 @@ TOpenOutcome LoadPartFiles(TNestingSession& session, TPartLibrary& library, cons
 // contours a part and 2000 parts in all (both limits reported). Role flags follow their own
 // contours into the session. Returns, per library part, the session part it became (-1 when
 // skipped).
+// True when two edges of the closed outline cross each other (a touch at a shared end is
+// no crossing). Uses the kernel's crossing test through an edge index.
+bool OutlineCrossesItself(const TContour& outline);
+
+// Parts whose outline crosses itself are skipped too, and every skipped part is counted in
+// leftOut (when given) and named in one warning through session.reporter.
 std::vector<int> AppendLoadedParts(TNestingSession& session, const PartsContoursList& loaded,
                                    const TLoadRoleBuffers& roles, bool nc1Load,
                                    const std::vector<std::string>& acceptedNames, const TOpenHooks& hooks = {},
-                                   bool inverseParts = false);
+                                   bool inverseParts = false, TLeftOutParts* leftOut = nullptr);
 
 // The closing steps of a load on the session: the library learns the part count, the
 // corrupted-geometry flags come back, duplicate points are removed, the intersection check

@@ -50,7 +50,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         start = end + 1;
     }
 
-    auto store = std::make_unique<vltp::TImportStore>();
+    // One store for every run (its 13 role tables are 5 MB): the load frees the previous
+    // run's parts and clears the role rows they used, so a run's set-up follows its input.
+    static const auto shared = std::make_unique<vltp::TImportStore>();
+    vltp::TImportStore* store = shared.get();
     store->ArcPointsDistance = (mode & 0x10) ? 2.0 : 0.5;
     store->GeometryTolerance = (mode & 0x20) ? 0.05 : 0.0;
     store->MarkersLayer = (mode & 0x40) ? "MARKERS" : "";

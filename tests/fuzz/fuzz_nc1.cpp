@@ -1,8 +1,9 @@
 // libFuzzer target of the NC1 reader. The input is split into up to three files at the byte
 // 0x1e; the first byte chooses the part quantity, the plasma kerf, the piece-mark size, the
-// unit, the full perimeter layout and the cut lines; bent plates are confirmed as read. A load must end without a crash, leak or hang; a failed load leaves no part and
-// says why; a successful one stays within the 2000-part and 201-contour tables with finite
-// coordinates within the bound.
+// unit, the full perimeter layout and the cut lines; bent plates are confirmed as read. A
+// load must end without a crash, leak or hang; a failed load leaves no part and says why; a
+// successful one stays within the 2000-part and 201-contour tables, every part's points
+// finite, within kMaxCoordinate and no part wider or higher than kMaxPartExtent.
 #include "import/DxfReader.h"
 #include "import/ImportDialogs.h"
 #include "import/ImportGeometry.h"
@@ -10,6 +11,7 @@
 #include "import/Nc1Reader.h"
 #include "platform/MessageReporter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -58,7 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         start = end + 1;
     }
 
-    // One store for every run (its 13 role tables are 5 MB): the load clears what it uses.
+    // One store for every run (its 13 role tables are 5 MB): the load clears the rows the
+    // previous run used, so a run's set-up follows its input.
     static const auto shared = std::make_unique<vltp::TImportStore>();
     vltp::TImportStore* store = shared.get();
     store->FreeLoadedPartsContours();
@@ -96,27 +99,40 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (const auto& part : store->parts) {
         if (part.size() > static_cast<size_t>(MAX_CONTOURS))
             std::abort();
+        double minX = 0.0, minY = 0.0, maxX = 0.0, maxY = 0.0;
+        bool any = false;
         for (const auto& c : part) {
             if (!c)
                 std::abort(); // no absent contour slot is handed out
-            for (const auto& p : *c)
-                if (!std::isfinite(p.X) || !std::isfinite(p.Y) || std::fabs(p.X) > 1e9 || std::fabs(p.Y) > 1e9)
+            for (const auto& p : *c) {
+                if (!std::isfinite(p.X) || !std::isfinite(p.Y) || std::fabs(p.X) > vltp::kMaxCoordinate ||
+                    std::fabs(p.Y) > vltp::kMaxCoordinate)
                     std::abort();
+                minX = any ? std::min(minX, p.X) : p.X;
+                maxX = any ? std::max(maxX, p.X) : p.X;
+                minY = any ? std::min(minY, p.Y) : p.Y;
+                maxY = any ? std::max(maxY, p.Y) : p.Y;
+                any = true;
+            }
         }
+        if (maxX - minX > vltp::kMaxPartExtent || maxY - minY > vltp::kMaxPartExtent)
+            std::abort(); // no part measures more than the extent bound
     }
     return 0;
 }
 
 #ifdef VLT_FUZZ_STANDALONE_MAIN
-// Without libFuzzer: runs every file named on the command line once per a few modes.
+// Without libFuzzer: runs every file named on the command line once as it is (a corpus file,
+// whose first byte is the mode), then as NC1 text under a spread of modes.
 #include <fstream>
 #include <iterator>
 int main(int argc, char** argv)
 {
     for (int i = 1; i < argc; ++i) {
         std::ifstream in(argv[i], std::ios::binary);
-        std::string bytes(1, '\0');
-        bytes.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        const std::string raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(raw.data()), raw.size());
+        std::string bytes = std::string(1, '\0') + raw;
         for (int mode = 0; mode < 256; mode += 37) {
             bytes[0] = static_cast<char>(mode);
             LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());

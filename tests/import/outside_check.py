@@ -11,7 +11,8 @@ import re
 import subprocess
 import sys
 
-APD = 0.1
+# The arc point distance the program is seeded with.
+APD = 0.5
 BOX_TOLERANCE = APD + 0.05
 
 PART = re.compile(r"part (\d+) contours (\d+) area (\S+) bbox (\S+) (\S+) (\S+) (\S+) holes \[([^\]]*)\] markers")

@@ -70,13 +70,14 @@ INSTANTIATE_TEST_SUITE_P(Versions, SquareOfLinesIn, ::testing::Values(false, tru
 
 TEST(DxfLines, TwoLinesSharingAnEndBecomeOneRun)
 {
+    // The third line closes the triangle; each shared end is stored once.
     for (double offset : {0.0, 0.0005}) {
         TDxfText d = Doc();
-        d.Line(1, 1, 50, 1).Line(50 + offset, 1, 50, 60).EndEntities();
+        d.Line(1, 1, 50, 1).Line(50 + offset, 1, 50, 60).Line(50, 60, 1, 1).EndEntities();
         TLoad l;
         ASSERT_TRUE(l.Run(d.Lines())) << offset;
         ASSERT_EQ(l.PartCount(), 1);
-        EXPECT_EQ(l.Parts()[0][0]->Count(), 3) << offset;
+        EXPECT_EQ(l.Parts()[0][0]->Count(), 4) << offset;
     }
 }
 
@@ -84,11 +85,11 @@ TEST(DxfLines, LineFromTheOriginKeepsItsStartPoint)
 {
     for (bool subclass : {false, true}) {
         TDxfText d = Doc(subclass);
-        d.Line(0, 0, 10, 0).EndEntities();
+        d.Line(0, 0, 10, 0).Line(10, 0, 10, 10).Line(10, 10, 0, 0).EndEntities();
         TLoad l;
         ASSERT_TRUE(l.Run(d.Lines())) << subclass;
         const TContour& c = *l.Parts()[0][0];
-        ASSERT_EQ(c.Count(), 2);
+        ASSERT_EQ(c.Count(), 4);
         EXPECT_EQ(c[0].X, 0.0001);
         EXPECT_EQ(c[0].Y, 0.0001);
         EXPECT_EQ(c[1].X, 10.0);
@@ -282,7 +283,9 @@ INSTANTIATE_TEST_SUITE_P(Evaluators, ClosedSpline, ::testing::Values(0, 1),
 TEST(DxfSplines, SplineFollowedByAnArcIsStillEvaluated)
 {
     TDxfText d = Doc();
-    d.Spline({{10, 10}, {40, 80}, {70, -20}, {100, 10}}, 3).Arc(500, 500, 10, 0, 90).EndEntities();
+    // The line closes the spline into an outline; the arc after it stays open.
+    d.Spline({{10, 10}, {40, 80}, {70, -20}, {100, 10}}, 3).Line(100, 10, 10, 10).Arc(500, 500, 10, 0, 90);
+    d.EndEntities();
     TLoad l;
     ASSERT_TRUE(l.Run(d.Lines()));
     bool splineFound = false;
@@ -319,12 +322,14 @@ TEST(DxfSplines, UnitlessFileWithoutAChoiceReadsSplinesUnscaled)
 TEST(DxfSplines, RationalSplineReachesItsEndPoint)
 {
     TDxfText d = Doc();
-    d.Spline({{10, 10}, {40, 80}, {70, -20}, {100, 10}}, 3).EndEntities();
+    d.Spline({{10, 10}, {40, 80}, {70, -20}, {100, 10}}, 3).Line(100, 10, 10, 10).EndEntities();
     TLoad l;
     ASSERT_TRUE(l.Run(d.Lines()));
     const TContour& c = *l.Parts()[0][0];
-    EXPECT_NEAR(c.Last().X, 100.0, 1e-6);
-    EXPECT_NEAR(c.Last().Y, 10.0, 1e-6);
+    double nearest = 1e300;
+    for (const auto& p : c)
+        nearest = std::min(nearest, std::hypot(p.X - 100.0, p.Y - 10.0));
+    EXPECT_NEAR(nearest, 0.0, 1e-6);
 }
 
 TEST(DxfSplines, VertexLimitMessageIsShownOncePerLoad)
@@ -675,3 +680,58 @@ TEST(DxfDamaged, FileWithoutAClosedContourSaysSo)
     EXPECT_EQ(l.store->diagnostics[0].file, 1);
     EXPECT_NE(l.store->diagnostics[0].text.find("no closed contour"), std::string::npos);
 }
+
+// A file that is not DXF text is refused as such before any question is asked; a drawing of
+// open lines and arcs only says that it has no closed contour and gives no part.
+struct TNotAPartCase {
+    const char* name;
+    std::string text;
+    const char* cause;
+    int line;
+};
+class NotAPart : public ::testing::TestWithParam<TNotAPartCase> {};
+
+TEST_P(NotAPart, IsRefusedWithItsCauseAndNoQuestion)
+{
+    const auto& c = GetParam();
+    test::TLoad l;
+    l.env.insUnits = 0; // a unitless file would ask for its unit
+    l.dialogs.unitAnswers.push_back(TUnitChoice{});
+    EXPECT_FALSE(l.Run(SplitDxfLines(c.text)));
+    EXPECT_EQ(l.PartCount(), 0);
+    ASSERT_FALSE(l.store->diagnostics.empty());
+    const auto& d = l.store->diagnostics.front();
+    EXPECT_NE(d.text.find(c.cause), std::string::npos) << d.text;
+    EXPECT_EQ(d.line, c.line) << d.text;
+    for (const char ch : d.text)
+        EXPECT_GE(static_cast<unsigned char>(ch), 0x20) << d.text;
+    if (std::string(c.cause) == "not a DXF file") {
+        EXPECT_TRUE(l.dialogs.unitQuestions.empty());
+    }
+}
+
+std::string OpenLinesAndAnArc()
+{
+    test::TDxfText t;
+    t.Header(0).BeginEntities().Line(0, 0, 100, 0).Line(0, 50, 100, 80).Arc(200, 200, 30, 0, 120).EndEntities();
+    return t.Text();
+}
+
+std::string SquareOfTwoKilometres()
+{
+    test::TDxfText t;
+    t.Header(4).BeginEntities().LwPolyline({{1, 1}, {2e6, 1}, {2e6, 2e6}, {1, 2e6}}, true).EndEntities();
+    return t.Text();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, NotAPart,
+    ::testing::Values(TNotAPartCase{"program", std::string("\x7f" "ELF\x02\x01\x01\0\0\0\0\n>\0\x01\0", 16), "not a DXF file", 1},
+                      TNotAPartCase{"random_bytes", std::string("\x93\x11\xfe" "a\n\x05\x99\n\0\0\n", 11), "not a DXF file", 1},
+                      TNotAPartCase{"other_text", "Dear reader,\nthis is a letter.\n", "not a DXF file", 1},
+                      TNotAPartCase{"binary_after_a_good_start", std::string("0\nSECTION\n2\nENTITIES\n0\nLI\0NE\n", 29),
+                                    "not a DXF file", 6},
+                      TNotAPartCase{"open_lines_and_an_arc", OpenLinesAndAnArc(), "no closed contour found", 0},
+                      TNotAPartCase{"part_of_two_kilometres", SquareOfTwoKilometres(),
+                                    "more than the 1000000 mm a part may measure", 0}),
+    [](const auto& info) { return std::string(info.param.name); });

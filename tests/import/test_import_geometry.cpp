@@ -34,7 +34,7 @@ TEST_P(ArcStepCount_, FollowsTheGridRule)
 INSTANTIATE_TEST_SUITE_P(Grid, ArcStepCount_,
                          ::testing::Values(TStepCase{"r5_at_0p1", 5.0, 0.1, 314},
                                            TStepCase{"below20_becomes50", 1.0, 0.5, 50},
-                                           TStepCase{"radius_above_100000_is_1", 200000.0, 0.1, 63},
+                                           TStepCase{"radius_above_100000_is_kept", 150000.0, 1.0, 942478},
                                            TStepCase{"nan_radius_is_1", std::nan(""), 0.1, 63},
                                            TStepCase{"infinite_radius_is_1", INFINITY, 0.1, 63},
                                            TStepCase{"huge_grid_is_capped", 100000.0, 0.0001, kMaxArcSteps}),

@@ -329,7 +329,7 @@ TEST_P(Nc1Refused, FileIsRefusedWithTheLineAndTheCause)
     const auto& d = l.store->diagnostics.front();
     EXPECT_EQ(d.file, 1);
     EXPECT_EQ(d.line, c.line) << d.text;
-    EXPECT_NE(d.text.find(c.text), std::string::npos) << d.text;
+    EXPECT_NE(d.text.find(c.text), std::string::npos) << "\"" << d.text << "\"";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -342,7 +342,20 @@ INSTANTIATE_TEST_SUITE_P(
                       TRefusalCase{"bad_block_number.nc1", 25, "not a number: \"10-5.00\""},
                       TRefusalCase{"bad_huge_coordinate.nc1", 24, "beyond 1e7"},
                       TRefusalCase{"bad_no_end.nc1", 27, "without its EN line"},
-                      TRefusalCase{"l_angle_no_part.nc1", 11, "builds no part"}),
+                      TRefusalCase{"l_angle_no_part.nc1", 11, "builds no part"},
+                      TRefusalCase{"bad_block_after_end.nc1", 29, "goes on after its EN line"},
+                      TRefusalCase{"bad_bend_line_without_face.nc1", 29, "beyond 1e7"},
+                      TRefusalCase{"bad_point_line_without_face.nc1", 27, "beyond 1e7"},
+                      TRefusalCase{"bad_exponent_number.nc1", 24, "exponent form"},
+                      TRefusalCase{"bad_nul_in_number.nc1", 24, "not a text file in the NC1 form (a NUL byte"},
+                      TRefusalCase{"bad_cr_line_ends.nc1", 1, "not a text file in the NC1 form (its lines end with a carriage return only"},
+                      TRefusalCase{"bad_utf16_text.nc1", 1, "not a text file in the NC1 form (UTF-16"},
+                      TRefusalCase{"bad_hole_outside_outline.nc1", 29, "the hole lies outside the plate's outline"},
+                      TRefusalCase{"bad_hole_larger_than_plate.nc1", 29, "the hole lies outside the plate's outline"},
+                      TRefusalCase{"bad_hole_zero_diameter.nc1", 29, "diameter must be above 0"},
+                      TRefusalCase{"bad_hole_negative_diameter.nc1", 29, "diameter must be above 0"},
+                      TRefusalCase{"bad_inner_contour_outside_outline.nc1", 28, "the inner contour lies outside"},
+                      TRefusalCase{"bad_part_extent_2km.nc1", 24, "more than the 1000000 mm a part may measure"}),
     [](const auto& info) { return Sanitised(info.param.file); });
 
 TEST(Nc1Limits, PiecesBeyondTheTwoThousandPartTableAreRefusedWithThePartLimitMessage)
@@ -893,3 +906,20 @@ TEST(Nc1Limits, HugeRadiiRunOutOfThePointBudgetAndAreRefused)
 }
 
 } // namespace
+
+// A radius far above the part's size is a near-straight arc, kept as it is written.
+TEST(Nc1Arcs, RadiusAboveOneHundredThousandIsKeptAsANearStraightEdge)
+{
+    TStoreLoad l;
+    ASSERT_TRUE(l.Run({ReadNc1Fixture("plate_near_straight_arc.nc1")}))
+        << (l.store->diagnostics.empty() ? "" : l.store->diagnostics[0].text);
+    ASSERT_EQ(l.store->parts.size(), 1u);
+    const TContour& outline = *l.store->parts[0][0];
+    // The segment between the chord of 200 and an arc of radius 150000 holds 200^3 / (12 r).
+    EXPECT_NEAR(Area(outline), 60000.0, 5.0);
+    double maxX = -1e300, maxY = -1e300;
+    for (const auto& q : outline)
+        maxX = std::max(maxX, q.X), maxY = std::max(maxY, q.Y);
+    EXPECT_NEAR(maxX, 300.0, 0.05);
+    EXPECT_NEAR(maxY, 200.0, 1e-9);
+}

@@ -61,12 +61,16 @@ TEST(DrawingLines, SplitAtLineFeedsAndTrimmed)
 {
     const std::string bytes = std::string("  0\r\nSECTION\t\r\n\r\n\x01X\xE9\x02\n") + "tail without line feed";
     const auto lines = SplitDrawingLines(bytes);
-    ASSERT_EQ(lines.size(), 4u);
+    ASSERT_EQ(lines.size(), 5u);
     EXPECT_EQ(lines[0], "0");
     EXPECT_EQ(lines[1], "SECTION");
     EXPECT_EQ(lines[2], "");
     EXPECT_EQ(lines[3], "X\xE9");
-    EXPECT_TRUE(SplitDrawingLines("no line feed at all").empty());
+    // The last line counts whether or not a line feed ends it.
+    EXPECT_EQ(lines[4], "tail without line feed");
+    EXPECT_EQ(SplitDrawingLines("no line feed at all"), std::vector<std::string>{"no line feed at all"});
+    EXPECT_EQ(SplitDrawingLines("EN\n").size(), 1u);
+    EXPECT_TRUE(SplitDrawingLines("").empty());
     EXPECT_EQ(SplitDrawingLines(std::string("a\0b\n", 4)).at(0), std::string("a\0b", 3));
 }
 
@@ -631,4 +635,58 @@ TEST_F(OpenCommand, ParkedPartsGetTheirButtonsBackAfterThePreparation)
     for (int p : {0, 2, 3})
         EXPECT_TRUE(host.enabled.at(p)) << p;
     EXPECT_EQ(host.enabled.count(1), 0u);
+}
+
+// Parts the reader hands over that the session does not take are counted by cause and named
+// in one warning.
+namespace {
+PContour Points(std::initializer_list<TTocka> pts)
+{
+    auto c = NewContour();
+    for (const auto& p : pts)
+        c->Add(p.X, p.Y);
+    return c;
+}
+} // namespace
+
+struct TLeftOutCase {
+    const char* name;
+    PContour outline;
+    int small, noArea, selfCrossing;
+};
+class PartsLeftOut : public OpenCommand, public ::testing::WithParamInterface<TLeftOutCase> {};
+
+TEST_P(PartsLeftOut, AreCountedAndNamed)
+{
+    const auto& c = GetParam();
+    lib.parts = {{RectCW(0, 0, 100, 100)}, {c.outline}};
+    const auto out = Open({dir.Lines("a.dxf", 12)});
+    ASSERT_EQ(out.status, TOpenOutcome::Status::Loaded);
+    EXPECT_EQ(s->partsContoursList.size(), 1u);
+    EXPECT_EQ(out.partsAdded, 1);
+    EXPECT_EQ(out.leftOut.small, c.small);
+    EXPECT_EQ(out.leftOut.noArea, c.noArea);
+    EXPECT_EQ(out.leftOut.selfCrossing, c.selfCrossing);
+    EXPECT_TRUE(s.reporter.Contains(out.leftOut.text));
+    EXPECT_EQ(out.leftOut.text.rfind("1 part was left out: 1 with an outline ", 0), 0u) << out.leftOut.text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outlines, PartsLeftOut,
+    ::testing::Values(TLeftOutCase{"square_1mm", RectCW(5, 5, 1, 1), 1, 0, 0},
+                      TLeftOutCase{"square_2mm", RectCW(5, 5, 2, 2), 1, 0, 0},
+                      TLeftOutCase{"sliver", Points({{0, 0}, {50, 0}, {0, 0}}), 0, 1, 0},
+                      TLeftOutCase{"symmetric_bow_tie", Points({{0, 0}, {10, 10}, {10, 0}, {0, 10}, {0, 0}}), 0, 1, 0},
+                      TLeftOutCase{"uneven_bow_tie", Points({{0, 0}, {40, 20}, {40, 0}, {0, 10}, {0, 0}}), 0, 0, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(OpenCommand, PartsBeyondTheTableAreCountedAsLeftOut)
+{
+    lib.parts.clear();
+    for (int i = 0; i < MAX_PARTS + 3; ++i)
+        lib.parts.push_back({RectCW(0, 0, 10, 10)});
+    const auto out = Open({dir.Lines("many.dxf", 12)});
+    EXPECT_EQ(s->partsContoursList.size(), static_cast<size_t>(MAX_PARTS));
+    EXPECT_EQ(out.leftOut.beyondLimit, 3);
+    EXPECT_TRUE(s.reporter.Contains("3 parts were left out: 3 beyond the limit of 2000 parts."));
 }

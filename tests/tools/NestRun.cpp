@@ -104,6 +104,8 @@ bool LoadDxfParts(TNestingSession& session, const std::vector<std::string>& path
     const TOpenOutcome out = LoadPartFiles(session, library, paths, {});
     FinishOpenCommand(session, library);
     library.FreePartsContoursList();
+    if (!out.leftOut.text.empty())
+        std::fprintf(stderr, "vltnest: %s\n", out.leftOut.text.c_str());
     if (out.status != TOpenOutcome::Status::Loaded) {
         error = "the drawing files were not loaded";
         return false;
@@ -214,7 +216,10 @@ void AppendNestParts(TNestingSession& session, const std::vector<TLayoutPart>& p
         set.parts.push_back(std::move(part));
     }
     auto roles = std::make_unique<TLoadRoleBuffers>();
-    AppendLoadedParts(session, set.parts, *roles, false, {fileName});
+    TLeftOutParts left;
+    AppendLoadedParts(session, set.parts, *roles, false, {fileName}, {}, false, &left);
+    if (!left.text.empty())
+        std::fprintf(stderr, "vltnest: %s\n", left.text.c_str());
     FinishOpenCommand(session, set);
 }
 

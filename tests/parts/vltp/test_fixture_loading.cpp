@@ -177,3 +177,61 @@ TEST_F(FixtureSession, Nc1RecordsFollowTheirPartsAfterEarlierDxfParts)
     RollBackLoad(*s, 1);
     EXPECT_EQ(s->profilesLayoutsParameters.size(), 1u);
 }
+
+// Files whose last line ("EN", "EOF") has no line end after it open as any other.
+struct TLastLineCase {
+    const char* folder;
+    const char* file;
+    double area;
+};
+class LastLineWithoutLineEnd : public FixtureSession, public ::testing::WithParamInterface<TLastLineCase> {};
+
+TEST_P(LastLineWithoutLineEnd, OpensAndGivesItsPart)
+{
+    const auto& c = GetParam();
+    const auto out = Open({std::string(VLT_FIXTURES_DIR) + "/" + c.folder + "/" + c.file});
+    ASSERT_EQ(out.status, TOpenOutcome::Status::Loaded) << (s.reporter.Texts().empty() ? "" : s.reporter.Texts().back());
+    ASSERT_EQ(s->partsContoursList.size(), 1u);
+    const TRectPoints r = Box(*s->partsContoursList[0][0]);
+    EXPECT_NEAR((r.TopRight.X - r.BottomLeft.X) * (r.TopRight.Y - r.BottomLeft.Y), c.area, 0.1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, LastLineWithoutLineEnd,
+                         ::testing::Values(TLastLineCase{"nc1", "plate_no_final_line_end.nc1", 60000.0},
+                                           TLastLineCase{"dxf", "square_no_final_line_end.dxf", 10000.0}),
+                         [](const auto& info) { return std::string(info.param.folder); });
+
+// A refusal through the open command names the file, the line and the cause, with no raw
+// control bytes in the text.
+struct TOpenRefusalCase {
+    const char* file;
+    const char* text;
+};
+class Nc1OpenRefusal : public FixtureSession, public ::testing::WithParamInterface<TOpenRefusalCase> {};
+
+TEST_P(Nc1OpenRefusal, NamesFileLineAndCause)
+{
+    const auto& c = GetParam();
+    const auto out = Open({Nc1Fixture(c.file)});
+    EXPECT_NE(out.status, TOpenOutcome::Status::Loaded);
+    ASSERT_FALSE(s.reporter.Texts().empty());
+    const std::string text = s.reporter.Texts().back();
+    EXPECT_NE(text.find(std::string(c.file) + ", " + c.text), std::string::npos) << text;
+    for (const char ch : text)
+        EXPECT_TRUE(static_cast<unsigned char>(ch) >= 0x20 || ch == '\r' || ch == '\n') << static_cast<int>(ch);
+    EXPECT_TRUE(s->partsContoursList.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, Nc1OpenRefusal,
+    ::testing::Values(TOpenRefusalCase{"bad_utf16_text.nc1", "line 1: not a text file in the NC1 form (UTF-16"},
+                      TOpenRefusalCase{"bad_nul_in_number.nc1", "line 24: not a text file in the NC1 form (a NUL byte"},
+                      TOpenRefusalCase{"bad_cr_line_ends.nc1", "line 1: not a text file in the NC1 form (its lines end"},
+                      TOpenRefusalCase{"bad_block_after_end.nc1", "line 29: the file goes on after its EN line"}),
+    [](const auto& info) {
+        std::string n = info.param.file;
+        for (auto& ch : n)
+            if (!std::isalnum(static_cast<unsigned char>(ch)))
+                ch = '_';
+        return n;
+    });
