@@ -5,6 +5,7 @@
 // by the GEOS layout checker, written apart from the engines:
 //   - no two placed parts overlap and no placed part leaves the sheet, on every worker;
 //   - every part is still whole (same area) and either on the sheet or parked off it;
+//   - unless the holes take parts, no part lies in the hole of another, on every worker;
 //   - the best worker reaches the fixture's floors (used-length utilisation, parts on the
 //     sheet, parts inside a hole of another part);
 //   - the same seed and processor figures give the same layout;
@@ -171,6 +172,10 @@ TEST_P(EngineInvariants, EveryWorkerLeavesASoundLayoutAboveTheFloors)
     auto run = RunParts(OptionsFor(c), c.fixture);
     ASSERT_TRUE(run);
     ExpectSoundLayouts(run->result, fixture.parts);
+    if (c.excludeSubitems == 0) {
+        for (const TWorkerOutcome& w : run->result.workers)
+            EXPECT_TRUE(PartsInHoles(w.layout).empty()) << w.name << ": a part in a hole the run keeps free";
+    }
 
     ASSERT_TRUE(run->result.bestChosen) << "no worker returned a utilisation above 0";
     const TWorkerOutcome& best = run->result.workers[static_cast<size_t>(run->result.best)];
@@ -252,6 +257,7 @@ const TEngineCase kFixtureCases[] = {
     // Engine 5 nests identical parts in columns.
     {"Engine5IdenticalBrackets", 5, "identical_brackets_20.json"},
     {"Engine5IdenticalFlanges", 5, "identical_flanges_20.json"},
+    {"Engine5FlangeHolesClosedToParts", 5, "flange_holes_closed_to_parts.json"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, EngineInvariants, ::testing::ValuesIn(kFixtureCases), CaseName);
