@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <utility>
 #include <vector>
 #include <exception>
@@ -301,14 +302,19 @@ void scalePolygonToolPathKerf_OVERLAP_CHECK(TNestingSession& session, PartsConto
                                                               r.TopRight.Y - w / 2.0, radius));
                 }
             } else if (round) {
+                // The square inscribed in the hole's circle shrunk by d: its corners lie d
+                // inside the hole. (The hole's box, even shrunk, reaches with its corners
+                // into the part around a round hole, where parts would then be let in.)
                 TRectPoints r;
                 kdep::nadjiSubItemRect(session, i, j, r);
-                const double e = 2.0 * d;
-                T.Add(r.BottomLeft.X + e, r.BottomLeft.Y + e);
-                T.Add(r.BottomRight.X - e, r.BottomRight.Y + e);
-                T.Add(r.TopRight.X - e, r.TopRight.Y - e);
-                T.Add(r.TopLeft.X + e, r.TopLeft.Y - e);
-                T.Add(r.BottomLeft.X + e, r.BottomLeft.Y + e);
+                const double cx = (r.BottomLeft.X + r.TopRight.X) / 2.0, cy = (r.BottomLeft.Y + r.TopRight.Y) / 2.0;
+                const double radius = std::min(r.TopRight.X - r.BottomLeft.X, r.TopRight.Y - r.BottomLeft.Y) / 2.0;
+                const double a = std::max(0.0, radius - d) / std::numbers::sqrt2;
+                T.Add(cx - a, cy - a);
+                T.Add(cx + a, cy - a);
+                T.Add(cx + a, cy + a);
+                T.Add(cx - a, cy + a);
+                T.Add(cx - a, cy - a);
             } else {
                 const TContourEdgeIndex index(*P);
                 const std::vector<TWalkStep> steps = WalkSteps(session, *P, d, j == 0, index);

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <limits>
 
 namespace {
 // Slack of the bounding-box rejections, far above the rounding of the crossing predicate.
@@ -91,6 +92,58 @@ bool AnyCrossing(const TContour& P, const TContour& Q, const Box& qBox)
 {
     TTocka ignored;
     return KerfCrossing(P, Q, qBox, ignored);
+}
+
+// Distance from p to the nearest segment of c (its closing segment included).
+double BoundaryDistance(const TContour& c, const TTocka& p)
+{
+    const int n = c.Count();
+    double best = std::numeric_limits<double>::infinity();
+    for (int i = 0; i < n; ++i) {
+        const TTocka& a = c[i];
+        const TTocka& b = c[i + 1 == n ? 0 : i + 1];
+        const double dx = b.X - a.X, dy = b.Y - a.Y;
+        const double len2 = dx * dx + dy * dy;
+        double u = len2 > 0 ? ((p.X - a.X) * dx + (p.Y - a.Y) * dy) / len2 : 0.0;
+        u = std::clamp(u, 0.0, 1.0);
+        best = std::min(best, std::hypot(p.X - (a.X + u * dx), p.Y - (a.Y + u * dy)));
+    }
+    return best;
+}
+
+// A vertex or edge midpoint of Q lies in the material of part j of set L: inside its contour
+// 0, outside each of its holes, and farther than tol::OverlapTouch from all of them. Where
+// two outlines only touch or run along each other (copies stacked over each other, edges on
+// edges) no crossing is strict, yet the boundary of the one runs through the other.
+bool BoundaryInMaterial(const PartsContoursList& L, int j, const TContour& Q)
+{
+    const int contours = ContourCount(L, j);
+    const TContour* P0 = contours > 0 ? ContourAt(L, j, 0) : nullptr;
+    if (P0 == nullptr || P0->Count() < 3 || Q.Count() < 2)
+        return false;
+    const Box pBox = BoxOf(*P0);
+    const auto inMaterial = [&](const TTocka& p) {
+        if (p.X <= pBox.minX || p.X >= pBox.maxX || p.Y <= pBox.minY || p.Y >= pBox.maxY)
+            return false;
+        if (!Inside(P0, p) || BoundaryDistance(*P0, p) <= tol::OverlapTouch)
+            return false;
+        for (int h = 1; h < contours; ++h) {
+            const TContour* H = ContourAt(L, j, h);
+            if (H == nullptr || H->Count() < 3)
+                continue;
+            if (Inside(H, p) || BoundaryDistance(*H, p) <= tol::OverlapTouch)
+                return false;
+        }
+        return true;
+    };
+    const int n = Q.Count();
+    for (int i = 0; i < n; ++i) {
+        const TTocka& a = Q[i];
+        const TTocka& b = Q[i + 1 == n ? 0 : i + 1];
+        if (inMaterial(a) || inMaterial(TTocka{(a.X + b.X) / 2, (a.Y + b.Y) / 2}))
+            return true;
+    }
+    return false;
 }
 
 // The candidates of the rectangle pre-tests. The nesting relation is that of
@@ -257,7 +310,7 @@ TOverlapedInfo CheckIfPartOverlaped_KERF(TNestingSession& session, const PartsCo
             if (crossing || contained)
                 break;
         }
-        if (crossing || contained) {
+        if (crossing || contained || BoundaryInMaterial(L, j, *Q)) {
             info.isOverlaped = true;
             break;
         }
@@ -454,6 +507,8 @@ bool CheckIfPartIntersectOrOverlapped(TNestingSession& session, int t)
             if (!collides && AnyCrossing(*Pk, *Q, qBox))
                 collides = true;
         }
+        if (!collides && BoundaryInMaterial(set, j, *Q))
+            collides = true;
         if (collides)
             break;
     }

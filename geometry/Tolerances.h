@@ -41,6 +41,9 @@ inline constexpr double ArcEndAngle = 0.1;
 // Slack of the bounding-box rejections of the overlap walks, far above the rounding of the
 // crossing predicates and above SegmentEps.
 inline constexpr double OverlapBoxSlack = 1e-7;
+// A boundary point of one part nearer than this to the other part's boundary touches it
+// (mm): the overlap walks' material test counts only points farther inside.
+inline constexpr double OverlapTouch = 1e-4;
 // Slack of the box rejections of the contour edge index (mm at the parking coordinates),
 // far above the rounding of the segment crossing point.
 inline constexpr double EdgeIndexBoxSlack = 1e-7;

@@ -373,7 +373,9 @@ public:
     int32_t CPUSpeed = 0;             // MHz
     bool TURBO_Boosted_CPU = false;
     bool sheetCAMTableChoosen = false;
-    int32_t EXCLUDE_SUBITEMS = 0;
+    // Entry of the parts-in-holes list, as stored: 0 "Nest parts in holes" (the holes of
+    // nested parts take parts), 1 "Exclude parts in holes".
+    int32_t EXCLUDE_SUBITEMS = 1;
     std::string LanguageText = "ENGLISH_TEXT";
     std::string LanguageTranslation = "ENGLISH-TRANSL";
     bool isSetLanguageDone = false;

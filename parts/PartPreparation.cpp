@@ -4,6 +4,7 @@
 #include "parts/PartPlacement.h"
 #include "model/NestingSession.h"
 #include "geometry/BoundingRect.h"
+#include "geometry/ContourEdgeIndex.h"
 #include "geometry/KerfCheck.h"
 #include "geometry/LayoutServices.h"
 #include "geometry/PointList.h"
@@ -159,10 +160,50 @@ void DropRotaryPipeSteps(TPartContours& entry)
 
 namespace {
 
+// Contour `inner` lies within contour `outer`: every vertex of inner inside outer and no
+// edge of inner crossing outer.
+bool ContourWithin(const TContour& inner, const TContour& outer)
+{
+    if (outer.Count() < 3)
+        return false;
+    const TContourEdgeIndex index(outer);
+    const int n = inner.Count();
+    for (int a = 0; a < n; ++a) {
+        const TTocka& p = inner[a];
+        if (!index.PtIn(p.X, -p.Y))
+            return false;
+        if (index.SegmentCrosses(p, inner[a + 1 == n ? 0 : a + 1]))
+            return false;
+    }
+    return true;
+}
+
+// The kerf-check contours of part k enclose it: the outer contour lies within the kerf
+// outer contour and each kerf hole within its hole.
+bool KerfEnclosesPart(const TNestingSession& session, int k)
+{
+    const TPartContours& part = session.partsContoursList[static_cast<size_t>(k)];
+    const TPartContours& kerf = session.PartsContoursListKERF_CHECK[static_cast<size_t>(k)];
+    for (size_t j = 0; j < part.size(); ++j) {
+        if (!part[j] || part[j]->Count() < 3)
+            continue;
+        if (j >= kerf.size() || !kerf[j])
+            return false;
+        if (j == 0 ? !ContourWithin(*part[0], *kerf[0]) : !ContourWithin(*kerf[j], *part[j]))
+            return false;
+    }
+    return true;
+}
+
 void FinishKerfPart(TNestingSession& session, int k, double width, bool reduce)
 {
-    // The reduction cuts chords across arcs too: an outline of no width is not reduced.
+    // The reduction cuts chords across arcs too: an outline of no width is not reduced, and
+    // a grown outline that the reduction left cutting into the part is grown again from the
+    // contours as seeded.
+    TPartContours seeded;
     if (reduce && width > 0.0) {
+        for (const PContour& c : session.PartsContoursListKERF_CHECK[static_cast<size_t>(k)])
+            seeded.push_back(c ? DeepCopy(c) : PContour{});
         try {
             ReducePolygonPoints(session, session.PartsContoursListKERF_CHECK, k, true, false);
         } catch (...) {
@@ -170,6 +211,10 @@ void FinishKerfPart(TNestingSession& session, int k, double width, bool reduce)
         }
     }
     scalePolygonToolPathKerf_OVERLAP_CHECK(session, session.PartsContoursListKERF_CHECK, k, width);
+    if (!seeded.empty() && !KerfEnclosesPart(session, k)) {
+        session.PartsContoursListKERF_CHECK[static_cast<size_t>(k)] = std::move(seeded);
+        scalePolygonToolPathKerf_OVERLAP_CHECK(session, session.PartsContoursListKERF_CHECK, k, width);
+    }
     TPartContours& entry = session.PartsContoursListKERF_CHECK[static_cast<size_t>(k)];
     if (session.tubePipeFrame && !entry.empty()) {
         const PContour& outer = session.partsContoursList[static_cast<size_t>(k)][0];

@@ -22,7 +22,7 @@ struct TSessionSettingsMirror {
     int splineTYPE = 0;
     double ARC_POINTS_DISTANCE = 0.1;         // mm
     int LANGUAGE = 0;                         // 0 English … 7 German
-    int EXCLUDE_SUBITEMS = 0;
+    int EXCLUDE_SUBITEMS = 1;                 // 0 nest parts in holes, 1 exclude them
 };
 
 // Reads the mirrored keys into `mirror`, in the order the main window reads them. A stored

@@ -19,7 +19,7 @@ TEngineInput MakeEngineInput(const TNestingSession& session, const TockePatterns
     in.irregularSheet = irregularSheet;
     in.initialCentres = initialCentres;
     in.drawTest = session.DRAW_TEST;
-    in.excludeSubitemsChoice = session.EXCLUDE_SUBITEMS;
+    in.excludeSubitemsChoice = HolesTakePartsChoice(session.EXCLUDE_SUBITEMS);
     in.halfNestingStarts = session.HALF_NESTING_STARTS;
     in.nestRemain = session.NEST_REMAIN;
     in.partsReducedKerf = session.partsReducedKerf;

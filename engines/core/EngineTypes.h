@@ -79,7 +79,7 @@ struct TEngineInput {
 
     // Run switches and counters read at the entry of a run.
     bool drawTest = false;                 // progress drawing wanted (DRAW_TEST)
-    int32_t excludeSubitemsChoice = 0;     // item index of the exclude-subitems choice
+    int32_t excludeSubitemsChoice = 0;     // 1: the holes of nested parts take parts
     bool halfNestingStarts = false;        // a half start keeps the left half of the layout
     bool nestRemain = false;               // the parts on the sheet stay
     bool partsReducedKerf = false;         // parts below the start index have reduced kerf contours
@@ -112,6 +112,11 @@ struct TEngineInput {
                deletedPatternIndex[static_cast<size_t>(i)] == -1;
     }
 };
+
+// The engines' hole choice (1: the holes of nested parts take parts, else 0) for an entry of
+// the parts-in-holes list (EXCLUDE_SUBITEMS: 0 "Nest parts in holes", 1 "Exclude parts in
+// holes"); an entry out of range excludes.
+inline int32_t HolesTakePartsChoice(int32_t excludeSubitemsEntry) { return excludeSubitemsEntry == 0 ? 1 : 0; }
 
 // Fills an input snapshot from the session (deep copies of both point arrays).
 // Call on the thread that owns the session.

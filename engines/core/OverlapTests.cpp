@@ -323,6 +323,29 @@ bool PartOverlapsNested(const TEngineInput& input, const PartsContoursList& set,
                               CollectOverlappedRects(input, set, centres, records, boxes, partIndex));
 }
 
+bool PartInAHoleOfNested(const TEngineInput& input, const PartsContoursList& set, const TcenterPartsRotation& centres,
+                         const TPlacementRecords& records, TPartBoxCache& boxes, int partIndex)
+{
+    const TContour* outerP = Outer(set, partIndex);
+    if (!outerP || outerP->Count() < 3)
+        return false;
+    const bool holesP = ContourCount(set, partIndex) > 1;
+    const TTocka firstP = outerP->First();
+    for (int c : CollectOverlappedRects(input, set, centres, records, boxes, partIndex)) {
+        if (!input.TakesPart(c) || records[static_cast<size_t>(c)].tableID != input.currTableID || c == partIndex)
+            continue;
+        const TContour* outerC = Outer(set, c);
+        if (!outerC || outerC->Count() < 3)
+            continue;
+        if (ContourCount(set, c) > 1 && PointInContour(outerC, firstP.X, -firstP.Y))
+            return true;
+        const TTocka firstC = outerC->First();
+        if (holesP && PointInContour(outerP, firstC.X, -firstC.Y))
+            return true;
+    }
+    return false;
+}
+
 namespace {
 bool OverlapsACandidate(const TEngineInput& input, const PartsContoursList& set, const TcenterPartsRotation& centres,
                         const TPlacementRecords& records, int partIndex, const TOverlapedRectItems& candidates)

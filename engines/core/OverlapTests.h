@@ -81,6 +81,14 @@ TOverlapedRectItems CollectOverlappedRects(const TEngineInput& input, const Part
 bool PartOverlapsNested(const TEngineInput& input, const PartsContoursList& set, const TcenterPartsRotation& centres,
                         const TPlacementRecords& records, TPartBoxCache& boxes, int partIndex);
 
+// For the holes of nested parts closed to parts: the part and one of its candidates (taking
+// part, on the current sheet) lie one within the other's outer contour, the outer one having
+// holes: the first point of either's outer contour lies inside the other's. A position that
+// PartOverlapsNested finds free has no crossing and no vertex in a body, so there this
+// means that one of the two sits in a hole of the other. Boxes as PartOverlapsNested.
+bool PartInAHoleOfNested(const TEngineInput& input, const PartsContoursList& set, const TcenterPartsRotation& centres,
+                         const TPlacementRecords& records, TPartBoxCache& boxes, int partIndex);
+
 // Inside part b's outer contour (of at least three points) and outside every hole of at
 // least three points.
 bool PointInPartBody(const PartsContoursList& set, int b, double X, double Y);

@@ -7,10 +7,20 @@
 #include "engines/core/SheetTests.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 constexpr long double kMm2PerM2 = 1000000.0L;
-constexpr long double kScrapFloorM2 = 1.0L;
+
+// The outer contour's area less the areas of the part's other contours (its holes).
+long double MaterialArea(const PartsContoursList& set, int i)
+{
+    const auto& part = set[static_cast<size_t>(i)];
+    long double area = std::abs(ContourArea(OuterContour(set, i)));
+    for (size_t k = 1; k < part.size(); ++k)
+        area -= std::abs(ContourArea(part[k].get()));
+    return std::max(area, 0.0L);
+}
 } // namespace
 
 long double CalcUtilization(const TEngineInput& input, const PartsContoursList& set, TcenterPartsRotation& centres,
@@ -22,7 +32,7 @@ long double CalcUtilization(const TEngineInput& input, const PartsContoursList& 
     const int parts = static_cast<int>(std::min<size_t>(set.size(), MAX_PARTS));
     for (int i = 0; i < parts; ++i)
         if (input.TakesPart(i) && IsPartInsideSheet(input, set, centres, sheetWidth, sheetHeight, i))
-            partsArea += ContourArea(OuterContour(set, i));
+            partsArea += MaterialArea(set, i);
 
     TNestedPartsRect rect;
     NestedPartsRect(input, set, centres, sheetWidth, sheetHeight, rect);
@@ -30,8 +40,10 @@ long double CalcUtilization(const TEngineInput& input, const PartsContoursList& 
     long double scrap = (usedArea - partsArea) / kMm2PerM2;
     if (!input.irregularSheet.empty())
         scrap = (PointArrayArea(input.irregularSheet) - partsArea) / kMm2PerM2;
+    if (!(partsArea > 0.0L))
+        return 0.0L;
     if (!(scrap > 0.0L))
-        scrap = kScrapFloorM2;
+        scrap = 0.0L;
     const long double a = partsArea / kMm2PerM2;
     return a / (a + scrap) * 100.0L;
 }

@@ -3,11 +3,12 @@
 // and the hand-over of a part set to the session's test drawing.
 #include "engines/core/EngineTypes.h"
 
-// Utilisation in percent: the area of the outer contours of the parts taking part that lie
-// inside the sheet, against that area plus the scrap; the scrap is the strip from x = 0 to
-// the nested parts' right edge over the full sheet height minus the parts' area, or, on an
-// irregular sheet, the outline's area minus the parts' area; a scrap not above 0 counts
-// as 1 square metre. Refreshes the centre of every part tested. 0 for an empty set.
+// Utilisation in percent: the material area of the parts taking part that lie inside the
+// sheet (each outer contour's area less its holes'), against that area plus the scrap; the
+// scrap is the strip from x = 0 to the nested parts' right edge over the full sheet height
+// minus the parts' area, or, on an irregular sheet, the outline's area minus the parts'
+// area. A layout that leaves no scrap is 100; no part on the sheet is 0. Refreshes the
+// centre of every part tested. 0 for an empty set.
 long double CalcUtilization(const TEngineInput& input, const PartsContoursList& set, TcenterPartsRotation& centres,
                             double sheetWidth, double sheetHeight);
 

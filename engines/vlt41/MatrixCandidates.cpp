@@ -152,6 +152,12 @@ struct TBuild {
                 const TRectPoints& r = hole.box;
                 const TTocka x = EngineSegmentIntersection(r.BottomLeft, r.TopRight, r.BottomRight, r.TopLeft);
                 out.Add(std::fabs(x.X), std::fabs(x.Y));
+                // The centres of the hole box's quarters: a hole that takes several parts
+                // offers a start beside the part already seated at its centre or corner.
+                const double qx = (r.TopRight.X - r.BottomLeft.X) / 4.0, qy = (r.TopRight.Y - r.BottomLeft.Y) / 4.0;
+                for (const double fx : {1.0, 3.0})
+                    for (const double fy : {1.0, 3.0})
+                        out.Add(r.BottomLeft.X + fx * qx, r.BottomLeft.Y + fy * qy);
             }
 
         // 2. The nested part's centre, unless a solid part covers it.

@@ -88,12 +88,10 @@ int PointCountSkip(int points)
 }
 
 // One slide probe: a move repeated while the part stays in the working area without
-// overlap; the first bad move is answered by the undo move and ends the probe.
+// overlap; the first bad move is taken back and ends the probe.
 struct TProbe {
     double dx, dy;
     int count;
-    double undoX, undoY;
-    bool scaledUndo;   // the undo's non-zero components are a (gap or 1) instead of the listed 1
     bool pause;        // the progress drawing pauses after each move
 };
 
@@ -342,19 +340,18 @@ void TStep::SlideProbes(int p)
 {
     const double g = run_.input.itemsDistance;
     const TProbe probes[] = {
-        {+g, 0.0, 6, -g, 0.0, false, false},
-        {0.0, +g, 6, 0.0, -g, false, false},
-        {-50.0, 0.0, 151, +60.0, 0.0, false, false},
-        {0.0, -50.0, 151, 0.0, +60.0, false, false},
-        {-g, 0.0, 6, +g, 0.0, false, false},
-        {0.0, -g, 151, 0.0, +g, false, false},
-        {-g, 0.0, 101, +g, 0.0, false, false},
-        {+1.0, -1.0, 11, -1.0, +1.0, true, true},
-        {+0.1, +1.0, 101, 0.0, -1.0, true, false},
-        {-1.0, 0.0, 101, +1.0, 0.0, true, false},
-        {0.0, -1.0, 301, 0.0, +1.0, false, true},
+        {+g, 0.0, 6, false},
+        {0.0, +g, 6, false},
+        {-50.0, 0.0, 151, false},
+        {0.0, -50.0, 151, false},
+        {-g, 0.0, 6, false},
+        {0.0, -g, 151, false},
+        {-g, 0.0, 101, false},
+        {+1.0, -1.0, 11, true},
+        {+0.1, +1.0, 101, false},
+        {-1.0, 0.0, 101, false},
+        {0.0, -1.0, 301, true},
     };
-    const double e = run_.input.edgeDistance;
     for (size_t i = 0; i < std::size(probes); ++i) {
         const TProbe& pr = probes[i];
         const TRectPoints box = Box(p);
@@ -364,17 +361,15 @@ void TStep::SlideProbes(int p)
         if (i == 10 && !(w < 200.0 && h < 200.0))
             continue;
         for (int k = 0; k < pr.count; ++k) {
-            double a = 1.0;
-            if (pr.scaledUndo) {
-                const TRectPoints b = Box(p);
-                a = (b.BottomLeft.X >= 2.0 * e && b.BottomLeft.Y >= 2.0 * e) ? g : 1.0;
-            }
             MoveBy(p, pr.dx, pr.dy);
             Paint();
             if (pr.pause)
                 Pause(kSlidePauseMs);
             if (!Fits(p)) {
-                MoveBy(p, pr.scaledUndo ? pr.undoX * a : pr.undoX, pr.scaledUndo ? pr.undoY * a : pr.undoY);
+                // Back to the last position that fitted: an undo longer than the move (60
+                // after 50, or the gap after 1 mm) left the part beyond it, where the
+                // finer probes that follow often could not bring it back in.
+                MoveBy(p, -pr.dx, -pr.dy);
                 Paint();
                 break;
             }
@@ -470,8 +465,8 @@ bool TStep::TryCandidates(TPartTrial& t, bool regionChoice, bool repeat)
             ChooseBestQuarterTurn(L_.original, L_.kerf, L_.originalCentres, p, L_.mirrorFlags, L_.kerfCentres);
             fits = Fits(p);
         }
-        if (fits && !IsPartInHoleOfOther(run_.input, L_.original, L_.records, L_.originalCentres, p,
-                                         run_.workingHeight, run_.workingWidth))
+        // A part in a hole slides too: left at the hole's centre it keeps the others out.
+        if (fits)
             SlideProbes(p);
 
         // Final check: up to three tries, each overlap shifting the part by the gap.

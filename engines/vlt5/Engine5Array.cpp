@@ -58,7 +58,12 @@ bool TArrayRun::IsArrayPartFree(int part)
     ++stats_.freeTests;
     if (!IsPartInsideSheet(state_.input, layout_.original, layout_.originalCentres, sheetWidth_, sheetHeight_, part))
         return false;
-    return !PartOverlapsNested(state_.input, layout_.kerf, layout_.kerfCentres, layout_.records, kerfBoxes_, part);
+    if (PartOverlapsNested(state_.input, layout_.kerf, layout_.kerfCentres, layout_.records, kerfBoxes_, part))
+        return false;
+    // The rule chain lets a part into a hole large enough for its box; a hole takes parts
+    // only when the run's choice lets it.
+    return state_.input.excludeSubitemsChoice == 1
+           || !PartInAHoleOfNested(state_.input, layout_.kerf, layout_.kerfCentres, layout_.records, kerfBoxes_, part);
 }
 
 void TArrayRun::MoveArrayPartCentreTo(int part, double x, double y)

@@ -117,7 +117,9 @@ public:
     // The whole run; the utilisation of the sheet (%) by the committed parts.
     long double Run();
 
-    // A position is free when the part lies inside the sheet and overlaps no nested part.
+    // A position is free when the part lies inside the sheet and overlaps no nested part;
+    // unless the run lets the holes of nested parts take parts, neither it nor a nested part
+    // may sit in a hole of the other.
     bool IsArrayPartFree(int part);
     // Moves the part (both sets) so that its kerf-box centre lies at (x, y).
     void MoveArrayPartCentreTo(int part, double x, double y);

@@ -63,6 +63,7 @@ struct TJob {
     std::string fixture;
     double W = 2000, H = 1000;
     int minPlaced = 1;
+    int excludeSubitems = 0;          // 1: the holes of nested parts take parts
 };
 
 std::string JobName(const ::testing::TestParamInfo<TJob>& info) { return info.param.name; }
@@ -94,9 +95,9 @@ TJob ManySmall()
     return j;
 }
 
-TJob Fixture(const std::string& name, const std::string& file, int minPlaced)
+TJob Fixture(const std::string& name, const std::string& file, int minPlaced, int excludeSubitems = 0)
 {
-    return TJob{name, {}, file, 0, 0, minPlaced};
+    return TJob{name, {}, file, 0, 0, minPlaced, excludeSubitems};
 }
 
 TNestOptions Options(const TJob& job, int workers, int cpu = 3000)
@@ -109,6 +110,7 @@ TNestOptions Options(const TJob& job, int workers, int cpu = 3000)
     o.cpuSpeedMHz = cpu;
     o.turbo = 0;
     o.gap = 4.0;
+    o.excludeSubitems = job.excludeSubitems;
     if (job.fixture.empty()) {
         o.sheetWidth = job.W;
         o.sheetHeight = job.H;
@@ -174,13 +176,18 @@ TEST_P(Engine4Jobs, ThreeWorkersLeaveSoundLayouts)
         ExpectSound(w, parts);
         EXPECT_GT(w.utilisation, 0.0) << w.name;
         EXPECT_GE(w.check.placed - static_cast<int>(w.check.outside.size()), job.minPlaced) << w.name;
+        if (job.excludeSubitems == 0) {
+            EXPECT_TRUE(PartsInHoles(w.layout).empty()) << w.name << ": a part in a hole the run keeps free";
+        }
     }
     EXPECT_FALSE(p->session->ASomeDLLStillRuning.load()) << "cleared once the last worker ended";
 }
 
 INSTANTIATE_TEST_SUITE_P(Engine4, Engine4Jobs,
                          ::testing::Values(ShopMix(), ManySmall(),
-                                           Fixture("SmallPartsIntoHoles", "small_parts_into_holes.json", 5),
+                                           // The squares fit only in the frames' holes.
+                                           Fixture("SmallPartsIntoHoles", "small_parts_into_holes.json", 6, 1),
+                                           Fixture("SmallPartsHolesClosed", "small_parts_into_holes.json", 2),
                                            Fixture("EqualPlatesWithHoles", "equal_plates_with_holes.json", 7)),
                          JobName);
 

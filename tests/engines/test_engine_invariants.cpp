@@ -5,6 +5,7 @@
 // by the GEOS layout checker, written apart from the engines:
 //   - no two placed parts overlap and no placed part leaves the sheet, on every worker;
 //   - every part is still whole (same area) and either on the sheet or parked off it;
+//   - unless the holes take parts, no part lies in the hole of another, on every worker;
 //   - the best worker reaches the fixture's floors (used-length utilisation, parts on the
 //     sheet, parts inside a hole of another part);
 //   - the same seed and processor figures give the same layout;
@@ -171,6 +172,10 @@ TEST_P(EngineInvariants, EveryWorkerLeavesASoundLayoutAboveTheFloors)
     auto run = RunParts(OptionsFor(c), c.fixture);
     ASSERT_TRUE(run);
     ExpectSoundLayouts(run->result, fixture.parts);
+    if (c.excludeSubitems == 0) {
+        for (const TWorkerOutcome& w : run->result.workers)
+            EXPECT_TRUE(PartsInHoles(w.layout).empty()) << w.name << ": a part in a hole the run keeps free";
+    }
 
     ASSERT_TRUE(run->result.bestChosen) << "no worker returned a utilisation above 0";
     const TWorkerOutcome& best = run->result.workers[static_cast<size_t>(run->result.best)];
@@ -225,13 +230,19 @@ TEST_P(EngineInvariants, TheSameSeedAndProcessorGiveTheSameLayout)
 // Engine 1 on shop_mix_12.json needs 15 to 35 s per three-worker run (its steps of the
 // large parts with many outline points take about a second each), too long for the suite
 // and its sanitizer sweep; vltnest measures it (bench/README.md).
+// Engines 1 and 4 place the two frames and three plates and park the fourth plate while the
+// strip beside the frames has room for it: a plate tried while another part's placement is
+// pending gets no candidates, and the candidates the others get lie about the frames, none
+// in the strip.
+constexpr const char* kFreeStripFault =
+    "a plate is parked while the strip beside the frames has room for it: 5 of the 6 parts on the sheet";
+
 const TEngineCase kFixtureCases[] = {
     {"Engine1IrregularSheet", 1, "irregular_sheet_mix.json"},
     {"Engine1SmallPartsIntoHoles", 1, "small_parts_into_holes.json", 3000, nullptr, 1},
-    {"Engine1EqualPlatesWithHoles", 1, "equal_plates_with_holes.json", 3000,
-     "engine 1 takes the third plate where the final check's shift by the gap leaves it, 71 mm above "
-     "the sheet's lower edge (its candidate overlapped the first plate, so no slide probe ran); three "
-     "parts then find no room: 7 of the 10 parts on the sheet, the floor is 8"},
+    {"Engine1EqualPlatesWithHoles", 1, "equal_plates_with_holes.json"},
+    {"Engine1HoleTakesSeveralPlates", 1, "hole_takes_several_plates.json", 3000, nullptr, 1},
+    {"Engine1FreeStripBesideLayout", 1, "free_strip_beside_layout.json", 3000, kFreeStripFault},
     {"Engine2ShopMix", 2, "shop_mix_12.json"},
     {"Engine2IrregularSheet", 2, "irregular_sheet_mix.json"},
     {"Engine2SmallPartsIntoHoles", 2, "small_parts_into_holes.json", 3000, nullptr, 1},
@@ -239,8 +250,9 @@ const TEngineCase kFixtureCases[] = {
     {"Engine4IrregularSheet", 4, "irregular_sheet_mix.json"},
     {"Engine4IrregularSheetSlowProcessor", 4, "irregular_sheet_mix.json", 1500},
     {"Engine4SmallPartsIntoHoles", 4, "small_parts_into_holes.json", 3000, nullptr, 1},
-    {"Engine4EqualPlatesWithHoles", 4, "equal_plates_with_holes.json", 3000,
-     "engine 4 runs engine 1's stage step and leaves engine 1's layout: 7 of the 10 parts on the sheet"},
+    {"Engine4EqualPlatesWithHoles", 4, "equal_plates_with_holes.json"},
+    {"Engine4HoleTakesSeveralPlates", 4, "hole_takes_several_plates.json", 3000, nullptr, 1},
+    {"Engine4FreeStripBesideLayout", 4, "free_strip_beside_layout.json", 3000, kFreeStripFault},
     // Engine 3 on the triangle sets of tests/fixtures/nesting/make_triangle_fixtures.py.
     {"Engine3DiagonalRectangles", 3, "triangles_diagonal_rects.json"},
     {"Engine3IsoscelesStrip", 3, "triangles_isosceles_strip.json"},
@@ -252,6 +264,7 @@ const TEngineCase kFixtureCases[] = {
     // Engine 5 nests identical parts in columns.
     {"Engine5IdenticalBrackets", 5, "identical_brackets_20.json"},
     {"Engine5IdenticalFlanges", 5, "identical_flanges_20.json"},
+    {"Engine5FlangeHolesClosedToParts", 5, "flange_holes_closed_to_parts.json"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, EngineInvariants, ::testing::ValuesIn(kFixtureCases), CaseName);

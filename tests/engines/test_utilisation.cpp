@@ -14,6 +14,7 @@ struct UtilCase {
     std::vector<std::vector<TTocka>> parts;
     TockePatternsLayouts outline;
     double expected;   // percent
+    std::vector<std::pair<size_t, std::vector<TTocka>>> holes = {}; // (part, hole outline)
 };
 
 class CalcUtilizationTest : public ::testing::TestWithParam<UtilCase> {};
@@ -22,6 +23,8 @@ TEST_P(CalcUtilizationTest, KnownLayouts)
 {
     const UtilCase& c = GetParam();
     PartsContoursList set = Set(c.parts);
+    for (const auto& [part, hole] : c.holes)
+        set[part].push_back(Contour(hole));
     TEngineInput input = Input(set.size(), 3000, 1500, 0);
     input.irregularSheet = c.outline;
     TcenterPartsRotation centres{};
@@ -37,8 +40,14 @@ INSTANTIATE_TEST_SUITE_P(
         UtilCase{"HalfTheStrip", {Rect(0, 0, 1000, 750)}, {}, 50.0},
         // Two parts, strip 2000 x 1500 = 3 m^2, parts 1.5 m^2.
         UtilCase{"TwoPartsHalfTheStrip", {Rect(0, 0, 1000, 750), Rect(1000, 750, 2000, 1500)}, {}, 50.0},
-        // A layout filling the strip exactly: 1.5 / (1.5 + 1 m^2 floor), not 100 %.
-        UtilCase{"StripFilledExactly", {Rect(0, 0, 1000, 1500)}, {}, 60.0},
+        // A layout filling the strip exactly leaves no scrap.
+        UtilCase{"StripFilledExactly", {Rect(0, 0, 1000, 1500)}, {}, 100.0},
+        // A frame over the whole sheet: its 0.5 m^2 hole is scrap, 4 / 4.5.
+        UtilCase{"FullSheetFrameHoleIsScrap", {Rect(0, 0, 3000, 1500)}, {}, 400.0 / 4.5,
+                 {{0, Rect(1000, 500, 2000, 1000)}}},
+        // The same frame with a part filling its hole: the sheet is full.
+        UtilCase{"FullSheetFrameHoleFilled", {Rect(0, 0, 3000, 1500), Rect(1000, 500, 2000, 1000)}, {}, 100.0,
+                 {{0, Rect(1000, 500, 2000, 1000)}}},
         // Parts off the sheet do not count.
         UtilCase{"ParkedPartIgnored", {Rect(0, 0, 1000, 750), Rect(-2000, -900, -1000, -100)}, {}, 50.0},
         // An irregular sheet: the outline's whole area counts, the strip is ignored.

@@ -135,7 +135,7 @@ struct Engine1Job {
         s->edgeDistance = 2;
         s->NESTING_TYPE = "COMPLEX MIX";
         s->NestingProcessRotationAngle = 90;
-        s->EXCLUDE_SUBITEMS = 1;
+        s->EXCLUDE_SUBITEMS = 0; // "Nest parts in holes"
         s->irregularSheet = job.outline;
         s->currTableID = 0;
     }

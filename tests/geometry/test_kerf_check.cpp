@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <numbers>
+
 #include <cmath>
 
 namespace {
@@ -67,7 +69,10 @@ TEST(KerfCheck, CircularHoleShrinks)
         EXPECT_NEAR(std::hypot(p.X - kPark, p.Y - kPark), 28.0, 1e-6);
 }
 
-TEST(KerfCheck, LargeRoundedSquareHoleBecomesInsetRectangle)
+// A large round hole's kerf-check contour is the square inscribed in the hole's circle
+// shrunk by the width: its corners lie inside the hole, also where the hole's corners are
+// rounded (the hole's box shrunk by twice the width reached 6.8 mm into the part here).
+TEST(KerfCheck, LargeRoundedSquareHoleBecomesTheSquareInsideIt)
 {
     KerfSession s;
     const int i = s.Add({kt::Rect(kPark - 200, kPark - 200, kPark + 200, kPark + 200),
@@ -76,11 +81,15 @@ TEST(KerfCheck, LargeRoundedSquareHoleBecomesInsetRectangle)
     s.Run(i, 2.0);
     const TContour& c = *s.Kerf(i)[1];
     ASSERT_EQ(c.Count(), 5);
-    EXPECT_NEAR(c[0].X, kPark - 75 + 4, 1e-9);
-    EXPECT_NEAR(c[0].Y, kPark - 75 + 4, 1e-9);
-    EXPECT_NEAR(c[2].X, kPark + 75 - 4, 1e-9);
-    EXPECT_NEAR(c[2].Y, kPark + 75 - 4, 1e-9);
+    const double a = (75.0 - 2.0) / std::numbers::sqrt2;
+    EXPECT_NEAR(c[0].X, kPark - a, 1e-9);
+    EXPECT_NEAR(c[0].Y, kPark - a, 1e-9);
+    EXPECT_NEAR(c[2].X, kPark + a, 1e-9);
+    EXPECT_NEAR(c[2].Y, kPark + a, 1e-9);
     EXPECT_EQ(c[4], c[0]);
+    const TContour& hole = *s->partsContoursList[0][1];
+    for (int k = 0; k < 4; ++k)
+        EXPECT_TRUE(PtInPolygonList(&hole, c[k].X, -c[k].Y)) << "corner " << k << " inside the hole";
 }
 
 TEST(KerfCheck, NarrowRoundHoleIsWalkedVertexByVertex)

@@ -56,6 +56,12 @@ INSTANTIATE_TEST_SUITE_P(Overlap, PartPair,
              Part({Rect(40, 40, 100, 100)}), false, false, true},
         Pair{"Crossing", Part({Rect(10, 10, 60, 60)}), Part({Rect(40, 40, 90, 90)}), true, true, true},
         Pair{"DroppedExactlyOn", Part({Rect(10, 10, 60, 60)}), Part({Rect(10, 10, 60, 60)}), true, true, true},
+        // Copies of one rectangle, one half way up the other: their edges only touch or run
+        // along each other, so no crossing is strict, and neither lies within the other.
+        Pair{"CopyHalfWayUp", Part({Rect(10, 10, 60, 60)}), Part({Rect(10, 35, 60, 85)}), true, true, true},
+        Pair{"CopyHalfWayAcross", Part({Rect(10, 10, 60, 60)}), Part({Rect(35, 10, 85, 60)}), true, true, true},
+        Pair{"CopyOnHoleEdgeOfFrame", Part({Rect(10, 10, 200, 200), Rect(60, 60, 150, 150)}),
+             Part({Rect(60, 40, 150, 80)}), false, true, true},
         // Only the part dropped onto the other is found: the big part's centre is not in the small one.
         Pair{"InsideSolidPart", Part({Rect(10, 10, 200, 200)}), Part({Rect(50, 50, 70, 70)}), false, true, true},
         Pair{"InsideHole", Part({Rect(10, 10, 200, 200), Rect(60, 60, 150, 150)}), Part({Rect(80, 80, 120, 120)}),

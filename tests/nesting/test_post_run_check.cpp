@@ -23,10 +23,10 @@ using canvas_test::TSessionFixture;
 namespace {
 
 // Nine 100 x 100 parts in a row on the 3000 x 1500 sheet, 200 apart; of each overlapping
-// pair named the second is moved onto the first, shifted by (50, 30).
+// pair named the second is moved onto the first, shifted by (dx, dy).
 struct Layout {
     TSessionFixture f;
-    explicit Layout(const std::vector<std::pair<int, int>>& overlapping = {})
+    explicit Layout(const std::vector<std::pair<int, int>>& overlapping = {}, double dx = 50.0, double dy = 30.0)
     {
         double x[9], y[9];
         for (int i = 0; i < 9; ++i) {
@@ -34,8 +34,8 @@ struct Layout {
             y[i] = 300.0;
         }
         for (auto [a, b] : overlapping) {
-            x[b] = x[a] + 50.0;
-            y[b] = y[a] + 30.0;
+            x[b] = x[a] + dx;
+            y[b] = y[a] + dy;
         }
         for (int i = 0; i < 9; ++i)
             f.AddWithKerf(Rect(x[i], y[i], x[i] + 100, y[i] + 100));
@@ -69,6 +69,7 @@ struct OverlapCase {
     int offSheet; // -1: none; moved 3000 mm left, with the part it overlaps
     std::set<int> marked;
     int focused;
+    double dx = 50.0, dy = 30.0; // the shift of each overlapping pair's second part
 };
 
 class PostRunOverlap : public ::testing::TestWithParam<OverlapCase> {};
@@ -78,7 +79,7 @@ class PostRunOverlap : public ::testing::TestWithParam<OverlapCase> {};
 TEST_P(PostRunOverlap, MarksAndFocusBeforeThePreparation)
 {
     const OverlapCase& c = GetParam();
-    Layout L(c.overlapping);
+    Layout L(c.overlapping, c.dx, c.dy);
     L.s().chckOverlappedAfterNestingCheck = c.checkOn;
     if (c.deleted >= 0)
         L.s().deletedPatternIndex[static_cast<size_t>(c.deleted)] = c.deleted;
@@ -111,6 +112,11 @@ INSTANTIATE_TEST_SUITE_P(
                       OverlapCase{"NothingOverlaps", true, {}, -1, -1, {}, -1},
                       OverlapCase{"ThreeAndSevenBothMarkedSevenFocused", true, {{3, 7}}, -1, -1, {3, 7}, 7},
                       OverlapCase{"TheLastOfTwoPairsIsFocused", true, {{1, 2}, {5, 8}}, -1, -1, {1, 2, 5, 8}, 8},
+                      // A copy half way up (or across) its source: the outlines run along each
+                      // other and never cross.
+                      OverlapCase{"CopyHalfWayUpBothMarked", true, {{3, 7}}, -1, -1, {3, 7}, 7, 0.0, 50.0},
+                      OverlapCase{"CopyHalfWayAcrossBothMarked", true, {{3, 7}}, -1, -1, {3, 7}, 7, 50.0, 0.0},
+                      OverlapCase{"CopyJustAboveIsNoOverlap", true, {{3, 7}}, -1, -1, {}, -1, 0.0, 100.0},
                       OverlapCase{"ADeletedPartIsSkipped", true, {{3, 7}}, 7, -1, {}, -1},
                       OverlapCase{"AnOffSheetPairIsSkipped", true, {{3, 7}}, -1, 7, {}, -1}),
     [](const ::testing::TestParamInfo<OverlapCase>& i) { return std::string(i.param.name); });

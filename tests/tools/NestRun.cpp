@@ -195,7 +195,7 @@ std::unique_ptr<TNestingSession> NewNestSession(const TNestOptions& o, TMessageR
     s.ARC_POINTS_DISTANCE = 1.0;
     s.MAX_TOLERANCE = 0.1;
     s.NestingProcessRotationAngle = o.rotationStep;
-    s.EXCLUDE_SUBITEMS = o.excludeSubitems;
+    s.EXCLUDE_SUBITEMS = o.excludeSubitems == 1 ? 0 : 1; // the list entry: 0 nests parts in holes
     return session;
 }
 

@@ -30,7 +30,7 @@ struct TNestOptions {
     double rotationStep = 90.0;    // NestingProcessRotationAngle: 0, 45, 90 or 180
     int cpuSpeedMHz = 3000;        // processor figures handed to every worker, so that a run
     int turbo = 0;                 // does not depend on the machine
-    int excludeSubitems = 0;       // EXCLUDE_SUBITEMS: 1 lets the holes of nested parts take parts
+    int excludeSubitems = 0;       // 1 lets the holes of nested parts take parts (EXCLUDE_SUBITEMS 0)
     bool mirror = false;           // every part may be mirrored (canItemsInverse)
 };
 
