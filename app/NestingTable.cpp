@@ -1000,6 +1000,12 @@ void TfrmNestingTable::applyNestingTypeRules()
     pnlCuttingParameters->setVisible(!profiles);
     lblRenestRightHalf->setVisible(!profiles);
     lblNestRemnants->setVisible(!profiles);
+    ShowExportButtons(profiles);
+}
+
+void TfrmNestingTable::ShowExportButtons(bool profiles)
+{
+    // A width of 0 means the full width was never measured: the buttons keep their own.
     btnExportDXF->setVisible(true);
     btnExportGCode->setVisible(profiles);
     if (saveButtonFullWidth > 0) {

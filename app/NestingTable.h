@@ -164,6 +164,8 @@ public:
     void cbxTableDimensionsChange();
     void cbxTableDimensionsEnter();
     void cbxNestingTypeChange();
+    // The DXF export button, with the G-code one beside it (each half the width) for profile work.
+    void ShowExportButtons(bool profiles);
     // Fills the nesting-type list for the settings' mode at once: the profile type in
     // "Profiles nesting mode", the sheet types (Complex mix chosen) otherwise. The entries
     // keep the texts the list last showed (the interface language's).

@@ -268,15 +268,7 @@ void TfrmNestingTable::FormShow()
         cbxNestingType->setCurrentIndex(0);
         cbxNestingTypeChange();
     }
-    // A width of 0 means the full width was never measured: the buttons keep their own.
-    const bool profiles = UpperText(NESTING_TYPE) == "PROFILES";
-    btnExportDXF->setVisible(true);
-    btnExportGCode->setVisible(profiles);
-    if (saveButtonFullWidth > 0) {
-        btnExportDXF->setFixedWidth(profiles ? saveButtonFullWidth / 2 : saveButtonFullWidth);
-        if (profiles)
-            btnExportGCode->setFixedWidth(saveButtonFullWidth / 2);
-    }
+    ShowExportButtons(UpperText(NESTING_TYPE) == "PROFILES");
     // The plasma settings were loaded when the settings dialog was created, just before the
     // first show; loading them again would put the dialog's values over the mirror's.
     PlaceCuttingParametersPanel();

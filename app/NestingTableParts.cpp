@@ -554,7 +554,10 @@ void TfrmNestingTable::tbtnDeleteAllPartsClick()
     tbtnDeleteAllParts->setChecked(false);
     if (DeletionRefused(*this))
         return;
-    if (AllLoadedPartsCount > 0
+    // A lone outline loaded for irregular-sheet nesting becomes the sheet: nothing is lost,
+    // so nothing is asked.
+    const bool outlineBecomesSheet = IsIrregularSheetNesting && !IrregularSheetCreated && AllLoadedPartsCount == 1;
+    if (AllLoadedPartsCount > 0 && !outlineBecomesSheet
         && reporter->Show(TMsgKind::Question, std::string(), kDeleteAllPartsQuestion, TMsgButtons::YesNo)
                != TMsgResult::Yes)
         return;

@@ -9,6 +9,7 @@
 #include "geometry/PointList.h"
 #include "geometry/Primitives.h"
 #include "platform/DebugOutput.h"
+#include "platform/PlainText.h"
 #include "platform/MessageReporter.h"
 
 #include <algorithm>
@@ -117,24 +118,6 @@ bool ParseWhole(std::string_view s, int& out)
         return false;
     out = v;
     return true;
-}
-
-// The line in quotes, at most 40 bytes, with every byte outside printable ASCII as \xNN.
-std::string Shown(std::string_view s, size_t count = 40)
-{
-    static const char* kHex = "0123456789ABCDEF";
-    std::string out = "\"";
-    for (const char ch : s.substr(0, count)) {
-        const auto u = static_cast<unsigned char>(ch);
-        if (u >= 0x20 && u < 0x7F && u != '\\') {
-            out.push_back(ch);
-        } else {
-            out += "\\x";
-            out.push_back(kHex[u >> 4]);
-            out.push_back(kHex[u & 15]);
-        }
-    }
-    return out + "\"";
 }
 
 // The index of the first line that shows the file is not DXF text, -1 when it is: DXF text
@@ -646,7 +629,7 @@ void TDxfLoad::ReadFile(int fileIndex, const std::vector<std::string>& lines, co
         throw EDxfData(0, "binary DXF files are not read");
     if (const int bad = FirstNonDxfLine(lines); bad >= 0)
         throw EDxfData(bad, "not a DXF file (" +
-                                (bad < static_cast<int>(lines.size()) ? Shown(lines[static_cast<size_t>(bad)], 16)
+                                (bad < static_cast<int>(lines.size()) ? QuotedBytes(lines[static_cast<size_t>(bad)], 16)
                                                                       : std::string("no text")) +
                                 " where DXF text has a group code)");
 

@@ -17,25 +17,6 @@ namespace {
 
 bool Contains(std::string_view hay, std::string_view needle) { return hay.find(needle) != std::string_view::npos; }
 
-// The first 40 bytes of s in quotes, every byte that is not printable ASCII shown as \xNN
-// (a message never carries raw control bytes).
-std::string Quoted(std::string_view s)
-{
-    static const char* kHex = "0123456789ABCDEF";
-    std::string out = "\"";
-    for (const char ch : s.substr(0, 40)) {
-        const auto u = static_cast<unsigned char>(ch);
-        if (u >= 0x20 && u < 0x7F) {
-            out.push_back(ch);
-        } else {
-            out += "\\x";
-            out.push_back(kHex[u >> 4]);
-            out.push_back(kHex[u & 15]);
-        }
-    }
-    return out + "\"";
-}
-
 // Every run of number characters of the line under the one number rule.
 void CheckEveryRun(std::string_view s, int lineIndex)
 {
@@ -171,12 +152,12 @@ bool ReadNc1Header(const TNc1Text& text, double unit, int fileNo, TNc1Header& ou
 
     const std::string_view qty = line(6);
     if (!IsNc1Whole(qty))
-        return diag(6, "the quantity is no whole number: " + Quoted(qty));
+        return diag(6, "the quantity is no whole number: " + QuotedBytes(qty));
     {
         long long q = 0;
         const auto r = std::from_chars(qty.data(), qty.data() + qty.size(), q);
         if (r.ec != std::errc() || q > 1'000'000'000)
-            return diag(6, "the quantity is out of range: " + Quoted(qty));
+            return diag(6, "the quantity is out of range: " + QuotedBytes(qty));
         out.quantity = static_cast<int>(q);
     }
 
@@ -189,7 +170,7 @@ bool ReadNc1Header(const TNc1Text& text, double unit, int fileNo, TNc1Header& ou
     try {
         out.L = ParseNC1Number(lines[9], 9) * unit;
     } catch (const ENc1Data&) {
-        return diag(9, "the length is no number: " + Quoted(line(9)));
+        return diag(9, "the length is no number: " + QuotedBytes(line(9)));
     }
     if (!WithinBound(out.L))
         return diag(9, "the length lies beyond 1e7 mm");
@@ -200,7 +181,7 @@ bool ReadNc1Header(const TNc1Text& text, double unit, int fileNo, TNc1Header& ou
         const int i = 10 + k;
         const std::string_view s = line(i);
         if (!IsNc1Decimal(s))
-            return diag(i, std::string("the ") + names[k] + " is no number: " + Quoted(s));
+            return diag(i, std::string("the ") + names[k] + " is no number: " + QuotedBytes(s));
         double v = 0.0;
         const char* first = s.data() + (s.front() == '+' ? 1 : 0);
         const auto r = std::from_chars(first, s.data() + s.size(), v);
@@ -223,7 +204,7 @@ bool CheckNc1Blocks(const TNc1Text& text, double unit, int fileNo, std::vector<T
     if (first.starts_with("\xEF\xBB\xBF"))
         first.remove_prefix(3);
     if (first != "ST")
-        return diag(0, "the file does not start with the ST header: " + Quoted(first));
+        return diag(0, "the file does not start with the ST header: " + QuotedBytes(first));
 
     std::string block;     // current block name, empty before the first
     int blockStart = -1;
@@ -243,7 +224,7 @@ bool CheckNc1Blocks(const TNc1Text& text, double unit, int fileNo, std::vector<T
             if (!closeBlock())
                 return false;
             if (!IsDstvBlockName(s))
-                return diag(i, "unknown block " + Quoted(s));
+                return diag(i, "unknown block " + QuotedBytes(s));
             block = std::string(s);
             blockStart = i;
             points = 0;
@@ -281,7 +262,7 @@ bool CheckNc1Blocks(const TNc1Text& text, double unit, int fileNo, std::vector<T
     // A file holds one piece: what follows its EN line would be read by no check.
     for (int i = blockStart + 1; i < n; ++i)
         if (!TrimControl(lines[static_cast<size_t>(i)]).empty())
-            return diag(i, "the file goes on after its EN line: " + Quoted(TrimControl(lines[static_cast<size_t>(i)])) +
+            return diag(i, "the file goes on after its EN line: " + QuotedBytes(TrimControl(lines[static_cast<size_t>(i)])) +
                                " (an NC1 file holds one piece)");
     return true;
 }

@@ -46,3 +46,23 @@ inline std::string UpperAscii(std::string_view s)
             ch = static_cast<char>(ch - 'a' + 'A');
     return out;
 }
+
+// The first count bytes of s in double quotes for a message, every byte that is not
+// printable ASCII (and the backslash) written as \xNN, so that a message never carries raw
+// control bytes and reads the same on every terminal.
+inline std::string QuotedBytes(std::string_view s, size_t count = 40)
+{
+    static const char* kHex = "0123456789ABCDEF";
+    std::string out = "\"";
+    for (const char ch : s.substr(0, count)) {
+        const auto u = static_cast<unsigned char>(ch);
+        if (u >= 0x20 && u < 0x7F && u != '\\') {
+            out.push_back(ch);
+        } else {
+            out += "\\x";
+            out.push_back(kHex[u >> 4]);
+            out.push_back(kHex[u & 15]);
+        }
+    }
+    return out + "\"";
+}

@@ -71,8 +71,9 @@ TEST_F(PartialNestingGL, DeleteNestedPartsKeepsTheOthersDrawnAndTheFiguresFollow
     // The part beside the sheet is still drawn; the deleted one is not.
     EXPECT_TRUE(Drawn(1));
     EXPECT_FALSE(Drawn(0));
-    // Nothing is on the sheet any more: no parts area, 0 %, without a click.
-    EXPECT_EQ(w->lblApproximateArea->text(), QString());
+    // Nothing is on the sheet any more: the parts area and the utilisation recounted to 0,
+    // without a click.
+    EXPECT_EQ(w->lblApproximateArea->text(), QStringLiteral("0.00  m2"));
     EXPECT_EQ(w->lblUtilisation->text().trimmed(), QStringLiteral("0 %"));
 
     // The next Open adds its parts; the deleted part stays deleted, its buttons off.
