@@ -310,10 +310,16 @@ void FormPaintPass(TNestingSession& s, TPainter& p, const TSheetViewEnvironment&
     const std::string& tool = s.CurrFunction;
     const bool print = tool == "Print";
     const bool zoom = tool == "Zoom";
+    // Drawing state 2 shows the nested parts alone (the show/hide command's hidden state, the
+    // print and export pictures): the outlines of every part, loose ones and those of other
+    // sheets included, are left out and step 4 draws the parts placed on the current sheet.
+    // A profile layout is always drawn whole.
+    const bool nestedOnly = s.loadingItemsDraw == 2 && !s.IsBeamLayoutNestingType;
     // 1.
     DrawScene(s, p);
     nacrtajStol(s, p);
-    nacrtajPatternsLayoutProvjera(s, p, options);
+    if (!nestedOnly)
+        nacrtajPatternsLayoutProvjera(s, p, options);
     // 2.
     if (!s.nestingTNInProgress && Trimmed(s, "Scanning part geometry...")) {
         try {
@@ -366,7 +372,7 @@ void FormPaintPass(TNestingSession& s, TPainter& p, const TSheetViewEnvironment&
         Fill(hooks.DrawNestedPartsFill, p, true);
         nacrtajPatternsLayoutProvjera(s, p, options);
     }
-    if (zoom)
+    if (zoom && !nestedOnly)
         nacrtajPatternsLayoutProvjera(s, p, options);
     if (s.IsBeamLayoutNestingType) {
         Fill(hooks.DrawNestedPartsFill, p, true);

@@ -2,6 +2,7 @@
 // grid, the processing guard, texts, and what workers may write while it runs.
 #include "CanvasTestUtil.h"
 #include "canvas/SheetView.h"
+#include "canvas/ToolButtons.h"
 #include "platform/MessageReporter.h"
 
 #include <gtest/gtest.h>
@@ -341,6 +342,83 @@ TEST(SheetView, HooksOfLaterStepsRunAtTheirPlaceAndTheirFailuresAreReported)
     EXPECT_EQ(afterPass, (std::vector<std::string>{"PartsGeometryCheck Error-4644"}));
     EXPECT_EQ(reporter.Count(), 0u);
     EXPECT_EQ(q.presents, 1);
+}
+
+// ---- which parts a pass shows
+
+// Outlines that start at the part-coordinate point (x, y).
+size_t OutlinesFrom(const TRecordingPainter& p, double x, double y)
+{
+    size_t n = 0;
+    for (const TRecordedPrimitive& prim : p.primitives)
+        n += !prim.vertices.empty() && prim.vertices[0].x == x && prim.vertices[0].y == -y;
+    return n;
+}
+
+// A nested part on the current sheet, a loose part beside the sheet and a part placed on
+// the second sheet.
+struct TThreePartsFixture : TSessionFixture {
+    TThreePartsFixture()
+    {
+        Add({Rect(100, 100, 200, 200)}, true);
+        Add({Rect(-1000, 100, -900, 200)});
+        s->outOfSheetPatternIndex[1] = true;
+        Add({Rect(500, 500, 600, 600)}, true);
+        s->partsContoursListDXFParams[2].tableID = s->currTableID + 1;
+    }
+    // The nested, loose and other-sheet parts each drawn at least once.
+    std::vector<bool> Shown()
+    {
+        TRecordingPainter p;
+        FormPaintPass(*s, p, {});
+        return {OutlinesFrom(p, 100, 100) > 0, OutlinesFrom(p, -1000, 100) > 0, OutlinesFrom(p, 500, 500) > 0};
+    }
+};
+
+struct TShownCase {
+    std::string name;
+    int drawingState;
+    std::string tool;
+    std::string nestingType;
+    std::vector<bool> shown; // nested, loose, other sheet
+};
+void PrintTo(const TShownCase& c, std::ostream* os) { *os << c.name; }
+
+class PartsShown : public ::testing::TestWithParam<TShownCase> {};
+
+TEST_P(PartsShown, DrawingStateChoosesTheParts)
+{
+    TThreePartsFixture f;
+    f.s->loadingItemsDraw = GetParam().drawingState;
+    f.s->CurrFunction = GetParam().tool;
+    f.s->NESTING_TYPE = GetParam().nestingType;
+    EXPECT_EQ(f.Shown(), GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    States, PartsShown,
+    ::testing::Values(TShownCase{"AfterANestingRun", 3, "Select", "RECTANGULAR", {true, true, true}},
+                      TShownCase{"AfterALoad", 0, "Select", "RECTANGULAR", {true, true, true}},
+                      TShownCase{"NestedPartsOnly", 2, "Select", "RECTANGULAR", {true, false, false}},
+                      TShownCase{"NestedPartsOnlyWhileZooming", 2, "Zoom", "RECTANGULAR", {true, false, false}},
+                      TShownCase{"NestedPartsOnlyInThePrintPicture", 2, "Print", "RECTANGULAR", {true, false, false}},
+                      TShownCase{"ProfileLayoutAlwaysWhole", 2, "Select", "PROFILES", {true, true, true}}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(SheetView, ShowHidePartsHidesThePartsOffTheSheetAndShowsThemAgain)
+{
+    TThreePartsFixture f;
+    f.s->loadingItemsDraw = 3; // a nesting run has closed
+    const std::vector<bool> all{true, true, true}, nestedOnly{true, false, false};
+    ASSERT_EQ(f.Shown(), all);
+    ShowAllItems(*f.s, nullptr);
+    EXPECT_EQ(f.Shown(), nestedOnly);
+    ShowAllItems(*f.s, nullptr);
+    EXPECT_EQ(f.Shown(), all);
+    // From the state after a load the first press hides too.
+    f.s->loadingItemsDraw = 0;
+    ShowAllItems(*f.s, nullptr);
+    EXPECT_EQ(f.Shown(), nestedOnly);
 }
 
 // ---- what workers write while the pass reads
