@@ -318,25 +318,39 @@ TockePatternsLayouts ArcThroughEndsToPoints(double pointDistance, const TTocka& 
                                             const TTocka& c, double /*ignoredStep*/, double r)
 {
     TockePatternsLayouts out;
-    r = Repaired(r);
-    const int f = ArcStepCount(pointDistance, r);
-    const double alphaA = DirectionAngle(c, a);
-    const double alphaB = DirectionAngle(c, b);
-    const double turn = kTwoPi - (alphaA + alphaB);
-    const double limit = kTwoPi - std::fabs(turn);
-    const double rotation = alphaB > alphaA ? -(kTwoPi - alphaB / 2.0) : turn;
-    for (int k = 0; k < f; ++k) {
-        const double theta = kTwoPi * k / f;
-        if (theta > limit)
-            break;
-        out.push_back(TTocka{c.X + r * std::cos(theta), c.Y + r * std::sin(theta)});
-    }
-    if (out.empty())
+    r = std::fabs(Repaired(r));
+    const double la = TockaDistance(c, a);
+    const double lb = TockaDistance(c, b);
+    if (!(r > 0.0) || !(la > 0.0) || !(lb > 0.0) || !std::isfinite(la) || !std::isfinite(lb))
         return out;
-    out.pop_back();
-    if (turn != 0.0)
-        RotatePoints(out, c, rotation * 180.0 / std::numbers::pi);
-    std::reverse(out.begin(), out.end());
+    // The ends: the points at distance r from the corner towards its two neighbours, taken
+    // from the directions themselves so that the arc meets both edges exactly.
+    const TTocka endA{c.X + r * (a.X - c.X) / la, c.Y + r * (a.Y - c.Y) / la};
+    const TTocka endB{c.X + r * (b.X - c.X) / lb, c.Y + r * (b.Y - c.Y) / lb};
+    const double alphaA = DirectionAngle(c, a);
+    double sweep = DirectionAngle(c, b) - alphaA;
+    // The arc runs through the corner's narrower side, the side of the material at a convex
+    // corner, whichever way the contour turns.
+    if (sweep > std::numbers::pi)
+        sweep -= kTwoPi;
+    else if (sweep <= -std::numbers::pi)
+        sweep += kTwoPi;
+    if (sweep == 0.0) {
+        out.push_back(endA);
+        return out;
+    }
+    const TGrid g = MakeGrid(pointDistance, 0.0, r, c.X, c.Y);
+    auto pointAt = [&g](double t) { return TTocka{g.cx + g.r * std::cos(t), g.cy + g.r * std::sin(t)}; };
+    if (sweep > 0.0) {
+        WindowPoints(g, alphaA, alphaA + sweep, out, pointAt);
+    } else {
+        WindowPoints(g, alphaA + sweep, alphaA, out, pointAt);
+        std::reverse(out.begin(), out.end());
+    }
+    if (out.size() >= 2) {
+        out.front() = endA;
+        out.back() = endB;
+    }
     return out;
 }
 

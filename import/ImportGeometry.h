@@ -74,7 +74,11 @@ TockePatternsLayouts ArcToPointsWithWrap(double pointDistance, double inset, dou
 TockePatternsLayouts SlotToPoints(double pointDistance, double turnDeg, double ignored, double length, double inset,
                                   double ignoredStep, double r, double cx, double cy, double sweepDeg,
                                   double startDeg);
-// An arc of radius r about c ending at a and b.
+// A corner notch: the arc of radius |r| about the corner c from its point towards a to its
+// point towards b, both exact, through the narrower side of the corner (the turn of less than
+// 180 degrees; half a turn counter-clockwise when a, c and b lie on one line), stepped on the
+// grid of ArcStepCount. Ends that coincide give that one point; a radius of 0, or a neighbour
+// on the corner, gives none.
 TockePatternsLayouts ArcThroughEndsToPoints(double pointDistance, const TTocka& a, const TTocka& b,
                                             const TTocka& c, double ignoredStep, double r);
 

@@ -122,7 +122,7 @@ void BuildFaces(TNc1Build& b, const std::vector<std::string>& lines, int part, i
                     TContour& c = CreateContourAt(b.store.parts, part, contourIndex);
                     c.Clear();
                     SetRole(b.store, TRole::IK, part, contourIndex);
-                    b.contourLines.emplace_back(contourIndex, k);
+                    b.contourLines.push_back({contourIndex, k, outer[static_cast<size_t>(f)]});
                     if (recorded != nullptr && f < 3)
                         (*recorded)[static_cast<size_t>(f)].inner.push_back(contourIndex);
                     inInner = true;
@@ -143,8 +143,10 @@ void BuildFaces(TNc1Build& b, const std::vector<std::string>& lines, int part, i
                     const std::string next = k + 1 < n ? lines[static_cast<size_t>(k + 1)] : std::string();
                     const int before = contourIndex;
                     const int countBefore = NextFreeIndex(b.store.parts, part);
+                    b.faceOutline = outer[static_cast<size_t>(f)];
                     BuildHoleContour(b, s, next, part, 0.0, plan.holeBase, plan.warnAbove, contourIndex, L.WarnHoles,
                                      plan.holeSign, mirroredVariant ? 1 : 0, plan.warnBelow, k);
+                    b.faceOutline = -1;
                     if (recorded != nullptr && f < 3) {
                         for (int c = before; c < contourIndex; ++c)
                             (*recorded)[static_cast<size_t>(f)].holes.push_back(c);
@@ -307,9 +309,9 @@ void BuildHoleContour(TNc1Build& b, std::string_view line, std::string_view next
     BuildHoleContours(b, line, nextLine, part, xShift, yBase, warnAbove, contourIndex, warnHoles, ySign, side,
                       warnBelow, lineIndex);
     for (int c = before; c < contourIndex && c < countBefore; ++c)
-        b.contourLines.emplace_back(c, lineIndex);
+        b.contourLines.push_back({c, lineIndex, b.faceOutline});
     for (int c = countBefore; c < NextFreeIndex(b.store.parts, part); ++c)
-        b.contourLines.emplace_back(c, lineIndex);
+        b.contourLines.push_back({c, lineIndex, b.faceOutline});
 }
 
 void BuildFaceContours(TNc1Build& b, const std::vector<std::string>& lines, int part, int& contourIndex,

@@ -45,9 +45,16 @@ struct TNc1Build {
     TImportStore& store;
     TNc1LineEnv env;
     TMessageReporter* reporter = nullptr;
-    // (contour, line index) of every hole and inner contour built, for the diagnostics of
-    // the checks that follow the build.
-    std::vector<std::pair<int, int>> contourLines{};
+    // Every hole and inner contour built: its contour, its block line and the outline of the
+    // face it was read for (-1: none known), for the checks that follow the build.
+    struct TContourLine {
+        int contour = 0;
+        int line = 0;
+        int outline = -1;
+    };
+    std::vector<TContourLine> contourLines{};
+    // The face outline that the hole lines being read belong to (-1: none known).
+    int faceOutline = -1;
 };
 
 // One BO line (and the next, for a second circle) to hole contours at contourIndex, which

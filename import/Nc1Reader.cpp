@@ -238,6 +238,7 @@ private:
         if (perimeter) {
             const TNc1PerimeterLayout layout = PerimeterLayoutOf(header.profile, PerimeterInputs(header, L));
             BuildPerimeterPiece(build, header, layout, L, pieceMark, first, akLines);
+            CheckHolesOnOutlines(build, first, false);
             TProfileLayoutParameters r = ProfileRecord(header, L, pieceMark, layout.perimeter);
             r.webRadius = layout.webRadius;
             StoreRecordGuarded(first, r);
@@ -246,11 +247,12 @@ private:
             const TNc1BandLayout layout = BandLayoutOf(header.profile, L, header.W, header.H, header.TF, halfKerf_,
                                                        shiftB_, gapA_, xOffset_);
             BuildBandPiece(build, header, layout, L, pieceMark, first, akLines);
+            CheckHolesOnOutlines(build, first, false);
             StoreRecordGuarded(first, ProfileRecord(header, L, pieceMark, layout.S));
             bandBuilt_ = true;
         } else if (header.profile == TNc1Profile::B) {
             BuildPlatePiece(build, header, L, pieceMark, first, counts, akLines, quantity);
-            CheckPlateHoles(build, first);
+            CheckHolesOnOutlines(build, first, true);
         } else {
             Refuse(text_.SourceLine(8), "profile code \"" + header.code.substr(0, 20) + "\" builds no part");
         }
@@ -312,19 +314,25 @@ private:
                       : "the part's geometry has no finite coordinates");
     }
 
-    // A plate's holes and inner contours lie on the plate: one with no point inside the
-    // outline (contour 0) would be cut in the air and nested as if it were an opening.
-    void CheckPlateHoles(const TNc1Build& b, int part)
+    // Holes and inner contours lie on their plate or face: one with no point inside that
+    // outline would be cut in the air and nested as if it were an opening. A plate's outline
+    // is its contour 0; a profile face's is the outline of the face its lines were read for
+    // (a hole read before any outline of its face is left to the face's own warning).
+    void CheckHolesOnOutlines(const TNc1Build& b, int part, bool plate)
     {
-        const TContour* outline = ContourAt(store_.parts, part, 0);
-        if (outline == nullptr || outline->Count() < 3)
-            return;
-        for (const auto& [c, line] : b.contourLines) {
-            const TContour* hole = c > 0 ? ContourAt(store_.parts, part, c) : nullptr;
+        for (const auto& e : b.contourLines) {
+            const int outlineIndex = plate ? 0 : e.outline;
+            const TContour* outline = outlineIndex >= 0 && outlineIndex != e.contour
+                                          ? ContourAt(store_.parts, part, outlineIndex)
+                                          : nullptr;
+            if (outline == nullptr || outline->Count() < 3)
+                continue;
+            const TContour* hole = e.contour > 0 ? ContourAt(store_.parts, part, e.contour) : nullptr;
             if (hole == nullptr || hole->Count() < 3 || ContourHasPointInside(hole, outline))
                 continue;
-            Refuse(text_.SourceLine(line), std::string(Flag(TRole::IK, static_cast<size_t>(part), static_cast<size_t>(c)) ? "the inner contour" : "the hole") +
-                                               " lies outside the plate's outline");
+            const bool inner = Flag(TRole::IK, static_cast<size_t>(part), static_cast<size_t>(e.contour));
+            Refuse(text_.SourceLine(e.line), std::string(inner ? "the inner contour" : "the hole") + " lies outside the " +
+                                                 (plate ? "plate's" : "face's") + " outline");
         }
     }
 

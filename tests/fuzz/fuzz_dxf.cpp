@@ -1,11 +1,16 @@
 // libFuzzer target of the DXF reader. The input is split into up to three files at the
 // byte 0x1e; the first byte chooses the unit setting, the spline evaluator and the marker
-// layer. A load must end without a crash, leak or hang, and a failed load must leave no part.
+// layer. A load must end without a crash, leak or hang, and a failed load must leave no part;
+// every stored part's points are finite, within kMaxCoordinate, and no part is wider or
+// higher than kMaxPartExtent.
 #include "import/DxfReader.h"
 #include "import/ImportDialogs.h"
+#include "import/ImportGeometry.h"
 #include "import/ImportStore.h"
 #include "platform/MessageReporter.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -78,6 +83,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 std::abort(); // every stored part has an outer contour of two points or more
     if (store->parts.size() > static_cast<size_t>(MAX_PARTS))
         std::abort();
+    for (const auto& part : store->parts) {
+        double minX = 0.0, minY = 0.0, maxX = 0.0, maxY = 0.0;
+        bool any = false;
+        for (const auto& c : part) {
+            if (!c)
+                continue;
+            for (const auto& p : *c) {
+                if (!std::isfinite(p.X) || !std::isfinite(p.Y) || std::fabs(p.X) > vltp::kMaxCoordinate ||
+                    std::fabs(p.Y) > vltp::kMaxCoordinate)
+                    std::abort();
+                minX = any ? std::min(minX, p.X) : p.X;
+                maxX = any ? std::max(maxX, p.X) : p.X;
+                minY = any ? std::min(minY, p.Y) : p.Y;
+                maxY = any ? std::max(maxY, p.Y) : p.Y;
+                any = true;
+            }
+        }
+        if (maxX - minX > vltp::kMaxPartExtent || maxY - minY > vltp::kMaxPartExtent)
+            std::abort(); // no part measures more than the extent bound
+    }
     return 0;
 }
 

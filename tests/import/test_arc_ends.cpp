@@ -4,6 +4,7 @@
 #include "import/ImportGeometry.h"
 
 #include "DxfTestSupport.h"
+#include "Nc1TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -98,6 +99,88 @@ TEST_P(ArcEnds_, RoundedPlateOfLinesAndArcsIsOnePart)
     const TContour& hole = *load.Parts()[0][1];
     EXPECT_EQ(hole[0].X, hole[hole.Count() - 1].X);
     EXPECT_EQ(hole[0].Y, hole[hole.Count() - 1].Y);
+}
+
+// Corner notches: the arc about the corner from its point towards the previous point to its
+// point towards the next one, through the corner's narrower side, at convex corners of both
+// turning senses, acute and obtuse ones and edges at no axis direction.
+TEST_P(ArcEnds_, NotchArcStartsAndEndsAtItsEndPoints)
+{
+    const auto [d, r] = GetParam();
+    struct TCorner {
+        TTocka prev, corner, next;
+    };
+    const TTocka c{240.0, 10.0};
+    const double far = 3.0 * r + 50.0;
+    const TCorner corners[] = {
+        {{c.X + far, c.Y}, c, {c.X, c.Y - far}},                // counter-clockwise outline, top left
+        {{c.X - far, c.Y}, c, {c.X, c.Y - far}},                // clockwise outline, top right
+        {{c.X + far, c.Y + far / 3.0}, c, {c.X + far / 5.0, c.Y - far}}, // acute
+        {{c.X - far, c.Y + far}, c, {c.X + far, c.Y + far / 7.0}},       // obtuse, turning the other way
+        {{c.X + far, c.Y}, c, {c.X - far, c.Y + 1e-3 * far}},            // almost straight on
+    };
+    for (const auto& k : corners) {
+        const auto pts = ArcThroughEndsToPoints(d, k.prev, k.next, k.corner, 0.1, r);
+        ASSERT_GE(pts.size(), 3u);
+        auto towards = [&](const TTocka& p) {
+            const double l = std::hypot(p.X - c.X, p.Y - c.Y);
+            return TTocka{c.X + r * (p.X - c.X) / l, c.Y + r * (p.Y - c.Y) / l};
+        };
+        const TTocka a = towards(k.prev), b = towards(k.next);
+        const double tol = 1e-12 * (c.X + far);
+        EXPECT_NEAR(pts.front().X, a.X, tol);
+        EXPECT_NEAR(pts.front().Y, a.Y, tol);
+        EXPECT_NEAR(pts.back().X, b.X, tol);
+        EXPECT_NEAR(pts.back().Y, b.Y, tol);
+        if (&k - corners < 2) { // edges along the axes: the ends lie on them exactly
+            EXPECT_EQ(pts.front().Y, c.Y);
+            EXPECT_EQ(pts.back().X, c.X);
+        }
+        // Every point on the circle, and the arc through the side the two edges enclose.
+        const TTocka bisector{a.X + b.X - 2.0 * c.X, a.Y + b.Y - 2.0 * c.Y};
+        for (size_t i = 0; i < pts.size(); ++i) {
+            EXPECT_NEAR(std::hypot(pts[i].X - c.X, pts[i].Y - c.Y), r, 1e-9 * r) << i;
+            EXPECT_GE((pts[i].X - c.X) * bisector.X + (pts[i].Y - c.Y) * bisector.Y, -1e-9 * r * r) << i;
+        }
+        // No step of the arc longer than the grid's step and the share of one by which a
+        // grid point next to an end is left out.
+        const double step = 2.0 * r * std::sin(kPi / ArcStepCount(d, r));
+        for (size_t i = 1; i < pts.size(); ++i)
+            EXPECT_LE(std::hypot(pts[i].X - pts[i - 1].X, pts[i].Y - pts[i - 1].Y), step * 1.051) << i;
+    }
+}
+
+// A plate with a notch at its last corner loads with its area and the notch's exact ends
+// as outline points, in both turning senses of its outline. The lines before and after
+// a notch line give no point (the notch's arc ends on their edges), so those edges carry a
+// middle point.
+TEST_P(ArcEnds_, PlateWithCornerNotchHasItsArea)
+{
+    const auto [d, r] = GetParam();
+    const double w = 2.0 * r + 200.0, h = 2.0 * r + 100.0;
+    auto n = [](double v) { return TNC1TorchConverter::FormatNumber(v); };
+    const std::vector<std::vector<std::string>> outlines = {
+        {"v 0.00 0.00 0.00", "v " + n(w) + " 0.00 0.00", "v " + n(w) + " " + n(h) + " 0.00",
+         "v " + n(w / 2.0) + " " + n(h) + " 0.00", "v 0.00w " + n(h) + " " + n(r), "v 0.00 0.00 0.00"},
+        {"v 0.00 0.00 0.00", "v 0.00 " + n(h) + " 0.00", "v " + n(w / 2.0) + " " + n(h) + " 0.00",
+         "v " + n(w) + "w " + n(h) + " " + n(r), "v " + n(w) + " " + n(h / 2.0) + " 0.00", "v " + n(w) + " 0.00 0.00", "v 0.00 0.00 0.00"},
+    };
+    const std::vector<TTocka> ends[] = {{{r, h}, {0.0, h - r}}, {{w - r, h}, {w, h - r}}};
+    for (size_t o = 0; o < 2; ++o) {
+        std::vector<std::string> blocks = {"AK"};
+        blocks.insert(blocks.end(), outlines[o].begin(), outlines[o].end());
+        nc1test::TLoad l;
+        l.store->ArcPointsDistance = d;
+        ASSERT_TRUE(l.Run({nc1test::Profile("B", w, 10, h, 10, blocks)})) << o;
+        const TContour& outline = *l.Part(0)[0];
+        EXPECT_NEAR(std::fabs(test::Area(outline)), w * h - kPi * r * r / 4.0, ChordAllowance(GetParam()) / 4.0) << o;
+        for (const TTocka& e : ends[o]) {
+            bool found = false;
+            for (const auto& p : outline)
+                found = found || (p.X == e.X && p.Y == e.Y);
+            EXPECT_TRUE(found) << o << ": (" << e.X << ", " << e.Y << ")";
+        }
+    }
 }
 
 std::vector<TArcCase> Cases()

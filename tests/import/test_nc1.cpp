@@ -315,6 +315,7 @@ struct TRefusalCase {
     const char* file;
     int line;
     const char* text;
+    bool fullLayout = false; // I beams and channels in the full perimeter layout, else in bands
 };
 class Nc1Refused : public ::testing::TestWithParam<TRefusalCase> {};
 
@@ -323,6 +324,7 @@ TEST_P(Nc1Refused, FileIsRefusedWithTheLineAndTheCause)
     const auto& c = GetParam();
     TStoreLoad l;
     l.env.enablePartQuantity = true;
+    l.env.fullLayout = c.fullLayout;
     EXPECT_FALSE(l.Run({ReadNc1Fixture(c.file)}));
     EXPECT_TRUE(l.store->parts.empty());
     ASSERT_FALSE(l.store->diagnostics.empty());
@@ -355,8 +357,16 @@ INSTANTIATE_TEST_SUITE_P(
                       TRefusalCase{"bad_hole_zero_diameter.nc1", 29, "diameter must be above 0"},
                       TRefusalCase{"bad_hole_negative_diameter.nc1", 29, "diameter must be above 0"},
                       TRefusalCase{"bad_inner_contour_outside_outline.nc1", 28, "the inner contour lies outside"},
-                      TRefusalCase{"bad_part_extent_2km.nc1", 24, "more than the 1000000 mm a part may measure"}),
-    [](const auto& info) { return Sanitised(info.param.file); });
+                      TRefusalCase{"bad_part_extent_2km.nc1", 24, "more than the 1000000 mm a part may measure"},
+                      TRefusalCase{"bad_face_hole_outside_face.nc1", 41, "the hole lies outside the face's outline"},
+                      TRefusalCase{"bad_face_hole_outside_face.nc1", 41, "the hole lies outside the face's outline", true},
+                      TRefusalCase{"bad_face_inner_contour_outside_face.nc1", 40, "the inner contour lies outside the face's outline"},
+                      TRefusalCase{"bad_face_inner_contour_outside_face.nc1", 40, "the inner contour lies outside the face's outline", true},
+                      TRefusalCase{"bad_face_hole_zero_diameter.nc1", 41, "diameter must be above 0"},
+                      TRefusalCase{"bad_face_hole_zero_diameter.nc1", 41, "diameter must be above 0", true},
+                      TRefusalCase{"bad_face_hole_negative_diameter.nc1", 41, "diameter must be above 0"},
+                      TRefusalCase{"bad_face_hole_negative_diameter.nc1", 41, "diameter must be above 0", true}),
+    [](const auto& info) { return Sanitised(info.param.file) + (info.param.fullLayout ? "_perimeter" : ""); });
 
 TEST(Nc1Limits, PiecesBeyondTheTwoThousandPartTableAreRefusedWithThePartLimitMessage)
 {
