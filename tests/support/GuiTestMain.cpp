@@ -70,6 +70,10 @@ private:
 
 int main(int argc, char** argv)
 {
+    // The libraries preloaded into a GL test (the sanitizer runtime, the GL driver) are this
+    // program's: the programs it starts (Python's DXF checks) run without them.
+    if (GlLabelled())
+        ::unsetenv("LD_PRELOAD");
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     TGlLabelCheck* check = nullptr;
