@@ -44,7 +44,5 @@ export ASAN_OPTIONS="detect_leaks=1 ${ASAN_OPTIONS:-}"
 export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp ${LSAN_OPTIONS:-}"
 export UBSAN_OPTIONS="print_stacktrace=1 ${UBSAN_OPTIONS:-}"
 # One CTest run: the GUI tests take turns on the one display (RESOURCE_LOCK) while the
-# headless tests run beside them. A test that failed runs once more: LeakSanitizer's exit
-# check can crash in its own tracer ("Tracer caught signal 11") when a library's thread ends
-# while it stops the process's threads, after every case has passed; a real fault fails twice.
-xvfb-run -a -s "-screen 0 1600x1000x24" ctest --output-on-failure -j "$jobs" --repeat until-pass:2
+# headless tests run beside them.
+xvfb-run -a -s "-screen 0 1600x1000x24" ctest --output-on-failure -j "$jobs"
