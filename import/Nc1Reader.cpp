@@ -318,6 +318,19 @@ private:
     // outline would be cut in the air and nested as if it were an opening. A plate's outline
     // is its contour 0; a profile face's is the outline of the face its lines were read for
     // (a hole read before any outline of its face is left to the face's own warning).
+    // Whether some point of the hole lies inside the outline, tried on at most 16 of its
+    // points spread evenly: the input is untrusted, and a test of every point of a hole of
+    // many points against an outline of many points, for every hole, would take minutes.
+    static bool HoleReachesInside(const TContour& hole, const TContour& outline)
+    {
+        const int n = hole.Count();
+        const int step = std::max(1, n / 16);
+        for (int i = 0; i < n; i += step)
+            if (PtInContourObject(hole[i], &outline))
+                return true;
+        return false;
+    }
+
     void CheckHolesOnOutlines(const TNc1Build& b, int part, bool plate)
     {
         for (const auto& e : b.contourLines) {
@@ -328,7 +341,7 @@ private:
             if (outline == nullptr || outline->Count() < 3)
                 continue;
             const TContour* hole = e.contour > 0 ? ContourAt(store_.parts, part, e.contour) : nullptr;
-            if (hole == nullptr || hole->Count() < 3 || ContourHasPointInside(hole, outline))
+            if (hole == nullptr || hole->Count() < 3 || HoleReachesInside(*hole, *outline))
                 continue;
             const bool inner = Flag(TRole::IK, static_cast<size_t>(part), static_cast<size_t>(e.contour));
             Refuse(text_.SourceLine(e.line), std::string(inner ? "the inner contour" : "the hole") + " lies outside the " +
