@@ -40,7 +40,13 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELTROP_BUILD_T
   { cat "$build/configure.log"; exit 1; }
 cmake --build "$build" -j "$jobs"
 cd "$build"
-export ASAN_OPTIONS="detect_leaks=1 ${ASAN_OPTIONS:-}"
+# intercept_tls_get_addr=0: GCC 12's runtime takes a dynamic TLS block whose start lies 16 bytes
+# past a page boundary for one with glibc 2.19's header and reads the two words before it as
+# the block's place and size; when a malloc'd block lands there by chance, the leak check's
+# tracer follows them and dies ("Tracer caught signal 11") after the test has passed. Without
+# the interceptor the tracer still scans every thread's static TLS and stack; only the TLS of
+# libraries loaded later (Qt's plugins, the GL driver) is left out of the roots.
+export ASAN_OPTIONS="detect_leaks=1 intercept_tls_get_addr=0 ${ASAN_OPTIONS:-}"
 export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp ${LSAN_OPTIONS:-}"
 export UBSAN_OPTIONS="print_stacktrace=1 ${UBSAN_OPTIONS:-}"
 # One CTest run: the GUI tests take turns on the one display (RESOURCE_LOCK) while the
