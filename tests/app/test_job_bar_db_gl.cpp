@@ -2,7 +2,7 @@
 // sub-item choice stored in the database, the nesting types and their commands, and the
 // sheet choice in millimetres for an imperial job (standard sheets rounded, profile layout
 // rows exact), with the blink-timer and sheet-rotation guards.
-#include "TestMainWindow.h"
+#include "DatabaseTestWindow.h"
 #include "app/NestingTable.h"
 #include "nesting/JobSetup.h"
 #include "platform/MessageReporter.h"
@@ -23,50 +23,25 @@
 
 namespace {
 
-void Exec(TSettingsDatabase& db, const char* sql)
-{
-    QSqlQuery q(db.Connection().Database());
-    ASSERT_TRUE(q.exec(QString::fromLatin1(sql))) << q.lastError().text().toStdString();
-}
-
 // One imperial window over a database with a 48 × 96 in sheet, an irregular sheet and a
 // 48 × 96 in profile layout row.
 class JobBarDatabase : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        dir_ = new QTemporaryDir;
-        ASSERT_TRUE(QDir(dir_->path()).mkpath(QStringLiteral("work")));
-        reporter_ = new TRecordingReporter;
-        const TMainWindowOptions o = DatabaseTestWindowOptions(*reporter_, dir_->path());
-        {
-            TSettingsDatabase db(*reporter_, o.database);
-            ASSERT_TRUE(db.OpenAtStart());
-            Exec(db, "UPDATE SETTINGS SET CURRENT_VALUE = 1 WHERE VALUE_NAME = 'MEASUREMENT_SYSTEM'");
-            Exec(db, "INSERT INTO TABLE_DIMENSIONS (ID, NAME, WIDTH, HEIGHT, CODE, SHOW_WIDTH, SHOW_HEIGHT) "
-                     "VALUES (98, '48 x 96', 48, 96, 'S48', -1, -1)");
-            Exec(db, "INSERT INTO TABLE_DIMENSIONS (ID, NAME, WIDTH, HEIGHT, CODE, SHOW_WIDTH, SHOW_HEIGHT) "
-                     "VALUES (99, 'free form', 50, 97, 'Irregular-1', -1, -1)");
-            Exec(db, "INSERT INTO BEAM_LAYOUT_DIMENSIONS_LIST (ID, CODE, WIDTH, HEIGHT, SHOW_WIDTH, SHOW_HEIGHT) "
-                     "VALUES (77, 'L48', 48, 96, -1, -1)");
-            db.CloseAtEnd();
-        }
-        window_ = new TfrmNestingTable(o);
-        ASSERT_TRUE(ShowAndAwaitFirstActivation(*window_));
+        suite_.Open({"UPDATE SETTINGS SET CURRENT_VALUE = 1 WHERE VALUE_NAME = 'MEASUREMENT_SYSTEM'",
+                     "INSERT INTO TABLE_DIMENSIONS (ID, NAME, WIDTH, HEIGHT, CODE, SHOW_WIDTH, SHOW_HEIGHT) "
+                     "VALUES (98, '48 x 96', 48, 96, 'S48', -1, -1)",
+                     "INSERT INTO TABLE_DIMENSIONS (ID, NAME, WIDTH, HEIGHT, CODE, SHOW_WIDTH, SHOW_HEIGHT) "
+                     "VALUES (99, 'free form', 50, 97, 'Irregular-1', -1, -1)",
+                     "INSERT INTO BEAM_LAYOUT_DIMENSIONS_LIST (ID, CODE, WIDTH, HEIGHT, SHOW_WIDTH, SHOW_HEIGHT) "
+                     "VALUES (77, 'L48', 48, 96, -1, -1)"});
     }
-    static void TearDownTestSuite()
-    {
-        if (window_)
-            window_->close();
-        delete window_;
-        window_ = nullptr;
-        delete reporter_;
-        delete dir_;
-    }
+    static void TearDownTestSuite() { suite_.Close(); }
     void SetUp() override
     {
-        ASSERT_NE(window_, nullptr);
-        w = window_;
+        ASSERT_NE(suite_.window, nullptr);
+        w = suite_.window;
         w->sheetListFromProfileLayouts = false;
         w->tableSheetRotationPos = false;
         w->TimerSheetRotationBlink->stop();
@@ -78,25 +53,13 @@ protected:
                 return static_cast<int>(i);
         return -1;
     }
-    long long StoredSetting(const char* name) const
-    {
-        QSqlQuery q(w->Database()->Connection().Database());
-        q.prepare(QStringLiteral("SELECT CURRENT_VALUE FROM SETTINGS WHERE VALUE_NAME = ?"));
-        q.addBindValue(QString::fromLatin1(name));
-        if (!q.exec() || !q.next())
-            return -1;
-        return q.value(0).toLongLong();
-    }
+    long long StoredSetting(const char* name) const { return StoredTestSetting(*w, name); }
 
-    static QTemporaryDir* dir_;
-    static TRecordingReporter* reporter_;
-    static TfrmNestingTable* window_;
+    static TSuiteDatabaseWindow suite_;
     TfrmNestingTable* w = nullptr;
 };
 
-QTemporaryDir* JobBarDatabase::dir_ = nullptr;
-TRecordingReporter* JobBarDatabase::reporter_ = nullptr;
-TfrmNestingTable* JobBarDatabase::window_ = nullptr;
+TSuiteDatabaseWindow JobBarDatabase::suite_;
 
 TEST_F(JobBarDatabase, ToleranceEntriesGiveTheirMillimetres)
 {

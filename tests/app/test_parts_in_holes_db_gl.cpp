@@ -2,17 +2,13 @@
 // the interface language names them, the fresh database starts on "Exclude parts in holes",
 // and each entry the user picks is stored and becomes the engines' hole choice of the next
 // run (the input the engines read is made from the session as a run makes it).
-#include "TestMainWindow.h"
+#include "DatabaseTestWindow.h"
 #include "app/NestingTable.h"
 #include "engines/core/EngineTypes.h"
 #include "platform/MessageReporter.h"
-#include "settings/SettingsDatabase.h"
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDir>
-#include <QSqlQuery>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -29,44 +25,24 @@ struct HolesCase {
 
 class PartsInHolesList : public ::testing::TestWithParam<HolesCase> {
 protected:
-    static void SetUpTestSuite()
+    static void SetUpTestSuite() { suite_.Open(); }
+    static void TearDownTestSuite() { suite_.Close(); }
+    void SetUp() override
     {
-        dir_ = new QTemporaryDir;
-        ASSERT_TRUE(QDir(dir_->path()).mkpath(QStringLiteral("work")));
-        reporter_ = new TRecordingReporter;
-        window_ = new TfrmNestingTable(DatabaseTestWindowOptions(*reporter_, dir_->path()));
-        ASSERT_TRUE(ShowAndAwaitFirstActivation(*window_));
+        ASSERT_NE(suite_.window, nullptr);
+        window_ = suite_.window;
     }
-    static void TearDownTestSuite()
-    {
-        if (window_)
-            window_->close();
-        delete window_;
-        window_ = nullptr;
-        delete reporter_;
-        delete dir_;
-    }
-    static long long StoredEntry()
-    {
-        QSqlQuery q(window_->Database()->Connection().Database());
-        q.prepare(QStringLiteral("SELECT CURRENT_VALUE FROM SETTINGS WHERE VALUE_NAME = 'EXCLUDE_SUBITEMS'"));
-        if (!q.exec() || !q.next())
-            return -1;
-        return q.value(0).toLongLong();
-    }
-    static int EnginesChoice()
+    long long StoredEntry() const { return StoredTestSetting(*window_, "EXCLUDE_SUBITEMS"); }
+    int EnginesChoice() const
     {
         return MakeEngineInput(*window_, window_->irregularSheet, {}).excludeSubitemsChoice;
     }
 
-    static QTemporaryDir* dir_;
-    static TRecordingReporter* reporter_;
-    static TfrmNestingTable* window_;
+    static TSuiteDatabaseWindow suite_;
+    TfrmNestingTable* window_ = nullptr;
 };
 
-QTemporaryDir* PartsInHolesList::dir_ = nullptr;
-TRecordingReporter* PartsInHolesList::reporter_ = nullptr;
-TfrmNestingTable* PartsInHolesList::window_ = nullptr;
+TSuiteDatabaseWindow PartsInHolesList::suite_;
 
 } // namespace
 

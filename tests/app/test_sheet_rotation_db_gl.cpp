@@ -1,6 +1,6 @@
 // The sheet rotation button on a real settings database: the way back reads the sheet's size
 // again from the sheet table, in millimetres for an imperial job.
-#include "TestMainWindow.h"
+#include "DatabaseTestWindow.h"
 #include "../canvas/CanvasTestUtil.h"
 #include "app/NestingTable.h"
 #include "geometry/LayoutServices.h"
@@ -20,12 +20,6 @@
 
 namespace {
 
-void Exec(TSettingsDatabase& db, const char* sql)
-{
-    QSqlQuery q(db.Connection().Database());
-    ASSERT_TRUE(q.exec(QString::fromLatin1(sql))) << q.lastError().text().toStdString();
-}
-
 TEST(SheetRotationDatabase, ImperialSheetComesBackInMillimetres)
 {
     QTemporaryDir dir;
@@ -35,8 +29,8 @@ TEST(SheetRotationDatabase, ImperialSheetComesBackInMillimetres)
     {
         TSettingsDatabase db(reporter, o.database);
         ASSERT_TRUE(db.OpenAtStart());
-        Exec(db, "UPDATE SETTINGS SET CURRENT_VALUE = 1 WHERE VALUE_NAME = 'MEASUREMENT_SYSTEM'");
-        Exec(db, "INSERT INTO TABLE_DIMENSIONS (ID, NAME, WIDTH, HEIGHT, CODE, SHOW_WIDTH, SHOW_HEIGHT) "
+        ExecTestSql(db, "UPDATE SETTINGS SET CURRENT_VALUE = 1 WHERE VALUE_NAME = 'MEASUREMENT_SYSTEM'");
+        ExecTestSql(db, "INSERT INTO TABLE_DIMENSIONS (ID, NAME, WIDTH, HEIGHT, CODE, SHOW_WIDTH, SHOW_HEIGHT) "
                  "VALUES (99, '120 x 60', 120, 60, 'S120', -1, -1)");
         db.CloseAtEnd();
     }
@@ -85,47 +79,24 @@ class SheetChoiceAndRotation : public ::testing::TestWithParam<TChooseTurnCase> 
 protected:
     static void SetUpTestSuite()
     {
-        dir_ = new QTemporaryDir;
-        ASSERT_TRUE(QDir(dir_->path()).mkpath(QStringLiteral("work")));
-        reporter_ = new TRecordingReporter;
-        const TMainWindowOptions o = DatabaseTestWindowOptions(*reporter_, dir_->path());
-        {
-            TSettingsDatabase db(*reporter_, o.database);
-            ASSERT_TRUE(db.OpenAtStart());
-            Exec(db, "UPDATE SETTINGS SET CURRENT_VALUE = 1 WHERE VALUE_NAME = 'MEASUREMENT_SYSTEM'");
-            Exec(db, "INSERT INTO TABLE_DIMENSIONS (ID, NAME, WIDTH, HEIGHT, CODE, SHOW_WIDTH, SHOW_HEIGHT) "
-                     "VALUES (98, '48 x 96', 48, 96, 'S48', -1, -1)");
-            Exec(db, "INSERT INTO BEAM_LAYOUT_DIMENSIONS_LIST (ID, CODE, WIDTH, HEIGHT, SHOW_WIDTH, SHOW_HEIGHT) "
-                     "VALUES (77, 'L48', 48, 96, -1, -1)");
-            db.CloseAtEnd();
-        }
-        window_ = new TfrmNestingTable(o);
-        ASSERT_TRUE(ShowAndAwaitFirstActivation(*window_));
+        suite_.Open({"UPDATE SETTINGS SET CURRENT_VALUE = 1 WHERE VALUE_NAME = 'MEASUREMENT_SYSTEM'",
+                     "INSERT INTO TABLE_DIMENSIONS (ID, NAME, WIDTH, HEIGHT, CODE, SHOW_WIDTH, SHOW_HEIGHT) "
+                     "VALUES (98, '48 x 96', 48, 96, 'S48', -1, -1)",
+                     "INSERT INTO BEAM_LAYOUT_DIMENSIONS_LIST (ID, CODE, WIDTH, HEIGHT, SHOW_WIDTH, SHOW_HEIGHT) "
+                     "VALUES (77, 'L48', 48, 96, -1, -1)"});
     }
-    static void TearDownTestSuite()
-    {
-        if (window_)
-            window_->close();
-        delete window_;
-        window_ = nullptr;
-        delete reporter_;
-        delete dir_;
-    }
+    static void TearDownTestSuite() { suite_.Close(); }
 
-    static QTemporaryDir* dir_;
-    static TRecordingReporter* reporter_;
-    static TfrmNestingTable* window_;
+    static TSuiteDatabaseWindow suite_;
 };
 
-QTemporaryDir* SheetChoiceAndRotation::dir_ = nullptr;
-TRecordingReporter* SheetChoiceAndRotation::reporter_ = nullptr;
-TfrmNestingTable* SheetChoiceAndRotation::window_ = nullptr;
+TSuiteDatabaseWindow SheetChoiceAndRotation::suite_;
 
 TEST_P(SheetChoiceAndRotation, ChosenTurnedAndBackGivesTheChosenSize)
 {
     const TChooseTurnCase& c = GetParam();
-    ASSERT_NE(window_, nullptr);
-    TfrmNestingTable* w = window_;
+    ASSERT_NE(suite_.window, nullptr);
+    TfrmNestingTable* w = suite_.window;
     ASSERT_EQ(w->MeasurementSystem, "IMPERIAL");
     w->ResetNestingSession();
     w->tableSheetRotationPos = false;
