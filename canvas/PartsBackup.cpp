@@ -20,17 +20,16 @@ TProfilesLayoutsParameters DeepCopyProfiles(const TProfilesLayoutsParameters& so
 
 struct TPartsBackup::TData {
     // Part sets.
-    PartsContoursList parts, kerfCheck, copy, toolPaths, sheetCam, vertices;
+    PartsContoursList partSets[6];
     TPartsContoursListColorTriangles fills;
     std::vector<std::vector<TKut>> verticesKut;
     // Per-part tables.
     std::array<TPatternDXFParameters, MAX_PARTS> dxfParams;
     std::unique_ptr<TQuantityPatternIndex> quantities = std::make_unique<TQuantityPatternIndex>();
     std::array<double, MAX_PARTS> rotation{}, rotationNF{};
-    TBoolPartTable reflection{}, overlapped{}, overlappedSheet{}, outOfSheet{}, cutOrderCut{}, focused{}, nested{},
-        nestedNF{}, corrupted{}, shapedFull{};
+    TBoolPartTable flags[10]{};
     TcenterPartsRotation centres{}, kerfCentres{};
-    TPointPartTable itemsCenter{}, intersectCheck{}, arcCentreCheck{}, arcStartCheck{}, arcEndCheck{};
+    TPointPartTable points[5]{};
     TreducedPatternsIndex reduced{};
     std::array<int32_t, MAX_PARTS> removedDuplicates{};
     TProfileType profileTypes{}, newProfileTypes{};
@@ -44,15 +43,41 @@ struct TPartsBackup::TData {
     std::vector<std::string> names;
     std::vector<TTockeKerfLine> kerfLines[6];
     // Counters and the focus.
-    int32_t loaded = 0, pointsCount = 0, reduce = 0, reduceNoLimit = 0, colourPoints = 0, verticesKerf = 0,
-            partPoints = 0, rectangular = 0, star = 0, uniqueNO = 0, buttons = 0, allPoints = 0, nestingCount = 0,
-            currIndex = -1, rotationPrev = -1, prevLoading = 0;
+    int32_t counters[15]{};
+    int32_t pointsCount = 0;
     double rotationCentreX = 0.0, rotationCentreY = 0.0;
     bool canInverse = false, canColour = false, partListKerf = false;
     std::string currFunction;
 };
 
 namespace {
+
+// The session's members of one type that the backup copies and restores alike.
+PartsContoursList TNestingSession::* const kPartSets[6] = {
+    &TNestingSession::partsContoursList,     &TNestingSession::PartsContoursListKERF_CHECK,
+    &TNestingSession::partsContoursListCOPY, &TNestingSession::partsContoursListToolPathsKerf,
+    &TNestingSession::partsContoursList_SC,  &TNestingSession::listVertexPoints};
+
+TBoolPartTable TNestingSession::* const kFlags[10] = {
+    &TNestingSession::reflectionPatternIndex,   &TNestingSession::overlapedPatternIndex,
+    &TNestingSession::overlapedSheetPatternIndex, &TNestingSession::outOfSheetPatternIndex,
+    &TNestingSession::cutOrderCuttedParts,      &TNestingSession::focusedPartsList,
+    &TNestingSession::nestedItems,              &TNestingSession::nestedItemsNF,
+    &TNestingSession::geometryCorruptedParts,   &TNestingSession::newShapedPartsFUllLayout};
+
+TPointPartTable TNestingSession::* const kPoints[5] = {
+    &TNestingSession::itemsCenter, &TNestingSession::tockeIntersectCheck, &TNestingSession::tockeCentraArcaCheck,
+    &TNestingSession::tockeStartArcCheck, &TNestingSession::tockeEndArcCheck};
+
+int32_t TNestingSession::* const kCounters[15] = {
+    &TNestingSession::AllLoadedPartsCount,       &TNestingSession::allItemsPointsCountREDUCE,
+    &TNestingSession::allItemsPointsCountREDUCE_NO_LIMIT, &TNestingSession::allItemsPointsCountColor,
+    &TNestingSession::allItemsPointsCountVERTICES_KERF, &TNestingSession::partPointsCount,
+    &TNestingSession::allRectangularPartsCount,  &TNestingSession::allStarPartsCount,
+    &TNestingSession::uniqueNO,                  &TNestingSession::partButtonsCount,
+    &TNestingSession::allPointsCounter,          &TNestingSession::itemsNestingCount,
+    &TNestingSession::prevLoadingPartsCount,     &TNestingSession::CurrIndex,
+    &TNestingSession::RotationPrevIndex};
 
 std::vector<TTockeKerfLine> TNestingSession::* const kKerfLines[6] = {
     &TNestingSession::tockeKerfCheck,          &TNestingSession::tockeKerfIntersectCheck,
@@ -64,35 +89,20 @@ std::vector<TTockeKerfLine> TNestingSession::* const kKerfLines[6] = {
 TPartsBackup::TPartsBackup(TNestingSession& s) : d_(std::make_unique<TData>())
 {
     TData& d = *d_;
-    d.parts = DeepCopyParts(s.partsContoursList);
-    d.kerfCheck = DeepCopyParts(s.PartsContoursListKERF_CHECK);
-    d.copy = DeepCopyParts(s.partsContoursListCOPY);
-    d.toolPaths = DeepCopyParts(s.partsContoursListToolPathsKerf);
-    d.sheetCam = DeepCopyParts(s.partsContoursList_SC);
-    d.vertices = DeepCopyParts(s.listVertexPoints);
+    for (int i = 0; i < 6; ++i)
+        d.partSets[i] = DeepCopyParts(s.*kPartSets[i]);
     d.fills = s.partsContoursListColor;
     d.verticesKut = s.partsVerticesKut;
     d.dxfParams = s.partsContoursListDXFParams;
     *d.quantities = s.quantityPatternIndex;
     d.rotation = s.rotationAngleIndex;
     d.rotationNF = s.rotationAngleIndexNF;
-    d.reflection = s.reflectionPatternIndex;
-    d.overlapped = s.overlapedPatternIndex;
-    d.overlappedSheet = s.overlapedSheetPatternIndex;
-    d.outOfSheet = s.outOfSheetPatternIndex;
-    d.cutOrderCut = s.cutOrderCuttedParts;
-    d.focused = s.focusedPartsList;
-    d.nested = s.nestedItems;
-    d.nestedNF = s.nestedItemsNF;
-    d.corrupted = s.geometryCorruptedParts;
-    d.shapedFull = s.newShapedPartsFUllLayout;
+    for (int i = 0; i < 10; ++i)
+        d.flags[i] = s.*kFlags[i];
     d.centres = s.centerPartsRotation;
     d.kerfCentres = s.centerPartsRotationKERF;
-    d.itemsCenter = s.itemsCenter;
-    d.intersectCheck = s.tockeIntersectCheck;
-    d.arcCentreCheck = s.tockeCentraArcaCheck;
-    d.arcStartCheck = s.tockeStartArcCheck;
-    d.arcEndCheck = s.tockeEndArcCheck;
+    for (int i = 0; i < 5; ++i)
+        d.points[i] = s.*kPoints[i];
     d.reduced = s.reducedPatternsIndex;
     d.removedDuplicates = s.removedDuplicatePointsPatternsIndex;
     d.profileTypes = s.profileTypesListExportDXF;
@@ -110,22 +120,9 @@ TPartsBackup::TPartsBackup(TNestingSession& s) : d_(std::make_unique<TData>())
     d.names = s.cbxPartsList;
     for (int i = 0; i < 6; ++i)
         d.kerfLines[i] = s.*kKerfLines[i];
-    d.loaded = s.AllLoadedPartsCount;
     d.pointsCount = s.allItemsPointsCount.load();
-    d.reduce = s.allItemsPointsCountREDUCE;
-    d.reduceNoLimit = s.allItemsPointsCountREDUCE_NO_LIMIT;
-    d.colourPoints = s.allItemsPointsCountColor;
-    d.verticesKerf = s.allItemsPointsCountVERTICES_KERF;
-    d.partPoints = s.partPointsCount;
-    d.rectangular = s.allRectangularPartsCount;
-    d.star = s.allStarPartsCount;
-    d.uniqueNO = s.uniqueNO;
-    d.buttons = s.partButtonsCount;
-    d.allPoints = s.allPointsCounter;
-    d.nestingCount = s.itemsNestingCount;
-    d.prevLoading = s.prevLoadingPartsCount;
-    d.currIndex = s.CurrIndex;
-    d.rotationPrev = s.RotationPrevIndex;
+    for (int i = 0; i < 15; ++i)
+        d.counters[i] = s.*kCounters[i];
     d.rotationCentreX = s.RotationCenterX;
     d.rotationCentreY = s.RotationCenterY;
     d.canInverse = s.canItemsInverse;
@@ -139,35 +136,20 @@ TPartsBackup::~TPartsBackup() = default;
 void TPartsBackup::Restore(TNestingSession& s)
 {
     TData& d = *d_;
-    s.partsContoursList.swap(d.parts);
-    s.PartsContoursListKERF_CHECK.swap(d.kerfCheck);
-    s.partsContoursListCOPY.swap(d.copy);
-    s.partsContoursListToolPathsKerf.swap(d.toolPaths);
-    s.partsContoursList_SC.swap(d.sheetCam);
-    s.listVertexPoints.swap(d.vertices);
+    for (int i = 0; i < 6; ++i)
+        (s.*kPartSets[i]).swap(d.partSets[i]);
     s.partsContoursListColor.swap(d.fills);
     s.partsVerticesKut.swap(d.verticesKut);
     s.partsContoursListDXFParams.swap(d.dxfParams);
     s.quantityPatternIndex.swap(*d.quantities);
     s.rotationAngleIndex = d.rotation;
     s.rotationAngleIndexNF = d.rotationNF;
-    s.reflectionPatternIndex = d.reflection;
-    s.overlapedPatternIndex = d.overlapped;
-    s.overlapedSheetPatternIndex = d.overlappedSheet;
-    s.outOfSheetPatternIndex = d.outOfSheet;
-    s.cutOrderCuttedParts = d.cutOrderCut;
-    s.focusedPartsList = d.focused;
-    s.nestedItems = d.nested;
-    s.nestedItemsNF = d.nestedNF;
-    s.geometryCorruptedParts = d.corrupted;
-    s.newShapedPartsFUllLayout = d.shapedFull;
+    for (int i = 0; i < 10; ++i)
+        s.*kFlags[i] = d.flags[i];
     s.centerPartsRotation = d.centres;
     s.centerPartsRotationKERF = d.kerfCentres;
-    s.itemsCenter = d.itemsCenter;
-    s.tockeIntersectCheck = d.intersectCheck;
-    s.tockeCentraArcaCheck = d.arcCentreCheck;
-    s.tockeStartArcCheck = d.arcStartCheck;
-    s.tockeEndArcCheck = d.arcEndCheck;
+    for (int i = 0; i < 5; ++i)
+        s.*kPoints[i] = d.points[i];
     s.reducedPatternsIndex = d.reduced;
     s.removedDuplicatePointsPatternsIndex = d.removedDuplicates;
     s.profileTypesListExportDXF.swap(d.profileTypes);
@@ -186,22 +168,9 @@ void TPartsBackup::Restore(TNestingSession& s)
     s.cbxPartsList.swap(d.names);
     for (int i = 0; i < 6; ++i)
         (s.*kKerfLines[i]).swap(d.kerfLines[i]);
-    s.AllLoadedPartsCount = d.loaded;
     s.allItemsPointsCount = d.pointsCount;
-    s.allItemsPointsCountREDUCE = d.reduce;
-    s.allItemsPointsCountREDUCE_NO_LIMIT = d.reduceNoLimit;
-    s.allItemsPointsCountColor = d.colourPoints;
-    s.allItemsPointsCountVERTICES_KERF = d.verticesKerf;
-    s.partPointsCount = d.partPoints;
-    s.allRectangularPartsCount = d.rectangular;
-    s.allStarPartsCount = d.star;
-    s.uniqueNO = d.uniqueNO;
-    s.partButtonsCount = d.buttons;
-    s.allPointsCounter = d.allPoints;
-    s.itemsNestingCount = d.nestingCount;
-    s.prevLoadingPartsCount = d.prevLoading;
-    s.CurrIndex = d.currIndex;
-    s.RotationPrevIndex = d.rotationPrev;
+    for (int i = 0; i < 15; ++i)
+        s.*kCounters[i] = d.counters[i];
     s.RotationCenterX = d.rotationCentreX;
     s.RotationCenterY = d.rotationCentreY;
     s.canItemsInverse = d.canInverse;
