@@ -8,6 +8,7 @@
 #include "import/ImportGeometry.h"
 #include "import/ImportStore.h"
 #include "platform/MessageReporter.h"
+#include "PartBounds.h"
 
 #include <algorithm>
 #include <cmath>
@@ -83,26 +84,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 std::abort(); // every stored part has an outer contour of two points or more
     if (store->parts.size() > static_cast<size_t>(MAX_PARTS))
         std::abort();
-    for (const auto& part : store->parts) {
-        double minX = 0.0, minY = 0.0, maxX = 0.0, maxY = 0.0;
-        bool any = false;
-        for (const auto& c : part) {
-            if (!c)
-                continue;
-            for (const auto& p : *c) {
-                if (!std::isfinite(p.X) || !std::isfinite(p.Y) || std::fabs(p.X) > vltp::kMaxCoordinate ||
-                    std::fabs(p.Y) > vltp::kMaxCoordinate)
-                    std::abort();
-                minX = any ? std::min(minX, p.X) : p.X;
-                maxX = any ? std::max(maxX, p.X) : p.X;
-                minY = any ? std::min(minY, p.Y) : p.Y;
-                maxY = any ? std::max(maxY, p.Y) : p.Y;
-                any = true;
-            }
-        }
-        if (maxX - minX > vltp::kMaxPartExtent || maxY - minY > vltp::kMaxPartExtent)
-            std::abort(); // no part measures more than the extent bound
-    }
+    for (const auto& part : store->parts)
+        if (!PartWithinBounds(part))
+            std::abort();
     return 0;
 }
 

@@ -10,6 +10,7 @@
 #include "import/ImportStore.h"
 #include "import/Nc1Reader.h"
 #include "platform/MessageReporter.h"
+#include "PartBounds.h"
 
 #include <algorithm>
 #include <cmath>
@@ -99,24 +100,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (const auto& part : store->parts) {
         if (part.size() > static_cast<size_t>(MAX_CONTOURS))
             std::abort();
-        double minX = 0.0, minY = 0.0, maxX = 0.0, maxY = 0.0;
-        bool any = false;
-        for (const auto& c : part) {
+        for (const auto& c : part)
             if (!c)
                 std::abort(); // no absent contour slot is handed out
-            for (const auto& p : *c) {
-                if (!std::isfinite(p.X) || !std::isfinite(p.Y) || std::fabs(p.X) > vltp::kMaxCoordinate ||
-                    std::fabs(p.Y) > vltp::kMaxCoordinate)
-                    std::abort();
-                minX = any ? std::min(minX, p.X) : p.X;
-                maxX = any ? std::max(maxX, p.X) : p.X;
-                minY = any ? std::min(minY, p.Y) : p.Y;
-                maxY = any ? std::max(maxY, p.Y) : p.Y;
-                any = true;
-            }
-        }
-        if (maxX - minX > vltp::kMaxPartExtent || maxY - minY > vltp::kMaxPartExtent)
-            std::abort(); // no part measures more than the extent bound
+        if (!PartWithinBounds(part))
+            std::abort();
     }
     return 0;
 }
