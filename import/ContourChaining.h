@@ -104,8 +104,10 @@ bool ArrangePartContours(const TRuns& runs, const TPartsSegmentsListInfo& info, 
 
 // Drops short runs and duplicated long lines, chains the runs within t and stores the
 // parts through ArrangePartContours. Runs it discards are freed. Returns its result.
+// With movePoints the points of every stored run move into its contour (the same points,
+// the run left empty) instead of being copied, so that they are never held twice.
 // Throws EWorkLimit when the budget runs out.
 bool createPartContours(TRuns& runs, TPartsSegmentsListInfo& info, double t, PartsContoursList& set,
-                        ContourFlagTable& markers, TWorkBudget* budget = nullptr);
+                        ContourFlagTable& markers, TWorkBudget* budget = nullptr, bool movePoints = false);
 
 } // namespace vltp
