@@ -15,6 +15,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -36,6 +37,7 @@ struct TResult {
     double peakMb = 0.0;
     double seconds = 0.0;
     long parts = 0;
+    long points = 0;
 };
 
 // The child: reset the peak, read the file and load it, report.
@@ -47,22 +49,29 @@ TResult ReadInChild(const std::string& path)
     }
     const long base = StatusKb("VmRSS");
     const auto t0 = std::chrono::steady_clock::now();
-    std::vector<std::vector<std::string>> files;
+    // The program's way: the file in one buffer, a view per line.
+    std::vector<char> bytes;
     {
-        std::ifstream in(path, std::ios::binary);
-        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        files.push_back(vltp::SplitDxfLines(bytes));
+        std::ifstream in(path, std::ios::binary | std::ios::ate);
+        bytes.resize(static_cast<size_t>(in.tellg()));
+        in.seekg(0);
+        in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     }
+    const std::vector<std::vector<std::string_view>> files{
+        vltp::SplitDxfLineViews(std::string_view(bytes.data(), bytes.size()))};
     auto store = std::make_unique<vltp::TImportStore>();
     store->ArcPointsDistance = 0.1;
     vltp::TDxfEnvironment env;
     env.insUnits = 4;
-    vltp::LoadDxfFiles(*store, env, files, {"bench.dxf"});
+    vltp::LoadDxfFileViews(*store, env, files, {"bench.dxf"});
     const auto t1 = std::chrono::steady_clock::now();
     TResult r;
     r.peakMb = static_cast<double>(StatusKb("VmHWM") - base) / 1024.0;
     r.seconds = std::chrono::duration<double>(t1 - t0).count();
     r.parts = static_cast<long>(store->parts.size());
+    for (const auto& part : store->parts)
+        for (const auto& c : part)
+            r.points += c ? c->Count() : 0;
     return r;
 }
 
@@ -104,6 +113,7 @@ void Measure(benchmark::State& state, const std::string& text, const char* name)
     state.counters["ratio"] = r.peakMb / fileMb;
     state.counters["read_s"] = r.seconds;
     state.counters["parts"] = static_cast<double>(r.parts);
+    state.counters["points"] = static_cast<double>(r.points);
 }
 
 void BM_DxfPeakMemoryPlates(benchmark::State& state) { Measure(state, vltbench::Plates(2000), "plates"); }

@@ -170,8 +170,9 @@ void ReadText(benchmark::State& state, const std::string& text)
     env.insUnits = 4;
     size_t parts = 0;
     for (auto _ : state) {
-        const std::vector<std::vector<std::string>> files{vltp::SplitDxfLines(text)};
-        const bool ok = vltp::LoadDxfFiles(*store, env, files, names);
+        std::vector<std::vector<std::string_view>> files;
+        files.push_back(vltp::SplitDxfLineViews(text));
+        const bool ok = vltp::LoadDxfFileViews(*store, env, files, names);
         parts = store->parts.size();
         benchmark::DoNotOptimize(ok);
     }

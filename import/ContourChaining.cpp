@@ -252,6 +252,7 @@ void ChainRuns(TRuns& runs, TPartsSegmentsListInfo& info, double t, TWorkBudget&
                 if (best < 0)
                     break;
                 TRun& rj = runs[static_cast<size_t>(best)];
+                rc.Reserve(rj.pts.size());
                 if (bestReversed)
                     for (auto it = rj.pts.rbegin(); it != rj.pts.rend(); ++it)
                         rc.Add(*it);

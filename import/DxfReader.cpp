@@ -668,10 +668,14 @@ void TDxfLoad::ReadFile(int fileIndex, const TLines& lines, const std::string& n
     ChooseTolerance();
     ChooseUnit(lines, name);
 
-    const TTokens tokens(lines, std::string(Trimmed(store_.MarkersLayer)));
-    tok_ = &tokens;
-    n_ = tokens.Count();
-    Walk();
+    {
+        // The tokens go before the chaining, whose points are the load's largest memory.
+        const TTokens tokens(lines, std::string(Trimmed(store_.MarkersLayer)));
+        tok_ = &tokens;
+        n_ = tokens.Count();
+        Walk();
+        tok_ = nullptr;
+    }
 
     if (curIdx_ + 1 < static_cast<int>(runs_.size()))
         runs_.resize(static_cast<size_t>(curIdx_ + 1));
@@ -1027,6 +1031,7 @@ void TDxfLoad::CircleSteps(int c)
     if (Current() == nullptr)
         return;
     const auto pts = ArcToPoints(apd_, 0.0, 0.1, radius_, curX_, curY_, 360.0, 0.0);
+    Current()->Reserve(pts.size());
     for (const auto& p : pts)
         AddPoint(p);
     RecordRun(false);
@@ -1048,6 +1053,7 @@ void TDxfLoad::ArcSteps(int c)
         RecordRun(false);
         runClosed_ = true;
     }
+    Current()->Reserve(pts.size());
     for (const auto& p : pts)
         AddPoint(p);
     curX_ = pts.back().X;
@@ -1108,6 +1114,7 @@ void TDxfLoad::BulgeSteps(int c)
             }
             if (arcJoin_.joins != 1 && run->pts.size() > 3)
                 runClosed_ = true;
+            run->Reserve(pts.size());
             for (const auto& p : pts)
                 AddPoint(p);
             curX_ = pts.back().X;
