@@ -484,6 +484,7 @@ private:
     bool PreviousHasPoints() { return Previous() != nullptr && Previous()->Usable(); }
     void StartRun(int line);
     void AddPoint(const TTocka& p);
+    void AddPoints(const TockePatternsLayouts& pts);
     void RecordRun(bool markerOnlySets);
     void ClosingTest();
 
@@ -937,6 +938,20 @@ void TDxfLoad::AddPoint(const TTocka& p)
     Current()->Add(p);
 }
 
+// As AddPoint for each point in turn, the room taken once.
+void TDxfLoad::AddPoints(const TockePatternsLayouts& pts)
+{
+    const auto count = static_cast<long long>(pts.size());
+    if (count > env_.maxPoints - pointsInLoad_)
+        throw EDxfData(-1, "more than " + std::to_string(env_.maxPoints) + " points in one load");
+    pointsInLoad_ += count;
+    TRun* run = Current();
+    run->Reserve(pts.size());
+    for (const auto& p : pts)
+        run->Grow(p);
+    run->pts.insert(run->pts.end(), pts.begin(), pts.end());
+}
+
 void TDxfLoad::RecordRun(bool markerOnlySets)
 {
     if (curIdx_ < 0)
@@ -1031,9 +1046,7 @@ void TDxfLoad::CircleSteps(int c)
     if (Current() == nullptr)
         return;
     const auto pts = ArcToPoints(apd_, 0.0, 0.1, radius_, curX_, curY_, 360.0, 0.0);
-    Current()->Reserve(pts.size());
-    for (const auto& p : pts)
-        AddPoint(p);
+    AddPoints(pts);
     RecordRun(false);
 }
 
@@ -1053,9 +1066,7 @@ void TDxfLoad::ArcSteps(int c)
         RecordRun(false);
         runClosed_ = true;
     }
-    Current()->Reserve(pts.size());
-    for (const auto& p : pts)
-        AddPoint(p);
+    AddPoints(pts);
     curX_ = pts.back().X;
     curY_ = pts.back().Y;
     if (run->pts.size() > 3 && arcJoin_.joins == 1)
@@ -1114,9 +1125,7 @@ void TDxfLoad::BulgeSteps(int c)
             }
             if (arcJoin_.joins != 1 && run->pts.size() > 3)
                 runClosed_ = true;
-            run->Reserve(pts.size());
-            for (const auto& p : pts)
-                AddPoint(p);
+            AddPoints(pts);
             curX_ = pts.back().X;
             curY_ = pts.back().Y;
             if (PreviousHasPoints() && !run->pts.empty() &&
