@@ -686,6 +686,8 @@ TOpenOutcome LoadPartFiles(TNestingSession& session, TPartLibrary& library, cons
             } catch (...) {
                 failure = "Unknown error.";
             }
+            // The parts are the library's now; the files' text is not needed any more.
+            std::vector<TDrawingText>().swap(drawings);
             if (!failure.empty()) {
                 try {
                     library.FreePartsContoursList();
@@ -721,6 +723,7 @@ TOpenOutcome LoadPartFiles(TNestingSession& session, TPartLibrary& library, cons
             } catch (...) {
                 // A failure that escapes the reader is a refusal like any other.
             }
+            std::vector<TDrawingText>().swap(drawings);
             if (!loaded) {
                 std::string cause;
                 try {

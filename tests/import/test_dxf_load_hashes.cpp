@@ -10,6 +10,7 @@
 #include <cstring>
 #include <iomanip>
 #include <sstream>
+#include <tuple>
 
 using namespace vltp;
 
@@ -141,5 +142,72 @@ INSTANTIATE_TEST_SUITE_P(
                 ch = '_';
         return n;
     });
+
+// A drawing of every entity the reader reads, many times over: plates of LINEs with ARC
+// corners and CIRCLE holes, bulged LWPOLYLINEs with a hole on the marker layer, POLYLINE
+// vertices with bulges, splines and loose lines, with or without the subclass markers.
+std::vector<std::string> MixedDrawing(bool subclass)
+{
+    test::TDxfText d(subclass);
+    d.Header(4).BeginEntities();
+    for (int i = 0; i < 24; ++i) {
+        const double x = 10.0 + 260.0 * (i % 6), y = 10.0 + 200.0 * (i / 6);
+        switch (i % 4) {
+        case 0:
+            d.Line(x + 10, y, x + 190, y).Arc(x + 190, y + 10, 10, 270, 360).Line(x + 200, y + 10, x + 200, y + 140);
+            d.Arc(x + 190, y + 140, 10, 0, 90).Line(x + 190, y + 150, x + 10, y + 150).Arc(x + 10, y + 140, 10, 90, 180);
+            d.Line(x, y + 140, x, y + 10).Arc(x + 10, y + 10, 10, 180, 270);
+            d.Circle(x + 50, y + 50, 12.5).Circle(x + 150, y + 100, 3.3, "MARKERS");
+            break;
+        case 1:
+            d.LwPolyline({{x, y, 0.0}, {x + 180, y, 0.4142}, {x + 200, y + 20, 0.0}, {x + 200, y + 150, 0.0},
+                          {x, y + 150, -0.3}},
+                         true);
+            d.LwPolyline({{x + 40, y + 40, 1.0}, {x + 80, y + 40, 1.0}}, true, "MARKERS");
+            d.Circle(x + 150, y + 75, 20.0, "0", 5);
+            break;
+        case 2:
+            d.Polyline({{x, y, 0.0}, {x + 200, y, 0.5}, {x + 200, y + 150, 0.0}, {x, y + 150, 0.0}}, true);
+            d.Line(x + 20, y + 20, x + 60, y + 20).Line(x + 60.03, y + 20, x + 60, y + 60);
+            d.Line(x + 60, y + 60, x + 20, y + 60).Line(x + 20, y + 60, x + 20.02, y + 20.01);
+            break;
+        default:
+            d.Spline({{x + 100, y}, {x + 200, y}, {x + 200, y + 150}, {x, y + 150}, {x, y}, {x + 100, y}}, 3);
+            d.Line(x + 300, y + 300, x + 310, y + 305);
+            break;
+        }
+    }
+    d.EndEntities();
+    return d.Lines();
+}
+
+class GeneratedLoadHash : public ::testing::TestWithParam<std::tuple<bool, uint64_t, uint64_t>> {};
+
+TEST_P(GeneratedLoadHash, LoadedPartsAreTheSameAsBefore)
+{
+    const auto [subclass, usual, coarse] = GetParam();
+    const auto lines = MixedDrawing(subclass);
+    {
+        test::TLoad l;
+        EXPECT_TRUE(l.Run(lines));
+        EXPECT_EQ(l.PartCount(), 24);
+        EXPECT_EQ(Hex(HashOfLoad(l)), Hex(usual)) << "usual settings";
+    }
+    {
+        test::TLoad l;
+        l.store->ArcPointsDistance = 0.5;
+        l.store->GeometryTolerance = 0.05;
+        l.store->MarkersLayer.clear();
+        l.store->SplineType = 1;
+        l.env.insUnits = 1;
+        l.Run(lines);
+        EXPECT_EQ(Hex(HashOfLoad(l)), Hex(coarse)) << "coarse settings, inches";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Mixed, GeneratedLoadHash,
+                         ::testing::Values(std::make_tuple(true, 0x5b394e85f1331859ULL, 0x3c523eea0df030cdULL),
+                                           std::make_tuple(false, 0x5b394e85f1331859ULL, 0x3c523eea0df030cdULL)),
+                         [](const auto& info) { return std::get<0>(info.param) ? "subclass" : "plain"; });
 
 } // namespace
