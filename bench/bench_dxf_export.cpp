@@ -50,6 +50,6 @@ void BM_R12ContourEntities(benchmark::State& state)
     }
     state.counters["points"] = s->partsContoursList[0][0]->Count();
 }
-BENCHMARK(BM_R12ContourEntities)->Arg(20)->Arg(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_R12ContourEntities)->Arg(20)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond);
 
 } // namespace

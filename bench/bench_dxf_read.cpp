@@ -1,10 +1,19 @@
 // Reading a generated 20 MB DXF drawing of 5000 parts (rounded plates with circle and slot
-// holes, line outlines whose ends meet within the tolerance, every tenth part a spline).
+// holes, line outlines whose ends meet within the tolerance, every tenth part a spline),
+// and the two large drawings of DxfBenchDrawings.h from their text to the parts (the split
+// into lines included), beside dxflib's parse of the same text where the build has dxflib.
 // The counter MB/s states the reading speed over the file's text.
+#include "DxfBenchDrawings.h"
 #include "import/DxfReader.h"
 #include "import/ImportStore.h"
 
 #include <benchmark/benchmark.h>
+
+#ifdef VLT_BENCH_DXFLIB
+#include <dl_creationadapter.h>
+#include <dl_dxf.h>
+#include <sstream>
+#endif
 
 #include <charconv>
 #include <cmath>
@@ -151,5 +160,63 @@ void BM_DxfRead(benchmark::State& state)
 }
 
 BENCHMARK(BM_DxfRead)->Arg(5000)->Unit(benchmark::kMillisecond);
+
+void ReadText(benchmark::State& state, const std::string& text)
+{
+    const std::vector<std::string> names{"bench.dxf"};
+    auto store = std::make_unique<vltp::TImportStore>();
+    store->ArcPointsDistance = 0.1;
+    vltp::TDxfEnvironment env;
+    env.insUnits = 4;
+    size_t parts = 0;
+    for (auto _ : state) {
+        std::vector<std::vector<std::string_view>> files;
+        files.push_back(vltp::SplitDxfLineViews(text));
+        const bool ok = vltp::LoadDxfFileViews(*store, env, files, names);
+        parts = store->parts.size();
+        benchmark::DoNotOptimize(ok);
+    }
+    state.counters["file_MB"] = static_cast<double>(text.size()) / 1e6;
+    state.counters["parts"] = static_cast<double>(parts);
+}
+
+void BM_DxfReadPlates(benchmark::State& state) { ReadText(state, vltbench::Plates(2000)); }
+void BM_DxfReadPolylines(benchmark::State& state) { ReadText(state, vltbench::Polylines(2000)); }
+BENCHMARK(BM_DxfReadPlates)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DxfReadPolylines)->Unit(benchmark::kMillisecond);
+
+#ifdef VLT_BENCH_DXFLIB
+// dxflib's parse alone: every entity is handed to an adapter that keeps nothing.
+class TDiscard final : public DL_CreationAdapter {
+public:
+    void addLine(const DL_LineData&) override { ++entities; }
+    void addArc(const DL_ArcData&) override { ++entities; }
+    void addCircle(const DL_CircleData&) override { ++entities; }
+    void addPolyline(const DL_PolylineData&) override { ++entities; }
+    void addVertex(const DL_VertexData&) override { ++vertices; }
+    long entities = 0;
+    long vertices = 0;
+};
+
+void ParseWithDxflib(benchmark::State& state, const std::string& text)
+{
+    long entities = 0;
+    for (auto _ : state) {
+        std::istringstream in(text);
+        TDiscard sink;
+        DL_Dxf dxf;
+        const bool ok = dxf.in(in, &sink);
+        entities = sink.entities;
+        benchmark::DoNotOptimize(ok);
+    }
+    state.counters["file_MB"] = static_cast<double>(text.size()) / 1e6;
+    state.counters["entities"] = static_cast<double>(entities);
+}
+
+void BM_DxflibParsePlates(benchmark::State& state) { ParseWithDxflib(state, vltbench::Plates(2000)); }
+void BM_DxflibParsePolylines(benchmark::State& state) { ParseWithDxflib(state, vltbench::Polylines(2000)); }
+BENCHMARK(BM_DxflibParsePlates)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DxflibParsePolylines)->Unit(benchmark::kMillisecond);
+#endif
 
 } // namespace

@@ -1,6 +1,7 @@
 // The R12 writer: point runs spaced at the arc point distance become arcs again.
 #include "export/DxfLayoutCommon.h"
 #include "geometry/ArcTessellation.h"
+#include "geometry/ContourEdgeIndex.h"
 #include "geometry/CuttingOrder.h"
 #include "geometry/PolygonTests.h"
 #include "geometry/Primitives.h"
@@ -40,8 +41,10 @@ double Dist(const TTocka& a, const TTocka& b) { return UdaljenostDvajuTocaka(a.X
 // Polar angle of p about o in degrees, -180 .. 180.
 double PolarDeg(const TTocka& o, const TTocka& p) { return RadiansToDegrees(std::atan2(p.Y - o.Y, p.X - o.X)); }
 
-// Inside test of a layout point against a contour (the tests take view coordinates).
-bool Inside(const TContour& c, const TTocka& p) { return PtInPolygonList(c, p.X, -p.Y); }
+// Inside test of a layout point against a contour (the tests take view coordinates),
+// through the contour's edge index: the answer of PtInPolygonList, from the edges near the
+// point's line only, so that a side test at every point stays linear in the points.
+bool Inside(const TContourEdgeIndex& c, const TTocka& p) { return c.PtIn(p.X, -p.Y); }
 
 // Counter-clockwise sweep from a to b in [0, 360).
 double SweepDeg(double a, double b)
@@ -61,7 +64,7 @@ struct TArc {
 
 // The arc through S, M and E of a run, its angles in the counter-clockwise order the file
 // needs; none when the three points give no finite, non-zero circle.
-std::optional<TArc> FitRunArc(TNestingSession& s, const TContour& contour, bool contourCcw, const TTocka& S,
+std::optional<TArc> FitRunArc(TNestingSession& s, const TContourEdgeIndex& contour, bool contourCcw, const TTocka& S,
                               const TTocka& M, const TTocka& E)
 {
     TArc arc;
@@ -127,6 +130,7 @@ bool AddR12ContourEntities(TNestingSession& s, int p, int c, bool closeContour, 
     if (contourPtr->Count() < 2)
         return false;
     const TContour& C = *contourPtr;
+    const TContourEdgeIndex edges(C);
     const TDxfStyle style = DxfStyle("Shapes", R12Colour(s, p, c));
 
     if (DaLiJeKruznica(s, s.partsContoursList, p, c)) {
@@ -146,7 +150,7 @@ bool AddR12ContourEntities(TNestingSession& s, int p, int c, bool closeContour, 
     auto longerThanD = [&](int j) { return segmentLength(j) > d && !equalsD(j); };
     auto side = [&](int j) {
         const TTocka& before = j == 0 ? C[n] : C[j - 1];
-        return Inside(C, TriangleCentroidOfPoints(before, C[j], next(j)));
+        return Inside(edges, TriangleCentroidOfPoints(before, C[j], next(j)));
     };
     auto localCentre = [&](int j) -> std::optional<TTocka> {
         auto centre = [&](int i1, int i2, int i3) {
@@ -199,7 +203,7 @@ bool AddR12ContourEntities(TNestingSession& s, int p, int c, bool closeContour, 
             if (count < kMinArcSegments) {
                 line(C[a], C[e]);
             } else {
-                arc = FitRunArc(s, C, ccw, C[a], C[e - count / 2], C[e]);
+                arc = FitRunArc(s, edges, ccw, C[a], C[e - count / 2], C[e]);
                 if (!arc) {
                     // No circle through the run (its points lie on a line): its own segments
                     // keep the geometry.

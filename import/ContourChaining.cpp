@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <map>
 #include <tuple>
+#include <type_traits>
 #include <unordered_map>
 
 namespace vltp {
@@ -251,6 +252,7 @@ void ChainRuns(TRuns& runs, TPartsSegmentsListInfo& info, double t, TWorkBudget&
                 if (best < 0)
                     break;
                 TRun& rj = runs[static_cast<size_t>(best)];
+                rc.Reserve(rj.pts.size());
                 if (bestReversed)
                     for (auto it = rj.pts.rbegin(); it != rj.pts.rend(); ++it)
                         rc.Add(*it);
@@ -347,9 +349,15 @@ bool RunCloses(const std::vector<TTocka>& pts, double tolerance)
     return gap <= longest * 1.01;
 }
 
-bool ArrangePartContours(const TRuns& runs, const TPartsSegmentsListInfo& info, PartsContoursList& set,
-                         ContourFlagTable& markers, TWorkBudget* budget, double closingTolerance)
+namespace {
+
+// The grouping of ArrangePartContours; with a writable run list the points of each stored
+// run move into its contour instead of being copied (the run is left empty).
+template <typename TRunList>
+bool Arrange(TRunList& runs, const TPartsSegmentsListInfo& info, PartsContoursList& set, ContourFlagTable& markers,
+             TWorkBudget* budget, double closingTolerance)
 {
+    constexpr bool kTake = !std::is_const_v<TRunList>;
     TWorkBudget own;
     TWorkBudget& work = budget != nullptr ? *budget : own;
     // A run whose points are all one point would be stored as a contour of a single point;
@@ -468,11 +476,21 @@ bool ArrangePartContours(const TRuns& runs, const TPartsSegmentsListInfo& info, 
         part.reserve(group.size());
         for (size_t k : group) {
             auto contour = NewContour();
-            const auto& src = pts(k);
-            contour->SetCapacity(static_cast<int>(src.size()));
-            for (const auto& p : src)
-                if (contour->Empty() || contour->Last() != p)
-                    contour->Add(p);
+            if constexpr (kTake) {
+                // A point equal to the one kept before it is dropped (as in the copy below);
+                // the vector is then cut to its size, one contour at a time.
+                auto& src = runs[static_cast<size_t>(cand[k])].pts;
+                src.erase(std::unique(src.begin(), src.end()), src.end());
+                src.shrink_to_fit();
+                contour->Points() = std::move(src);
+                src = std::vector<TTocka>();
+            } else {
+                const auto& src = pts(k);
+                contour->SetCapacity(static_cast<int>(src.size()));
+                for (const auto& p : src)
+                    if (contour->Empty() || contour->Last() != p)
+                        contour->Add(p);
+            }
             part.push_back(std::move(contour));
         }
         set.push_back(std::move(part));
@@ -480,14 +498,24 @@ bool ArrangePartContours(const TRuns& runs, const TPartsSegmentsListInfo& info, 
     return used > 0;
 }
 
+} // namespace
+
+bool ArrangePartContours(const TRuns& runs, const TPartsSegmentsListInfo& info, PartsContoursList& set,
+                         ContourFlagTable& markers, TWorkBudget* budget, double closingTolerance)
+{
+    return Arrange(runs, info, set, markers, budget, closingTolerance);
+}
+
 bool createPartContours(TRuns& runs, TPartsSegmentsListInfo& info, double t, PartsContoursList& set,
-                        ContourFlagTable& markers, TWorkBudget* budget)
+                        ContourFlagTable& markers, TWorkBudget* budget, bool movePoints)
 {
     TWorkBudget own;
     TWorkBudget& work = budget != nullptr ? *budget : own;
     DropShortRuns(runs);
     DropDuplicatedLines(runs);
     ChainRuns(runs, info, t, work);
+    if (movePoints)
+        return Arrange(runs, info, set, markers, &work, std::max(t, 0.0));
     return ArrangePartContours(runs, info, set, markers, &work, std::max(t, 0.0));
 }
 

@@ -5,6 +5,7 @@
 // contours whose first point lies inside it) that are appended to a part set.
 #include "model/GeometryTypes.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <stdexcept>
@@ -43,8 +44,20 @@ struct TRun {
 
     void Add(const TTocka& p)
     {
+        if (pts.size() == pts.capacity())
+            Reserve(1);
         pts.push_back(p);
         Grow(p);
+    }
+    // Room for more points: the vector grows by half its size at least (not the doubling
+    // of push_back), which keeps the appends linear and the unused room of a run at most a
+    // half; an empty run takes exactly what is asked (a circle, an arc).
+    void Reserve(size_t more)
+    {
+        const size_t need = pts.size() + more;
+        if (need <= pts.capacity())
+            return;
+        pts.reserve(pts.empty() ? need : std::max(need, pts.size() + pts.size() / 2 + 8));
     }
     void Grow(const TTocka& p)
     {
@@ -104,8 +117,10 @@ bool ArrangePartContours(const TRuns& runs, const TPartsSegmentsListInfo& info, 
 
 // Drops short runs and duplicated long lines, chains the runs within t and stores the
 // parts through ArrangePartContours. Runs it discards are freed. Returns its result.
+// With movePoints the points of every stored run move into its contour (the same points,
+// the run left empty) instead of being copied, so that they are never held twice.
 // Throws EWorkLimit when the budget runs out.
 bool createPartContours(TRuns& runs, TPartsSegmentsListInfo& info, double t, PartsContoursList& set,
-                        ContourFlagTable& markers, TWorkBudget* budget = nullptr);
+                        ContourFlagTable& markers, TWorkBudget* budget = nullptr, bool movePoints = false);
 
 } // namespace vltp

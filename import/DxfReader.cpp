@@ -25,6 +25,9 @@
 namespace vltp {
 namespace {
 
+// The lines of one file: views into the caller's text, each trimmed as SplitDxfLines trims.
+using TLines = std::vector<std::string_view>;
+
 // ---------------------------------------------------------------------------------------
 // Failures
 
@@ -124,7 +127,7 @@ bool ParseWhole(std::string_view s, int& out)
 // is a sequence of pairs, a group code line (a whole number from -5 to 1071) and its value,
 // and holds no control bytes anywhere. The codes of the first 64 pairs are looked at, which
 // decides for any file that is something else (a program, an image, random bytes, a text).
-int FirstNonDxfLine(const std::vector<std::string>& lines)
+int FirstNonDxfLine(const TLines& lines)
 {
     size_t first = 0;
     while (first < lines.size() && Trimmed(lines[first]).empty())
@@ -266,7 +269,7 @@ bool IsCodeKind(K k) { return k >= k0 && k <= k210 && k != k1 && k != k4 && k !=
 
 // Group codes are matched on code lines only and keywords and values on value lines only,
 // so that a value such as "10" or "20" is never taken for a group code.
-K Classify(const std::string& s, bool codeLine)
+K Classify(std::string_view s, bool codeLine)
 {
     static const std::unordered_map<std::string_view, K> kByText = [] {
         std::unordered_map<std::string_view, K> m;
@@ -321,30 +324,28 @@ bool IsEntityKeyword(K k)
 // The classified file with the links of its look-around scans.
 class TTokens {
 public:
-    TTokens(const std::vector<std::string>& lines, const std::string& markersLayer) : lines_(lines)
+    TTokens(const TLines& lines, const std::string& markersLayer) : lines_(lines)
     {
         const int n = Count();
+        // One byte of kind and one of flags per line, allocated once at the file's size.
         kind_.resize(static_cast<size_t>(n));
         flags_.assign(static_cast<size_t>(n), 0);
         // Lines come in pairs of a group code and its value; a line where a code is due
         // but which is no whole number is a stray and skipped, which resynchronises.
-        std::vector<char> code(static_cast<size_t>(n), 0);
         bool codeDue = true;
         for (int i = 0; i < n; ++i) {
-            const std::string& s = lines_[static_cast<size_t>(i)];
+            const std::string_view s = lines_[static_cast<size_t>(i)];
+            bool code = false;
             if (codeDue) {
                 if (IsIntegerText(s)) {
-                    code[static_cast<size_t>(i)] = 1;
+                    code = true;
                     codeDue = false;
                 }
             } else {
                 codeDue = true;
             }
-        }
-        for (int i = 0; i < n; ++i) {
-            const std::string& s = lines_[static_cast<size_t>(i)];
-            kind_[static_cast<size_t>(i)] = Classify(s, code[static_cast<size_t>(i)] != 0);
-            if (code[static_cast<size_t>(i)])
+            kind_[static_cast<size_t>(i)] = Classify(s, code);
+            if (code)
                 flags_[static_cast<size_t>(i)] |= fCode;
             if (!markersLayer.empty() && EqualsNoCase(s, markersLayer))
                 flags_[static_cast<size_t>(i)] |= fMarkerLayer;
@@ -372,18 +373,18 @@ public:
     {
         return i >= 0 && i < Count() && (flags_[static_cast<size_t>(i)] & flag) != 0;
     }
-    const std::string& Line(int i) const { return lines_[static_cast<size_t>(i)]; }
+    std::string_view Line(int i) const { return lines_[static_cast<size_t>(i)]; }
 
     // Nearest line at or before i that the bulge start walk stops at or reads; -1 if none.
-    int PrevBulgeStart(int i) const { return i < 0 ? -1 : prevBack_[static_cast<size_t>(i)]; }
+    int PrevBulgeStart(int i) const { return Before(back_, i); }
     // Nearest line at or after i that the bulge end walk stops at or reads; Count() if none.
-    int NextBulgeEnd(int i) const { return i >= Count() ? Count() : nextFwd_[static_cast<size_t>(i)]; }
+    int NextBulgeEnd(int i) const { return After(fwd_, i); }
     // Nearest line at or after i that ends the closed-polyline scan; Count() if none.
-    int NextPolylineStop(int i) const { return i >= Count() ? Count() : nextStop13_[static_cast<size_t>(i)]; }
+    int NextPolylineStop(int i) const { return After(stop_, i); }
     // Last "0" line at or before i; -1 if none.
-    int LastZero(int i) const { return i < 0 ? -1 : lastZero_[static_cast<size_t>(std::min(i, Count() - 1))]; }
-    int NextPairStart(int i) const { return i >= Count() ? Count() : nextPairStart_[static_cast<size_t>(i)]; }
-    int NextPairEnd(int i) const { return i >= Count() ? Count() : nextPairEnd_[static_cast<size_t>(i)]; }
+    int LastZero(int i) const { return Before(zero_, i); }
+    int NextPairStart(int i) const { return After(pairStart_, i); }
+    int NextPairEnd(int i) const { return After(pairEnd_, i); }
 
     bool BackStop(int i) const
     {
@@ -398,46 +399,56 @@ public:
     }
 
 private:
+    // The links are the ascending numbers of the lines of each kind the scans look for,
+    // searched by bisection: a few bytes for each such line instead of an entry for every
+    // line of the file. Each list is counted first and allocated once at its size.
     void BuildLinks()
     {
         const int n = Count();
-        const auto sz = static_cast<size_t>(n);
-        prevBack_.resize(sz);
-        lastZero_.resize(sz);
-        nextFwd_.resize(sz);
-        nextStop13_.resize(sz);
-        nextPairStart_.resize(sz);
-        nextPairEnd_.resize(sz);
-        int back = -1, zero = -1;
-        for (int i = 0; i < n; ++i) {
-            if (BackStop(i) || Has(i, fPairStart) || Has(i, fPairEnd))
-                back = i;
-            if (At(i) == k0)
-                zero = i;
-            prevBack_[static_cast<size_t>(i)] = back;
-            lastZero_[static_cast<size_t>(i)] = zero;
-        }
-        int fwd = n, stop = n, ps = n, pe = n;
-        for (int i = n - 1; i >= 0; --i) {
-            if (ForwardStop(i) || Has(i, fPairStart) || Has(i, fPairEnd))
-                fwd = i;
-            if (PolylineStop(i))
-                stop = i;
-            if (Has(i, fPairStart))
-                ps = i;
-            if (Has(i, fPairEnd))
-                pe = i;
-            nextFwd_[static_cast<size_t>(i)] = fwd;
-            nextStop13_[static_cast<size_t>(i)] = stop;
-            nextPairStart_[static_cast<size_t>(i)] = ps;
-            nextPairEnd_[static_cast<size_t>(i)] = pe;
-        }
+        const auto isBack = [this](int i) { return BackStop(i) || Has(i, fPairStart) || Has(i, fPairEnd); };
+        const auto isFwd = [this](int i) { return ForwardStop(i) || Has(i, fPairStart) || Has(i, fPairEnd); };
+        const auto isStop = [this](int i) { return PolylineStop(i); };
+        const auto isZero = [this](int i) { return At(i) == k0; };
+        const auto isPairStart = [this](int i) { return Has(i, fPairStart); };
+        const auto isPairEnd = [this](int i) { return Has(i, fPairEnd); };
+        const auto fill = [n](std::vector<int32_t>& list, const auto& member) {
+            size_t count = 0;
+            for (int i = 0; i < n; ++i)
+                count += member(i) ? 1 : 0;
+            list.reserve(count);
+            for (int i = 0; i < n; ++i)
+                if (member(i))
+                    list.push_back(i);
+        };
+        fill(back_, isBack);
+        fill(fwd_, isFwd);
+        fill(stop_, isStop);
+        fill(zero_, isZero);
+        fill(pairStart_, isPairStart);
+        fill(pairEnd_, isPairEnd);
     }
 
-    const std::vector<std::string>& lines_;
+    // The last listed line at or before i, -1 if none (i beyond the file counts as its last line).
+    int Before(const std::vector<int32_t>& list, int i) const
+    {
+        if (i < 0)
+            return -1;
+        const auto it = std::upper_bound(list.begin(), list.end(), std::min(i, Count() - 1));
+        return it == list.begin() ? -1 : *(it - 1);
+    }
+    // The first listed line at or after i, Count() if none.
+    int After(const std::vector<int32_t>& list, int i) const
+    {
+        if (i >= Count())
+            return Count();
+        const auto it = std::lower_bound(list.begin(), list.end(), i);
+        return it == list.end() ? Count() : *it;
+    }
+
+    const TLines& lines_;
     std::vector<K> kind_;
     std::vector<uint8_t> flags_;
-    std::vector<int32_t> prevBack_, lastZero_, nextFwd_, nextStop13_, nextPairStart_, nextPairEnd_;
+    std::vector<int32_t> back_, fwd_, stop_, zero_, pairStart_, pairEnd_;
 };
 
 // ---------------------------------------------------------------------------------------
@@ -453,16 +464,16 @@ public:
         apd_ = std::max(apd_, tol::MinArcPointDistance);
     }
 
-    bool Run(const std::vector<std::vector<std::string>>& files, const std::vector<std::string>& names);
+    bool Run(const std::vector<TLines>& files, const std::vector<std::string>& names);
 
 private:
     // Per-file pieces.
-    void ReadFile(int fileIndex, const std::vector<std::string>& lines, const std::string& name);
+    void ReadFile(int fileIndex, const TLines& lines, const std::string& name);
     void ResetFileState();
     void DropOpenOutlines(size_t from, const std::string& name);
-    void FindEntityRange(const std::vector<std::string>& lines);
+    void FindEntityRange(const TLines& lines);
     void ChooseTolerance();
-    void ChooseUnit(const std::vector<std::string>& lines, const std::string& name);
+    void ChooseUnit(const TLines& lines, const std::string& name);
     bool AskUnit(const std::string& name, bool& decided);
     void Walk();
     void ProcessLine(int c);
@@ -473,6 +484,7 @@ private:
     bool PreviousHasPoints() { return Previous() != nullptr && Previous()->Usable(); }
     void StartRun(int line);
     void AddPoint(const TTocka& p);
+    void AddPoints(const TockePatternsLayouts& pts);
     void RecordRun(bool markerOnlySets);
     void ClosingTest();
 
@@ -553,7 +565,7 @@ private:
     double startAngle_ = 0.0;
 };
 
-bool TDxfLoad::Run(const std::vector<std::vector<std::string>>& files, const std::vector<std::string>& names)
+bool TDxfLoad::Run(const std::vector<TLines>& files, const std::vector<std::string>& names)
 {
     store_.FreeLoadedPartsContours();
     store_.ApplyUnitToAllFiles = false;
@@ -622,7 +634,7 @@ void TDxfLoad::ResetFileState()
     bulgeEnd_ = {};
 }
 
-void TDxfLoad::ReadFile(int fileIndex, const std::vector<std::string>& lines, const std::string& name)
+void TDxfLoad::ReadFile(int fileIndex, const TLines& lines, const std::string& name)
 {
     ResetFileState();
     if (Trimmed(lines.front()).starts_with("AutoCAD Binary DXF"))
@@ -657,16 +669,20 @@ void TDxfLoad::ReadFile(int fileIndex, const std::vector<std::string>& lines, co
     ChooseTolerance();
     ChooseUnit(lines, name);
 
-    const TTokens tokens(lines, std::string(Trimmed(store_.MarkersLayer)));
-    tok_ = &tokens;
-    n_ = tokens.Count();
-    Walk();
+    {
+        // The tokens go before the chaining, whose points are the load's largest memory.
+        const TTokens tokens(lines, std::string(Trimmed(store_.MarkersLayer)));
+        tok_ = &tokens;
+        n_ = tokens.Count();
+        Walk();
+        tok_ = nullptr;
+    }
 
     if (curIdx_ + 1 < static_cast<int>(runs_.size()))
         runs_.resize(static_cast<size_t>(curIdx_ + 1));
     const size_t partsBefore = store_.parts.size();
     try {
-        createPartContours(runs_, info_, t_, store_.parts, store_.Role(TRole::Markers), &work_);
+        createPartContours(runs_, info_, t_, store_.parts, store_.Role(TRole::Markers), &work_, true);
     } catch (const std::bad_alloc&) {
         throw;
     } catch (const std::exception& e) {
@@ -739,12 +755,12 @@ void TDxfLoad::DropOpenOutlines(size_t from, const std::string& name)
                 TMsgKind::Warning);
 }
 
-void TDxfLoad::FindEntityRange(const std::vector<std::string>& lines)
+void TDxfLoad::FindEntityRange(const TLines& lines)
 {
     const std::string layer(Trimmed(store_.MarkersLayer));
     bool seen = false;
     for (int i = 0; i < static_cast<int>(lines.size()); ++i) {
-        const std::string& s = lines[static_cast<size_t>(i)];
+        const std::string_view s = lines[static_cast<size_t>(i)];
         if (!seen) {
             seen = s == "ENTITIES";
             continue;
@@ -793,7 +809,7 @@ bool TDxfLoad::AskUnit(const std::string& name, bool& decided)
     return true;
 }
 
-void TDxfLoad::ChooseUnit(const std::vector<std::string>& lines, const std::string& name)
+void TDxfLoad::ChooseUnit(const TLines& lines, const std::string& name)
 {
     bool decided = false;
     if (env_.insUnits == 4) {
@@ -922,6 +938,20 @@ void TDxfLoad::AddPoint(const TTocka& p)
     Current()->Add(p);
 }
 
+// As AddPoint for each point in turn, the room taken once.
+void TDxfLoad::AddPoints(const TockePatternsLayouts& pts)
+{
+    const auto count = static_cast<long long>(pts.size());
+    if (count > env_.maxPoints - pointsInLoad_)
+        throw EDxfData(-1, "more than " + std::to_string(env_.maxPoints) + " points in one load");
+    pointsInLoad_ += count;
+    TRun* run = Current();
+    run->Reserve(pts.size());
+    for (const auto& p : pts)
+        run->Grow(p);
+    run->pts.insert(run->pts.end(), pts.begin(), pts.end());
+}
+
 void TDxfLoad::RecordRun(bool markerOnlySets)
 {
     if (curIdx_ < 0)
@@ -951,7 +981,8 @@ double TDxfLoad::ReadUnscaled(int line) const
 {
     double v = 0.0;
     if (line < 0 || line >= n_ || !ParseNumber(Trimmed(tok_->Line(line)), v))
-        throw EDxfData(line, "not a number: \"" + (line >= 0 && line < n_ ? tok_->Line(line).substr(0, 40) : "") +
+        throw EDxfData(line, "not a number: \"" +
+                                 (line >= 0 && line < n_ ? std::string(tok_->Line(line).substr(0, 40)) : std::string()) +
                                  "\"");
     return v;
 }
@@ -962,7 +993,8 @@ double TDxfLoad::ReadNumber(int line) const
     if (store_.UnitSystem == "IMPERIAL")
         v *= store_.InchFactor;
     if (!std::isfinite(v) || std::fabs(v) > kMaxCoordinate)
-        throw EDxfData(line, "a coordinate or radius lies beyond 1e7 mm: \"" + tok_->Line(line).substr(0, 40) + "\"");
+        throw EDxfData(line, "a coordinate or radius lies beyond 1e7 mm: \"" + std::string(tok_->Line(line).substr(0, 40)) +
+                                 "\"");
     return v;
 }
 
@@ -1014,8 +1046,7 @@ void TDxfLoad::CircleSteps(int c)
     if (Current() == nullptr)
         return;
     const auto pts = ArcToPoints(apd_, 0.0, 0.1, radius_, curX_, curY_, 360.0, 0.0);
-    for (const auto& p : pts)
-        AddPoint(p);
+    AddPoints(pts);
     RecordRun(false);
 }
 
@@ -1035,8 +1066,7 @@ void TDxfLoad::ArcSteps(int c)
         RecordRun(false);
         runClosed_ = true;
     }
-    for (const auto& p : pts)
-        AddPoint(p);
+    AddPoints(pts);
     curX_ = pts.back().X;
     curY_ = pts.back().Y;
     if (run->pts.size() > 3 && arcJoin_.joins == 1)
@@ -1095,8 +1125,7 @@ void TDxfLoad::BulgeSteps(int c)
             }
             if (arcJoin_.joins != 1 && run->pts.size() > 3)
                 runClosed_ = true;
-            for (const auto& p : pts)
-                AddPoint(p);
+            AddPoints(pts);
             curX_ = pts.back().X;
             curY_ = pts.back().Y;
             if (PreviousHasPoints() && !run->pts.empty() &&
@@ -1261,16 +1290,23 @@ void TDxfLoad::EvaluateSpline(int c)
 
 } // namespace
 
-std::vector<std::string> SplitDxfLines(std::string_view text)
+std::vector<std::string_view> SplitDxfLineViews(std::string_view text)
 {
-    std::vector<std::string> lines;
+    // Counted first: the list is allocated once at the file's line count.
+    size_t count = 0;
+    for (size_t at = text.find('\n'); at != std::string_view::npos; at = text.find('\n', at + 1))
+        ++count;
+    if (!text.empty() && text.back() != '\n')
+        ++count;
+    std::vector<std::string_view> lines;
+    lines.reserve(count);
     size_t start = 0;
     while (start < text.size()) {
         size_t end = text.find('\n', start);
         const bool last = end == std::string_view::npos;
         if (last)
             end = text.size();
-        lines.emplace_back(Trimmed(text.substr(start, end - start)));
+        lines.push_back(Trimmed(text.substr(start, end - start)));
         start = end + 1;
         if (last)
             break;
@@ -1278,8 +1314,30 @@ std::vector<std::string> SplitDxfLines(std::string_view text)
     return lines;
 }
 
+std::vector<std::string> SplitDxfLines(std::string_view text)
+{
+    const auto views = SplitDxfLineViews(text);
+    return std::vector<std::string>(views.begin(), views.end());
+}
+
 bool LoadDxfFiles(TImportStore& store, const TDxfEnvironment& env, const std::vector<std::vector<std::string>>& files,
                   const std::vector<std::string>& names)
+{
+    std::vector<TLines> views;
+    try {
+        views.reserve(files.size());
+        for (const auto& lines : files)
+            views.emplace_back(lines.begin(), lines.end());
+    } catch (...) {
+        store.FreeLoadedPartsContours();
+        store.diagnostics.push_back(TLoadDiagnostic{0, 0, "unexpected failure"});
+        return false;
+    }
+    return LoadDxfFileViews(store, env, views, names);
+}
+
+bool LoadDxfFileViews(TImportStore& store, const TDxfEnvironment& env,
+                      const std::vector<std::vector<std::string_view>>& files, const std::vector<std::string>& names)
 {
     try {
         TDxfLoad load(store, env);

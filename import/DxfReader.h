@@ -37,10 +37,16 @@ inline constexpr int kMaxRunsPerFile = 1'000'000;
 // trimmed of blanks and control characters at both ends (carriage returns vanish, empty
 // lines stay). Text after the last line feed forms a last line.
 std::vector<std::string> SplitDxfLines(std::string_view text);
+// The same lines as views into text (which must outlive them): no copy of the text.
+std::vector<std::string_view> SplitDxfLineViews(std::string_view text);
 
 // Reads the files (one list of lines per file, one name per file) into the store's part
 // set and marker table. See the header comment for the failure contract.
 bool LoadDxfFiles(TImportStore& store, const TDxfEnvironment& env, const std::vector<std::vector<std::string>>& files,
                   const std::vector<std::string>& names);
+// The same load over lines held as views into the caller's text (one buffer per drawing
+// instead of a string per line); the views stay the caller's and are only read.
+bool LoadDxfFileViews(TImportStore& store, const TDxfEnvironment& env,
+                      const std::vector<std::vector<std::string_view>>& files, const std::vector<std::string>& names);
 
 } // namespace vltp

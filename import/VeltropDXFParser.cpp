@@ -43,6 +43,12 @@ bool LoadDXF(TImportStore& store, const std::vector<std::vector<std::string>>& f
     return LoadDxfFiles(store, DxfEnvironmentOf(store), files, names);
 }
 
+bool LoadDXFViews(TImportStore& store, const std::vector<std::vector<std::string_view>>& files,
+                  const std::vector<std::string>& names)
+{
+    return LoadDxfFileViews(store, DxfEnvironmentOf(store), files, names);
+}
+
 TNc1Environment Nc1EnvironmentOf(const TImportStore& store)
 {
     TNc1Environment env;

@@ -8,6 +8,7 @@
 #include "import/Nc1Reader.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 class TNestingSession;
@@ -32,6 +33,8 @@ TDxfEnvironment DxfEnvironmentOf(const TImportStore& store);
 // Reads the DXF files into the store (see DxfReader.h for the contract).
 bool LoadDXF(TImportStore& store, const std::vector<std::vector<std::string>>& files,
              const std::vector<std::string>& names);
+bool LoadDXFViews(TImportStore& store, const std::vector<std::vector<std::string_view>>& files,
+                  const std::vector<std::string>& names);
 
 // The environment of an NC1 load: the settings mirror's cut path, kerf, cut-layer tool,
 // piece-mark size, part quantity, marker mirror, torch conversion, shaped contours and

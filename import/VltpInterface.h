@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class TSettingsMirror;
@@ -24,6 +25,10 @@ VLTDLL_EXPORT void VLTDLL_SetPartsCounter(TNestingSession* mainForm, TSettingsMi
 // when a file cannot be read, or when no part was found.
 VLTDLL_EXPORT bool VLTDLL_LoadDXF(const std::vector<std::vector<std::string>>& files,
                                   const std::vector<std::string>& fileNames);
+// The same load over each file's lines as views into the caller's text of that file (one
+// buffer per drawing instead of a string per line); the views are only read during the call.
+VLTDLL_EXPORT bool VLTDLL_LoadDXFViews(const std::vector<std::vector<std::string_view>>& files,
+                                       const std::vector<std::string>& fileNames);
 // Appends the parts of the NC1 files to the part set (the caller frees it first); false
 // when a file was refused (the set is then freed; the causes are in the diagnostics) or
 // no file gave a part. The name list may be shorter than the file list.

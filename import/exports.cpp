@@ -54,6 +54,14 @@ VLTDLL_EXPORT bool VLTDLL_LoadDXF(const std::vector<std::vector<std::string>>& f
     return ok;
 }
 
+VLTDLL_EXPORT bool VLTDLL_LoadDXFViews(const std::vector<std::vector<std::string_view>>& files,
+                                       const std::vector<std::string>& fileNames)
+{
+    bool ok = false;
+    Guarded("LoadDXF", [&] { ok = vltp::LoadDXFViews(LibraryStore(), files, fileNames); });
+    return ok;
+}
+
 VLTDLL_EXPORT bool VLTDLL_LoadNC1(const std::vector<std::vector<std::string>>& files,
                                   const std::vector<std::string>& fileNames)
 {

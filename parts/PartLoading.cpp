@@ -56,16 +56,6 @@ bool IsNc1Name(const std::string& path)
     return upper.find(".NC") != std::string::npos && upper.find(".DXF") == std::string::npos;
 }
 
-std::string Trim(const std::string& s)
-{
-    size_t b = 0, e = s.size();
-    while (b < e && IsTrimmed(static_cast<unsigned char>(s[b])))
-        ++b;
-    while (e > b && IsTrimmed(static_cast<unsigned char>(s[e - 1])))
-        --e;
-    return s.substr(b, e - b);
-}
-
 bool Contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
 
 bool Flag(const ContourFlagTable& t, int part, int contour)
@@ -170,23 +160,70 @@ std::string JoinNames(const std::vector<std::string>& paths)
 
 } // namespace
 
-std::vector<std::string> SplitDrawingLines(const std::string& bytes)
+std::string_view TrimView(std::string_view s)
 {
-    std::vector<std::string> lines;
-    std::string line;
-    for (char ch : bytes) {
-        if (ch == '\n') {
-            lines.push_back(Trim(line));
-            line.clear();
-        } else {
-            line.push_back(ch);
+    size_t b = 0, e = s.size();
+    while (b < e && IsTrimmed(static_cast<unsigned char>(s[b])))
+        ++b;
+    while (e > b && IsTrimmed(static_cast<unsigned char>(s[e - 1])))
+        --e;
+    return s.substr(b, e - b);
+}
+
+std::vector<std::string_view> SplitDrawingLineViews(std::string_view bytes)
+{
+    // Counted first: the list is allocated once at the file's line count.
+    size_t count = 0;
+    for (const char ch : bytes)
+        count += ch == '\n' ? 1 : 0;
+    std::vector<std::string_view> lines;
+    lines.reserve(count + 1);
+    size_t start = 0;
+    for (size_t i = 0; i < bytes.size(); ++i)
+        if (bytes[i] == '\n') {
+            lines.push_back(TrimView(bytes.substr(start, i - start)));
+            start = i + 1;
         }
-    }
     // A last line without a line feed after it is a line all the same (many writers end
     // the file on "EN" or "EOF" without one).
-    if (!line.empty())
-        lines.push_back(Trim(line));
+    if (start < bytes.size())
+        lines.push_back(TrimView(bytes.substr(start)));
     return lines;
+}
+
+std::vector<std::string> SplitDrawingLines(const std::string& bytes)
+{
+    const auto views = SplitDrawingLineViews(bytes);
+    return std::vector<std::string>(views.begin(), views.end());
+}
+
+bool ReadDrawingFile(const std::string& path, TDrawingText& out)
+{
+    out.lines.clear();
+    out.bytes.clear();
+    // Only regular files: a device or a pipe could deliver bytes without end.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec))
+        return false;
+    std::ifstream in;
+    std::vector<char> buffer(32768);
+    in.rdbuf()->pubsetbuf(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+    in.open(path, std::ios::binary);
+    if (!in)
+        return false;
+    // Sized once from the file's size; a file that grows while it is read is read on.
+    const auto size = std::filesystem::file_size(path, ec);
+    if (!ec)
+        out.bytes.reserve(static_cast<size_t>(size));
+    char chunk[32768];
+    while (in.read(chunk, sizeof chunk) || in.gcount() > 0)
+        out.bytes.insert(out.bytes.end(), chunk, chunk + in.gcount());
+    if (in.bad()) {
+        out.bytes.clear();
+        return false;
+    }
+    out.lines = SplitDrawingLineViews(std::string_view(out.bytes.data(), out.bytes.size()));
+    return true;
 }
 
 bool ReadDrawingFileLines(const std::string& path, std::vector<std::string>& lines)
@@ -556,7 +593,7 @@ TOpenOutcome LoadPartFiles(TNestingSession& session, TPartLibrary& library, cons
     auto partCount = [&] { return static_cast<int>(session.partsContoursList.size()); };
 
     // Reading: one list of lines per accepted file.
-    std::vector<std::vector<std::string>> lists;
+    std::vector<TDrawingText> drawings;
     std::vector<std::string> names;
     session.multiPartDXF = false;
     for (size_t i = 0; i < paths.size(); ++i) {
@@ -576,16 +613,16 @@ TOpenOutcome LoadPartFiles(TNestingSession& session, TPartLibrary& library, cons
             Warn(session, OutOfMemoryCaption, "These files were not loaded: " + JoinNames(out.filesNotRead));
             break;
         }
-        std::vector<std::string> lines;
-        if (!ReadDrawingFileLines(paths[i], lines)) {
+        TDrawingText drawing;
+        if (!ReadDrawingFile(paths[i], drawing)) {
             DebugOutput("Cannot open " + paths[i]);
             Warn(session, std::string(), CannotOpenText);
             continue;
         }
-        if (lines.size() < MinFileLines) {
+        if (drawing.lines.size() < MinFileLines) {
             // A file whose lines end with carriage returns alone reads as one long line.
-            const bool crOnly = std::any_of(lines.begin(), lines.end(),
-                                            [](const std::string& l) { return l.find('\r') != std::string::npos; });
+            const bool crOnly = std::any_of(drawing.lines.begin(), drawing.lines.end(),
+                                            [](std::string_view l) { return l.find('\r') != std::string_view::npos; });
             Warn(session, std::string(),
                  std::string(BlankFileText) + "\r\r" + paths[i] +
                      (crOnly ? std::string(", line 1: not a text file in the ") + (IsNc1Name(paths[i]) ? "NC1" : "DXF") +
@@ -602,11 +639,11 @@ TOpenOutcome LoadPartFiles(TNestingSession& session, TPartLibrary& library, cons
         }
         session.SingleFileName = FileNameOnly(paths[i]);
         names.push_back(session.SingleFileName);
-        lists.push_back(std::move(lines));
+        drawings.push_back(std::move(drawing));
     }
     session.fileNames = names;
     session.AllLoadedPartsCount = partCount();
-    if (lists.empty() || partCount() >= MAX_PARTS)
+    if (drawings.empty() || partCount() >= MAX_PARTS)
         return out;
 
     const int prevCount = partCount();
@@ -631,7 +668,11 @@ TOpenOutcome LoadPartFiles(TNestingSession& session, TPartLibrary& library, cons
         if (dxf) {
             std::string failure;
             try {
-                if (!library.LoadDXF(lists, names)) {
+                std::vector<std::vector<std::string_view>> lists;
+                lists.reserve(drawings.size());
+                for (auto& d : drawings)
+                    lists.push_back(std::move(d.lines));
+                if (!library.LoadDXFViews(lists, names)) {
                     failure = "The DXF parser could not process the selected files.";
                 } else {
                     set = library.PartsContours();
@@ -645,6 +686,8 @@ TOpenOutcome LoadPartFiles(TNestingSession& session, TPartLibrary& library, cons
             } catch (...) {
                 failure = "Unknown error.";
             }
+            // The parts are the library's now; the files' text is not needed any more.
+            std::vector<TDrawingText>().swap(drawings);
             if (!failure.empty()) {
                 try {
                     library.FreePartsContoursList();
@@ -671,11 +714,16 @@ TOpenOutcome LoadPartFiles(TNestingSession& session, TPartLibrary& library, cons
             // then follow the session's part numbers.
             session.profilesLayoutsParameters.resize(static_cast<size_t>(prevCount));
             try {
+                std::vector<std::vector<std::string>> lists;
+                lists.reserve(drawings.size());
+                for (const auto& d : drawings)
+                    lists.emplace_back(d.lines.begin(), d.lines.end());
                 loaded = library.LoadNC1(lists, names);
                 set = library.PartsContours();
             } catch (...) {
                 // A failure that escapes the reader is a refusal like any other.
             }
+            std::vector<TDrawingText>().swap(drawings);
             if (!loaded) {
                 std::string cause;
                 try {

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class TNestingSession;
@@ -41,6 +42,18 @@ public:
                                               const std::string& markersLayer, const std::string& stripsLayer) = 0;
     virtual void SetPartsCounter(TNestingSession& session, int partCount, int splineType) = 0;
     virtual bool LoadDXF(const std::vector<std::vector<std::string>>& files, const std::vector<std::string>& names) = 0;
+    // The same load over each drawing's lines as views into its text, held by the caller
+    // for the call (the open command's form: one buffer per file, no string per line). The
+    // default copies the lines and calls LoadDXF.
+    virtual bool LoadDXFViews(const std::vector<std::vector<std::string_view>>& files,
+                              const std::vector<std::string>& names)
+    {
+        std::vector<std::vector<std::string>> copies;
+        copies.reserve(files.size());
+        for (const auto& lines : files)
+            copies.emplace_back(lines.begin(), lines.end());
+        return LoadDXF(copies, names);
+    }
     virtual bool LoadNC1(const std::vector<std::vector<std::string>>& files, const std::vector<std::string>& names) = 0;
     // The library's part set of the last load (owned by the library; may be null).
     virtual const PartsContoursList* PartsContours() = 0;
@@ -67,8 +80,20 @@ std::string FirstLoadCause(const std::vector<std::string>& diagnostics, const st
 // False when the file cannot be opened or read.
 bool ReadDrawingFileLines(const std::string& path, std::vector<std::string>& lines);
 
+// A drawing file held once: its bytes and a view of each line into them (split and trimmed
+// as ReadDrawingFileLines splits). Moving it keeps the views valid.
+struct TDrawingText {
+    std::vector<char> bytes;
+    std::vector<std::string_view> lines;
+};
+
+// Reads a file into one buffer and its line views; false when it cannot be opened or read.
+bool ReadDrawingFile(const std::string& path, TDrawingText& out);
+
 // The same split applied to text in memory.
 std::vector<std::string> SplitDrawingLines(const std::string& bytes);
+// The same split as views into bytes (which must outlive them).
+std::vector<std::string_view> SplitDrawingLineViews(std::string_view bytes);
 
 // The file name without its folder.
 std::string FileNameOnly(const std::string& path);

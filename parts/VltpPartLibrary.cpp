@@ -23,6 +23,12 @@ bool TVltpPartLibrary::LoadDXF(const std::vector<std::vector<std::string>>& file
     return VLTDLL_LoadDXF(files, names);
 }
 
+bool TVltpPartLibrary::LoadDXFViews(const std::vector<std::vector<std::string_view>>& files,
+                                    const std::vector<std::string>& names)
+{
+    return VLTDLL_LoadDXFViews(files, names);
+}
+
 bool TVltpPartLibrary::LoadNC1(const std::vector<std::vector<std::string>>& files,
                                const std::vector<std::string>& names)
 {

@@ -14,6 +14,8 @@ public:
                                       const std::string& markersLayer, const std::string& stripsLayer) override;
     void SetPartsCounter(TNestingSession& session, int partCount, int splineType) override;
     bool LoadDXF(const std::vector<std::vector<std::string>>& files, const std::vector<std::string>& names) override;
+    bool LoadDXFViews(const std::vector<std::vector<std::string_view>>& files,
+                      const std::vector<std::string>& names) override;
     bool LoadNC1(const std::vector<std::vector<std::string>>& files, const std::vector<std::string>& names) override;
     const PartsContoursList* PartsContours() override;
     std::vector<std::string> LoadDiagnostics() override;

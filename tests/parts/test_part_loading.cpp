@@ -87,6 +87,37 @@ TEST(DrawingLines, ReadFromFile)
     EXPECT_FALSE(ReadDrawingFileLines("/dev/zero", lines));
 }
 
+// The open command's form, one buffer with a view per line, gives the lines of the string
+// form for every kind of line end, control byte and last line.
+TEST(DrawingLines, OneBufferWithViewsGivesTheSameLines)
+{
+    TempDir dir;
+    const std::string texts[] = {"1\n2\r\n",
+                                 std::string("  0\r\nSECTION\t\r\n\r\n\x01X\xE9\x02\n") + "tail",
+                                 "0\rSECTION\r2\rENTITIES\r",
+                                 std::string("a\0b\n\x7F\n \n", 9),
+                                 "",
+                                 "EN\n",
+                                 "\n\n\n"};
+    int k = 0;
+    for (const auto& text : texts) {
+        const std::string path = dir.Write("t" + std::to_string(k++) + ".dxf", text);
+        std::vector<std::string> lines;
+        ASSERT_TRUE(ReadDrawingFileLines(path, lines));
+        TDrawingText drawing;
+        ASSERT_TRUE(ReadDrawingFile(path, drawing));
+        EXPECT_EQ(std::vector<std::string>(drawing.lines.begin(), drawing.lines.end()), lines) << k;
+        // Moved, as the open command keeps its drawings, the views still read the same.
+        std::vector<TDrawingText> kept;
+        kept.push_back(std::move(drawing));
+        EXPECT_EQ(std::vector<std::string>(kept[0].lines.begin(), kept[0].lines.end()), lines) << k;
+    }
+    TDrawingText none;
+    EXPECT_FALSE(ReadDrawingFile((dir.path / "missing.dxf").string(), none));
+    EXPECT_FALSE(ReadDrawingFile("/dev/zero", none));
+    EXPECT_TRUE(none.lines.empty());
+}
+
 TEST(OpenTexts, NumbersAndCaptions)
 {
     EXPECT_EQ(FormatThousands2(1234.5), "1,234.50");
