@@ -229,23 +229,10 @@ bool ReadDrawingFile(const std::string& path, TDrawingText& out)
 bool ReadDrawingFileLines(const std::string& path, std::vector<std::string>& lines)
 {
     lines.clear();
-    // Only regular files: a device or a pipe could deliver bytes without end.
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec))
+    TDrawingText drawing;
+    if (!ReadDrawingFile(path, drawing))
         return false;
-    std::ifstream in;
-    std::vector<char> buffer(32768);
-    in.rdbuf()->pubsetbuf(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-    in.open(path, std::ios::binary);
-    if (!in)
-        return false;
-    std::string bytes;
-    char chunk[32768];
-    while (in.read(chunk, sizeof chunk) || in.gcount() > 0)
-        bytes.append(chunk, static_cast<size_t>(in.gcount()));
-    if (in.bad())
-        return false;
-    lines = SplitDrawingLines(bytes);
+    lines.assign(drawing.lines.begin(), drawing.lines.end());
     return true;
 }
 
