@@ -37,19 +37,27 @@ TOptPointList3D DensifyPoints(const TPointList3D* points, double maxStep)
 {
     if (points == nullptr)
         return std::nullopt;
-    TPointList3D out;
     const TPointList3D& in = *points;
-    out.reserve(in.size());
+    if (in.empty())
+        return TPointList3D{};
+    // The step count of every segment first: the result is allocated once, at its size.
+    std::vector<int64_t> steps(in.size() - 1);
+    size_t total = in.size();
+    for (size_t i = 0; i + 1 < in.size(); ++i) {
+        steps[i] = SegmentStepCount(PointDistance3D(in[i], in[i + 1]), maxStep);
+        total += static_cast<size_t>(steps[i] - 1);
+    }
+    TPointList3D out(total);
+    size_t w = 0;
     for (size_t i = 0; i + 1 < in.size(); ++i) {
         const TPoint3D& p = in[i];
         const TPoint3D& q = in[i + 1];
-        out.push_back(p);
-        const int64_t n = SegmentStepCount(PointDistance3D(p, q), maxStep);
+        out[w++] = p;
+        const int64_t n = steps[i];
         for (int64_t k = 1; k < n; ++k)
-            out.push_back(InsertedPoint(p, q, static_cast<double>(k) / static_cast<double>(n)));
+            out[w++] = InsertedPoint(p, q, static_cast<double>(k) / static_cast<double>(n));
     }
-    if (!in.empty())
-        out.push_back(in.back());
+    out[w] = in.back();
     return out;
 }
 
