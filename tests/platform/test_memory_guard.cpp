@@ -100,7 +100,7 @@ TEST(AvailableVirtualMemory, ProcessFigureAndInjectedSource)
 {
     const TVirtualMemoryStatus s = ReadVirtualMemoryStatus();
     EXPECT_GT(s.virtualSize, 0u);
-    EXPECT_GT(GetAvailableVirtualMemory(), 0);
+    EXPECT_GE(GetAvailableVirtualMemory(), 0); // 0 under an address-space limit already reached
     SetAvailableVirtualMemorySource(FakeAvailable);
     EXPECT_EQ(GetAvailableVirtualMemory(), 4242);
     SetAvailableVirtualMemorySource(nullptr);

@@ -271,12 +271,34 @@ TEST(ToolpathEntry, BuilderNotAvailableIsReported)
     EXPECT_EQ(rig.reporter.Texts(), std::vector<std::string>{NoBuilderText(TToolpathBuilderKind::ProfileU)});
     EXPECT_EQ(rig.view.draws, 1);
     EXPECT_FALSE(rig.frame.canSaveGcode);
-    // The program's table: whatever is missing is reported, never run.
+}
+
+TEST(ToolpathEntry, TheProgramsTableReportsEveryMissingBuilder)
+{
     const TToolpathBuilders defaults = DefaultToolpathBuilders();
-    rig.builders = defaults;
-    rig.reporter.Clear();
-    const TToolpathBuildOutcome out = rig.Call();
-    EXPECT_TRUE(out == TToolpathBuildOutcome::NoBuilder || out == TToolpathBuildOutcome::Built);
+    const struct {
+        const char* type;
+        const char* tube;
+        bool toL;
+        TToolpathBuilderKind kind;
+    } types[] = {{"I", "", false, TToolpathBuilderKind::ProfileI},
+                 {"U", "", false, TToolpathBuilderKind::ProfileU},
+                 {"U", "", true, TToolpathBuilderKind::ProfileL},
+                 {"B", "Rect.Tube", false, TToolpathBuilderKind::RectTube},
+                 {"B", "Pipe", false, TToolpathBuilderKind::Pipe}};
+    for (const auto& t : types) {
+        if (defaults[t.kind])
+            continue; // a builder that landed is tested with its own unit
+        TEntryRig rig;
+        rig.builders = defaults;
+        rig.frame.FProfileType = t.type;
+        rig.frame.FProfilesLayoutsParameters[0].tubeType = t.tube;
+        rig.frame.FProfilesLayoutsParameters[0].convertedToLProfile = t.toL;
+        EXPECT_EQ(rig.Call(), TToolpathBuildOutcome::NoBuilder) << BuilderKindName(t.kind);
+        EXPECT_EQ(rig.reporter.Texts(), std::vector<std::string>{NoBuilderText(t.kind)});
+        EXPECT_EQ(rig.view.draws, 1);
+        EXPECT_FALSE(rig.frame.canSaveGcode);
+    }
 }
 
 // ------------------------------------------------------------------ edit texts
