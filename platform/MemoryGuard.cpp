@@ -2,9 +2,15 @@
 
 #include "platform/MessageReporter.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <malloc.h>
+#include <string>
+#include <sys/resource.h>
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 #define VLT_SANITIZER_HEAP 1
@@ -51,3 +57,92 @@ bool MemoryGuardPasses(TMessageReporter* reporter)
         reporter->Show(TMsgKind::Warning, OutOfMemoryCaption, OutOfMemoryText, TMsgButtons::Ok);
     return false;
 }
+
+int64_t AvailableVirtualMemory(const TVirtualMemoryStatus& status)
+{
+    constexpr uint64_t maxI64 = static_cast<uint64_t>(INT64_MAX);
+    uint64_t free = 0;
+    if (status.addressSpaceLimited) {
+        free = status.addressSpaceLimit > status.virtualSize ? status.addressSpaceLimit - status.virtualSize : 0;
+    } else {
+        free = status.memAvailable;
+        free = status.swapFree > maxI64 - std::min(free, maxI64) ? maxI64 : free + status.swapFree;
+    }
+    return static_cast<int64_t>(std::min(free, maxI64));
+}
+
+uint64_t ProcKiloBytesField(const char* text, const char* key)
+{
+    if (text == nullptr || key == nullptr)
+        return 0;
+    const size_t keyLen = std::strlen(key);
+    for (const char* line = text; *line != '\0';) {
+        const char* end = std::strchr(line, '\n');
+        const size_t len = end ? static_cast<size_t>(end - line) : std::strlen(line);
+        if (len > keyLen && std::strncmp(line, key, keyLen) == 0 && line[keyLen] == ':') {
+            const char* p = line + keyLen + 1;
+            const char* stop = line + len;
+            while (p < stop && (*p == ' ' || *p == '\t'))
+                ++p;
+            uint64_t v = 0;
+            bool digits = false;
+            while (p < stop && *p >= '0' && *p <= '9') {
+                const uint64_t d = static_cast<uint64_t>(*p - '0');
+                if (v > (UINT64_MAX - d) / 10 / 1024)
+                    return 0;
+                v = v * 10 + d;
+                digits = true;
+                ++p;
+            }
+            return digits ? v * 1024 : 0;
+        }
+        if (!end)
+            break;
+        line = end + 1;
+    }
+    return 0;
+}
+
+namespace {
+
+std::string ReadProcText(const char* path)
+{
+    std::string text;
+    if (FILE* f = std::fopen(path, "re")) {
+        char buf[4096];
+        size_t n = 0;
+        while ((n = std::fread(buf, 1, sizeof buf, f)) > 0 && text.size() < (1u << 20))
+            text.append(buf, n);
+        std::fclose(f);
+    }
+    return text;
+}
+
+std::atomic<int64_t (*)()> g_availableSource{nullptr};
+
+} // namespace
+
+TVirtualMemoryStatus ReadVirtualMemoryStatus()
+{
+    TVirtualMemoryStatus s;
+    struct rlimit lim {};
+    if (getrlimit(RLIMIT_AS, &lim) == 0 && lim.rlim_cur != RLIM_INFINITY) {
+        s.addressSpaceLimited = true;
+        s.addressSpaceLimit = static_cast<uint64_t>(lim.rlim_cur);
+    }
+    const std::string status = ReadProcText("/proc/self/status");
+    s.virtualSize = ProcKiloBytesField(status.c_str(), "VmSize");
+    const std::string meminfo = ReadProcText("/proc/meminfo");
+    s.memAvailable = ProcKiloBytesField(meminfo.c_str(), "MemAvailable");
+    s.swapFree = ProcKiloBytesField(meminfo.c_str(), "SwapFree");
+    return s;
+}
+
+int64_t GetAvailableVirtualMemory()
+{
+    if (int64_t (*source)() = g_availableSource.load())
+        return source();
+    return AvailableVirtualMemory(ReadVirtualMemoryStatus());
+}
+
+void SetAvailableVirtualMemorySource(int64_t (*source)()) { g_availableSource.store(source); }

@@ -30,3 +30,31 @@ bool MemoryOverLimit(uint64_t bytesInUse, uint64_t limitBytes);
 // "Program is out of allowed memory, ..." with the caption "Out of memory!" through
 // reporter (when not null) and returns false.
 bool MemoryGuardPasses(TMessageReporter* reporter);
+
+// The figures the free address space of the process is made from (bytes).
+struct TVirtualMemoryStatus {
+    bool addressSpaceLimited = false; // RLIMIT_AS is set (not unlimited)
+    uint64_t addressSpaceLimit = 0;   // RLIMIT_AS
+    uint64_t virtualSize = 0;         // VmSize of /proc/self/status
+    uint64_t memAvailable = 0;        // MemAvailable of /proc/meminfo
+    uint64_t swapFree = 0;            // SwapFree of /proc/meminfo
+};
+
+// The available virtual memory of a status: RLIMIT_AS - VmSize when the limit is set (0 when
+// the process is already beyond it), else MemAvailable + SwapFree (on 64 bits the free address
+// space itself means nothing). Saturates at the largest int64_t.
+int64_t AvailableVirtualMemory(const TVirtualMemoryStatus& status);
+
+// The value in kB of the line "key: N kB" of a /proc text (/proc/self/status, /proc/meminfo),
+// in bytes; 0 when the key is missing or not a number.
+uint64_t ProcKiloBytesField(const char* text, const char* key);
+
+// The status of this process now (the limit from getrlimit, the rest from /proc).
+TVirtualMemoryStatus ReadVirtualMemoryStatus();
+
+// The process's available virtual memory in bytes: AvailableVirtualMemory of the status now,
+// or what a test installed with SetAvailableVirtualMemorySource.
+int64_t GetAvailableVirtualMemory();
+// Installs the source GetAvailableVirtualMemory reports (null restores the system's). For
+// tests and tools; GUI thread only.
+void SetAvailableVirtualMemorySource(int64_t (*source)());

@@ -53,7 +53,7 @@ EXPORT_HEADERS = re.compile(r"^(import/VltpInterface\.h|engines/vlt([1-5])/Vlt\2
 # Folders whose code reaches no Qt at all, and folders that stay free of widgets and GL.
 NO_QT = ("model", "geometry", "engines/core")
 NO_GUI = ("import", "engines/vlt1", "engines/vlt2", "engines/vlt3", "engines/vlt4",
-          "engines/vlt41", "engines/vlt5", "parts", "settings", "nesting")
+          "engines/vlt41", "engines/vlt5", "parts", "settings", "nesting", "toolpaths")
 GUI_MODULES = ("QtWidgets", "QtGui", "QtOpenGL", "QtOpenGLWidgets")
 
 SOURCE_EXT = (".h", ".hpp", ".cpp", ".cc")

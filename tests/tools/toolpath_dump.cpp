@@ -1,0 +1,262 @@
+// toolpath_dump: the tool-path entry on NC1 pieces, headless. Loads the files as the open
+// command does (through the import library), prepares the parts, lays them along the stock
+// with the profile layout nesting, writes the profile layout DXF into a temporary folder
+// (which makes the kerf paths and face ends the builders read, and the simulation's copy of
+// the profile records), then calls CallToolpathCreation in simulation or export mode and
+// prints its messages, its outcome and a line per tool path (or every point).
+//
+// Usage: toolpath_dump [--export] [--points] [--shaped 0|1] [--memory BYTES] [--kerf MM]
+//                      [--stock LENGTH HEIGHT] [--stock-cuts] FILE.nc1...
+// --stock-cuts turns on the initial and final cut of the stock (off by default: a single
+// piece with both cuts ends up 4.8 mm left of the stock and the layout writer leaves it out).
+// Exit status: 0 when the entry ran (whatever its outcome), 1 for a load or layout failure,
+// 2 for a bad command line. A test tool: never installed.
+#include "export/DxfLayoutWriters.h"
+#include "model/NestingSession.h"
+#include "model/ProfileLayout.h"
+#include "model/SettingsMirror.h"
+#include "nesting/BeamLayouts.h"
+#include "parts/PartLoading.h"
+#include "parts/PartPreparation.h"
+#include "parts/VltpPartLibrary.h"
+#include "platform/MessageReporter.h"
+#include "settings/SettingsDialogValues.h"
+#include "toolpaths/ToolpathEntry.h"
+
+#include <cinttypes>
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+using namespace toolpaths;
+
+namespace {
+
+// Every message on stdout, one line: "message: <kind>: <text>" (line breaks as "\n").
+class TPrintingReporter final : public TMessageReporter {
+public:
+    TMsgResult Show(TMsgKind kind, const std::string& caption, const std::string& text, TMsgButtons buttons) override
+    {
+        static const char* const kinds[] = {"information", "warning", "error", "question"};
+        std::string flat;
+        for (const char ch : text) {
+            if (ch == '\r')
+                flat += "\\r";
+            else if (ch == '\n')
+                flat += "\\n";
+            else
+                flat += ch;
+        }
+        std::printf("message: %s: %s%s%s\n", kinds[static_cast<int>(kind)], caption.c_str(), caption.empty() ? "" : ": ",
+                    flat.c_str());
+        return DefaultAnswer(buttons);
+    }
+};
+
+class TPrintingView final : public TToolpathView {
+public:
+    void SetDefaultCursor() override { std::printf("view: default cursor\n"); }
+    void DrawOpenGL() override { std::printf("view: redraw\n"); }
+};
+
+const char* OutcomeName(TToolpathBuildOutcome o)
+{
+    switch (o) {
+    case TToolpathBuildOutcome::NoRecords: return "no-records";
+    case TToolpathBuildOutcome::NotEnoughMemory: return "not-enough-memory";
+    case TToolpathBuildOutcome::ShapedOff: return "shaped-off";
+    case TToolpathBuildOutcome::NoSectionMatch: return "no-section-match";
+    case TToolpathBuildOutcome::NoBuilder: return "no-builder";
+    case TToolpathBuildOutcome::Failed: return "failed";
+    case TToolpathBuildOutcome::Built: return "built";
+    }
+    return "?";
+}
+
+size_t Size(const TOptPointList3D& l) { return l ? l->size() : 0; }
+
+void PrintPoint(const char* label, const TPoint3D& p)
+{
+    std::printf(" %s=(%.4f %.4f %.4f)", label, p.X, p.Y, p.Z);
+}
+
+// One line per path: position, slot, kind, the sizes of the stages (- for an absent list),
+// the end points of the walked stage; with points, every point of it follows.
+void PrintCollection(const TToolpathsCollection& collection, bool points)
+{
+    for (size_t pos = 0; pos < collection.size(); ++pos)
+        for (size_t slot = 0; slot < collection[pos].size(); ++slot) {
+            const TToolpathsArray& t = collection[pos][slot];
+            const auto stage = [](const TOptPointList3D& l) {
+                return l ? std::to_string(l->size()) : std::string("-");
+            };
+            std::printf("path position=%zu slot=%zu kind=%d placed=%s visual=%s final=%s denser=%s", pos, slot,
+                        static_cast<int>(t.toolpathOrderSHAPED), stage(t.toolpathsPoints).c_str(),
+                        stage(t.visualToolpathsPoints).c_str(), stage(t.finalToolpathsPoints).c_str(),
+                        stage(t.denserToolpathsPoints).c_str());
+            const TOptPointList3D& walked = t.visualToolpathsPoints ? t.visualToolpathsPoints : t.toolpathsPoints;
+            if (Size(walked) > 0) {
+                PrintPoint("first", walked->front());
+                PrintPoint("last", walked->back());
+            }
+            std::printf("\n");
+            if (points && walked)
+                for (const TPoint3D& p : *walked)
+                    std::printf("  %.4f %.4f %.4f %.4f\n", p.X, p.Y, p.Z, p.A);
+        }
+}
+
+int Usage()
+{
+    std::fprintf(stderr, "usage: toolpath_dump [--export] [--points] [--shaped 0|1] [--memory BYTES] [--kerf MM] "
+                         "[--stock LENGTH HEIGHT] [--stock-cuts] FILE.nc1...\n");
+    return 2;
+}
+
+bool ReadNumber(const char* text, double& out)
+{
+    try {
+        out = ReadEditNumber("argument", text);
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::setlocale(LC_ALL, "C");
+    bool exportMode = false, points = false, shaped = true, initialCut = false, finalCut = false;
+    double memory = -1.0, kerf = 2.0, stockLength = 12000.0, stockHeight = 1500.0;
+    std::vector<std::string> files;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        const bool more = i + 1 < argc;
+        if (a == "--export") {
+            exportMode = true;
+        } else if (a == "--stock-cuts") {
+            initialCut = finalCut = true;
+        } else if (a == "--points") {
+            points = true;
+        } else if (a == "--shaped" && more) {
+            shaped = std::strcmp(argv[++i], "0") != 0;
+        } else if (a == "--memory" && more) {
+            if (!ReadNumber(argv[++i], memory) || memory < 0)
+                return Usage();
+        } else if (a == "--kerf" && more) {
+            if (!ReadNumber(argv[++i], kerf))
+                return Usage();
+        } else if (a == "--stock" && i + 2 < argc) {
+            if (!ReadNumber(argv[i + 1], stockLength) || !ReadNumber(argv[i + 2], stockHeight))
+                return Usage();
+            i += 2;
+        } else if (!a.empty() && a[0] == '-') {
+            return Usage();
+        } else {
+            files.push_back(a);
+        }
+    }
+    if (files.empty())
+        return Usage();
+
+    TPrintingReporter reporter;
+    TSettingsMirror mirror;
+    mirror.chkOnlyProfileNesting = true;
+    mirror.chckShapedContours = shaped;
+    mirror.chckEnableCuttingLayer = true;
+    mirror.rgCutLayerTool = 1; // plasma
+    mirror.chkInitalCut = initialCut;
+    mirror.chckFinalCut = finalCut;
+    mirror.edKerfWidth = kerf;
+    mirror.edTrimLineToDegrees = 45.0;
+    TSettingsDialogValues values;
+    values.trimOnFlangesEdge = "0.5";
+    values.FPiercingDelay = 0.5;
+    values.FMinHoleDiameter = 5.0;
+
+    TNestingSession s;
+    s.reporter = &reporter;
+    s.settingsMirror = &mirror;
+    s.NESTING_TYPE = "PROFILES";
+    s.IsBeamLayoutNestingType = true;
+    s.sheetWidth = stockLength;
+    s.sheetHeight = stockHeight;
+    s.ARC_POINTS_DISTANCE = 1.0;
+    s.MAX_TOLERANCE = 0.1;
+
+    TVltpPartLibrary library(&mirror);
+    library.FreePartsContoursList();
+    library.SetGeometryLoadingParameters(s.ARC_POINTS_DISTANCE, s.MAX_TOLERANCE, "MARKERS", "STRIPS");
+    TOpenOptions options;
+    options.profilesMode = true;
+    options.sheetProfileType = "I";
+    const TOpenOutcome loaded = LoadPartFiles(s, library, files, options);
+    FinishOpenCommand(s, library);
+    if (loaded.status != TOpenOutcome::Status::Loaded || s.partsContoursList.empty()) {
+        std::fprintf(stderr, "toolpath_dump: no part loaded\n");
+        library.FreePartsContoursList();
+        return 1;
+    }
+    const std::string profileType = s.profileTypesListExportDXF[0];
+    std::printf("loaded parts=%zu type=%s\n", s.partsContoursList.size(), profileType.c_str());
+
+    TToolpathFrame frame;
+    int status = 0;
+    std::error_code ec;
+    std::string folder = (std::filesystem::temp_directory_path(ec) / "toolpath_dump.XXXXXX").string();
+    if (ec || mkdtemp(folder.data()) == nullptr) {
+        std::fprintf(stderr, "toolpath_dump: no temporary folder\n");
+        library.FreePartsContoursList();
+        return 1;
+    }
+    try {
+        PrepareParts(s, true, false, true, s.NESTING_TYPE);
+        TBeamLayoutsHost host;
+        const TBeamRunResult run = NestingBeamLayouts(s, &mirror, reporter, host);
+        std::printf("nested placed=%d excluded=%d\n", run.placed, run.excluded);
+        TProfileLayoutSteps steps;
+        steps.simulationLayouts = &frame.FProfilesLayoutsParameters;
+        if (!WriteProfilesLayoutDXF(s, folder + "/layout.dxf", nullptr, steps)) {
+            std::fprintf(stderr, "toolpath_dump: the profile layout is empty\n");
+            status = 1;
+        }
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "toolpath_dump: %s\n", e.what());
+        status = 1;
+    }
+    std::filesystem::remove_all(folder, ec);
+    if (status != 0) {
+        library.FreePartsContoursList();
+        return status;
+    }
+
+    // The simulation window's choice: the profile type and the record of the first part of
+    // the layout order.
+    if (const auto first = PartAtPosition(s, frame, 0)) {
+        frame.FCurPartIndex = first->part;
+        frame.FProfileType = first->record ? first->record->profileType : profileType;
+    }
+    frame.gCodeSaveMode = exportMode;
+    std::printf("entry mode=%s type=%s part=%d positions=%d estimate=%" PRId64 "\n",
+                exportMode ? "export" : "simulation", frame.FProfileType.c_str(), frame.FCurPartIndex,
+                ToolpathPositionCount(s), EstimateExportMemory(s));
+
+    TPrintingView view;
+    const TToolpathBuilders builders = DefaultToolpathBuilders();
+    TToolpathEntryServices services{reporter, view, builders, {}};
+    if (memory >= 0)
+        services.availableMemory = [memory] { return static_cast<int64_t>(memory); };
+    const TToolpathBuildOutcome outcome = CallToolpathCreation(frame, s, mirror, values, services);
+    std::printf("outcome=%s canSaveGcode=%d paths=%zu\n", OutcomeName(outcome), frame.canSaveGcode ? 1 : 0,
+                frame.FToolpathsCollection.size());
+    PrintCollection(frame.FToolpathsCollection, points);
+    library.FreePartsContoursList();
+    return 0;
+}
