@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 #include <exception>
+#include <limits>
 #include <optional>
 
 namespace {
@@ -247,6 +248,22 @@ void VertexWalk(TNestingSession& session, const TContour& P, const std::vector<T
     }
 }
 
+// The distance from c to the nearest edge of contour P (the radius of the largest circle
+// about c that no edge enters).
+double InscribedRadius(const TContour& P, const TTocka& c)
+{
+    double best = std::numeric_limits<double>::infinity();
+    for (int k = 0; k + 1 < P.Count(); ++k) {
+        const TTocka& a = P[k];
+        const TTocka& b = P[k + 1];
+        const double dx = b.X - a.X, dy = b.Y - a.Y;
+        const double l2 = dx * dx + dy * dy;
+        const double t = l2 > 0.0 ? std::clamp(((c.X - a.X) * dx + (c.Y - a.Y) * dy) / l2, 0.0, 1.0) : 0.0;
+        best = std::min(best, std::hypot(c.X - a.X - t * dx, c.Y - a.Y - t * dy));
+    }
+    return best;
+}
+
 bool SameCentres(const TRectPoints& a, const TRectPoints& b)
 {
     return std::fabs((a.BottomLeft.X + a.TopRight.X) - (b.BottomLeft.X + b.TopRight.X)) / 2.0 <= tol::KerfCentreSame
@@ -309,7 +326,12 @@ void scalePolygonToolPathKerf_OVERLAP_CHECK(TNestingSession& session, PartsConto
                 kdep::nadjiSubItemRect(session, i, j, r);
                 const double cx = (r.BottomLeft.X + r.TopRight.X) / 2.0, cy = (r.BottomLeft.Y + r.TopRight.Y) / 2.0;
                 const double radius = std::min(r.TopRight.X - r.BottomLeft.X, r.TopRight.Y - r.BottomLeft.Y) / 2.0;
-                const double a = std::max(0.0, radius - d) / std::numbers::sqrt2;
+                // The hole's chords pass inside its circle by their sagitta, more than a
+                // small width: the corners also stay on the circle inscribed in the hole's
+                // own contour.
+                const TContour* own = ContourAt(session.partsContoursList, i, j);
+                const double inner = InscribedRadius(own != nullptr ? *own : *P, {cx, cy});
+                const double a = std::max(0.0, std::min(radius - d, inner)) / std::numbers::sqrt2;
                 T.Add(cx - a, cy - a);
                 T.Add(cx + a, cy - a);
                 T.Add(cx + a, cy + a);
