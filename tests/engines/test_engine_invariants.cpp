@@ -232,9 +232,9 @@ TEST_P(EngineInvariants, TheSameSeedAndProcessorGiveTheSameLayout)
 // large parts with many outline points take about a second each), too long for the suite
 // and its sanitizer sweep; vltnest measures it (bench/README.md).
 // Engines 1 and 4 place the two frames and three plates and park the fourth plate while the
-// strip beside the frames has room for it: a plate tried while another part's placement is
-// pending gets no candidates, and the candidates the others get lie about the frames, none
-// in the strip.
+// strip beside the frames has room for it: the third plate fits at its candidate only after
+// the final check's shift by the gap, the slides run only for a part that fits before it, and
+// the plate stays 62 mm above the bottom edge, leaving no room for the fourth above it.
 constexpr const char* kFreeStripFault =
     "a plate is parked while the strip beside the frames has room for it: 5 of the 6 parts on the sheet";
 
