@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 #include <exception>
+#include <limits>
 #include <optional>
 
 namespace {
@@ -247,6 +248,31 @@ void VertexWalk(TNestingSession& session, const TContour& P, const std::vector<T
     }
 }
 
+// The distance from c to the nearest edge of contour P, its closing edge included (the
+// radius of the largest circle about c that no edge enters).
+double InscribedRadius(const TContour& P, const TTocka& c)
+{
+    double best = std::numeric_limits<double>::infinity();
+    for (int k = 0; k < P.Count(); ++k) {
+        const TTocka& a = P[k];
+        const TTocka& b = P[k + 1 < P.Count() ? k + 1 : 0];
+        const double dx = b.X - a.X, dy = b.Y - a.Y;
+        const double l2 = dx * dx + dy * dy;
+        const double t = l2 > 0.0 ? std::clamp(((c.X - a.X) * dx + (c.Y - a.Y) * dy) / l2, 0.0, 1.0) : 0.0;
+        best = std::min(best, std::hypot(c.X - a.X - t * dx, c.Y - a.Y - t * dy));
+    }
+    return best;
+}
+
+// The distance from c to the farthest point of contour P.
+double FarthestPoint(const TContour& P, const TTocka& c)
+{
+    double best = 0.0;
+    for (int k = 0; k < P.Count(); ++k)
+        best = std::max(best, std::hypot(P[k].X - c.X, P[k].Y - c.Y));
+    return best;
+}
+
 bool SameCentres(const TRectPoints& a, const TRectPoints& b)
 {
     return std::fabs((a.BottomLeft.X + a.TopRight.X) - (b.BottomLeft.X + b.TopRight.X)) / 2.0 <= tol::KerfCentreSame
@@ -297,9 +323,34 @@ void scalePolygonToolPathKerf_OVERLAP_CHECK(TNestingSession& session, PartsConto
                 TRectPoints r;
                 if (kdep::nadjiSubItemRect(session, i, j, r)) {
                     const double w = r.TopRight.X - r.BottomLeft.X;
-                    const double radius = j == 0 ? w / 2.0 + d : w / 2.0 - d;
-                    CopyArrayToList(T, kdep::CircleKerfPoints(session, 0.0, 360.0, r.BottomRight.X - w / 2.0,
-                                                              r.TopRight.Y - w / 2.0, radius));
+                    const TTocka c{r.BottomRight.X - w / 2.0, r.TopRight.Y - w / 2.0};
+                    // The regenerated circle's chords pass inside its radius by their sagitta,
+                    // and the part's own chords inside the part's: a grown outline whose chords
+                    // would come nearer the centre than the part's farthest points and half
+                    // the width is drawn on a larger circle, and a hole's circle keeps within
+                    // the circle inscribed in the hole's own contour.
+                    const TContour* own = ContourAt(session.partsContoursList, i, j);
+                    const TContour& part = own != nullptr ? *own : *P;
+                    const double radius = j == 0 ? w / 2.0 + d : std::min(w / 2.0 - d, InscribedRadius(part, c));
+                    CopyArrayToList(T, kdep::CircleKerfPoints(session, 0.0, 360.0, c.X, c.Y, radius));
+                    if (j == 0 && T.Count() > 2) {
+                        // Half the width beyond the part's farthest point, on a circle whose
+                        // point count four divides: its box stays centred on its centre after
+                        // every quarter turn, where the moves put the box centres of part and
+                        // outline together.
+                        const double reach = FarthestPoint(part, c) + d / 2.0;
+                        const double inner = InscribedRadius(T, c);
+                        if (inner < reach && std::isfinite(reach)) {
+                            const int n = (std::max(T.Count() - 1, 8) + 3) / 4 * 4;
+                            const double grown = reach / std::cos(std::numbers::pi / n) * (1.0 + 1e-9);
+                            const double sense = kdep::PolygonArea(&T) < 0.0 ? -1.0 : 1.0;
+                            T.Clear();
+                            for (int k = 0; k <= n; ++k) {
+                                const double t = sense * 2.0 * std::numbers::pi * (k % n) / n;
+                                T.Add(c.X + grown * std::cos(t), c.Y + grown * std::sin(t));
+                            }
+                        }
+                    }
                 }
             } else if (round) {
                 // The square inscribed in the hole's circle shrunk by d: its corners lie d
@@ -309,7 +360,12 @@ void scalePolygonToolPathKerf_OVERLAP_CHECK(TNestingSession& session, PartsConto
                 kdep::nadjiSubItemRect(session, i, j, r);
                 const double cx = (r.BottomLeft.X + r.TopRight.X) / 2.0, cy = (r.BottomLeft.Y + r.TopRight.Y) / 2.0;
                 const double radius = std::min(r.TopRight.X - r.BottomLeft.X, r.TopRight.Y - r.BottomLeft.Y) / 2.0;
-                const double a = std::max(0.0, radius - d) / std::numbers::sqrt2;
+                // The hole's chords pass inside its circle by their sagitta, more than a
+                // small width: the corners also stay on the circle inscribed in the hole's
+                // own contour.
+                const TContour* own = ContourAt(session.partsContoursList, i, j);
+                const double inner = InscribedRadius(own != nullptr ? *own : *P, {cx, cy});
+                const double a = std::max(0.0, std::min(radius - d, inner)) / std::numbers::sqrt2;
                 T.Add(cx - a, cy - a);
                 T.Add(cx + a, cy - a);
                 T.Add(cx + a, cy + a);

@@ -9,6 +9,7 @@
 #include "geometry/Tolerances.h"
 #include "platform/MessageReporter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <string>
@@ -121,6 +122,25 @@ void KerfVertexStep(TNestingSession& session, const TTocka& Prev, const TTocka& 
             session.tockeKerfCheck.push_back({true, V, K.prevPoint, chosen, K.nextPoint});
             constructed = true;
         }
+    }
+    // A kerf-check corner construction searches along the bisector in steps of a tenth of a
+    // millimetre; at a width of that order its circle can miss the contour at the start and
+    // the search runs through the part to its far side. A construction whose points leave
+    // the corner (farther from the vertex than the mitre point and two search steps, or on
+    // the part's side of the outer contour) stands back for the ordinary vertex point.
+    if (constructed && rule == TKerfVertexRule::KerfCheck && outside) {
+        const double halfTurn = std::min(f, 360.0 - f) / 2.0 / tol::KerfDegPerRad;
+        const double s = std::sin(halfTurn);
+        const double reach = (s > 1e-3 ? d / s : 1e3 * d) + 2.0 * tol::KerfCornerStep + d;
+        const auto strays = [&](const TTocka& q) {
+            if (!IsKerfPoint(q))
+                return false;
+            if (kdep::Dist(q, V) > reach)
+                return true;
+            return index != nullptr ? index->PtIn(q.X, -q.Y) : kdep::PtInPolygonList(&contour, q.X, -q.Y);
+        };
+        if (strays(K.prevPoint) || strays(K.middlePoint) || strays(K.nextPoint))
+            constructed = false;
     }
     // A true vertex that no construction treated is handled as an ordinary vertex, so
     // no corner record is read that nothing filled.

@@ -215,6 +215,16 @@ void FinishKerfPart(TNestingSession& session, int k, double width, bool reduce)
         session.PartsContoursListKERF_CHECK[static_cast<size_t>(k)] = std::move(seeded);
         scalePolygonToolPathKerf_OVERLAP_CHECK(session, session.PartsContoursListKERF_CHECK, k, width);
     }
+    // The vertex contour seeded for a large outline cuts chords across its arcs, deeper
+    // than a small width grows them back: what still does not enclose the part is grown
+    // from the part's own contours.
+    if (width > 0.0 && !KerfEnclosesPart(session, k)) {
+        TPartContours own;
+        for (const PContour& c : session.partsContoursList[static_cast<size_t>(k)])
+            own.push_back(c ? DeepCopy(c) : PContour{});
+        session.PartsContoursListKERF_CHECK[static_cast<size_t>(k)] = std::move(own);
+        scalePolygonToolPathKerf_OVERLAP_CHECK(session, session.PartsContoursListKERF_CHECK, k, width);
+    }
     TPartContours& entry = session.PartsContoursListKERF_CHECK[static_cast<size_t>(k)];
     if (session.tubePipeFrame && !entry.empty()) {
         const PContour& outer = session.partsContoursList[static_cast<size_t>(k)][0];

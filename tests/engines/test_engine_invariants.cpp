@@ -26,6 +26,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -231,9 +232,9 @@ TEST_P(EngineInvariants, TheSameSeedAndProcessorGiveTheSameLayout)
 // large parts with many outline points take about a second each), too long for the suite
 // and its sanitizer sweep; vltnest measures it (bench/README.md).
 // Engines 1 and 4 place the two frames and three plates and park the fourth plate while the
-// strip beside the frames has room for it: a plate tried while another part's placement is
-// pending gets no candidates, and the candidates the others get lie about the frames, none
-// in the strip.
+// strip beside the frames has room for it: the third plate fits at its candidate only after
+// the final check's shift by the gap, the slides run only for a part that fits before it, and
+// the plate stays 62 mm above the bottom edge, leaving no room for the fourth above it.
 constexpr const char* kFreeStripFault =
     "a plate is parked while the strip beside the frames has room for it: 5 of the 6 parts on the sheet";
 
@@ -268,6 +269,59 @@ const TEngineCase kFixtureCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, EngineInvariants, ::testing::ValuesIn(kFixtureCases), CaseName);
+
+// --- sound layouts at every items distance ---------------------------------------------
+
+// Each engine on a small set at the items distances 0 to 5 mm: the kerf-check outlines the
+// engines test against must enclose their parts at every width, or parts nested by them
+// overlap (below about 1 mm the regenerated circles, the vertex contours of large outlines
+// and the triangles' corner constructions once cut inside their parts).
+struct TDistanceCase {
+    std::string name;
+    int engine = 1;
+    std::string fixture;
+    double gap = 0.0;
+};
+
+std::string DistanceName(const ::testing::TestParamInfo<TDistanceCase>& info) { return info.param.name; }
+void PrintTo(const TDistanceCase& c, std::ostream* os) { *os << c.name; }
+
+class EngineAtItemsDistance : public ::testing::TestWithParam<TDistanceCase> {};
+
+TEST_P(EngineAtItemsDistance, EveryWorkerLeavesASoundLayout)
+{
+    const TDistanceCase& c = GetParam();
+    const TEngineCase row{c.name, c.engine, c.fixture};
+    TNestOptions o = OptionsFor(row);
+    o.gap = c.gap;
+    const TLayout fixture = ReadFixture(c.fixture);
+    auto run = RunParts(o, c.fixture);
+    ASSERT_TRUE(run);
+    ExpectSoundLayouts(run->result, fixture.parts);
+    for (const TWorkerOutcome& w : run->result.workers)
+        EXPECT_TRUE(PartsInHoles(w.layout).empty()) << w.name << ": a part in a hole the run keeps free";
+    ASSERT_TRUE(run->result.bestChosen) << "no worker returned a utilisation above 0";
+}
+
+std::vector<TDistanceCase> DistanceCases()
+{
+    const std::pair<int, const char*> sets[] = {
+        {1, "equal_plates_with_holes.json"},   // plates with round and square holes
+        {2, "identical_flanges_20.json"},      // discs with bolt holes
+        {3, "triangles_acute.json"},           // needle-sharp corners
+        {4, "equal_plates_with_holes.json"},
+        {5, "identical_flanges_20.json"},
+    };
+    const std::pair<double, const char*> distances[] = {{0.0, "0"},     {0.05, "0_05"}, {0.1, "0_1"}, {0.5, "0_5"},
+                                                        {1.0, "1"},     {2.0, "2"},     {5.0, "5"}};
+    std::vector<TDistanceCase> out;
+    for (const auto& [engine, fixture] : sets)
+        for (const auto& [gap, label] : distances)
+            out.push_back({"Engine" + std::to_string(engine) + "At" + label + "mm", engine, fixture, gap});
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Distances, EngineAtItemsDistance, ::testing::ValuesIn(DistanceCases()), DistanceName);
 
 // --- where the parts wait before the run ------------------------------------------------
 

@@ -314,7 +314,12 @@ INSTANTIATE_TEST_SUITE_P(
         CoverCase{"ThinSliver", {{0, 0}, {400, 5}, {0, 12}, {20, 6}}, kPark, kPark, 2.0},
         CoverCase{"LShape", {{0, 0}, {100, 0}, {100, 40}, {40, 40}, {40, 100}, {0, 100}}, kPark, kPark, 2.0},
         CoverCase{"Triangle", {{2453.5715, -557.1429}, {2682.1429, -100.0}, {2910.7144, -557.1429}}, kPark, kPark,
-                  3.5294}),
+                  3.5294},
+        // At widths below the corner search's step the search ran through the triangle and
+        // put corner points on its far side (the kerf-check widths of items distances of
+        // 0.05 and 0.1 mm).
+        CoverCase{"TriangleAtAnEightiethMillimetre", {{0, 0}, {100, 0}, {50, 300}}, kPark, kPark, 0.0125},
+        CoverCase{"TriangleAtAFortiethMillimetre", {{0, 0}, {100, 0}, {50, 300}}, kPark, kPark, 0.025}),
     [](const auto& info) { return info.param.name; });
 
 // A convex part keeps a convex kerf-check outline, also where vertices lie on straight
