@@ -38,6 +38,11 @@ THandOffResult HandOffPart(TNestingSession& s, const std::string& itemName,
     for (const TockePatternsLayouts& points : contours) {
         auto list = std::make_shared<TContour>();
         CopyArrayToList(*list, points);
+        // Stored closed: the part preparation closes an open contour itself, but tells the
+        // user of an open contour they never drew (a full circle of the arc sampling has
+        // no closing repeat).
+        if (list->Count() > 2 && (*list)[0] != (*list)[list->Count() - 1])
+            list->Add((*list)[0].X, (*list)[0].Y);
         part.push_back(std::move(list));
     }
 

@@ -40,7 +40,9 @@ enum class THandOffResult { Added, PartsLimit, ContoursLimit, NoContours };
 // point order (millimetres, the part frame of the session). Steps: the part slot n = the
 // current part count (its tables set up as a loaded part's, its entry "uniqueNO. itemName",
 // deletedPatternIndex -1, its mirror flag the program-wide permission), AllLoadedPartsCount,
-// the contours copied into new owning lists, then the hooks in order (partAdded right after
+// the contours copied into new owning lists (a contour of more than two points whose last
+// point is not its first gets its first point once more, as the part preparation would add
+// it), then the hooks in order (partAdded right after
 // the slot, then showPartButtons, startAfterLoadTimers, loadingItemsDraw := 3 and repaint,
 // showAdded).
 // A 2001st part, a part of more than HandOffMaxContours contours and a part without

@@ -111,6 +111,27 @@ TEST_F(ShapesGalleryGL, RectangleAddedTwiceGivesTwoPartsWithTheirButtons)
         ASSERT_EQ(w->partsContoursList[static_cast<size_t>(p)].size(), 1u);
     VLT_WAIT_VERIFY(w->tbtnNFClient->isEnabled(), 5000);
     EXPECT_EQ(reporter.Count(), 0u) << (reporter.Count() ? reporter.Texts()[0] : "");
+    // Prepared like loaded parts: kerf-check contours, parked beside the sheet.
+    ASSERT_EQ(w->PartsContoursListKERF_CHECK.size(), 2u);
+    for (int p = 0; p < 2; ++p) {
+        EXPECT_FALSE(w->PartsContoursListKERF_CHECK[static_cast<size_t>(p)].empty()) << p;
+        EXPECT_LT(w->centerPartsRotation[static_cast<size_t>(p)].X, 0.0) << p << " waits left of the sheet";
+    }
+}
+
+TEST_F(ShapesGalleryGL, CircleIsPreparedWithoutAnOpenContourMessage)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenGallery());
+    ASSERT_NO_FATAL_FAILURE(OpenShapeModeless(1));
+    TfrmShape& f = Shape(1);
+    ASSERT_EQ(f.btnRedrow->objectName(), QStringLiteral("btnAdd"));
+    f.Box("edDiameter")->setText(QStringLiteral("100"));
+    reporter.Clear();
+    QTest::mouseClick(f.btnRedrow, Qt::LeftButton);
+    ASSERT_EQ(w->AllLoadedPartsCount, 1);
+    VLT_WAIT_VERIFY(w->tbtnNFClient->isEnabled(), 5000);
+    EXPECT_EQ(reporter.Count(), 0u) << (reporter.Count() ? reporter.Texts()[0] : "");
+    f.close();
 }
 
 TEST_F(ShapesGalleryGL, BoxesReadAsTheOperatorTypes)

@@ -156,7 +156,9 @@ TEST_F(HandOff, StepsInOrderAndTheSessionHoldsThePart)
     ASSERT_EQ(s->partsContoursList.size(), 1u);
     ASSERT_EQ(s->partsContoursList[0].size(), 2u);
     EXPECT_EQ(s->partsContoursList[0][0]->Points(), Plate()[0]);
-    EXPECT_EQ(s->partsContoursList[0][1]->Points(), Plate()[1]);
+    TockePatternsLayouts closed = Plate()[1];
+    closed.push_back(closed.front());
+    EXPECT_EQ(s->partsContoursList[0][1]->Points(), closed) << "an open contour is stored closed";
     EXPECT_EQ(s->cbxPartsList.at(0), "7. Shape-3");
     EXPECT_EQ(s->uniqueNO, 8);
     EXPECT_EQ(s->deletedPatternIndex.at(0), -1);
