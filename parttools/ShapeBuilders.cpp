@@ -374,13 +374,16 @@ bool CirclesApart(const TockePatternsLayouts& centres, double r)
 // Contours the values make, counted without building them.
 long long ContourCount(int shape, const TShapeValues& v)
 {
-    const auto side = [](double n) { return std::max(0LL, static_cast<long long>(n) - 2); };
+    // Counts arrive as doubles of whole numbers up to the 64-bit range: clamped before the
+    // conversion, which is undefined beyond it.
+    const auto whole = [](double n) { return static_cast<long long>(std::clamp(n, -1.0e9, 1.0e9)); };
+    const auto side = [&](double n) { return std::max(0LL, whole(n) - 2); };
     switch (shape) {
-    case 4: return (v[2] < 360.0 ? 1 : 2) + static_cast<long long>(v[6]);
+    case 4: return (v[2] < 360.0 ? 1 : 2) + whole(v[6]);
     case 9: return 6 + side(v[7]) + side(v[8]) + side(v[9]) + side(v[10]);
     case 16:
     case 17:
-    case 18: return 1 + std::max(2LL, static_cast<long long>(v[5]));
+    case 18: return 1 + std::max(2LL, whole(v[5]));
     default: return 1;
     }
 }

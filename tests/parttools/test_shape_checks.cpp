@@ -70,6 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
         TCheckCase{"LyingHoleNarrowerThanDiameter", 18, {200, 100, 30, 20, 8, 2, 6}, "\"Hole width\" has to be at least"},
         TCheckCase{"OblongLowerThanDiameter", 19, {20, 10}, "\"Height\" has to be at least \"Diameter\""},
         TCheckCase{"MoreContoursThanAPartHolds", 16, {200, 100000, 20, 10, 8, 250}, "max. 200 contours"},
+        TCheckCase{"CountAtTheTopOfItsRange", 16, {200, 100, 20, 10, 8, 9.3e18}, "max. 200 contours"},
         TCheckCase{"BeyondTheArcRange", 1, {300000}, "\"Diameter\" has to be between"},
         TCheckCase{"InfiniteWidth", 5, {INFINITY, 50}, "\"Width\" has to be between"},
         TCheckCase{"ConcaveSideBulgingPastTheCorners", 14, {100, 100, 0, 0, 70}, "crosses itself"}),
