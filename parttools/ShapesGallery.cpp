@@ -57,8 +57,9 @@ QPixmap ShapePicture(int shape, int size)
         return pm;
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
-    const double scale = (size - 30) / std::max(maxX - minX, maxY - minY);
-    p.translate(size / 2.0, size / 2.0);
+    // The caption takes the bottom 20 pixels.
+    const double scale = (size - 44) / std::max(maxX - minX, maxY - minY);
+    p.translate(size / 2.0, size / 2.0 - 8);
     p.scale(scale, scale);
     p.translate(-(minX + maxX) / 2, (minY + maxY) / 2);
     p.setBrush(QColor(0x6E, 0x9E, 0xC8));

@@ -4,6 +4,7 @@
 // tube picture needs "PROFILES" nesting, and a 2001st part is refused.
 #include "GuiWait.h"
 #include "TestMainWindow.h"
+#include "ViewPixels.h"
 #include "app/NestingTable.h"
 #include "app/PartToolsActions.h"
 #include "parttools/ShapeWindows.h"
@@ -53,6 +54,16 @@ TEST_F(ShapesGalleryGL, ShapesButtonOpensTheGalleryOnItsFirstPage)
     ASSERT_EQ(g.pcVLShapes->count(), 3);
     EXPECT_EQ(g.pcVLShapes->tabText(0), QStringLiteral("Common parts"));
     EXPECT_EQ(g.pcVLShapes->currentIndex(), 0);
+    // Every picture shows its shape: more than a few pixels of the fill colour.
+    for (int n = 1; n <= 19; ++n) {
+        const QImage img = g.imgShapes[static_cast<size_t>(n - 1)]->icon().pixmap(160, 160).toImage();
+        int filled = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                filled += ColourDistance(img.pixel(x, y), 0x6E, 0x9E, 0xC8) < 30;
+        EXPECT_GT(filled, 1000) << "shape " << n;
+    }
+    SaveArtefact(g.grab().toImage(), QStringLiteral("shapes_gallery.png"));
     g.pcVLShapes->setCurrentIndex(1);
     g.close();
     ASSERT_NO_FATAL_FAILURE(OpenGallery());
@@ -139,6 +150,7 @@ TEST_F(ShapesGalleryGL, BoxesReadAsTheOperatorTypes)
     ASSERT_NO_FATAL_FAILURE(OpenGallery());
     ASSERT_NO_FATAL_FAILURE(OpenShapeModeless(10));
     TfrmShape& f = Shape(10);
+    SaveArtefact(f.grab().toImage(), QStringLiteral("shape_10_window.png"));
     f.Box("edTopHeight")->setText(QStringLiteral("30"));
     f.Box("edBottomHeight")->setText(QStringLiteral("20"));
     EXPECT_EQ(f.edHeight10->text(), QStringLiteral("50"));
