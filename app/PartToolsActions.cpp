@@ -11,6 +11,7 @@
 #include "geometry/LayoutServices.h"
 #include "geometry/PartScaling.h"
 #include "geometry/ToolPathKerf.h"
+#include "parttools/ShapesGallery.h"
 #include "platform/MessageReporter.h"
 #include "platform/SafeFileName.h"
 #include "settings/dialogs/SettingsDialog.h"
@@ -26,6 +27,8 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QTimer>
 
 #include <exception>
 
@@ -88,6 +91,35 @@ TPartTools::TPartTools(TfrmNestingTable& window) : w_(window)
             QObject::connect(action, &QAction::triggered, &w_, f);
     };
     on("VeltropAbout1", [this] { miAboutClick(); });
+
+    // The part hand-off's window side: the part's buttons (only its own mirror flag), the
+    // parts panel, the timers that follow a load and the repaint.
+    TPartHandOffHooks handOff;
+    handOff.partAdded = [this](int p) {
+        AddItemButtonForEntry(w_, w_.PartButtonsHost(), p, TMirrorReset::NewPartOnly);
+    };
+    handOff.showPartButtons = [this] {
+        w_.pnlPatterns->setEnabled(true);
+        w_.pnlPatterns->setVisible(true);
+        QPalette pal = w_.pnlPatterns->palette();
+        pal.setColor(QPalette::Window, pal.color(QPalette::ToolTipBase));
+        w_.pnlPatterns->setPalette(pal);
+        w_.pnlPatterns->setAutoFillBackground(true);
+        w_.ScrollBoxCommands->setEnabled(true);
+        w_.ScrollBoxCommands->setVisible(true);
+        w_.pnlCommands->setFixedHeight(w_.PartsPanelHeight(w_.AllLoadedPartsCount));
+    };
+    handOff.startAfterLoadTimers = [this] {
+        w_.TimerAfterFileOpen->start();
+        w_.TimerAfterLoadDXF->start();
+    };
+    handOff.repaint = [this] { w_.FormPaint(); };
+    frmVLShapes = new TfrmVLShapes(w_, rep, handOff, &w_);
+    w_.showShapesGallery = [this] {
+        frmVLShapes->show();
+        frmVLShapes->raise();
+        frmVLShapes->activateWindow();
+    };
 
     saveDxfDialog = [](QWidget* parent, const QString& proposed) {
         return QFileDialog::getSaveFileName(parent, QStringLiteral("Save"), proposed, QStringLiteral("dxf (*.dxf)"),

@@ -1,6 +1,7 @@
 #pragma once
 // The main window's part tools: the small windows it owns (scale factor, kerf width,
-// quantity, rotation angle, duplicate kind, tools palette, About, feedback), the palette's
+// quantity, rotation angle, duplicate kind, tools palette, About, feedback, the shapes
+// gallery and its part hand-off into the window's session), the palette's
 // commands on the session (scaling, forced reduction, chain joint) and the front contour
 // export of the settings dialog. Thin: read the window, call the kernel, show the result.
 #include <QString>
@@ -19,6 +20,7 @@ class TfrmDuplicateType;
 class TfrmToolsActions;
 class TfrmAboutSoftware;
 class TfrmFeedback;
+class TfrmVLShapes;
 
 // Both rotation dials around (x, y), view coordinates.
 void DrawPartRotationDials(TPainter& painter, double x, double y);
@@ -37,6 +39,9 @@ public:
     TfrmToolsActions* frmToolsActions = nullptr;
     TfrmAboutSoftware* frmAboutSoftware = nullptr;
     TfrmFeedback* frmFeedback = nullptr;
+    // The shapes gallery with its nineteen shape windows; the main window's shapes button
+    // shows it (showShapesGallery).
+    TfrmVLShapes* frmVLShapes = nullptr;
 
     // Shows the tools palette for a part (-1: none) with its top left corner 50 pixels right
     // of and 50 pixels above the screen position (screenX, screenY), moved inside the

@@ -70,7 +70,7 @@ int PartPanelWidth(const TPartButtonGeometry& last) { return last.left + last.wi
 
 namespace {
 
-void CreateButtonPair(TNestingSession& s, TPartButtonsHost& host, int p)
+void CreateButtonPair(TNestingSession& s, TPartButtonsHost& host, int p, TMirrorReset flags)
 {
     const auto size = static_cast<size_t>(p) + 1;
     if (s.partsContoursList.size() < size)
@@ -85,7 +85,10 @@ void CreateButtonPair(TNestingSession& s, TPartButtonsHost& host, int p)
     // state afterwards.
     if (s.settingsMirror)
         s.canItemsInverse = s.settingsMirror->chbxInverseItem;
-    s.reflectionPatternIndex.fill(s.canItemsInverse);
+    if (flags == TMirrorReset::EveryPart)
+        s.reflectionPatternIndex.fill(s.canItemsInverse);
+    else
+        s.reflectionPatternIndex[static_cast<size_t>(p)] = s.canItemsInverse;
     host.PartsListEntryAdded(p);
     host.CreatePartButtons(p, g, s.cbxPartsList[static_cast<size_t>(p)], s.canItemsInverse);
     for (int i = 0; i < p; ++i)
@@ -106,13 +109,13 @@ void AddItemButton(TNestingSession& s, TPartButtonsHost& host, int p, const std:
         s.cbxPartsList.resize(static_cast<size_t>(p) + 1);
     s.cbxPartsList[static_cast<size_t>(p)] = std::to_string(s.uniqueNO) + ". " + name;
     s.uniqueNO += 1;
-    CreateButtonPair(s, host, p);
+    CreateButtonPair(s, host, p, TMirrorReset::EveryPart);
 }
 
-void AddItemButtonForEntry(TNestingSession& s, TPartButtonsHost& host, int p)
+void AddItemButtonForEntry(TNestingSession& s, TPartButtonsHost& host, int p, TMirrorReset flags)
 {
     if (ValidPartIndex(p))
-        CreateButtonPair(s, host, p);
+        CreateButtonPair(s, host, p, flags);
 }
 
 void PartButtonClick(TNestingSession& s, TPartButtonsHost& host, int p)

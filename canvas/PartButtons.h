@@ -80,8 +80,12 @@ public:
 // list and enables Autonest from the second part on.
 void AddItemButton(TNestingSession& s, TPartButtonsHost& host, int p, const std::string& name);
 // The same for a part whose parts-list entry (session.cbxPartsList[p]) the open command has
-// already made and numbered: the entry and uniqueNO stay.
-void AddItemButtonForEntry(TNestingSession& s, TPartButtonsHost& host, int p);
+// already made and numbered: the entry and uniqueNO stay. With NewPartOnly only part p
+// takes the program-wide mirror permission and the mirror choices made for the other parts
+// stay (a part created by the part tools).
+enum class TMirrorReset { EveryPart, NewPartOnly };
+void AddItemButtonForEntry(TNestingSession& s, TPartButtonsHost& host, int p,
+                           TMirrorReset flags = TMirrorReset::EveryPart);
 
 // PartButtonClick of part p: focuses it (nothing while parts are loading or for a number
 // outside the parts), recomputes its centres and puts the rotation dials on its centre

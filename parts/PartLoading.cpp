@@ -108,13 +108,6 @@ bool Nc1OnlyRole(TLoadRole role)
            || role == TLoadRole::UVOHRectangles || role == TLoadRole::HolesWarning;
 }
 
-// Clears part p's row in every role table of the session.
-void ClearRoleRows(TNestingSession& s, int p)
-{
-    for (int r = 0; r < LoadRoleCount; ++r)
-        ClearRow(SessionTable(s, static_cast<TLoadRole>(r)), p);
-    ClearRow(s.partsExcludedBrokenSegmentsExportDXF, p);
-}
 
 // The records the reader wrote for its parts j (at prevCount + j) moved to the session parts
 // those became; a skipped part's record goes with it.
@@ -159,6 +152,31 @@ std::string JoinNames(const std::vector<std::string>& paths)
 }
 
 } // namespace
+
+void ClearRoleRows(TNestingSession& s, int p)
+{
+    for (int r = 0; r < LoadRoleCount; ++r)
+        ClearRow(SessionTable(s, static_cast<TLoadRole>(r)), p);
+    ClearRow(s.partsExcludedBrokenSegmentsExportDXF, p);
+}
+
+void ResetPartSlotTables(TNestingSession& session, int index)
+{
+    if (!ValidPartIndex(index))
+        return;
+    ClearRoleRows(session, index);
+    const auto ui = static_cast<size_t>(index);
+    session.profileTypesListExportDXF[ui].clear();
+    session.reducedPatternsIndex[ui] = -1;
+    session.removedDuplicatePointsPatternsIndex[ui] = -1;
+    session.quantityPatternIndex[ui] = TQuantityItems{};
+    session.overlapedPatternIndex[ui] = false;
+    session.outOfSheetPatternIndex[ui] = false;
+    session.rotationAngleIndex[ui] = 0.0;
+    session.geometryCorruptedParts[ui] = false;
+    if (session.PartsContoursListKERF_CHECK.size() > ui)
+        session.PartsContoursListKERF_CHECK[ui].clear();
+}
 
 std::string_view TrimView(std::string_view s)
 {
@@ -484,22 +502,9 @@ std::vector<int> AppendLoadedParts(TNestingSession& session, const PartsContours
         ++session.uniqueNO;
         session.cbxPartsList.resize(static_cast<size_t>(index));
         session.cbxPartsList.push_back(entry);
-        ClearRoleRows(session, index);
-        session.profileTypesListExportDXF[static_cast<size_t>(index)].clear();
-        session.reflectionPatternIndex.fill(inverseParts);
         // A slot index may have held a part before (a load taken back): its tables start anew.
-        {
-            const auto ui = static_cast<size_t>(index);
-            session.reducedPatternsIndex[ui] = -1;
-            session.removedDuplicatePointsPatternsIndex[ui] = -1;
-            session.quantityPatternIndex[ui] = TQuantityItems{};
-            session.overlapedPatternIndex[ui] = false;
-            session.outOfSheetPatternIndex[ui] = false;
-            session.rotationAngleIndex[ui] = 0.0;
-            session.geometryCorruptedParts[ui] = false;
-            if (session.PartsContoursListKERF_CHECK.size() > ui)
-                session.PartsContoursListKERF_CHECK[ui].clear();
-        }
+        ResetPartSlotTables(session, index);
+        session.reflectionPatternIndex.fill(inverseParts);
         if (hooks.partAdded)
             hooks.partAdded(index, entry);
 

@@ -237,6 +237,18 @@ std::vector<int> AppendLoadedParts(TNestingSession& session, const PartsContours
 // points are cleared; CurrIndex is the last part and CurrFunction "Move".
 void FinishOpenCommand(TNestingSession& session, TPartLibrary& library);
 
+// Clears part p's row in every role table of the session (the load roles and the
+// excluded broken segments).
+void ClearRoleRows(TNestingSession& s, int p);
+
+// The per-part tables of a new part slot p start anew, whatever an earlier part at that
+// index left (a load taken back): the role rows, the profile type, the reduction and
+// duplicate-point marks, the quantity record, the overlap and outside flags, the rotation
+// angle, the corrupted-geometry flag and the kerf-check contours. Every way a part enters
+// the session (a load, a created part) sets its slot up through this. Nothing for an index
+// outside the tables.
+void ResetPartSlotTables(TNestingSession& session, int index);
+
 // Takes back the parts appended since the session held prevCount parts.
 void RollBackLoad(TNestingSession& session, int prevCount);
 

@@ -94,6 +94,22 @@ TEST_F(PartButtons, ANewButtonRefreshesEveryMirrorButton)
     EXPECT_TRUE(s.reflectionPatternIndex[MAX_PARTS - 1]);
 }
 
+TEST_F(PartButtons, ACreatedPartTakesThePermissionAndKeepsTheOthersChoices)
+{
+    Load(2);
+    MirrorButtonClick(s, host, 0);   // the operator's choice for part 0: on
+    f.mirror.chbxInverseItem = false;
+    const int p = f.Add({Rect(300, 0, 350, 50)});
+    s.cbxPartsList.resize(static_cast<size_t>(p) + 1);
+    s.cbxPartsList[static_cast<size_t>(p)] = "9. Shape-5";
+    AddItemButtonForEntry(s, host, p, TMirrorReset::NewPartOnly);
+    EXPECT_TRUE(s.reflectionPatternIndex[0]);
+    EXPECT_FALSE(s.reflectionPatternIndex[1]);
+    EXPECT_FALSE(s.reflectionPatternIndex[static_cast<size_t>(p)]);
+    EXPECT_TRUE(host.buttons[0].mirrorOn);
+    EXPECT_EQ(s.cbxPartsList[static_cast<size_t>(p)], "9. Shape-5") << "the entry stays";
+}
+
 TEST_F(PartButtons, MirrorButtonTwiceRestoresPermissionAndCaption)
 {
     Load(2);

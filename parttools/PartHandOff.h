@@ -1,0 +1,53 @@
+#pragma once
+// The part hand-off: the steps by which a part made by a creation window (a parametric
+// shape, a tube or pipe design) enters the session exactly as a loaded part does. GUI-free:
+// the window side (the part's buttons, the parts panel, the after-load timers, the repaint,
+// the "added" mark) is reached through hooks the main window fills. GUI thread only.
+#include "model/GeometryTypes.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class TNestingSession;
+
+// What the hand-off asks of the window; every hook may be empty (headless use).
+struct TPartHandOffHooks {
+    // Part slot p with its parts-list entry exists: create its part button and mirror
+    // button (AddItemButton's widget side; only p's mirror flag is set).
+    std::function<void(int)> partAdded;
+    // The part buttons' panel enabled, shown and coloured, the buttons' box enabled.
+    std::function<void()> showPartButtons;
+    // The two one-shot timers that follow a file load: the preparation and the repaint.
+    std::function<void()> startAfterLoadTimers;
+    // The sheet view repainted at once.
+    std::function<void()> repaint;
+    // The creation window's "added" mark.
+    std::function<void()> showAdded;
+};
+
+// The refusal of a part beyond the session's tables.
+inline constexpr const char* HandOffPartsLimitText = "You can have max. 2000 parts! The part was not added.";
+// The refusal of a part with more contours than a part holds.
+inline constexpr const char* HandOffContoursLimitText =
+    "A part can have max. 200 contours! The part was not added.";
+// The most contours a created part may have (a load keeps the same limit).
+inline constexpr int HandOffMaxContours = 200;
+
+enum class THandOffResult { Added, PartsLimit, ContoursLimit, NoContours };
+
+// Hands a part over: contours[0] is the outer contour, the holes follow, each in its final
+// point order (millimetres, the part frame of the session). Steps: the part slot n = the
+// current part count (its tables set up as a loaded part's, its entry "uniqueNO. itemName",
+// deletedPatternIndex -1, its mirror flag the program-wide permission), AllLoadedPartsCount,
+// the contours copied into new owning lists (a contour of more than two points whose last
+// point is not its first gets its first point once more, as the part preparation would add
+// it), then the hooks in order (partAdded right after
+// the slot, then showPartButtons, startAfterLoadTimers, loadingItemsDraw := 3 and repaint,
+// showAdded).
+// A 2001st part, a part of more than HandOffMaxContours contours and a part without
+// contours are refused before anything changes: the first two with a message through
+// session.reporter, and no hook is called. Never throws for bad geometry (the caller checks
+// it); allocation failures propagate.
+THandOffResult HandOffPart(TNestingSession& session, const std::string& itemName,
+                           const std::vector<TockePatternsLayouts>& contours, const TPartHandOffHooks& hooks);

@@ -1,0 +1,94 @@
+#pragma once
+// The nineteen parametric shapes: their boxes, the checks of their values and the pure
+// builders of their contours. GUI-free.
+//
+// Coordinates are millimetres in the part frame of the session; each shape has its bounding
+// rectangle centred on the origin, except the sector (3) and the flange (4), whose arcs are
+// centred on it. Angles are degrees from X towards Y. Contour 0 is the outer contour, the
+// holes follow; every contour runs counter-clockwise (holes are not reversed). Straight-edged
+// contours end with a repeat of their first point, full circles do not. Arcs and circles are
+// the kernel's arc sampling at the arc point distance (ArcStepCount steps a turn, the grid
+// points inside the asked range, geometry/ArcTessellation.h).
+#include "model/GeometryTypes.h"
+
+#include <string>
+#include <vector>
+
+class TMessageReporter;
+
+inline constexpr int ShapeCount = 19;
+
+// The check of a box before Add: above 0, 0 or above, or none.
+enum class TBoxRule { Positive, NonNegative, Free };
+
+struct TShapeBox {
+    const char* name;    // the edit's object name, edWidth
+    const char* label;   // its label, "Width"
+    const char* group;   // the group box it sits in ("Inner"), or nullptr
+    bool count;          // a whole number ("0" at start) instead of a decimal ("0.0")
+    TBoxRule rule;
+};
+
+struct TShapeDefinition {
+    int number = 0;
+    std::vector<TShapeBox> boxes;   // in the order of the value vector
+    int clientWidth = 0, clientHeight = 0;
+    bool whiteBackground = false;
+};
+
+// The definition of shape 1 ... 19; throws std::out_of_range for any other number.
+const TShapeDefinition& ShapeDefinition(int shape);
+// The name a message gives a box: "\"Width\"", or "\"Inner - Width\"" inside a group.
+std::string BoxTitle(const TShapeBox& box);
+// "Shape-" and the number: the item name of the shape's parts.
+std::string ShapeItemName(int shape);
+
+// One value per box of the shape, in box order (counts hold whole numbers).
+using TShapeValues = std::vector<double>;
+
+// The checks of each box (TBoxRule): a value that is no number fails both rules. False
+// also for a value vector of the wrong length. Silent.
+bool ShapeValuesPass(int shape, const TShapeValues& v);
+
+// The checks that compare values (an inner size not below the outer one, holes not clear
+// inside the plate, cuts or notch ends meeting, a long hole shorter than its diameter, a
+// size beyond the arc sampling's range, more contours than a part holds): the message that
+// names the boxes concerned, empty when the values pass. Only meaningful for values that
+// passed ShapeValuesPass.
+std::string ShapeCrossCheck(int shape, const TShapeValues& v);
+
+// The largest value a decimal box takes (the arc sampling's radius limit).
+inline constexpr double ShapeMaxValue = 100000.0;
+
+struct TShapeBuild {
+    std::vector<TockePatternsLayouts> contours;
+    // The arc sampling stopped at the memory limit (its message was shown through the
+    // reporter); the contours are incomplete.
+    bool memoryStopped = false;
+    // Shapes 16 to 18: the pitch of the hole column, (H - 2e) / (N - 1).
+    double holesCenterDistance = 0.0;
+};
+
+// Builds the shape's contours from its values, as given (no check). reporter receives the
+// memory guard's message; may be null.
+TShapeBuild BuildShape(int shape, const TShapeValues& v, double arcPointsDistance, TMessageReporter* reporter);
+
+// The hole centres of the flange (shape 4): count angles from startAngle, the step sweep / (count - 1)
+// below a full turn, sweep / count from one turn on; the angles are accumulated, so one hole
+// lies at startAngle. Each centre is (radius cos t, radius sin t), t = angle / 57.29577951.
+TockePatternsLayouts nacrtajKruznicuOdZadanogKutaDoZadanogKutaFLANGE(double KutOd, double KutZaKoliko,
+                                                                     double CentarX, double CentarY,
+                                                                     double Radius, int numPoints);
+
+// A fault of built contours that no part may have, as the message that names the shape's
+// boxes: a point that is no finite number, a contour of fewer than three distinct points, a
+// contour crossing itself or another, a hole outside contour 0 or inside another hole.
+// Empty when the contours are sound.
+std::string BuiltContoursFault(int shape, const std::vector<TockePatternsLayouts>& contours);
+
+// The whole of Add before the hand-off: the box checks (silent), the cross-checks, the build,
+// the fault check. True with the contours when the part may be handed off; otherwise false,
+// a cross-check's or fault's message shown through reporter (nothing for a failed box check
+// or a memory stop, whose message the sampling showed).
+bool MakeShapeContours(int shape, const TShapeValues& v, double arcPointsDistance, TMessageReporter* reporter,
+                       TShapeBuild& out);
