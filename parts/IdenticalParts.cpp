@@ -33,20 +33,6 @@ double ClosedPerimeter(const TContour& c)
     return sum;
 }
 
-// Area of a closed contour taken about its first point, so a part's area does not change with
-// where it lies: the parked and the nested copy of one part get the same figure.
-double AreaAboutFirstPoint(const TContour& c)
-{
-    const int n = c.Count();
-    if (n < 3)
-        return 0.0;
-    const double ox = c[0].X, oy = c[0].Y;
-    double s = 0.0;
-    for (int i = 1; i + 1 < n; ++i)
-        s += (c[i].X - ox) * (c[i + 1].Y - oy) - (c[i + 1].X - ox) * (c[i].Y - oy);
-    return std::fabs(s) / 2.0;
-}
-
 // The tolerances are inclusive: two figures exactly a tolerance apart are alike. The
 // allowance keeps them so when rounding of the coordinates moves the difference a hair over.
 bool WithinTolerance(double a, double b, double tolerance)
