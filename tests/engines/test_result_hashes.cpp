@@ -24,6 +24,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <limits>
 #include <numbers>
 #include <random>
 #include <sstream>
@@ -253,6 +254,46 @@ TEST_P(IdenticalPartSearch, SameAsRecorded)
         h.Add(s->quantityPatternIndex[static_cast<size_t>(k)]);
     h.Add(s->allItemsPointsCount);
     ExpectHash(GetParam().name, h, GetParam().expected);
+}
+
+bool SameRecord(const TQuantityItems& a, const TQuantityItems& b)
+{
+    THash ha, hb;
+    ha.Add(a);
+    hb.Add(b);
+    return ha.Hex() == hb.Hex();
+}
+
+// The preparation's search over all parts at once gives what the calls part by part give,
+// also with parts whose measures are not finite (a point at infinity or NaN) and a deleted
+// part, which the buckets of the search cannot hold.
+TEST_P(IdenticalPartSearch, AllPartsAtOnceAsPartByPart)
+{
+    auto one = std::make_unique<TNestingSession>();
+    auto all = std::make_unique<TNestingSession>();
+    for (TNestingSession* s : {one.get(), all.get()}) {
+        AddToleranceParts(*s, GetParam().quick);
+        const double inf = std::numeric_limits<double>::infinity();
+        for (const double bad : {inf, std::nan(""), inf, 1e300}) {
+            auto c = Rect(-900, -900, 100, 100);
+            (*c)[2].X = bad;
+            s->partsContoursList.push_back({c});
+            s->deletedPatternIndex.push_back(-1);
+        }
+        s->AllLoadedPartsCount = static_cast<int>(s->partsContoursList.size());
+    }
+    const int n = static_cast<int>(one->partsContoursList.size());
+    for (int k = 0; k < n; ++k)
+        KalkulirajBrojItema(*one, true, "x", "SELECTED", k);
+    KalkulirajBrojItemaAll(*all);
+    EXPECT_EQ(one->allItemsPointsCount.load(), all->allItemsPointsCount.load());
+    int grouped = 0;
+    for (int k = 0; k < n; ++k) {
+        const auto uk = static_cast<size_t>(k);
+        EXPECT_TRUE(SameRecord(one->quantityPatternIndex[uk], all->quantityPatternIndex[uk])) << "part " << k;
+        grouped += one->quantityPatternIndex[uk].itemDuplicatesCount > 0 ? 1 : 0;
+    }
+    EXPECT_GT(grouped, n / 4);
 }
 
 INSTANTIATE_TEST_SUITE_P(Tolerances, IdenticalPartSearch,
