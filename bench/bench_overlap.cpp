@@ -4,6 +4,7 @@
 #include "model/NestingSession.h"
 #include "geometry/LayoutServices.h"
 #include "geometry/Overlap.h"
+#include "geometry/PartBoxIndex.h"
 #include "geometry/PointList.h"
 
 #include <benchmark/benchmark.h>
@@ -125,6 +126,29 @@ void BM_KerfOverlap_200Nested_NothingNear(benchmark::State& state)
         benchmark::DoNotOptimize(CheckIfPartOverlaped_KERF(*s, s->PartsContoursListKERF_CHECK, 200));
 }
 BENCHMARK(BM_KerfOverlap_200Nested_NothingNear);
+
+// The same with the index of the kerf boxes that the post-run check builds once a pass.
+void BM_KerfOverlap_200Nested_NothingNear_Indexed(benchmark::State& state)
+{
+    auto s = Nested200();
+    TPartBoxIndex index;
+    index.Build(s->PartsContoursListKERF_CHECK, static_cast<int>(s->PartsContoursListKERF_CHECK.size()));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(CheckIfPartOverlaped_KERF(*s, s->PartsContoursListKERF_CHECK, 200, &index));
+}
+BENCHMARK(BM_KerfOverlap_200Nested_NothingNear_Indexed);
+
+// Building that index over the 201 parts.
+void BM_PartBoxIndexBuild_201(benchmark::State& state)
+{
+    auto s = Nested200();
+    for (auto _ : state) {
+        TPartBoxIndex index;
+        index.Build(s->PartsContoursListKERF_CHECK, static_cast<int>(s->PartsContoursListKERF_CHECK.size()));
+        benchmark::DoNotOptimize(index.Size());
+    }
+}
+BENCHMARK(BM_PartBoxIndexBuild_201);
 
 // ---- GEOS on the same shapes ----
 

@@ -3,6 +3,7 @@
 #include "model/NestingSession.h"
 #include "geometry/BoundingRect.h"
 #include "geometry/LayoutServices.h"
+#include "geometry/PartBoxIndex.h"
 #include "geometry/PolygonTests.h"
 #include "geometry/Primitives.h"
 #include "geometry/Tolerances.h"
@@ -11,6 +12,7 @@
 #include <cctype>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace {
 // Slack of the bounding-box rejections, far above the rounding of the crossing predicate.
@@ -148,8 +150,12 @@ bool BoundaryInMaterial(const PartsContoursList& L, int j, const TContour& Q)
 
 // The candidates of the rectangle pre-tests. The nesting relation is that of
 // FindOverlappedPartRect (either way round), evaluated on the rectangles already measured.
+// With an index (built over the parts rectOf measures, at least the first `last` of them),
+// only the parts whose boxes meet t's are looked at: a part apart from t meets its box, and
+// so does a part nesting with it.
 template <class RectFn>
-TOverlapedRectItems RectCandidates(const TNestingSession& session, int t, RectFn rectOf)
+TOverlapedRectItems RectCandidates(const TNestingSession& session, int t, RectFn rectOf,
+                                   const TPartBoxIndex* index = nullptr, int indexedParts = 0)
 {
     TOverlapedRectItems out;
     TRectPoints R;
@@ -157,7 +163,15 @@ TOverlapedRectItems RectCandidates(const TNestingSession& session, int t, RectFn
         return out;
     const TTocka& ct = session.centerPartsRotation[static_cast<size_t>(t)];
     const int last = std::min<int>(session.AllLoadedPartsCount, MAX_PARTS);
-    for (int i = 0; i < last; ++i) {
+    thread_local std::vector<int> near;
+    const bool indexed = index != nullptr && index->Size() >= std::min(last, indexedParts);
+    if (indexed)
+        index->Query(R, near);
+    const int count = indexed ? static_cast<int>(near.size()) : last;
+    for (int k = 0; k < count; ++k) {
+        const int i = indexed ? near[static_cast<size_t>(k)] : k;
+        if (i >= last)
+            break;
         if (!IsSheetPartner(session, t, i))
             continue;
         TRectPoints Ri;
@@ -246,6 +260,12 @@ TOverlapedRectItems CheckIfPartRectOverlaped_KERF(const TNestingSession& session
 
 TOverlapedInfo CheckIfPartOverlaped_KERF(TNestingSession& session, const PartsContoursList& L, int t)
 {
+    return CheckIfPartOverlaped_KERF(session, L, t, nullptr);
+}
+
+TOverlapedInfo CheckIfPartOverlaped_KERF(TNestingSession& session, const PartsContoursList& L, int t,
+                                         const TPartBoxIndex* index)
+{
     TOverlapedInfo info;
     if (t < 0 || !ValidPartIndex(t) || session.mouseMovePressed || L.empty() || static_cast<size_t>(t) >= L.size()
         || !session.selectedPartsList.empty())
@@ -256,7 +276,9 @@ TOverlapedInfo CheckIfPartOverlaped_KERF(TNestingSession& session, const PartsCo
     if (OutsideUsableAreaOnProfiles(session, t, false))
         return info;
 
-    const TOverlapedRectItems candidates = CheckIfPartRectOverlaped_KERF(session, L, t);
+    const TOverlapedRectItems candidates =
+        RectCandidates(session, t, [&](int i, TRectPoints& r) { return nadjiItemRect_KERF(L, i, r); }, index,
+                       static_cast<int>(L.size()));
     const Box qBox = BoxOf(*Q);
     const TTocka& kc = KerfCentre(session, t);
     for (int j : candidates) {
