@@ -12,6 +12,7 @@
 #include <cctype>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -42,11 +43,202 @@ int ContourCount(const PartsContoursList& set, int p)
     return (p >= 0 && static_cast<size_t>(p) < set.size()) ? static_cast<int>(set[static_cast<size_t>(p)].size()) : 0;
 }
 
+// The segments (b, b + 1), b in [0, n), of a contour's points in the cells of a grid over
+// their box, for a walk that asks which of them meet a box (SegmentMeets) many times. A
+// segment with a coordinate that is not finite meets every box and is listed for all.
+class TSegmentGrid {
+public:
+    TSegmentGrid(const TTocka* q, int n)
+    {
+        double minX = 0, minY = 0, maxX = 0, maxY = 0;
+        bool any = false;
+        for (int b = 0; b < n; ++b) {
+            const TTocka& a = q[b];
+            const TTocka& c = q[b + 1];
+            if (!Finite(a) || !Finite(c)) {
+                always_.push_back(b);
+                continue;
+            }
+            if (!any) {
+                minX = std::min(a.X, c.X), maxX = std::max(a.X, c.X), minY = std::min(a.Y, c.Y), maxY = std::max(a.Y, c.Y);
+                any = true;
+            }
+            minX = std::min({minX, a.X, c.X}), maxX = std::max({maxX, a.X, c.X});
+            minY = std::min({minY, a.Y, c.Y}), maxY = std::max({maxY, a.Y, c.Y});
+        }
+        if (!any)
+            return;
+        const int side = std::clamp(static_cast<int>(std::sqrt(static_cast<double>(n))), 1, 256);
+        nx_ = ny_ = side;
+        x0_ = minX, y0_ = minY;
+        sx_ = (maxX > minX) ? side / (maxX - minX) : 0.0;
+        sy_ = (maxY > minY) ? side / (maxY - minY) : 0.0;
+        std::vector<int> counts(static_cast<size_t>(nx_ * ny_) + 1, 0);
+        for (int pass = 0; pass < 2; ++pass) {
+            if (pass == 1) {
+                start_.assign(counts.size(), 0);
+                for (size_t k = 1; k < counts.size(); ++k)
+                    start_[k] = start_[k - 1] + counts[k - 1];
+                items_.assign(static_cast<size_t>(start_.back()), 0);
+                std::fill(counts.begin(), counts.end(), 0);
+            }
+            for (int b = 0; b < n; ++b) {
+                const TTocka& a = q[b];
+                const TTocka& c = q[b + 1];
+                if (!Finite(a) || !Finite(c))
+                    continue;
+                const int c0 = Cx(std::min(a.X, c.X)), c1 = Cx(std::max(a.X, c.X));
+                const int r0 = Cy(std::min(a.Y, c.Y)), r1 = Cy(std::max(a.Y, c.Y));
+                for (int y = r0; y <= r1; ++y)
+                    for (int x = c0; x <= c1; ++x) {
+                        const size_t k = static_cast<size_t>(y * nx_ + x);
+                        if (pass == 1)
+                            items_[static_cast<size_t>(start_[k] + counts[k])] = b;
+                        ++counts[k];
+                    }
+            }
+        }
+    }
+
+    // Every segment that may meet box b (a superset of those SegmentMeets accepts), ascending.
+    // False when the box is not finite: the caller then walks every segment.
+    bool Near(const Box& b, std::vector<int>& out) const
+    {
+        out.clear();
+        if (!std::isfinite(b.minX) || !std::isfinite(b.minY) || !std::isfinite(b.maxX) || !std::isfinite(b.maxY))
+            return false;
+        if (nx_ > 0) {
+            const int c0 = Cx(b.minX), c1 = Cx(b.maxX), r0 = Cy(b.minY), r1 = Cy(b.maxY);
+            for (int y = r0; y <= r1; ++y)
+                for (int x = c0; x <= c1; ++x) {
+                    const size_t k = static_cast<size_t>(y * nx_ + x);
+                    out.insert(out.end(), items_.begin() + start_[k], items_.begin() + start_[k + 1]);
+                }
+        }
+        out.insert(out.end(), always_.begin(), always_.end());
+        if (out.size() > 1) {
+            std::sort(out.begin(), out.end());
+            out.erase(std::unique(out.begin(), out.end()), out.end());
+        }
+        return true;
+    }
+
+private:
+    static bool Finite(const TTocka& p) { return std::isfinite(p.X) && std::isfinite(p.Y); }
+    // Cell of a coordinate, clamped to the grid (monotone, so a point common to two boxes
+    // lies in a cell both boxes cover).
+    int Cx(double x) const { return Cell((x - x0_) * sx_, nx_); }
+    int Cy(double y) const { return Cell((y - y0_) * sy_, ny_); }
+    static int Cell(double v, int cells)
+    {
+        if (!(v > 0.0))
+            return 0;
+        if (v >= cells)
+            return cells - 1;
+        return static_cast<int>(v);
+    }
+
+    int nx_ = 0, ny_ = 0;
+    double x0_ = 0, y0_ = 0, sx_ = 0, sy_ = 0;
+    std::vector<int> start_, items_, always_;
+};
+
+// The edges of a contour by bands of layout Y, for many inside tests against it: an edge
+// toggles PtInPolygonEdgeToggles only for a Y within its own Y range, so a point's band holds
+// every edge that can toggle for it; those are tested with the same step (the parity does
+// not depend on the order), so Inside gives the same answer bit for bit.
+class TInsideBands {
+public:
+    explicit TInsideBands(const TContour& c) : pts_(c.data()), n_(c.Count())
+    {
+        double lo = 0, hi = 0;
+        bool any = false;
+        for (int i = 0; i < n_; ++i) {
+            const double y = pts_[i].Y;
+            if (!std::isfinite(y))
+                continue;
+            lo = any ? std::min(lo, y) : y;
+            hi = any ? std::max(hi, y) : y;
+            any = true;
+        }
+        bands_ = std::clamp(static_cast<int>(std::sqrt(static_cast<double>(n_))), 1, 256);
+        y0_ = lo;
+        scale_ = (any && hi > lo) ? bands_ / (hi - lo) : 0.0;
+        std::vector<int> counts(static_cast<size_t>(bands_) + 1, 0);
+        for (int pass = 0; pass < 2; ++pass) {
+            if (pass == 1) {
+                start_.assign(counts.size(), 0);
+                for (size_t k = 1; k < counts.size(); ++k)
+                    start_[k] = start_[k - 1] + counts[k - 1];
+                items_.assign(static_cast<size_t>(start_.back()), 0);
+                std::fill(counts.begin(), counts.end(), 0);
+            }
+            for (int i = 0; i < n_; ++i) {
+                const double a = pts_[i].Y, b = pts_[i == 0 ? n_ - 1 : i - 1].Y;
+                if (!std::isfinite(a) || !std::isfinite(b)) {
+                    if (pass == 0)
+                        always_.push_back(i);
+                    continue;
+                }
+                const int k0 = Band(std::min(a, b)), k1 = Band(std::max(a, b));
+                for (int k = k0; k <= k1; ++k) {
+                    if (pass == 1)
+                        items_[static_cast<size_t>(start_[static_cast<size_t>(k)] + counts[static_cast<size_t>(k)])] = i;
+                    ++counts[static_cast<size_t>(k)];
+                }
+            }
+        }
+    }
+
+    // Inside(c, p), the even-odd test at (p.X, -p.Y).
+    bool Inside(const TTocka& p) const
+    {
+        if (std::isnan(p.Y))
+            return false;
+        bool inside = false;
+        const auto edge = [&](int i) {
+            if (PtInPolygonEdgeToggles(pts_[i], pts_[i == 0 ? n_ - 1 : i - 1], p.X, -p.Y))
+                inside = !inside;
+        };
+        for (int i : always_)
+            edge(i);
+        const size_t k = static_cast<size_t>(Band(p.Y));
+        for (int at = start_[k]; at < start_[k + 1]; ++at)
+            edge(items_[static_cast<size_t>(at)]);
+        return inside;
+    }
+
+private:
+    int Band(double y) const
+    {
+        const double v = (y - y0_) * scale_;
+        if (!(v > 0.0))
+            return 0;
+        if (v >= bands_)
+            return bands_ - 1;
+        return static_cast<int>(v);
+    }
+
+    const TTocka* pts_;
+    int n_;
+    int bands_ = 1;
+    double y0_ = 0, scale_ = 0;
+    std::vector<int> start_, items_, always_;
+};
+
+// Contours of fewer points are walked segment by segment.
+constexpr int SegmentGridPoints = 32;
+// Points tested against one contour before an edge index of it pays.
+constexpr int EdgeIndexAfterPoints = 16;
+
 // The crossing rules between contour P of another part and the outer contour Q of the tested
 // part (n = Q.Count() - 1): every segment of P against every segment of Q and against Q's
 // closing segment T, then P's closing segment against T, the walk ending at the first segment
 // of P at which anything crossed. point receives Q[b], Q[n] or P[last] as the rules say.
-bool KerfCrossing(const TContour& P, const TContour& Q, const Box& qBox, TTocka& point)
+// With a grid of Q's segments (built from Q's points) only the segments of Q near a segment
+// of P are tested, in the same ascending order, so the result is the same.
+bool KerfCrossing(const TContour& P, const TContour& Q, const Box& qBox, TTocka& point,
+                  const TSegmentGrid* grid = nullptr)
 {
     const int pc = P.Count();
     const int n = Q.Count() - 1;
@@ -67,13 +259,26 @@ bool KerfCrossing(const TContour& P, const TContour& Q, const Box& qBox, TTocka&
             continue; // cannot cross any segment of Q, nor T, which lies in Q's box
         const Box sBox{std::min(s1.X, s2.X) - BoxSlack, std::min(s1.Y, s2.Y) - BoxSlack,
                        std::max(s1.X, s2.X) + BoxSlack, std::max(s1.Y, s2.Y) + BoxSlack};
-        for (int b = 0; b < n; ++b) {
-            if (!SegmentMeets(q[b], q[b + 1], sBox))
-                continue;
-            if (SegmentsCross(s1, s2, q[b], q[b + 1])) {
-                found = true;
-                point = q[b];
-                break;
+        thread_local std::vector<int> near;
+        if (grid != nullptr && grid->Near(sBox, near)) {
+            for (int b : near) {
+                if (!SegmentMeets(q[b], q[b + 1], sBox))
+                    continue;
+                if (SegmentsCross(s1, s2, q[b], q[b + 1])) {
+                    found = true;
+                    point = q[b];
+                    break;
+                }
+            }
+        } else {
+            for (int b = 0; b < n; ++b) {
+                if (!SegmentMeets(q[b], q[b + 1], sBox))
+                    continue;
+                if (SegmentsCross(s1, s2, q[b], q[b + 1])) {
+                    found = true;
+                    point = q[b];
+                    break;
+                }
             }
         }
         if (SegmentsCross(s1, s2, T1, T2)) {
@@ -90,11 +295,29 @@ bool KerfCrossing(const TContour& P, const TContour& Q, const Box& qBox, TTocka&
 }
 
 // Any crossing between contour P and the outer contour Q (the full test's rule).
-bool AnyCrossing(const TContour& P, const TContour& Q, const Box& qBox)
+bool AnyCrossing(const TContour& P, const TContour& Q, const Box& qBox, const TSegmentGrid* grid = nullptr)
 {
     TTocka ignored;
-    return KerfCrossing(P, Q, qBox, ignored);
+    return KerfCrossing(P, Q, qBox, ignored, grid);
 }
+
+// The grid of Q's segments, built at the first call (none for a small contour).
+class TLazySegmentGrid {
+public:
+    explicit TLazySegmentGrid(const TContour& Q) : q_(Q) {}
+    const TSegmentGrid* Get()
+    {
+        if (!built_ && q_.Count() - 1 >= SegmentGridPoints)
+            grid_.emplace(q_.data(), q_.Count() - 1);
+        built_ = true;
+        return grid_ ? &*grid_ : nullptr;
+    }
+
+private:
+    const TContour& q_;
+    bool built_ = false;
+    std::optional<TSegmentGrid> grid_;
+};
 
 // Distance from p to the nearest segment of c (its closing segment included).
 double BoundaryDistance(const TContour& c, const TTocka& p)
@@ -124,10 +347,19 @@ bool BoundaryInMaterial(const PartsContoursList& L, int j, const TContour& Q)
     if (P0 == nullptr || P0->Count() < 3 || Q.Count() < 2)
         return false;
     const Box pBox = BoxOf(*P0);
+    // Many points of Q in P0's box: the inside test goes through bands of P0's edges (the
+    // same answers, bit for bit).
+    std::optional<TInsideBands> p0Index;
+    int boxed = 0;
+    const auto insideP0 = [&](const TTocka& p) {
+        if (!p0Index && ++boxed > EdgeIndexAfterPoints && P0->Count() >= SegmentGridPoints)
+            p0Index.emplace(*P0);
+        return p0Index ? p0Index->Inside(p) : Inside(P0, p);
+    };
     const auto inMaterial = [&](const TTocka& p) {
         if (p.X <= pBox.minX || p.X >= pBox.maxX || p.Y <= pBox.minY || p.Y >= pBox.maxY)
             return false;
-        if (!Inside(P0, p) || BoundaryDistance(*P0, p) <= tol::OverlapTouch)
+        if (!insideP0(p) || BoundaryDistance(*P0, p) <= tol::OverlapTouch)
             return false;
         for (int h = 1; h < contours; ++h) {
             const TContour* H = ContourAt(L, j, h);
@@ -280,6 +512,7 @@ TOverlapedInfo CheckIfPartOverlaped_KERF(TNestingSession& session, const PartsCo
         RectCandidates(session, t, [&](int i, TRectPoints& r) { return nadjiItemRect_KERF(L, i, r); }, index,
                        static_cast<int>(L.size()));
     const Box qBox = BoxOf(*Q);
+    TLazySegmentGrid qGrid(*Q);
     const TTocka& kc = KerfCentre(session, t);
     for (int j : candidates) {
         if (!IsSheetPartner(session, t, j))
@@ -323,7 +556,7 @@ TOverlapedInfo CheckIfPartOverlaped_KERF(TNestingSession& session, const PartsCo
             }
             info.intersectPoint = NoPoint;
             TTocka point;
-            if (KerfCrossing(*Pk, *Q, qBox, point)) {
+            if (KerfCrossing(*Pk, *Q, qBox, point, qGrid.Get())) {
                 crossing = true;
                 info.isOverlaped = true;
                 info.intersectPoint = point;
@@ -418,6 +651,7 @@ TOverlapedInfo CheckIfPartOverlapedPROFILES(TNestingSession& session, const Part
         return info;
     const TOverlapedRectItems candidates = CheckIfPartRectOverlaped(session, t);
     const Box qBox = BoxOf(*Q);
+    TLazySegmentGrid qGrid(*Q);
     const auto roleSkip = [&](int p, int c) {
         const auto P = static_cast<size_t>(p);
         const auto C = static_cast<size_t>(c);
@@ -442,7 +676,7 @@ TOverlapedInfo CheckIfPartOverlapedPROFILES(TNestingSession& session, const Part
             if (Pc == nullptr)
                 continue;
             TTocka ignored;
-            const bool crossed = KerfCrossing(*Pc, *Q, qBox, ignored);
+            const bool crossed = KerfCrossing(*Pc, *Q, qBox, ignored, qGrid.Get());
             if (crossed) {
                 info.isOverlaped = true;
                 info.OverlapedPartIndex = j;
@@ -490,6 +724,7 @@ bool CheckIfPartIntersectOrOverlapped(TNestingSession& session, int t)
     const TOverlapedRectItems candidates = CheckIfPartRectOverlaped(session, t);
     std::string text = "No intersections";
     const Box qBox = BoxOf(*Q);
+    TLazySegmentGrid qGrid(*Q);
     const TTocka& c = Centre(session, t);
     bool collides = false;
     for (int j : candidates) {
@@ -526,7 +761,7 @@ bool CheckIfPartIntersectOrOverlapped(TNestingSession& session, int t)
                         collides = true;
                 }
             }
-            if (!collides && AnyCrossing(*Pk, *Q, qBox))
+            if (!collides && AnyCrossing(*Pk, *Q, qBox, qGrid.Get()))
                 collides = true;
         }
         if (!collides && BoundaryInMaterial(set, j, *Q))
