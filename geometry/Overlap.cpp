@@ -48,24 +48,15 @@ int ContourCount(const PartsContoursList& set, int p)
 // segment with a coordinate that is not finite meets every box and is listed for all.
 class TSegmentGrid {
 public:
-    TSegmentGrid(const TTocka* q, int n)
+    // box: the contour's box (BoundingRectOfContour); the grid spans it.
+    TSegmentGrid(const TTocka* q, int n, const TRectPoints& box)
     {
-        double minX = 0, minY = 0, maxX = 0, maxY = 0;
-        bool any = false;
-        for (int b = 0; b < n; ++b) {
-            const TTocka& a = q[b];
-            const TTocka& c = q[b + 1];
-            if (!Finite(a) || !Finite(c)) {
+        const double minX = box.BottomLeft.X, minY = box.BottomLeft.Y, maxX = box.TopRight.X, maxY = box.TopRight.Y;
+        const bool any = std::isfinite(minX) && std::isfinite(minY) && std::isfinite(maxX) && std::isfinite(maxY)
+                         && minX <= maxX && minY <= maxY;
+        for (int b = 0; b < n; ++b)
+            if (!any || !Finite(q[b]) || !Finite(q[b + 1]))
                 always_.push_back(b);
-                continue;
-            }
-            if (!any) {
-                minX = std::min(a.X, c.X), maxX = std::max(a.X, c.X), minY = std::min(a.Y, c.Y), maxY = std::max(a.Y, c.Y);
-                any = true;
-            }
-            minX = std::min({minX, a.X, c.X}), maxX = std::max({maxX, a.X, c.X});
-            minY = std::min({minY, a.Y, c.Y}), maxY = std::max({maxY, a.Y, c.Y});
-        }
         if (!any)
             return;
         const int side = std::clamp(static_cast<int>(std::sqrt(static_cast<double>(n))), 1, 256);
@@ -161,7 +152,7 @@ public:
             hi = any ? std::max(hi, y) : y;
             any = true;
         }
-        bands_ = std::clamp(static_cast<int>(std::sqrt(static_cast<double>(n_))), 1, 256);
+        bands_ = std::clamp(n_ / 2, 1, 4096);
         y0_ = lo;
         scale_ = (any && hi > lo) ? bands_ / (hi - lo) : 0.0;
         std::vector<int> counts(static_cast<size_t>(bands_) + 1, 0);
@@ -229,7 +220,7 @@ private:
 // Contours of fewer points are walked segment by segment.
 constexpr int SegmentGridPoints = 32;
 // Points tested against one contour before an edge index of it pays.
-constexpr int EdgeIndexAfterPoints = 16;
+constexpr int EdgeIndexAfterPoints = 4;
 
 // The crossing rules between contour P of another part and the outer contour Q of the tested
 // part (n = Q.Count() - 1): every segment of P against every segment of Q and against Q's
@@ -308,7 +299,7 @@ public:
     const TSegmentGrid* Get()
     {
         if (!built_ && q_.Count() - 1 >= SegmentGridPoints)
-            grid_.emplace(q_.data(), q_.Count() - 1);
+            grid_.emplace(q_.data(), q_.Count() - 1, BoundingRectOfContour(q_));
         built_ = true;
         return grid_ ? &*grid_ : nullptr;
     }
