@@ -48,14 +48,16 @@ int ContourCount(const PartsContoursList& set, int p)
 // segment with a coordinate that is not finite meets every box and is listed for all.
 class TSegmentGrid {
 public:
-    // box: the contour's box (BoundingRectOfContour); the grid spans it.
-    TSegmentGrid(const TTocka* q, int n, const TRectPoints& box)
+    // box: the contour's box (BoundingRectOfContour); the grid spans it. count: the
+    // contour's point count; a segment ending at index count ends at point 0 instead.
+    TSegmentGrid(const TTocka* q, int n, const TRectPoints& box, int count)
     {
+        const auto next = [&](int b) -> const TTocka& { return q[b + 1 == count ? 0 : b + 1]; };
         const double minX = box.BottomLeft.X, minY = box.BottomLeft.Y, maxX = box.TopRight.X, maxY = box.TopRight.Y;
         const bool any = std::isfinite(minX) && std::isfinite(minY) && std::isfinite(maxX) && std::isfinite(maxY)
                          && minX <= maxX && minY <= maxY;
         for (int b = 0; b < n; ++b)
-            if (!any || !Finite(q[b]) || !Finite(q[b + 1]))
+            if (!any || !Finite(q[b]) || !Finite(next(b)))
                 always_.push_back(b);
         if (!any)
             return;
@@ -75,7 +77,7 @@ public:
             }
             for (int b = 0; b < n; ++b) {
                 const TTocka& a = q[b];
-                const TTocka& c = q[b + 1];
+                const TTocka& c = next(b);
                 if (!Finite(a) || !Finite(c))
                     continue;
                 const int c0 = Cx(std::min(a.X, c.X)), c1 = Cx(std::max(a.X, c.X));
@@ -299,7 +301,7 @@ public:
     const TSegmentGrid* Get()
     {
         if (!built_ && q_.Count() - 1 >= SegmentGridPoints)
-            grid_.emplace(q_.data(), q_.Count() - 1, BoundingRectOfContour(q_));
+            grid_.emplace(q_.data(), q_.Count() - 1, BoundingRectOfContour(q_), q_.Count());
         built_ = true;
         return grid_ ? &*grid_ : nullptr;
     }
@@ -599,6 +601,9 @@ TOverlapedInfo CheckIfPartOverlaped_SHAPED_TUBES_FRAME_KERF(TNestingSession& ses
         const int pn = P->Count();
         const Box pBox = BoxOf(*P);
         bool collides = false;
+        // Many segments of Q near P: P's segments through a grid (the same answers).
+        std::optional<TSegmentGrid> pGrid;
+        int walked = 0;
         for (int a = 0; a < c && !collides; ++a) {
             const VLTTocka& a1 = (*Q)[a];
             const VLTTocka& a2 = (*Q)[a + 1 == qn ? 0 : a + 1];
@@ -606,16 +611,29 @@ TOverlapedInfo CheckIfPartOverlaped_SHAPED_TUBES_FRAME_KERF(TNestingSession& ses
                 continue;
             const Box aBox{std::min(a1.X, a2.X) - BoxSlack, std::min(a1.Y, a2.Y) - BoxSlack,
                            std::max(a1.X, a2.X) + BoxSlack, std::max(a1.Y, a2.Y) + BoxSlack};
-            for (int b = 0; b < ci; ++b) {
+            const auto test = [&](int b) {
                 const VLTTocka& b1 = (*P)[b];
                 const VLTTocka& b2 = (*P)[b + 1 == pn ? 0 : b + 1];
                 if (!SegmentMeets(b1, b2, aBox))
-                    continue;
+                    return false;
                 if (SegmentsIntersect(&a1, &a2, &b1, &b2)) {
                     info.intersectPoint = a1;
                     collides = true;
-                    break;
+                    return true;
                 }
+                return false;
+            };
+            if (!pGrid && ++walked > EdgeIndexAfterPoints && ci >= SegmentGridPoints)
+                pGrid.emplace(P->data(), ci, BoundingRectOfContour(*P), pn);
+            thread_local std::vector<int> near;
+            if (pGrid && pGrid->Near(aBox, near)) {
+                for (int b : near)
+                    if (test(b))
+                        break;
+            } else {
+                for (int b = 0; b < ci; ++b)
+                    if (test(b))
+                        break;
             }
         }
         if (!collides)
