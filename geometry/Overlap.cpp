@@ -48,19 +48,37 @@ int ContourCount(const PartsContoursList& set, int p)
 // segment with a coordinate that is not finite meets every box and is listed for all.
 class TSegmentGrid {
 public:
-    // box: the contour's box (BoundingRectOfContour); the grid spans it. count: the
-    // contour's point count; a segment ending at index count ends at point 0 instead.
-    TSegmentGrid(const TTocka* q, int n, const TRectPoints& box, int count)
+    // count: the contour's point count; a segment ending at index count ends at point 0
+    // instead. Only segments whose boxes meet filter are kept: the grid then answers for
+    // boxes within filter only (a walk whose boxes all lie in the other part's box).
+    TSegmentGrid(const TTocka* q, int n, int count, const Box& filter)
     {
         const auto next = [&](int b) -> const TTocka& { return q[b + 1 == count ? 0 : b + 1]; };
-        const double minX = box.BottomLeft.X, minY = box.BottomLeft.Y, maxX = box.TopRight.X, maxY = box.TopRight.Y;
-        const bool any = std::isfinite(minX) && std::isfinite(minY) && std::isfinite(maxX) && std::isfinite(maxY)
-                         && minX <= maxX && minY <= maxY;
-        for (int b = 0; b < n; ++b)
-            if (!any || !Finite(q[b]) || !Finite(next(b)))
+        double minX = 0, minY = 0, maxX = 0, maxY = 0;
+        bool any = false;
+        std::vector<int> kept;
+        for (int b = 0; b < n; ++b) {
+            const TTocka& a = q[b];
+            const TTocka& c = next(b);
+            if (!Finite(a) || !Finite(c)) {
                 always_.push_back(b);
+                continue;
+            }
+            if (!SegmentMeets(a, c, filter))
+                continue;
+            kept.push_back(b);
+            const double x0 = std::min(a.X, c.X), x1 = std::max(a.X, c.X);
+            const double y0 = std::min(a.Y, c.Y), y1 = std::max(a.Y, c.Y);
+            if (!any) {
+                minX = x0, maxX = x1, minY = y0, maxY = y1;
+                any = true;
+            } else {
+                minX = std::min(minX, x0), maxX = std::max(maxX, x1), minY = std::min(minY, y0), maxY = std::max(maxY, y1);
+            }
+        }
         if (!any)
             return;
+        n = static_cast<int>(kept.size());
         const int side = std::clamp(static_cast<int>(std::sqrt(static_cast<double>(n))), 1, 256);
         nx_ = ny_ = side;
         x0_ = minX, y0_ = minY;
@@ -75,11 +93,9 @@ public:
                 items_.assign(static_cast<size_t>(start_.back()), 0);
                 std::fill(counts.begin(), counts.end(), 0);
             }
-            for (int b = 0; b < n; ++b) {
+            for (int b : kept) {
                 const TTocka& a = q[b];
                 const TTocka& c = next(b);
-                if (!Finite(a) || !Finite(c))
-                    continue;
                 const int c0 = Cx(std::min(a.X, c.X)), c1 = Cx(std::max(a.X, c.X));
                 const int r0 = Cy(std::min(a.Y, c.Y)), r1 = Cy(std::max(a.Y, c.Y));
                 for (int y = r0; y <= r1; ++y)
@@ -142,7 +158,9 @@ private:
 // not depend on the order), so Inside gives the same answer bit for bit.
 class TInsideBands {
 public:
-    explicit TInsideBands(const TContour& c) : pts_(c.data()), n_(c.Count())
+    // Only points with askLo <= Y <= askHi are asked about (others are tested edge by edge);
+    // edges whose Y ranges miss that range are not kept.
+    TInsideBands(const TContour& c, double askLo, double askHi) : pts_(c.data()), n_(c.Count()), askLo_(askLo), askHi_(askHi)
     {
         double lo = 0, hi = 0;
         bool any = false;
@@ -154,6 +172,11 @@ public:
             hi = any ? std::max(hi, y) : y;
             any = true;
         }
+        // The bands cover only the asked range (the band of a Y is clamped to it).
+        if (askLo_ > lo)
+            lo = askLo_;
+        if (askHi_ < hi)
+            hi = askHi_;
         bands_ = std::clamp(n_ / 2, 1, 4096);
         y0_ = lo;
         scale_ = (any && hi > lo) ? bands_ / (hi - lo) : 0.0;
@@ -173,6 +196,8 @@ public:
                         always_.push_back(i);
                     continue;
                 }
+                if (std::max(a, b) < askLo_ || std::min(a, b) > askHi_)
+                    continue;
                 const int k0 = Band(std::min(a, b)), k1 = Band(std::max(a, b));
                 for (int k = k0; k <= k1; ++k) {
                     if (pass == 1)
@@ -188,6 +213,8 @@ public:
     {
         if (std::isnan(p.Y))
             return false;
+        if (!(askLo_ <= p.Y && p.Y <= askHi_))
+            return PtInPolygonPoints(pts_, n_, p.X, -p.Y);
         bool inside = false;
         const auto edge = [&](int i) {
             if (PtInPolygonEdgeToggles(pts_[i], pts_[i == 0 ? n_ - 1 : i - 1], p.X, -p.Y))
@@ -214,6 +241,7 @@ private:
 
     const TTocka* pts_;
     int n_;
+    double askLo_, askHi_;
     int bands_ = 1;
     double y0_ = 0, scale_ = 0;
     std::vector<int> start_, items_, always_;
@@ -230,8 +258,7 @@ constexpr int EdgeIndexAfterPoints = 4;
 // of P at which anything crossed. point receives Q[b], Q[n] or P[last] as the rules say.
 // With a grid of Q's segments (built from Q's points) only the segments of Q near a segment
 // of P are tested, in the same ascending order, so the result is the same.
-bool KerfCrossing(const TContour& P, const TContour& Q, const Box& qBox, TTocka& point,
-                  const TSegmentGrid* grid = nullptr)
+bool KerfCrossing(const TContour& P, const TContour& Q, const Box& qBox, TTocka& point)
 {
     const int pc = P.Count();
     const int n = Q.Count() - 1;
@@ -245,6 +272,9 @@ bool KerfCrossing(const TContour& P, const TContour& Q, const Box& qBox, TTocka&
     // ends at the first segment, so only that one is examined.
     const bool closingCross = SegmentsCross(pp[0], pp[pc - 1], T1, T2);
     bool found = false;
+    // Several segments of P near Q: the segments of Q near P's box through a grid.
+    std::optional<TSegmentGrid> grid;
+    int walked = 0;
     for (int m = 0; m + 1 < pc; ++m) {
         const TTocka& s1 = pp[m];
         const TTocka& s2 = pp[m + 1];
@@ -252,8 +282,10 @@ bool KerfCrossing(const TContour& P, const TContour& Q, const Box& qBox, TTocka&
             continue; // cannot cross any segment of Q, nor T, which lies in Q's box
         const Box sBox{std::min(s1.X, s2.X) - BoxSlack, std::min(s1.Y, s2.Y) - BoxSlack,
                        std::max(s1.X, s2.X) + BoxSlack, std::max(s1.Y, s2.Y) + BoxSlack};
+        if (!grid && ++walked > EdgeIndexAfterPoints && n >= SegmentGridPoints)
+            grid.emplace(q, n, n + 1, BoxOf(P));
         thread_local std::vector<int> near;
-        if (grid != nullptr && grid->Near(sBox, near)) {
+        if (grid && grid->Near(sBox, near)) {
             for (int b : near) {
                 if (!SegmentMeets(q[b], q[b + 1], sBox))
                     continue;
@@ -288,29 +320,11 @@ bool KerfCrossing(const TContour& P, const TContour& Q, const Box& qBox, TTocka&
 }
 
 // Any crossing between contour P and the outer contour Q (the full test's rule).
-bool AnyCrossing(const TContour& P, const TContour& Q, const Box& qBox, const TSegmentGrid* grid = nullptr)
+bool AnyCrossing(const TContour& P, const TContour& Q, const Box& qBox)
 {
     TTocka ignored;
-    return KerfCrossing(P, Q, qBox, ignored, grid);
+    return KerfCrossing(P, Q, qBox, ignored);
 }
-
-// The grid of Q's segments, built at the first call (none for a small contour).
-class TLazySegmentGrid {
-public:
-    explicit TLazySegmentGrid(const TContour& Q) : q_(Q) {}
-    const TSegmentGrid* Get()
-    {
-        if (!built_ && q_.Count() - 1 >= SegmentGridPoints)
-            grid_.emplace(q_.data(), q_.Count() - 1, BoundingRectOfContour(q_), q_.Count());
-        built_ = true;
-        return grid_ ? &*grid_ : nullptr;
-    }
-
-private:
-    const TContour& q_;
-    bool built_ = false;
-    std::optional<TSegmentGrid> grid_;
-};
 
 // Distance from p to the nearest segment of c (its closing segment included).
 double BoundaryDistance(const TContour& c, const TTocka& p)
@@ -340,13 +354,14 @@ bool BoundaryInMaterial(const PartsContoursList& L, int j, const TContour& Q)
     if (P0 == nullptr || P0->Count() < 3 || Q.Count() < 2)
         return false;
     const Box pBox = BoxOf(*P0);
+    const Box qBox = BoxOf(Q); // every vertex and edge midpoint of Q lies in it
     // Many points of Q in P0's box: the inside test goes through bands of P0's edges (the
     // same answers, bit for bit).
     std::optional<TInsideBands> p0Index;
     int boxed = 0;
     const auto insideP0 = [&](const TTocka& p) {
         if (!p0Index && ++boxed > EdgeIndexAfterPoints && P0->Count() >= SegmentGridPoints)
-            p0Index.emplace(*P0);
+            p0Index.emplace(*P0, qBox.minY, qBox.maxY);
         return p0Index ? p0Index->Inside(p) : Inside(P0, p);
     };
     const auto inMaterial = [&](const TTocka& p) {
@@ -505,7 +520,6 @@ TOverlapedInfo CheckIfPartOverlaped_KERF(TNestingSession& session, const PartsCo
         RectCandidates(session, t, [&](int i, TRectPoints& r) { return nadjiItemRect_KERF(L, i, r); }, index,
                        static_cast<int>(L.size()));
     const Box qBox = BoxOf(*Q);
-    TLazySegmentGrid qGrid(*Q);
     const TTocka& kc = KerfCentre(session, t);
     for (int j : candidates) {
         if (!IsSheetPartner(session, t, j))
@@ -549,7 +563,7 @@ TOverlapedInfo CheckIfPartOverlaped_KERF(TNestingSession& session, const PartsCo
             }
             info.intersectPoint = NoPoint;
             TTocka point;
-            if (KerfCrossing(*Pk, *Q, qBox, point, qGrid.Get())) {
+            if (KerfCrossing(*Pk, *Q, qBox, point)) {
                 crossing = true;
                 info.isOverlaped = true;
                 info.intersectPoint = point;
@@ -624,7 +638,7 @@ TOverlapedInfo CheckIfPartOverlaped_SHAPED_TUBES_FRAME_KERF(TNestingSession& ses
                 return false;
             };
             if (!pGrid && ++walked > EdgeIndexAfterPoints && ci >= SegmentGridPoints)
-                pGrid.emplace(P->data(), ci, BoundingRectOfContour(*P), pn);
+                pGrid.emplace(P->data(), ci, pn, BoxOf(*Q));
             thread_local std::vector<int> near;
             if (pGrid && pGrid->Near(aBox, near)) {
                 for (int b : near)
@@ -660,7 +674,6 @@ TOverlapedInfo CheckIfPartOverlapedPROFILES(TNestingSession& session, const Part
         return info;
     const TOverlapedRectItems candidates = CheckIfPartRectOverlaped(session, t);
     const Box qBox = BoxOf(*Q);
-    TLazySegmentGrid qGrid(*Q);
     const auto roleSkip = [&](int p, int c) {
         const auto P = static_cast<size_t>(p);
         const auto C = static_cast<size_t>(c);
@@ -685,7 +698,7 @@ TOverlapedInfo CheckIfPartOverlapedPROFILES(TNestingSession& session, const Part
             if (Pc == nullptr)
                 continue;
             TTocka ignored;
-            const bool crossed = KerfCrossing(*Pc, *Q, qBox, ignored, qGrid.Get());
+            const bool crossed = KerfCrossing(*Pc, *Q, qBox, ignored);
             if (crossed) {
                 info.isOverlaped = true;
                 info.OverlapedPartIndex = j;
@@ -733,7 +746,6 @@ bool CheckIfPartIntersectOrOverlapped(TNestingSession& session, int t)
     const TOverlapedRectItems candidates = CheckIfPartRectOverlaped(session, t);
     std::string text = "No intersections";
     const Box qBox = BoxOf(*Q);
-    TLazySegmentGrid qGrid(*Q);
     const TTocka& c = Centre(session, t);
     bool collides = false;
     for (int j : candidates) {
@@ -770,7 +782,7 @@ bool CheckIfPartIntersectOrOverlapped(TNestingSession& session, int t)
                         collides = true;
                 }
             }
-            if (!collides && AnyCrossing(*Pk, *Q, qBox, qGrid.Get()))
+            if (!collides && AnyCrossing(*Pk, *Q, qBox))
                 collides = true;
         }
         if (!collides && BoundaryInMaterial(set, j, *Q))
