@@ -54,6 +54,6 @@ void BM_PrepareParts(benchmark::State& state)
         benchmark::DoNotOptimize(s->allItemsPointsCountREDUCE);
     }
 }
-BENCHMARK(BM_PrepareParts)->Arg(50)->Arg(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PrepareParts)->Arg(50)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond);
 
 } // namespace

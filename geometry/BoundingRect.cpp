@@ -4,6 +4,9 @@
 #include "geometry/Tolerances.h"
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 TRectPoints BoundingRectOfPoints(const TTocka* points, int n)
 {
@@ -22,7 +25,22 @@ TRectPoints BoundingRectOfPoints(const TTocka* points, int n)
 
 TRectPoints BoundingRectOfContour(const TContour& contour)
 {
-    return BoundingRectOfPoints(contour.data(), contour.Count());
+    TRectPoints r;
+    if (contour.KeptBox(r)) {
+#ifndef NDEBUG
+        const TRectPoints scanned = BoundingRectOfPoints(contour.data(), contour.Count());
+        if (std::memcmp(&scanned, &r, sizeof r) != 0) {
+            std::fprintf(stderr, "BoundingRectOfContour: the kept box of a contour of %d points is stale "
+                                 "(its points were written through a handle taken before the box was read)\n",
+                         contour.Count());
+            std::abort();
+        }
+#endif
+        return r;
+    }
+    r = BoundingRectOfPoints(contour.data(), contour.Count());
+    contour.KeepBox(r);
+    return r;
 }
 
 bool nadjiItemRect(const TNestingSession& session, int ACurrIndex, TRectPoints& ARect)

@@ -25,6 +25,8 @@ struct TKrajnjeDesnoGornja {
 
 // The bounding rectangle of n points (the scan described above).
 TRectPoints BoundingRectOfPoints(const TTocka* points, int n);
+// The same of a contour's points, kept with the contour until its points change (see
+// TContour): a second call on an unchanged contour reads no point.
 TRectPoints BoundingRectOfContour(const TContour& contour);
 
 // Contour 0 of session part ACurrIndex (partsContoursList). A part entry without contours

@@ -3,6 +3,7 @@
 #include "model/NestingSession.h"
 #include "geometry/BoundingRect.h"
 #include "geometry/LayoutServices.h"
+#include "geometry/PartBoxIndex.h"
 #include "geometry/PolygonTests.h"
 #include "geometry/Primitives.h"
 #include "geometry/Tolerances.h"
@@ -11,6 +12,8 @@
 #include <cctype>
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <vector>
 
 namespace {
 // Slack of the bounding-box rejections, far above the rounding of the crossing predicate.
@@ -40,10 +43,221 @@ int ContourCount(const PartsContoursList& set, int p)
     return (p >= 0 && static_cast<size_t>(p) < set.size()) ? static_cast<int>(set[static_cast<size_t>(p)].size()) : 0;
 }
 
+// The segments (b, b + 1), b in [0, n), of a contour's points in the cells of a grid over
+// their box, for a walk that asks which of them meet a box (SegmentMeets) many times. A
+// segment with a coordinate that is not finite meets every box and is listed for all.
+class TSegmentGrid {
+public:
+    // count: the contour's point count; a segment ending at index count ends at point 0
+    // instead. Only segments whose boxes meet filter are kept: the grid then answers for
+    // boxes within filter only (a walk whose boxes all lie in the other part's box).
+    TSegmentGrid(const TTocka* q, int n, int count, const Box& filter)
+    {
+        const auto next = [&](int b) -> const TTocka& { return q[b + 1 == count ? 0 : b + 1]; };
+        double minX = 0, minY = 0, maxX = 0, maxY = 0;
+        bool any = false;
+        std::vector<int> kept;
+        for (int b = 0; b < n; ++b) {
+            const TTocka& a = q[b];
+            const TTocka& c = next(b);
+            if (!Finite(a) || !Finite(c)) {
+                always_.push_back(b);
+                continue;
+            }
+            if (!SegmentMeets(a, c, filter))
+                continue;
+            kept.push_back(b);
+            const double x0 = std::min(a.X, c.X), x1 = std::max(a.X, c.X);
+            const double y0 = std::min(a.Y, c.Y), y1 = std::max(a.Y, c.Y);
+            if (!any) {
+                minX = x0, maxX = x1, minY = y0, maxY = y1;
+                any = true;
+            } else {
+                minX = std::min(minX, x0), maxX = std::max(maxX, x1), minY = std::min(minY, y0), maxY = std::max(maxY, y1);
+            }
+        }
+        if (!any)
+            return;
+        n = static_cast<int>(kept.size());
+        const int side = std::clamp(static_cast<int>(std::sqrt(static_cast<double>(n))), 1, 256);
+        nx_ = ny_ = side;
+        x0_ = minX, y0_ = minY;
+        sx_ = (maxX > minX) ? side / (maxX - minX) : 0.0;
+        sy_ = (maxY > minY) ? side / (maxY - minY) : 0.0;
+        std::vector<int> counts(static_cast<size_t>(nx_ * ny_) + 1, 0);
+        for (int pass = 0; pass < 2; ++pass) {
+            if (pass == 1) {
+                start_.assign(counts.size(), 0);
+                for (size_t k = 1; k < counts.size(); ++k)
+                    start_[k] = start_[k - 1] + counts[k - 1];
+                items_.assign(static_cast<size_t>(start_.back()), 0);
+                std::fill(counts.begin(), counts.end(), 0);
+            }
+            for (int b : kept) {
+                const TTocka& a = q[b];
+                const TTocka& c = next(b);
+                const int c0 = Cx(std::min(a.X, c.X)), c1 = Cx(std::max(a.X, c.X));
+                const int r0 = Cy(std::min(a.Y, c.Y)), r1 = Cy(std::max(a.Y, c.Y));
+                for (int y = r0; y <= r1; ++y)
+                    for (int x = c0; x <= c1; ++x) {
+                        const size_t k = static_cast<size_t>(y * nx_ + x);
+                        if (pass == 1)
+                            items_[static_cast<size_t>(start_[k] + counts[k])] = b;
+                        ++counts[k];
+                    }
+            }
+        }
+    }
+
+    // Every segment that may meet box b (a superset of those SegmentMeets accepts), ascending.
+    // False when the box is not finite: the caller then walks every segment.
+    bool Near(const Box& b, std::vector<int>& out) const
+    {
+        out.clear();
+        if (!std::isfinite(b.minX) || !std::isfinite(b.minY) || !std::isfinite(b.maxX) || !std::isfinite(b.maxY))
+            return false;
+        if (nx_ > 0) {
+            const int c0 = Cx(b.minX), c1 = Cx(b.maxX), r0 = Cy(b.minY), r1 = Cy(b.maxY);
+            for (int y = r0; y <= r1; ++y)
+                for (int x = c0; x <= c1; ++x) {
+                    const size_t k = static_cast<size_t>(y * nx_ + x);
+                    out.insert(out.end(), items_.begin() + start_[k], items_.begin() + start_[k + 1]);
+                }
+        }
+        out.insert(out.end(), always_.begin(), always_.end());
+        if (out.size() > 1) {
+            std::sort(out.begin(), out.end());
+            out.erase(std::unique(out.begin(), out.end()), out.end());
+        }
+        return true;
+    }
+
+private:
+    static bool Finite(const TTocka& p) { return std::isfinite(p.X) && std::isfinite(p.Y); }
+    // Cell of a coordinate, clamped to the grid (monotone, so a point common to two boxes
+    // lies in a cell both boxes cover).
+    int Cx(double x) const { return Cell((x - x0_) * sx_, nx_); }
+    int Cy(double y) const { return Cell((y - y0_) * sy_, ny_); }
+    static int Cell(double v, int cells)
+    {
+        if (!(v > 0.0))
+            return 0;
+        if (v >= cells)
+            return cells - 1;
+        return static_cast<int>(v);
+    }
+
+    int nx_ = 0, ny_ = 0;
+    double x0_ = 0, y0_ = 0, sx_ = 0, sy_ = 0;
+    std::vector<int> start_, items_, always_;
+};
+
+// The edges of a contour by bands of layout Y, for many inside tests against it: an edge
+// toggles PtInPolygonEdgeToggles only for a Y within its own Y range, so a point's band holds
+// every edge that can toggle for it; those are tested with the same step (the parity does
+// not depend on the order), so Inside gives the same answer bit for bit.
+class TInsideBands {
+public:
+    // Only points with askLo <= Y <= askHi are asked about (others are tested edge by edge);
+    // edges whose Y ranges miss that range are not kept.
+    TInsideBands(const TContour& c, double askLo, double askHi) : pts_(c.data()), n_(c.Count()), askLo_(askLo), askHi_(askHi)
+    {
+        double lo = 0, hi = 0;
+        bool any = false;
+        for (int i = 0; i < n_; ++i) {
+            const double y = pts_[i].Y;
+            if (!std::isfinite(y))
+                continue;
+            lo = any ? std::min(lo, y) : y;
+            hi = any ? std::max(hi, y) : y;
+            any = true;
+        }
+        // The bands cover only the asked range (the band of a Y is clamped to it).
+        if (askLo_ > lo)
+            lo = askLo_;
+        if (askHi_ < hi)
+            hi = askHi_;
+        bands_ = std::clamp(n_ / 2, 1, 4096);
+        y0_ = lo;
+        scale_ = (any && hi > lo) ? bands_ / (hi - lo) : 0.0;
+        std::vector<int> counts(static_cast<size_t>(bands_) + 1, 0);
+        for (int pass = 0; pass < 2; ++pass) {
+            if (pass == 1) {
+                start_.assign(counts.size(), 0);
+                for (size_t k = 1; k < counts.size(); ++k)
+                    start_[k] = start_[k - 1] + counts[k - 1];
+                items_.assign(static_cast<size_t>(start_.back()), 0);
+                std::fill(counts.begin(), counts.end(), 0);
+            }
+            for (int i = 0; i < n_; ++i) {
+                const double a = pts_[i].Y, b = pts_[i == 0 ? n_ - 1 : i - 1].Y;
+                if (!std::isfinite(a) || !std::isfinite(b)) {
+                    if (pass == 0)
+                        always_.push_back(i);
+                    continue;
+                }
+                if (std::max(a, b) < askLo_ || std::min(a, b) > askHi_)
+                    continue;
+                const int k0 = Band(std::min(a, b)), k1 = Band(std::max(a, b));
+                for (int k = k0; k <= k1; ++k) {
+                    if (pass == 1)
+                        items_[static_cast<size_t>(start_[static_cast<size_t>(k)] + counts[static_cast<size_t>(k)])] = i;
+                    ++counts[static_cast<size_t>(k)];
+                }
+            }
+        }
+    }
+
+    // Inside(c, p), the even-odd test at (p.X, -p.Y).
+    bool Inside(const TTocka& p) const
+    {
+        if (std::isnan(p.Y))
+            return false;
+        if (!(askLo_ <= p.Y && p.Y <= askHi_))
+            return PtInPolygonPoints(pts_, n_, p.X, -p.Y);
+        bool inside = false;
+        const auto edge = [&](int i) {
+            if (PtInPolygonEdgeToggles(pts_[i], pts_[i == 0 ? n_ - 1 : i - 1], p.X, -p.Y))
+                inside = !inside;
+        };
+        for (int i : always_)
+            edge(i);
+        const size_t k = static_cast<size_t>(Band(p.Y));
+        for (int at = start_[k]; at < start_[k + 1]; ++at)
+            edge(items_[static_cast<size_t>(at)]);
+        return inside;
+    }
+
+private:
+    int Band(double y) const
+    {
+        const double v = (y - y0_) * scale_;
+        if (!(v > 0.0))
+            return 0;
+        if (v >= bands_)
+            return bands_ - 1;
+        return static_cast<int>(v);
+    }
+
+    const TTocka* pts_;
+    int n_;
+    double askLo_, askHi_;
+    int bands_ = 1;
+    double y0_ = 0, scale_ = 0;
+    std::vector<int> start_, items_, always_;
+};
+
+// Contours of fewer points are walked segment by segment.
+constexpr int SegmentGridPoints = 32;
+// Points tested against one contour before an edge index of it pays.
+constexpr int EdgeIndexAfterPoints = 4;
+
 // The crossing rules between contour P of another part and the outer contour Q of the tested
 // part (n = Q.Count() - 1): every segment of P against every segment of Q and against Q's
 // closing segment T, then P's closing segment against T, the walk ending at the first segment
 // of P at which anything crossed. point receives Q[b], Q[n] or P[last] as the rules say.
+// With a grid of Q's segments (built from Q's points) only the segments of Q near a segment
+// of P are tested, in the same ascending order, so the result is the same.
 bool KerfCrossing(const TContour& P, const TContour& Q, const Box& qBox, TTocka& point)
 {
     const int pc = P.Count();
@@ -58,6 +272,9 @@ bool KerfCrossing(const TContour& P, const TContour& Q, const Box& qBox, TTocka&
     // ends at the first segment, so only that one is examined.
     const bool closingCross = SegmentsCross(pp[0], pp[pc - 1], T1, T2);
     bool found = false;
+    // Several segments of P near Q: the segments of Q near P's box through a grid.
+    std::optional<TSegmentGrid> grid;
+    int walked = 0;
     for (int m = 0; m + 1 < pc; ++m) {
         const TTocka& s1 = pp[m];
         const TTocka& s2 = pp[m + 1];
@@ -65,13 +282,28 @@ bool KerfCrossing(const TContour& P, const TContour& Q, const Box& qBox, TTocka&
             continue; // cannot cross any segment of Q, nor T, which lies in Q's box
         const Box sBox{std::min(s1.X, s2.X) - BoxSlack, std::min(s1.Y, s2.Y) - BoxSlack,
                        std::max(s1.X, s2.X) + BoxSlack, std::max(s1.Y, s2.Y) + BoxSlack};
-        for (int b = 0; b < n; ++b) {
-            if (!SegmentMeets(q[b], q[b + 1], sBox))
-                continue;
-            if (SegmentsCross(s1, s2, q[b], q[b + 1])) {
-                found = true;
-                point = q[b];
-                break;
+        if (!grid && ++walked > EdgeIndexAfterPoints && n >= SegmentGridPoints)
+            grid.emplace(q, n, n + 1, BoxOf(P));
+        thread_local std::vector<int> near;
+        if (grid && grid->Near(sBox, near)) {
+            for (int b : near) {
+                if (!SegmentMeets(q[b], q[b + 1], sBox))
+                    continue;
+                if (SegmentsCross(s1, s2, q[b], q[b + 1])) {
+                    found = true;
+                    point = q[b];
+                    break;
+                }
+            }
+        } else {
+            for (int b = 0; b < n; ++b) {
+                if (!SegmentMeets(q[b], q[b + 1], sBox))
+                    continue;
+                if (SegmentsCross(s1, s2, q[b], q[b + 1])) {
+                    found = true;
+                    point = q[b];
+                    break;
+                }
             }
         }
         if (SegmentsCross(s1, s2, T1, T2)) {
@@ -122,10 +354,20 @@ bool BoundaryInMaterial(const PartsContoursList& L, int j, const TContour& Q)
     if (P0 == nullptr || P0->Count() < 3 || Q.Count() < 2)
         return false;
     const Box pBox = BoxOf(*P0);
+    const Box qBox = BoxOf(Q); // every vertex and edge midpoint of Q lies in it
+    // Many points of Q in P0's box: the inside test goes through bands of P0's edges (the
+    // same answers, bit for bit).
+    std::optional<TInsideBands> p0Index;
+    int boxed = 0;
+    const auto insideP0 = [&](const TTocka& p) {
+        if (!p0Index && ++boxed > EdgeIndexAfterPoints && P0->Count() >= SegmentGridPoints)
+            p0Index.emplace(*P0, qBox.minY, qBox.maxY);
+        return p0Index ? p0Index->Inside(p) : Inside(P0, p);
+    };
     const auto inMaterial = [&](const TTocka& p) {
         if (p.X <= pBox.minX || p.X >= pBox.maxX || p.Y <= pBox.minY || p.Y >= pBox.maxY)
             return false;
-        if (!Inside(P0, p) || BoundaryDistance(*P0, p) <= tol::OverlapTouch)
+        if (!insideP0(p) || BoundaryDistance(*P0, p) <= tol::OverlapTouch)
             return false;
         for (int h = 1; h < contours; ++h) {
             const TContour* H = ContourAt(L, j, h);
@@ -148,8 +390,12 @@ bool BoundaryInMaterial(const PartsContoursList& L, int j, const TContour& Q)
 
 // The candidates of the rectangle pre-tests. The nesting relation is that of
 // FindOverlappedPartRect (either way round), evaluated on the rectangles already measured.
+// With an index (built over the parts rectOf measures, at least the first `last` of them),
+// only the parts whose boxes meet t's are looked at: a part apart from t meets its box, and
+// so does a part nesting with it.
 template <class RectFn>
-TOverlapedRectItems RectCandidates(const TNestingSession& session, int t, RectFn rectOf)
+TOverlapedRectItems RectCandidates(const TNestingSession& session, int t, RectFn rectOf,
+                                   const TPartBoxIndex* index = nullptr, int indexedParts = 0)
 {
     TOverlapedRectItems out;
     TRectPoints R;
@@ -157,7 +403,15 @@ TOverlapedRectItems RectCandidates(const TNestingSession& session, int t, RectFn
         return out;
     const TTocka& ct = session.centerPartsRotation[static_cast<size_t>(t)];
     const int last = std::min<int>(session.AllLoadedPartsCount, MAX_PARTS);
-    for (int i = 0; i < last; ++i) {
+    thread_local std::vector<int> near;
+    const bool indexed = index != nullptr && index->Size() >= std::min(last, indexedParts);
+    if (indexed)
+        index->Query(R, near);
+    const int count = indexed ? static_cast<int>(near.size()) : last;
+    for (int k = 0; k < count; ++k) {
+        const int i = indexed ? near[static_cast<size_t>(k)] : k;
+        if (i >= last)
+            break;
         if (!IsSheetPartner(session, t, i))
             continue;
         TRectPoints Ri;
@@ -246,6 +500,12 @@ TOverlapedRectItems CheckIfPartRectOverlaped_KERF(const TNestingSession& session
 
 TOverlapedInfo CheckIfPartOverlaped_KERF(TNestingSession& session, const PartsContoursList& L, int t)
 {
+    return CheckIfPartOverlaped_KERF(session, L, t, nullptr);
+}
+
+TOverlapedInfo CheckIfPartOverlaped_KERF(TNestingSession& session, const PartsContoursList& L, int t,
+                                         const TPartBoxIndex* index)
+{
     TOverlapedInfo info;
     if (t < 0 || !ValidPartIndex(t) || session.mouseMovePressed || L.empty() || static_cast<size_t>(t) >= L.size()
         || !session.selectedPartsList.empty())
@@ -256,7 +516,9 @@ TOverlapedInfo CheckIfPartOverlaped_KERF(TNestingSession& session, const PartsCo
     if (OutsideUsableAreaOnProfiles(session, t, false))
         return info;
 
-    const TOverlapedRectItems candidates = CheckIfPartRectOverlaped_KERF(session, L, t);
+    const TOverlapedRectItems candidates =
+        RectCandidates(session, t, [&](int i, TRectPoints& r) { return nadjiItemRect_KERF(L, i, r); }, index,
+                       static_cast<int>(L.size()));
     const Box qBox = BoxOf(*Q);
     const TTocka& kc = KerfCentre(session, t);
     for (int j : candidates) {
@@ -353,6 +615,9 @@ TOverlapedInfo CheckIfPartOverlaped_SHAPED_TUBES_FRAME_KERF(TNestingSession& ses
         const int pn = P->Count();
         const Box pBox = BoxOf(*P);
         bool collides = false;
+        // Many segments of Q near P: P's segments through a grid (the same answers).
+        std::optional<TSegmentGrid> pGrid;
+        int walked = 0;
         for (int a = 0; a < c && !collides; ++a) {
             const VLTTocka& a1 = (*Q)[a];
             const VLTTocka& a2 = (*Q)[a + 1 == qn ? 0 : a + 1];
@@ -360,16 +625,29 @@ TOverlapedInfo CheckIfPartOverlaped_SHAPED_TUBES_FRAME_KERF(TNestingSession& ses
                 continue;
             const Box aBox{std::min(a1.X, a2.X) - BoxSlack, std::min(a1.Y, a2.Y) - BoxSlack,
                            std::max(a1.X, a2.X) + BoxSlack, std::max(a1.Y, a2.Y) + BoxSlack};
-            for (int b = 0; b < ci; ++b) {
+            const auto test = [&](int b) {
                 const VLTTocka& b1 = (*P)[b];
                 const VLTTocka& b2 = (*P)[b + 1 == pn ? 0 : b + 1];
                 if (!SegmentMeets(b1, b2, aBox))
-                    continue;
+                    return false;
                 if (SegmentsIntersect(&a1, &a2, &b1, &b2)) {
                     info.intersectPoint = a1;
                     collides = true;
-                    break;
+                    return true;
                 }
+                return false;
+            };
+            if (!pGrid && ++walked > EdgeIndexAfterPoints && ci >= SegmentGridPoints)
+                pGrid.emplace(P->data(), ci, pn, BoxOf(*Q));
+            thread_local std::vector<int> near;
+            if (pGrid && pGrid->Near(aBox, near)) {
+                for (int b : near)
+                    if (test(b))
+                        break;
+            } else {
+                for (int b = 0; b < ci; ++b)
+                    if (test(b))
+                        break;
             }
         }
         if (!collides)

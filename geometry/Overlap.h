@@ -14,6 +14,7 @@
 #include <string>
 
 class TNestingSession;
+class TPartBoxIndex;
 
 struct TOverlapedInfo {
     bool isOverlaped = false;
@@ -38,6 +39,12 @@ TOverlapedRectItems CheckIfPartRectOverlaped_KERF(const TNestingSession& session
 // layouts a part outside the usable area gets outOfSheetPatternIndex[t] and no collision.
 TOverlapedInfo CheckIfPartOverlaped_KERF(TNestingSession& session, const PartsContoursList& ApartsContoursListKERF,
                                          int ACurrentIndex);
+// The same test with the candidates taken from an index of the set's boxes (built over the
+// set as it stands, covering at least its first min(AllLoadedPartsCount, MAX_PARTS) parts;
+// otherwise, or with null, every part is looked at): same result, for a pass of tests over
+// a layout that does not move.
+TOverlapedInfo CheckIfPartOverlaped_KERF(TNestingSession& session, const PartsContoursList& ApartsContoursListKERF,
+                                         int ACurrentIndex, const TPartBoxIndex* index);
 
 // Outer contours only, touching counts, plus the first-point containment either way.
 TOverlapedInfo CheckIfPartOverlaped_SHAPED_TUBES_FRAME_KERF(TNestingSession& session,

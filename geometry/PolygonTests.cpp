@@ -6,6 +6,9 @@
 #include "geometry/Tolerances.h"
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <numbers>
 
 bool PtInPolygonPoints(const TTocka* points, int n, double X, double Y)
@@ -132,9 +135,50 @@ int16_t PolygonDirectionArray(const TockePatternsLayouts& AShapeContour)
     return DirectionOf(AShapeContour.data(), static_cast<int>(AShapeContour.size()));
 }
 
+namespace {
+// A measure kept with the contour, computed by compute when it is not kept (see TContour).
+template <class Compute>
+double KeptArea(const TContour& c, TContour::TMeasure which, Compute compute)
+{
+    double a;
+    if (c.KeptArea(which, a)) {
+#ifndef NDEBUG
+        const double scanned = compute();
+        if (std::memcmp(&scanned, &a, sizeof a) != 0) {
+            std::fprintf(stderr, "The kept area of a contour of %d points is stale (its points were written "
+                                 "through a handle taken before the area was read)\n",
+                         c.Count());
+            std::abort();
+        }
+#endif
+        return a;
+    }
+    a = compute();
+    c.KeepArea(which, a);
+    return a;
+}
+} // namespace
+
 double PolygonArea(const TContour* AShapeContour)
 {
-    return AShapeContour ? AreaOf(AShapeContour->data(), AShapeContour->Count()) : 0.0;
+    if (AShapeContour == nullptr)
+        return 0.0;
+    const TContour& c = *AShapeContour;
+    return KeptArea(c, TContour::AreaMeasure, [&] { return AreaOf(c.data(), c.Count()); });
+}
+
+double AreaAboutFirstPoint(const TContour& c)
+{
+    return KeptArea(c, TContour::AreaAboutFirstMeasure, [&] {
+        const int n = c.Count();
+        if (n < 3)
+            return 0.0;
+        const double ox = c[0].X, oy = c[0].Y;
+        double s = 0.0;
+        for (int i = 1; i + 1 < n; ++i)
+            s += (c[i].X - ox) * (c[i + 1].Y - oy) - (c[i + 1].X - ox) * (c[i].Y - oy);
+        return std::fabs(s) / 2.0;
+    });
 }
 double PolygonArea(const TContour& AShapeContour) { return PolygonArea(&AShapeContour); }
 double PolygonAreaForArray(const TockePatternsLayouts& AShapeContour)

@@ -61,8 +61,13 @@ int16_t PolygonDirection(const TContour* AShapeContour);
 int16_t PolygonDirectionArray(const TockePatternsLayouts& AShapeContour);
 
 // Non-negative area with the closing edge included; absent or empty gives 0.
+// Both areas are kept with the contour until its points change (see TContour).
 double PolygonArea(const TContour* AShapeContour);
 double PolygonArea(const TContour& AShapeContour);
+// Area of a closed contour taken about its first point, so a part's area does not change
+// with where it lies: the parked and the nested copy of one part get the same figure.
+// 0 for fewer than three points.
+double AreaAboutFirstPoint(const TContour& c);
 double PolygonAreaForArray(const TockePatternsLayouts& AShapeContour);
 
 // The outer contour of session part ACurrIndex is close enough to a rectangle: fill above

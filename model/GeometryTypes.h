@@ -6,6 +6,7 @@
 // their test point in those view coordinates (see PolygonTests.h).
 // "None" is the index -1 and the point (-1, -1).
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -29,41 +30,160 @@ inline bool operator!=(const TTocka& a, const TTocka& b) { return !(a == b); }
 inline constexpr TTocka NoPoint{-1.0, -1.0};
 inline bool IsNoPoint(const TTocka& p) { return p.X == -1.0 && p.Y == -1.0; }
 
+// Corners of an axis-aligned rectangle; Bottom is the smaller layout Y.
+struct TRectPoints {
+    TTocka BottomLeft;
+    TTocka BottomRight;
+    TTocka TopRight;
+    TTocka TopLeft;
+};
+
 // A contour: an ordered list that owns its points, stored contiguously. It carries no
 // closed flag (see PolygonDirection for the one routine that expects the repeated first point).
+//
+// Measures of the points (the box, the areas) are kept with the contour once the geometry
+// kernel has computed them (geometry/BoundingRect.h, geometry/PolygonTests.h), so that
+// repeated tests do not scan the points again. Every non-const access forgets them: the
+// editors, the point accessors, data(), begin()/end() and Points() of a non-const contour.
+// Contract: a reference, pointer or iterator obtained from a non-const access is not
+// written to after a measure of the contour has been read since it was obtained (take it
+// anew; the kernel's debug build checks every measure it reads against the points).
+// The measures may be filled by several readers at once (the slots are claimed
+// atomically); writing the points while another thread reads the contour is a race, as
+// for any container.
 class TContour {
 public:
+    // The measures kept with the points.
+    enum TMeasure : uint8_t { BoxMeasure = 0, AreaMeasure = 1, AreaAboutFirstMeasure = 2 };
+
     TContour() = default;
     explicit TContour(std::vector<VLTTocka> pts) : pts_(std::move(pts)) {}
+    TContour(const TContour& o) : pts_(o.pts_) { CopyMeasures(o); }
+    TContour(TContour&& o) noexcept : pts_(std::move(o.pts_))
+    {
+        CopyMeasures(o);
+        o.Changed();
+    }
+    TContour& operator=(const TContour& o)
+    {
+        if (this != &o) {
+            pts_ = o.pts_;
+            CopyMeasures(o);
+        }
+        return *this;
+    }
+    TContour& operator=(TContour&& o) noexcept
+    {
+        if (this != &o) {
+            pts_ = std::move(o.pts_);
+            CopyMeasures(o);
+            o.Changed();
+        }
+        return *this;
+    }
 
     int Count() const { return static_cast<int>(pts_.size()); }
     bool Empty() const { return pts_.empty(); }
-    int Add(const VLTTocka& p) { pts_.push_back(p); return Count() - 1; }
+    int Add(const VLTTocka& p) { Changed(); pts_.push_back(p); return Count() - 1; }
     int Add(double x, double y) { return Add(VLTTocka{x, y}); }
-    void Insert(int index, const VLTTocka& p) { pts_.insert(pts_.begin() + index, p); }
-    void Delete(int index) { pts_.erase(pts_.begin() + index); }
-    void Clear() { pts_.clear(); }
+    void Insert(int index, const VLTTocka& p) { Changed(); pts_.insert(pts_.begin() + index, p); }
+    void Delete(int index) { Changed(); pts_.erase(pts_.begin() + index); }
+    void Clear() { Changed(); pts_.clear(); }
     void SetCapacity(int n) { if (n > 0) pts_.reserve(static_cast<size_t>(n)); }
-    void Resize(int n) { pts_.resize(static_cast<size_t>(n < 0 ? 0 : n)); }
+    void Resize(int n) { Changed(); pts_.resize(static_cast<size_t>(n < 0 ? 0 : n)); }
 
-    VLTTocka& operator[](int i) { return pts_[static_cast<size_t>(i)]; }
+    VLTTocka& operator[](int i) { Changed(); return pts_[static_cast<size_t>(i)]; }
     const VLTTocka& operator[](int i) const { return pts_[static_cast<size_t>(i)]; }
-    VLTTocka& First() { return pts_.front(); }
+    VLTTocka& First() { Changed(); return pts_.front(); }
     const VLTTocka& First() const { return pts_.front(); }
-    VLTTocka& Last() { return pts_.back(); }
+    VLTTocka& Last() { Changed(); return pts_.back(); }
     const VLTTocka& Last() const { return pts_.back(); }
 
-    VLTTocka* data() { return pts_.data(); }
+    VLTTocka* data() { Changed(); return pts_.data(); }
     const VLTTocka* data() const { return pts_.data(); }
-    auto begin() { return pts_.begin(); }
-    auto end() { return pts_.end(); }
+    auto begin() { Changed(); return pts_.begin(); }
+    auto end() { Changed(); return pts_.end(); }
     auto begin() const { return pts_.begin(); }
     auto end() const { return pts_.end(); }
-    std::vector<VLTTocka>& Points() { return pts_; }
+    std::vector<VLTTocka>& Points() { Changed(); return pts_; }
     const std::vector<VLTTocka>& Points() const { return pts_; }
 
+    // The kept box, when there is one.
+    bool KeptBox(TRectPoints& box) const
+    {
+        if (!(state_.load(std::memory_order_acquire) & Valid(BoxMeasure)))
+            return false;
+        box = box_;
+        return true;
+    }
+    // The kept area of the kind named, when there is one.
+    bool KeptArea(TMeasure which, double& area) const
+    {
+        if (!(state_.load(std::memory_order_acquire) & Valid(which)))
+            return false;
+        area = area_[which == AreaMeasure ? 0 : 1];
+        return true;
+    }
+    // Keep a measure computed from the current points (a slot another reader is filling
+    // or has filled is left to it).
+    void KeepBox(const TRectPoints& box) const
+    {
+        if (Claim(BoxMeasure)) {
+            box_ = box;
+            Publish(BoxMeasure);
+        }
+    }
+    void KeepArea(TMeasure which, double area) const
+    {
+        if (Claim(which)) {
+            area_[which == AreaMeasure ? 0 : 1] = area;
+            Publish(which);
+        }
+    }
+
 private:
+    static constexpr uint8_t Valid(TMeasure m) { return static_cast<uint8_t>(1u << m); }
+    static constexpr uint8_t Filling(TMeasure m) { return static_cast<uint8_t>(0x10u << m); }
+
+    void Changed()
+    {
+        if (state_.load(std::memory_order_relaxed) != 0)
+            state_.store(0, std::memory_order_relaxed);
+    }
+    bool Claim(TMeasure m) const
+    {
+        uint8_t s = state_.load(std::memory_order_relaxed);
+        do {
+            if (s & (Valid(m) | Filling(m)))
+                return false;
+        } while (!state_.compare_exchange_weak(s, static_cast<uint8_t>(s | Filling(m)), std::memory_order_acquire,
+                                               std::memory_order_relaxed));
+        return true;
+    }
+    void Publish(TMeasure m) const
+    {
+        uint8_t s = state_.load(std::memory_order_relaxed);
+        while (!state_.compare_exchange_weak(s, static_cast<uint8_t>((s & ~Filling(m)) | Valid(m)),
+                                             std::memory_order_release, std::memory_order_relaxed)) {
+        }
+    }
+    void CopyMeasures(const TContour& o)
+    {
+        const uint8_t s = o.state_.load(std::memory_order_acquire);
+        // Only kept slots are read: a slot being filled is not complete.
+        if (s & Valid(BoxMeasure))
+            box_ = o.box_;
+        if (s & Valid(AreaMeasure))
+            area_[0] = o.area_[0];
+        if (s & Valid(AreaAboutFirstMeasure))
+            area_[1] = o.area_[1];
+        state_.store(static_cast<uint8_t>(s & 0x0F), std::memory_order_release);
+    }
+
     std::vector<VLTTocka> pts_;
+    mutable std::atomic<uint8_t> state_{0}; // low bits: measure kept; high bits: being filled
+    mutable TRectPoints box_{};
+    mutable double area_[2]{};
 };
 
 // A shared handle to a contour; null is an absent contour slot.
@@ -79,14 +199,6 @@ using PartsContoursList = std::vector<TPartContours>;
 
 // The plain polygon or polyline form produced by the arc, circle and spline generators.
 using TockePatternsLayouts = std::vector<TTocka>;
-
-// Corners of an axis-aligned rectangle; Bottom is the smaller layout Y.
-struct TRectPoints {
-    TTocka BottomLeft;
-    TTocka BottomRight;
-    TTocka TopRight;
-    TTocka TopLeft;
-};
 
 // One fill triangle; for an ear cut at vertex v, P1 is v, P2 the vertex after it and P3
 // the vertex before it. A corner whose X is NaN is not drawn.

@@ -1,6 +1,7 @@
 #include "nesting/PostRunCheck.h"
 
 #include "geometry/Overlap.h"
+#include "geometry/PartBoxIndex.h"
 #include "model/NestingSession.h"
 #include "parts/PartPlacement.h"
 #include "platform/PlainText.h"
@@ -22,13 +23,17 @@ int MarkOverlappingPartsAfterRun(TNestingSession& session)
 {
     int last = -1;
     const int count = std::min<int>(session.AllLoadedPartsCount, static_cast<int>(session.partsContoursList.size()));
+    // The layout stands still during the pass: one index of the kerf-check boxes serves it.
+    TPartBoxIndex index;
+    index.Build(session.PartsContoursListKERF_CHECK,
+                std::min<int>(session.AllLoadedPartsCount, static_cast<int>(session.PartsContoursListKERF_CHECK.size())));
     for (int i = 0; i < count; ++i) {
         const auto ui = static_cast<size_t>(i);
         if (ui >= session.deletedPatternIndex.size() || session.deletedPatternIndex[ui] != -1)
             continue;
         if (!ItemCenterInTable(session, i))
             continue;
-        if (CheckIfPartOverlaped_KERF(session, session.PartsContoursListKERF_CHECK, i).isOverlaped)
+        if (CheckIfPartOverlaped_KERF(session, session.PartsContoursListKERF_CHECK, i, &index).isOverlaped)
             last = i;
     }
     if (last >= 0)

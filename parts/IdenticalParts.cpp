@@ -5,10 +5,13 @@
 #include "geometry/PolygonTests.h"
 #include "geometry/Primitives.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
 #include <optional>
+#include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -33,20 +36,6 @@ double ClosedPerimeter(const TContour& c)
     return sum;
 }
 
-// Area of a closed contour taken about its first point, so a part's area does not change with
-// where it lies: the parked and the nested copy of one part get the same figure.
-double AreaAboutFirstPoint(const TContour& c)
-{
-    const int n = c.Count();
-    if (n < 3)
-        return 0.0;
-    const double ox = c[0].X, oy = c[0].Y;
-    double s = 0.0;
-    for (int i = 1; i + 1 < n; ++i)
-        s += (c[i].X - ox) * (c[i + 1].Y - oy) - (c[i + 1].X - ox) * (c[i].Y - oy);
-    return std::fabs(s) / 2.0;
-}
-
 // The tolerances are inclusive: two figures exactly a tolerance apart are alike. The
 // allowance keeps them so when rounding of the coordinates moves the difference a hair over.
 bool WithinTolerance(double a, double b, double tolerance)
@@ -54,9 +43,6 @@ bool WithinTolerance(double a, double b, double tolerance)
     const double allowance = 1e-6 + 1e-9 * (std::fabs(a) + std::fabs(b));
     return std::fabs(a - b) <= tolerance + allowance;
 }
-
-// Thrown inside the candidate scan for a sum that does not fit the record.
-struct TScanOverflow {};
 
 } // namespace
 
@@ -108,6 +94,179 @@ bool SignaturesIdentical(const TPartSignature& r, const TPartSignature& c)
     return WithinTolerance(r.A0, c.A0, 5000.0) && WithinTolerance(r.A, c.A, 5000.0);
 }
 
+namespace {
+
+// The points of all active parts, capped at the largest Integer.
+int32_t ActivePointCount(const TNestingSession& session)
+{
+    const int n = static_cast<int>(session.partsContoursList.size());
+    int64_t points = 0;
+    for (int p = 0; p < n; ++p)
+        if (IsActivePart(session, p))
+            for (const PContour& c : session.partsContoursList[static_cast<size_t>(p)])
+                if (c)
+                    points += c->Count();
+    return static_cast<int32_t>(std::min<int64_t>(points, std::numeric_limits<int32_t>::max()));
+}
+
+// The quick comparison (sessions of at least 250000 points) takes contour count, outer
+// point count and outer area from the candidate and the rest from the reference.
+TPartSignature QuickCandidate(const TPartSignature& ref, const TPartSignature& own)
+{
+    TPartSignature cand = ref;
+    cand.contourCount = own.contourCount;
+    cand.N0 = own.N0;
+    cand.A0 = own.A0;
+    return cand;
+}
+
+// Records in rec the candidates (ascending part numbers) identical to ref; returns how many.
+// candidate(c) gives the signature part c is compared with.
+template <class Candidates, class CandidateOf>
+int RecordIdenticalParts(const TNestingSession& session, TQuantityItems& rec, const TPartSignature& ref,
+                         const Candidates& candidates, CandidateOf candidateOf)
+{
+    int found = 0;
+    for (int c : candidates) {
+        if (found >= MAX_PARTS)
+            break;
+        const TPartSignature cand = candidateOf(c);
+        if (!SignaturesIdentical(ref, cand))
+            continue;
+        const auto L = RoundToInt32(ref.L);
+        const auto D = RoundToInt32(ref.D);
+        if (!L || !D)
+            break; // a sum that does not fit the record: the matches recorded so far stay
+        TRectPoints r{};
+        double w = 0.0, h = 0.0;
+        if (nadjiItemRect(session, c, r)) {
+            w = std::nearbyint(r.TopRight.X - r.BottomLeft.X);
+            h = std::nearbyint(r.TopRight.Y - r.BottomLeft.Y);
+        }
+        rec.itemsDuplicates[static_cast<size_t>(found)] = c;
+        rec.numOfSubitems = cand.contourCount;
+        rec.rectLinesLength = 2.0 * (w + h);
+        rec.lengthOfAllLines = *L;
+        rec.lengthStratPointsAllSubitems = *D;
+        rec.numPointsMainContour = cand.N0;
+        rec.areaMainContour = RoundToInt32(ref.A0).value_or(1000000);
+        rec.areaSubitems = RoundToInt32(ref.A).value_or(500000);
+        ++found;
+    }
+    return found;
+}
+
+// Every part with duplicates gets the number of such parts as originalItemsCount.
+void CountGroups(TNestingSession& session)
+{
+    const int n = std::min(static_cast<int>(session.partsContoursList.size()), MAX_PARTS);
+    int groups = 0;
+    for (int p = 0; p < n; ++p)
+        if (session.quantityPatternIndex[static_cast<size_t>(p)].itemDuplicatesCount > 0)
+            ++groups;
+    for (int p = 0; p < n; ++p)
+        if (session.quantityPatternIndex[static_cast<size_t>(p)].itemDuplicatesCount > 0)
+            session.quantityPatternIndex[static_cast<size_t>(p)].originalItemsCount = groups;
+}
+
+// The parts that may be identical to a reference, found by their measures: parts are
+// bucketed by contour count and by their perimeter sum and outer area quantised to a step
+// no smaller than the comparison's tolerance (allowance included), so every part within
+// tolerance of the reference lies in the reference's bucket or a neighbouring one. A part
+// with a measure the buckets cannot hold (not finite, or too large) is kept in a list that
+// every search includes, and a reference with such a measure is compared with every part;
+// SignaturesIdentical decides in all cases, so the buckets only narrow the scan.
+class TSignatureTable {
+public:
+    TSignatureTable(const std::vector<TPartSignature>& own, const std::vector<char>& active, bool quick)
+        : quick_(quick)
+    {
+        double maxL = 0.0, maxA = 0.0;
+        for (size_t c = 0; c < own.size(); ++c) {
+            if (std::isfinite(own[c].L))
+                maxL = std::max(maxL, std::fabs(own[c].L));
+            if (std::isfinite(own[c].A0))
+                maxA = std::max(maxA, std::fabs(own[c].A0));
+        }
+        // The tolerance and WithinTolerance's allowance at the largest figures, and a margin.
+        stepL_ = (200.0 + 1e-6 + 1e-9 * 2.0 * maxL) * (1.0 + 1e-9) + 1e-9;
+        stepA_ = (5000.0 + 1e-6 + 1e-9 * 2.0 * maxA) * (1.0 + 1e-9) + 1e-9;
+        for (size_t c = 0; c < own.size(); ++c) {
+            if (!active[c])
+                continue;
+            TKey key;
+            if (KeyOf(own[c], key))
+                buckets_[key].push_back(static_cast<int>(c));
+            else
+                wild_.push_back(static_cast<int>(c));
+        }
+    }
+
+    // The candidates for ref in ascending part numbers, without self.
+    void Candidates(const TPartSignature& ref, int self, std::vector<int>& out) const
+    {
+        out.clear();
+        TKey key;
+        if (!KeyOf(ref, key)) {
+            for (const auto& [k, list] : buckets_)
+                out.insert(out.end(), list.begin(), list.end());
+        } else {
+            for (int64_t dl = quick_ ? 0 : -1; dl <= (quick_ ? 0 : 1); ++dl)
+                for (int64_t da = -1; da <= 1; ++da) {
+                    const auto it = buckets_.find(TKey{key.contours, key.l + dl, key.a + da});
+                    if (it != buckets_.end())
+                        out.insert(out.end(), it->second.begin(), it->second.end());
+                }
+        }
+        out.insert(out.end(), wild_.begin(), wild_.end());
+        std::sort(out.begin(), out.end());
+        out.erase(std::remove(out.begin(), out.end(), self), out.end());
+    }
+
+private:
+    struct TKey {
+        int contours;
+        int64_t l, a;
+        bool operator==(const TKey& o) const { return contours == o.contours && l == o.l && a == o.a; }
+    };
+    struct THashKey {
+        size_t operator()(const TKey& k) const
+        {
+            uint64_t h = static_cast<uint64_t>(k.contours) * 0x9E3779B97F4A7C15ULL;
+            h ^= static_cast<uint64_t>(k.l) + 0x7F4A7C159E3779B9ULL + (h << 6) + (h >> 2);
+            h ^= static_cast<uint64_t>(k.a) + 0x94D049BB133111EBULL + (h << 6) + (h >> 2);
+            return static_cast<size_t>(h);
+        }
+    };
+    static bool Quantise(double v, double step, int64_t& q)
+    {
+        if (!std::isfinite(v))
+            return false;
+        const double f = std::floor(v / step);
+        // Far beyond any part; there the quotient's rounding could reach the margin.
+        if (!(std::fabs(f) < 1e6))
+            return false;
+        q = static_cast<int64_t>(f);
+        return true;
+    }
+    // The quick comparison does not compare perimeters (they are the reference's own).
+    bool KeyOf(const TPartSignature& s, TKey& key) const
+    {
+        key.contours = s.contourCount;
+        key.l = 0;
+        if (!quick_ && !Quantise(s.L, stepL_, key.l))
+            return false;
+        return Quantise(s.A0, stepA_, key.a);
+    }
+
+    bool quick_;
+    double stepL_ = 0.0, stepA_ = 0.0;
+    std::unordered_map<TKey, std::vector<int>, THashKey> buckets_;
+    std::vector<int> wild_;
+};
+
+} // namespace
+
 int KalkulirajBrojItema(TNestingSession& session, bool ACompute, const std::string& AListText,
                         const std::string& AReason, int APartIndex)
 {
@@ -119,66 +278,49 @@ int KalkulirajBrojItema(TNestingSession& session, bool ACompute, const std::stri
     if (!ACompute && (AListText.empty() || AListText == "----" || AReason == "DELETED"))
         return 0;
 
-    int64_t points = 0;
-    for (int p = 0; p < n; ++p)
-        if (IsActivePart(session, p))
-            for (const PContour& c : session.partsContoursList[static_cast<size_t>(p)])
-                if (c)
-                    points += c->Count();
-    session.allItemsPointsCount = static_cast<int32_t>(std::min<int64_t>(points, std::numeric_limits<int32_t>::max()));
+    session.allItemsPointsCount = ActivePointCount(session);
     const bool quick = session.allItemsPointsCount >= 250000;
 
     const TPartSignature ref = PartSignature(session, APartIndex);
-    int found = 0;
-    try {
-        for (int c = 0; c < n && found < MAX_PARTS; ++c) {
-            if (c == APartIndex || !IsActivePart(session, c))
-                continue;
-            TPartSignature cand;
-            if (quick) {
-                const TContour* outer = ContourAt(session.partsContoursList, c, 0);
-                cand = ref;
-                cand.contourCount = static_cast<int>(session.partsContoursList[static_cast<size_t>(c)].size());
-                cand.N0 = outer ? outer->Count() : 0;
-                cand.A0 = outer ? AreaAboutFirstPoint(*outer) : 0.0;
-            } else {
-                cand = PartSignature(session, c);
-            }
-            if (!SignaturesIdentical(ref, cand))
-                continue;
-            const auto L = RoundToInt32(ref.L);
-            const auto D = RoundToInt32(ref.D);
-            if (!L || !D)
-                throw TScanOverflow{};
-            TRectPoints r{};
-            double w = 0.0, h = 0.0;
-            if (nadjiItemRect(session, c, r)) {
-                w = std::nearbyint(r.TopRight.X - r.BottomLeft.X);
-                h = std::nearbyint(r.TopRight.Y - r.BottomLeft.Y);
-            }
-            rec.itemsDuplicates[static_cast<size_t>(found)] = c;
-            rec.numOfSubitems = cand.contourCount;
-            rec.rectLinesLength = 2.0 * (w + h);
-            rec.lengthOfAllLines = *L;
-            rec.lengthStratPointsAllSubitems = *D;
-            rec.numPointsMainContour = cand.N0;
-            rec.areaMainContour = RoundToInt32(ref.A0).value_or(1000000);
-            rec.areaSubitems = RoundToInt32(ref.A).value_or(500000);
-            ++found;
-        }
-    } catch (const TScanOverflow&) {
-        // The matches recorded so far stay.
-    }
+    std::vector<int> candidates;
+    for (int c = 0; c < n; ++c)
+        if (c != APartIndex && IsActivePart(session, c))
+            candidates.push_back(c);
+    const int found = RecordIdenticalParts(session, rec, ref, candidates, [&](int c) {
+        return quick ? QuickCandidate(ref, PartSignature(session, c)) : PartSignature(session, c);
+    });
     rec.itemDuplicatesCount = found;
-
-    int groups = 0;
-    for (int p = 0; p < n; ++p)
-        if (session.quantityPatternIndex[static_cast<size_t>(p)].itemDuplicatesCount > 0)
-            ++groups;
-    for (int p = 0; p < n; ++p)
-        if (session.quantityPatternIndex[static_cast<size_t>(p)].itemDuplicatesCount > 0)
-            session.quantityPatternIndex[static_cast<size_t>(p)].originalItemsCount = groups;
+    CountGroups(session);
     return found + 1;
+}
+
+void KalkulirajBrojItemaAll(TNestingSession& session)
+{
+    const int n = static_cast<int>(session.partsContoursList.size());
+    const int parts = std::min(n, MAX_PARTS);
+    if (session.AllLoadedPartsCount < 1 || parts < 1)
+        return;
+    session.allItemsPointsCount = ActivePointCount(session);
+    const bool quick = session.allItemsPointsCount >= 250000;
+
+    std::vector<TPartSignature> own(static_cast<size_t>(n));
+    std::vector<char> active(static_cast<size_t>(n), 0);
+    for (int c = 0; c < n; ++c) {
+        active[static_cast<size_t>(c)] = IsActivePart(session, c) ? 1 : 0;
+        own[static_cast<size_t>(c)] = PartSignature(session, c);
+    }
+    const TSignatureTable table(own, active, quick);
+    std::vector<int> candidates;
+    for (int k = 0; k < parts; ++k) {
+        TQuantityItems& rec = session.quantityPatternIndex[static_cast<size_t>(k)];
+        rec = TQuantityItems{};
+        const TPartSignature& ref = own[static_cast<size_t>(k)];
+        table.Candidates(ref, k, candidates);
+        rec.itemDuplicatesCount = RecordIdenticalParts(session, rec, ref, candidates, [&](int c) {
+            return quick ? QuickCandidate(ref, own[static_cast<size_t>(c)]) : own[static_cast<size_t>(c)];
+        });
+    }
+    CountGroups(session);
 }
 
 namespace {
@@ -190,8 +332,12 @@ bool WithinInt(int32_t a, int32_t b, int64_t tolerance)
 
 bool SignaturesAlike(const TQuantityItems& a, const TQuantityItems& b)
 {
-    return a.originalItemsCount == b.originalItemsCount && a.numOfSubitems == b.numOfSubitems
-           && std::fabs(a.rectLinesLength - b.rectLinesLength) <= 5.0
+    return a.originalItemsCount == b.originalItemsCount && a.numOfSubitems == b.numOfSubitems && MeasuresAlike(a, b);
+}
+
+bool MeasuresAlike(const TQuantityItems& a, const TQuantityItems& b)
+{
+    return std::fabs(a.rectLinesLength - b.rectLinesLength) <= 5.0
            && WithinInt(a.lengthOfAllLines, b.lengthOfAllLines, 200)
            && WithinInt(a.lengthStratPointsAllSubitems, b.lengthStratPointsAllSubitems, 200)
            && WithinInt(a.numPointsMainContour, b.numPointsMainContour, 5)

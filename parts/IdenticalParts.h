@@ -37,3 +37,11 @@ int KalkulirajBrojItema(TNestingSession& session, bool ACompute, const std::stri
 
 // The likeness of two parts on their stored quantity records (eight conditions).
 bool SignaturesAlike(const TQuantityItems& a, const TQuantityItems& b);
+// The six conditions of SignaturesAlike on the measures (all but the two counts).
+bool MeasuresAlike(const TQuantityItems& a, const TQuantityItems& b);
+
+// KalkulirajBrojItema(session, true, …, k) for every part k in turn (k below the part count
+// and MAX_PARTS), with the same records, counts and allItemsPointsCount as those calls; each
+// part's signature is computed once and the candidates of a part are found through a table
+// keyed by its measures rather than by comparing it with every part.
+void KalkulirajBrojItemaAll(TNestingSession& session);

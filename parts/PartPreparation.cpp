@@ -388,7 +388,15 @@ bool OrientDuplicateParts(TNestingSession& session, const std::vector<int>& init
     const int n = PartCount(session);
     std::vector<int> oriented;
     bool lastMembership = false;
-    auto isOriented = [&](int p) { return lastMembership = Contains(oriented, p); };
+    std::vector<char> orientedFlag(static_cast<size_t>(MAX_PARTS), 0);
+    auto isOriented = [&](int p) {
+        return lastMembership = ValidPartIndex(p) ? orientedFlag[static_cast<size_t>(p)] != 0 : Contains(oriented, p);
+    };
+    auto addOriented = [&](int p) {
+        oriented.push_back(p);
+        if (ValidPartIndex(p))
+            orientedFlag[static_cast<size_t>(p)] = 1;
+    };
     TTocka refCentre{PartParkingX, PartParkingY};
 
     for (size_t k = 0; k < initialOrder.size(); ++k) {
@@ -401,7 +409,7 @@ bool OrientDuplicateParts(TNestingSession& session, const std::vector<int>& init
                                           && !SignaturesAlike(Record(session, part),
                                                               Record(session, initialOrder[k - 1]))));
         if (opens) {
-            oriented.push_back(part);
+            addOriented(part);
             refCentre = session.centerPartsRotation[static_cast<size_t>(part)];
         }
         double wRef = 0.0, hRef = 0.0;
@@ -456,7 +464,7 @@ bool OrientDuplicateParts(TNestingSession& session, const std::vector<int>& init
             }
             outlinePass();
             if (matched && !isOriented(dup))
-                oriented.push_back(dup);
+                addOriented(dup);
         }
     }
     return lastMembership;
@@ -471,7 +479,6 @@ void StageUnplacedParts(TNestingSession& session, const std::vector<int>& initia
         double yCursor = session.sheetHeight;
         double xCursor = 0.0;
         double x = -400.0, y = 0.0, w = 0.0, h = 0.0;
-        std::vector<int> staged;
         auto advance = [&] {
             if (yCursor > 0.0)
                 yCursor -= h + StageSlotGap;
@@ -483,12 +490,9 @@ void StageUnplacedParts(TNestingSession& session, const std::vector<int>& initia
                 xCursor = 0.0;
             }
         };
-        auto alikeSix = [](const TQuantityItems& a, const TQuantityItems& b) {
-            TQuantityItems a2 = a;
-            a2.originalItemsCount = b.originalItemsCount;
-            a2.numOfSubitems = b.numOfSubitems;
-            return SignaturesAlike(a2, b);
-        };
+        // Staged parts by part number (a part number outside the tables is never staged).
+        std::vector<char> isStaged(static_cast<size_t>(MAX_PARTS), 0);
+        auto stagedPart = [&](int p) { return ValidPartIndex(p) && isStaged[static_cast<size_t>(p)] != 0; };
         for (size_t g = 0; g < initialOrder.size(); ++g) {
             const TQuantityItems& ref = Record(session, initialOrder[g]);
             bool groupTookSlot = false;
@@ -498,9 +502,10 @@ void StageUnplacedParts(TNestingSession& session, const std::vector<int>& initia
                 if (!IsActivePart(session, part) || rec.originalItemsCount != ref.originalItemsCount
                     || rec.numOfSubitems != ref.numOfSubitems)
                     continue;
-                if (!alikeSix(rec, ref) && rec.itemDuplicatesCount != 0)
+                // The two counts agree already: the other six measures decide.
+                if (!MeasuresAlike(rec, ref) && rec.itemDuplicatesCount != 0)
                     continue;
-                lookupFlag = Contains(staged, part);
+                lookupFlag = stagedPart(part);
                 if (!lookupFlag && !ItemInTable(session, session.partsContoursList, session.irregularSheet, part, false)) {
                     PartSize(session, part, w, h);
                     if (rowMode) {
@@ -511,7 +516,8 @@ void StageUnplacedParts(TNestingSession& session, const std::vector<int>& initia
                         y = yCursor - (h - StageSlotGap) / 2.0;
                     }
                     MovePartTo(session, part, x, y);
-                    staged.push_back(part);
+                    if (ValidPartIndex(part))
+                        isStaged[static_cast<size_t>(part)] = 1;
                 }
                 if (rec.itemDuplicatesCount == 0 && !lookupFlag) {
                     if (k > 0)
@@ -604,15 +610,9 @@ void PrepareParts(TNestingSession& session, bool rebuildAll, bool dropKerfCheck,
     if (hooks.setPartsListIndex)
         hooks.setPartsListIndex(0);
 
-    if (rebuildAll) {
-        const int n = PartCount(session);
-        for (int k = 0; k < n; ++k) {
-            const std::string text = hooks.partsListText
-                                         ? hooks.partsListText()
-                                         : (session.cbxPartsList.empty() ? std::string() : session.cbxPartsList[0]);
-            KalkulirajBrojItema(session, true, text, "SELECTED", k);
-        }
-    }
+    // The count of every part (the list text does not matter to a computed count).
+    if (rebuildAll)
+        KalkulirajBrojItemaAll(session);
 
     const std::vector<int> initialOrder = BuildInitialOrder(session);
     ParkUnplacedParts(session, initialOrder);
