@@ -1,7 +1,9 @@
 # Sources left out of their target's unity batches (VELTROP_UNITY_BUILD): each defines a
 # file-local name (a helper in an anonymous namespace, a constant) that another source of
 # the same target also defines, so the two cannot share a translation unit. Such a source is
-# compiled on its own; the rest of its target still shares batches.
+# compiled on its own; the rest of its target still shares batches. A source whose helper an
+# earlier source's helper of the same name would take the place of (its own then reported
+# unused) is listed too.
 # vlt_unity_alone(<folder of the target> <source> ...), paths from the project root.
 function(vlt_unity_alone folder)
   foreach(source ${ARGN})
@@ -19,8 +21,8 @@ vlt_unity_alone(engines/vlt41 engines/vlt41/FreeRegions.cpp engines/vlt41/Matrix
   engines/vlt41/PartPartners.cpp engines/vlt41/StageRun.cpp engines/vlt41/TrialScoring.cpp)
 vlt_unity_alone(engines/vlt5 engines/vlt5/Engine5Mirror.cpp engines/vlt5/Engine5Pairs.cpp)
 vlt_unity_alone(export export/ProfileLayoutDXF.cpp)
-vlt_unity_alone(geometry geometry/KerfCheck.cpp geometry/Primitives.cpp geometry/ProfileKerf.cpp
-  geometry/ToolPathKerf.cpp)
+vlt_unity_alone(geometry geometry/KerfCheck.cpp geometry/Primitives.cpp geometry/ProfileFaceEnds.cpp
+  geometry/ProfileKerf.cpp geometry/ToolPathKerf.cpp)
 vlt_unity_alone(import import/NC1TorchConverter.cpp import/Nc1Faces.cpp import/Nc1File.cpp
   import/Nc1Perimeter.cpp import/Nc1Reader.cpp)
 vlt_unity_alone(tests/canvas tests/canvas/test_mouse_input.cpp)
