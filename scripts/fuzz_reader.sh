@@ -2,7 +2,9 @@
 # Shared by the reader fuzz scripts in test.d/: builds tests/fuzz/fuzz_NAME.cpp with the
 # import library's sources and runs it on the corpus already copied to $out/corpus.
 # With clang the target is a libFuzzer binary with AddressSanitizer (crashes, leaks and
-# inputs running longer than 10 s fail the run) running for $seconds; without clang it is
+# inputs running longer than 10 s fail the run) running for $seconds, with line tables only
+# (its reports name files and lines; full debug information costs a tenth more compile
+# time); without clang it is
 # built with g++ and AddressSanitizer and runs the seed files (*.EXT) once.
 # Usage (sourced): fuzz_reader NAME EXT   with $root, $out and $seconds set.
 # The library sources are compiled once per compiler and flags, in parallel, into
@@ -53,10 +55,10 @@ fuzz_reader() {
   pcre=$(pkg-config --cflags --libs libpcre2-8)
 
   if command -v clang++ >/dev/null 2>&1; then
-    local flags=(-std=c++20 -O1 -g -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined)
+    local flags=(-std=c++20 -O1 -gline-tables-only -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined)
     mapfile -t objects < <(fuzz_compile_objects clang++ "${flags[@]}")
     # shellcheck disable=SC2086
-    clang++ -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
+    clang++ -std=c++20 -O1 -gline-tables-only -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
       -I"$root" "$root/tests/fuzz/fuzz_$name.cpp" "${objects[@]}" $pcre -o "$out/fuzz_$name"
     "$out/fuzz_$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2560 -max_len=65536 \
       -dict="$root/tests/fuzz/$name.dict" -artifact_prefix="$out/artifacts/" -print_final_stats=1 \

@@ -15,10 +15,12 @@ jobs=$(nproc 2>/dev/null || echo 2)
 san="-fsanitize=address,undefined,float-cast-overflow"
 # The libraries at -O1 with line tables only (-g1): the sanitizers' reports still name files
 # and lines, UBSan's checks cost the compiler half as much as at -O0, and the suite runs
-# faster. The test programs' own sources stay at -O0 and carry AddressSanitizer but not
-# UBSan, which at -O0 costs a third of their compile time and checks only the test code:
-# every library they drive keeps both. mold links the hundred test programs in a fraction of
-# the default linker's time.
+# faster. The test programs' own sources stay at -O0 without debug information (their
+# failures name file and line through GoogleTest; a sanitizer report names their functions)
+# and carry AddressSanitizer but not UBSan, which at -O0 costs a third of their compile time
+# and checks only the test code: every library they drive keeps both. Every target is
+# compiled in unity batches (VELTROP_UNITY_BUILD). mold links the hundred test programs in a
+# fraction of the default linker's time.
 link="$san"
 command -v mold >/dev/null 2>&1 && link="$link -fuse-ld=mold"
 mkdir -p "$build"
@@ -34,7 +36,8 @@ dri=/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELTROP_BUILD_TESTS=ON \
   -DVELTROP_BUILD_BENCH=ON -DCMAKE_CXX_FLAGS="$san -fno-omit-frame-pointer -fno-sanitize-recover=all" \
   -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" \
-  -DVELTROP_TEST_COMPILE_OPTIONS="-fno-sanitize=undefined;-fno-sanitize=float-cast-overflow" \
+  -DVELTROP_TEST_COMPILE_OPTIONS="-g0;-fno-sanitize=undefined;-fno-sanitize=float-cast-overflow" \
+  -DVELTROP_UNITY_BUILD=ON \
   -DVELTROP_GL_TEST_PRELOAD="$preload" \
   -DCMAKE_EXE_LINKER_FLAGS="$link" -DCMAKE_SHARED_LINKER_FLAGS="$link" > "$build/configure.log" 2>&1 ||
   { cat "$build/configure.log"; exit 1; }
