@@ -5,6 +5,7 @@
 //
 // To print the hashes anew (only after a change that is meant to change the results):
 //   VLT_PRINT_RESULT_HASHES=1 build/bin/test_result_hashes
+#include "../support/ResultHash.h"
 #include "LayoutJson.h"
 #include "NestRun.h"
 
@@ -33,31 +34,9 @@
 
 namespace {
 
-class THash {
+class THash : public TResultHash {
 public:
-    void Add(uint64_t v)
-    {
-        for (int k = 0; k < 8; ++k) {
-            h_ ^= (v >> (8 * k)) & 0xFF;
-            h_ *= 1099511628211ULL;
-        }
-    }
-    void Add(int64_t v) { Add(static_cast<uint64_t>(v)); }
-    void Add(int32_t v) { Add(static_cast<uint64_t>(static_cast<int64_t>(v))); }
-    void Add(bool v) { Add(static_cast<uint64_t>(v ? 1 : 0)); }
-    // To the millionth of a millimetre: the arithmetic of the code is checked, not the last
-    // bit of the maths library's sine and cosine.
-    void Add(double d)
-    {
-        if (std::isfinite(d) && std::fabs(d) < 1e12) {
-            Add(static_cast<uint64_t>(std::llround(d * 1e6)));
-            return;
-        }
-        uint64_t v;
-        std::memcpy(&v, &d, sizeof v);
-        Add(v);
-    }
-    void Add(const TTocka& p) { Add(p.X), Add(p.Y); }
+    using TResultHash::Add;
     void Add(const PartsContoursList& set)
     {
         Add(static_cast<uint64_t>(set.size()));
@@ -79,15 +58,6 @@ public:
         for (int32_t d : q.itemsDuplicates)
             Add(d);
     }
-    std::string Hex() const
-    {
-        std::ostringstream s;
-        s << std::hex << h_;
-        return s.str();
-    }
-
-private:
-    uint64_t h_ = 14695981039346656037ULL;
 };
 
 bool Printing() { return std::getenv("VLT_PRINT_RESULT_HASHES") != nullptr; }

@@ -7,6 +7,7 @@
 //
 // To record the hashes anew (only after a change that is meant to change the contours):
 //   VLT_RECORD_KERF_HASHES=1 build/bin/test_geometry --gtest_filter='KerfCheckHashes.*'
+#include "../support/ResultHash.h"
 #include "geometry/KerfCheck.h"
 
 #include "KerfTestUtil.h"
@@ -32,39 +33,7 @@ namespace {
 constexpr double kPark = 30000.0;
 const std::string kHashFile = std::string(VLT_FIXTURES_DIR) + "/geometry/kerf_check_contour_hashes.txt";
 
-class THash {
-public:
-    void Add(uint64_t v)
-    {
-        for (int k = 0; k < 8; ++k) {
-            h_ ^= (v >> (8 * k)) & 0xFF;
-            h_ *= 1099511628211ULL;
-        }
-    }
-    // Coordinates are hashed to the millionth of a millimetre: the builder's own arithmetic
-    // is what is checked, not the last bit of the maths library's sine and cosine, which
-    // may differ between processors.
-    void Add(double d)
-    {
-        if (std::isfinite(d) && std::fabs(d) < 1e12) {
-            Add(static_cast<uint64_t>(std::llround(d * 1e6)));
-            return;
-        }
-        uint64_t v;
-        std::memcpy(&v, &d, sizeof v);
-        Add(v);
-    }
-    void Add(const TTocka& p) { Add(p.X), Add(p.Y); }
-    std::string Hex() const
-    {
-        std::ostringstream s;
-        s << std::hex << h_;
-        return s.str();
-    }
-
-private:
-    uint64_t h_ = 14695981039346656037ULL;
-};
+using THash = TResultHash;
 
 // Builds the kerf-check contours of one part at d = 2 and adds them, the corner records and
 // the messages to the hash. The part is part 0 of session s (one session serves every part:

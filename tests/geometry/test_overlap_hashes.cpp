@@ -7,6 +7,7 @@
 //
 // To print the hashes anew (only after a change that is meant to change the answers):
 //   VLT_PRINT_OVERLAP_HASHES=1 build/bin/test_geometry --gtest_filter='OverlapHashes*'
+#include "../support/ResultHash.h"
 #include "geometry/LayoutServices.h"
 #include "geometry/Overlap.h"
 #include "geometry/PartBoxIndex.h"
@@ -28,40 +29,14 @@
 
 namespace {
 
-class THash {
+class THash : public TResultHash {
 public:
-    void Add(uint64_t v)
-    {
-        for (int k = 0; k < 8; ++k) {
-            h_ ^= (v >> (8 * k)) & 0xFF;
-            h_ *= 1099511628211ULL;
-        }
-    }
-    void Add(int64_t v) { Add(static_cast<uint64_t>(v)); }
-    void Add(double d)
-    {
-        if (std::isfinite(d) && std::fabs(d) < 1e12) {
-            Add(static_cast<uint64_t>(std::llround(d * 1e6)));
-            return;
-        }
-        uint64_t v;
-        std::memcpy(&v, &d, sizeof v);
-        Add(v);
-    }
+    using TResultHash::Add;
     void Add(const TOverlapedInfo& i)
     {
         Add(static_cast<int64_t>(i.isOverlaped)), Add(static_cast<int64_t>(i.OverlapedPartIndex));
         Add(i.intersectPoint.X), Add(i.intersectPoint.Y);
     }
-    std::string Hex() const
-    {
-        std::ostringstream s;
-        s << std::hex << h_;
-        return s.str();
-    }
-
-private:
-    uint64_t h_ = 14695981039346656037ULL;
 };
 
 PContour Ring(double cx, double cy, double r, int n, double turn = 0.0)
