@@ -24,47 +24,9 @@
 
 namespace {
 
-class TWriter {
+// The shared writer with the rounded plate and the spline of this drawing.
+class TWriter : public vltbench::TDxfWriter {
 public:
-    void G(int code, const std::string& v)
-    {
-        text_ += std::to_string(code);
-        text_ += '\n';
-        text_ += v;
-        text_ += '\n';
-    }
-    void G(int code, double v)
-    {
-        char buf[32];
-        auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 6);
-        G(code, std::string(buf, r.ptr));
-    }
-    void Entity(const char* type, const char* subclass)
-    {
-        G(0, type);
-        char h[16];
-        auto r = std::to_chars(h, h + sizeof h, ++handle_, 16);
-        G(5, std::string(h, r.ptr));
-        G(330, "1F");
-        G(100, "AcDbEntity");
-        G(8, "PARTS");
-        G(100, subclass);
-    }
-    void Line(double x1, double y1, double x2, double y2)
-    {
-        Entity("LINE", "AcDbLine");
-        G(10, x1), G(20, y1), G(30, 0.0), G(11, x2), G(21, y2), G(31, 0.0);
-    }
-    void Circle(double x, double y, double r)
-    {
-        Entity("CIRCLE", "AcDbCircle");
-        G(10, x), G(20, y), G(30, 0.0), G(40, r);
-    }
-    void Arc(double x, double y, double r, double a0, double a1)
-    {
-        Entity("ARC", "AcDbCircle");
-        G(10, x), G(20, y), G(30, 0.0), G(40, r), G(100, "AcDbArc"), G(50, a0), G(51, a1);
-    }
     void RoundedPlate(double x, double y, double w, double h, double r)
     {
         const double b = std::tan(std::numbers::pi / 8.0);
@@ -90,11 +52,6 @@ public:
         for (const auto& p : c)
             G(10, x + p[0]), G(20, y + p[1]), G(30, 0.0);
     }
-    std::string& Text() { return text_; }
-
-private:
-    std::string text_;
-    long handle_ = 0x100;
 };
 
 // The drawing: parts on a grid, each within a 220 x 140 cell.
