@@ -1,5 +1,6 @@
 #include "toolpaths/RangeHelpers.h"
 
+#include "toolpaths/Geometry3D.h"
 #include "toolpaths/PointListOps.h"
 
 #include <algorithm>
@@ -166,18 +167,8 @@ void RotateToolpathAboutBoxCentre(TToolpathsArray& path, double angleDeg, double
 {
     if (!path.toolpathsPoints || path.toolpathsPoints->empty())
         return;
-    const TPointList3D& l = *path.toolpathsPoints;
-    double minX = l[0].X, maxX = minX, minY = l[0].Y, maxY = minY, minZ = l[0].Z, maxZ = minZ;
-    for (const TPoint3D& p : l) {
-        minX = std::min(minX, p.X);
-        maxX = std::max(maxX, p.X);
-        minY = std::min(minY, p.Y);
-        maxY = std::max(maxY, p.Y);
-        minZ = std::min(minZ, p.Z);
-        maxZ = std::max(maxZ, p.Z);
-    }
-    RotateToolpathPoints(path, (minX + maxX) / 2.0, (minY + maxY) / 2.0, (minZ + maxZ) / 2.0, angleDeg, axisX, axisY,
-                         axisZ);
+    const TPoint3D c = PointsBoundingBoxCentre(*path.toolpathsPoints);
+    RotateToolpathPoints(path, c.X, c.Y, c.Z, angleDeg, axisX, axisY, axisZ);
 }
 
 double MaxZOfToolpathKind(const TToolpathsCollection& collection, TToolpathOrderSHAPED kind, int position)
