@@ -362,7 +362,7 @@ TNestRunResult RunNestWorkers(TNestingSession& s, const TNestOptions& o)
             });
         // The sheet is done when run control would close the run (NestingRunOver); the
         // watchdog's stop stands for the progress window's time limit.
-        {
+        if (workers > 0) {
             std::unique_lock<std::mutex> lock(endMutex);
             endChanged.wait(lock, [&] {
                 return NestingRunOver(ended < workers, workers, ended, s.AllThreadsClosed.load());
