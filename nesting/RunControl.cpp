@@ -623,10 +623,9 @@ void TNestingRunControl::AdoptBestResult()
         s_.ShowAlertMessage_222("  Nesting is still in progress, wait until is finished...");
 
     // 7. Close.
-    if (!runClosed_ && !AnyWorkerRunning()
-        && ((s_.expectedThreadTerminationCount > 0
-             && s_.terminateThreadCounter >= s_.expectedThreadTerminationCount)
-            || s_.FNestingStoppedByUser.load()))
+    if (!runClosed_
+        && NestingRunOver(AnyWorkerRunning(), s_.expectedThreadTerminationCount, s_.terminateThreadCounter,
+                          s_.FNestingStoppedByUser.load()))
         CloseRun();
 
     // 8. Elapsed time.

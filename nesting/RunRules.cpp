@@ -117,6 +117,11 @@ void ChooseBetterNestingResult(TBestResult& best, int worker, int32_t excluded, 
         best = TBestResult{worker, utilisation, excluded};
 }
 
+bool NestingRunOver(bool anyWorkerRunning, int32_t expected, int32_t ended, bool stopped)
+{
+    return !anyWorkerRunning && ((expected > 0 && ended >= expected) || stopped);
+}
+
 bool IsPartInsideNestingArea(const TNestingSession& s, const PartsContoursList& set, int partIndex)
 {
     if (partIndex < 0 || static_cast<size_t>(partIndex) >= set.size())

@@ -63,6 +63,13 @@ struct TBestResult {
 // replaces the best, so a tie keeps the earlier worker.
 void ChooseBetterNestingResult(TBestResult& best, int worker, int32_t excluded, double utilisation);
 
+// When a run (one sheet's nesting) is over: no worker runs any more and either every
+// started worker has ended (expected above 0 and ended at least expected) or the run was
+// stopped (the user's stop, or the progress window's time limit). A worker that has
+// returned a full layout does not end the run while another still runs: a later result
+// may still win the choice above.
+bool NestingRunOver(bool anyWorkerRunning, int32_t expected, int32_t ended, bool stopped);
+
 // True when part partIndex of set has an outer contour with points, all inside the
 // nesting polygon: the session's irregularSheet when it has points, else the sheet
 // rectangle inset by edgeDistance.

@@ -164,6 +164,37 @@ const ChoiceCase kChoiceCases[] = {
 INSTANTIATE_TEST_SUITE_P(Rule, BetterResult, ::testing::ValuesIn(kChoiceCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// ------------------------------------------------------------------ the run's end
+
+struct RunOverCase {
+    const char* name;
+    bool running;
+    int32_t expected, ended;
+    bool stopped;
+    bool over;
+};
+
+class RunOver : public ::testing::TestWithParam<RunOverCase> {};
+
+TEST_P(RunOver, ClosesOnlyWhenNoWorkerRuns)
+{
+    const RunOverCase& c = GetParam();
+    EXPECT_EQ(NestingRunOver(c.running, c.expected, c.ended, c.stopped), c.over);
+}
+
+const RunOverCase kRunOverCases[] = {
+    {"EveryWorkerEnded", false, 3, 3, false, true},
+    {"OneStillRunsAfterAFullResult", true, 3, 2, false, false},
+    {"StopWaitsForTheRunningWorker", true, 3, 2, true, false},
+    {"StopWithNoWorkerRunning", false, 3, 1, true, true},
+    {"WorkerNotYetStarted", false, 3, 1, false, false},
+    {"NoWorkerExpectedNeedsTheStop", false, 0, 0, false, false},
+    {"NoWorkerExpectedStopped", false, 0, 0, true, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rule, RunOver, ::testing::ValuesIn(kRunOverCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // ------------------------------------------------------------------ the nesting area
 
 TEST(NestingArea, RectangleInsetByTheEdgeDistance)

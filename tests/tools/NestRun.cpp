@@ -8,6 +8,7 @@
 #include "engines/vlt5/Vlt5Interface.h"
 #include "engines/core/PartContourCopies.h"
 #include "model/NestingSession.h"
+#include "nesting/RunRules.h"
 #include "parts/PartLoading.h"
 #include "parts/PartPreparation.h"
 #include "parts/VltpPartLibrary.h"
@@ -260,13 +261,11 @@ int NestWorkerCount(const TNestingSession& session, const TNestOptions& o)
 
 bool BetterResult(double utilisation, int excluded, double bestUtilisation, int bestExcluded, bool haveBest)
 {
-    if (!(utilisation > 0.0) || excluded < 0)
-        return false;
-    if (!haveBest)
-        return true;
-    if ((excluded == 0) != (bestExcluded == 0))
-        return excluded == 0;
-    return utilisation > bestUtilisation;
+    TBestResult best;
+    if (haveBest)
+        best = TBestResult{1, bestUtilisation, bestExcluded};
+    ChooseBetterNestingResult(best, 2, excluded, utilisation);
+    return best.worker == 2;
 }
 
 double SheetArea(const TLayout& layout)
@@ -319,6 +318,10 @@ TNestRunResult RunNestWorkers(TNestingSession& s, const TNestOptions& o)
     }
     const TClock::time_point start = TClock::now();
     {
+        // The workers' ends, counted as run control counts its terminate events.
+        std::mutex endMutex;
+        std::condition_variable endChanged;
+        int ended = 0;
         TWatchdog watchdog(s.AllThreadsClosed, o.timeLimit, start);
         std::vector<std::thread> threads;
         for (int w = 0; w < workers; ++w)
@@ -351,7 +354,20 @@ TNestRunResult RunNestWorkers(TNestingSession& s, const TNestOptions& o)
                 }
                 r.returnedAt = SecondsSince(start);
                 s.ASomeDLLStillRuning.store(false);
+                {
+                    std::lock_guard<std::mutex> lock(endMutex);
+                    ++ended;
+                }
+                endChanged.notify_all();
             });
+        // The sheet is done when run control would close the run (NestingRunOver); the
+        // watchdog's stop stands for the progress window's time limit.
+        if (workers > 0) {
+            std::unique_lock<std::mutex> lock(endMutex);
+            endChanged.wait(lock, [&] {
+                return NestingRunOver(ended < workers, workers, ended, s.AllThreadsClosed.load());
+            });
+        }
         for (std::thread& t : threads)
             t.join();
         run.seconds = SecondsSince(start);
@@ -359,8 +375,7 @@ TNestRunResult RunNestWorkers(TNestingSession& s, const TNestOptions& o)
     }
 
     const int partCount = static_cast<int>(s.partsContoursList.size());
-    double bestUtilisation = 0.0;
-    int bestExcluded = 0;
+    TBestResult best;
     for (size_t w = 0; w < run.workers.size(); ++w) {
         TWorkerOutcome& r = run.workers[w];
         r.layout = LayoutOfPartSet(r.parts, s.sheetWidth, s.sheetHeight, s.irregularSheet);
@@ -368,15 +383,12 @@ TNestRunResult RunNestWorkers(TNestingSession& s, const TNestOptions& o)
         r.lengthUse = UsedLengthUtilisation(r.layout, r.check);
         const int onSheet = r.check.placed - static_cast<int>(r.check.outside.size());
         r.excluded = std::max(0, partCount - onSheet);
-        if (BetterResult(r.utilisation, r.excluded, bestUtilisation, bestExcluded, run.bestChosen)) {
-            run.best = static_cast<int>(w);
-            run.bestChosen = true;
-            bestUtilisation = r.utilisation;
-            bestExcluded = r.excluded;
-        }
+        ChooseBetterNestingResult(best, static_cast<int>(w) + 1, r.excluded, r.utilisation);
         if (r.excluded == 0 && r.utilisation > 0.0 && (run.firstFull < 0.0 || r.returnedAt < run.firstFull))
             run.firstFull = r.returnedAt;
     }
+    run.bestChosen = best.worker != 0;
+    run.best = run.bestChosen ? best.worker - 1 : 0;
     return run;
 }
 

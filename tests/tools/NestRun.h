@@ -86,12 +86,16 @@ struct TNestRunResult {
 
 // The start timer and the workers: parameter calls, the cooperative session of engines 4
 // and 5, one deep copy of both sets per worker, the engine called on each worker's thread,
-// the stop flag set after options.timeLimit seconds unless every worker has returned.
-// Every worker's layout is checked; the best is chosen by ChooseBetterResult. The session
-// must be prepared (PrepareNestParts).
+// the stop flag set after options.timeLimit seconds unless every worker has returned (the
+// progress window's time limit). The run ends when run control would close it
+// (NestingRunOver in nesting/RunRules.h): once no worker runs, every started one having
+// ended or the stop being set. Every worker's layout is checked; the best is chosen by run
+// control's ChooseBetterNestingResult over the checker's excluded counts. The session must
+// be prepared (PrepareNestParts).
 TNestRunResult RunNestWorkers(TNestingSession& session, const TNestOptions& options);
 
-// Run control's choice of the better worker result, over workers in order: a result with a
+// Run control's choice of the better worker result (ChooseBetterNestingResult) for one
+// candidate against the best so far, over workers in order: a result with a
 // utilisation not above 0 is never chosen; one with every part on the sheet beats one with
 // excluded parts; otherwise only a strictly higher utilisation wins.
 bool BetterResult(double utilisation, int excluded, double bestUtilisation, int bestExcluded, bool haveBest);
