@@ -31,7 +31,8 @@ vlt_unity_alone(tests/engines tests/engines/test_pocket_analysis.cpp
 vlt_unity_alone(tests/geometry tests/geometry/test_kerf_check.cpp
   tests/geometry/test_kerf_check_hashes.cpp tests/geometry/test_kerf_irregular_sheet.cpp
   tests/geometry/test_kerf_offset.cpp tests/geometry/test_kerf_toolpath.cpp
-  tests/geometry/test_overlap.cpp tests/geometry/test_part_tools.cpp
+  tests/geometry/test_overlap.cpp tests/geometry/test_overlap_hashes.cpp
+  tests/geometry/test_part_box_index.cpp tests/geometry/test_part_tools.cpp
   tests/geometry/test_primitives.cpp)
 vlt_unity_alone(tests/import tests/import/test_nc1_perimeter.cpp
   tests/import/test_nc1_profiles.cpp)

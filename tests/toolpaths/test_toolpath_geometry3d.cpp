@@ -1,6 +1,7 @@
 // The 3D helpers of the tool-path builders, on the examples of their contracts: angles,
 // feed rates, vectors, the orientation tests, the tube perimeter position, copies and mirrors.
 #include "toolpaths/Geometry3D.h"
+#include "ToolpathTestUtil.h"
 
 #include <gtest/gtest.h>
 
@@ -14,14 +15,7 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 
-TPoint3D P(double x, double y, double z = 0.0)
-{
-    TPoint3D p;
-    p.X = x;
-    p.Y = y;
-    p.Z = z;
-    return p;
-}
+using tpt::P;
 
 struct AngleCase {
     const char* name;
