@@ -24,7 +24,8 @@
 // With --kerf-check it only loads and prepares the parts and checks that every part's
 // kerf-check contours enclose it and share its box centre (KerfCoverage): one line
 //   kerf parts=P enclosed=E centred=C
-// and, on standard error, one line per part that fails either.
+// and, on standard error, one line per part that fails either. Given several --gap, it
+// checks each distance on a session of its own, one line each, "distance=D " in front.
 // Exit status: 0 when no layout has an overlap or a part outside the sheet, 1 when one
 // has, 2 for a usage or input error.
 #include "LayoutChecker.h"
@@ -54,6 +55,7 @@ struct TOptions {
     std::string layoutOut;
     int sheets = 1;
     bool kerfCheck = false;
+    std::vector<double> gaps;   // every --gap given: --kerf-check checks each in turn
 };
 
 // A day: a longer wait would only overflow the clock arithmetic of the watchdog.
@@ -65,7 +67,7 @@ const char* kUsage =
     "               [--cpu MHZ] [--turbo 0|1] [--holes 0|1]\n"
     "               [--layout-out FILE] PART_FILE...\n"
     "       vltnest --check LAYOUT.json\n"
-    "       vltnest --kerf-check [--sheet W H] [--engine 1..5] [--gap MM] PART_FILE...\n"
+    "       vltnest --kerf-check [--sheet W H] [--engine 1..5] [--gap MM]... PART_FILE...\n"
     "PART_FILE: a .dxf drawing or a .json part set ({\"sheet\": [W, H], \"parts\": [{\"outer\": ...}]})\n";
 
 bool ParseDouble(const std::string& s, double& out)
@@ -122,6 +124,7 @@ bool ParseArgs(int argc, char** argv, TOptions& o, std::string& error)
         } else if (a[i] == "--gap") {
             if (!need(1) || !ParseDouble(a[i + 1], r.gap) || r.gap < 0)
                 return error.empty() ? (error = "--gap takes a number of millimetres", false) : false;
+            o.gaps.push_back(r.gap);
             ++i;
         } else if (a[i] == "--rotation") {
             if (!need(1) || !ParseDouble(a[i + 1], r.rotationStep) ||
@@ -228,7 +231,7 @@ TLayoutPart LayoutPartOf(const TPartContours& part, int id)
 // Every prepared part against its kerf-check contours: enclosed, and centred on the part
 // (their boxes share the centre, so that moving both sets by their centres keeps them
 // together).
-int CheckKerfContours(const TNestingSession& s)
+int CheckKerfContours(const TNestingSession& s, const std::string& prefix = {})
 {
     constexpr double areaTolerance = 1e-3;    // mm^2, the layout checker's
     constexpr double centreTolerance = 1e-6;  // mm
@@ -246,12 +249,12 @@ int CheckKerfContours(const TNestingSession& s)
         centred += isCentred ? 1 : 0;
         if (isEnclosed && isCentred)
             continue;
-        std::cerr << "kerf contour of part " << i << (isEnclosed ? "" : " does not enclose it")
+        std::cerr << prefix << "kerf contour of part " << i << (isEnclosed ? "" : " does not enclose it")
                   << (isCentred ? "" : " is off its centre") << ": uncovered=" << FormatNumber(c.uncoveredArea)
                   << " offset=" << FormatNumber(c.centreOffset) << " points=" << part.outer.size() << "/"
                   << kerf.outer.size() << (c.kerfMissing ? " (no kerf contour)" : "") << "\n";
     }
-    std::cout << "kerf parts=" << n << " enclosed=" << enclosed << " centred=" << centred << "\n";
+    std::cout << prefix << "kerf parts=" << n << " enclosed=" << enclosed << " centred=" << centred << "\n";
     return enclosed == n && centred == n ? 0 : 1;
 }
 
@@ -307,11 +310,36 @@ int main(int argc, char** argv)
         sheets.front().origin.push_back(i);
     }
     if (o.kerfCheck) {
-        if (!PrepareNestParts(first, error)) {
-            std::cerr << "vltnest: " << error << "\n";
-            return 2;
+        if (o.gaps.size() <= 1) {
+            if (!PrepareNestParts(first, error)) {
+                std::cerr << "vltnest: " << error << "\n";
+                return 2;
+            }
+            return CheckKerfContours(first);
         }
-        return CheckKerfContours(first);
+        // Several distances: each on a session of its own, loaded and prepared afresh, in
+        // one process (a sweep then pays the start and the exit once).
+        // The session loaded above has the last distance given.
+        int failed = 0;
+        for (size_t g = 0; g < o.gaps.size(); ++g) {
+            TNestOptions at = o.run;
+            at.gap = o.gaps[g];
+            std::unique_ptr<TNestingSession> own;
+            if (g + 1 < o.gaps.size()) {
+                own = NewNestSession(at, &reporter);
+                if (!LoadNestInputs(*own, o.inputs, at.sheetGiven, error)) {
+                    std::cerr << "vltnest: " << error << "\n";
+                    return 2;
+                }
+            }
+            TNestingSession& s = own ? *own : first;
+            if (!PrepareNestParts(s, error)) {
+                std::cerr << "vltnest: " << error << "\n";
+                return 2;
+            }
+            failed += CheckKerfContours(s, "distance=" + FormatNumber(at.gap) + " ");
+        }
+        return failed == 0 ? 0 : 1;
     }
     TNestOptions later = o.run;
     later.sheetWidth = first.sheetWidth;
