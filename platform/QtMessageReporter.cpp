@@ -21,6 +21,23 @@ void WriteToStderr(const std::string& caption, const std::string& text)
     std::fflush(stderr);
 }
 
+// Posts fn to obj's thread. Qt's event queue orders the posting thread before the call, but
+// its lock lies outside ThreadSanitizer's view, so the values the call captured would look
+// raced: the posting holds `order` and the call takes it before it runs, an order the checker
+// sees too. The lock is held only while the event is queued.
+template <class F>
+void PostOrdered(QObject* obj, std::mutex& order, F fn)
+{
+    std::lock_guard<std::mutex> lock(order);
+    QMetaObject::invokeMethod(
+        obj,
+        [&order, fn = std::move(fn)]() mutable {
+            { std::lock_guard<std::mutex> seen(order); }
+            fn();
+        },
+        Qt::QueuedConnection);
+}
+
 } // namespace
 
 // One worker's question: the worker sleeps on it until an answer is set.
@@ -115,9 +132,7 @@ TMsgResult TQtMessageReporter::Show(TMsgKind kind, const std::string& caption, c
     if (buttons == TMsgButtons::Ok) {
         // A message with nothing to choose: shown on the GUI thread, the worker goes on at
         // once, so a box the user leaves open never holds a run up.
-        QMetaObject::invokeMethod(
-            this, [this, kind, qCaption, qText] { showNow(kind, qCaption, qText, TMsgButtons::Ok); },
-            Qt::QueuedConnection);
+        PostOrdered(this, postOrder_, [this, kind, qCaption, qText] { showNow(kind, qCaption, qText, TMsgButtons::Ok); });
         return TMsgResult::Ok;
     }
     auto ask = std::make_shared<TWorkerAsk>();
@@ -133,17 +148,14 @@ TMsgResult TQtMessageReporter::Show(TMsgKind kind, const std::string& caption, c
         Settle(ask, DefaultAnswer(buttons));
         return DefaultAnswer(buttons);
     }
-    QMetaObject::invokeMethod(
-        this,
-        [this, ask, kind, qCaption, qText, buttons] {
-            {
-                std::lock_guard<std::mutex> lock(ask->m);
-                if (ask->answered)
-                    return;
-            }
-            Settle(ask, showNow(kind, qCaption, qText, buttons, ask.get()));
-        },
-        Qt::QueuedConnection);
+    PostOrdered(this, postOrder_, [this, ask, kind, qCaption, qText, buttons] {
+        {
+            std::lock_guard<std::mutex> lock(ask->m);
+            if (ask->answered)
+                return;
+        }
+        Settle(ask, showNow(kind, qCaption, qText, buttons, ask.get()));
+    });
     std::unique_lock<std::mutex> lock(ask->m);
     ask->cv.wait(lock, [&] { return ask->answered; });
     return ask->result;

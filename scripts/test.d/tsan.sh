@@ -33,13 +33,15 @@ tests+=("test_engine5_gravity:GravityRun.AStopWithTestDrawing*:GravityFixture.AS
 tests+=("test_post_run_check:PostRunCheckThreads.*")
 mkdir -p "$build"
 # -O1 with line tables: what ThreadSanitizer's reports need, in less build time than -O2 -g;
-# unity batches as in the sanitizer suite's build.
+# unity batches as in the sanitizer suite's build. The test programs' own sources (at -O0)
+# without debug information, as in the sanitizer suite: a report still names their functions,
+# and the libraries' frames keep their files and lines.
 link=""
 command -v mold >/dev/null 2>&1 && link="-fuse-ld=mold"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
   -DCMAKE_EXE_LINKER_FLAGS="$link" -DCMAKE_SHARED_LINKER_FLAGS="$link" \
-  -DVELTROP_TSAN=ON -DVELTROP_UNITY_BUILD=ON -DVELTROP_BUILD_TESTS=ON -DVELTROP_BUILD_BENCH=OFF > "$build/configure.log" 2>&1 ||
+  -DVELTROP_TEST_COMPILE_OPTIONS="-g0" -DVELTROP_TSAN=ON -DVELTROP_UNITY_BUILD=ON -DVELTROP_BUILD_TESTS=ON -DVELTROP_BUILD_BENCH=OFF > "$build/configure.log" 2>&1 ||
   { cat "$build/configure.log"; exit 1; }
 targets=()
 for entry in "${tests[@]}"; do targets+=("${entry%%:*}"); done
