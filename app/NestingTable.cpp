@@ -366,8 +366,14 @@ void TfrmNestingTable::buildControls()
     // The job lists are as wide as their longest entry, whatever the entries become.
     for (QComboBox* c : {cbxNestingType, cbxExcludeSubitems})
         c->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    // The tooltip says what the entry shown does, whatever the language names the entries;
+    // every change of the entry (the user, the stored setting, a new language) renews it.
+    connect(cbxExcludeSubitems, &QComboBox::currentIndexChanged, this, [this](int entry) {
+        cbxExcludeSubitems->setToolTip(entry == 0   ? QStringLiteral("Nest parts in holes")
+                                       : entry == 1 ? QStringLiteral("Exclude parts in holes")
+                                                    : QString());
+    });
     cbxExcludeSubitems->setCurrentIndex(1);
-    cbxExcludeSubitems->setToolTip(QStringLiteral("Exclude parts in holes"));
     connect(cbxExcludeSubitems, QOverload<int>::of(&QComboBox::activated), this, [this](int) {
         cbxExcludeSubitemsChange();
         btnShowAllItems->setFocus();

@@ -172,6 +172,74 @@ TEST_F(OpenCommandTest, FileNoReaderTakesAddsNothingAndEarlierPartsStay)
     EXPECT_EQ(w->buttonPatternsLayouts.size(), 1u);
 }
 
+// Drawings whose last line ("EN", "EOF") has no line end open through the window as any
+// other: one part of the drawn size, its buttons, the preparation run, no message.
+namespace {
+struct TLastLineCase {
+    const char* name;
+    const char* file;  // under tests/fixtures
+    double width, height;
+    int pieceMarkQuestions;  // an NC1 file asks for its piece mark once
+};
+
+// Keeps the piece mark each NC1 file asks about, as the user's Ok does, and counts the
+// questions.
+struct TKeepPieceMarkDialogs final : vltp::TImportDialogs {
+    int pieceMarkQuestions = 0;
+    bool ChooseDxfUnit(const std::string&, vltp::TUnitChoice&) override { return false; }
+    vltp::TPieceMarkAnswer RenamePieceMark(std::string&) override
+    {
+        ++pieceMarkQuestions;
+        return vltp::TPieceMarkAnswer::Ok;
+    }
+    bool EditTubePipeParameters(vltp::TTubePipeParameters&) override { return false; }
+};
+
+class OpenLastLineWithoutLineEnd : public TTestWindow, public ::testing::WithParamInterface<TLastLineCase> {
+protected:
+    void SetUp() override
+    {
+        TMainWindowOptions o = TestWindowOptions(reporter);
+        o.importDialogs = &dialogs;
+        w = std::make_unique<TfrmNestingTable>(o);
+        UseTestSheet(*w);
+        w->itemsDistance = 10.0;
+    }
+    TKeepPieceMarkDialogs dialogs;
+};
+} // namespace
+
+TEST_P(OpenLastLineWithoutLineEnd, GivesItsPart)
+{
+    const TLastLineCase& c = GetParam();
+    const QString path = QStringLiteral(VLT_FIXTURES_DIR "/") + QLatin1String(c.file);
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray bytes = f.readAll();
+        ASSERT_FALSE(bytes.endsWith('\n') || bytes.endsWith('\r')) << "the fixture must end without a line end";
+    }
+    ASSERT_TRUE(OpenDrawingsThroughTheWindow(*w, {path}));
+    EXPECT_EQ(dialogs.pieceMarkQuestions, c.pieceMarkQuestions);
+    EXPECT_TRUE(reporter.Messages().empty()) << ::testing::PrintToString(reporter.Texts());
+    ASSERT_EQ(w->AllLoadedPartsCount, 1);
+    ASSERT_EQ(w->partsContoursList.size(), 1u);
+    ASSERT_TRUE(w->partsContoursList[0][0]);
+    const TRectPoints r = BoundingRectOfContour(*w->partsContoursList[0][0]);
+    EXPECT_NEAR(r.TopRight.X - r.BottomLeft.X, c.width, 1e-6);
+    EXPECT_NEAR(r.TopRight.Y - r.BottomLeft.Y, c.height, 1e-6);
+    ASSERT_EQ(w->buttonPatternsLayouts.size(), 1u);
+    EXPECT_TRUE(w->buttonPatternsLayouts[0]->isEnabled());
+    EXPECT_EQ(w->cbxPartsList->count(), 1);
+    ASSERT_EQ(w->PartsContoursListKERF_CHECK.size(), 1u);
+    EXPECT_FALSE(w->PartsContoursListKERF_CHECK[0].empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, OpenLastLineWithoutLineEnd,
+                         ::testing::Values(TLastLineCase{"Nc1", "nc1/plate_no_final_line_end.nc1", 300.0, 200.0, 1},
+                                           TLastLineCase{"Dxf", "dxf/square_no_final_line_end.dxf", 100.0, 100.0, 0}),
+                         [](const ::testing::TestParamInfo<TLastLineCase>& i) { return std::string(i.param.name); });
+
 TEST(MainWindowTexts, NestingClock)
 {
     EXPECT_EQ(NestingTimeText(3725), QStringLiteral("1 : 2 : 5"));

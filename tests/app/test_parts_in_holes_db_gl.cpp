@@ -1,7 +1,8 @@
 // The main window's parts-in-holes list on a fresh settings database: its entries read as
 // the interface language names them, the fresh database starts on "Exclude parts in holes",
-// and each entry the user picks is stored and becomes the engines' hole choice of the next
-// run (the input the engines read is made from the session as a run makes it).
+// and each entry the user picks is stored, named by the list's tooltip and becomes the
+// engines' hole choice of the next run (the input the engines read is made from the session
+// as a run makes it).
 #include "DatabaseTestWindow.h"
 #include "app/NestingTable.h"
 #include "engines/core/EngineTypes.h"
@@ -21,6 +22,7 @@ struct HolesCase {
     int entry;          // the entry picked
     const char* label;  // what the entry reads
     int holesTakeParts; // the engines' choice: 1 when the holes of nested parts take parts
+    const char* toolTip; // what the list's tooltip says while the entry is shown
 };
 
 class PartsInHolesList : public ::testing::TestWithParam<HolesCase> {
@@ -53,6 +55,7 @@ TEST_F(PartsInHolesList, AFreshDatabaseStartsOnExcludeAndTheEntriesAreNamed)
     EXPECT_EQ(list->itemText(0).toStdString(), "Nest parts in holes");
     EXPECT_EQ(list->itemText(1).toStdString(), "Exclude parts in holes");
     EXPECT_EQ(list->currentIndex(), 1);
+    EXPECT_EQ(list->toolTip().toStdString(), "Exclude parts in holes");
     EXPECT_EQ(StoredEntry(), 1);
     EXPECT_EQ(window_->EXCLUDE_SUBITEMS, 1);
     EXPECT_EQ(EnginesChoice(), 0) << "the engines keep the holes free";
@@ -67,12 +70,15 @@ TEST_P(PartsInHolesList, ThePickedEntryIsStoredAndIsWhatTheEnginesDo)
     QTest::keyClick(list, c.key);
     ASSERT_EQ(list->currentIndex(), c.entry);
     EXPECT_EQ(list->currentText().toStdString(), c.label);
+    EXPECT_EQ(list->toolTip().toStdString(), c.toolTip);
     EXPECT_EQ(window_->EXCLUDE_SUBITEMS, c.entry);
     EXPECT_EQ(StoredEntry(), c.entry);
     EXPECT_EQ(EnginesChoice(), c.holesTakeParts);
 }
 
 INSTANTIATE_TEST_SUITE_P(JobBar, PartsInHolesList,
-                         ::testing::Values(HolesCase{"NestPartsInHoles", Qt::Key_Up, 0, "Nest parts in holes", 1},
-                                           HolesCase{"ExcludePartsInHoles", Qt::Key_Down, 1, "Exclude parts in holes", 0}),
+                         ::testing::Values(HolesCase{"NestPartsInHoles", Qt::Key_Up, 0, "Nest parts in holes", 1,
+                                                     "Nest parts in holes"},
+                                           HolesCase{"ExcludePartsInHoles", Qt::Key_Down, 1, "Exclude parts in holes", 0,
+                                                     "Exclude parts in holes"}),
                          [](const ::testing::TestParamInfo<HolesCase>& i) { return std::string(i.param.name); });

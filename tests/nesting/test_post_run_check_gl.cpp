@@ -1,7 +1,9 @@
 // The main window after a run and after opening, under a virtual display: while the
 // post-nesting worker works on the parts the user's input changes nothing and the colour
-// timer waits; the timer chain starts the worker after its pause; very large jobs lose their
-// part colours after opening unless they are profile jobs.
+// timer waits; the timer chain starts the worker after its pause; the worker goes by the
+// colour option as it was at its start and its writes of the option reach the settings
+// mirror through the GUI thread's events; very large jobs lose their part colours after
+// opening unless they are profile jobs.
 #include "GuiWait.h"
 #include "TestMainWindow.h"
 #include "app/MainView.h"
@@ -12,6 +14,7 @@
 #include "platform/VltThread.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -135,6 +138,45 @@ TEST_F(PostRunWindowGL, TheTimerStartsTheWorkerAfterItsPauseAndTheCheckFocusesTh
     EXPECT_TRUE(w->overlapedPatternIndex[0]);
     EXPECT_TRUE(w->overlapedPatternIndex[1]);
     EXPECT_EQ(w->CurrIndex, -1) << "the preparation ends with no focused part";
+}
+
+TEST_F(PostRunWindowGL, TheWorkerReadsTheColourOptionOfItsStartAndWritesItOnTheGuiThread)
+{
+    TMainView* v = w->View();
+    w->TimerSetPartsColor->stop();
+    w->settingsMirror->chbxEnableColor = true;
+    // The paint lock held by a helper keeps the started worker before the preparation, so
+    // that the mirror changes below before the worker could read it.
+    std::promise<void> held;
+    std::atomic<bool> release{false};
+    std::thread holder([&] {
+        std::lock_guard<std::mutex> paint(v->PaintLock());
+        held.set_value();
+        while (!release)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+    held.get_future().wait();
+    w->PostRunStartPauseTimer();
+    ASSERT_TRUE(w->BMDThreadPoredak->Running());
+    // After the start the mirror says "off"; the worker switches the colours off for its
+    // preparation and on again, as the option was when it started.
+    w->settingsMirror->chbxEnableColor = false;
+    release = true;
+    holder.join();
+    // The worker's end awaited without handling events: whatever it wrote to the mirror
+    // waits in the GUI thread's queue.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (w->BMDThreadPoredak->Running() && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_FALSE(w->BMDThreadPoredak->Running());
+    EXPECT_FALSE(w->settingsMirror->chbxEnableColor) << "the worker wrote the settings mirror itself";
+    EXPECT_FALSE(w->TimerSetPartsColor->isActive()) << "the worker started the colour timer itself";
+    // The GUI thread takes the writes in their order: off, then on, and the colour timer.
+    QCoreApplication::sendPostedEvents(w.get());
+    EXPECT_TRUE(w->settingsMirror->chbxEnableColor) << "the worker read the mirror instead of its start's copy";
+    EXPECT_TRUE(w->TimerSetPartsColor->isActive());
+    VLT_WAIT_VERIFY(!w->TimerSetPartsColor->isActive(), 5000);
+    EXPECT_EQ(reporter.Count(), 0u) << (reporter.Count() ? reporter.Texts().front() : std::string());
 }
 
 struct ColourCase {

@@ -1,9 +1,10 @@
 // The automatic-nesting progress window in the real main window under a virtual display,
 // with fake engines in place of the engine libraries: its look, the Stop panel, the clock
 // applying its answers (time limit, red status, keep-points), activations during a run,
-// the end of a run closing it, and engines that wait in the blocking message reporter
-// while Stop is pressed or while the main window closes. A watchdog ends the program when
-// a run does not end (a deadlock); nothing is timed.
+// the check after a run refused while the run is open, the end of a run closing it, and
+// engines that wait in the blocking message reporter while Stop is pressed or while the
+// main window closes. A watchdog ends the program when a run does not end (a deadlock);
+// nothing is timed.
 #include "RunTestKit.h"
 #include "TestMainWindow.h"
 #include "app/NestingTable.h"
@@ -26,6 +27,7 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 
 namespace {
@@ -379,6 +381,40 @@ TEST_F(ProgressWindowGL, TwoActivationsStartEachWorkerOnce)
     EXPECT_FALSE(armedBySecondActivation);
     for (int n = 1; n <= 3; ++n)
         EXPECT_EQ(engines_.Count("nest 1 BMDThread" + std::to_string(n)), 1) << "worker " << n;
+}
+
+// The check after a run rewrites the quantity records the engines read: while a run is open
+// its start is refused (the pause's handler starts nothing), and after the close the
+// chain starts it once.
+TEST_F(ProgressWindowGL, ThePostRunCheckDoesNotStartWhileARunIsOpen)
+{
+    Make();
+    for (int n = 1; n <= 3; ++n)
+        Script(n, UntilStopped());
+    std::atomic<int> checks{0};
+    const TVltThread::TEvent execute = w_->BMDThreadPoredak->OnExecute;
+    ASSERT_TRUE(execute);
+    w_->BMDThreadPoredak->OnExecute = [&checks, execute](TVltThread& t) {
+        ++checks;
+        execute(t);
+    };
+    bool runOpen = false, started = true;
+    Run([&] {
+        TSDIAppForm_Veltrop* p = P();
+        if (!p || !p->isVisible() || !w_->BMDThread1->Running())
+            return false;
+        runOpen = w_->RunControl().RunOpen();
+        w_->PostRunStartPause->start();
+        w_->PostRunStartPauseTimer();
+        started = w_->BMDThreadPoredak->Running();
+        p->btnCancelClick();
+        return true;
+    });
+    EXPECT_TRUE(runOpen);
+    EXPECT_FALSE(started) << "the check started inside the run";
+    ASSERT_TRUE(WaitUntil([this] { return !w_->PostRunStartPause->isActive() && !w_->BMDThreadPoredak->Running(); },
+                          20000));
+    EXPECT_EQ(checks.load(), 1) << "the close's chain checks once, the refused start left nothing behind";
 }
 
 // An engine waiting in the blocking reporter (its question shown) while Stop is pressed:
