@@ -53,14 +53,17 @@ void FillBuckets(const std::vector<TSpan>& spans, size_t columns, size_t bucketC
 
 } // namespace
 
-TContourEdgeIndex::TContourEdgeIndex(const TContour& contour) : contour_(contour)
+TContourEdgeIndex::TContourEdgeIndex(const TContour& contour, TEdgeIndexParts parts) : contour_(contour)
 {
     direction_ = PolygonDirection(contour);
     if (contour.Count() < kMinIndexedPoints)
         return;
     indexed_ = true;
     BuildBands();
-    BuildCells();
+    if (parts == TEdgeIndexParts::All) {
+        BuildCells();
+        cellsBuilt_ = true;
+    }
 }
 
 // Bucket numbers only grow with the coordinate (rounded subtraction, multiplication by a
@@ -202,7 +205,7 @@ bool TContourEdgeIndex::PtIn(double X, double Y) const
 
 bool TContourEdgeIndex::SegmentCrosses(const TTocka& A, const TTocka& B) const
 {
-    if (!indexed_ || !Finite(A) || !Finite(B))
+    if (!cellsBuilt_ || !Finite(A) || !Finite(B))
         return SegmentCrossesPolyline(&contour_, A, B);
     constexpr double s = tol::EdgeIndexBoxSlack;
     const double qx0 = std::min(A.X, B.X) - s, qx1 = std::max(A.X, B.X) + s;

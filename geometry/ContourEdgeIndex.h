@@ -7,12 +7,16 @@
 #include <cstdint>
 #include <vector>
 
+// The questions an index is built for: both, or only the inside test (a caller that asks
+// no crossing question saves the grid; SegmentCrosses then walks every edge).
+enum class TEdgeIndexParts { All, InsideTestOnly };
+
 class TContourEdgeIndex {
 public:
     // Indexes contour, which must outlive the index and stay unchanged while it is used.
     // Building takes time and memory about proportional to the contour's points; a small
     // contour is not indexed at all (its questions walk every edge, as the plain routines do).
-    explicit TContourEdgeIndex(const TContour& contour);
+    explicit TContourEdgeIndex(const TContour& contour, TEdgeIndexParts parts = TEdgeIndexParts::All);
 
     // The answer of PtInPolygonList(&contour, X, Y), bit for bit: the edges that the
     // horizontal line through Y cannot reach contribute nothing to that test and are skipped.
@@ -43,6 +47,7 @@ private:
     const TContour& contour_;
     int direction_ = 1;
     bool indexed_ = false;
+    bool cellsBuilt_ = false;
 
     // Point-in-polygon: the closing-edge walk's edges (i - 1, i) by bands of -Y, the
     // coordinate that test compares; edges spanning many bands are tested for every point.

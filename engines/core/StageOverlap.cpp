@@ -63,31 +63,68 @@ bool InsidePartWithHoles(const PartsContoursList& set, const TcenterPartsRotatio
     return false;
 }
 
-// Step 5: the edges of j's contours against the edges of P's outer contour.
+// The box of points [0, count) of c; false when a coordinate is NaN (the window tests
+// below then cannot be narrowed by boxes).
+bool PointsBox(const TContour& c, int count, double& minX, double& minY, double& maxX, double& maxY)
+{
+    minX = minY = INFINITY;
+    maxX = maxY = -INFINITY;
+    for (int k = 0; k < count; ++k) {
+        const TTocka& q = c[k];
+        if (std::isnan(q.X) || std::isnan(q.Y))
+            return false;
+        minX = std::min(minX, q.X), maxX = std::max(maxX, q.X);
+        minY = std::min(minY, q.Y), maxY = std::max(maxY, q.Y);
+    }
+    return true;
+}
+
+// Step 5: the edges of j's contours against the edges of P's outer contour. A pair of
+// edges is compared only when their boxes lie within kEdgeWindow of each other; an edge of
+// one part farther than that from the other's whole box meets no edge of it in the window,
+// so both sides are first narrowed by the boxes (the same pairs are compared).
 bool EdgeScan(const TContour& outerP, const TPartContours& contoursJ)
 {
     const int n = outerP.Count() - 1;   // index of P's last point
     if (n < 1)
         return false;
+    constexpr double w = kEdgeWindow;
+    double pMinX, pMinY, pMaxX, pMaxY;
+    const bool pBoxed = PointsBox(outerP, n + 1, pMinX, pMinY, pMaxX, pMaxY);
+    thread_local std::vector<int> nearP;   // P's edges within the window of j's contour box
     for (const PContour& cj : contoursJ) {
         if (!cj || cj->Count() < 2)
             continue;
         const TContour& q = *cj;
         const int m = q.Count();
+        double jMinX0, jMinY0, jMaxX0, jMaxY0;
+        const bool boxed = pBoxed && PointsBox(q, m, jMinX0, jMinY0, jMaxX0, jMaxY0);
+        nearP.clear();
+        for (int i = 0; i < n; ++i) {
+            const TTocka& c = outerP[i];
+            const TTocka& d = outerP[i + 1];
+            if (boxed && (jMaxX0 < std::min(c.X, d.X) - w || jMinX0 > std::max(c.X, d.X) + w ||
+                          jMaxY0 < std::min(c.Y, d.Y) - w || jMinY0 > std::max(c.Y, d.Y) + w))
+                continue;
+            nearP.push_back(i);
+        }
         for (int k = 0; k + 1 < m; ++k) {
             const TTocka& a = q[k];
             const TTocka& b = q[k + 1];
             const double jMinX = std::min(a.X, b.X), jMaxX = std::max(a.X, b.X);
             const double jMinY = std::min(a.Y, b.Y), jMaxY = std::max(a.Y, b.Y);
-            for (int i = 0; i < n; ++i) {
-                const TTocka& c = outerP[i];
-                const TTocka& d = outerP[i + 1];
-                if (jMaxX < std::min(c.X, d.X) - kEdgeWindow || jMinX > std::max(c.X, d.X) + kEdgeWindow ||
-                    jMaxY < std::min(c.Y, d.Y) - kEdgeWindow || jMinY > std::max(c.Y, d.Y) + kEdgeWindow)
-                    continue;
-                if (Straddles(a, b, c, d) && Straddles(c, d, a, b))
-                    return true;
-            }
+            const bool nearBox = !boxed || !(jMaxX < pMinX - w || jMinX > pMaxX + w || jMaxY < pMinY - w ||
+                                             jMinY > pMaxY + w);
+            if (nearBox)
+                for (const int i : nearP) {
+                    const TTocka& c = outerP[i];
+                    const TTocka& d = outerP[i + 1];
+                    if (jMaxX < std::min(c.X, d.X) - w || jMinX > std::max(c.X, d.X) + w ||
+                        jMaxY < std::min(c.Y, d.Y) - w || jMinY > std::max(c.Y, d.Y) + w)
+                        continue;
+                    if (Straddles(a, b, c, d) && Straddles(c, d, a, b))
+                        return true;
+                }
             if (EdgesCross(a, b, outerP[0], outerP[n]))
                 return true;
         }

@@ -88,15 +88,14 @@ void AppendGrid(const TStageContext& ctx, const TNestedShapes& shapes, std::vect
                 const TNestedShape& s = shapes.Shapes()[static_cast<size_t>(index)];
                 if (!InBox(s.box, x, y, d))
                     continue;
-                const TContour& o = *s.outer;
-                if (InsideContour(o, s.box, x - d, y) || InsideContour(o, s.box, x + d, y) ||
-                    InsideContour(o, s.box, x, y - d) || InsideContour(o, s.box, x, y + d))
+                if (InsideOuter(s, x - d, y) || InsideOuter(s, x + d, y) || InsideOuter(s, x, y - d) ||
+                    InsideOuter(s, x, y + d))
                     accepted = false;
                 if (!holesTake)
                     continue;
                 for (int h = 0; h < s.holeCount; ++h) {
                     const TNestedHole& hole = shapes.Hole(s, h);
-                    if ((hole.area > A || keptMode) && InsideContour(*hole.contour, hole.box, x, y))
+                    if ((hole.area > A || keptMode) && InsideHole(hole, x, y))
                         accepted = true;
                 }
             }
@@ -167,7 +166,7 @@ void RejectInMarkers(const TNestedShapes& shapes, TFieldKeepMode mode, TockePatt
             const TNestedShape& s = shapes.Shapes()[i];
             if (!s.hasMarker)
                 continue;
-            if ((s.outerMarker && InsideContour(*s.outer, s.box, p.X, p.Y)) ||
+            if ((s.outerMarker && InsideOuter(s, p.X, p.Y)) ||
                 InsideAHole(shapes, s, p.X, p.Y, true)) {
                 p = kRejectedPoint;
                 break;
@@ -184,13 +183,12 @@ void RejectNearSolidParts(const TNestedShapes& shapes, int from, double e, Tocke
         for (const TNestedShape& s : shapes.Shapes()) {
             if (s.contourCount != 1 || !InBox(s.box, p.X, p.Y, e))
                 continue;
-            const TContour& o = *s.outer;
             const double x = p.X, y = p.Y;
             const TTocka probes[4] = {{x + e, y}, {x - e, y}, {x, y - e}, {x, y + e}};
             for (const TTocka& q : probes) {
                 if (!(p.X > 0.0))
                     break;
-                if (InsideContour(o, s.box, q.X, q.Y))
+                if (InsideOuter(s, q.X, q.Y))
                     p = kRejectedPoint;
             }
         }
@@ -219,7 +217,7 @@ void ValidateKeptPoints(const TStageContext& ctx, const TNestedShapes& shapes, T
             if (!InBox(s.box, p.X, p.Y))
                 continue;
             bool reject = false;
-            if (InsideContour(*s.outer, s.box, p.X, p.Y))
+            if (InsideOuter(s, p.X, p.Y))
                 reject = !(ctx.excludeSubitemsChoice != 0 && InsideAHole(shapes, s, p.X, p.Y, false));
             if (InsideAHole(shapes, s, p.X, p.Y, true))
                 reject = true;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -26,6 +27,8 @@ constexpr double kBelowBox = 250.0;
 constexpr double kAboveBox = 50.0;
 constexpr double kNearSquared = 40000.0;  // within 200 of the outline
 constexpr double kRayLength = 1000.0;
+// Inside tests of the trial part asked plainly before its outline gets an edge index.
+constexpr int kPlainPartTests = 16;
 
 bool PositiveFinite(double v) { return v > 0.0 && std::isfinite(v); }
 
@@ -102,17 +105,29 @@ void BuildFreeRegions(const TockePatternsLayouts& freePoints, int R, const TCont
         ++count;
     };
 
+    // The part's inside test: plain for the first few points in its box, then through an
+    // edge index of its outline (the same answers; the part does not move during the call).
+    std::optional<TContourEdgeIndex> partIndex;
+    int boxed = 0;
+    const auto insidePart = [&](const TTocka& p) {
+        if (!InBox(partBox, p.X, p.Y))
+            return false;
+        if (!partIndex && ++boxed > kPlainPartTests)
+            partIndex.emplace(partOuter, TEdgeIndexParts::InsideTestOnly);
+        return partIndex ? InsideContour(*partIndex, partBox, p.X, p.Y) : InsideContour(partOuter, partBox, p.X, p.Y);
+    };
+
     const int n = static_cast<int>(freePoints.size());
     bool inRun = false;
     TTocka start{}, end{};
     double length = 0.0;
     for (int i = 0; i + 1 < n; ++i) {
         const TTocka& p = freePoints[static_cast<size_t>(i)];
-        if (InsideContour(partOuter, partBox, p.X, p.Y))
+        if (insidePart(p))
             continue;
         const TTocka& q = freePoints[static_cast<size_t>(i + 1)];
         const double m = Dist(p, q);
-        if (RoundHalfEven(m) == R && !InsideContour(partOuter, partBox, q.X, q.Y)) {
+        if (RoundHalfEven(m) == R && !insidePart(q)) {
             if (!inRun) {
                 start = p;
                 length = 0.0;
@@ -231,15 +246,14 @@ TFreeRegionResult MeasureFreeRegions(const TStageContext& ctx, const PartsContou
                     const TNestedShape& s = ws.shapes.Shapes()[static_cast<size_t>(index)];
                     if (!InBox(s.box, x, y, d))
                         continue;
-                    const TContour& o = *s.outer;
-                    if (InsideContour(o, s.box, x - d, y) || InsideContour(o, s.box, x + d, y) ||
-                        InsideContour(o, s.box, x, y + d) || InsideContour(o, s.box, x, y - d)) {
+                    if (InsideOuter(s, x - d, y) || InsideOuter(s, x + d, y) || InsideOuter(s, x, y + d) ||
+                        InsideOuter(s, x, y - d)) {
                         accepted = false;
                         continue;
                     }
                     for (int h = 0; h < s.holeCount; ++h) {
                         const TNestedHole& hole = ws.shapes.Hole(s, h);
-                        if (hole.area > A && InsideContour(*hole.contour, hole.box, x, y)) {
+                        if (hole.area > A && InsideHole(hole, x, y)) {
                             accepted = true;
                             break;
                         }

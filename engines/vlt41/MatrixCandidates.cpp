@@ -47,7 +47,7 @@ struct TMatrixAppender {
 // The box test first, inline: most shapes are far from the point.
 bool InOuterOf(const TNestedShape& s, double x, double y)
 {
-    return InBox(s.box, x, y) && InsideContour(*s.outer, s.box, x, y);
+    return InBox(s.box, x, y) && InsideOuter(s, x, y);
 }
 
 // The nested shapes by vertical strips of the stage: a point is tested only against the

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <utility>
 
 void TNestedShapes::Gather(const TStageContext& ctx, const PartsContoursList& set, const TDynIntArray& nested,
                            int last)
@@ -22,6 +24,7 @@ void TNestedShapes::Gather(const TStageContext& ctx, const PartsContoursList& se
         TNestedShape s;
         s.part = p;
         s.outer = outer;
+        s.outerIndex = IndexFor(p, 0, *outer);
         PartBoundingBox(set, p, s.box);
         const TPartContours& contours = set[static_cast<size_t>(p)];
         s.contourCount = static_cast<int>(contours.size());
@@ -34,6 +37,7 @@ void TNestedShapes::Gather(const TStageContext& ctx, const PartsContoursList& se
                 continue;
             TNestedHole h;
             h.contour = c;
+            h.index = IndexFor(p, k, *c);
             PointArrayRect(c->Points(), h.box);
             if (c->Empty())
                 h.box = TRectPoints{{1, 1}, {0, 1}, {0, 0}, {1, 0}};   // an empty box: contains nothing
@@ -45,6 +49,29 @@ void TNestedShapes::Gather(const TStageContext& ctx, const PartsContoursList& se
         s.holeCount = static_cast<int>(holes_.size()) - s.firstHole;
         shapes_.push_back(s);
     }
+}
+
+const TContourEdgeIndex* TNestedShapes::IndexFor(int p, int k, const TContour& c)
+{
+    if (kept_.size() <= static_cast<size_t>(p))
+        kept_.resize(static_cast<size_t>(p) + 1);
+    std::vector<std::unique_ptr<TKeptIndex>>& part = kept_[static_cast<size_t>(p)];
+    if (part.size() <= static_cast<size_t>(k))
+        part.resize(static_cast<size_t>(k) + 1);
+    std::unique_ptr<TKeptIndex>& slot = part[static_cast<size_t>(k)];
+    const std::vector<TTocka>& now = c.Points();
+    if (slot) {
+        const std::vector<TTocka>& was = std::as_const(slot->points).Points();
+        // Bitwise equal points give every inside test the same answer.
+        if (was.size() == now.size() && (now.empty() || std::memcmp(was.data(), now.data(), now.size() * sizeof(TTocka)) == 0))
+            return slot->index.get();
+    } else {
+        slot = std::make_unique<TKeptIndex>();
+    }
+    slot->index.reset();
+    slot->points.Points().assign(now.begin(), now.end());
+    slot->index = std::make_unique<TContourEdgeIndex>(slot->points, TEdgeIndexParts::InsideTestOnly);
+    return slot->index.get();
 }
 
 void TNestedShapes::ShapesAtColumn(double x, double margin, std::vector<int>& out) const
@@ -62,11 +89,16 @@ bool InsideContour(const TContour& c, const TRectPoints& box, double x, double y
     return InBox(box, x, y) && PointInContour(&c, x, -y);
 }
 
+bool InsideContour(const TContourEdgeIndex& c, const TRectPoints& box, double x, double y)
+{
+    return InBox(box, x, y) && c.PtIn(x, -y);
+}
+
 bool InsideAHole(const TNestedShapes& shapes, const TNestedShape& s, double x, double y, bool markersOnly)
 {
     for (int h = 0; h < s.holeCount; ++h) {
         const TNestedHole& hole = shapes.Hole(s, h);
-        if ((!markersOnly || hole.marker) && InBox(hole.box, x, y) && InsideContour(*hole.contour, hole.box, x, y))
+        if ((!markersOnly || hole.marker) && InBox(hole.box, x, y) && InsideHole(hole, x, y))
             return true;
     }
     return false;

@@ -2,15 +2,20 @@
 // The nested parts of a stage as the point tests of the candidate field and the free-region
 // measure see them: per listed part its outer contour and holes with their bounding boxes
 // (and hole areas), gathered once per call into a worker's reusable buffers so that each
-// grid point tests only the parts whose box is near it.
+// grid point tests only the parts whose box is near it. Each contour carries an edge index
+// for its inside test; the indexes are kept from call to call and rebuilt only for a
+// contour whose points changed (a nested part that moved).
 #include "engines/core/EngineTypes.h"
+#include "geometry/ContourEdgeIndex.h"
 
+#include <memory>
 #include <vector>
 
 struct TStageContext;
 
 struct TNestedHole {
     const TContour* contour = nullptr;
+    const TContourEdgeIndex* index = nullptr;   // over a copy of contour's points, equal bit for bit
     TRectPoints box{};
     double area = 0.0;      // |ContourArea|
     bool marker = false;    // a marker contour, not a hole to fill
@@ -19,6 +24,7 @@ struct TNestedHole {
 struct TNestedShape {
     int part = -1;
     const TContour* outer = nullptr;
+    const TContourEdgeIndex* outerIndex = nullptr;   // over a copy of outer's points, equal bit for bit
     TRectPoints box{};
     int contourCount = 0;   // contours of the part, outer included
     int firstHole = 0;      // index into TNestedShapes::holes
@@ -30,7 +36,8 @@ struct TNestedShape {
 class TNestedShapes {
 public:
     // The listed parts nested[0 .. last] (last clamped to the list) that are present in
-    // set, in list order. Entries that are not present are left out.
+    // set, in list order. Entries that are not present are left out. The shapes point into
+    // set and stay valid until the next Gather or until set changes.
     void Gather(const TStageContext& ctx, const PartsContoursList& set, const TDynIntArray& nested, int last);
 
     const std::vector<TNestedShape>& Shapes() const { return shapes_; }
@@ -40,8 +47,18 @@ public:
     const TNestedHole& Hole(const TNestedShape& s, int i) const { return holes_[static_cast<size_t>(s.firstHole + i)]; }
 
 private:
+    // A contour's points as they were when its index was built, and the index over them.
+    struct TKeptIndex {
+        TContour points;
+        std::unique_ptr<TContourEdgeIndex> index;
+    };
+    // The index for contour k of part p: the kept one while the contour's points are the
+    // same bit for bit, else a new one over a fresh copy.
+    const TContourEdgeIndex* IndexFor(int p, int k, const TContour& c);
+
     std::vector<TNestedShape> shapes_;
     std::vector<TNestedHole> holes_;
+    std::vector<std::vector<std::unique_ptr<TKeptIndex>>> kept_;   // [part][contour]
 };
 
 // (x, y) lies in the box widened by margin on every side.
@@ -54,6 +71,15 @@ inline bool InBox(const TRectPoints& b, double x, double y, double margin = 0.0)
 // The crossing-number test of (x, y) against a contour, after a box check that answers
 // the same for every point outside the box.
 bool InsideContour(const TContour& c, const TRectPoints& box, double x, double y);
+// The same test through the contour's edge index (the same answer bit for bit).
+bool InsideContour(const TContourEdgeIndex& c, const TRectPoints& box, double x, double y);
+
+// InsideContour of (x, y) against the shape's outer contour, through its index.
+inline bool InsideOuter(const TNestedShape& s, double x, double y)
+{
+    return InsideContour(*s.outerIndex, s.box, x, y);
+}
+inline bool InsideHole(const TNestedHole& h, double x, double y) { return InsideContour(*h.index, h.box, x, y); }
 
 // (x, y) lies inside one of the shape's holes (only its marker holes when markersOnly).
 bool InsideAHole(const TNestedShapes& shapes, const TNestedShape& s, double x, double y, bool markersOnly);

@@ -170,6 +170,23 @@ TEST_P(ContourEdgeIndexTest, SegmentCrossingAnswersAsThePlainTest)
     }
 }
 
+// An index built for the inside test alone answers that test from its bands and the
+// crossing question by the plain walk: both as the plain tests.
+TEST_P(ContourEdgeIndexTest, InsideOnlyIndexAnswersBothQuestionsAsThePlainTests)
+{
+    const PContour c = GetParam().make();
+    const TContourEdgeIndex index(*c, TEdgeIndexParts::InsideTestOnly);
+    const std::vector<TTocka> q = QueryPoints(*c);
+    int differing = 0;
+    for (const TTocka& p : q)
+        if (index.PtIn(p.X, -p.Y) != PtInPolygonList(c.get(), p.X, -p.Y) && ++differing <= 5)
+            ADD_FAILURE() << "point (" << p.X << ", " << p.Y << ")";
+    for (size_t k = 0; k + 1 < q.size(); ++k)
+        if (index.SegmentCrosses(q[k], q[k + 1]) != SegmentCrossesPolyline(c.get(), q[k], q[k + 1]) && ++differing <= 5)
+            ADD_FAILURE() << "segment from query point " << k;
+    EXPECT_EQ(differing, 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Contours, ContourEdgeIndexTest, ::testing::ValuesIn(Cases()),
                          [](const ::testing::TestParamInfo<TIndexCase>& info) { return info.param.name; });
 
