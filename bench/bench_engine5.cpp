@@ -60,9 +60,10 @@ void BM_Engine5ArrayRun(benchmark::State& st)
 }
 BENCHMARK(BM_Engine5ArrayRun)->Arg(200)->Unit(benchmark::kMillisecond);
 
-// A wavy circle of `points` points about (0, 0): radius `radius` plus 4 mm waves, 90 of them
-// around, so the outline is neither a circle nor a polygon of few sides to the part checks.
-PartsContoursList WavyCircle(int points, double radius)
+// `copies` parts, each a wavy circle of `points` points about (0, 0): radius `radius` plus
+// 4 mm waves, 90 of them around, so the outline is neither a circle nor a polygon of few
+// sides to the part checks.
+PartsContoursList WavyCircles(int points, double radius, int copies)
 {
     std::vector<TTocka> pts;
     pts.reserve(static_cast<size_t>(points));
@@ -71,20 +72,25 @@ PartsContoursList WavyCircle(int points, double radius)
         const double r = radius + 4.0 * std::sin(90.0 * t);
         pts.push_back({r * std::cos(t), r * std::sin(t)});
     }
-    return PartsContoursList{TPartContours{std::make_shared<TContour>(std::move(pts))}};
+    PartsContoursList set;
+    for (int c = 0; c < copies; ++c)
+        set.push_back(TPartContours{std::make_shared<TContour>(pts)});
+    return set;
 }
 
-// The whole run of engine 5 on one part whose outline has range(0) points (its kerf outline
-// the same wave 2.5 mm further out), on a fresh copy each iteration: the cost of the
-// per-outline work (vertices, reduction, classification, pairs and mirrors) in the points.
+// The whole run of engine 5 on range(1) identical parts whose outline has range(0) points
+// (its kerf outline the same wave 2.5 mm further out), on a fresh copy each iteration: the
+// cost of the per-outline work (vertices, reduction, classification, identical parts, pairs
+// and mirrors) in the points.
 void BM_Engine5LargeOutline(benchmark::State& st)
 {
     ::setenv("XDG_STATE_HOME", "/tmp/vlt5_bench_state", 1);
     const int points = static_cast<int>(st.range(0));
+    const int copies = static_cast<int>(st.range(1));
     auto session = std::make_unique<TNestingSession>();
-    session->partsContoursList = WavyCircle(points, 200);
-    session->PartsContoursListKERF_CHECK = WavyCircle(points, 202.5);
-    session->deletedPatternIndex.assign(1, -1);
+    session->partsContoursList = WavyCircles(points, 200, copies);
+    session->PartsContoursListKERF_CHECK = WavyCircles(points, 202.5, copies);
+    session->deletedPatternIndex.assign(static_cast<size_t>(copies), -1);
     session->sheetWidth = 3000;
     session->sheetHeight = 1500;
     session->itemsDistance = 5;
@@ -105,7 +111,13 @@ void BM_Engine5LargeOutline(benchmark::State& st)
     }
     st.counters["placed"] = figures.placed;
 }
-BENCHMARK(BM_Engine5LargeOutline)->Arg(30000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_Engine5LargeOutline)
+    ->Args({30000, 1})
+    ->Args({100000, 1})
+    ->Args({3000, 3})
+    ->Args({10000, 3})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 // One array run context over a hand-made run state: a column of 50 nested 20 x 20 parts
 // (kerf 25 x 25, one above the other from the edge) at the left of a 3000 x 1500 sheet,
