@@ -10,6 +10,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -58,6 +59,65 @@ void BM_Engine5ArrayRun(benchmark::State& st)
     st.counters["freeTests"] = static_cast<double>(figures.freeTests);
 }
 BENCHMARK(BM_Engine5ArrayRun)->Arg(200)->Unit(benchmark::kMillisecond);
+
+// `copies` parts, each a wavy circle of `points` points about (0, 0): radius `radius` plus
+// 4 mm waves, 90 of them around, so the outline is neither a circle nor a polygon of few
+// sides to the part checks.
+PartsContoursList WavyCircles(int points, double radius, int copies)
+{
+    std::vector<TTocka> pts;
+    pts.reserve(static_cast<size_t>(points));
+    for (int i = 0; i < points; ++i) {
+        const double t = 2.0 * M_PI * i / points;
+        const double r = radius + 4.0 * std::sin(90.0 * t);
+        pts.push_back({r * std::cos(t), r * std::sin(t)});
+    }
+    PartsContoursList set;
+    for (int c = 0; c < copies; ++c)
+        set.push_back(TPartContours{std::make_shared<TContour>(pts)});
+    return set;
+}
+
+// The whole run of engine 5 on range(1) identical parts whose outline has range(0) points
+// (its kerf outline the same wave 2.5 mm further out), on a fresh copy each iteration: the
+// cost of the per-outline work (vertices, reduction, classification, identical parts, pairs
+// and mirrors) in the points.
+void BM_Engine5LargeOutline(benchmark::State& st)
+{
+    ::setenv("XDG_STATE_HOME", "/tmp/vlt5_bench_state", 1);
+    const int points = static_cast<int>(st.range(0));
+    const int copies = static_cast<int>(st.range(1));
+    auto session = std::make_unique<TNestingSession>();
+    session->partsContoursList = WavyCircles(points, 200, copies);
+    session->PartsContoursListKERF_CHECK = WavyCircles(points, 202.5, copies);
+    session->deletedPatternIndex.assign(static_cast<size_t>(copies), -1);
+    session->sheetWidth = 3000;
+    session->sheetHeight = 1500;
+    session->itemsDistance = 5;
+    session->edgeDistance = 10;
+    TEngineLibraryGlobals globals;
+    TCooperativeSession coop;
+    EngineSetParameters(globals, session.get(), {}, {});
+    CoopCreateLock(coop);
+    TArrayRunStats figures;
+    for (auto _ : st) {
+        st.PauseTiming();
+        PartsContoursList parts, kerf;
+        CopyPartsContours(session->partsContoursList, parts);
+        CopyPartsContours(session->PartsContoursListKERF_CHECK, kerf);
+        CoopPrepare(coop, 1);
+        st.ResumeTiming();
+        benchmark::DoNotOptimize(RunEngine5(globals, coop, parts, kerf, TEngineWorker{}, &figures));
+    }
+    st.counters["placed"] = figures.placed;
+}
+BENCHMARK(BM_Engine5LargeOutline)
+    ->Args({30000, 1})
+    ->Args({100000, 1})
+    ->Args({3000, 3})
+    ->Args({10000, 3})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 // One array run context over a hand-made run state: a column of 50 nested 20 x 20 parts
 // (kerf 25 x 25, one above the other from the edge) at the left of a 3000 x 1500 sheet,

@@ -1,10 +1,12 @@
 #include "engines/core/OverlapTests.h"
 
 #include "engines/core/CorePrimitives.h"
+#include "geometry/ContourEdgeIndex.h"
 #include "geometry/Tolerances.h"
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 using core_math::PointDistance;
 
@@ -135,6 +137,11 @@ double ContourBoxArea(const PartsContoursList& set, int i, int k)
 }
 
 int ContourCount(const PartsContoursList& set, int i) { return static_cast<int>(set[static_cast<size_t>(i)].size()); }
+
+// From this many vertices on, PartPointInsideOther indexes the other part's contours once
+// instead of walking all their edges for every vertex (building the index costs about as
+// much as a few walks).
+constexpr int kIndexedBodyQueries = 64;
 
 TBox ContourBox(const TContour& c)
 {
@@ -299,9 +306,31 @@ bool PartPointInsideOther(const PartsContoursList& set, int a, int b)
     const TContour* outer = Outer(set, a);
     if (!outer)
         return false;
-    for (const VLTTocka& v : *outer)
-        if (PointInPartBody(set, b, v.X, v.Y))
+    if (outer->Count() < kIndexedBodyQueries) {
+        for (const VLTTocka& v : *outer)
+            if (PointInPartBody(set, b, v.X, v.Y))
+                return true;
+        return false;
+    }
+    // Many vertices against the same body: each of b's contours gets an edge index, which
+    // answers every inside question as PointInContour does from the edges near its height.
+    const TContour* body = Outer(set, b);
+    if (!body || body->Count() < 3)
+        return false;
+    const TContourEdgeIndex outline(*body);
+    std::vector<std::unique_ptr<TContourEdgeIndex>> holes;
+    for (int h = 1; h < ContourCount(set, b); ++h) {
+        const TContour* hole = ContourAt(set, b, h);
+        if (hole && hole->Count() >= 3)
+            holes.push_back(std::make_unique<TContourEdgeIndex>(*hole));
+    }
+    for (const VLTTocka& v : *outer) {
+        if (!outline.PtIn(v.X, -v.Y))
+            continue;
+        if (std::none_of(holes.begin(), holes.end(),
+                         [&v](const std::unique_ptr<TContourEdgeIndex>& hole) { return hole->PtIn(v.X, -v.Y); }))
             return true;
+    }
     return false;
 }
 

@@ -1,6 +1,7 @@
 #include "engines/core/VertexAngles.h"
 
 #include "engines/core/CorePrimitives.h"
+#include "geometry/ContourEdgeIndex.h"
 #include "geometry/Tolerances.h"
 
 namespace {
@@ -49,6 +50,9 @@ void BuildVertexAngles(PartsContoursList& set, PartsContoursList& vertexSet, TVe
     const int n = vertices.Count();
     angles.assign(static_cast<size_t>(n), TKut{});
     if (computeAngles && n >= 3) {
+        // Two inside questions per vertex against the same outline: the edge index answers
+        // each from the edges near its height, exactly as PointInContour does.
+        const TContourEdgeIndex outline(*outer);
         for (int i = 0; i < n; ++i) {
             const TTocka& prev = vertices[(i + n - 1) % n];
             const TTocka& v = vertices[i];
@@ -64,7 +68,7 @@ void BuildVertexAngles(PartsContoursList& set, PartsContoursList& vertexSet, TVe
             const TTocka g = TriangleCentroid(prev, v, next);
             const double thetaDeg = RadToDeg(DirectionAngle(v, g));
             const TTocka probe = PointAtAngle(v, kProbeDistance, thetaDeg);
-            const bool convex = PointInContour(outer, g.X, -g.Y) || PointInContour(outer, probe.X, -probe.Y);
+            const bool convex = outline.PtIn(g.X, -g.Y) || outline.PtIn(probe.X, -probe.Y);
             k.Gravity.assign(1, convex ? '+' : '-');
         }
     }

@@ -238,6 +238,37 @@ TEST(PartsEdgesCross, AgreesWithTheAllPairsLoop)
     EXPECT_LT(crossings, 1900);
 }
 
+// A part of many vertices (PartPointInsideOther then indexes the other part's contours)
+// against the plain per-vertex loop of PointInPartBody, on random contours with small
+// integer coordinates: many vertices at the height of an edge end or on an edge.
+TEST(PartPointInsideOther, ManyVerticesAgreeWithThePerVertexLoop)
+{
+    std::mt19937 gen(23);
+    auto randomContour = [&](int n, int lo, int hi) {
+        std::uniform_int_distribution<int> coord(lo, hi);
+        std::vector<TTocka> pts;
+        for (int i = 0; i < n; ++i)
+            pts.push_back({static_cast<double>(coord(gen)), static_cast<double>(coord(gen))});
+        return Contour(pts);
+    };
+    int inside = 0;
+    constexpr int kTrials = 400;
+    for (int trial = 0; trial < kTrials; ++trial) {
+        PartsContoursList set(2);
+        set[0].push_back(randomContour(64 + trial % 40, 0, 40));
+        set[1].push_back(randomContour(20 + trial % 30, 0, 12));
+        for (int h = 0; h < trial % 3; ++h)
+            set[1].push_back(randomContour(3 + trial % 40, 2, 10));
+        bool expected = false;
+        for (const VLTTocka& v : *set[0][0])
+            expected = expected || PointInPartBody(set, 1, v.X, v.Y);
+        inside += expected ? 1 : 0;
+        ASSERT_EQ(PartPointInsideOther(set, 0, 1), expected) << "trial " << trial;
+    }
+    EXPECT_GT(inside, kTrials / 10);
+    EXPECT_LT(inside, kTrials - kTrials / 20);
+}
+
 } // namespace
 
 namespace {

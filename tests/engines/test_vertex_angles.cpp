@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <string>
+
 using namespace shapes;
 
 namespace {
@@ -142,5 +146,81 @@ TEST(BuildVertexAngles, GrowsAShortVertexSet)
     ASSERT_EQ(vertexSet.size(), 3u);
     EXPECT_EQ(vertexSet[2][0]->Count(), 3);
 }
+
+// Outlines of many points (the inside questions then go through the outline's edge index):
+// every vertex is a sharp corner, convex exactly where the outline turns the way it runs
+// round (left for a counter-clockwise outline), so the turn gives each mark independently
+// of any inside test.
+struct TManyCornerCase {
+    std::string name;
+    std::vector<TTocka> outer;
+    friend void PrintTo(const TManyCornerCase& c, std::ostream* os) { *os << c.name; }
+};
+
+std::vector<TTocka> StarOutline(int tips, double outerR, double innerR)
+{
+    std::vector<TTocka> pts;
+    for (int i = 0; i < 2 * tips; ++i) {
+        const double t = M_PI * i / tips;
+        const double r = i % 2 == 0 ? outerR : innerR;
+        pts.push_back({500 + r * std::cos(t), 400 + r * std::sin(t)});
+    }
+    return pts;
+}
+
+// A base 10 high under `teeth` teeth 5 wide and 20 high, 5 apart, counter-clockwise.
+std::vector<TTocka> CombOutline(int teeth)
+{
+    std::vector<TTocka> pts{{0, 0}, {10.0 * teeth - 5, 0}};
+    for (int k = teeth - 1; k >= 0; --k) {
+        const double x = 10.0 * k;
+        pts.push_back({x + 5, 30});
+        pts.push_back({x, 30});
+        if (k > 0) {
+            pts.push_back({x, 10});
+            pts.push_back({x - 5, 10});
+        }
+    }
+    return pts;
+}
+
+std::vector<TTocka> RunBackwards(std::vector<TTocka> pts)
+{
+    std::reverse(pts.begin(), pts.end());
+    return pts;
+}
+
+class ManyCorners : public ::testing::TestWithParam<TManyCornerCase> {};
+
+TEST_P(ManyCorners, ConvexMarksFollowTheTurn)
+{
+    const std::vector<TTocka>& outer = GetParam().outer;
+    ASSERT_GT(outer.size(), 64u);
+    const size_t n = outer.size();
+    double area2 = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const TTocka& a = outer[i];
+        const TTocka& b = outer[(i + 1) % n];
+        area2 += a.X * b.Y - b.X * a.Y;
+    }
+    Built b = Build(outer, true, false);
+    const auto& angles = (*b.angles)[0];
+    ASSERT_EQ(angles.size(), n);
+    for (size_t i = 0; i < n; ++i) {
+        const TTocka& p = outer[(i + n - 1) % n];
+        const TTocka& v = outer[i];
+        const TTocka& q = outer[(i + 1) % n];
+        const double turn = (v.X - p.X) * (q.Y - v.Y) - (v.Y - p.Y) * (q.X - v.X);
+        EXPECT_EQ(angles[i].Gravity, (turn > 0) == (area2 > 0) ? "+" : "-") << i;
+    }
+    EXPECT_EQ(b.vertexSet[0][0]->Count(), static_cast<int>(n));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outlines, ManyCorners,
+    ::testing::Values(TManyCornerCase{"star_ccw", StarOutline(40, 100, 60)},
+                      TManyCornerCase{"star_cw", RunBackwards(StarOutline(40, 100, 60))},
+                      TManyCornerCase{"comb_ccw", CombOutline(20)}, TManyCornerCase{"comb_cw", RunBackwards(CombOutline(20))}),
+    [](const ::testing::TestParamInfo<TManyCornerCase>& i) { return i.param.name; });
 
 } // namespace
