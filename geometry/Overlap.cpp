@@ -448,6 +448,21 @@ int KeptPairs(const TNestingSession& session, const PartsContoursList& L, const 
 const TTocka& KerfCentre(const TNestingSession& s, int p) { return s.centerPartsRotationKERF[static_cast<size_t>(p)]; }
 const TTocka& Centre(const TNestingSession& s, int p) { return s.centerPartsRotation[static_cast<size_t>(p)]; }
 
+// No segment between points of the box crosses an edge of the sheet rectangle
+// (0, 0) .. (W, H) by SegmentsCross. For each edge the test's term for a point is then a
+// product of the edge's length with the point's distance inward from the edge's line (the
+// other product is a zero), which is not negative for a point on the closed sheet, and its
+// rounding is monotone: no point lies strictly right of an edge, so none crosses. A box of
+// a NaN or infinite coordinate proves nothing, nor does a sheet of huge or non-positive
+// size.
+bool BoxWithinSheet(const TRectPoints& box, double W, double H)
+{
+    constexpr double Sane = 1e15;
+    if (!(W > 0 && W < Sane && H > 0 && H < Sane))
+        return false;
+    return 0 <= box.BottomLeft.X && box.TopRight.X <= W && 0 <= box.BottomLeft.Y && box.TopRight.Y <= H;
+}
+
 void MarkOverlap(TNestingSession& session, int t, bool v)
 {
     if (ValidPartIndex(t))
@@ -793,6 +808,8 @@ bool CheckIfPartIntersectOrOverlapped(TNestingSession& session, int t)
     if (collides)
         return true;
     const double W = session.sheetWidth, H = session.sheetHeight;
+    if (BoxWithinSheet(BoundingRectOfContour(*Q), W, H))
+        return false;
     const TTocka edges[4][2] = {{{0, 0}, {W, 0}}, {{W, 0}, {W, H}}, {{W, H}, {0, H}}, {{0, H}, {0, 0}}};
     const auto crossesEdge = [&](const TTocka& a, const TTocka& b) {
         for (const auto& e : edges)
