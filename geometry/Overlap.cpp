@@ -29,14 +29,39 @@ Box BoxOf(const TContour& c)
     return Box{r.BottomLeft.X - BoxSlack, r.BottomLeft.Y - BoxSlack, r.TopRight.X + BoxSlack, r.TopRight.Y + BoxSlack};
 }
 
-// The segment's box meets the box (a NaN coordinate never rejects).
-bool SegmentMeets(const TTocka& p, const TTocka& q, const Box& b)
+// The segment's box meets the box (a NaN coordinate never rejects). Inlined: it is the
+// filter of every walk below.
+[[gnu::always_inline]] inline bool SegmentMeets(const TTocka& p, const TTocka& q, const Box& b)
 {
     return !(std::max(p.X, q.X) < b.minX || std::min(p.X, q.X) > b.maxX || std::max(p.Y, q.Y) < b.minY
              || std::min(p.Y, q.Y) > b.maxY);
 }
 
-bool Inside(const TContour* c, const TTocka& p) { return PtInPolygonList(c, p.X, -p.Y); }
+// p lies off c's kept box where that decides PtInPolygonList(c, p.X, -p.Y) as false. An
+// edge toggles only for p.Y in (its lower Y, its upper Y], so none does for p.Y at or below
+// the box or above it (exact: the box holds every point, and a NaN coordinate makes it NaN).
+// Left of the box every edge whose Y range holds p.Y toggles, and a closed walk crosses a
+// level an even number of times; right of it none toggles. The edge's X at p.Y lies within
+// its end points' X but for a few roundings of the largest coordinate, far below the slack.
+bool OffKeptBox(const TContour& c, const TTocka& p)
+{
+    const TRectPoints r = BoundingRectOfContour(c);
+    if (p.Y <= r.BottomLeft.Y || p.Y > r.TopRight.Y)
+        return true;
+    constexpr double Sane = 1e15;
+    const double m = std::max(std::abs(r.BottomLeft.X), std::abs(r.TopRight.X));
+    if (!(m < Sane))
+        return false;
+    const double slack = BoxSlack + 1e-9 * m;
+    return p.X < r.BottomLeft.X - slack || p.X > r.TopRight.X + slack;
+}
+
+bool Inside(const TContour* c, const TTocka& p)
+{
+    if (c == nullptr || OffKeptBox(*c, p))
+        return false;
+    return PtInPolygonList(c, p.X, -p.Y);
+}
 
 int ContourCount(const PartsContoursList& set, int p)
 {
@@ -162,22 +187,31 @@ public:
     // edges whose Y ranges miss that range are not kept.
     TInsideBands(const TContour& c, double askLo, double askHi) : pts_(c.data()), n_(c.Count()), askLo_(askLo), askHi_(askHi)
     {
+        // The edges within the asked range, once; the bands cover their Y range within it
+        // (the band of a Y is clamped to it), about two edges a band.
+        thread_local std::vector<int> kept;
+        kept.clear();
         double lo = 0, hi = 0;
         bool any = false;
         for (int i = 0; i < n_; ++i) {
-            const double y = pts_[i].Y;
-            if (!std::isfinite(y))
+            const double a = pts_[i].Y, b = pts_[i == 0 ? n_ - 1 : i - 1].Y;
+            if (!std::isfinite(a) || !std::isfinite(b)) {
+                always_.push_back(i);
                 continue;
-            lo = any ? std::min(lo, y) : y;
-            hi = any ? std::max(hi, y) : y;
+            }
+            const double e0 = std::min(a, b), e1 = std::max(a, b);
+            if (e1 < askLo_ || e0 > askHi_)
+                continue;
+            kept.push_back(i);
+            lo = any ? std::min(lo, e0) : e0;
+            hi = any ? std::max(hi, e1) : e1;
             any = true;
         }
-        // The bands cover only the asked range (the band of a Y is clamped to it).
         if (askLo_ > lo)
             lo = askLo_;
         if (askHi_ < hi)
             hi = askHi_;
-        bands_ = std::clamp(n_ / 2, 1, 4096);
+        bands_ = std::clamp(static_cast<int>(kept.size()) / 2, 1, 4096);
         y0_ = lo;
         scale_ = (any && hi > lo) ? bands_ / (hi - lo) : 0.0;
         std::vector<int> counts(static_cast<size_t>(bands_) + 1, 0);
@@ -189,15 +223,8 @@ public:
                 items_.assign(static_cast<size_t>(start_.back()), 0);
                 std::fill(counts.begin(), counts.end(), 0);
             }
-            for (int i = 0; i < n_; ++i) {
+            for (int i : kept) {
                 const double a = pts_[i].Y, b = pts_[i == 0 ? n_ - 1 : i - 1].Y;
-                if (!std::isfinite(a) || !std::isfinite(b)) {
-                    if (pass == 0)
-                        always_.push_back(i);
-                    continue;
-                }
-                if (std::max(a, b) < askLo_ || std::min(a, b) > askHi_)
-                    continue;
                 const int k0 = Band(std::min(a, b)), k1 = Band(std::max(a, b));
                 for (int k = k0; k <= k1; ++k) {
                     if (pass == 1)
@@ -775,7 +802,7 @@ bool CheckIfPartIntersectOrOverlapped(TNestingSession& session, int t)
             const TContour* Pk = ContourAt(set, j, k);
             if (Pk == nullptr)
                 continue;
-            const bool inK = Inside(Pk, c);
+            const bool inK = k == 0 ? inOuter : Inside(Pk, c);
             if (m == 1 && inOuter && tWithinJ)
                 collides = true;
             if (!collides && k >= 1 && !inK) {
