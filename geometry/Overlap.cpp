@@ -278,6 +278,9 @@ private:
 constexpr int SegmentGridPoints = 32;
 // Points tested against one contour before an edge index of it pays.
 constexpr int EdgeIndexAfterPoints = 4;
+// Points tested against one contour before its inside bands pay: building them costs about
+// one inside test of every edge, and a boundary walk asks about many points once it asks.
+constexpr int InsideBandsAfterPoints = 1;
 
 // The crossing rules between contour P of another part and the outer contour Q of the tested
 // part (n = Q.Count() - 1): every segment of P against every segment of Q and against Q's
@@ -387,7 +390,7 @@ bool BoundaryInMaterial(const PartsContoursList& L, int j, const TContour& Q)
     std::optional<TInsideBands> p0Index;
     int boxed = 0;
     const auto insideP0 = [&](const TTocka& p) {
-        if (!p0Index && ++boxed > EdgeIndexAfterPoints && P0->Count() >= SegmentGridPoints)
+        if (!p0Index && ++boxed > InsideBandsAfterPoints && P0->Count() >= SegmentGridPoints)
             p0Index.emplace(*P0, qBox.minY, qBox.maxY);
         return p0Index ? p0Index->Inside(p) : Inside(P0, p);
     };
@@ -786,7 +789,6 @@ bool CheckIfPartIntersectOrOverlapped(TNestingSession& session, int t)
     if (n > 3000)
         return false;
     const TOverlapedRectItems candidates = CheckIfPartRectOverlaped(session, t);
-    std::string text = "No intersections";
     const Box qBox = BoxOf(*Q);
     const TTocka& c = Centre(session, t);
     bool collides = false;
@@ -819,6 +821,7 @@ bool CheckIfPartIntersectOrOverlapped(TNestingSession& session, int t)
             if (!collides && k == 0 && Q->Count() == 8 && Pk->Count() == 8) {
                 TRectPoints rt, rj;
                 if (nadjiItemRect(session, t, rt) && nadjiItemRect(session, j, rj)) {
+                    std::string text;
                     ClassifySegmentIntersection(rt, rj, text);
                     if (text == "Parallel overlaped")
                         collides = true;
