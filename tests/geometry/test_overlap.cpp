@@ -275,6 +275,34 @@ INSTANTIATE_TEST_SUITE_P(Overlap, FullTestSheetEdge,
         SheetEdgeCase{"OnRightEdgeWithinNegativeDistance", Rect(950, 100, 1000, 150), false, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+namespace {
+// A flat part (a segment there and back) lying on one side of the plate 100 .. 200 x
+// 100 .. 200, within the plate's box: the full test calls it dropped on the plate when its
+// centre is inside the plate, which holds on the left and top sides (a left edge is inside,
+// a right one outside, and the plate's Y range is open below, closed above).
+struct OnSideCase {
+    const char* name;
+    TTocka a, b;
+    bool dropped;
+};
+class FullTestCentreOnPlateSide : public ::testing::TestWithParam<OnSideCase> {};
+} // namespace
+TEST_P(FullTestCentreOnPlateSide, InsideAsTheEvenOddRule)
+{
+    const OnSideCase& c = GetParam();
+    LayoutSession L;
+    L.Place({Rect(100, 100, 200, 200)});
+    const int flat = L.Place({Contour({c.a, c.b, c.a})});
+    L.Prepare();
+    EXPECT_EQ(CheckIfPartIntersectOrOverlapped(*L.s, flat), c.dropped);
+}
+INSTANTIATE_TEST_SUITE_P(Overlap, FullTestCentreOnPlateSide,
+    ::testing::Values(OnSideCase{"Left", {100, 120}, {100, 180}, true},
+                      OnSideCase{"Top", {120, 200}, {180, 200}, true},
+                      OnSideCase{"Right", {200, 120}, {200, 180}, false},
+                      OnSideCase{"Bottom", {120, 100}, {180, 100}, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(Overlap, EightPointRectanglesParallelOverlap)
 {
     // Two 8-point rectangles of equal width stacked with overlapping heights, whose outlines
