@@ -9,6 +9,30 @@
 #include <cmath>
 
 namespace {
+enum class TBoxAnswer { AllIn, AllOut, Unknown };
+
+// What the box of a contour proves about PtInPolygonPoints of its points (passed as
+// (x, -y)) against the rectangle polygon (x0, y0), (x1, y0), (x1, y1), (x0, y1), (x0, y0).
+// That test toggles on the two vertical edges only, each for y0 < y <= y1 (the half-open
+// -y range of the edge), the edge at x1 for x < x1 and the edge at x0 for x < x0 (the
+// edge's X term adds an exact zero), so a point is inside exactly when
+// x0 <= x < x1 and y0 < y <= y1. The box holds every point (its scan starts outside any
+// finite point); a NaN coordinate makes the box coordinate NaN and proves nothing, nor do
+// rectangles of huge or non-finite bounds (where that term is no longer an exact zero).
+TBoxAnswer InsetRectBoxAnswer(const TRectPoints& box, double x0, double x1, double y0, double y1)
+{
+    constexpr double Sane = 1e15;
+    for (double v : {x0, x1, y0, y1})
+        if (!(std::abs(v) < Sane))
+            return TBoxAnswer::Unknown;
+    const double minX = box.BottomLeft.X, minY = box.BottomLeft.Y, maxX = box.TopRight.X, maxY = box.TopRight.Y;
+    if (x0 <= minX && maxX < x1 && y0 < minY && maxY <= y1)
+        return TBoxAnswer::AllIn;
+    if (maxX < x0 || minX >= x1 || maxY <= y0 || minY > y1)
+        return TBoxAnswer::AllOut;
+    return TBoxAnswer::Unknown;
+}
+
 bool CentreOf(const PartsContoursList& set, int index, TTocka& centre)
 {
     if (!ValidPartIndex(index))
@@ -298,9 +322,15 @@ bool ItemInTable(TNestingSession& session, const PartsContoursList& ApartsContou
         const double W = session.sheetWidth, H = session.sheetHeight;
         const TTocka poly[5] = {{e, e}, {W - e, e}, {W - e, H - e}, {e, H - e}, {e, e}};
         int out = 0;
-        for (const auto& p : *outer)
-            if (!PtInPolygonPoints(poly, 5, p.X, -p.Y))
-                ++out;
+        switch (InsetRectBoxAnswer(BoundingRectOfContour(*outer), e, W - e, e, H - e)) {
+        case TBoxAnswer::AllIn: break;
+        case TBoxAnswer::AllOut: out = outer->Count(); break;
+        case TBoxAnswer::Unknown:
+            for (const auto& p : *outer)
+                if (!PtInPolygonPoints(poly, 5, p.X, -p.Y))
+                    ++out;
+            break;
+        }
         result = out == 0;
         if (out == 0) {
             crossing = false;

@@ -29,14 +29,39 @@ Box BoxOf(const TContour& c)
     return Box{r.BottomLeft.X - BoxSlack, r.BottomLeft.Y - BoxSlack, r.TopRight.X + BoxSlack, r.TopRight.Y + BoxSlack};
 }
 
-// The segment's box meets the box (a NaN coordinate never rejects).
-bool SegmentMeets(const TTocka& p, const TTocka& q, const Box& b)
+// The segment's box meets the box (a NaN coordinate never rejects). Inlined: it is the
+// filter of every walk below.
+[[gnu::always_inline]] inline bool SegmentMeets(const TTocka& p, const TTocka& q, const Box& b)
 {
     return !(std::max(p.X, q.X) < b.minX || std::min(p.X, q.X) > b.maxX || std::max(p.Y, q.Y) < b.minY
              || std::min(p.Y, q.Y) > b.maxY);
 }
 
-bool Inside(const TContour* c, const TTocka& p) { return PtInPolygonList(c, p.X, -p.Y); }
+// p lies off c's kept box where that decides PtInPolygonList(c, p.X, -p.Y) as false. An
+// edge toggles only for p.Y in (its lower Y, its upper Y], so none does for p.Y at or below
+// the box or above it (exact: the box holds every point, and a NaN coordinate makes it NaN).
+// Left of the box every edge whose Y range holds p.Y toggles, and a closed walk crosses a
+// level an even number of times; right of it none toggles. The edge's X at p.Y lies within
+// its end points' X but for a few roundings of the largest coordinate, far below the slack.
+bool OffKeptBox(const TContour& c, const TTocka& p)
+{
+    const TRectPoints r = BoundingRectOfContour(c);
+    if (p.Y <= r.BottomLeft.Y || p.Y > r.TopRight.Y)
+        return true;
+    constexpr double Sane = 1e15;
+    const double m = std::max(std::abs(r.BottomLeft.X), std::abs(r.TopRight.X));
+    if (!(m < Sane))
+        return false;
+    const double slack = BoxSlack + 1e-9 * m;
+    return p.X < r.BottomLeft.X - slack || p.X > r.TopRight.X + slack;
+}
+
+bool Inside(const TContour* c, const TTocka& p)
+{
+    if (c == nullptr || OffKeptBox(*c, p))
+        return false;
+    return PtInPolygonList(c, p.X, -p.Y);
+}
 
 int ContourCount(const PartsContoursList& set, int p)
 {
@@ -162,22 +187,31 @@ public:
     // edges whose Y ranges miss that range are not kept.
     TInsideBands(const TContour& c, double askLo, double askHi) : pts_(c.data()), n_(c.Count()), askLo_(askLo), askHi_(askHi)
     {
+        // The edges within the asked range, once; the bands cover their Y range within it
+        // (the band of a Y is clamped to it), about two edges a band.
+        thread_local std::vector<int> kept;
+        kept.clear();
         double lo = 0, hi = 0;
         bool any = false;
         for (int i = 0; i < n_; ++i) {
-            const double y = pts_[i].Y;
-            if (!std::isfinite(y))
+            const double a = pts_[i].Y, b = pts_[i == 0 ? n_ - 1 : i - 1].Y;
+            if (!std::isfinite(a) || !std::isfinite(b)) {
+                always_.push_back(i);
                 continue;
-            lo = any ? std::min(lo, y) : y;
-            hi = any ? std::max(hi, y) : y;
+            }
+            const double e0 = std::min(a, b), e1 = std::max(a, b);
+            if (e1 < askLo_ || e0 > askHi_)
+                continue;
+            kept.push_back(i);
+            lo = any ? std::min(lo, e0) : e0;
+            hi = any ? std::max(hi, e1) : e1;
             any = true;
         }
-        // The bands cover only the asked range (the band of a Y is clamped to it).
         if (askLo_ > lo)
             lo = askLo_;
         if (askHi_ < hi)
             hi = askHi_;
-        bands_ = std::clamp(n_ / 2, 1, 4096);
+        bands_ = std::clamp(static_cast<int>(kept.size()) / 2, 1, 4096);
         y0_ = lo;
         scale_ = (any && hi > lo) ? bands_ / (hi - lo) : 0.0;
         std::vector<int> counts(static_cast<size_t>(bands_) + 1, 0);
@@ -189,15 +223,8 @@ public:
                 items_.assign(static_cast<size_t>(start_.back()), 0);
                 std::fill(counts.begin(), counts.end(), 0);
             }
-            for (int i = 0; i < n_; ++i) {
+            for (int i : kept) {
                 const double a = pts_[i].Y, b = pts_[i == 0 ? n_ - 1 : i - 1].Y;
-                if (!std::isfinite(a) || !std::isfinite(b)) {
-                    if (pass == 0)
-                        always_.push_back(i);
-                    continue;
-                }
-                if (std::max(a, b) < askLo_ || std::min(a, b) > askHi_)
-                    continue;
                 const int k0 = Band(std::min(a, b)), k1 = Band(std::max(a, b));
                 for (int k = k0; k <= k1; ++k) {
                     if (pass == 1)
@@ -251,6 +278,9 @@ private:
 constexpr int SegmentGridPoints = 32;
 // Points tested against one contour before an edge index of it pays.
 constexpr int EdgeIndexAfterPoints = 4;
+// Points tested against one contour before its inside bands pay: building them costs about
+// one inside test of every edge, and a boundary walk asks about many points once it asks.
+constexpr int InsideBandsAfterPoints = 1;
 
 // The crossing rules between contour P of another part and the outer contour Q of the tested
 // part (n = Q.Count() - 1): every segment of P against every segment of Q and against Q's
@@ -360,7 +390,7 @@ bool BoundaryInMaterial(const PartsContoursList& L, int j, const TContour& Q)
     std::optional<TInsideBands> p0Index;
     int boxed = 0;
     const auto insideP0 = [&](const TTocka& p) {
-        if (!p0Index && ++boxed > EdgeIndexAfterPoints && P0->Count() >= SegmentGridPoints)
+        if (!p0Index && ++boxed > InsideBandsAfterPoints && P0->Count() >= SegmentGridPoints)
             p0Index.emplace(*P0, qBox.minY, qBox.maxY);
         return p0Index ? p0Index->Inside(p) : Inside(P0, p);
     };
@@ -447,6 +477,21 @@ int KeptPairs(const TNestingSession& session, const PartsContoursList& L, const 
 
 const TTocka& KerfCentre(const TNestingSession& s, int p) { return s.centerPartsRotationKERF[static_cast<size_t>(p)]; }
 const TTocka& Centre(const TNestingSession& s, int p) { return s.centerPartsRotation[static_cast<size_t>(p)]; }
+
+// No segment between points of the box crosses an edge of the sheet rectangle
+// (0, 0) .. (W, H) by SegmentsCross. For each edge the test's term for a point is then a
+// product of the edge's length with the point's distance inward from the edge's line (the
+// other product is a zero), which is not negative for a point on the closed sheet, and its
+// rounding is monotone: no point lies strictly right of an edge, so none crosses. A box of
+// a NaN or infinite coordinate proves nothing, nor does a sheet of huge or non-positive
+// size.
+bool BoxWithinSheet(const TRectPoints& box, double W, double H)
+{
+    constexpr double Sane = 1e15;
+    if (!(W > 0 && W < Sane && H > 0 && H < Sane))
+        return false;
+    return 0 <= box.BottomLeft.X && box.TopRight.X <= W && 0 <= box.BottomLeft.Y && box.TopRight.Y <= H;
+}
 
 void MarkOverlap(TNestingSession& session, int t, bool v)
 {
@@ -744,7 +789,6 @@ bool CheckIfPartIntersectOrOverlapped(TNestingSession& session, int t)
     if (n > 3000)
         return false;
     const TOverlapedRectItems candidates = CheckIfPartRectOverlaped(session, t);
-    std::string text = "No intersections";
     const Box qBox = BoxOf(*Q);
     const TTocka& c = Centre(session, t);
     bool collides = false;
@@ -760,7 +804,7 @@ bool CheckIfPartIntersectOrOverlapped(TNestingSession& session, int t)
             const TContour* Pk = ContourAt(set, j, k);
             if (Pk == nullptr)
                 continue;
-            const bool inK = Inside(Pk, c);
+            const bool inK = k == 0 ? inOuter : Inside(Pk, c);
             if (m == 1 && inOuter && tWithinJ)
                 collides = true;
             if (!collides && k >= 1 && !inK) {
@@ -777,6 +821,7 @@ bool CheckIfPartIntersectOrOverlapped(TNestingSession& session, int t)
             if (!collides && k == 0 && Q->Count() == 8 && Pk->Count() == 8) {
                 TRectPoints rt, rj;
                 if (nadjiItemRect(session, t, rt) && nadjiItemRect(session, j, rj)) {
+                    std::string text;
                     ClassifySegmentIntersection(rt, rj, text);
                     if (text == "Parallel overlaped")
                         collides = true;
@@ -793,6 +838,8 @@ bool CheckIfPartIntersectOrOverlapped(TNestingSession& session, int t)
     if (collides)
         return true;
     const double W = session.sheetWidth, H = session.sheetHeight;
+    if (BoxWithinSheet(BoundingRectOfContour(*Q), W, H))
+        return false;
     const TTocka edges[4][2] = {{{0, 0}, {W, 0}}, {{W, 0}, {W, H}}, {{W, H}, {0, H}}, {{0, H}, {0, 0}}};
     const auto crossesEdge = [&](const TTocka& a, const TTocka& b) {
         for (const auto& e : edges)

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
+
 using namespace gtu;
 
 void gtu::LayoutSession::Prepare()
@@ -91,6 +94,48 @@ TEST(LayoutServices, ItemInTableIrregularNotch)
     EXPECT_FALSE(ItemInTable(*L.s, L.s->partsContoursList, u, bridge, false)) << "every point inside, edges cross the notch";
     EXPECT_FALSE(ItemInTable(*L.s, L.s->partsContoursList, u, straddle, false));
 }
+
+namespace {
+// A part against the inset rectangle of the 1000 x 500 sheet with edge distance 10. The
+// inset rectangle holds a point when 10 <= x < 990 and 10 < y <= 490 (left and top edges
+// in, right and bottom out), so parts lying on an inset edge sit on either side of it.
+struct InsetCase {
+    const char* name;
+    PContour outer;
+    bool result, crossing, outside;
+};
+class ItemInTableInset : public ::testing::TestWithParam<InsetCase> {};
+} // namespace
+TEST_P(ItemInTableInset, ResultAndSheetMarks)
+{
+    const InsetCase& c = GetParam();
+    LayoutSession L;
+    L.s->edgeDistance = 10;
+    const int p = L.Place({c.outer});
+    L.Prepare();
+    // The marks start opposite to the expected ones: the test must write both.
+    L.s->overlapedSheetPatternIndex[p] = !c.crossing;
+    L.s->outOfSheetPatternIndex[p] = !c.outside;
+    EXPECT_EQ(ItemInTable(*L.s, L.s->partsContoursList, {}, p, false), c.result);
+    EXPECT_EQ(L.s->overlapedSheetPatternIndex[p], c.crossing) << "crossing the edge";
+    EXPECT_EQ(L.s->outOfSheetPatternIndex[p], c.outside) << "out of the sheet";
+}
+INSTANTIATE_TEST_SUITE_P(LayoutServices, ItemInTableInset,
+    ::testing::Values(
+        InsetCase{"OnLeftAndTopInsetEdges", Rect(10, 20, 100, 490), true, false, false},
+        InsetCase{"OnBottomInsetEdge", Rect(50, 10, 100, 60), false, true, false},
+        InsetCase{"OnRightInsetEdge", Rect(900, 50, 990, 100), false, true, false},
+        InsetCase{"LeftOfInsetUpToItsEdge", Rect(-50, 50, 10, 100), false, true, false},
+        InsetCase{"RightOfInsetFromItsEdge", Rect(990, 50, 1100, 100), false, false, true},
+        InsetCase{"BelowInsetUpToItsEdge", Rect(50, -40, 100, 10), false, false, true},
+        InsetCase{"AboveInsetFromItsEdge", Rect(50, 490, 100, 600), false, true, false},
+        InsetCase{"AboveInsetJustOffItsEdge", Rect(50, 490.5, 100, 600), false, false, true},
+        InsetCase{"FarOutside", Rect(2000, 20, 2100, 100), false, false, true},
+        InsetCase{"AcrossTheWholeSheet", Rect(-10, 100, 1010, 200), false, false, true},
+        InsetCase{"InsideWithANaNPoint",
+                  Contour({{50, 50}, {100, 50}, {std::nan(""), 70}, {100, 100}, {50, 100}, {50, 50}}), false, true,
+                  false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LayoutServices, OverlappedPartRect)
 {

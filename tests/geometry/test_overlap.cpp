@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 using namespace gtu;
 
 namespace {
@@ -230,6 +232,76 @@ TEST(Overlap, FullTestSheetAndLimits)
     L.s->irregularSheet = {{-100, -100}, {1200, -100}, {1200, 600}, {-100, 600}, {-100, -100}};
     EXPECT_TRUE(CheckIfPartIntersectOrOverlapped(*L.s, crossingEdge));
 }
+
+namespace {
+// One part alone against the 1000 x 500 sheet rectangle's edges, with a usable area that
+// reaches beyond them (an irregular sheet, or a negative edge distance): the full test
+// reports a crossing of an edge by SegmentsCross: lying on an edge from inside or wholly
+// outside is none, but a side from a point on an edge to a point outside crosses it (that
+// point lies strictly right of the counter-clockwise edge).
+struct SheetEdgeCase {
+    const char* name;
+    PContour outer;
+    bool irregular;      // usable area -100 .. 1200 x -100 .. 600, else edge distance -20
+    bool crossesEdge;
+};
+class FullTestSheetEdge : public ::testing::TestWithParam<SheetEdgeCase> {};
+} // namespace
+TEST_P(FullTestSheetEdge, StrictCrossingOnly)
+{
+    const SheetEdgeCase& c = GetParam();
+    LayoutSession L;
+    if (c.irregular)
+        L.s->irregularSheet = {{-100, -100}, {1200, -100}, {1200, 600}, {-100, 600}, {-100, -100}};
+    else
+        L.s->edgeDistance = -20;
+    const int p = L.Place({c.outer});
+    L.Prepare();
+    EXPECT_EQ(CheckIfPartIntersectOrOverlapped(*L.s, p), c.crossesEdge);
+}
+INSTANTIATE_TEST_SUITE_P(Overlap, FullTestSheetEdge,
+    ::testing::Values(
+        SheetEdgeCase{"Inside", Rect(100, 100, 200, 200), true, false},
+        SheetEdgeCase{"TheSheetItself", Rect(0, 0, 1000, 500), true, false},
+        SheetEdgeCase{"OnLeftEdge", Rect(0, 100, 50, 150), true, false},
+        SheetEdgeCase{"OnTopRightCorner", Rect(950, 450, 1000, 500), true, false},
+        SheetEdgeCase{"JustAcrossLeftEdge", Rect(-0.5, 100, 50, 150), true, true},
+        SheetEdgeCase{"AcrossBottomEdge", Rect(100, -20, 200, 30), true, true},
+        SheetEdgeCase{"AcrossTopEdge", Rect(100, 450, 200, 550), true, true},
+        SheetEdgeCase{"OutsideLeftOfSheet", Rect(-90, 100, -10, 150), true, false},
+        SheetEdgeCase{"OutsideFromRightEdge", Rect(1000, 100, 1100, 150), true, true},
+        SheetEdgeCase{"SpanningLeftToRight", Rect(-50, 100, 1050, 150), true, true},
+        SheetEdgeCase{"AcrossLeftEdgeWithinNegativeDistance", Rect(-10, 100, 50, 150), false, true},
+        SheetEdgeCase{"OnRightEdgeWithinNegativeDistance", Rect(950, 100, 1000, 150), false, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+namespace {
+// A flat part (a segment there and back) lying on one side of the plate 100 .. 200 x
+// 100 .. 200, within the plate's box: the full test calls it dropped on the plate when its
+// centre is inside the plate, which holds on the left and top sides (a left edge is inside,
+// a right one outside, and the plate's Y range is open below, closed above).
+struct OnSideCase {
+    const char* name;
+    TTocka a, b;
+    bool dropped;
+};
+class FullTestCentreOnPlateSide : public ::testing::TestWithParam<OnSideCase> {};
+} // namespace
+TEST_P(FullTestCentreOnPlateSide, InsideAsTheEvenOddRule)
+{
+    const OnSideCase& c = GetParam();
+    LayoutSession L;
+    L.Place({Rect(100, 100, 200, 200)});
+    const int flat = L.Place({Contour({c.a, c.b, c.a})});
+    L.Prepare();
+    EXPECT_EQ(CheckIfPartIntersectOrOverlapped(*L.s, flat), c.dropped);
+}
+INSTANTIATE_TEST_SUITE_P(Overlap, FullTestCentreOnPlateSide,
+    ::testing::Values(OnSideCase{"Left", {100, 120}, {100, 180}, true},
+                      OnSideCase{"Top", {120, 200}, {180, 200}, true},
+                      OnSideCase{"Right", {200, 120}, {200, 180}, false},
+                      OnSideCase{"Bottom", {120, 100}, {180, 100}, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Overlap, EightPointRectanglesParallelOverlap)
 {
