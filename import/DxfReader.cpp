@@ -699,8 +699,10 @@ void TDxfLoad::ReadFile(const TLines& lines, const std::string& name)
     const size_t partsBefore = store_.parts.size();
     const int firstRun = FirstRunLine();
     std::vector<int> partLines;
+    // The chaining stores at most one part per run, and marks rows of those parts only.
+    auto& markers = store_.RoleRows(TRole::Markers, store_.parts.size() + runs_.size());
     try {
-        createPartContours(runs_, info_, t_, store_.parts, store_.Role(TRole::Markers), &work_, true, &partLines);
+        createPartContours(runs_, info_, t_, store_.parts, markers, &work_, true, &partLines);
     } catch (const std::bad_alloc&) {
         throw;
     } catch (const std::exception& e) {
@@ -751,7 +753,7 @@ int TDxfLoad::FirstRunLine() const
 int TDxfLoad::DropOpenOutlines(size_t from, std::vector<int>& partLines, const std::string& name)
 {
     auto& parts = store_.parts;
-    auto& markers = store_.Role(TRole::Markers);
+    auto& markers = store_.RoleRows(TRole::Markers, parts.size());
     const auto closes = [&](const TPartContours& part) {
         if (part.empty() || !part[0] || part[0]->Count() < 3)
             return false;
