@@ -259,6 +259,8 @@ void ChainRuns(TRuns& runs, TPartsSegmentsListInfo& info, double t, TWorkBudget&
                 else
                     for (const auto& q : rj.pts)
                         rc.Add(q);
+                if (rj.line >= 0 && (rc.line < 0 || rj.line < rc.line))
+                    rc.line = rj.line;
                 if (static_cast<size_t>(c) < info.size() && static_cast<size_t>(best) < info.size() &&
                     info[static_cast<size_t>(best)].isMarker == 1)
                     info[static_cast<size_t>(c)].isMarker = 1;
@@ -355,7 +357,7 @@ namespace {
 // run move into its contour instead of being copied (the run is left empty).
 template <typename TRunList>
 bool Arrange(TRunList& runs, const TPartsSegmentsListInfo& info, PartsContoursList& set, ContourFlagTable& markers,
-             TWorkBudget* budget, double closingTolerance)
+             TWorkBudget* budget, double closingTolerance, std::vector<int>* partLines)
 {
     constexpr bool kTake = !std::is_const_v<TRunList>;
     TWorkBudget own;
@@ -472,6 +474,8 @@ bool Arrange(TRunList& runs, const TPartsSegmentsListInfo& info, PartsContoursLi
     }
 
     for (const auto& group : groups) {
+        if (partLines != nullptr)
+            partLines->push_back(runs[static_cast<size_t>(cand[group.front()])].line);
         TPartContours part;
         part.reserve(group.size());
         for (size_t k : group) {
@@ -501,13 +505,14 @@ bool Arrange(TRunList& runs, const TPartsSegmentsListInfo& info, PartsContoursLi
 } // namespace
 
 bool ArrangePartContours(const TRuns& runs, const TPartsSegmentsListInfo& info, PartsContoursList& set,
-                         ContourFlagTable& markers, TWorkBudget* budget, double closingTolerance)
+                         ContourFlagTable& markers, TWorkBudget* budget, double closingTolerance,
+                         std::vector<int>* partLines)
 {
-    return Arrange(runs, info, set, markers, budget, closingTolerance);
+    return Arrange(runs, info, set, markers, budget, closingTolerance, partLines);
 }
 
 bool createPartContours(TRuns& runs, TPartsSegmentsListInfo& info, double t, PartsContoursList& set,
-                        ContourFlagTable& markers, TWorkBudget* budget, bool movePoints)
+                        ContourFlagTable& markers, TWorkBudget* budget, bool movePoints, std::vector<int>* partLines)
 {
     TWorkBudget own;
     TWorkBudget& work = budget != nullptr ? *budget : own;
@@ -515,8 +520,8 @@ bool createPartContours(TRuns& runs, TPartsSegmentsListInfo& info, double t, Par
     DropDuplicatedLines(runs);
     ChainRuns(runs, info, t, work);
     if (movePoints)
-        return Arrange(runs, info, set, markers, &work, std::max(t, 0.0));
-    return ArrangePartContours(runs, info, set, markers, &work, std::max(t, 0.0));
+        return Arrange(runs, info, set, markers, &work, std::max(t, 0.0), partLines);
+    return ArrangePartContours(runs, info, set, markers, &work, std::max(t, 0.0), partLines);
 }
 
 } // namespace vltp

@@ -36,6 +36,9 @@ struct TWorkBudget {
 struct TRun {
     std::vector<TTocka> pts;
     bool present = true;
+    // The file line (from 0) of the first entity of the run, -1 when none is known; a run
+    // that takes in another keeps the earlier of the two lines.
+    int line = -1;
     // A box holding every point the run ever had (it never shrinks), for quick rejection.
     double minX = std::numeric_limits<double>::infinity();
     double minY = std::numeric_limits<double>::infinity();
@@ -112,15 +115,19 @@ bool PointInPoints(const std::vector<TTocka>& polygon, double x, double y);
 // farther apart than the tolerance, and not an arc-like run whose closing gap is no longer
 // than its longest edge) encloses nothing: next to closed runs it is dropped like a loose
 // line, so that lines crossing an outline can neither swallow it nor be taken for a hole.
+// With partLines, the line of each stored part's outline run is appended to it, one entry
+// per part appended to the set.
 bool ArrangePartContours(const TRuns& runs, const TPartsSegmentsListInfo& info, PartsContoursList& set,
-                         ContourFlagTable& markers, TWorkBudget* budget = nullptr, double closingTolerance = -1.0);
+                         ContourFlagTable& markers, TWorkBudget* budget = nullptr, double closingTolerance = -1.0,
+                         std::vector<int>* partLines = nullptr);
 
 // Drops short runs and duplicated long lines, chains the runs within t and stores the
 // parts through ArrangePartContours. Runs it discards are freed. Returns its result.
 // With movePoints the points of every stored run move into its contour (the same points,
 // the run left empty) instead of being copied, so that they are never held twice.
-// Throws EWorkLimit when the budget runs out.
+// partLines as for ArrangePartContours. Throws EWorkLimit when the budget runs out.
 bool createPartContours(TRuns& runs, TPartsSegmentsListInfo& info, double t, PartsContoursList& set,
-                        ContourFlagTable& markers, TWorkBudget* budget = nullptr, bool movePoints = false);
+                        ContourFlagTable& markers, TWorkBudget* budget = nullptr, bool movePoints = false,
+                        std::vector<int>* partLines = nullptr);
 
 } // namespace vltp

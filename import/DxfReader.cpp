@@ -468,9 +468,10 @@ public:
 
 private:
     // Per-file pieces.
-    void ReadFile(int fileIndex, const TLines& lines, const std::string& name);
+    void ReadFile(const TLines& lines, const std::string& name);
     void ResetFileState();
-    void DropOpenOutlines(size_t from, const std::string& name);
+    int FirstRunLine() const;
+    int DropOpenOutlines(size_t from, std::vector<int>& partLines, const std::string& name);
     void FindEntityRange(const TLines& lines);
     void ChooseTolerance();
     void ChooseUnit(const TLines& lines, const std::string& name);
@@ -533,6 +534,9 @@ private:
     TRuns runs_;
     TPartsSegmentsListInfo info_;
     int curIdx_ = -1;
+    // The line of the outline of the file's first part that was left out, or of the
+    // first run of a file that gives no part; -1 when there is none.
+    int openLine_ = -1;
     bool inEntities_ = false;
     bool insert_ = false; // also set for every other entity the reader does not read
     bool spline_ = false;
@@ -581,13 +585,24 @@ bool TDxfLoad::Run(const std::vector<TLines>& files, const std::vector<std::stri
 
     for (size_t i = 0; i < files.size(); ++i) {
         fileNo_ = static_cast<int>(i) + 1;
-        if (files[i].empty())
+        if (files[i].empty()) {
+            Diagnose(-1, "the file is empty");
             continue;
+        }
         const size_t before = store_.parts.size();
         try {
-            ReadFile(static_cast<int>(i), files[i], names[i]);
-            if (store_.parts.size() == before)
-                Diagnose(-1, "no closed contour found (open lines and arcs are no parts)");
+            ReadFile(files[i], names[i]);
+            if (store_.parts.size() == before) {
+                if (before >= static_cast<size_t>(MAX_PARTS))
+                    Diagnose(-1, "left out: the files before it gave the " + std::to_string(MAX_PARTS) +
+                                     " parts a load may hold");
+                else if (openLine_ >= 0)
+                    Diagnose(openLine_, "no closed contour found (open lines and arcs are no parts); the first "
+                                        "open outline begins at this line");
+                else
+                    Diagnose(-1, "no closed contour found: the file holds no line, arc, circle, polyline or "
+                                 "spline in its entities section");
+            }
         } catch (const EProfilesRefused&) {
             return false;
         } catch (const EDxfData& e) {
@@ -619,6 +634,7 @@ void TDxfLoad::ResetFileState()
     runs_.clear();
     info_.clear();
     curIdx_ = -1;
+    openLine_ = -1;
     inEntities_ = false;
     insert_ = false;
     spline_ = false;
@@ -634,7 +650,7 @@ void TDxfLoad::ResetFileState()
     bulgeEnd_ = {};
 }
 
-void TDxfLoad::ReadFile(int fileIndex, const TLines& lines, const std::string& name)
+void TDxfLoad::ReadFile(const TLines& lines, const std::string& name)
 {
     ResetFileState();
     if (Trimmed(lines.front()).starts_with("AutoCAD Binary DXF"))
@@ -681,14 +697,20 @@ void TDxfLoad::ReadFile(int fileIndex, const TLines& lines, const std::string& n
     if (curIdx_ + 1 < static_cast<int>(runs_.size()))
         runs_.resize(static_cast<size_t>(curIdx_ + 1));
     const size_t partsBefore = store_.parts.size();
+    const int firstRun = FirstRunLine();
+    std::vector<int> partLines;
+    // The chaining stores at most one part per run, and marks rows of those parts only.
+    auto& markers = store_.RoleRows(TRole::Markers, store_.parts.size() + runs_.size());
     try {
-        createPartContours(runs_, info_, t_, store_.parts, store_.Role(TRole::Markers), &work_, true);
+        createPartContours(runs_, info_, t_, store_.parts, markers, &work_, true, &partLines);
     } catch (const std::bad_alloc&) {
         throw;
     } catch (const std::exception& e) {
-        throw EDxfData(-1, "DXF file " + std::to_string(fileIndex + 1) + ", createPartContours: " + e.what());
+        throw EDxfData(-1, e.what()); // the chaining of the whole file: no line applies
     }
-    DropOpenOutlines(partsBefore, name);
+    openLine_ = DropOpenOutlines(partsBefore, partLines, name);
+    if (store_.parts.size() == partsBefore && openLine_ < 0)
+        openLine_ = firstRun; // every run of the file was open or loose
     // No part measures more than kMaxPartExtent either way (each coordinate is bounded when read).
     for (size_t p = partsBefore; p < store_.parts.size(); ++p) {
         const auto& part = store_.parts[p];
@@ -700,7 +722,8 @@ void TDxfLoad::ReadFile(int fileIndex, const TLines& lines, const std::string& n
             minY = std::min(minY, q.Y), maxY = std::max(maxY, q.Y);
         }
         if (maxX - minX > kMaxPartExtent || maxY - minY > kMaxPartExtent)
-            throw EDxfData(-1, "a part measures " + std::to_string(static_cast<long long>(std::max(maxX - minX, maxY - minY))) +
+            throw EDxfData(p - partsBefore < partLines.size() ? partLines[p - partsBefore] : -1,
+                           "a part measures " + std::to_string(static_cast<long long>(std::max(maxX - minX, maxY - minY))) +
                                    " mm across, more than the 1000000 mm a part may measure");
     }
     tok_ = nullptr;
@@ -713,13 +736,24 @@ void TDxfLoad::ReadFile(int fileIndex, const TLines& lines, const std::string& n
     fitPoints_.clear();
 }
 
+// The line of the file's first run that holds points, -1 when no run does.
+int TDxfLoad::FirstRunLine() const
+{
+    for (const auto& r : runs_)
+        if (r.Usable() && r.line >= 0)
+            return r.line;
+    return -1;
+}
+
 // A part whose outline does not close is a set of loose lines and arcs, not a part: it is
-// taken out (its marker row with it), and the user is told how many went. When nothing of
-// the file is left, the load's own message says that no closed contour was found.
-void TDxfLoad::DropOpenOutlines(size_t from, const std::string& name)
+// taken out (its marker row and its entry of partLines with it), and the user is told how
+// many went and where the first of them begins. When nothing of the file is left, the
+// load's own message says that no closed contour was found. Returns the line of the first
+// outline taken out (the lowest), -1 when none was or its line is unknown.
+int TDxfLoad::DropOpenOutlines(size_t from, std::vector<int>& partLines, const std::string& name)
 {
     auto& parts = store_.parts;
-    auto& markers = store_.Role(TRole::Markers);
+    auto& markers = store_.RoleRows(TRole::Markers, parts.size());
     const auto closes = [&](const TPartContours& part) {
         if (part.empty() || !part[0] || part[0]->Count() < 3)
             return false;
@@ -734,12 +768,19 @@ void TDxfLoad::DropOpenOutlines(size_t from, const std::string& name)
             longest = std::max(longest, TockaDistance(c[i - 1], c[i]));
         return gap <= longest * 1.01;
     };
+    partLines.resize(parts.size() - from, -1);
+    const auto lineOf = [&](size_t p) { return partLines[p - from]; };
+    int firstOpen = -1;
     size_t kept = from;
     for (size_t p = from; p < parts.size(); ++p) {
-        if (!closes(parts[p]))
+        if (!closes(parts[p])) {
+            if (lineOf(p) >= 0 && (firstOpen < 0 || lineOf(p) < firstOpen))
+                firstOpen = lineOf(p);
             continue;
+        }
         if (kept != p) {
             parts[kept] = std::move(parts[p]);
+            partLines[kept - from] = partLines[p - from];
             if (p < markers.size())
                 markers[kept] = markers[p];
         }
@@ -749,10 +790,15 @@ void TDxfLoad::DropOpenOutlines(size_t from, const std::string& name)
     for (size_t p = kept; p < parts.size() && p < markers.size(); ++p)
         markers[p].fill(false);
     parts.resize(kept);
+    partLines.resize(kept - from);
     if (dropped > 0 && kept > from)
-        Message(name + ": " + std::to_string(dropped) + (dropped == 1 ? " outline is" : " outlines are") +
-                    " not closed (open lines or arcs) and " + (dropped == 1 ? "was" : "were") + " left out",
+        Message(name + (firstOpen >= 0 ? ", line " + std::to_string(firstOpen + 1) : std::string()) + ": " +
+                    std::to_string(dropped) + (dropped == 1 ? " outline is" : " outlines are") +
+                    " not closed (open lines or arcs) and " + (dropped == 1 ? "was" : "were") + " left out" +
+                    (firstOpen < 0 ? std::string() : dropped == 1 ? " (it begins at that line)"
+                                                                  : " (the first begins at that line)"),
                 TMsgKind::Warning);
+    return firstOpen;
 }
 
 void TDxfLoad::FindEntityRange(const TLines& lines)
@@ -929,12 +975,13 @@ void TDxfLoad::StartRun(int line)
         runs_[static_cast<size_t>(curIdx_)] = TRun{};
     else
         runs_.emplace_back();
+    runs_[static_cast<size_t>(curIdx_)].line = line;
 }
 
 void TDxfLoad::AddPoint(const TTocka& p)
 {
     if (++pointsInLoad_ > env_.maxPoints)
-        throw EDxfData(-1, "more than " + std::to_string(env_.maxPoints) + " points in one load");
+        throw EDxfData(Current()->line, "more than " + std::to_string(env_.maxPoints) + " points in one load");
     Current()->Add(p);
 }
 
@@ -943,7 +990,7 @@ void TDxfLoad::AddPoints(const TockePatternsLayouts& pts)
 {
     const auto count = static_cast<long long>(pts.size());
     if (count > env_.maxPoints - pointsInLoad_)
-        throw EDxfData(-1, "more than " + std::to_string(env_.maxPoints) + " points in one load");
+        throw EDxfData(Current()->line, "more than " + std::to_string(env_.maxPoints) + " points in one load");
     pointsInLoad_ += count;
     TRun* run = Current();
     run->Reserve(pts.size());
@@ -1230,7 +1277,8 @@ void TDxfLoad::EvaluateSpline(int c)
                 pts = EvaluateNurbsSpline(controlPoints_, NormalisedKnots(knots_), degree_, weights_);
             }
         } catch (const ESplineData& e) {
-            throw EDxfData(c, e.what());
+            // Named at the spline's own line rather than at the entity after it.
+            throw EDxfData(Current() != nullptr && Current()->line >= 0 ? Current()->line : c, e.what());
         }
         weights_.clear();
         for (auto& p : pts) {

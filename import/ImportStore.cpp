@@ -4,10 +4,7 @@
 
 namespace vltp {
 
-TImportStore::TImportStore() : roles_(std::make_unique<std::array<ContourFlagTable, kRoleCount>>())
-{
-    ClearRoleTables();
-}
+TImportStore::TImportStore() : roles_(std::make_unique<std::array<ContourFlagTable, kRoleCount>>()) {}
 
 void TImportStore::FreeLoadedPartsContours()
 {
@@ -23,10 +20,13 @@ void TImportStore::FreeLoadedPartsContours()
 
 void TImportStore::ClearRoleTables()
 {
-    // One block of memory, cleared in one call: the tables are 5 MB, and a clear row by row
-    // cost more than a whole small load (and far more under the sanitizers).
-    static_assert(sizeof(*roles_) == kRoleCount * sizeof(ContourFlagTable));
-    std::memset(static_cast<void*>(roles_->data()), 0, sizeof(*roles_));
+    // The rows in use of each table form one block, cleared in one call (a clear row by row
+    // costs more under the sanitizers).
+    static_assert(sizeof(ContourFlagTable) == MAX_PARTS * sizeof(ContourFlagTable::value_type));
+    if (rowsInUse_ > 0)
+        for (auto& table : *roles_)
+            std::memset(static_cast<void*>(table.data()), 0, rowsInUse_ * sizeof(ContourFlagTable::value_type));
+    rowsInUse_ = 0;
 }
 
 void TImportStore::ClearProfileTypes()

@@ -5,7 +5,9 @@
 #include "model/NestingSession.h"
 #include "model/GeometryTypes.h"
 
+#include <algorithm>
 #include <array>
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -80,16 +82,30 @@ public:
     // The piece-mark glyphs, built at the store's first NC1 load (39 entries).
     std::vector<TContour> strokeFont;
 
-    ContourFlagTable& Role(TRole r) { return (*roles_)[static_cast<size_t>(r)]; }
+    // A role table for reading. Every row at or above RoleRowsInUse() is clear.
     const ContourFlagTable& Role(TRole r) const { return (*roles_)[static_cast<size_t>(r)]; }
+    // A role table for writing its rows below `rows` (taken as at most MAX_PARTS): they are
+    // noted as in use first, so that the next ClearRoleTables clears them. A writer never
+    // touches a row at or above the bound it gave.
+    ContourFlagTable& RoleRows(TRole r, size_t rows)
+    {
+        rowsInUse_ = std::max(rowsInUse_, std::min(rows, static_cast<size_t>(MAX_PARTS)));
+        return (*roles_)[static_cast<size_t>(r)];
+    }
+    // The rows of the role tables written since the last clear (the same bound for all).
+    size_t RoleRowsInUse() const { return rowsInUse_; }
 
     // Releases the part set: every contour slot is emptied, then the set itself.
     void FreeLoadedPartsContours();
+    // Clears every role table: only the rows in use, so that a load's set-up follows the
+    // parts earlier loads wrote, not the 5 MB of the tables.
     void ClearRoleTables();
     void ClearProfileTypes();
 
 private:
+    // Value-initialised: every flag is false.
     std::unique_ptr<std::array<ContourFlagTable, kRoleCount>> roles_;
+    size_t rowsInUse_ = 0;
 };
 
 // The library's process-wide store.

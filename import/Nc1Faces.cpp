@@ -28,8 +28,10 @@ void Show(TNc1Build& b, const std::string& text)
 void SetRole(TImportStore& store, TRole role, int part, int contour, bool on = true)
 {
     // CreateContourAt has already refused anything beyond the tables.
-    if (ValidPartIndex(part) && contour >= 0 && contour < MAX_CONTOURS)
-        store.Role(role)[static_cast<size_t>(part)][static_cast<size_t>(contour)] = on;
+    if (ValidPartIndex(part) && contour >= 0 && contour < MAX_CONTOURS) {
+        const auto p = static_cast<size_t>(part);
+        store.RoleRows(role, p + 1)[p][static_cast<size_t>(contour)] = on;
+    }
 }
 
 // A new hole contour at index with the hole flag and, when asked, the warning flag.

@@ -183,7 +183,7 @@ private:
         auto& parts = store_.parts;
         for (size_t p = partsBefore; p < parts.size() && p < static_cast<size_t>(MAX_PARTS); ++p) {
             for (int r = 0; r < kRoleCount; ++r)
-                store_.Role(static_cast<TRole>(r))[p].fill(false);
+                store_.RoleRows(static_cast<TRole>(r), p + 1)[p].fill(false);
             store_.profileTypes[p].clear();
             store_.shaped[p] = false;
         }
@@ -431,8 +431,10 @@ private:
 
     void SetRole(TRole role, int part, int contour)
     {
-        if (ValidPartIndex(part) && contour >= 0 && contour < MAX_CONTOURS)
-            store_.Role(role)[static_cast<size_t>(part)][static_cast<size_t>(contour)] = true;
+        if (ValidPartIndex(part) && contour >= 0 && contour < MAX_CONTOURS) {
+            const auto p = static_cast<size_t>(part);
+            store_.RoleRows(role, p + 1)[p][static_cast<size_t>(contour)] = true;
+        }
     }
 
     int ContourCount(int part) const { return static_cast<int>(store_.parts[static_cast<size_t>(part)].size()); }
@@ -1000,7 +1002,7 @@ private:
         for (const auto& c : src)
             dst.push_back(c ? std::make_shared<TContour>(*c) : NewContour());
         for (int r = 0; r < kRoleCount; ++r) {
-            auto& table = store_.Role(static_cast<TRole>(r));
+            auto& table = store_.RoleRows(static_cast<TRole>(r), static_cast<size_t>(to) + 1);
             table[static_cast<size_t>(to)] = table[static_cast<size_t>(from)];
         }
         store_.profileTypes[static_cast<size_t>(to)] = store_.profileTypes[static_cast<size_t>(from)];

@@ -238,7 +238,8 @@ void AddPieceMarkText(TImportStore& store, const TStrokeFont& font, const TRectP
         const double lift = ch == 'X' ? M / 2.0 : (ch == '-' ? M : 0.0);
         const double toX = X0 + A + h / 2.0 - (ch == '.' ? 5.0 : 0.0);
         TranslateContour(parts, part, ci, minX + (maxX - minX) / 2.0, minY, toX, C.Y + lift, mirror);
-        store.Role(TRole::Markers)[static_cast<size_t>(part)][static_cast<size_t>(ci)] = true;
+        const auto row = static_cast<size_t>(part);
+        store.RoleRows(TRole::Markers, row + 1)[row][static_cast<size_t>(ci)] = true;
         contourIndex = ci + 1;
         A += h - (ch == '.' ? 0.7 * h : 0.0);
     }

@@ -271,9 +271,10 @@ std::string FirstLoadCause(const std::vector<std::string>& diagnostics, const st
             ++i;
         }
         if (digits && d.compare(i, 2, ", ") == 0 && f >= 1 && static_cast<size_t>(f) <= names.size()) {
-            std::string rest = d.substr(i + 2);
-            if (rest.compare(0, 7, "line 0:") == 0)
-                rest = rest.substr(8);
+            const std::string rest = d.substr(i + 2);
+            // Line 0 stands for a finding of the whole file, which no line of it shows.
+            if (rest.compare(0, 8, "line 0: ") == 0)
+                return names[static_cast<size_t>(f - 1)] + " (the file as a whole): " + rest.substr(8);
             return names[static_cast<size_t>(f - 1)] + ", " + rest;
         }
     }
@@ -288,9 +289,11 @@ std::vector<std::string> LoadCauses(const std::vector<std::string>& diagnostics,
     return out;
 }
 
-std::string Nc1PartlyLoadedText(const std::vector<std::string>& refused)
+std::string Nc1PartlyLoadedText(const std::vector<std::string>& refused) { return PartlyLoadedText("NC1", refused); }
+
+std::string PartlyLoadedText(const char* kind, const std::vector<std::string>& refused)
 {
-    std::string text = "Some NC1 files were not loaded, or not completely:";
+    std::string text = std::string("Some ") + kind + " files were not loaded, or not completely:";
     for (const auto& r : refused)
         text += "\r\n" + r;
     return text;
@@ -700,6 +703,11 @@ TOpenOutcome LoadPartFiles(TNestingSession& session, TPartLibrary& library, cons
             }
             for (TLoadRole r : {TLoadRole::Strips, TLoadRole::InitialCutLines, TLoadRole::FinalCutLines})
                 library.GetRole(r, (*roles)[r]);
+            try {
+                out.filesRefused = LoadCauses(library.LoadDiagnostics(), names);
+            } catch (...) {
+                out.filesRefused.push_back("(the causes could not be read)");
+            }
         } else {
             bool loaded = false;
             // The reader writes the record of its part j at this length + j: the records
@@ -765,6 +773,8 @@ TOpenOutcome LoadPartFiles(TNestingSession& session, TPartLibrary& library, cons
             ExcludeTubeCutLines(session);
             if (!out.filesRefused.empty())
                 Warn(session, Nc1LoadErrorCaption, Nc1PartlyLoadedText(out.filesRefused));
+        } else if (!out.filesRefused.empty()) {
+            Warn(session, DxfLoadErrorCaption, PartlyLoadedText("DXF", out.filesRefused));
         }
 
         // Profile types: each new part takes the type of its own library part.

@@ -69,8 +69,8 @@ public:
 std::vector<std::string> LoadCauses(const std::vector<std::string>& diagnostics, const std::vector<std::string>& names);
 
 // The first finding of a load as the user reads it: "name, line L: text", the file named by
-// its entry of names (the finding as it stands when it names no file of the list); empty
-// when there is none.
+// its entry of names, or "name (the file as a whole): text" for a finding of no line (line
+// 0); the finding as it stands when it names no file of the list; empty when there is none.
 std::string FirstLoadCause(const std::vector<std::string>& diagnostics, const std::vector<std::string>& names);
 
 // Reads a file byte by byte: each byte is one character of the same code, a line feed closes
@@ -194,14 +194,16 @@ struct TOpenOutcome {
     bool stripsLoaded = false;
     int partsAdded = 0;
     std::vector<std::string> filesNotRead; // paths that were not read (memory or part limit)
-    // NC1 files the reader refused, wholly or in part, while the others loaded: one line
-    // each, "name, line L: cause".
+    // Files the reader refused, wholly or in part, while the others loaded: one line each,
+    // "name, line L: cause" (see FirstLoadCause).
     std::vector<std::string> filesRefused;
     // The parts the reader gave that the session did not take, and why.
     TLeftOutParts leftOut;
 };
 
-// The warning that names the NC1 files a load refused while it loaded the others.
+// The warning that names the files of a kind ("DXF", "NC1") a load refused while it loaded
+// the others.
+std::string PartlyLoadedText(const char* kind, const std::vector<std::string>& refused);
 std::string Nc1PartlyLoadedText(const std::vector<std::string>& refused);
 
 // Whether the mirror state is reset after a load: strips were loaded, or the first profile

@@ -1,6 +1,7 @@
 // libFuzzer target of the DXF reader. The input is split into up to three files at the
 // byte 0x1e; the first byte chooses the unit setting, the spline evaluator and the marker
-// layer. A load must end without a crash, leak or hang, and a failed load must leave no part;
+// layer. The files reach the reader as line views into the input, as the program hands them
+// over. A load must end without a crash, leak or hang, and a failed load must leave no part;
 // every stored part's points are finite, within kMaxCoordinate, and no part is wider or
 // higher than kMaxPartExtent.
 #include "import/DxfReader.h"
@@ -9,6 +10,7 @@
 #include "import/ImportStore.h"
 #include "platform/MessageReporter.h"
 #include "PartBounds.h"
+#include "RoleRows.h"
 
 #include <algorithm>
 #include <cmath>
@@ -44,12 +46,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const uint8_t mode = data[0];
     const std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
 
-    std::vector<std::vector<std::string>> files;
+    std::vector<std::vector<std::string_view>> files;
     std::vector<std::string> names;
     size_t start = 0;
     while (files.size() < 3) {
         const size_t end = text.find('\x1e', start);
-        files.push_back(vltp::SplitDxfLines(text.substr(start, end == std::string_view::npos ? end : end - start)));
+        files.push_back(vltp::SplitDxfLineViews(text.substr(start, end == std::string_view::npos ? end : end - start)));
         names.push_back("fuzz" + std::to_string(files.size()) + ".dxf");
         if (end == std::string_view::npos)
             break;
@@ -57,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
 
     // One store for every run (its 13 role tables are 5 MB): the load frees the previous
-    // run's parts and clears the role rows they used, so a run's set-up follows its input.
+    // run's parts and clears only the role rows in use, so a run's set-up follows its input.
     static const auto shared = std::make_unique<vltp::TImportStore>();
     vltp::TImportStore* store = shared.get();
     store->ArcPointsDistance = (mode & 0x10) ? 2.0 : 0.5;
@@ -75,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     env.maxPoints = 4'000'000;
     env.dialogs = (mode & 0x80) ? static_cast<vltp::TImportDialogs*>(&answering) : &headless;
 
-    const bool ok = vltp::LoadDxfFiles(*store, env, files, names);
+    const bool ok = vltp::LoadDxfFileViews(*store, env, files, names);
     if (ok && store->parts.empty())
         std::abort(); // success must mean parts
     if (ok)
@@ -87,6 +89,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (const auto& part : store->parts)
         if (!PartWithinBounds(part))
             std::abort();
+#ifdef VLT_FUZZ_STANDALONE_MAIN
+    if (!NoRoleFlagAboveTheRowsInUse(*store))
+        std::abort();
+#endif
     return 0;
 }
 

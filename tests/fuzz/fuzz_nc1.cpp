@@ -11,6 +11,7 @@
 #include "import/Nc1Reader.h"
 #include "platform/MessageReporter.h"
 #include "PartBounds.h"
+#include "RoleRows.h"
 
 #include <algorithm>
 #include <cmath>
@@ -61,8 +62,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         start = end + 1;
     }
 
-    // One store for every run (its 13 role tables are 5 MB): the load clears the rows the
-    // previous run used, so a run's set-up follows its input.
+    // One store for every run (its 13 role tables are 5 MB): the load clears only the role
+    // rows in use (those of the previous run's parts), so a run's set-up follows its input.
     static const auto shared = std::make_unique<vltp::TImportStore>();
     vltp::TImportStore* store = shared.get();
     store->FreeLoadedPartsContours();
@@ -106,6 +107,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (!PartWithinBounds(part))
             std::abort();
     }
+#ifdef VLT_FUZZ_STANDALONE_MAIN
+    if (!NoRoleFlagAboveTheRowsInUse(*store))
+        std::abort();
+#endif
     return 0;
 }
 

@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <numbers>
 
 using namespace vltp;
@@ -483,21 +485,29 @@ TEST(DxfLimits, PartLimitHoldsAcrossTheFilesOfACall)
 
 // ---- Damaged input ----
 
+// Each damaged file names the line of its fault: the first line that reads `at`.
 struct TBadCase {
     const char* name;
     std::string text;
+    const char* at;
 };
 
 class DamagedFile : public ::testing::TestWithParam<TBadCase> {};
 
-TEST_P(DamagedFile, FailsCleanlyWithADiagnostic)
+TEST_P(DamagedFile, FailsCleanlyWithADiagnosticNamingTheLine)
 {
     TDxfText good = Doc();
     SquareLines(good, 1, 1, 10).EndEntities();
     TLoad l;
-    EXPECT_FALSE(l.Run({good.Lines(), SplitDxfLines(GetParam().text)}));
+    const auto bad = SplitDxfLines(GetParam().text);
+    EXPECT_FALSE(l.Run({good.Lines(), bad}));
     EXPECT_EQ(l.PartCount(), 0);
-    EXPECT_FALSE(l.store->diagnostics.empty());
+    ASSERT_FALSE(l.store->diagnostics.empty());
+    const auto& d = l.store->diagnostics.back();
+    EXPECT_EQ(d.file, 2) << d.text;
+    const auto at = std::find(bad.begin(), bad.end(), std::string(GetParam().at));
+    ASSERT_NE(at, bad.end());
+    EXPECT_EQ(d.line, at - bad.begin() + 1) << d.text;
 }
 
 const std::string kEntities = "0\nSECTION\n2\nENTITIES\n";
@@ -505,19 +515,19 @@ const std::string kEntities = "0\nSECTION\n2\nENTITIES\n";
 INSTANTIATE_TEST_SUITE_P(
     Inputs, DamagedFile,
     ::testing::Values(
-        TBadCase{"non_numeric_coordinate", kEntities + "0\nLINE\n8\n0\n10\nabc\n20\n5\n30\n0\n11\n1\n21\n1\n0\nENDSEC\n"},
-        TBadCase{"infinite_coordinate", kEntities + "0\nLINE\n8\n0\n10\ninf\n20\n5\n30\n0\n11\n1\n21\n1\n0\nENDSEC\n"},
-        TBadCase{"overflowing_coordinate", kEntities + "0\nLINE\n8\n0\n10\n1e999\n20\n5\n30\n0\n0\nENDSEC\n"},
-        TBadCase{"binary_dxf", "AutoCAD Binary DXF\r\n\x1a\n" + kEntities},
+        TBadCase{"non_numeric_coordinate", kEntities + "0\nLINE\n8\n0\n10\nabc\n20\n5\n30\n0\n11\n1\n21\n1\n0\nENDSEC\n", "abc"},
+        TBadCase{"infinite_coordinate", kEntities + "0\nLINE\n8\n0\n10\ninf\n20\n5\n30\n0\n11\n1\n21\n1\n0\nENDSEC\n", "inf"},
+        TBadCase{"overflowing_coordinate", kEntities + "0\nLINE\n8\n0\n10\n1e999\n20\n5\n30\n0\n0\nENDSEC\n", "1e999"},
+        TBadCase{"binary_dxf", "AutoCAD Binary DXF\r\n\x1a\n" + kEntities, "AutoCAD Binary DXF"},
         TBadCase{"equal_knots", kEntities + "0\nSPLINE\n8\n0\n70\n8\n71\n3\n72\n8\n73\n4\n74\n0\n"
                                              "40\n1\n40\n1\n40\n1\n40\n1\n40\n1\n40\n1\n40\n1\n40\n1\n"
-                                             "10\n1\n20\n1\n10\n2\n20\n2\n10\n3\n20\n1\n10\n4\n20\n2\n0\nENDSEC\n"},
+                                             "10\n1\n20\n1\n10\n2\n20\n2\n10\n3\n20\n1\n10\n4\n20\n2\n0\nENDSEC\n", "SPLINE"},
         TBadCase{"knot_count_mismatch", kEntities + "0\nSPLINE\n8\n0\n70\n8\n71\n3\n72\n3\n73\n4\n74\n0\n"
                                                     "40\n0\n40\n0.5\n40\n1\n"
-                                                    "10\n1\n20\n1\n10\n2\n20\n2\n10\n3\n20\n1\n10\n4\n20\n2\n0\nENDSEC\n"},
-        TBadCase{"non_numeric_radius", kEntities + "0\nCIRCLE\n8\n0\n10\n5\n20\n5\n30\n0\n40\nxyz\n0\nENDSEC\n"},
+                                                    "10\n1\n20\n1\n10\n2\n20\n2\n10\n3\n20\n1\n10\n4\n20\n2\n0\nENDSEC\n", "SPLINE"},
+        TBadCase{"non_numeric_radius", kEntities + "0\nCIRCLE\n8\n0\n10\n5\n20\n5\n30\n0\n40\nxyz\n0\nENDSEC\n", "xyz"},
         TBadCase{"non_numeric_bulge", kEntities + "0\nLWPOLYLINE\n8\n0\n100\nAcDbPolyline\n90\n2\n70\n0\n"
-                                                  "10\n1\n20\n1\n42\nnope\n10\n5\n20\n5\n0\nENDSEC\n"}),
+                                                  "10\n1\n20\n1\n42\nnope\n10\n5\n20\n5\n0\nENDSEC\n", "nope"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DxfDamaged, DiagnosticNamesTheFileAndLine)
@@ -586,7 +596,14 @@ TEST(DxfLimits, PointBudgetEndsTheLoadCleanly)
     EXPECT_FALSE(l.Run(d.Lines()));
     EXPECT_EQ(l.PartCount(), 0);
     ASSERT_FALSE(l.store->diagnostics.empty());
-    EXPECT_NE(l.store->diagnostics.back().text.find("points"), std::string::npos);
+    const auto& diag = l.store->diagnostics.back();
+    EXPECT_NE(diag.text.find("points"), std::string::npos);
+    // The circle whose points break the budget is named: 10000 points at 0.1 mm hold the
+    // first three circles of 40 mm (2514 points each) and end inside the fourth.
+    const auto lines = d.Lines();
+    ASSERT_GT(diag.line, 0);
+    EXPECT_EQ(lines[static_cast<size_t>(diag.line - 1)], "CIRCLE");
+    EXPECT_EQ(std::count(lines.begin(), lines.begin() + diag.line, std::string("CIRCLE")), 4) << diag.line;
 }
 
 TEST(DxfLimits, StackedEntitiesChainWithoutBlowingUp)
@@ -660,8 +677,15 @@ TEST_P(CoordinateBound, RefusesValuesBeyondTenKilometres)
     const auto& d = l.store->diagnostics.front();
     EXPECT_NE(d.text.find("1e7"), std::string::npos) << d.text;
     ASSERT_GT(d.line, 0);
-    // The named line holds the offending value.
-    EXPECT_NE(lines[static_cast<size_t>(d.line - 1)].find('e'), std::string::npos) << lines[static_cast<size_t>(d.line - 1)];
+    ASSERT_LE(d.line, static_cast<int>(lines.size()));
+    // The named line holds the offending value, and it is the first such line.
+    const auto beyond = [](const std::string& s) {
+        char* end = nullptr;
+        const double v = std::strtod(s.c_str(), &end);
+        return end != s.c_str() && *end == 0 && !(std::fabs(v) <= 1e7);
+    };
+    EXPECT_TRUE(beyond(lines[static_cast<size_t>(d.line - 1)])) << lines[static_cast<size_t>(d.line - 1)];
+    EXPECT_EQ(std::find_if(lines.begin(), lines.end(), beyond) - lines.begin() + 1, d.line);
 }
 
 INSTANTIATE_TEST_SUITE_P(DxfDamaged, CoordinateBound,
@@ -681,13 +705,56 @@ TEST(DxfDamaged, FileWithoutAClosedContourSaysSo)
     EXPECT_NE(l.store->diagnostics[0].text.find("no closed contour"), std::string::npos);
 }
 
+// An open outline beside a part is left out with a warning naming the file and the line of
+// the outline's entity; a file of a call that gives no part names its first open outline.
+TEST(DxfDamaged, OpenOutlinesAreNamedByTheirLine)
+{
+    test::TDxfText a;
+    a.Header(4).BeginEntities().LwPolyline({{1, 1}, {50, 1}, {50, 50}, {1, 50}}, true);
+    a.LwPolyline({{100, 1}, {150, 1}, {150, 50}, {100, 50}}, false).EndEntities();
+    test::TDxfText b;
+    b.Header(4).BeginEntities().Line(0, 0, 5, 0).Polyline({{0, 100}, {50, 100}, {50, 150}, {10, 150}}, false);
+    b.EndEntities();
+    const auto linesA = a.Lines(), linesB = b.Lines();
+    test::TLoad l;
+    TRecordingReporter reporter;
+    l.env.reporter = &reporter;
+    ASSERT_TRUE(l.Run({linesA, linesB}));
+    EXPECT_EQ(l.PartCount(), 1);
+    const int secondPolyline =
+        static_cast<int>(std::find(std::find(linesA.begin(), linesA.end(), "LWPOLYLINE") + 1, linesA.end(),
+                                   "LWPOLYLINE") - linesA.begin()) + 1;
+    const std::string warning = "file1.dxf, line " + std::to_string(secondPolyline) +
+                                ": 1 outline is not closed (open lines or arcs) and was left out";
+    EXPECT_TRUE(reporter.Contains(warning)) << warning;
+    ASSERT_EQ(l.store->diagnostics.size(), 1u);
+    const auto& d = l.store->diagnostics[0];
+    EXPECT_EQ(d.file, 2);
+    EXPECT_NE(d.text.find("no closed contour found"), std::string::npos) << d.text;
+    EXPECT_EQ(d.line, std::find(linesB.begin(), linesB.end(), "POLYLINE") - linesB.begin() + 1) << d.text;
+}
+
+TEST(DxfDamaged, EmptyFileOfACallIsNamed)
+{
+    test::TDxfText a;
+    a.Header(4).BeginEntities().LwPolyline({{1, 1}, {50, 1}, {50, 50}, {1, 50}}, true).EndEntities();
+    test::TLoad l;
+    ASSERT_TRUE(l.Run({a.Lines(), std::vector<std::string>{}}));
+    ASSERT_EQ(l.store->diagnostics.size(), 1u);
+    EXPECT_EQ(l.store->diagnostics[0].file, 2);
+    EXPECT_EQ(l.store->diagnostics[0].line, 0);
+    EXPECT_EQ(l.store->diagnostics[0].text, "the file is empty");
+}
+
 // A file that is not DXF text is refused as such before any question is asked; a drawing of
-// open lines and arcs only says that it has no closed contour and gives no part.
+// open lines and arcs only says that it has no closed contour and gives no part. Each names
+// its line: a fixed one, or the first line holding `entity` (the entity that breaks the rule).
 struct TNotAPartCase {
     const char* name;
     std::string text;
     const char* cause;
     int line;
+    const char* entity = nullptr;
 };
 class NotAPart : public ::testing::TestWithParam<TNotAPartCase> {};
 
@@ -702,7 +769,14 @@ TEST_P(NotAPart, IsRefusedWithItsCauseAndNoQuestion)
     ASSERT_FALSE(l.store->diagnostics.empty());
     const auto& d = l.store->diagnostics.front();
     EXPECT_NE(d.text.find(c.cause), std::string::npos) << d.text;
-    EXPECT_EQ(d.line, c.line) << d.text;
+    if (c.entity == nullptr) {
+        EXPECT_EQ(d.line, c.line) << d.text;
+    } else {
+        const auto lines = SplitDxfLines(c.text);
+        const auto first = std::find(lines.begin(), lines.end(), std::string(c.entity));
+        ASSERT_NE(first, lines.end());
+        EXPECT_EQ(d.line, first - lines.begin() + 1) << d.text;
+    }
     for (const char ch : d.text)
         EXPECT_GE(static_cast<unsigned char>(ch), 0x20) << d.text;
     if (std::string(c.cause) == "not a DXF file") {
@@ -714,6 +788,33 @@ std::string OpenLinesAndAnArc()
 {
     test::TDxfText t;
     t.Header(0).BeginEntities().Line(0, 0, 100, 0).Line(0, 50, 100, 80).Arc(200, 200, 30, 0, 120).EndEntities();
+    return t.Text();
+}
+
+// Two loose lines: no run is an outline, the first run's entity is named.
+std::string OpenLinesOnly()
+{
+    test::TDxfText t;
+    t.Header(0).BeginEntities().Line(0, 0, 100, 0).Line(0, 50, 100, 80).EndEntities();
+    return t.Text();
+}
+
+// Entities the reader does not read: no line applies (line 0).
+std::string TextOnly()
+{
+    test::TDxfText t;
+    t.Header(0).BeginEntities();
+    t.Group(0, "TEXT").Group(8, "0").Group(10, 5.0).Group(20, 5.0).Group(40, 2.5).Group(1, "hello");
+    t.EndEntities();
+    return t.Text();
+}
+
+// The part that breaks the bound is named, not the first part of the file.
+std::string SmallSquareThenOneOfTwoKilometres()
+{
+    test::TDxfText t;
+    t.Header(4).BeginEntities().LwPolyline({{1, 1}, {20, 1}, {20, 20}, {1, 20}}, true);
+    t.Polyline({{5000, 1}, {2e6, 1}, {2e6, 2e6}, {5000, 2e6}}, true).EndEntities();
     return t.Text();
 }
 
@@ -731,7 +832,11 @@ INSTANTIATE_TEST_SUITE_P(
                       TNotAPartCase{"other_text", "Dear reader,\nthis is a letter.\n", "not a DXF file", 1},
                       TNotAPartCase{"binary_after_a_good_start", std::string("0\nSECTION\n2\nENTITIES\n0\nLI\0NE\n", 29),
                                     "not a DXF file", 6},
-                      TNotAPartCase{"open_lines_and_an_arc", OpenLinesAndAnArc(), "no closed contour found", 0},
+                      TNotAPartCase{"open_lines_and_an_arc", OpenLinesAndAnArc(), "no closed contour found", 0, "ARC"},
+                      TNotAPartCase{"open_lines_only", OpenLinesOnly(), "no closed contour found", 0, "LINE"},
+                      TNotAPartCase{"no_entity_read", TextOnly(), "holds no line, arc", 0},
                       TNotAPartCase{"part_of_two_kilometres", SquareOfTwoKilometres(),
-                                    "more than the 1000000 mm a part may measure", 0}),
+                                    "more than the 1000000 mm a part may measure", 0, "LWPOLYLINE"},
+                      TNotAPartCase{"second_part_of_two_kilometres", SmallSquareThenOneOfTwoKilometres(),
+                                    "more than the 1000000 mm a part may measure", 0, "POLYLINE"}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -343,7 +343,7 @@ TEST_P(CutLineSnap, MovesOntoTheSlantedEdgeKeepingTheGap)
     TockePatternsLayouts o = c.outline;
     o.push_back(o.front());
     part.push_back(std::make_shared<TContour>(o));
-    store->Role(TRole::MainAK)[0][1] = true;
+    store->RoleRows(TRole::MainAK, 1)[0][1] = true;
     part.push_back(std::make_shared<TContour>(TockePatternsLayouts{c.p0, c.p1}));
     SnapCutLineToOutline(*store, 0, 2, c.p0, c.p1, 1.0);
     const TContour& cut = *part[2];

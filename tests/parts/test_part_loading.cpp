@@ -278,16 +278,53 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         TCauseCase{"DxfLine", "a.dxf", false, {"file 1, line 12: not a number: \"x\"", "file 1, line 40: later"},
                    "a.dxf, line 12: not a number: \"x\""},
-        TCauseCase{"DxfWithoutLine", "a.dxf", false, {"file 1, line 0: no closed contour found"},
-                   "a.dxf, no closed contour found"},
+        TCauseCase{"DxfWithoutLine", "a.dxf", false, {"file 1, line 0: the drawing is too complex to chain"},
+                   "a.dxf (the file as a whole): the drawing is too complex to chain"},
+        TCauseCase{"DxfOpenOutline", "a.dxf", false, {"file 1, line 56: no closed contour found"},
+                   "a.dxf, line 56: no closed contour found"},
         TCauseCase{"Nc1Line", "b.nc1", true, {"file 1, line 28: unknown block \"XY\""}, "b.nc1, line 28: unknown block \"XY\""},
         TCauseCase{"Nc1WithoutDiagnostics", "b.nc1", true, {}, ""}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A DXF load that keeps the parts of some files names the files it refused, with line and
+// cause, in one warning after the parts are in.
+TEST_F(OpenCommand, DxfFilesRefusedBesideLoadedOnesAreNamed)
+{
+    lib.parts = {{RectCW(0, 0, 100, 100)}};
+    lib.diagnostics = {"file 2, line 31: no closed contour found", "file 3, line 0: the file is empty"};
+    const auto out = Open({dir.Lines("a.dxf", 12), dir.Lines("b.dxf", 12), dir.Lines("c.dxf", 12)});
+    ASSERT_EQ(out.status, TOpenOutcome::Status::Loaded);
+    EXPECT_EQ(out.partsAdded, 1);
+    const std::vector<std::string> refused = {"b.dxf, line 31: no closed contour found",
+                                              "c.dxf (the file as a whole): the file is empty"};
+    EXPECT_EQ(out.filesRefused, refused);
+    bool warned = false;
+    for (const auto& m : s.reporter.Messages())
+        if (m.text == PartlyLoadedText("DXF", refused)) {
+            warned = true;
+            EXPECT_EQ(m.caption, "DXF loading error");
+        }
+    EXPECT_TRUE(warned);
+    EXPECT_EQ(PartlyLoadedText("DXF", refused),
+              "Some DXF files were not loaded, or not completely:\r\nb.dxf, line 31: no closed contour found"
+              "\r\nc.dxf (the file as a whole): the file is empty");
+}
+
+TEST_F(OpenCommand, DxfLoadWithoutFindingsWarnsOfNothing)
+{
+    lib.parts = {{RectCW(0, 0, 100, 100)}};
+    const auto out = Open({dir.Lines("a.dxf", 12)});
+    ASSERT_EQ(out.status, TOpenOutcome::Status::Loaded);
+    EXPECT_TRUE(out.filesRefused.empty());
+    EXPECT_FALSE(s.reporter.Contains("were not loaded"));
+}
 
 TEST(OpenTexts, FirstLoadCauseNamesTheFile)
 {
     const std::vector<std::string> names = {"a.dxf", "b.dxf"};
     EXPECT_EQ(FirstLoadCause({"file 2, line 7: bad"}, names), "b.dxf, line 7: bad");
+    EXPECT_EQ(FirstLoadCause({"file 1, line 0: empty"}, names), "a.dxf (the file as a whole): empty");
+    EXPECT_EQ(FirstLoadCause({"file 1, line 10: bad"}, names), "a.dxf, line 10: bad");
     EXPECT_EQ(FirstLoadCause({"file 3, line 7: bad"}, names), "file 3, line 7: bad"); // no such file
     EXPECT_EQ(FirstLoadCause({"file 0, line 0: the lists differ"}, names), "file 0, line 0: the lists differ");
     EXPECT_EQ(FirstLoadCause({}, names), "");

@@ -107,8 +107,13 @@ bool LoadDxfParts(TNestingSession& session, const std::vector<std::string>& path
     library.FreePartsContoursList();
     if (!out.leftOut.text.empty())
         std::fprintf(stderr, "vltnest: %s\n", out.leftOut.text.c_str());
+    // The files the reader refused beside the loaded ones, each with its line and cause.
+    for (const auto& refused : out.filesRefused)
+        std::fprintf(stderr, "vltnest: not loaded: %s\n", refused.c_str());
     if (out.status != TOpenOutcome::Status::Loaded) {
         error = "the drawing files were not loaded";
+        if (const std::string cause = FirstLoadCause(library.LoadDiagnostics(), session.fileNames); !cause.empty())
+            error += " (" + cause + ")";
         return false;
     }
     return true;

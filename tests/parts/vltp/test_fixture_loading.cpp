@@ -105,6 +105,30 @@ TEST_F(FixtureSession, ForeignR2007DrawingGivesOnePartWithAHole)
     EXPECT_EQ(s->partsContoursList[0].size(), 2u);
 }
 
+// The reader's refusal reaches the user with the file, the line of the open outline's first
+// entity (the first LINE, at line 20 of the fixture) and the cause.
+TEST_F(FixtureSession, DxfRefusalNamesTheFileAndTheLine)
+{
+    s.Add({RectCW(0, 0, 10, 10)});
+    const auto out = Open({Fixture("open_outline_gives_no_part.dxf")});
+    EXPECT_EQ(out.status, TOpenOutcome::Status::DxfRefused);
+    ASSERT_FALSE(s.reporter.Texts().empty());
+    const std::string text = s.reporter.Texts().back();
+    EXPECT_NE(text.find("open_outline_gives_no_part.dxf, line 20: no closed contour found"), std::string::npos) << text;
+    EXPECT_EQ(s->partsContoursList.size(), 1u);
+}
+
+TEST_F(FixtureSession, DxfFileWithoutAPartBesideGoodOnesIsNamed)
+{
+    const auto out = Open({Fixture("two_separate_parts.dxf"), Fixture("open_outline_gives_no_part.dxf")});
+    ASSERT_EQ(out.status, TOpenOutcome::Status::Loaded);
+    EXPECT_EQ(s->partsContoursList.size(), 2u);
+    ASSERT_EQ(out.filesRefused.size(), 1u);
+    EXPECT_EQ(out.filesRefused[0].rfind("open_outline_gives_no_part.dxf, line 20: no closed contour found", 0), 0u)
+        << out.filesRefused[0];
+    EXPECT_TRUE(s.reporter.Contains(PartlyLoadedText("DXF", out.filesRefused)));
+}
+
 std::string Nc1Fixture(const char* name) { return std::string(VLT_FIXTURES_DIR) + "/nc1/" + name; }
 
 TEST_F(FixtureSession, Nc1PlateLoadsWithItsHolesAndInnerContour)
