@@ -17,7 +17,7 @@
 // the first sheet's workers (worker time summed over the sheets, preparation left out). With --sheets N (N > 1) the parts that the best worker of a
 // sheet left off it are nested again on a fresh sheet of the same size, up to N sheets;
 // the first line then sums the sheets used (utilisation: the mean of the adopted workers'
-// figures).
+// figures over the sheets that took a part; a last sheet that took none is not used).
 // --layout-out FILE writes the best layout of sheet 1 to FILE and that of sheet K to FILE
 // with "-sheetK" before its extension.
 // With --check FILE it only checks a layout file (the JSON that --layout-out writes).
@@ -419,14 +419,20 @@ int main(int argc, char** argv)
         for (const TWorkerOutcome& w : sheet.run.workers)
             faults += w.check.overlaps.size() + w.check.outside.size();
     }
-    if (sheets.size() > 1)
-        utilisation /= static_cast<double>(sheets.size());
-    // The job's used length: every sheet but the last whole, the last up to its used length.
+    // A sheet that took no part (the one that ends a job with parts left) is not used: it
+    // counts neither in the mean nor in the used length.
+    if (sheetsUsed > 1)
+        utilisation /= static_cast<double>(sheetsUsed);
+    size_t lastUsed = 0;
+    for (size_t k = 0; k < sheets.size(); ++k)
+        if (sheets[k].run.workers[static_cast<size_t>(sheets[k].run.best)].check.placed > 0)
+            lastUsed = k;
+    // The job's used length: every sheet used but the last whole, the last up to its used length.
     double usedArea = 0.0, placedArea = 0.0;
-    for (size_t k = 0; k < sheets.size(); ++k) {
+    for (size_t k = 0; k <= lastUsed && k < sheets.size(); ++k) {
         const TWorkerOutcome& best = sheets[k].run.workers[static_cast<size_t>(sheets[k].run.best)];
         placedArea += best.check.placedArea;
-        const bool last = k + 1 == sheets.size();
+        const bool last = k == lastUsed;
         usedArea += !best.layout.sheetOutline.empty() ? SheetArea(best.layout)
                     : last ? best.check.placedMaxX * best.layout.sheetHeight
                            : best.layout.sheetWidth * best.layout.sheetHeight;
