@@ -2,7 +2,9 @@
 # AddressSanitizer + UndefinedBehaviourSanitizer run of the whole test suite, in its own
 # build folder (default build-asan, or $VELTROP_ASAN_BUILD_DIR). The test command runs it
 # after the plain suite; by hand: bash scripts/test.d/asan.sh
-# The benchmarks are built here too (so every test run compiles them) but not run.
+# The benchmarks are built here too (so every test run compiles them) but not run: their own
+# sources without optimisation, debug information or instrumentation (they link the
+# instrumented libraries).
 # GCC's -fsanitize=undefined leaves out float-to-int overflow, so it is named on its own.
 # Leaks inside third-party libraries (Qt, Mesa, Firebird, dbus) are suppressed through
 # tests/lsan.supp; our own code is never listed there. LSan matches a suppression against
@@ -37,6 +39,7 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELTROP_BUILD_T
   -DVELTROP_BUILD_BENCH=ON -DCMAKE_CXX_FLAGS="$san -fno-omit-frame-pointer -fno-sanitize-recover=all" \
   -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" \
   -DVELTROP_TEST_COMPILE_OPTIONS="-g0;-fno-sanitize=undefined;-fno-sanitize=float-cast-overflow" \
+  -DVELTROP_BENCH_COMPILE_OPTIONS="-O0;-g0;-fno-sanitize=all" \
   -DVELTROP_UNITY_BUILD=ON \
   -DVELTROP_GL_TEST_PRELOAD="$preload" \
   -DCMAKE_EXE_LINKER_FLAGS="$link" -DCMAKE_SHARED_LINKER_FLAGS="$link" > "$build/configure.log" 2>&1 ||
