@@ -58,7 +58,7 @@ void BM_Engine5ArrayRun(benchmark::State& st)
     st.counters["columns"] = figures.columns;
     st.counters["freeTests"] = static_cast<double>(figures.freeTests);
 }
-BENCHMARK(BM_Engine5ArrayRun)->Arg(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Engine5ArrayRun)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 // `copies` parts, each a wavy circle of `points` points about (0, 0): radius `radius` plus
 // 4 mm waves, 90 of them around, so the outline is neither a circle nor a polygon of few

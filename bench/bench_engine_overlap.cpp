@@ -94,6 +94,31 @@ void BM_PartOverlapsNestedCached_FourCandidates(benchmark::State& state)
 }
 BENCHMARK(BM_PartOverlapsNestedCached_FourCandidates);
 
+// The same with the boxes kept in a grid, as engine 5's free test runs now: the tested part
+// is reported as changed before every test (as a moved part is), so its box is measured and
+// moved in the grid each time.
+void BM_PartOverlapsNestedIndexed_Free(benchmark::State& state)
+{
+    Layout l(1450, 400);
+    TIndexedPartBoxes boxes;
+    for (auto _ : state) {
+        boxes.Forget(200);
+        benchmark::DoNotOptimize(PartOverlapsNested(l.input, l.set, l.centres, *l.records, boxes, 200));
+    }
+}
+BENCHMARK(BM_PartOverlapsNestedIndexed_Free);
+
+void BM_PartOverlapsNestedIndexed_FourCandidates(benchmark::State& state)
+{
+    Layout l(35 + 68.0 * 10 + 34, 35 + 68.0 * 5 + 34, 0.5);
+    TIndexedPartBoxes boxes;
+    for (auto _ : state) {
+        boxes.Forget(200);
+        benchmark::DoNotOptimize(PartOverlapsNested(l.input, l.set, l.centres, *l.records, boxes, 200));
+    }
+}
+BENCHMARK(BM_PartOverlapsNestedIndexed_FourCandidates);
+
 // The stage nesting's overlap test (engines 4 and 1) on the same three layouts: shape rules,
 // the windowed edge scan and the exact region check of each candidate.
 void BM_StagePartOverlapsNested_Free(benchmark::State& state)

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace {
 
@@ -130,4 +131,159 @@ void TPartBoxIndex::Query(const TRectPoints& b, std::vector<int>& out) const
         std::sort(out.begin(), out.end());
         out.erase(std::unique(out.begin(), out.end()), out.end());
     }
+}
+
+namespace {
+
+// A part whose box spans more cells than this is tested against every query instead.
+constexpr long long kMaxCellsOfAPart = 64;
+// Cell coordinates beyond this (in either sign) are not hashed.
+constexpr double kMaxCellCoordinate = 1e9;
+
+bool Meets(double minX, double minY, double maxX, double maxY, const TRectPoints& b)
+{
+    return maxX >= b.BottomLeft.X && minX <= b.TopRight.X && maxY >= b.BottomLeft.Y && minY <= b.TopRight.Y;
+}
+
+} // namespace
+
+void TPartBoxGrid::Reset(double cell, int parts)
+{
+    cell_ = std::isfinite(cell) && cell > 0.0 ? cell : 1.0;
+    // About four cells a part, at most half of the table's buckets in use.
+    size_t buckets = 256;
+    while (buckets < 8 * static_cast<size_t>(std::max(parts, 0)))
+        buckets *= 2;
+    mask_ = buckets - 1;
+    buckets_.assign(buckets, {});
+    slots_.clear();
+    wide_.clear();
+    unplaced_.clear();
+    present_ = 0;
+}
+
+bool TPartBoxGrid::CellsOf(const TBox& b, long long maxCells, int& c0, int& r0, int& c1, int& r1) const
+{
+    const double x0 = std::floor(b.minX / cell_), y0 = std::floor(b.minY / cell_);
+    const double x1 = std::floor(b.maxX / cell_), y1 = std::floor(b.maxY / cell_);
+    if (!(x0 >= -kMaxCellCoordinate && y0 >= -kMaxCellCoordinate && x1 <= kMaxCellCoordinate
+          && y1 <= kMaxCellCoordinate))
+        return false;
+    if ((x1 - x0 + 1.0) * (y1 - y0 + 1.0) > static_cast<double>(maxCells))
+        return false;
+    c0 = static_cast<int>(x0), r0 = static_cast<int>(y0), c1 = static_cast<int>(x1), r1 = static_cast<int>(y1);
+    return true;
+}
+
+size_t TPartBoxGrid::Bucket(int column, int row) const
+{
+    uint64_t h = static_cast<uint64_t>(static_cast<int64_t>(column)) * 0x9E3779B97F4A7C15ULL;
+    h ^= (static_cast<uint64_t>(static_cast<int64_t>(row)) + 0x632BE59BD9B4E019ULL) * 0xC2B2AE3D27D4EB4FULL;
+    return static_cast<size_t>(h ^ (h >> 31)) & mask_;
+}
+
+bool TPartBoxGrid::Contains(int part) const
+{
+    return part >= 0 && static_cast<size_t>(part) < slots_.size()
+           && slots_[static_cast<size_t>(part)].where != TWhere::Absent;
+}
+
+void TPartBoxGrid::Take(int part)
+{
+    TSlot& s = slots_[static_cast<size_t>(part)];
+    const auto drop = [part](std::vector<int>& v) {
+        const auto it = std::find(v.begin(), v.end(), part);
+        if (it != v.end()) {
+            *it = v.back();
+            v.pop_back();
+        }
+    };
+    switch (s.where) {
+    case TWhere::Cells:
+        for (int y = s.r0; y <= s.r1; ++y)
+            for (int x = s.c0; x <= s.c1; ++x)
+                drop(buckets_[Bucket(x, y)]);
+        break;
+    case TWhere::Wide: drop(wide_); break;
+    case TWhere::Unplaced: drop(unplaced_); break;
+    case TWhere::Absent: return;
+    }
+    s.where = TWhere::Absent;
+    --present_;
+}
+
+void TPartBoxGrid::Set(int part, const TRectPoints& r)
+{
+    if (part < 0)
+        return;
+    if (static_cast<size_t>(part) >= slots_.size())
+        slots_.resize(static_cast<size_t>(part) + 1);
+    const TBox b{r.BottomLeft.X, r.BottomLeft.Y, r.TopRight.X, r.TopRight.Y};
+    TSlot& s = slots_[static_cast<size_t>(part)];
+    int c0 = 0, r0 = 0, c1 = -1, r1 = -1;
+    const bool ordinary = Ordinary(r);
+    const bool inCells = ordinary && CellsOf(b, kMaxCellsOfAPart, c0, r0, c1, r1);
+    // A move within the same cells changes only the kept box.
+    if (inCells && s.where == TWhere::Cells && s.c0 == c0 && s.r0 == r0 && s.c1 == c1 && s.r1 == r1) {
+        s.box = b;
+        return;
+    }
+    Take(part);
+    s.box = b;
+    ++present_;
+    if (inCells) {
+        s.where = TWhere::Cells;
+        s.c0 = c0, s.r0 = r0, s.c1 = c1, s.r1 = r1;
+        for (int y = r0; y <= r1; ++y)
+            for (int x = c0; x <= c1; ++x)
+                buckets_[Bucket(x, y)].push_back(part);
+    } else if (ordinary) {
+        s.where = TWhere::Wide;
+        wide_.push_back(part);
+    } else {
+        s.where = TWhere::Unplaced;
+        unplaced_.push_back(part);
+    }
+}
+
+void TPartBoxGrid::Remove(int part)
+{
+    if (Contains(part))
+        Take(part);
+}
+
+void TPartBoxGrid::Query(const TRectPoints& b, std::vector<int>& out) const
+{
+    out.clear();
+    const auto meets = [&b](const TBox& r) { return Meets(r.minX, r.minY, r.maxX, r.maxY, b); };
+    int c0 = 0, r0 = 0, c1 = -1, r1 = -1;
+    const bool ordinary = Ordinary(b);
+    // A box over more cells than there are parts' cell entries is answered by a pass over
+    // the parts.
+    const long long queryCells = std::max<long long>(64, 4LL * present_);
+    if (!ordinary || !CellsOf({b.BottomLeft.X, b.BottomLeft.Y, b.TopRight.X, b.TopRight.Y}, queryCells, c0, r0, c1, r1)) {
+        for (size_t i = 0; i < slots_.size(); ++i) {
+            const TSlot& s = slots_[i];
+            if (s.where != TWhere::Absent && (!ordinary || s.where == TWhere::Unplaced || meets(s.box)))
+                out.push_back(static_cast<int>(i));
+        }
+        return;
+    }
+    for (int y = r0; y <= r1; ++y)
+        for (int x = c0; x <= c1; ++x)
+            for (int i : buckets_[Bucket(x, y)]) {
+                const TSlot& s = slots_[static_cast<size_t>(i)];
+                // A part over several of the queried cells is pushed from the first of them
+                // only (the lowest row and column both ranges share), to keep the list short;
+                // the exact test decides, and the sort below drops what a bucket shared by two
+                // cells of one part still repeats.
+                if (x == std::max(s.c0, c0) && y == std::max(s.r0, r0) && meets(s.box))
+                    out.push_back(i);
+            }
+    for (int i : wide_)
+        if (meets(slots_[static_cast<size_t>(i)].box))
+            out.push_back(i);
+    out.insert(out.end(), unplaced_.begin(), unplaced_.end());
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
 }

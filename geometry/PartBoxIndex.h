@@ -41,3 +41,58 @@ private:
     std::vector<int> present_;     // every present part, ascending
     std::vector<TRectPoints> boxes_;
 };
+
+// A uniform grid over the boxes of parts that move between queries: each part's box is set,
+// moved or taken out on its own, at the cost of that part's cells, so an owner keeps the
+// grid up to date by telling it of the parts that changed. The grid has no frame: cells
+// are hashed into a table, so a box may lie anywhere (parked parts far off the sheet
+// included). Boxes are copied; the grid never looks at the parts. Not for use from two
+// threads at once.
+class TPartBoxGrid {
+public:
+    // An empty grid of square cells of side `cell` (taken as 1 when not positive and
+    // finite), its table sized for about `parts` parts.
+    explicit TPartBoxGrid(double cell = 1.0, int parts = 0) { Reset(cell, parts); }
+    // Empties the grid and sets its cells anew.
+    void Reset(double cell, int parts);
+
+    // Part `part` (>= 0) is present with box b from now on: inserted, or moved from its
+    // previous box. A negative part is ignored.
+    void Set(int part, const TRectPoints& b);
+    // Part `part` is absent from now on; nothing for a part that is not present.
+    void Remove(int part);
+    bool Contains(int part) const;
+
+    // As TPartBoxIndex::Query: every present part whose box meets the closed box b
+    // (touching counts), and every present part whose box the grid cannot place (a NaN or
+    // infinite coordinate, corners swapped), in ascending order, each once, into out. A box
+    // b of that kind gives every present part.
+    void Query(const TRectPoints& b, std::vector<int>& out) const;
+
+private:
+    struct TBox {
+        double minX, minY, maxX, maxY;
+    };
+    // Where a part is kept: in the cells of its box, in the list of boxes tested one by one
+    // against every query (many cells, or cells beyond the grid's coordinates), or in the
+    // list of boxes the grid cannot place.
+    enum class TWhere : char { Absent, Cells, Wide, Unplaced };
+    struct TSlot {
+        TWhere where = TWhere::Absent;
+        TBox box{};
+        int c0 = 0, r0 = 0, c1 = -1, r1 = -1;   // its cells, for TWhere::Cells
+    };
+    // The cell range of b; false when it spans more than maxCells cells or lies beyond the
+    // cell coordinates the grid can hold.
+    bool CellsOf(const TBox& b, long long maxCells, int& c0, int& r0, int& c1, int& r1) const;
+    size_t Bucket(int column, int row) const;
+    void Take(int part);   // out of wherever it is kept
+
+    double cell_ = 1.0;
+    size_t mask_ = 0;
+    std::vector<std::vector<int>> buckets_;
+    std::vector<TSlot> slots_;
+    std::vector<int> wide_;       // TWhere::Wide parts, any order
+    std::vector<int> unplaced_;   // TWhere::Unplaced parts, any order
+    int present_ = 0;
+};

@@ -89,18 +89,30 @@ struct MeasuredBox {
     TBox operator()(int i, const TContour&) const { return BoxOf(set, i); }
 };
 
-// The box pass over every slot: sheetIdOf(i) is the sheet id of part i, boxOf(i, outer)
-// the box of part i with outer contour `outer`. A template, so that the per-slot calls of
-// the records' and the cache's forms are inlined.
-template <class SheetIdOf, class BoxOfPart>
+// Every slot of the set, ascending: the box pass's slots without an index.
+struct EverySlot {
+    const PartsContoursList& set;
+    template <class Visit>
+    void operator()(bool, const TBox&, const Visit& visit) const
+    {
+        const int parts = static_cast<int>(std::min<size_t>(set.size(), MAX_PARTS));
+        for (int i = 0; i < parts; ++i)
+            visit(i);
+    }
+};
+
+// The box pass: sheetIdOf(i) is the sheet id of part i, boxOf(i, outer) the box of part i
+// with outer contour `outer`, P the box of the tested part, and slots(properP, far, visit)
+// calls visit(i), in ascending order, for every slot i that may be a candidate (every slot
+// whose box meets `far` closed, or is not proper, when P is proper; every slot otherwise).
+// A template, so that the per-slot calls of the records', the cache's and the index's forms
+// are inlined.
+template <class SheetIdOf, class BoxOfPart, class Slots>
 TOverlapedRectItems CollectOverlapped(const TEngineInput& input, const PartsContoursList& set,
                                       const TcenterPartsRotation& centres, const SheetIdOf& sheetIdOf,
-                                      const BoxOfPart& boxOf, int partIndex)
+                                      const BoxOfPart& boxOf, int partIndex, const TBox& P, const Slots& slots)
 {
     TOverlapedRectItems items;
-    if (!Outer(set, partIndex))
-        return items;
-    const TBox P = BoxOf(set, partIndex);
     const TTocka& cP = centres[static_cast<size_t>(partIndex)];
     // A far box: beyond P's box grown by 1 on some side. Between two proper boxes (min <= max
     // on both axes, no NaN) that rules out all three tests below, rounding included: the
@@ -108,22 +120,33 @@ TOverlapedRectItems CollectOverlapped(const TEngineInput& input, const PartsCont
     // and neither box can hold the other. Boxes that are not proper go through the tests.
     const bool properP = Proper(P);
     const TBox far{P.minX - 1.0, P.minY - 1.0, P.maxX + 1.0, P.maxY + 1.0};
-    const int parts = static_cast<int>(std::min<size_t>(set.size(), MAX_PARTS));
-    for (int i = 0; i < parts; ++i) {
+    slots(properP, far, [&](int i) {
         if (i == partIndex || !input.TakesPart(i) || sheetIdOf(i) != input.currTableID)
-            continue;
+            return;
         const TContour* outer = ContourAt(set, i, 0);
         if (!outer)
-            continue;
+            return;
         const TBox& I = boxOf(i, *outer);
         if (properP && Proper(I) &&
             (I.minX > far.maxX || I.maxX < far.minX || I.minY > far.maxY || I.maxY < far.minY))
-            continue;
+            return;
         const bool overlap = !(I.maxX <= P.minX || I.minX >= P.maxX || I.minY >= P.maxY || I.maxY <= P.minY);
         if (overlap || BoxesMatch(I, P) || EitherBoxContainsTheOther(I, centres[static_cast<size_t>(i)], P, cP))
             items.push_back(i);
-    }
+    });
     return items;
+}
+
+// The box pass over every slot, the tested part's box measured afresh.
+template <class SheetIdOf, class BoxOfPart>
+TOverlapedRectItems CollectOverlapped(const TEngineInput& input, const PartsContoursList& set,
+                                      const TcenterPartsRotation& centres, const SheetIdOf& sheetIdOf,
+                                      const BoxOfPart& boxOf, int partIndex)
+{
+    if (!Outer(set, partIndex))
+        return {};
+    return CollectOverlapped(input, set, centres, sheetIdOf, boxOf, partIndex, BoxOf(set, partIndex),
+                             EverySlot{set});
 }
 
 // Box area of contour k of part i (ContourRect); 0 when the contour is missing.
@@ -214,6 +237,9 @@ bool InsideLargerPartWithHoles(const PartsContoursList& set, const TcenterPartsR
 // The rule chain of PartOverlapsNested over the candidates of an existing part.
 bool OverlapsACandidate(const TEngineInput& input, const PartsContoursList& set, const TcenterPartsRotation& centres,
                         const TPlacementRecords& records, int partIndex, const TOverlapedRectItems& candidates);
+// The test of PartInAHoleOfNested over the candidates of a part.
+bool InAHoleOfACandidate(const TEngineInput& input, const PartsContoursList& set, const TPlacementRecords& records,
+                         int partIndex, const TOverlapedRectItems& candidates);
 } // namespace
 
 TContainmentPair BoxContainmentPair(const PartsContoursList& set, const TcenterPartsRotation& centres, int a, int b)
@@ -355,12 +381,133 @@ bool PartOverlapsNested(const TEngineInput& input, const PartsContoursList& set,
 bool PartInAHoleOfNested(const TEngineInput& input, const PartsContoursList& set, const TcenterPartsRotation& centres,
                          const TPlacementRecords& records, TPartBoxCache& boxes, int partIndex)
 {
+    return InAHoleOfACandidate(input, set, records, partIndex,
+                               CollectOverlappedRects(input, set, centres, records, boxes, partIndex));
+}
+
+void TIndexedPartBoxes::Forget(int part)
+{
+    cache_.Forget(part);
+    if (part >= 0 && part < slots_ && !forgotten_[static_cast<size_t>(part)]) {
+        forgotten_[static_cast<size_t>(part)] = 1;
+        changed_.push_back(part);
+    }
+}
+
+void TIndexedPartBoxes::ForgetAll()
+{
+    cache_.ForgetAll();
+    slots_ = -1;
+    forgotten_.clear();
+    changed_.clear();
+}
+
+namespace {
+TRectPoints RectOf(const TBox& b) { return TRectPoints{{b.minX, b.minY}, {b.maxX, b.minY}, {b.maxX, b.maxY}, {b.minX, b.maxY}}; }
+} // namespace
+
+void TIndexedPartBoxes::Refresh(const PartsContoursList& set)
+{
+    const int slots = static_cast<int>(std::min<size_t>(set.size(), MAX_PARTS));
+    if (slots != slots_) {
+        // Cells of about the mean side of the boxes: a box then lies in about four cells.
+        cache_.ForgetAll();
+        slots_ = slots;
+        forgotten_.assign(static_cast<size_t>(slots), 0);
+        changed_.clear();
+        double sides = 0.0;
+        int measured = 0;
+        for (int i = 0; i < slots; ++i)
+            if (const TContour* outer = ContourAt(set, i, 0)) {
+                const TBox& b = cache_.BoxOf(set, i, *outer);
+                const double side = (b.maxX - b.minX) + (b.maxY - b.minY);
+                if (Proper(b) && std::isfinite(side)) {
+                    sides += side;
+                    ++measured;
+                }
+            }
+        grid_.Reset(measured > 0 ? sides / (2.0 * measured) : 1.0, slots);
+        for (int i = 0; i < slots; ++i)
+            if (const TContour* outer = ContourAt(set, i, 0))
+                grid_.Set(i, RectOf(cache_.BoxOf(set, i, *outer)));
+        return;
+    }
+    for (int i : changed_) {
+        forgotten_[static_cast<size_t>(i)] = 0;
+        if (const TContour* outer = ContourAt(set, i, 0))
+            grid_.Set(i, RectOf(cache_.BoxOf(set, i, *outer)));
+        else
+            grid_.Remove(i);
+    }
+    changed_.clear();
+}
+
+const std::vector<int>& TIndexedPartBoxes::Near(const TBox& b)
+{
+    grid_.Query(RectOf(b), near_);
+    return near_;
+}
+
+namespace {
+// The slots near the tested box from the index; every slot for a tested box that is not
+// proper (the index reports every slot whose box meets the grown box or is not proper).
+struct NearSlots {
+    const PartsContoursList& set;
+    TIndexedPartBoxes& boxes;
+    template <class Visit>
+    void operator()(bool properP, const TBox& far, const Visit& visit) const
+    {
+        if (!properP) {
+            EverySlot{set}(properP, far, visit);
+            return;
+        }
+        for (int i : boxes.Near(far))
+            visit(i);
+    }
+};
+} // namespace
+
+TOverlapedRectItems CollectOverlappedRects(const TEngineInput& input, const PartsContoursList& set,
+                                           const TcenterPartsRotation& centres, const TPlacementRecords& records,
+                                           TIndexedPartBoxes& boxes, int partIndex)
+{
+    const TContour* outer = Outer(set, partIndex);
+    if (!outer)
+        return {};
+    boxes.Refresh(set);
+    const TBox P = boxes.BoxOf(set, partIndex, *outer);
+    return CollectOverlapped(
+        input, set, centres, SheetIdOfRecords{records},
+        [&set, &boxes](int i, const TContour& o) -> const TBox& { return boxes.BoxOf(set, i, o); }, partIndex, P,
+        NearSlots{set, boxes});
+}
+
+bool PartOverlapsNested(const TEngineInput& input, const PartsContoursList& set, const TcenterPartsRotation& centres,
+                        const TPlacementRecords& records, TIndexedPartBoxes& boxes, int partIndex)
+{
+    if (!Outer(set, partIndex))
+        return false;
+    return OverlapsACandidate(input, set, centres, records, partIndex,
+                              CollectOverlappedRects(input, set, centres, records, boxes, partIndex));
+}
+
+bool PartInAHoleOfNested(const TEngineInput& input, const PartsContoursList& set, const TcenterPartsRotation& centres,
+                         const TPlacementRecords& records, TIndexedPartBoxes& boxes, int partIndex)
+{
+    return InAHoleOfACandidate(input, set, records, partIndex,
+                               CollectOverlappedRects(input, set, centres, records, boxes, partIndex));
+}
+
+namespace {
+bool InAHoleOfACandidate(const TEngineInput& input, const PartsContoursList& set, const TPlacementRecords& records,
+                         int partIndex, const TOverlapedRectItems& candidates)
+{
     const TContour* outerP = Outer(set, partIndex);
     if (!outerP || outerP->Count() < 3)
         return false;
     const bool holesP = ContourCount(set, partIndex) > 1;
     const TTocka firstP = outerP->First();
-    for (int c : CollectOverlappedRects(input, set, centres, records, boxes, partIndex)) {
+    for (int c : candidates) {
         if (!input.TakesPart(c) || records[static_cast<size_t>(c)].tableID != input.currTableID || c == partIndex)
             continue;
         const TContour* outerC = Outer(set, c);
@@ -374,6 +521,7 @@ bool PartInAHoleOfNested(const TEngineInput& input, const PartsContoursList& set
     }
     return false;
 }
+} // namespace
 
 namespace {
 bool OverlapsACandidate(const TEngineInput& input, const PartsContoursList& set, const TcenterPartsRotation& centres,

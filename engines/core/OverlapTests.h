@@ -5,6 +5,9 @@
 // fires decides. The routines read and never change their arguments, and answer "no"
 // (false, an empty list, (-1, -1)) for a missing part.
 #include "engines/core/EngineTypes.h"
+#include "geometry/PartBoxIndex.h"
+
+#include <vector>
 
 // (contained part, containing part); (-1, -1) for none.
 struct TContainmentPair {
@@ -80,6 +83,54 @@ TOverlapedRectItems CollectOverlappedRects(const TEngineInput& input, const Part
                                            TPartBoxCache& boxes, int partIndex);
 bool PartOverlapsNested(const TEngineInput& input, const PartsContoursList& set, const TcenterPartsRotation& centres,
                         const TPlacementRecords& records, TPartBoxCache& boxes, int partIndex);
+
+// A TPartBoxCache whose boxes are also kept in a grid (TPartBoxGrid), so that the box pass
+// visits only the slots whose kept box lies near the tested part's instead of every slot:
+// for an engine that tests many positions of a few moving parts among many parts. The grid
+// learns of changes only through Forget: the cache's safeguard still measures a reported
+// candidate again, but a change that is not reported can hide a part from the box pass.
+// So the owner calls Forget(i) for every change of part i's outer contour (moves, turns,
+// mirrors, point edits, its contours replaced or removed); the answers are then those of
+// the cache's forms. The grid follows one set: its slots (below MAX_PARTS) are measured
+// when first needed, and again when the set is seen with another number of slots. One
+// object serves one set; not for use from two threads at once.
+class TIndexedPartBoxes {
+public:
+    using TBox = TPartBoxCache::TBox;
+
+    void Forget(int part);
+    void ForgetAll();
+    // Measures the slots forgotten since the last call (every slot on the first call) and
+    // moves them in the grid.
+    void Refresh(const PartsContoursList& set);
+    // After Refresh: the slots with an outer contour whose kept box meets the closed box b,
+    // or whose box the grid cannot place (TPartBoxGrid::Query), ascending. The list is
+    // owned by this object and valid until its next call.
+    const std::vector<int>& Near(const TBox& b);
+    // The kept box of part i, as TPartBoxCache::BoxOf.
+    const TBox& BoxOf(const PartsContoursList& set, int i, const TContour& outer) { return cache_.BoxOf(set, i, outer); }
+
+private:
+    TPartBoxCache cache_;
+    TPartBoxGrid grid_;
+    int slots_ = -1;                 // the slots the grid follows; -1 before the first Refresh
+    std::vector<char> forgotten_;    // per slot: in changed_
+    std::vector<int> changed_;       // slots forgotten since the last Refresh
+    std::vector<int> near_;
+};
+
+// CollectOverlappedRects, PartOverlapsNested and PartInAHoleOfNested over the slots near the
+// tested part (TIndexedPartBoxes::Near of its box grown by 1 on every side), the tested
+// part's box taken from the refreshed boxes too: the same candidates in the same ascending
+// order, and so the same answers, as the forms above while the boxes are told of every
+// change. A tested box with a NaN coordinate or corners swapped visits every slot.
+TOverlapedRectItems CollectOverlappedRects(const TEngineInput& input, const PartsContoursList& set,
+                                           const TcenterPartsRotation& centres, const TPlacementRecords& records,
+                                           TIndexedPartBoxes& boxes, int partIndex);
+bool PartOverlapsNested(const TEngineInput& input, const PartsContoursList& set, const TcenterPartsRotation& centres,
+                        const TPlacementRecords& records, TIndexedPartBoxes& boxes, int partIndex);
+bool PartInAHoleOfNested(const TEngineInput& input, const PartsContoursList& set, const TcenterPartsRotation& centres,
+                         const TPlacementRecords& records, TIndexedPartBoxes& boxes, int partIndex);
 
 // For the holes of nested parts closed to parts: the part and one of its candidates (taking
 // part, on the current sheet) lie one within the other's outer contour, the outer one having

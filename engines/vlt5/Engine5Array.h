@@ -246,9 +246,11 @@ private:
     EngineRunState& state_;
     TNestingSession& session_;
     TEngineLayout& layout_;
-    // The kerf boxes of the free test. Every change of a part's kerf contours calls
-    // KerfChanged, so that the next free test measures that part again.
-    TPartBoxCache kerfBoxes_;
+    // The kerf boxes of the free test, kept in a grid so that a test visits only the parts
+    // near the tested one. Every change of a part's kerf contours calls KerfChanged, so that
+    // the next free test measures that part again and moves it in the grid: the grid hears of
+    // nothing else.
+    TIndexedPartBoxes kerfBoxes_;
     void KerfChanged(int part) { kerfBoxes_.Forget(part); }
     std::vector<int32_t> partners_;
     std::vector<TArrayColumnFrame> columns_;

@@ -509,6 +509,106 @@ TEST_P(BoxPassTest, CachedBoxesFollowEveryChange)
     }
 }
 
+// The indexed form visits only the slots near the tested part: the same candidates in the
+// same order as the plain scan, and the same answers as the forms that visit every slot,
+// while parts move in place, get new contour objects or other point counts, lose their
+// outer contour or all their contours, are parked far off and come back, or change sheets;
+// every contour change is reported, and a burst of unreported ones is followed by
+// ForgetAll.
+TEST_P(BoxPassTest, IndexedBoxesFollowEveryReportedChange)
+{
+    const int slots = GetParam().slots;
+    for (int round = 0; round < 8; ++round) {
+        Layout l = RandomLayout();
+        TIndexedPartBoxes boxes;
+        TPartBoxCache cache;
+        for (int change = 0; change < 60; ++change) {
+            for (int p = -1; p <= slots; ++p)
+                ASSERT_EQ(CollectOverlappedRects(l.input, l.set, l.centres, *l.records, boxes, p), PlainScan(l, p))
+                    << "round " << round << " change " << change << " part " << p;
+            const int q = Roll(slots);
+            ASSERT_EQ(PartOverlapsNested(l.input, l.set, l.centres, *l.records, boxes, q), l.Overlaps(q))
+                << "round " << round << " change " << change << " part " << q;
+            ASSERT_EQ(PartInAHoleOfNested(l.input, l.set, l.centres, *l.records, boxes, q),
+                      PartInAHoleOfNested(l.input, l.set, l.centres, *l.records, cache, q))
+                << "round " << round << " change " << change << " part " << q;
+
+            const int i = Roll(slots);
+            TPartContours& part = l.set[static_cast<size_t>(i)];
+            const bool outer = !part.empty() && part[0];
+            switch (Roll(7)) {
+            case 0:   // moved in place
+                if (outer) {
+                    const double dx = Coord() - Coord(), dy = Coord() - Coord();
+                    for (TTocka& v : *part[0])
+                        v.X += dx, v.Y += dy;
+                }
+                break;
+            case 1:   // another contour object, or back from having none
+                if (!part.empty())
+                    part[0] = Contour(RandomPart());
+                else
+                    part.push_back(Contour(RandomPart()));
+                break;
+            case 2:   // redrawn in place with another point count
+                if (outer) {
+                    std::vector<TTocka> pts = RandomPart();
+                    if (part[0]->Count() == 4)
+                        pts.push_back(pts.front());
+                    part[0]->Points() = pts;
+                }
+                break;
+            case 3:   // parked far off the sheet, or brought back from there
+                if (outer && part[0]->Count() > 0) {
+                    const double dx = part[0]->First().X < -1000.0 ? 20000.0 : -20000.0;
+                    for (TTocka& v : *part[0])
+                        v.X += dx;
+                }
+                break;
+            case 4:   // the outer contour or all contours gone
+                if (Roll(2) && !part.empty())
+                    part[0] = nullptr;
+                else
+                    part.clear();
+                break;
+            case 5:   // several parts moved unreported, then every box forgotten
+                for (int k = 0; k < 3; ++k) {
+                    TPartContours& other = l.set[static_cast<size_t>(Roll(slots))];
+                    if (!other.empty() && other[0])
+                        for (TTocka& v : *other[0])
+                            v.Y += 2.0 * GetParam().step;
+                }
+                boxes.ForgetAll();
+                cache.ForgetAll();
+                break;
+            default:   // to another sheet or back: no contour change
+                (*l.records)[static_cast<size_t>(i)].tableID ^= 2;
+                break;
+            }
+            boxes.Forget(i);
+            cache.Forget(i);
+            PlaceCentre(l, i);
+        }
+    }
+}
+
+// The index follows one set: seen with another number of slots, every slot is measured
+// again without being reported.
+TEST(TIndexedPartBoxes, ASetOfAnotherSizeIsMeasuredAnew)
+{
+    PartsContoursList set = Set({Rect(0, 0, 10, 10), Rect(100, 100, 110, 110)});
+    TIndexedPartBoxes boxes;
+    const TIndexedPartBoxes::TBox probe{5, 5, 6, 6};
+    boxes.Refresh(set);
+    EXPECT_EQ(boxes.Near(probe), (std::vector<int>{0}));
+    set.push_back(TPartContours{Contour(Rect(2, 2, 8, 8))});
+    boxes.Refresh(set);
+    EXPECT_EQ(boxes.Near(probe), (std::vector<int>{0, 2}));
+    set.erase(set.begin());
+    boxes.Refresh(set);
+    EXPECT_EQ(boxes.Near(probe), (std::vector<int>{1}));
+}
+
 TEST(TPartBoxCache, ForgetOutsideTheSlotsAndForgetAllAreHarmless)
 {
     Layout l(Set({Rect(0, 0, 10, 10), Rect(5, 5, 15, 15)}));

@@ -125,4 +125,117 @@ TEST(PartBoxIndex, BuiltFromSetUsesOuterContours)
     EXPECT_TRUE(got.empty());
 }
 
+// The moving grid against the plain scan of the boxes it was last given: seeded runs of
+// changes (small steps that stay within a part's cells, jumps across the layout, moves to a
+// far-off parking place and back, removals, boxes the grid cannot place), each followed by
+// queries. Cells much smaller than the parts put parts into the list tested one by one;
+// cells much larger put every part into one cell.
+struct TGridCase {
+    std::string name;
+    int count = 0;
+    double spread = 0;   // boxes lie in [0, spread]^2 when not parked
+    double size = 0;     // largest side
+    double cell = 0;     // the grid's cell side
+    bool odd = false;    // boxes the grid cannot place, parking beyond the cell coordinates
+};
+
+class PartBoxGridQueries : public ::testing::TestWithParam<TGridCase> {};
+
+TEST_P(PartBoxGridQueries, SameAsScanAfterEveryChange)
+{
+    const TGridCase& c = GetParam();
+    std::mt19937 gen(29);
+    std::uniform_real_distribution<double> pos(0.0, c.spread), side(0.0, c.size), unit(0.0, 1.0);
+    std::vector<TRectPoints> boxes(static_cast<size_t>(c.count));
+    std::vector<char> present(static_cast<size_t>(c.count), 0);
+    TPartBoxGrid grid(c.cell, c.count);
+    const double nan = std::nan(""), inf = std::numeric_limits<double>::infinity();
+    const auto randomBox = [&]() {
+        const double x = pos(gen), y = pos(gen);
+        return Box(x, y, x + side(gen), y + (unit(gen) < 0.1 ? 0.0 : side(gen)));
+    };
+    const auto set = [&](int i, const TRectPoints& b) {
+        boxes[static_cast<size_t>(i)] = b;
+        present[static_cast<size_t>(i)] = 1;
+        grid.Set(i, b);
+    };
+    for (int i = 0; i < c.count; ++i)
+        set(i, randomBox());
+    const auto check = [&](int change) {
+        std::vector<TRectPoints> queries = {Box(0, 0, c.spread, c.spread), Box(nan, 0, 1, 1),
+                                            Box(-1e6, -1e6, -1e6 + 500, -1e6 + 500)};
+        for (int q = 0; q < 6; ++q) {
+            const double x = pos(gen) * 1.2 - 0.1 * c.spread, y = pos(gen) * 1.2 - 0.1 * c.spread;
+            queries.push_back(Box(x, y, x + side(gen), y + side(gen)));
+        }
+        const int i = std::uniform_int_distribution<int>(0, std::max(c.count - 1, 0))(gen);
+        if (c.count > 0 && present[static_cast<size_t>(i)]) {   // touching one box's sides
+            const TRectPoints& r = boxes[static_cast<size_t>(i)];
+            queries.push_back(Box(r.TopRight.X, r.BottomLeft.Y, r.TopRight.X + 5, r.BottomLeft.Y + 1));
+            queries.push_back(Box(r.BottomLeft.X - 3, r.TopRight.Y, r.BottomLeft.X, r.TopRight.Y + 2));
+        }
+        std::vector<int> got;
+        for (const TRectPoints& b : queries) {
+            grid.Query(b, got);
+            ASSERT_EQ(got, Scan(boxes, present, b))
+                << "change " << change << " query " << b.BottomLeft.X << " " << b.BottomLeft.Y << " " << b.TopRight.X
+                << " " << b.TopRight.Y;
+        }
+    };
+    check(-1);
+    for (int change = 0; change < 600 && c.count > 0; ++change) {
+        const int i = std::uniform_int_distribution<int>(0, c.count - 1)(gen);
+        const TRectPoints r = boxes[static_cast<size_t>(i)];
+        const double roll = unit(gen);
+        if (roll < 0.4) {   // a small step, mostly within the same cells
+            const double d = 0.2 * (unit(gen) - 0.5);
+            set(i, Box(r.BottomLeft.X + d, r.BottomLeft.Y - d, r.TopRight.X + d, r.TopRight.Y - d));
+        } else if (roll < 0.7) {
+            set(i, randomBox());
+        } else if (roll < 0.8) {   // parked off the layout, side by side with other parked parts
+            const double far = c.odd ? -1e15 : -1e6;
+            set(i, Box(far, far, far + (r.TopRight.X - r.BottomLeft.X), far + (r.TopRight.Y - r.BottomLeft.Y)));
+        } else if (roll < 0.9) {
+            present[static_cast<size_t>(i)] = 0;
+            grid.Remove(i);
+            grid.Remove(i);
+        } else if (c.odd) {
+            const TRectPoints odd[] = {Box(1e6, 1e6, -1e6, -1e6), Box(nan, 0, 10, 10), Box(0, 0, inf, 10),
+                                       Box(-1e7, -1e7, 1e7, 1e7)};
+            set(i, odd[std::uniform_int_distribution<int>(0, 3)(gen)]);
+        }
+        ASSERT_EQ(grid.Contains(i), present[static_cast<size_t>(i)] != 0);
+        check(change);
+        if (HasFatalFailure())
+            return;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sets, PartBoxGridQueries,
+                         ::testing::Values(TGridCase{"spread_200", 200, 3000, 120, 60, false},
+                                           TGridCase{"clustered_300", 300, 50, 20, 10, false},
+                                           TGridCase{"cells_far_smaller_than_parts", 120, 1000, 200, 1, false},
+                                           TGridCase{"one_cell_for_all", 150, 1000, 100, 1e7, false},
+                                           TGridCase{"cell_not_positive", 80, 30, 5, 0, true},
+                                           TGridCase{"odd_boxes_and_far_parking", 150, 1500, 300, 100, true},
+                                           TGridCase{"points_and_lines", 200, 500, 0.0, 10, true},
+                                           TGridCase{"none", 0, 10, 1, 1, true}),
+                         [](const ::testing::TestParamInfo<TGridCase>& i) { return i.param.name; });
+
+TEST(PartBoxGrid, ResetEmptiesAndNegativePartsAreIgnored)
+{
+    TPartBoxGrid grid(10.0, 4);
+    grid.Set(-1, Box(0, 0, 5, 5));
+    grid.Set(3, Box(0, 0, 5, 5));
+    std::vector<int> got;
+    grid.Query(Box(-100, -100, 100, 100), got);
+    EXPECT_EQ(got, std::vector<int>{3});
+    EXPECT_FALSE(grid.Contains(-1));
+    EXPECT_FALSE(grid.Contains(2));
+    grid.Reset(3.0, 4);
+    EXPECT_FALSE(grid.Contains(3));
+    grid.Query(Box(-100, -100, 100, 100), got);
+    EXPECT_TRUE(got.empty());
+}
+
 } // namespace
