@@ -28,14 +28,16 @@ PartsContoursList Rectangles(int count, double w, double h, double grow)
     return set;
 }
 
-void BM_Engine5ArrayRun(benchmark::State& st)
+// Engine 5's whole run on the given parts and kerf sets on a 3000 x 1500 sheet, each
+// iteration on fresh copies of them; the figures of the last run.
+TArrayRunStats RunArrayBenchmark(benchmark::State& st, PartsContoursList parts, PartsContoursList kerfParts)
 {
     ::setenv("XDG_STATE_HOME", "/tmp/vlt5_bench_state", 1);
-    const int count = static_cast<int>(st.range(0));
+    const size_t count = parts.size();
     auto session = std::make_unique<TNestingSession>();
-    session->partsContoursList = Rectangles(count, 95, 60, 0);
-    session->PartsContoursListKERF_CHECK = Rectangles(count, 95, 60, 2.5);
-    session->deletedPatternIndex.assign(static_cast<size_t>(count), -1);
+    session->partsContoursList = std::move(parts);
+    session->PartsContoursListKERF_CHECK = std::move(kerfParts);
+    session->deletedPatternIndex.assign(count, -1);
     session->sheetWidth = 3000;
     session->sheetHeight = 1500;
     session->itemsDistance = 5;
@@ -47,13 +49,20 @@ void BM_Engine5ArrayRun(benchmark::State& st)
     TArrayRunStats figures;
     for (auto _ : st) {
         st.PauseTiming();
-        PartsContoursList parts, kerf;
-        CopyPartsContours(session->partsContoursList, parts);
+        PartsContoursList runParts, kerf;
+        CopyPartsContours(session->partsContoursList, runParts);
         CopyPartsContours(session->PartsContoursListKERF_CHECK, kerf);
         CoopPrepare(coop, 1);
         st.ResumeTiming();
-        benchmark::DoNotOptimize(RunEngine5(globals, coop, parts, kerf, TEngineWorker{}, &figures));
+        benchmark::DoNotOptimize(RunEngine5(globals, coop, runParts, kerf, TEngineWorker{}, &figures));
     }
+    return figures;
+}
+
+void BM_Engine5ArrayRun(benchmark::State& st)
+{
+    const int count = static_cast<int>(st.range(0));
+    const TArrayRunStats figures = RunArrayBenchmark(st, Rectangles(count, 95, 60, 0), Rectangles(count, 95, 60, 2.5));
     st.counters["placed"] = figures.placed;
     st.counters["columns"] = figures.columns;
     st.counters["freeTests"] = static_cast<double>(figures.freeTests);
@@ -87,28 +96,8 @@ void BM_Engine5LargeOutline(benchmark::State& st)
     ::setenv("XDG_STATE_HOME", "/tmp/vlt5_bench_state", 1);
     const int points = static_cast<int>(st.range(0));
     const int copies = static_cast<int>(st.range(1));
-    auto session = std::make_unique<TNestingSession>();
-    session->partsContoursList = WavyCircles(points, 200, copies);
-    session->PartsContoursListKERF_CHECK = WavyCircles(points, 202.5, copies);
-    session->deletedPatternIndex.assign(static_cast<size_t>(copies), -1);
-    session->sheetWidth = 3000;
-    session->sheetHeight = 1500;
-    session->itemsDistance = 5;
-    session->edgeDistance = 10;
-    TEngineLibraryGlobals globals;
-    TCooperativeSession coop;
-    EngineSetParameters(globals, session.get(), {}, {});
-    CoopCreateLock(coop);
-    TArrayRunStats figures;
-    for (auto _ : st) {
-        st.PauseTiming();
-        PartsContoursList parts, kerf;
-        CopyPartsContours(session->partsContoursList, parts);
-        CopyPartsContours(session->PartsContoursListKERF_CHECK, kerf);
-        CoopPrepare(coop, 1);
-        st.ResumeTiming();
-        benchmark::DoNotOptimize(RunEngine5(globals, coop, parts, kerf, TEngineWorker{}, &figures));
-    }
+    const TArrayRunStats figures =
+        RunArrayBenchmark(st, WavyCircles(points, 200, copies), WavyCircles(points, 202.5, copies));
     st.counters["placed"] = figures.placed;
 }
 BENCHMARK(BM_Engine5LargeOutline)
