@@ -711,15 +711,20 @@ void TDxfLoad::ReadFile(const TLines& lines, const std::string& name)
     openLine_ = DropOpenOutlines(partsBefore, partLines, name);
     if (store_.parts.size() == partsBefore && openLine_ < 0)
         openLine_ = firstRun; // every run of the file was open or loose
-    // No part measures more than kMaxPartExtent either way (each coordinate is bounded when read).
+    // No part measures more than kMaxPartExtent either way, over all its contours: a hole
+    // the chaining gave a part counts too (each coordinate is bounded when read).
     for (size_t p = partsBefore; p < store_.parts.size(); ++p) {
         const auto& part = store_.parts[p];
         if (part.empty() || !part[0] || part[0]->Empty())
             continue;
         double minX = part[0]->First().X, maxX = minX, minY = part[0]->First().Y, maxY = minY;
-        for (const auto& q : *part[0]) {
-            minX = std::min(minX, q.X), maxX = std::max(maxX, q.X);
-            minY = std::min(minY, q.Y), maxY = std::max(maxY, q.Y);
+        for (const auto& c : part) {
+            if (!c)
+                continue;
+            for (const auto& q : *c) {
+                minX = std::min(minX, q.X), maxX = std::max(maxX, q.X);
+                minY = std::min(minY, q.Y), maxY = std::max(maxY, q.Y);
+            }
         }
         if (maxX - minX > kMaxPartExtent || maxY - minY > kMaxPartExtent)
             throw EDxfData(p - partsBefore < partLines.size() ? partLines[p - partsBefore] : -1,
