@@ -73,9 +73,11 @@ double SegmentDistance2(double pa, double pb, double sa, double sb, double ea, d
 }
 
 // (a, b) lies inside the closed polygon of the points (the last point joined to the first)
-// by the even-odd rule, or within the outline tolerance of its outline. A polygon of fewer
-// than three points contains nothing; anything that is no number is outside.
-bool InsidePolygon(const std::vector<double>& pa, const std::vector<double>& pb, double a, double b)
+// by the even-odd rule and, when strict, farther than the outline tolerance from its
+// outline; when not strict, a point within the tolerance of the outline counts as inside
+// too. A polygon of fewer than three points contains nothing; anything that is no number is
+// outside.
+bool InsidePolygon(const std::vector<double>& pa, const std::vector<double>& pb, double a, double b, bool strict)
 {
     const size_t n = pa.size();
     if (n < 3 || !std::isfinite(a) || !std::isfinite(b))
@@ -87,7 +89,8 @@ bool InsidePolygon(const std::vector<double>& pa, const std::vector<double>& pb,
         if ((pb[i] > b) != (pb[j] > b) && a < pa[i] + (pa[j] - pa[i]) * (b - pb[i]) / (pb[j] - pb[i]))
             inside = !inside;
     }
-    return inside || nearest2 <= kLeadOutlineTolerance * kLeadOutlineTolerance;
+    const bool near = nearest2 <= kLeadOutlineTolerance * kLeadOutlineTolerance;
+    return strict ? inside && !near : inside || near;
 }
 
 // The contour of a path in a lead plane, and the containment tests on it.
@@ -103,7 +106,10 @@ struct LeadContour {
         }
     }
     LeadContour(std::vector<double> ua, std::vector<double> ub) : a(std::move(ua)), b(std::move(ub)) {}
-    bool Contains(double pa, double pb) const { return InsidePolygon(a, b, pa, pb); }
+    // A lead point: inside, or on the outline within the tolerance.
+    bool Contains(double pa, double pb) const { return InsidePolygon(a, b, pa, pb, false); }
+    // A pierce point: inside and clear of the outline.
+    bool ContainsClear(double pa, double pb) const { return InsidePolygon(a, b, pa, pb, true); }
 };
 
 bool AllInside(const LeadContour& contour, const TPointList3D& pts, LeadPlane plane)
@@ -186,7 +192,7 @@ void PlaceLead(TPointList3D& path, LeadPlane plane, TPointList3D front, TPointLi
     TPoint3D centre;
     if (hadFront && !frontFits && path.size() > 2) {
         centre = PathCentroid(&path);
-        pierce = contour.Contains(plane.A(centre), centre.Z);
+        pierce = contour.ContainsClear(plane.A(centre), centre.Z);
     }
     path.insert(path.end(), back.begin(), back.end());
     path.insert(path.begin(), front.begin(), front.end());
@@ -480,7 +486,7 @@ void ArcLeadPipe(TPointList3D& pts, int position, double R)
         pts.insert(pts.begin(), lead.begin(), lead.end());
         return;
     }
-    if (contour.Contains(cu, cv))
+    if (contour.ContainsClear(cu, cv))
         AddCentrePierce(pts);
 }
 
