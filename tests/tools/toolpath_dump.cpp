@@ -3,9 +3,10 @@
 // with the profile layout nesting, writes the profile layout DXF into a temporary folder
 // (which makes the kerf paths and face ends the builders read, and the simulation's copy of
 // the profile records), then calls CallToolpathCreation in simulation or export mode and
-// prints its messages, its outcome and a line per tool path (or every point).
+// prints its messages, its outcome and a line per tool path (or every point); --session
+// first prints the contours and roles of the layout the builders read.
 //
-// Usage: toolpath_dump [--export] [--points] [--shaped 0|1] [--memory BYTES] [--kerf MM]
+// Usage: toolpath_dump [--export] [--points] [--session] [--shaped 0|1] [--memory BYTES] [--kerf MM]
 //                      [--stock LENGTH HEIGHT] [--stock-cuts] FILE.nc1...
 // --stock-cuts turns on the initial and final cut of the stock (off by default: a single
 // piece with both cuts ends up 4.8 mm left of the stock and the layout writer leaves it out).
@@ -111,9 +112,36 @@ void PrintCollection(const TToolpathsCollection& collection, bool points)
         }
 }
 
+// One line per contour of every part: its point count in partsContoursList and in the copy
+// the face outlines come from (-1 for none), the roles it carries and its box.
+void PrintSession(const TNestingSession& s)
+{
+    struct Role {
+        const char* name;
+        const ContourFlagTable* table;
+    };
+    const Role roles[] = {{"AK", &s.partsMainAKContoursListExportDXF}, {"BO", &s.partsBOContoursListExportDXF},
+                          {"CP", &s.partsBOControlPointsListExportDXF}, {"IK", &s.partsIKContoursListExportDXF},
+                          {"MK", &s.partsContoursListMarkerExportDXF},
+                          {"RECT", &s.partsContoursListUVOHRectanglesExportDXF}, {"vLT", &s.vLT}, {"vRT", &s.vRT},
+                          {"uLT", &s.uLT}, {"uRT", &s.uRT}, {"oLT", &s.oLT}, {"oRT", &s.oRT}};
+    for (size_t p = 0; p < s.partsContoursList.size(); ++p)
+        for (size_t j = 0; j < s.partsContoursList[p].size(); ++j) {
+            const TContour* c = s.partsContoursList[p][j].get();
+            const TContour* copy = ContourAt(s.partsContoursListCOPY, static_cast<int>(p), static_cast<int>(j));
+            std::printf("contour part=%zu index=%zu points=%d copy=%d", p, j, c ? c->Count() : -1,
+                        copy ? copy->Count() : -1);
+            if (p < MAX_PARTS && j < MAX_CONTOURS)
+                for (const Role& r : roles)
+                    if ((*r.table)[p][j])
+                        std::printf(" %s", r.name);
+            std::printf("\n");
+        }
+}
+
 int Usage()
 {
-    std::fprintf(stderr, "usage: toolpath_dump [--export] [--points] [--shaped 0|1] [--memory BYTES] [--kerf MM] "
+    std::fprintf(stderr, "usage: toolpath_dump [--export] [--points] [--session] [--shaped 0|1] [--memory BYTES] [--kerf MM] "
                          "[--stock LENGTH HEIGHT] [--stock-cuts] FILE.nc1...\n");
     return 2;
 }
@@ -133,7 +161,7 @@ bool ReadNumber(const char* text, double& out)
 int main(int argc, char** argv)
 {
     std::setlocale(LC_ALL, "C");
-    bool exportMode = false, points = false, shaped = true, initialCut = false, finalCut = false;
+    bool exportMode = false, points = false, session = false, shaped = true, initialCut = false, finalCut = false;
     double memory = -1.0, kerf = 2.0, stockLength = 12000.0, stockHeight = 1500.0;
     std::vector<std::string> files;
     for (int i = 1; i < argc; ++i) {
@@ -143,6 +171,8 @@ int main(int argc, char** argv)
             exportMode = true;
         } else if (a == "--stock-cuts") {
             initialCut = finalCut = true;
+        } else if (a == "--session") {
+            session = true;
         } else if (a == "--points") {
             points = true;
         } else if (a == "--shaped" && more) {
@@ -237,13 +267,24 @@ int main(int argc, char** argv)
         return status;
     }
 
-    // The simulation window's choice: the profile type and the record of the first part of
-    // the layout order.
+    // The simulation window's choice: the profile type, and the section of
+    // the record of the first part of the layout order, whose section the front-section
+    // builder gives the frame.
     if (const auto first = PartAtPosition(s, frame, 0)) {
         frame.FCurPartIndex = first->part;
         frame.FProfileType = first->record ? first->record->profileType : profileType;
+        if (const simulation3d::TProfileLayoutParameters* r = first->record) {
+            frame.FProfileWidth = r->profileWidth;
+            frame.FProfileHeight = r->profileHeight;
+            frame.FThicknessWeb = r->thicknessWeb;
+            frame.FThicknessFlange = r->thicknessFlange;
+            frame.FWebRadius = r->webRadius;
+            frame.FEdgeRadius = r->edgeRadius;
+        }
     }
     frame.gCodeSaveMode = exportMode;
+    if (session)
+        PrintSession(s);
     std::printf("entry mode=%s type=%s part=%d positions=%d estimate=%" PRId64 "\n",
                 exportMode ? "export" : "simulation", frame.FProfileType.c_str(), frame.FCurPartIndex,
                 ToolpathPositionCount(s), EstimateExportMemory(s));
