@@ -6,9 +6,10 @@
 // prints its messages, its outcome and a line per tool path (or every point); --session
 // first prints the contours and roles of the layout the builders read.
 //
-// Usage: toolpath_dump [--export] [--points] [--session] [--shaped 0|1] [--memory BYTES] [--kerf MM]
+// Usage: toolpath_dump [--export] [--points] [--session] [--delete PART]... [--shaped 0|1] [--memory BYTES] [--kerf MM]
 //                      [--stock LENGTH HEIGHT] [--stock-cuts] FILE.nc1...
-// --stock-cuts turns on the initial and final cut of the stock (off by default: a single
+// --delete marks a part (0-based) deleted after the layout is written, as a part deleted from
+// the finished layout is. --stock-cuts turns on the initial and final cut of the stock (off by default: a single
 // piece with both cuts ends up 4.8 mm left of the stock and the layout writer leaves it out).
 // Exit status: 0 when the entry ran (whatever its outcome), 1 for a load or layout failure,
 // 2 for a bad command line. A test tool: never installed.
@@ -141,7 +142,7 @@ void PrintSession(const TNestingSession& s)
 
 int Usage()
 {
-    std::fprintf(stderr, "usage: toolpath_dump [--export] [--points] [--session] [--shaped 0|1] [--memory BYTES] [--kerf MM] "
+    std::fprintf(stderr, "usage: toolpath_dump [--export] [--points] [--session] [--delete PART]... [--shaped 0|1] [--memory BYTES] [--kerf MM] "
                          "[--stock LENGTH HEIGHT] [--stock-cuts] FILE.nc1...\n");
     return 2;
 }
@@ -164,6 +165,7 @@ int main(int argc, char** argv)
     bool exportMode = false, points = false, session = false, shaped = true, initialCut = false, finalCut = false;
     double memory = -1.0, kerf = 2.0, stockLength = 12000.0, stockHeight = 1500.0;
     std::vector<std::string> files;
+    std::vector<int> deleted;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         const bool more = i + 1 < argc;
@@ -171,6 +173,11 @@ int main(int argc, char** argv)
             exportMode = true;
         } else if (a == "--stock-cuts") {
             initialCut = finalCut = true;
+        } else if (a == "--delete" && more) {
+            double n = 0;
+            if (!ReadNumber(argv[++i], n) || n < 0 || n >= MAX_PARTS || n != static_cast<int>(n))
+                return Usage();
+            deleted.push_back(static_cast<int>(n));
         } else if (a == "--session") {
             session = true;
         } else if (a == "--points") {
@@ -266,6 +273,11 @@ int main(int argc, char** argv)
         library.FreePartsContoursList();
         return status;
     }
+
+    // Parts deleted from the finished layout keep their place in it and get no position.
+    for (const int p : deleted)
+        if (static_cast<size_t>(p) < s.deletedPatternIndex.size())
+            s.deletedPatternIndex[static_cast<size_t>(p)] = 0;
 
     // The simulation window's choice: the profile type, and the section of
     // the record of the first part of the layout order, whose section the front-section
