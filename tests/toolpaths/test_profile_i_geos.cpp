@@ -22,9 +22,9 @@ namespace {
 
 constexpr double kHalfKerf = 1.0;
 
-class Geos {
+class TContourGeos {
 public:
-    ~Geos()
+    ~TContourGeos()
     {
         for (GEOSGeometry* g : owned_)
             GEOSGeom_destroy_r(ctx_, g);
@@ -117,7 +117,7 @@ TTocka LayoutPoint(K kind, int position, const TPoint3D& q, double base, double 
 TEST(ProfileIGeos, RolesOnAFaceGetAPathOfThatFaceAndHolesMapBackInsideTheirDrawnHoles)
 {
     TDrawnHoles rig;
-    Geos geos;
+    TContourGeos geos;
     ASSERT_EQ(rig.frame.FToolpathsCollection.size(), 2u);
     const double base = 500.0, ay = 191.5, oO = -333.0;
     for (const int position : {0, 1}) {
