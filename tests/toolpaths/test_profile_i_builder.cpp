@@ -312,7 +312,8 @@ TEST(ProfileIBuilder, LayoutOfAnotherTypeGivesNoPaths)
     EXPECT_EQ(rig.frame.FToolpathsCollection.size(), 2u);
 }
 
-// Cuts of one point and of none are no fault (no second point is read).
+// Cuts, holes and inner contours of one point and of none are no fault (no second point is
+// read by the direction rule or the leads).
 TEST(ProfileIBuilder, CutsOfOnePointOrNoneAreLeftAlone)
 {
     for (const bool exportMode : {false, true}) {
@@ -320,7 +321,13 @@ TEST(ProfileIBuilder, CutsOfOnePointOrNoneAreLeftAlone)
         rig.s.partsContoursList[0][cVInitial] = Poly({{0.5, 150}}, 0);
         rig.s.partsContoursList[0][cUInitial] = NewContour();
         rig.s.partsContoursList[2][cOFinal] = nullptr;
+        rig.s.partsContoursList[2][cHoleV] = Poly({{2195, 145}}, 0);
+        rig.s.partsContoursList[2][cInnerV] = NewContour();
         rig.Build();
+        EXPECT_EQ(rig.Slot(1, cHoleV).toolpathOrderSHAPED, K::toBO_V);
+        EXPECT_EQ(rig.Slot(1, cHoleV).toolpathsPoints->size(), 1u);
+        EXPECT_EQ(rig.Slot(1, cInnerV).toolpathOrderSHAPED, K::toIK_V);
+        EXPECT_TRUE(rig.Slot(1, cInnerV).toolpathsPoints->empty());
         EXPECT_EQ(rig.Slot(0, cVInitial).toolpathsPoints->size(), 1u);
         EXPECT_TRUE(rig.Slot(0, cUInitial).toolpathsPoints->empty());
         EXPECT_EQ(rig.Slot(1, cOFinal).toolpathOrderSHAPED, K::toInitial_O);
