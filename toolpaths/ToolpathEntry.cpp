@@ -6,6 +6,7 @@
 #include "platform/MemoryGuard.h"
 #include "platform/MessageReporter.h"
 #include "settings/SettingsDialogValues.h"
+#include "toolpaths/ProfileIToolpaths.h"
 
 #include <cstdio>
 #include <exception>
@@ -28,9 +29,10 @@ const char* BuilderKindName(TToolpathBuilderKind kind)
 
 TToolpathBuilders DefaultToolpathBuilders()
 {
-    // The builders of the I, U and L profiles, rectangular tubes and pipes enter here as
-    // their units land.
-    return TToolpathBuilders{};
+    // The U and L profiles, rectangular tubes and pipes have no builder yet.
+    TToolpathBuilders builders;
+    builders[TToolpathBuilderKind::ProfileI] = CreateToolpathCollection_SHAPED_3D_Profile_I;
+    return builders;
 }
 
 std::string NoBuilderText(TToolpathBuilderKind kind)
@@ -114,9 +116,9 @@ TToolpathBuildOutcome CallToolpathCreation(TToolpathFrame& frame, TNestingSessio
             try {
                 ReadFrameEdits(frame);
                 ReadBuilderSettings(frame, mirror, values);
-                TToolpathBuildContext context{frame, session, mirror, values, services.view};
+                TToolpathBuildContext context{frame, session, mirror, values, services.view, services.reporter};
                 builder(context);
-                frame.canSaveGcode = true;
+                frame.canSaveGcode = !context.refuseExport;
                 outcome = TToolpathBuildOutcome::Built;
             } catch (const std::exception& e) {
                 DebugOutput(std::string("CreateToolpathCollection3D: ") + e.what());

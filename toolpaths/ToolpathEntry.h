@@ -33,13 +33,17 @@ public:
     virtual void DrawOpenGL() = 0;
 };
 
-// What a builder works with.
+// What a builder works with. A builder that runs to its end but leaves parts without paths
+// it should have sets refuseExport (after telling the user through reporter): the entry then
+// reports Built and keeps canSaveGcode False.
 struct TToolpathBuildContext {
     TToolpathFrame& frame;
     TNestingSession& session;
     const TSettingsMirror& mirror;
     const TSettingsDialogValues& values;
     TToolpathView& view;
+    TMessageReporter& reporter;
+    bool refuseExport = false;
 };
 
 enum class TToolpathBuilderKind { ProfileI, ProfileU, ProfileL, RectTube, Pipe, Count };
@@ -95,7 +99,8 @@ struct TToolpathEntryServices {
 };
 
 // CallToolpathCreation: rebuilds frame.FToolpathsCollection for the current layout and
-// redraws. canSaveGcode ends True only when a builder ran to its end. Does not throw.
+// redraws. canSaveGcode ends True only when a builder ran to its end and did not refuse the
+// export. Does not throw.
 TToolpathBuildOutcome CallToolpathCreation(TToolpathFrame& frame, TNestingSession& session,
                                            const TSettingsMirror& mirror, const TSettingsDialogValues& values,
                                            TToolpathEntryServices& services);

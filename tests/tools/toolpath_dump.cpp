@@ -3,14 +3,22 @@
 // with the profile layout nesting, writes the profile layout DXF into a temporary folder
 // (which makes the kerf paths and face ends the builders read, and the simulation's copy of
 // the profile records), then calls CallToolpathCreation in simulation or export mode and
-// prints its messages, its outcome and a line per tool path (or every point).
+// prints its messages, its outcome and a line per tool path (or every point); --session
+// first prints the contours and roles of the layout the builders read.
 //
-// Usage: toolpath_dump [--export] [--points] [--shaped 0|1] [--memory BYTES] [--kerf MM]
-//                      [--stock LENGTH HEIGHT] [--stock-cuts] FILE.nc1...
+// Usage: toolpath_dump [--export] [--points] [--session] [--delete PART]... [--full-layout]
+//                      [--shaped 0|1] [--memory BYTES] [--kerf MM] [--stock LENGTH HEIGHT]
+//                      [--stock-cuts] FILE.nc1...
+// The nesting's host makes the area report as the main window's does (which marks the pieces
+// on the stock as on the sheet: the layout writer makes kerf paths and face ends only for
+// those). --full-layout lays the pieces out by their whole perimeter ("Saw / blade / plasma
+// cutting (full layout)"), the layout whose writer makes kerf paths and face ends. --delete
+// marks a part (0-based) deleted after the nesting, before the layout is written.
 // --stock-cuts turns on the initial and final cut of the stock (off by default: a single
 // piece with both cuts ends up 4.8 mm left of the stock and the layout writer leaves it out).
 // Exit status: 0 when the entry ran (whatever its outcome), 1 for a load or layout failure,
 // 2 for a bad command line. A test tool: never installed.
+#include "canvas/AreaReport.h"
 #include "export/DxfLayoutWriters.h"
 #include "model/NestingSession.h"
 #include "model/ProfileLayout.h"
@@ -64,6 +72,22 @@ public:
     void DrawOpenGL() override { std::printf("view: redraw\n"); }
 };
 
+// The profile layout run's host as the main window's: its utilisation is the area report of
+// "NESTING AREA", which also marks the pieces on the stock as on the sheet (the layout
+// writer makes kerf paths and face ends only for those).
+class TAreaReportHost final : public TBeamLayoutsHost {
+public:
+    explicit TAreaReportHost(TNestingSession& s) : s_(s) {}
+    int NestingAreaUtilisation() override
+    {
+        TAreaReport report;
+        return CalculateAreaWeight(s_, "NESTING AREA", nullptr, report);
+    }
+
+private:
+    TNestingSession& s_;
+};
+
 const char* OutcomeName(TToolpathBuildOutcome o)
 {
     switch (o) {
@@ -111,9 +135,36 @@ void PrintCollection(const TToolpathsCollection& collection, bool points)
         }
 }
 
+// One line per contour of every part: its point count in partsContoursList and in the copy
+// the face outlines come from (-1 for none), the roles it carries and its box.
+void PrintSession(const TNestingSession& s)
+{
+    struct Role {
+        const char* name;
+        const ContourFlagTable* table;
+    };
+    const Role roles[] = {{"AK", &s.partsMainAKContoursListExportDXF}, {"BO", &s.partsBOContoursListExportDXF},
+                          {"CP", &s.partsBOControlPointsListExportDXF}, {"IK", &s.partsIKContoursListExportDXF},
+                          {"MK", &s.partsContoursListMarkerExportDXF},
+                          {"RECT", &s.partsContoursListUVOHRectanglesExportDXF}, {"vLT", &s.vLT}, {"vRT", &s.vRT},
+                          {"uLT", &s.uLT}, {"uRT", &s.uRT}, {"oLT", &s.oLT}, {"oRT", &s.oRT}};
+    for (size_t p = 0; p < s.partsContoursList.size(); ++p)
+        for (size_t j = 0; j < s.partsContoursList[p].size(); ++j) {
+            const TContour* c = s.partsContoursList[p][j].get();
+            const TContour* copy = ContourAt(s.partsContoursListCOPY, static_cast<int>(p), static_cast<int>(j));
+            std::printf("contour part=%zu index=%zu points=%d copy=%d", p, j, c ? c->Count() : -1,
+                        copy ? copy->Count() : -1);
+            if (p < MAX_PARTS && j < MAX_CONTOURS)
+                for (const Role& r : roles)
+                    if ((*r.table)[p][j])
+                        std::printf(" %s", r.name);
+            std::printf("\n");
+        }
+}
+
 int Usage()
 {
-    std::fprintf(stderr, "usage: toolpath_dump [--export] [--points] [--shaped 0|1] [--memory BYTES] [--kerf MM] "
+    std::fprintf(stderr, "usage: toolpath_dump [--export] [--points] [--session] [--delete PART]... [--full-layout] [--shaped 0|1] [--memory BYTES] [--kerf MM] "
                          "[--stock LENGTH HEIGHT] [--stock-cuts] FILE.nc1...\n");
     return 2;
 }
@@ -133,9 +184,10 @@ bool ReadNumber(const char* text, double& out)
 int main(int argc, char** argv)
 {
     std::setlocale(LC_ALL, "C");
-    bool exportMode = false, points = false, shaped = true, initialCut = false, finalCut = false;
+    bool exportMode = false, points = false, session = false, fullLayout = false, shaped = true, initialCut = false, finalCut = false;
     double memory = -1.0, kerf = 2.0, stockLength = 12000.0, stockHeight = 1500.0;
     std::vector<std::string> files;
+    std::vector<int> deleted;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         const bool more = i + 1 < argc;
@@ -143,6 +195,15 @@ int main(int argc, char** argv)
             exportMode = true;
         } else if (a == "--stock-cuts") {
             initialCut = finalCut = true;
+        } else if (a == "--delete" && more) {
+            double n = 0;
+            if (!ReadNumber(argv[++i], n) || n < 0 || n >= MAX_PARTS || n != static_cast<int>(n))
+                return Usage();
+            deleted.push_back(static_cast<int>(n));
+        } else if (a == "--full-layout") {
+            fullLayout = true;
+        } else if (a == "--session") {
+            session = true;
         } else if (a == "--points") {
             points = true;
         } else if (a == "--shaped" && more) {
@@ -174,6 +235,7 @@ int main(int argc, char** argv)
     mirror.rgCutLayerTool = 1; // plasma
     mirror.chkInitalCut = initialCut;
     mirror.chckFinalCut = finalCut;
+    mirror.chckSawBladePlasmaCutting = fullLayout;
     mirror.edKerfWidth = kerf;
     mirror.edTrimLineToDegrees = 45.0;
     TSettingsDialogValues values;
@@ -218,9 +280,13 @@ int main(int argc, char** argv)
     }
     try {
         PrepareParts(s, true, false, true, s.NESTING_TYPE);
-        TBeamLayoutsHost host;
+        TAreaReportHost host(s);
         const TBeamRunResult run = NestingBeamLayouts(s, &mirror, reporter, host);
         std::printf("nested placed=%d excluded=%d\n", run.placed, run.excluded);
+        // Parts deleted from the nested layout before it is saved.
+        for (const int p : deleted)
+            if (static_cast<size_t>(p) < s.deletedPatternIndex.size())
+                s.deletedPatternIndex[static_cast<size_t>(p)] = 0;
         TProfileLayoutSteps steps;
         steps.simulationLayouts = &frame.FProfilesLayoutsParameters;
         if (!WriteProfilesLayoutDXF(s, folder + "/layout.dxf", nullptr, steps)) {
@@ -237,13 +303,24 @@ int main(int argc, char** argv)
         return status;
     }
 
-    // The simulation window's choice: the profile type and the record of the first part of
-    // the layout order.
+    // The simulation window's choice: the profile type, and the section of
+    // the record of the first part of the layout order, whose section the front-section
+    // builder gives the frame.
     if (const auto first = PartAtPosition(s, frame, 0)) {
         frame.FCurPartIndex = first->part;
         frame.FProfileType = first->record ? first->record->profileType : profileType;
+        if (const simulation3d::TProfileLayoutParameters* r = first->record) {
+            frame.FProfileWidth = r->profileWidth;
+            frame.FProfileHeight = r->profileHeight;
+            frame.FThicknessWeb = r->thicknessWeb;
+            frame.FThicknessFlange = r->thicknessFlange;
+            frame.FWebRadius = r->webRadius;
+            frame.FEdgeRadius = r->edgeRadius;
+        }
     }
     frame.gCodeSaveMode = exportMode;
+    if (session)
+        PrintSession(s);
     std::printf("entry mode=%s type=%s part=%d positions=%d estimate=%" PRId64 "\n",
                 exportMode ? "export" : "simulation", frame.FProfileType.c_str(), frame.FCurPartIndex,
                 ToolpathPositionCount(s), EstimateExportMemory(s));

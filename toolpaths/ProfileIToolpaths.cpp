@@ -1,0 +1,490 @@
+#include "toolpaths/ProfileIToolpaths.h"
+
+#include "geometry/BoundingRect.h"
+#include "geometry/LayoutServices.h"
+#include "geometry/PolygonTests.h"
+#include "model/NestingSession.h"
+#include "model/SettingsMirror.h"
+#include "platform/MessageReporter.h"
+#include "settings/SettingsDialogValues.h"
+#include "toolpaths/Geometry3D.h"
+#include "toolpaths/LeadInOut.h"
+#include "toolpaths/PointListOps.h"
+#include "toolpaths/RangeHelpers.h"
+#include "toolpaths/ShapedProfileHelpers.h"
+#include "toolpaths/ToolpathEntry.h"
+#include "toolpaths/ToolpathFrame.h"
+#include "toolpaths/WebEdgeTreatment.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+namespace toolpaths {
+
+namespace {
+
+using K = TToolpathOrderSHAPED;
+
+enum TFace { FaceU = 0, FaceV = 1, FaceO = 2, FaceCount = 3 };
+
+// The step of the visual stage, the zone step (a fifth of it) and the final simplification.
+constexpr double kVisualStep = 3.0;
+constexpr double kZoneStep = kVisualStep / 5.0;
+constexpr double kSimplifyTolerance = 0.01;
+constexpr double kSimplifyMinStep = 1.0;
+
+K KindOf(K first, int face) { return static_cast<K>(static_cast<int>(first) + face); }
+
+// The face of a hole, inner-contour, marking or control kind (U 0, V 1, O 2), else -1.
+int FaceOfPlacedKind(K kind)
+{
+    const int v = static_cast<int>(kind);
+    if (v < static_cast<int>(K::toBO_U) || v > static_cast<int>(K::toCONTROL_O))
+        return -1;
+    return (v - static_cast<int>(K::toBO_U)) % 3;
+}
+
+bool IsVKind(K kind)
+{
+    return kind == K::toInitial_V || kind == K::toFinal_V || kind == K::toBO_V || kind == K::toIK_V ||
+           kind == K::toMARKER_V;
+}
+
+bool Flag(const ContourFlagTable& t, int p, int j)
+{
+    return p >= 0 && p < MAX_PARTS && j >= 0 && j < MAX_CONTOURS && t[static_cast<size_t>(p)][static_cast<size_t>(j)];
+}
+
+bool HasPoints(const TToolpathsArray& t) { return t.toolpathsPoints && !t.toolpathsPoints->empty(); }
+
+// The contours of part p that the builder and the placement examine: at most n, the part's
+// own count and the role tables' width.
+int ExaminedContours(const TNestingSession& s, int p, int n)
+{
+    if (p < 0 || static_cast<size_t>(p) >= s.partsContoursList.size())
+        return 0;
+    const int own = static_cast<int>(s.partsContoursList[static_cast<size_t>(p)].size());
+    return std::max(0, std::min({n, own, MAX_CONTOURS}));
+}
+
+// Copies contour j of part p of partsContoursList into the slot and gives it the kind.
+void CopyContour(TToolpathsArray& slot, const TNestingSession& s, int p, int j, K kind)
+{
+    ContourToToolpath(slot, ContourAt(s.partsContoursList, p, j));
+    slot.toolpathOrderSHAPED = kind;
+}
+
+// The section's zones and face rectangles.
+struct TSection {
+    double H = 0, W = 0, tw = 0, tf = 0, r = 0, L = 0;
+    double e() const { return H / 2.0 - tf - r; }
+    TRanges WebEdgeZones() const { return {{-e(), -e() + 20.0}, {e() - 20.0, e()}}; }
+    TRangesY FlangeMiddleZone() const
+    {
+        const double d = (2.0 * r + tf + 10.0) * 0.5;
+        return {{-d, d}};
+    }
+    TRect3D WebRect() const
+    {
+        TRect3D q;
+        q.BottomLeft = {e(), tw / 2.0, L / 2.0};
+        q.BottomRight = {e(), tw / 2.0, -L / 2.0};
+        q.TopLeft = {-e(), tw / 2.0, L / 2.0};
+        q.TopRight = {-e(), tw / 2.0, -L / 2.0};
+        return q;
+    }
+    TRect3D FlangeRect() const
+    {
+        TRect3D q;
+        q.BottomLeft = {H / 2.0, -W / 2.0, L / 2.0};
+        q.BottomRight = {H / 2.0, -W / 2.0, -L / 2.0};
+        q.TopLeft = {H / 2.0, W / 2.0, L / 2.0};
+        q.TopRight = {H / 2.0, W / 2.0, -L / 2.0};
+        return q;
+    }
+};
+
+TSection SectionOf(const TToolpathFrame& f, double L)
+{
+    TSection s;
+    s.H = f.FProfileHeight;
+    s.W = f.FProfileWidth;
+    s.tw = f.FThicknessWeb;
+    s.tf = f.FThicknessFlange;
+    s.r = f.FWebRadius;
+    s.L = L;
+    return s;
+}
+
+// Rotations through the origin by 90 degrees about X, Y and Z (exact, see RangeHelpers.h).
+void RotX90(TToolpathsArray& t) { RotateToolpathPoints(t, 0, 0, 0, 90.0, 1, 0, 0); }
+void RotY90(TToolpathsArray& t) { RotateToolpathPoints(t, 0, 0, 0, 90.0, 0, 1, 0); }
+void RotZ(TToolpathsArray& t, double deg) { RotateToolpathPoints(t, 0, 0, 0, deg, 0, 0, 1); }
+void MirrorY(TToolpathsArray& t, double about) { MirrorToolpathPoints(t, TAxisSet{false, true, false}, 0, about, 0); }
+
+std::string UpperAscii(std::string s)
+{
+    for (char& c : s)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// The first, second and third contour flagged as face outer contour, from contour 0 upwards
+// (-1 where the part has fewer).
+std::array<int, FaceCount> FaceOutlineContours(const TNestingSession& s, int p, int n)
+{
+    std::array<int, FaceCount> faces{-1, -1, -1};
+    int found = 0;
+    for (int j = 0; j < n && found < FaceCount; ++j)
+        if (Flag(s.partsMainAKContoursListExportDXF, p, j))
+            faces[static_cast<size_t>(found++)] = j;
+    return faces;
+}
+
+} // namespace
+
+void AdjustBO_IK_SHAPED_I(TToolpathFrame& frame, const TNestingSession& s, TToolpathsCollection& toolpathsCollection,
+                          int collectionCounter, int sourcePartIndex, double distanceZPomak, int max_subitems,
+                          double oToolpathY, const TTocka& AAKvRelativeCenterPoint)
+{
+    const double ch = ReadEditNumber("edCutHeight", frame.edCutHeight);
+    frame.FCuttingLineLength = ReadEditNumber("edCuttingLineLength", frame.edCuttingLineLength);
+    if (collectionCounter < 0 || static_cast<size_t>(collectionCounter) >= toolpathsCollection.size())
+        return;
+    TToolpaths& slots = toolpathsCollection[static_cast<size_t>(collectionCounter)];
+    const int p = sourcePartIndex;
+    const int n = std::min(ExaminedContours(s, p, max_subitems), static_cast<int>(slots.size()));
+
+    // 1. Face outlines, as the copy holds them (a face without one contains no point).
+    std::array<const TContour*, FaceCount> outline{};
+    const std::array<int, FaceCount> faceContours = FaceOutlineContours(s, p, n);
+    for (int f = 0; f < FaceCount; ++f)
+        if (faceContours[static_cast<size_t>(f)] >= 0)
+            outline[static_cast<size_t>(f)] = ContourAt(s.partsContoursListCOPY, p, faceContours[static_cast<size_t>(f)]);
+
+    // The last face (U, V, O) whose outline holds the contour's test point, or -1. A contour
+    // the copy lacks, or holds without points, has no test point.
+    const auto faceOf = [&](int j) {
+        const TContour* copy = ContourAt(s.partsContoursListCOPY, p, j);
+        if (copy == nullptr || copy->Count() == 0)
+            return -1;
+        const TTocka t = copy->First();
+        int face = -1;
+        for (int f = 0; f < FaceCount; ++f)
+            if (PtInPolygonList(outline[static_cast<size_t>(f)], t.X, -t.Y))
+                face = f;
+        return face;
+    };
+
+    const ContourFlagTable& BO = s.partsBOContoursListExportDXF;
+    const ContourFlagTable& CP = s.partsBOControlPointsListExportDXF;
+    const ContourFlagTable& IK = s.partsIKContoursListExportDXF;
+    const ContourFlagTable& MK = s.partsContoursListMarkerExportDXF;
+    const ContourFlagTable& RECT = s.partsContoursListUVOHRectanglesExportDXF;
+
+    // 2. Control lines: the first three, U, V, O in contour order.
+    int controls = 0;
+    for (int j = 0; j < n && controls < FaceCount; ++j) {
+        if (!Flag(CP, p, j) || !Flag(BO, p, j) || Flag(RECT, p, j) || Flag(MK, p, j) || Flag(IK, p, j))
+            continue;
+        TToolpathsArray& slot = slots[static_cast<size_t>(j)];
+        CopyContour(slot, s, p, j, KindOf(K::toCONTROL_U, controls++));
+        TRectPoints rect{};
+        if (HasPoints(slot) && nadjiSubItemRect(s, p, j, rect)) {
+            TPoint3D& first = slot.toolpathsPoints->front();
+            first.X = (rect.BottomLeft.X + rect.TopRight.X) / 2.0;
+            first.Y = (rect.BottomLeft.Y + rect.TopRight.Y) / 2.0;
+        }
+    }
+
+    // 3.-6. Holes, inner contours and markings on the face their test point lies in.
+    for (int j = 0; j < n; ++j) {
+        if (Flag(RECT, p, j) || Flag(CP, p, j))
+            continue;
+        K first = K::toEmpty;
+        if (Flag(BO, p, j) && !Flag(MK, p, j) && !Flag(IK, p, j))
+            first = K::toBO_U;
+        else if (Flag(IK, p, j) && !Flag(MK, p, j))
+            first = K::toIK_U;
+        else if (Flag(MK, p, j) && !Flag(BO, p, j) && !Flag(IK, p, j))
+            first = K::toMARKER_U;
+        if (first == K::toEmpty)
+            continue;
+        const int face = faceOf(j);
+        if (face >= 0)
+            CopyContour(slots[static_cast<size_t>(j)], s, p, j, KindOf(first, face));
+    }
+
+    // 7. Placement at the part's position.
+    const TSection sec = SectionOf(frame, 0.0);
+    const double H = sec.H, W = sec.W, tw = sec.tw, tf = sec.tf;
+    const double cx = AAKvRelativeCenterPoint.X + 0.5;
+    const double cy = AAKvRelativeCenterPoint.Y - tf + 0.5;
+    const bool even = collectionCounter % 2 == 0;
+    for (int j = 0; j < static_cast<int>(slots.size()); ++j) {
+        TToolpathsArray& t = slots[static_cast<size_t>(j)];
+        const int face = FaceOfPlacedKind(t.toolpathOrderSHAPED);
+        if (face < 0 || !HasPoints(t))
+            continue;
+        if (even) {
+            MirrorY(t, 0.0);
+            RotX90(t);
+            RotY90(t);
+            OffsetToolpathPoints(t, cy, tw / 2.0 + ch, cx);
+            OffsetToolpathPoints(t, 0, 0, distanceZPomak);
+            if (face == FaceV) {
+                OffsetToolpathPoints(t, -0.5, 0, -0.5);
+            } else if (face == FaceU) {
+                RotZ(t, -90.0);
+                OffsetToolpathPoints(t, H / 2.0 - tw / 2.0, cy - W / 2.0 + 0.5, -0.5);
+            } else {
+                RotZ(t, 90.0);
+                OffsetToolpathPoints(t, -H / 2.0 + tw / 2.0, cy - W / 2.0 + 2.0 * tf - 0.5, -0.5);
+            }
+        } else if (face == FaceV) {
+            MirrorY(t, 0.0);
+            RotX90(t);
+            RotY90(t);
+            OffsetToolpathPoints(t, cy + 2.0 * tf - 0.5, tw / 2.0 + ch, cx - 0.5);
+            OffsetToolpathPoints(t, 0, 0, distanceZPomak);
+        } else if (face == FaceU) {
+            RotY90(t);
+            OffsetToolpathPoints(t, -H - ch, W / 2.0 - 2.0 * tf + 0.5, cx - 0.5);
+            OffsetToolpathPoints(t, H / 2.0, 0, distanceZPomak);
+            MirrorY(t, cy);
+        } else {
+            RotY90(t);
+            OffsetToolpathPoints(t, H / 2.0 + ch, oToolpathY + 0.5, cx - 0.5);
+            OffsetToolpathPoints(t, 0, 0, distanceZPomak);
+        }
+    }
+}
+
+std::string MissingFaceOutlinesText(const TNestingSession& session, const std::vector<int>& parts)
+{
+    std::string list;
+    for (const int p : parts) {
+        if (!list.empty())
+            list += ", ";
+        list += std::to_string(p + 1);
+        if (p >= 0 && static_cast<size_t>(p) < session.cbxPartsList.size() &&
+            !session.cbxPartsList[static_cast<size_t>(p)].empty())
+            list += " \"" + session.cbxPartsList[static_cast<size_t>(p)] + "\"";
+    }
+    return "The I-profile tool paths leave out part(s) " + list +
+           ": fewer than two face outlines. The G-code export is refused.";
+}
+
+void CreateToolpathCollection_SHAPED_3D_Profile_I(TToolpathBuildContext& context)
+{
+    TToolpathFrame& frame = context.frame;
+    TNestingSession& s = context.session;
+    const TSettingsDialogValues& values = context.values;
+
+    // 1. Discard; 2. the parameters (the entry has read the edits and the settings).
+    ClearToolpathsCollection(frame.FToolpathsCollection);
+    ReadFrameEdits(frame);
+    frame.FProfileDiagonalRadius =
+        std::sqrt(frame.FProfileWidth * frame.FProfileWidth + frame.FProfileHeight * frame.FProfileHeight) / 2.0;
+
+    // 3. Layout type.
+    if (UpperAscii(s.NESTING_TYPE) != "PROFILES")
+        return;
+
+    const double ch = frame.FCutHeight;
+    const TLeadInOutSettings leadSettings = LeadInOutSettingsOf(frame, values);
+    const TLeadinoutType leadType = LeadInOutTypeOf(frame.rgLeadinOut);
+    std::vector<int> withoutFaces;
+    bool baseFixed = false;
+    double base = 0.0;
+
+    // 4. Parts in layout order; only those taking part get a position.
+    for (size_t k = 0; k < s.nestingOrderIndex.size(); ++k) {
+        const int p = s.nestingOrderIndex[k];
+        if (p < 0 || static_cast<size_t>(p) >= s.deletedPatternIndex.size() ||
+            s.deletedPatternIndex[static_cast<size_t>(p)] != -1)
+            continue;
+        if (k < 10)
+            context.view.SetBusyCursor();
+        const int position = static_cast<int>(frame.FToolpathsCollection.size());
+        const int n = static_cast<size_t>(p) < s.partsContoursList.size()
+                          ? static_cast<int>(s.partsContoursList[static_cast<size_t>(p)].size())
+                          : 0;
+        frame.FToolpathsCollection.emplace_back(static_cast<size_t>(n) + 1);
+        const int m = ExaminedContours(s, p, n);
+
+        // 5. The part's frame.
+        NadjiSredisteRotacije(s, s.partsContoursList, p);
+        frame.FAK_ContoursIndexes.clear();
+        for (int j = 1; j < m; ++j)
+            if (Flag(s.partsMainAKContoursListExportDXF, p, j))
+                frame.FAK_ContoursIndexes.push_back(j);
+        if (frame.FAK_ContoursIndexes.size() < 2) {
+            // No web outline: the part keeps its position and gets no paths.
+            withoutFaces.push_back(p);
+            continue;
+        }
+        const int akv = frame.FAK_ContoursIndexes[1];
+        TRectPoints rect{};
+        nadjiSubItemRect(s, p, akv, rect);
+        const double L = static_cast<size_t>(p) < frame.FProfilesLayoutsParameters.size()
+                             ? frame.FProfilesLayoutsParameters[static_cast<size_t>(p)].profileLength
+                             : 0.0;
+        double cX = 0.0;
+        if (!TryGetShapedProfileCenterX(s, p, cX))
+            cX = L / 2.0 + rect.BottomLeft.X;
+        const double cY = rect.BottomLeft.Y + (rect.TopRight.Y - rect.BottomLeft.Y) / 2.0;
+        if (!baseFixed) {
+            base = std::fabs(cX);
+            baseFixed = true;
+        }
+        const double dZ = base - cX;
+        const TSection sec = SectionOf(frame, L);
+        const double H = sec.H, tw = sec.tw;
+        TToolpaths& slots = frame.FToolpathsCollection.back();
+        const bool even = position % 2 == 0;
+
+        // 6.-9. Initial and final cuts of V, U and O; the lowest contour of an initial cut
+        // gives the flange's Y offset.
+        const auto copyCuts = [&](const ContourFlagTable& lt, const ContourFlagTable& rt, K initial, K final,
+                                  double* offset) {
+            for (int j = m - 1; j >= 0; --j)
+                if (Flag(lt, p, j)) {
+                    CopyContour(slots[static_cast<size_t>(j)], s, p, j, initial);
+                    if (offset)
+                        *offset = -MidYOfPoints(ListOf(slots[static_cast<size_t>(j)].toolpathsPoints));
+                }
+            for (int j = m - 1; j >= 0; --j)
+                if (Flag(rt, p, j))
+                    CopyContour(slots[static_cast<size_t>(j)], s, p, j, final);
+        };
+        double oU = 0.0, oO = 0.0;
+        copyCuts(s.vLT, s.vRT, K::toInitial_V, K::toFinal_V, nullptr);
+        for (TToolpathsArray& t : slots) {
+            if ((t.toolpathOrderSHAPED != K::toInitial_V && t.toolpathOrderSHAPED != K::toFinal_V) || !HasPoints(t))
+                continue;
+            MirrorY(t, 0.0);
+            RotX90(t);
+            RotY90(t);
+            OffsetToolpathPoints(t, cY, tw / 2.0 + ch, cX);
+            OffsetToolpathPoints(t, 0, 0, dZ);
+            frame.FWeb3DRect = sec.WebRect();
+            if (frame.gCodeSaveMode)
+                ResampleWebCutForExport(ListOf(t.toolpathsPoints), frame.FTrimWebAngle, frame.FTorchRadius, H / 2.0,
+                                        sec.tf, WebEdgeStep);
+            else
+                ApplyWebEdgeTilt(ListOf(t.toolpathsPoints), frame.FTrimWebAngle, frame.FTorchRadius, H / 2.0, sec.tf,
+                                 WebEdgeStep);
+        }
+        copyCuts(s.uLT, s.uRT, K::toInitial_U, K::toFinal_U, &oU);
+        for (TToolpathsArray& t : slots) {
+            if ((t.toolpathOrderSHAPED != K::toInitial_U && t.toolpathOrderSHAPED != K::toFinal_U) || !HasPoints(t))
+                continue;
+            RotY90(t);
+            if (even) {
+                OffsetToolpathPoints(t, H / 2.0 + ch, oU, cX);
+                OffsetToolpathPoints(t, 0, 0, dZ);
+            } else {
+                OffsetToolpathPoints(t, -H - ch, oU, cX);
+                OffsetToolpathPoints(t, H / 2.0, 0, dZ);
+                MirrorY(t, 0.0);
+            }
+        }
+        copyCuts(s.oLT, s.oRT, K::toInitial_O, K::toFinal_O, &oO);
+        for (TToolpathsArray& t : slots) {
+            if ((t.toolpathOrderSHAPED != K::toInitial_O && t.toolpathOrderSHAPED != K::toFinal_O) || !HasPoints(t))
+                continue;
+            RotY90(t);
+            if (even) {
+                OffsetToolpathPoints(t, -H / 2.0 - ch, oO, cX);
+                OffsetToolpathPoints(t, 0, 0, dZ);
+                MirrorY(t, 0.0);
+            } else {
+                OffsetToolpathPoints(t, H / 2.0 + ch, oO, cX);
+                OffsetToolpathPoints(t, 0, 0, dZ);
+            }
+        }
+
+        // 10. Holes, inner contours, markings and control lines.
+        AdjustBO_IK_SHAPED_I(frame, s, frame.FToolpathsCollection, position, p, dZ, n, oO, TTocka{cX, cY});
+
+        // 11. At an odd position the flange cuts exchange their kinds: both slots are found
+        // first, then swapped, so the slot just turned final is not taken for the final one.
+        if (!even) {
+            for (const auto& [initial, final] : {std::pair{K::toInitial_U, K::toFinal_U}, std::pair{K::toInitial_O, K::toFinal_O}}) {
+                int a = -1, b = -1;
+                for (int j = 0; j < static_cast<int>(slots.size()); ++j) {
+                    if (a < 0 && slots[static_cast<size_t>(j)].toolpathOrderSHAPED == initial)
+                        a = j;
+                    if (b < 0 && slots[static_cast<size_t>(j)].toolpathOrderSHAPED == final)
+                        b = j;
+                }
+                if (a >= 0)
+                    slots[static_cast<size_t>(a)].toolpathOrderSHAPED = final;
+                if (b >= 0)
+                    slots[static_cast<size_t>(b)].toolpathOrderSHAPED = initial;
+            }
+        }
+
+        // 12. Directions, then the settings' reversal of each face.
+        for (TToolpathsArray& t : slots) {
+            const K kind = t.toolpathOrderSHAPED;
+            if (!IsCutKind(kind) || !t.toolpathsPoints || t.toolpathsPoints->size() < 2)
+                continue;
+            OrientCutDirection(ListOf(t.toolpathsPoints), position, kind);
+            const bool flip = (kind == K::toInitial_U || kind == K::toFinal_U)   ? values.FChangeCutDirection_U_I
+                              : (kind == K::toInitial_V || kind == K::toFinal_V) ? values.FChangeCutDirection_V_I
+                                                                                 : values.FChangeCutDirection_O_I;
+            if (flip)
+                std::reverse(t.toolpathsPoints->begin(), t.toolpathsPoints->end());
+        }
+
+        // 13. Leads.
+        GenerateLeadInOut(frame.FToolpathsCollection, frame.FThicknessWeb, DefaultLeadInRadius, leadType, position,
+                          frame.FProfileType, leadSettings);
+
+        // 14. Visual and zone stages.
+        const TRanges webZones = sec.WebEdgeZones();
+        const TRangesY flangeZone = sec.FlangeMiddleZone();
+        for (TToolpathsArray& t : slots) {
+            if (t.toolpathOrderSHAPED == K::toEmpty || !t.toolpathsPoints)
+                continue;
+            t.visualToolpathsPoints = DensifyPoints(ListOf(t.toolpathsPoints), kVisualStep);
+            const K kind = t.toolpathOrderSHAPED;
+            if (kind == K::toInitial_V || kind == K::toFinal_V) {
+                frame.FWeb3DRect = sec.WebRect();
+                t.denserToolpathsPoints = BuildRangeMaskX(ListOf(t.visualToolpathsPoints), webZones, kZoneStep);
+                t.visualToolpathsPoints = DensifyInRangesX(ListOf(t.visualToolpathsPoints), webZones, kZoneStep);
+            } else if (IsCutKind(kind)) {
+                frame.FUO3DRect = sec.FlangeRect();
+                t.denserToolpathsPoints = BuildRangeMaskY(ListOf(t.visualToolpathsPoints), flangeZone, kZoneStep);
+                t.visualToolpathsPoints = DensifyInRangesY(ListOf(t.visualToolpathsPoints), flangeZone, kZoneStep);
+            }
+        }
+
+        // 15. Final stage, and the walked stage from it.
+        const bool keepDense = !frame.gCodeSaveMode && frame.chkLinesSegmentation;
+        for (TToolpathsArray& t : slots) {
+            if (IsVKind(t.toolpathOrderSHAPED)) {
+                frame.FWeb3DRect = sec.WebRect();
+                t.finalToolpathsPoints =
+                    SimplifyPoints(ListOf(t.visualToolpathsPoints), webZones, kSimplifyMinStep, kSimplifyTolerance);
+            } else {
+                frame.FUO3DRect = sec.FlangeRect();
+                t.finalToolpathsPoints =
+                    SimplifyLongSegments(ListOf(t.visualToolpathsPoints), kSimplifyTolerance, kSimplifyMinStep);
+            }
+            if (!keepDense)
+                CopyPoint3DList(t.visualToolpathsPoints, ListOf(t.finalToolpathsPoints));
+        }
+    }
+
+    if (!withoutFaces.empty()) {
+        context.reporter.Show(TMsgKind::Warning, std::string(), MissingFaceOutlinesText(s, withoutFaces),
+                              TMsgButtons::Ok);
+        context.refuseExport = true;
+    }
+}
+
+} // namespace toolpaths
