@@ -9,9 +9,14 @@
 //   tangent lead (one point in front, one behind with the lead-out).
 // A lead lies in the face plane of its path: X-Z on the web (V), Y-Z on the flanges (U, O).
 // The constructions of the arc and tangent leads fit one winding of the contour at one
-// position parity; a lead built that way that would leave the contour is mirrored across
-// the line of the segment it joins, and when that one leaves it too the path gets the
-// centre pierce (centroid inside the contour) or no lead at all.
+// position parity. A lead is kept as constructed when every point it adds lies inside the
+// contour in that plane (or on its outline within 0.05 mm: a polygonal contour's chord
+// next to the joint passes a tangent arc by a few hundredths); else it is mirrored across
+// the line of the contour segment it joins (the first segment for a lead-in, the last for a
+// lead-out, and on a closed contour the other segment meeting at the joint as well). A
+// lead-in that fits neither way becomes the centre pierce when the centroid lies clear
+// inside the contour, else the path gets no lead-in; a lead-out that fits neither way is
+// dropped. The pipe arc is checked the same way on the unrolled surface.
 // Inserted points carry A = 0, isFlatZeroAngle false and pointFaceID 0. No state; nothing
 // here throws. GUI thread only.
 #include "toolpaths/ToolpathTypes.h"

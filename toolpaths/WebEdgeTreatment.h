@@ -10,7 +10,9 @@
 // radius R, half the section height H / 2, the flange thickness tf and the step s (the
 // builder passes 0.5). reach = H / 2 - tf is the distance from the web centre line to the
 // inner face of a flange. A list of fewer than two points, or values that leave no web to
-// cut, are left unchanged. No state; nothing here throws.
+// cut, are left unchanged. No state. A step so small (or a path so large) that one segment
+// would take more than MaxInsertedPointsPerSegment samples throws EToolpathTooDense, which
+// the builder entry reports as a failed build; the list is then unchanged.
 #include "toolpaths/ToolpathTypes.h"
 
 namespace toolpaths {
