@@ -2,6 +2,7 @@
 // rectangle, overlapping; the same shapes through GEOS (GEOSIntersects unprepared and
 // prepared); one part against 200 nested parts with nothing near, ours and a GEOS STRtree.
 #include "model/NestingSession.h"
+#include "tests/support/PlacedParts.h"
 #include "geometry/LayoutServices.h"
 #include "geometry/Overlap.h"
 #include "geometry/PartBoxIndex.h"
@@ -33,20 +34,9 @@ std::unique_ptr<TNestingSession> Pair(double dx, double dy)
     auto s = std::make_unique<TNestingSession>();
     s->sheetWidth = 3000;
     s->sheetHeight = 1500;
-    for (const auto& c : {Circle500(200, 200, 50), Circle500(200 + dx, 200 + dy, 50)}) {
+    for (const auto& c : {Circle500(200, 200, 50), Circle500(200 + dx, 200 + dy, 50)})
         s->partsContoursList.push_back({c});
-        s->deletedPatternIndex.push_back(-1);
-    }
-    s->AllLoadedPartsCount = 2;
-    for (int i = 0; i < 2; ++i) {
-        s->partsContoursListDXFParams[static_cast<size_t>(i)].FileName = "part";
-        s->partsContoursListDXFParams[static_cast<size_t>(i)].tableID = 0;
-    }
-    s->PartsContoursListKERF_CHECK = DeepCopyParts(s->partsContoursList);
-    for (int i = 0; i < 2; ++i) {
-        NadjiSredisteRotacije(*s, s->partsContoursList, i);
-        NadjiSredisteRotacijeKERF(*s, s->PartsContoursListKERF_CHECK, i);
-    }
+    FinishPlacedParts(*s, "part");
     return s;
 }
 
@@ -104,18 +94,7 @@ std::unique_ptr<TNestingSession> Nested200()
     for (int i = 0; i < 200; ++i)
         s->partsContoursList.push_back({ring(50 + 100.0 * (i % 25), 50 + 100.0 * (i / 25))});
     s->partsContoursList.push_back({ring(1500, 1300)});
-    const int n = static_cast<int>(s->partsContoursList.size());
-    s->deletedPatternIndex.assign(static_cast<size_t>(n), -1);
-    s->AllLoadedPartsCount = n;
-    for (int i = 0; i < n; ++i) {
-        s->partsContoursListDXFParams[static_cast<size_t>(i)].FileName = "part";
-        s->partsContoursListDXFParams[static_cast<size_t>(i)].tableID = 0;
-    }
-    s->PartsContoursListKERF_CHECK = DeepCopyParts(s->partsContoursList);
-    for (int i = 0; i < n; ++i) {
-        NadjiSredisteRotacije(*s, s->partsContoursList, i);
-        NadjiSredisteRotacijeKERF(*s, s->PartsContoursListKERF_CHECK, i);
-    }
+    FinishPlacedParts(*s, "part");
     return s;
 }
 

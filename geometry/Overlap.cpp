@@ -2,6 +2,7 @@
 
 #include "model/NestingSession.h"
 #include "geometry/BoundingRect.h"
+#include "geometry/BucketFill.h"
 #include "geometry/LayoutServices.h"
 #include "geometry/PartBoxIndex.h"
 #include "geometry/PolygonTests.h"
@@ -109,29 +110,17 @@ public:
         x0_ = minX, y0_ = minY;
         sx_ = (maxX > minX) ? side / (maxX - minX) : 0.0;
         sy_ = (maxY > minY) ? side / (maxY - minY) : 0.0;
-        std::vector<int> counts(static_cast<size_t>(nx_ * ny_) + 1, 0);
-        for (int pass = 0; pass < 2; ++pass) {
-            if (pass == 1) {
-                start_.assign(counts.size(), 0);
-                for (size_t k = 1; k < counts.size(); ++k)
-                    start_[k] = start_[k - 1] + counts[k - 1];
-                items_.assign(static_cast<size_t>(start_.back()), 0);
-                std::fill(counts.begin(), counts.end(), 0);
-            }
+        FillBuckets(static_cast<size_t>(nx_ * ny_), start_, items_, [&](auto&& emit) {
             for (int b : kept) {
                 const TTocka& a = q[b];
                 const TTocka& c = next(b);
                 const int c0 = Cx(std::min(a.X, c.X)), c1 = Cx(std::max(a.X, c.X));
                 const int r0 = Cy(std::min(a.Y, c.Y)), r1 = Cy(std::max(a.Y, c.Y));
                 for (int y = r0; y <= r1; ++y)
-                    for (int x = c0; x <= c1; ++x) {
-                        const size_t k = static_cast<size_t>(y * nx_ + x);
-                        if (pass == 1)
-                            items_[static_cast<size_t>(start_[k] + counts[k])] = b;
-                        ++counts[k];
-                    }
+                    for (int x = c0; x <= c1; ++x)
+                        emit(static_cast<size_t>(y * nx_ + x), b);
             }
-        }
+        });
     }
 
     // Every segment that may meet box b (a superset of those SegmentMeets accepts), ascending.
@@ -214,25 +203,14 @@ public:
         bands_ = std::clamp(static_cast<int>(kept.size()) / 2, 1, 4096);
         y0_ = lo;
         scale_ = (any && hi > lo) ? bands_ / (hi - lo) : 0.0;
-        std::vector<int> counts(static_cast<size_t>(bands_) + 1, 0);
-        for (int pass = 0; pass < 2; ++pass) {
-            if (pass == 1) {
-                start_.assign(counts.size(), 0);
-                for (size_t k = 1; k < counts.size(); ++k)
-                    start_[k] = start_[k - 1] + counts[k - 1];
-                items_.assign(static_cast<size_t>(start_.back()), 0);
-                std::fill(counts.begin(), counts.end(), 0);
-            }
+        FillBuckets(static_cast<size_t>(bands_), start_, items_, [&](auto&& emit) {
             for (int i : kept) {
                 const double a = pts_[i].Y, b = pts_[i == 0 ? n_ - 1 : i - 1].Y;
                 const int k0 = Band(std::min(a, b)), k1 = Band(std::max(a, b));
-                for (int k = k0; k <= k1; ++k) {
-                    if (pass == 1)
-                        items_[static_cast<size_t>(start_[static_cast<size_t>(k)] + counts[static_cast<size_t>(k)])] = i;
-                    ++counts[static_cast<size_t>(k)];
-                }
+                for (int k = k0; k <= k1; ++k)
+                    emit(static_cast<size_t>(k), i);
             }
-        }
+        });
     }
 
     // Inside(c, p), the even-odd test at (p.X, -p.Y).

@@ -1,6 +1,7 @@
 #include "geometry/PartBoxIndex.h"
 
 #include "geometry/BoundingRect.h"
+#include "geometry/BucketFill.h"
 
 #include <algorithm>
 #include <cmath>
@@ -74,16 +75,8 @@ void TPartBoxIndex::Build(const std::vector<TRectPoints>& boxes, const std::vect
     ny_ = std::clamp(static_cast<int>(h / cell) + 1, 1, 1025);
     const auto column = [&](double x) { return std::clamp(static_cast<int>(std::floor((x - x0_) / cell_)), 0, nx_ - 1); };
     const auto row = [&](double y) { return std::clamp(static_cast<int>(std::floor((y - y0_) / cell_)), 0, ny_ - 1); };
-    // Two passes: count the parts of each cell, then place them (ascending in every cell).
-    std::vector<int> counts(static_cast<size_t>(nx_) * static_cast<size_t>(ny_) + 1, 0);
-    for (int pass = 0; pass < 2; ++pass) {
-        if (pass == 1) {
-            cellStart_.assign(counts.size(), 0);
-            for (size_t k = 1; k < counts.size(); ++k)
-                cellStart_[k] = cellStart_[k - 1] + counts[k - 1];
-            cellParts_.assign(static_cast<size_t>(cellStart_.back()), 0);
-            std::fill(counts.begin(), counts.end(), 0);
-        }
+    // Each cell's parts ascending.
+    FillBuckets(static_cast<size_t>(nx_) * static_cast<size_t>(ny_), cellStart_, cellParts_, [&](auto&& emit) {
         for (int i : present_) {
             const TRectPoints& r = boxes_[static_cast<size_t>(i)];
             if (!Ordinary(r))
@@ -91,14 +84,10 @@ void TPartBoxIndex::Build(const std::vector<TRectPoints>& boxes, const std::vect
             const int c0 = column(r.BottomLeft.X), c1 = column(r.TopRight.X);
             const int r0 = row(r.BottomLeft.Y), r1 = row(r.TopRight.Y);
             for (int y = r0; y <= r1; ++y)
-                for (int x = c0; x <= c1; ++x) {
-                    const size_t k = static_cast<size_t>(y) * static_cast<size_t>(nx_) + static_cast<size_t>(x);
-                    if (pass == 1)
-                        cellParts_[static_cast<size_t>(cellStart_[k] + counts[k])] = i;
-                    ++counts[k];
-                }
+                for (int x = c0; x <= c1; ++x)
+                    emit(static_cast<size_t>(y) * static_cast<size_t>(nx_) + static_cast<size_t>(x), i);
         }
-    }
+    });
 }
 
 void TPartBoxIndex::Query(const TRectPoints& b, std::vector<int>& out) const

@@ -13,6 +13,7 @@
 #include "geometry/PartBoxIndex.h"
 #include "geometry/PointList.h"
 #include "model/NestingSession.h"
+#include "../support/PlacedParts.h"
 
 #include <gtest/gtest.h>
 
@@ -84,18 +85,7 @@ std::unique_ptr<TNestingSession> Strewn(int count, unsigned seed)
     s->partsContoursList.push_back({Ring(1200, 300, 60, 300)});
     s->partsContoursList.push_back({Square(2000, 800, 200), Ring(2100, 900, 60, 200)});
     s->partsContoursList.push_back({Square(2090, 890, 20)});
-    const int n = static_cast<int>(s->partsContoursList.size());
-    s->deletedPatternIndex.assign(static_cast<size_t>(n), -1);
-    s->AllLoadedPartsCount = n;
-    for (int i = 0; i < n; ++i) {
-        s->partsContoursListDXFParams[static_cast<size_t>(i)].FileName = "strewn";
-        s->partsContoursListDXFParams[static_cast<size_t>(i)].tableID = 0;
-    }
-    s->PartsContoursListKERF_CHECK = DeepCopyParts(s->partsContoursList);
-    for (int i = 0; i < n; ++i) {
-        NadjiSredisteRotacije(*s, s->partsContoursList, i);
-        NadjiSredisteRotacijeKERF(*s, s->PartsContoursListKERF_CHECK, i);
-    }
+    FinishPlacedParts(*s, "strewn");
     return s;
 }
 
