@@ -10,7 +10,8 @@
 // - every contour with a role on a face (GEOS's own inside test of its first drawn point) has
 //   a path of that face in its own slot and nowhere else;
 // - each hole or inner-contour path mapped back through the placement table gives the kerf
-//   contour the layout holds.
+//   contour the layout holds, and on pieces the layout did not turn lies half the kerf
+//   inside the circle or rectangle the file draws (within 0.1 mm).
 #include "GeosTestContext.h"
 
 #include "export/DxfLayoutWriters.h"
@@ -237,6 +238,67 @@ TSplit Split(const TPointList3D& path, int count)
     return s;
 }
 
+TRectPoints BoxOf(const TContour& c)
+{
+    TRectPoints r{{1e300, 1e300}, {}, {-1e300, -1e300}, {}};
+    for (const TTocka& q : c) {
+        r.BottomLeft = {std::min(r.BottomLeft.X, q.X), std::min(r.BottomLeft.Y, q.Y)};
+        r.TopRight = {std::max(r.TopRight.X, q.X), std::max(r.TopRight.Y, q.Y)};
+    }
+    return r;
+}
+
+// The holes and inner contours the fixture draws, in the coordinates of their face (the
+// file's), a circle (centre, radius) or a rectangle (corners).
+struct TDrawnShape {
+    int face; // 0 U, 1 V, 2 O
+    double x0, y0, x1, y1, r;
+};
+constexpr TDrawnShape kDrawn[] = {
+    {1, 150, 80, 0, 0, 10},    {1, 300, 50, 380, 110, 0}, {1, 500, 50, 580, 110, 0},
+    {2, 200, 35, 0, 0, 9},     {2, 400, 20, 460, 50, 0},  {2, 600, 20, 660, 50, 0},
+    {0, 250, 35, 0, 0, 9},     {0, 400, 20, 460, 50, 0},  {0, 600, 20, 660, 50, 0},
+};
+
+// The drawn shape (moved into the layout) of the face whose extent holds the points' mean:
+// each face of the file (800 long; flanges 70, the web 160 wide) lies centred on the box of
+// its outline in the layout (the kerf step grows an outline evenly).
+const TDrawnShape* DrawnShapeOf(const TChannelLayout& l, int p, int face, const std::vector<TTocka>& pts)
+{
+    static thread_local TDrawnShape moved;
+    int found = -1;
+    size_t ak = 0;
+    for (size_t j = 1; j < l.s.partsContoursList[static_cast<size_t>(p)].size(); ++j)
+        if (l.s.partsMainAKContoursListExportDXF[static_cast<size_t>(p)][j] && ++found == face) {
+            ak = j;
+            break;
+        }
+    if (ak == 0)
+        return nullptr;
+    const TRectPoints box = BoxOf(*ContourAt(l.s.partsContoursList, p, static_cast<int>(ak)));
+    const double X0 = (box.BottomLeft.X + box.TopRight.X) / 2 - 400.0;
+    const double Y0 = (box.BottomLeft.Y + box.TopRight.Y) / 2 - (face == 1 ? 80.0 : 35.0);
+    double mx = 0, my = 0;
+    for (const TTocka& q : pts) {
+        mx += q.X / static_cast<double>(pts.size());
+        my += q.Y / static_cast<double>(pts.size());
+    }
+    for (const TDrawnShape& d : kDrawn) {
+        if (d.face != face)
+            continue;
+        moved = d;
+        moved.x0 += X0;
+        moved.y0 += Y0;
+        moved.x1 += X0;
+        moved.y1 += Y0;
+        const bool hit = d.r > 0 ? std::hypot(mx - moved.x0, my - moved.y0) < d.r
+                                 : mx > moved.x0 && mx < moved.x1 && my > moved.y0 && my < moved.y1;
+        if (hit)
+            return &moved;
+    }
+    return nullptr;
+}
+
 // The part's centre and shift as the builder derives them.
 struct TPartFrame {
     double cX = 0, cY = 0, shift = 0;
@@ -315,19 +377,23 @@ TEST_P(ChannelGeos, LeadsInsideRolesInTheirSlotsPathsMapBackOntoTheKerfContours)
         }
     }
 
-    int leads = 0, checked = 0;
+    int leads = 0, checked = 0, inside = 0;
     for (int position = 0; position < 3; ++position) {
         const int p = l.PartAt(position);
         const bool even = c.asL || position % 2 == 0;
         const TPartFrame f = FrameOf(l, p, base);
         const TToolpaths& slots = l.frame.FToolpathsCollection[static_cast<size_t>(position)];
-        // The drawn contours: the copy, taken before the nesting moved the piece, moved with
-        // contour 0 (which the kerf step keeps).
+        // The drawn contours: the copy, taken before the nesting moved the piece, moved as the
+        // box centre of its first face outline moved (the kerf step grows an outline evenly).
         TPartContours drawn = DeepCopyParts({l.s.partsContoursListCOPY[static_cast<size_t>(p)]})[0];
         {
-            const TContour& now = *ContourAt(l.s.partsContoursList, p, 0);
-            const TContour& then = *drawn[0];
-            const double dx = now.First().X - then.First().X, dy = now.First().Y - then.First().Y;
+            size_t ak = 1;
+            while (!l.s.partsMainAKContoursListExportDXF[static_cast<size_t>(p)][ak])
+                ++ak;
+            const TRectPoints now = BoxOf(*ContourAt(l.s.partsContoursList, p, static_cast<int>(ak)));
+            const TRectPoints then = BoxOf(*drawn[ak]);
+            const double dx = (now.BottomLeft.X + now.TopRight.X - then.BottomLeft.X - then.TopRight.X) / 2;
+            const double dy = (now.BottomLeft.Y + now.TopRight.Y - then.BottomLeft.Y - then.TopRight.Y) / 2;
             for (auto& dc : drawn)
                 if (dc)
                     for (TTocka& q : *dc) {
@@ -388,7 +454,16 @@ TEST_P(ChannelGeos, LeadsInsideRolesInTheirSlotsPathsMapBackOntoTheKerfContours)
                     }
                 }
             }
-            // Mapped back: the kerf contour.
+            // Mapped back: the kerf contour; where the layout did not turn the piece, half the kerf
+            // inside the shape the file draws.
+            std::vector<TTocka> back;
+            for (const TPoint3D& q : sp.contour)
+                back.push_back(LayoutPoint(t.toolpathOrderSHAPED, even, q, f, l.frame));
+            const TDrawnShape* shape = l.Turned(p) ? nullptr : DrawnShapeOf(l, p, face, back);
+            if (!l.Turned(p)) {
+                ASSERT_NE(shape, nullptr) << position << " " << j;
+                ++inside;
+            }
             for (const TPoint3D& q : sp.contour) {
                 const TTocka b = LayoutPoint(t.toolpathOrderSHAPED, even, q, f, l.frame);
                 double best = 1e300;
@@ -396,11 +471,21 @@ TEST_P(ChannelGeos, LeadsInsideRolesInTheirSlotsPathsMapBackOntoTheKerfContours)
                     best = std::min(best, std::hypot(k.X - b.X, k.Y - b.Y));
                 EXPECT_LT(best, 1e-6) << position << " " << j;
                 ++checked;
+                if (shape == nullptr)
+                    continue;
+                if (shape->r > 0) {
+                    EXPECT_NEAR(std::hypot(b.X - shape->x0, b.Y - shape->y0), shape->r - kKerf / 2, 0.1)
+                        << position << " " << j;
+                } else {
+                    const double edge = std::min({b.X - shape->x0, shape->x1 - b.X, b.Y - shape->y0, shape->y1 - b.Y});
+                    EXPECT_NEAR(edge, kKerf / 2, 0.1) << position << " " << j;
+                }
             }
         }
     }
     EXPECT_GT(leads, 0);
     EXPECT_GT(checked, 0);
+    EXPECT_GE(inside, 18); // the nine holes and inner contours of two unturned pieces
 }
 
 INSTANTIATE_TEST_SUITE_P(Builds, ChannelGeos,
