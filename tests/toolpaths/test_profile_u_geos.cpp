@@ -2,7 +2,8 @@
 // written as the profile layout DXF (whose kerf step, scalePolygonToolPathKerf_BEAMLAYERS,
 // makes the kerf contours the builders read), as toolpath_dump does, over four pieces with
 // the second deleted (positions 0, 1 and 2), with and without convertedToLProfile, with and
-// without lead-outs. Checked:
+// without lead-outs, laid out by their faces and by their full perimeter with the stock's
+// cuts (every face's initial and final cut). Checked:
 // - every lead (the points a lead routine added) lies within its contour in the face plane
 //   (X-Z on the web, Y-Z on a flange; on the outline within 0.05 mm) and crosses no other
 //   contour of its part or of the neighbouring positions on the same plane;
@@ -10,9 +11,11 @@
 // - every contour with a role on a face (GEOS's own inside test of its first drawn point) has
 //   a path of that face in its own slot and nowhere else;
 // - each hole or inner-contour path mapped back through the placement table gives the kerf
-//   contour the layout holds, and on pieces the layout did not turn lies half the kerf
-//   inside the circle or rectangle the file draws (within 0.1 mm).
+//   contour the layout holds, and on pieces of the face layout that the layout did not turn
+//   lies half the kerf inside the circle or rectangle the file draws (within 0.1 mm).
 #include "GeosTestContext.h"
+
+#include "canvas/AreaReport.h"
 
 #include "export/DxfLayoutWriters.h"
 #include "geometry/BoundingRect.h"
@@ -53,6 +56,21 @@ public:
     void DrawOpenGL() override {}
 };
 
+// The nesting's host as the main window's: the area report marks the pieces on the stock as
+// on the sheet, so the layout writer makes their kerf paths and face ends.
+class TAreaHost final : public TBeamLayoutsHost {
+public:
+    explicit TAreaHost(TNestingSession& s) : s_(s) {}
+    int NestingAreaUtilisation() override
+    {
+        TAreaReport report;
+        return CalculateAreaWeight(s_, "NESTING AREA", nullptr, report);
+    }
+
+private:
+    TNestingSession& s_;
+};
+
 // The layout of toolpath_dump: loaded, nested, written; then part 1 deleted and the entry run.
 struct TChannelLayout {
     TRecordingReporter reporter;
@@ -64,7 +82,7 @@ struct TChannelLayout {
     std::unique_ptr<TVltpPartLibrary> library;
     bool asL = false;
 
-    TChannelLayout(bool l, bool leadOut, bool exportMode) : asL(l)
+    TChannelLayout(bool l, bool leadOut, bool exportMode, bool fullLayout) : asL(l)
     {
         mirror.chkOnlyProfileNesting = true;
         mirror.chckShapedContours = true;
@@ -72,6 +90,9 @@ struct TChannelLayout {
         mirror.rgCutLayerTool = 1;
         mirror.edKerfWidth = kKerf;
         mirror.edTrimLineToDegrees = 45.0;
+        mirror.chckSawBladePlasmaCutting = fullLayout;
+        mirror.chkInitalCut = fullLayout;
+        mirror.chckFinalCut = fullLayout;
         values.trimOnFlangesEdge = "0.5";
         values.FPiercingDelay = 0.5;
         values.FMinHoleDiameter = 5.0;
@@ -100,9 +121,10 @@ struct TChannelLayout {
             if (record)
                 record->convertedToLProfile = asL;
         PrepareParts(s, true, false, true, s.NESTING_TYPE);
-        TBeamLayoutsHost host;
+        TAreaHost host(s);
         const TBeamRunResult run = NestingBeamLayouts(s, &mirror, reporter, host);
         EXPECT_EQ(run.placed, 4);
+        s.deletedPatternIndex[1] = 0; // deleted from the nested layout before it is saved
         std::error_code ec;
         std::string folder = (std::filesystem::temp_directory_path(ec) / "u_geos.XXXXXX").string();
         EXPECT_NE(mkdtemp(folder.data()), nullptr);
@@ -110,7 +132,6 @@ struct TChannelLayout {
         steps.simulationLayouts = &frame.FProfilesLayoutsParameters;
         EXPECT_TRUE(WriteProfilesLayoutDXF(s, folder + "/layout.dxf", nullptr, steps));
         std::filesystem::remove_all(folder, ec);
-        s.deletedPatternIndex[1] = 0;
         const auto first = PartAtPosition(s, frame, 0);
         EXPECT_TRUE(first && first->record);
         frame.FCurPartIndex = first->part;
@@ -134,11 +155,15 @@ struct TChannelLayout {
     }
     // The part at a position and its index in the layout order.
     int PartAt(int position) const { return PartAtPosition(s, frame, position)->part; }
+    // The layout turns every second kept piece of a U layout.
     bool Turned(int p) const
     {
-        for (size_t k = 0; k < s.nestingOrderIndex.size(); ++k)
-            if (s.nestingOrderIndex[k] == p)
+        int k = 0;
+        for (const int q : s.nestingOrderIndex) {
+            if (q == p)
                 return !asL && k % 2 == 1;
+            k += s.deletedPatternIndex[static_cast<size_t>(q)] == -1 ? 1 : 0;
+        }
         return false;
     }
 };
@@ -260,10 +285,10 @@ constexpr TDrawnShape kDrawn[] = {
     {0, 250, 35, 0, 0, 9},     {0, 400, 20, 460, 50, 0},  {0, 600, 20, 660, 50, 0},
 };
 
-// The drawn shape (moved into the layout) of the face whose extent holds the points' mean:
-// each face of the file (800 long; flanges 70, the web 160 wide) lies centred on the box of
-// its outline in the layout (the kerf step grows an outline evenly).
-const TDrawnShape* DrawnShapeOf(const TChannelLayout& l, int p, int face, const std::vector<TTocka>& pts)
+// The drawn shape (moved into the layout) of the face whose extent holds the points' mean: the
+// file's face coordinates start at the corner of the face's drawn outline.
+const TDrawnShape* DrawnShapeOf(const TChannelLayout& l, const TPartContours& drawn, int p, int face,
+                                const std::vector<TTocka>& pts)
 {
     static thread_local TDrawnShape moved;
     int found = -1;
@@ -275,9 +300,8 @@ const TDrawnShape* DrawnShapeOf(const TChannelLayout& l, int p, int face, const 
         }
     if (ak == 0)
         return nullptr;
-    const TRectPoints box = BoxOf(*ContourAt(l.s.partsContoursList, p, static_cast<int>(ak)));
-    const double X0 = (box.BottomLeft.X + box.TopRight.X) / 2 - 400.0;
-    const double Y0 = (box.BottomLeft.Y + box.TopRight.Y) / 2 - (face == 1 ? 80.0 : 35.0);
+    const TRectPoints box = BoxOf(*drawn[ak]);
+    const double X0 = box.BottomLeft.X, Y0 = box.BottomLeft.Y;
     double mx = 0, my = 0;
     for (const TTocka& q : pts) {
         mx += q.X / static_cast<double>(pts.size());
@@ -339,7 +363,7 @@ TTocka LayoutPoint(K kind, bool even, const TPoint3D& q, const TPartFrame& f, co
 
 struct TBuildCase {
     const char* name;
-    bool asL, leadOut, exportMode;
+    bool asL, leadOut, exportMode, fullLayout;
 };
 
 class ChannelGeos : public ::testing::TestWithParam<TBuildCase> {};
@@ -347,7 +371,7 @@ class ChannelGeos : public ::testing::TestWithParam<TBuildCase> {};
 TEST_P(ChannelGeos, LeadsInsideRolesInTheirSlotsPathsMapBackOntoTheKerfContours)
 {
     const TBuildCase& c = GetParam();
-    TChannelLayout l(c.asL, c.leadOut, c.exportMode);
+    TChannelLayout l(c.asL, c.leadOut, c.exportMode, c.fullLayout);
     ASSERT_EQ(l.frame.FToolpathsCollection.size(), 3u);
     Geos geos;
     const int p0 = l.PartAt(0);
@@ -384,7 +408,9 @@ TEST_P(ChannelGeos, LeadsInsideRolesInTheirSlotsPathsMapBackOntoTheKerfContours)
         const TPartFrame f = FrameOf(l, p, base);
         const TToolpaths& slots = l.frame.FToolpathsCollection[static_cast<size_t>(position)];
         // The drawn contours: the copy, taken before the nesting moved the piece, moved as the
-        // box centre of its first face outline moved (the kerf step grows an outline evenly).
+        // box centre of its first face outline moved (the kerf step grows an outline evenly;
+        // the full layout with the stock's cuts replaces the outlines by their face ends, so
+        // its pieces are compared with their kerf contours only).
         TPartContours drawn = DeepCopyParts({l.s.partsContoursListCOPY[static_cast<size_t>(p)]})[0];
         {
             size_t ak = 1;
@@ -459,8 +485,9 @@ TEST_P(ChannelGeos, LeadsInsideRolesInTheirSlotsPathsMapBackOntoTheKerfContours)
             std::vector<TTocka> back;
             for (const TPoint3D& q : sp.contour)
                 back.push_back(LayoutPoint(t.toolpathOrderSHAPED, even, q, f, l.frame));
-            const TDrawnShape* shape = l.Turned(p) ? nullptr : DrawnShapeOf(l, p, face, back);
-            if (!l.Turned(p)) {
+            const bool compare = !l.Turned(p) && !c.fullLayout;
+            const TDrawnShape* shape = compare ? DrawnShapeOf(l, drawn, p, face, back) : nullptr;
+            if (compare) {
                 ASSERT_NE(shape, nullptr) << position << " " << j;
                 ++inside;
             }
@@ -485,12 +512,20 @@ TEST_P(ChannelGeos, LeadsInsideRolesInTheirSlotsPathsMapBackOntoTheKerfContours)
     }
     EXPECT_GT(leads, 0);
     EXPECT_GT(checked, 0);
-    EXPECT_GE(inside, 18); // the nine holes and inner contours of two unturned pieces
+    if (!c.fullLayout) {
+        EXPECT_GE(inside, 18); // the nine holes and inner contours of two unturned pieces
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Builds, ChannelGeos,
-                         ::testing::Values(TBuildCase{"U", false, false, false}, TBuildCase{"UExportLeadOut", false, true, true},
-                                           TBuildCase{"L", true, false, false}, TBuildCase{"LExportLeadOut", true, true, true}),
+                         ::testing::Values(TBuildCase{"U", false, false, false, false},
+                                           TBuildCase{"UExportLeadOut", false, true, true, false},
+                                           TBuildCase{"L", true, false, false, false},
+                                           TBuildCase{"LExportLeadOut", true, true, true, false},
+                                           TBuildCase{"UFull", false, false, false, true},
+                                           TBuildCase{"UFullExportLeadOut", false, true, true, true},
+                                           TBuildCase{"LFull", true, false, false, true},
+                                           TBuildCase{"LFullExportLeadOut", true, true, true, true}),
                          [](const ::testing::TestParamInfo<TBuildCase>& i) { return std::string(i.param.name); });
 
 } // namespace
