@@ -10,9 +10,13 @@
 
 TRectPoints BoundingRectOfPoints(const TTocka* points, int n)
 {
+    // The scan starts at the first point, so a contour wholly beyond the start values gets its
+    // own box (a start value would stand in for its near edge); no point gives the start values.
     double minX = tol::RectScanStart, minY = tol::RectScanStart;
     double maxX = -tol::RectScanStart, maxY = -tol::RectScanStart;
-    for (int i = 0; i < n; ++i) {
+    if (n > 0)
+        minX = maxX = points[0].X, minY = maxY = points[0].Y;
+    for (int i = 1; i < n; ++i) {
         const double x = points[i].X;
         const double y = points[i].Y;
         if (minX > x || std::isnan(x)) minX = x;
@@ -95,6 +99,8 @@ bool nadjiKrajnjuLijevuIKrajnjuDesnuTocku(const TNestingSession& session, int AC
     if (c == nullptr)
         return false;
     double lijevo = tol::RectScanStart, desno = -tol::RectScanStart;
+    if (c->Count() > 0)
+        lijevo = desno = c->First().X;
     for (const auto& p : *c) {
         if (lijevo > p.X || std::isnan(p.X)) lijevo = p.X;
         if (desno < p.X || std::isnan(p.X)) desno = p.X;

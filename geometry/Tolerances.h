@@ -47,7 +47,7 @@ inline constexpr double OverlapTouch = 1e-4;
 // Slack of the box rejections of the contour edge index (mm at the parking coordinates),
 // far above the rounding of the segment crossing point.
 inline constexpr double EdgeIndexBoxSlack = 1e-7;
-// The start values of the bounding rectangle scan (a wider contour is outside every sheet).
+// The box of no point: the bounding rectangle scan gives these start values when it has no point.
 inline constexpr double RectScanStart = 1000000.0;
 // Fill triangulation: points closer than this in X and in Y are one point, and an ear's
 // bounding box is enlarged by it before its vertex scan.

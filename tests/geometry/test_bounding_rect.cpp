@@ -123,6 +123,26 @@ TEST(BoundingRect, NaNCoordinateIsTaken)
     EXPECT_EQ(r.TopRight.Y, 3.0);
 }
 
+// A contour far from the origin (a drawing in site coordinates, a layout kilometres long)
+// has its own box: the near edge is its own nearest point, on every side of the origin.
+TEST(BoundingRect, ContourBeyondAMillimetreMillionHasItsOwnBox)
+{
+    for (const double o : {2.0e6, -3.5e6, 1.0e6}) {
+        const TockePatternsLayouts pts{{o + 10, o + 5}, {o + 40, o - 20}, {o + 25, o + 30}};
+        const TRectPoints r = BoundingRectOfPoints(pts.data(), 3);
+        ExpectRect(r, o + 10, o - 20, o + 40, o + 30);
+        TNestingSession s;
+        auto c = NewContour();
+        for (const auto& p : pts)
+            c->Add(p);
+        s.partsContoursList.push_back({c});
+        TKrajnjeLijevoDesno lr{7, 7};
+        ASSERT_TRUE(nadjiKrajnjuLijevuIKrajnjuDesnuTocku(s, 0, 0, lr));
+        EXPECT_EQ(lr.lijevoX, o + 10);
+        EXPECT_EQ(lr.desnoX, o + 40);
+    }
+}
+
 TEST_F(Fixture, ExtremeLeftRight)
 {
     TKrajnjeLijevoDesno lr{7, 7};
