@@ -174,18 +174,35 @@ void BuildFreeRegions(const TockePatternsLayouts& freePoints, int R, const TCont
 {
     size_t count = 0;   // regions in use; the outer vectors keep their capacity
     const double joinDistance = kJoinFactor * R;
+    // With the points in columns from left to right (X finite, never decreasing), a region
+    // whose reference lies a join distance or more left of a run's end can join no later
+    // run either (its reference is the end of a run that joined it): it leaves the list of
+    // live regions, which keeps the regions' order.
+    bool leftToRight = true;
+    for (size_t i = 0; i < freePoints.size() && leftToRight; ++i)
+        leftToRight = std::isfinite(freePoints[i].X) && (i == 0 || freePoints[i].X >= freePoints[i - 1].X);
+    std::vector<size_t>& live = ws.liveRegions;
+    live.clear();
     auto closeRun = [&](const TTocka& start, const TTocka& end, double length) {
         // A run of a length outside the limits joins no region. A region whose reference
         // lies a join distance or more away along either axis is no nearer in the plane
         // (the computed distance is never below the difference along an axis).
         const bool joinable = length > kRunMinLength && length < gapLimit;
-        for (size_t r = 0; r < count && joinable; ++r) {
+        size_t kept = 0;
+        for (size_t k = 0; k < live.size() && joinable; ++k) {
+            const size_t r = live[k];
             TockePatternsLayouts& region = regions[r];
             const TTocka& reference = region.size() == 2 ? region.front() : region.back();
+            if (leftToRight && end.X - reference.X >= joinDistance)
+                continue;   // dead from now on
+            live[kept++] = r;
             if (!(std::fabs(end.X - reference.X) < joinDistance && std::fabs(end.Y - reference.Y) < joinDistance))
                 continue;
             if (!(Dist(reference, end) < joinDistance && Dist(region.back(), region.front()) < kRegionSpan))
                 continue;
+            for (size_t rest = k + 1; rest < live.size(); ++rest)
+                live[kept++] = live[rest];
+            live.resize(kept);
             size_t pos = region.size() == 2 ? 2 : region.size() - 1;
             if (start.X > 0.0 && start.Y > 0.0 && partCentreX > start.X)
                 WriteAt(region, pos++, start);
@@ -198,6 +215,9 @@ void BuildFreeRegions(const TockePatternsLayouts& freePoints, int R, const TCont
             }
             return;
         }
+        if (joinable)
+            live.resize(kept);
+        live.push_back(count);
         if (regions.size() <= count)
             regions.emplace_back();
         if (ws.tops.size() <= count)
@@ -221,17 +241,28 @@ void BuildFreeRegions(const TockePatternsLayouts& freePoints, int R, const TCont
         return partIndex ? InsideContour(*partIndex, partBox, p.X, p.Y) : InsideContour(partOuter, partBox, p.X, p.Y);
     };
 
+    // The answer for point i is asked again as the next pair's first point: kept once.
+    int askedAt = -1;
+    bool askedInside = false;
+    const auto insideAt = [&](int i) {
+        if (i != askedAt) {
+            askedAt = i;
+            askedInside = insidePart(freePoints[static_cast<size_t>(i)]);
+        }
+        return askedInside;
+    };
+
     const int n = static_cast<int>(freePoints.size());
     bool inRun = false;
     TTocka start{}, end{};
     double length = 0.0;
     for (int i = 0; i + 1 < n; ++i) {
         const TTocka& p = freePoints[static_cast<size_t>(i)];
-        if (insidePart(p))
+        if (insideAt(i))
             continue;
         const TTocka& q = freePoints[static_cast<size_t>(i + 1)];
         const double m = ColumnDistance(p, q);
-        if (RoundsTo(m, R) && !insidePart(q)) {
+        if (RoundsTo(m, R) && !insideAt(i + 1)) {
             if (!inRun) {
                 start = p;
                 length = 0.0;

@@ -46,6 +46,7 @@ struct TFreeRegionWorkspace {
     TockePatternsLayouts freePoints;
     std::vector<TockePatternsLayouts> tops;   // per region: the run tops, by outline position
     std::vector<int> regionSize;              // per region: points in use
+    std::vector<size_t> liveRegions;          // the regions a later run may still join
 };
 
 struct TFreeRegionResult {
