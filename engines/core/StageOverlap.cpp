@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace stage {
@@ -29,6 +30,9 @@ double ContourBoxArea(const PartsContoursList& set, int i, int k)
     ContourRect(set, i, k, r);
     return RectArea(r);
 }
+
+// The same point bit for bit (so every computation gives the same for either).
+bool SamePoint(const TTocka& a, const TTocka& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 double Side(const TTocka& s, const TTocka& e, const TTocka& q)
 {
@@ -112,6 +116,9 @@ bool EdgeScan(const TContour& outerP, const TPartContours& contoursJ)
     constexpr double w = kEdgeWindow;
     double pMinX, pMinY, pMaxX, pMaxY;
     const bool pBoxed = PointsBox(outerP, n + 1, pMinX, pMinY, pMaxX, pMaxY);
+    // An edge whose ends are the same point crosses nothing (both ends lie on the same side
+    // of every line): a contour that repeats its first point has such a closing edge.
+    const bool pClosed = SamePoint(outerP[0], outerP[n]);
     thread_local std::vector<int> nearP;   // P's edges within the window of j's contour box
     for (const PContour& cj : contoursJ) {
         if (!cj || cj->Count() < 2)
@@ -120,6 +127,12 @@ bool EdgeScan(const TContour& outerP, const TPartContours& contoursJ)
         const int m = q.Count();
         double jMinX0, jMinY0, jMaxX0, jMaxY0;
         const bool boxed = pBoxed && PointsBox(q, m, jMinX0, jMinY0, jMaxX0, jMaxY0);
+        const bool qClosed = SamePoint(q[m - 1], q[0]);
+        // A closed contour beyond the window of P's box meets no edge of P in the window,
+        // and neither closing edge crosses anything: nothing below can answer true.
+        if (boxed && pClosed && qClosed &&
+            (jMaxX0 < pMinX - w || jMinX0 > pMaxX + w || jMaxY0 < pMinY - w || jMinY0 > pMaxY + w))
+            continue;
         nearP.clear();
         for (int i = 0; i < n; ++i) {
             const TTocka& c = outerP[i];
@@ -146,10 +159,12 @@ bool EdgeScan(const TContour& outerP, const TPartContours& contoursJ)
                     if (Straddles(a, b, c, d) && Straddles(c, d, a, b))
                         return true;
                 }
-            if (EdgesCross(a, b, outerP[0], outerP[n]))
+            if (!pClosed && EdgesCross(a, b, outerP[0], outerP[n]))
                 return true;
         }
         // j's closing edge against every edge of P, as P's closing edge meets every edge of j.
+        if (qClosed)
+            continue;
         const TTocka& a = q[m - 1];
         const TTocka& b = q[0];
         for (int i = 0; i < n; ++i)
