@@ -3,6 +3,8 @@
 // scoring of trials, on a 3000 x 1500 sheet with 200 nested parts of 100
 // points each. The worker's buffers are reused from call to call, as in a run.
 #include "engines/core/EngineCore.h"
+#include "engines/core/PartTransforms.h"
+#include "engines/core/StageOverlap.h"
 #include "engines/vlt41/CandidateField.h"
 #include "engines/vlt41/FillPass.h"
 #include "engines/vlt41/FreeRegions.h"
@@ -129,6 +131,50 @@ void BM_FreeRegionsPerScoredPosition(benchmark::State& state)
     state.counters["regions"] = static_cast<double>(s.st.localRegions.size());
 }
 BENCHMARK(BM_FreeRegionsPerScoredPosition)->Unit(benchmark::kMicrosecond);
+
+// The free regions as a part's trials ask for them: the trial part at 40 positions in turn
+// beside the 200 nested parts (they stay where they are, as between two commits).
+void BM_FreeRegionsOverPositions(benchmark::State& state)
+{
+    BenchStage s;
+    TEngineLayout& L = *s.run.layout;
+    const auto place = [&](double x, double y) {
+        TTocka c{};
+        PartCentre(L.kerf, L.kerfCentres, 0, c);
+        ShiftPart(L.kerf, L.kerfCentres, 0, x - c.X, y - c.Y);
+    };
+    for (auto _ : state) {
+        for (int k = 0; k < 40; ++k) {
+            place(2600.0 + 8.0 * (k % 8), 200.0 + 150.0 * (k / 8));
+            const TFreeRegionResult r = MeasureFreeRegions(s.ctx, L.kerf, L.records, s.st.localRegions, 1500, 3000,
+                                                           L.kerfCentres, L.nestedList, 199, 0, s.st.free);
+            benchmark::DoNotOptimize(r.score);
+        }
+    }
+}
+BENCHMARK(BM_FreeRegionsOverPositions)->Unit(benchmark::kMillisecond);
+
+// The stage overlap test of a part sliding along its nested neighbours, as the slide
+// probes ask it: the 300 x 200 part 0.7 mm right of the last column of nested parts, moved
+// up 1 mm at a time, 200 times (every position fits; the neighbours' tests run whole).
+void BM_StageOverlapWhileSliding(benchmark::State& state)
+{
+    BenchStage s;
+    TEngineLayout& L = *s.run.layout;
+    for (auto _ : state) {
+        TTocka c{};
+        PartCentre(L.kerf, L.kerfCentres, 0, c);
+        ShiftPart(L.kerf, L.kerfCentres, 0, 2660.5 - c.X, 200.0 - c.Y);
+        int fits = 0;
+        for (int k = 0; k < 200; ++k) {
+            ShiftPart(L.kerf, L.kerfCentres, 0, 0.0, 1.0);
+            fits += stage::PartOverlapsNested(s.run.input, L.kerf, L.kerfCentres, L.records, 0) ? 0 : 1;
+        }
+        benchmark::DoNotOptimize(fits);
+        state.counters["fits"] = fits;
+    }
+}
+BENCHMARK(BM_StageOverlapWhileSliding)->Unit(benchmark::kMillisecond);
 
 void BM_Score10000Trials(benchmark::State& state)
 {

@@ -554,8 +554,8 @@ void TNestingRunControl::AdoptBestResult()
     // 2. Count each finished result once.
     for (int n = 1; n <= 3; ++n) {
         TSlot w = Slot(n);
-        if (w.excluded == -1 && ended[static_cast<size_t>(n - 1)] && w.utilisation > 0.0 && !w.parts.empty())
-            w.excluded = CountExcludedParts(s_, w.parts);
+        if (w.excluded == -1 && ended[static_cast<size_t>(n - 1)])
+            w.excluded = CountResultExcludedParts(s_, w.utilisation, w.parts);
     }
 
     // 3. Choose.

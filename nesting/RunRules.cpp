@@ -155,6 +155,11 @@ int32_t CountExcludedParts(const TNestingSession& s, const PartsContoursList& se
     return n;
 }
 
+int32_t CountResultExcludedParts(const TNestingSession& s, double utilisation, const PartsContoursList& set)
+{
+    return utilisation > 0.0 && !set.empty() ? CountExcludedParts(s, set) : -1;
+}
+
 std::string ExcludedPartsText(int32_t count)
 {
     if (count <= 0)

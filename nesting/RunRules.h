@@ -79,6 +79,11 @@ bool IsPartInsideNestingArea(const TNestingSession& session, const PartsContours
 // the set or without contours counts as outside); the largest Integer for an empty set.
 int32_t CountExcludedParts(const TNestingSession& session, const PartsContoursList& set);
 
+// The excluded count by which the adoption judges a finished worker's result: the
+// CountExcludedParts of its set when its utilisation is above 0 and the set holds parts,
+// else -1 (not counted: ChooseBetterNestingResult never chooses it).
+int32_t CountResultExcludedParts(const TNestingSession& session, double utilisation, const PartsContoursList& set);
+
 // "1 part is excluded!", "2 parts are excluded!"; empty for 0 or fewer.
 std::string ExcludedPartsText(int32_t count);
 

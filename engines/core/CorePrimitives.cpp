@@ -1,5 +1,6 @@
 #include "engines/core/CorePrimitives.h"
 
+#include "geometry/BoundingRect.h"
 #include "geometry/Tolerances.h"
 
 #include <algorithm>
@@ -131,6 +132,12 @@ void PartBoundingBox(const PartsContoursList& set, int partIndex, TRectPoints& o
     const TContour* outer = OuterContour(set, partIndex);
     if (!outer)
         return;
+    // The box the contour keeps until its points change, where it is this search's box.
+    const TRectPoints kept = BoundingRectOfContour(*outer);
+    if (KeptBoxIsPartBox(*outer, kept)) {
+        out = kept;
+        return;
+    }
     ScanRect(*outer, outer->Count(), kEngineSearchStart, out);
 }
 

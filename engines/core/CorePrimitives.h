@@ -41,6 +41,15 @@ bool PointInContour(const TockePatternsLayouts& polygon, double X, double negY);
 // Bounding box of the outer contour. Output unchanged for a missing part; an empty outer
 // contour yields the search start values (min 50000, max -50000).
 void PartBoundingBox(const PartsContoursList& set, int partIndex, TRectPoints& out);
+// The box the contour keeps (the kernel's, geometry/BoundingRect.h) is PartBoundingBox's
+// box of a part with that outer contour when the contour has points, the box has no NaN
+// and each bound lies inside the search start values: both searches then take the same
+// point at every step once their start value has gone.
+inline bool KeptBoxIsPartBox(const TContour& outer, const TRectPoints& kept)
+{
+    return outer.Count() > 0 && kept.BottomLeft.X < kEngineSearchStart && kept.BottomLeft.Y < kEngineSearchStart &&
+           kept.TopRight.X > -kEngineSearchStart && kept.TopRight.Y > -kEngineSearchStart;
+}
 // Bounding box of one contour of a part (searches start at +-largest Double); output
 // unchanged when the contour is missing.
 void ContourRect(const PartsContoursList& set, int partIndex, int contourIndex, TRectPoints& out);

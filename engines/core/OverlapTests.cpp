@@ -83,10 +83,16 @@ struct SheetIdOfRecords {
     int32_t operator()(int i) const { return records[static_cast<size_t>(i)].tableID; }
 };
 
-// Boxes measured on every call.
+// Boxes measured on every call (the box a contour keeps is taken as it is, inline).
 struct MeasuredBox {
     const PartsContoursList& set;
-    TBox operator()(int i, const TContour&) const { return BoxOf(set, i); }
+    TBox operator()(int i, const TContour& outer) const
+    {
+        TRectPoints r{};
+        if (outer.KeptBox(r) && KeptBoxIsPartBox(outer, r))
+            return TBox{r.BottomLeft.X, r.BottomLeft.Y, r.TopRight.X, r.TopRight.Y};
+        return BoxOf(set, i);
+    }
 };
 
 // Every slot of the set, ascending: the box pass's slots without an index.

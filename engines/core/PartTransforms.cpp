@@ -6,6 +6,15 @@
 #include <cmath>
 
 namespace {
+// Every bound of the box lies strictly inside the kernel's box scan start values (no NaN):
+// the box is then the points' own smallest and largest coordinates.
+bool WithinBoxScan(const TRectPoints& b)
+{
+    constexpr double s = tol::RectScanStart;
+    return b.BottomLeft.X > -s && b.BottomLeft.X < s && b.BottomLeft.Y > -s && b.BottomLeft.Y < s &&
+           b.TopRight.X > -s && b.TopRight.X < s && b.TopRight.Y > -s && b.TopRight.Y < s;
+}
+
 template <typename F>
 void ForEachPoint(TPartContours& part, F f)
 {
@@ -77,10 +86,26 @@ void ShiftPart(PartsContoursList& set, TcenterPartsRotation& centres, int partIn
 {
     if (!PartSlotInRange(set, partIndex) || !OuterContour(set, partIndex))
         return;
-    ForEachPoint(set[static_cast<size_t>(partIndex)], [&](VLTTocka& p) {
-        p.X += dx;
-        p.Y += dy;
-    });
+    for (PContour& c : set[static_cast<size_t>(partIndex)]) {
+        if (!c)
+            continue;
+        TRectPoints box{};
+        const bool kept = c->KeptBox(box);
+        for (VLTTocka& p : *c) {
+            p.X += dx;
+            p.Y += dy;
+        }
+        // Adding a number keeps the order of the coordinates, so the box of the moved
+        // points is the moved box (where both lie inside the box scan's start values).
+        if (kept) {
+            const TRectPoints moved{{box.BottomLeft.X + dx, box.BottomLeft.Y + dy},
+                                    {box.BottomRight.X + dx, box.BottomRight.Y + dy},
+                                    {box.TopRight.X + dx, box.TopRight.Y + dy},
+                                    {box.TopLeft.X + dx, box.TopLeft.Y + dy}};
+            if (WithinBoxScan(box) && WithinBoxScan(moved))
+                c->KeepBox(moved);
+        }
+    }
     centres[static_cast<size_t>(partIndex)].X += dx;
     centres[static_cast<size_t>(partIndex)].Y += dy;
 }

@@ -2,9 +2,12 @@
 
 #include "engines/core/CorePrimitives.h"
 #include "engines/core/OverlapTests.h"
+#include "geometry/BoundingRect.h"
+#include "geometry/Tolerances.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace stage {
@@ -27,6 +30,9 @@ double ContourBoxArea(const PartsContoursList& set, int i, int k)
     ContourRect(set, i, k, r);
     return RectArea(r);
 }
+
+// The same point bit for bit (so every computation gives the same for either).
+bool SamePoint(const TTocka& a, const TTocka& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 double Side(const TTocka& s, const TTocka& e, const TTocka& q)
 {
@@ -63,10 +69,29 @@ bool InsidePartWithHoles(const PartsContoursList& set, const TcenterPartsRotatio
     return false;
 }
 
+// The box the contour keeps (the kernel's, measured now when none is kept), when every
+// bound lies strictly inside the kernel scan's start values: it then holds the contour's
+// own smallest and largest coordinates and no point is NaN.
+bool KeptContourBox(const TContour& c, TRectPoints& box)
+{
+    if (c.Count() <= 0)
+        return false;
+    box = BoundingRectOfContour(c);
+    constexpr double s = tol::RectScanStart;
+    return box.BottomLeft.X > -s && box.BottomLeft.X < s && box.BottomLeft.Y > -s && box.BottomLeft.Y < s &&
+           box.TopRight.X > -s && box.TopRight.X < s && box.TopRight.Y > -s && box.TopRight.Y < s;
+}
+
 // The box of points [0, count) of c; false when a coordinate is NaN (the window tests
 // below then cannot be narrowed by boxes).
 bool PointsBox(const TContour& c, int count, double& minX, double& minY, double& maxX, double& maxY)
 {
+    TRectPoints kept{};
+    if (count == c.Count() && KeptContourBox(c, kept)) {
+        // Both scans take the same points once their start values have gone.
+        minX = kept.BottomLeft.X, minY = kept.BottomLeft.Y, maxX = kept.TopRight.X, maxY = kept.TopRight.Y;
+        return true;
+    }
     minX = minY = INFINITY;
     maxX = maxY = -INFINITY;
     for (int k = 0; k < count; ++k) {
@@ -91,6 +116,9 @@ bool EdgeScan(const TContour& outerP, const TPartContours& contoursJ)
     constexpr double w = kEdgeWindow;
     double pMinX, pMinY, pMaxX, pMaxY;
     const bool pBoxed = PointsBox(outerP, n + 1, pMinX, pMinY, pMaxX, pMaxY);
+    // An edge whose ends are the same point crosses nothing (both ends lie on the same side
+    // of every line): a contour that repeats its first point has such a closing edge.
+    const bool pClosed = SamePoint(outerP[0], outerP[n]);
     thread_local std::vector<int> nearP;   // P's edges within the window of j's contour box
     for (const PContour& cj : contoursJ) {
         if (!cj || cj->Count() < 2)
@@ -99,6 +127,12 @@ bool EdgeScan(const TContour& outerP, const TPartContours& contoursJ)
         const int m = q.Count();
         double jMinX0, jMinY0, jMaxX0, jMaxY0;
         const bool boxed = pBoxed && PointsBox(q, m, jMinX0, jMinY0, jMaxX0, jMaxY0);
+        const bool qClosed = SamePoint(q[m - 1], q[0]);
+        // A closed contour beyond the window of P's box meets no edge of P in the window,
+        // and neither closing edge crosses anything: nothing below can answer true.
+        if (boxed && pClosed && qClosed &&
+            (jMaxX0 < pMinX - w || jMinX0 > pMaxX + w || jMaxY0 < pMinY - w || jMinY0 > pMaxY + w))
+            continue;
         nearP.clear();
         for (int i = 0; i < n; ++i) {
             const TTocka& c = outerP[i];
@@ -125,10 +159,12 @@ bool EdgeScan(const TContour& outerP, const TPartContours& contoursJ)
                     if (Straddles(a, b, c, d) && Straddles(c, d, a, b))
                         return true;
                 }
-            if (EdgesCross(a, b, outerP[0], outerP[n]))
+            if (!pClosed && EdgesCross(a, b, outerP[0], outerP[n]))
                 return true;
         }
         // j's closing edge against every edge of P, as P's closing edge meets every edge of j.
+        if (qClosed)
+            continue;
         const TTocka& a = q[m - 1];
         const TTocka& b = q[0];
         for (int i = 0; i < n; ++i)
@@ -200,14 +236,33 @@ double SegmentDistance(const TTocka& q, const TTocka& a, const TTocka& b)
     return std::sqrt(ex * ex + ey * ey);
 }
 
+// q lies farther than twice kTouch outside the contour's box: no edge of it comes within
+// kTouch of q, the rounding of SegmentDistance included (far below 1e-6 for coordinates
+// inside the box scan's start values).
+bool FarFromContour(const TContour& c, const TTocka& q)
+{
+    TRectPoints box{};
+    if (!KeptContourBox(c, box))
+        return false;
+    constexpr double m = 2.0 * kTouch;
+    return q.X < box.BottomLeft.X - m || q.X > box.TopRight.X + m || q.Y < box.BottomLeft.Y - m ||
+           q.Y > box.TopRight.Y + m;
+}
+
 // In the part's body and farther than kTouch from each of its boundaries.
 bool StrictlyInBody(const PartsContoursList& set, int i, const TTocka& q)
 {
     bool near = false;
-    ForEachPartEdge(set[static_cast<size_t>(i)], [&](const TTocka& a, const TTocka& b) {
-        if (!near && SegmentDistance(q, a, b) <= kTouch)
-            near = true;
-    });
+    for (const PContour& c : set[static_cast<size_t>(i)]) {
+        if (near)
+            break;
+        if (!c || c->Count() < 2 || FarFromContour(*c, q))
+            continue;
+        ForEachEdge(*c, [&](const TTocka& a, const TTocka& b) {
+            if (!near && SegmentDistance(q, a, b) <= kTouch)
+                near = true;
+        });
+    }
     return !near && PointInPartBody(set, i, q.X, q.Y);
 }
 
@@ -264,13 +319,25 @@ bool BoundaryPieceInside(const PartsContoursList& set, int a, int b, const TBoun
     thread_local std::vector<TEdge> near;
     thread_local std::vector<double> ts;
     near.clear();
-    ForEachPartEdge(set[static_cast<size_t>(b)], [&](const TTocka& u, const TTocka& v) {
-        const TBounds eb = EdgeBounds(u, v);
-        if (Meet(eb, common, 2.0 * kTouch))
-            near.push_back({u, v, eb});
-    });
+    // A contour whose box misses the common box (with the slack of the test) has no edge
+    // that meets it: its edges lie in its box.
+    const auto missesCommon = [&common](const TContour& c, double slack) {
+        TRectPoints box{};
+        return KeptContourBox(c, box) &&
+               !Meet(TBounds{box.BottomLeft.X, box.BottomLeft.Y, box.TopRight.X, box.TopRight.Y}, common, slack);
+    };
+    for (const PContour& c : set[static_cast<size_t>(b)]) {
+        if (!c || c->Count() < 2 || missesCommon(*c, 2.0 * kTouch))
+            continue;
+        ForEachEdge(*c, [&](const TTocka& u, const TTocka& v) {
+            const TBounds eb = EdgeBounds(u, v);
+            if (Meet(eb, common, 2.0 * kTouch))
+                near.push_back({u, v, eb});
+        });
+    }
     for (const PContour& c : set[static_cast<size_t>(a)]) {
-        if (!c || c->Count() < 2)
+        // Every edge of a contour outside the common box lies outside b: nothing found.
+        if (!c || c->Count() < 2 || missesCommon(*c, kTouch))
             continue;
         bool outside = false;   // the previous piece is known to lie outside b
         bool found = false;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <optional>
 
 namespace {
@@ -59,6 +60,30 @@ bool RegionNearPart(const TockePatternsLayouts& region, const TContour& outer)
     return false;
 }
 
+// Dist(p, q). For two points of one column it is the difference of their Y, which is what
+// the square root of the squared difference gives (in binary floating point the root of a
+// rounded square is the number itself, away from underflow and overflow).
+double ColumnDistance(const TTocka& p, const TTocka& q)
+{
+    if (p.X == q.X) {
+        const double dy = std::fabs(q.Y - p.Y);
+        if (dy > 1e-100 && dy < 1e100)
+            return dy;
+    }
+    return Dist(p, q);
+}
+
+// RoundHalfEven(m) == R, without the library call for the values that are not halves.
+bool RoundsTo(double m, int R)
+{
+    const double r = static_cast<double>(R);
+    if (m > r - 0.5 && m < r + 0.5)
+        return true;
+    if (m == r - 0.5 || m == r + 0.5)
+        return RoundHalfEven(m) == r;
+    return false;
+}
+
 // Writes p at position pos of a region (appending when pos is its end).
 void WriteAt(TockePatternsLayouts& v, size_t pos, const TTocka& p)
 {
@@ -68,6 +93,79 @@ void WriteAt(TockePatternsLayouts& v, size_t pos, const TTocka& p)
         v.push_back(p);
 }
 
+// Grid steps whose answers are kept at a time, and the grid points one may keep.
+constexpr size_t kGridMemos = 3;
+constexpr double kMaxMemoPoints = 2.0e6;
+
+bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+bool SamePoints(const TockePatternsLayouts& a, const TockePatternsLayouts& b)
+{
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(TTocka)) == 0);
+}
+
+// The kept answers for grid step R, gap d and the stage height, or null when the grid is
+// too large to keep. Every memo is dropped once the shapes or the outline differ from
+// those the answers were found with.
+TFreeGridMemo* GridMemoFor(TFreeRegionWorkspace& ws, int R, double d, double stageWidth, double stageHeight,
+                           const TockePatternsLayouts& outline)
+{
+    if (ws.memoGeneration != ws.shapes.Generation() || !SamePoints(ws.memoOutline, outline)) {
+        ws.memos.clear();
+        ws.memoGeneration = ws.shapes.Generation();
+        ws.memoOutline = outline;
+    }
+    if (!((stageWidth / R + 2.0) * (stageHeight / R + 2.0) <= kMaxMemoPoints))
+        return nullptr;
+    ++ws.memoUses;
+    for (TFreeGridMemo& m : ws.memos)
+        if (m.step == R && SameBits(m.gap, d) && SameBits(m.stageHeight, stageHeight)) {
+            m.lastUse = ws.memoUses;
+            return &m;
+        }
+    TFreeGridMemo* memo = nullptr;
+    if (ws.memos.size() < kGridMemos) {
+        memo = &ws.memos.emplace_back();
+    } else {
+        memo = &*std::min_element(ws.memos.begin(), ws.memos.end(),
+                                  [](const TFreeGridMemo& a, const TFreeGridMemo& b) { return a.lastUse < b.lastUse; });
+        *memo = TFreeGridMemo{};
+    }
+    memo->step = R;
+    memo->gap = d;
+    memo->stageHeight = stageHeight;
+    memo->lastUse = ws.memoUses;
+    return memo;
+}
+
+// The shapes' verdict at grid point (x, y) (TFreeGridPoint): the shapes are taken in list
+// order, a rejection by one's outer contour undoes what the holes of the shapes before it
+// found.
+void TestGridPoint(const TNestedShapes& shapes, const std::vector<int>& column, double x, double y, double d,
+                   TFreeGridPoint& g)
+{
+    bool rejected = false;
+    double accepting = -INFINITY;
+    for (int index : column) {
+        const TNestedShape& s = shapes.Shapes()[static_cast<size_t>(index)];
+        if (!InBox(s.box, x, y, d))
+            continue;
+        if (InsideOuter(s, x - d, y) || InsideOuter(s, x + d, y) || InsideOuter(s, x, y + d) ||
+            InsideOuter(s, x, y - d)) {
+            rejected = true;
+            accepting = -INFINITY;
+            continue;
+        }
+        for (int h = 0; h < s.holeCount; ++h) {
+            const TNestedHole& hole = shapes.Hole(s, h);
+            if (hole.area > accepting && InsideHole(hole, x, y))
+                accepting = hole.area;
+        }
+    }
+    g.flags |= TFreeGridPoint::kShapesKnown | (rejected ? TFreeGridPoint::kRejected : 0);
+    g.acceptingHoleArea = accepting;
+}
+
 } // namespace
 
 void BuildFreeRegions(const TockePatternsLayouts& freePoints, int R, const TContour& partOuter,
@@ -75,13 +173,36 @@ void BuildFreeRegions(const TockePatternsLayouts& freePoints, int R, const TCont
                       TFreeRegionWorkspace& ws)
 {
     size_t count = 0;   // regions in use; the outer vectors keep their capacity
+    const double joinDistance = kJoinFactor * R;
+    // With the points in columns from left to right (X finite, never decreasing), a region
+    // whose reference lies a join distance or more left of a run's end can join no later
+    // run either (its reference is the end of a run that joined it): it leaves the list of
+    // live regions, which keeps the regions' order.
+    bool leftToRight = true;
+    for (size_t i = 0; i < freePoints.size() && leftToRight; ++i)
+        leftToRight = std::isfinite(freePoints[i].X) && (i == 0 || freePoints[i].X >= freePoints[i - 1].X);
+    std::vector<size_t>& live = ws.liveRegions;
+    live.clear();
     auto closeRun = [&](const TTocka& start, const TTocka& end, double length) {
-        for (size_t r = 0; r < count; ++r) {
+        // A run of a length outside the limits joins no region. A region whose reference
+        // lies a join distance or more away along either axis is no nearer in the plane
+        // (the computed distance is never below the difference along an axis).
+        const bool joinable = length > kRunMinLength && length < gapLimit;
+        size_t kept = 0;
+        for (size_t k = 0; k < live.size() && joinable; ++k) {
+            const size_t r = live[k];
             TockePatternsLayouts& region = regions[r];
             const TTocka& reference = region.size() == 2 ? region.front() : region.back();
-            if (!(Dist(reference, end) < kJoinFactor * R && length > kRunMinLength && length < gapLimit &&
-                  Dist(region.back(), region.front()) < kRegionSpan))
+            if (leftToRight && end.X - reference.X >= joinDistance)
+                continue;   // dead from now on
+            live[kept++] = r;
+            if (!(std::fabs(end.X - reference.X) < joinDistance && std::fabs(end.Y - reference.Y) < joinDistance))
                 continue;
+            if (!(Dist(reference, end) < joinDistance && Dist(region.back(), region.front()) < kRegionSpan))
+                continue;
+            for (size_t rest = k + 1; rest < live.size(); ++rest)
+                live[kept++] = live[rest];
+            live.resize(kept);
             size_t pos = region.size() == 2 ? 2 : region.size() - 1;
             if (start.X > 0.0 && start.Y > 0.0 && partCentreX > start.X)
                 WriteAt(region, pos++, start);
@@ -94,6 +215,9 @@ void BuildFreeRegions(const TockePatternsLayouts& freePoints, int R, const TCont
             }
             return;
         }
+        if (joinable)
+            live.resize(kept);
+        live.push_back(count);
         if (regions.size() <= count)
             regions.emplace_back();
         if (ws.tops.size() <= count)
@@ -117,17 +241,28 @@ void BuildFreeRegions(const TockePatternsLayouts& freePoints, int R, const TCont
         return partIndex ? InsideContour(*partIndex, partBox, p.X, p.Y) : InsideContour(partOuter, partBox, p.X, p.Y);
     };
 
+    // The answer for point i is asked again as the next pair's first point: kept once.
+    int askedAt = -1;
+    bool askedInside = false;
+    const auto insideAt = [&](int i) {
+        if (i != askedAt) {
+            askedAt = i;
+            askedInside = insidePart(freePoints[static_cast<size_t>(i)]);
+        }
+        return askedInside;
+    };
+
     const int n = static_cast<int>(freePoints.size());
     bool inRun = false;
     TTocka start{}, end{};
     double length = 0.0;
     for (int i = 0; i + 1 < n; ++i) {
         const TTocka& p = freePoints[static_cast<size_t>(i)];
-        if (insidePart(p))
+        if (insideAt(i))
             continue;
         const TTocka& q = freePoints[static_cast<size_t>(i + 1)];
-        const double m = Dist(p, q);
-        if (RoundHalfEven(m) == R && !insidePart(q)) {
+        const double m = ColumnDistance(p, q);
+        if (RoundsTo(m, R) && !insideAt(i + 1)) {
             if (!inRun) {
                 start = p;
                 length = 0.0;
@@ -230,10 +365,49 @@ TFreeRegionResult MeasureFreeRegions(const TStageContext& ctx, const PartsContou
     const double left = box.BottomLeft.X, bottom = box.BottomLeft.Y, top = box.TopRight.Y;
     const int columns = BoundedCount(RoundHalfEven(stageWidth) + 1.0, kMaxFreePoints);
     const int rows = BoundedCount(RoundHalfEven(stageHeight) + 1.0, kMaxFreePoints);
+    // A grid point's tests do not depend on the part: their answers are kept while the
+    // shapes stay the same, and only the part's window and area are applied per call.
+    TFreeGridMemo* memo = GridMemoFor(ws, R, d, stageWidth, stageHeight, outline);
+    TFreeGridPoint scratch;
     bool full = false;
     for (int c = 1; c <= columns && !full; ++c) {
         const double x = static_cast<double>(c) * R;
-        ws.shapes.ShapesAtColumn(x, d, ws.column);
+        const auto ci = static_cast<size_t>(c - 1);
+        const std::vector<int>* column = nullptr;
+        const auto columnShapes = [&]() -> const std::vector<int>& {
+            if (!column) {
+                if (memo) {
+                    if (memo->columnShapes.size() <= ci) {
+                        memo->columnShapes.resize(ci + 1);
+                        memo->columnShapesKnown.resize(ci + 1, 0);
+                    }
+                    if (!memo->columnShapesKnown[ci]) {
+                        ws.shapes.ShapesAtColumn(x, d, memo->columnShapes[ci]);
+                        memo->columnShapesKnown[ci] = 1;
+                    }
+                    column = &memo->columnShapes[ci];
+                } else {
+                    ws.shapes.ShapesAtColumn(x, d, ws.column);
+                    column = &ws.column;
+                }
+            }
+            return *column;
+        };
+        std::vector<TFreeGridPoint>* kept = nullptr;
+        if (memo) {
+            if (memo->columns.size() <= ci)
+                memo->columns.resize(ci + 1);
+            kept = &memo->columns[ci];
+        }
+        const auto point = [&](int r) -> TFreeGridPoint& {
+            if (!kept) {
+                scratch = TFreeGridPoint{};
+                return scratch;
+            }
+            if (kept->size() < static_cast<size_t>(r))
+                kept->resize(static_cast<size_t>(r));
+            return (*kept)[static_cast<size_t>(r - 1)];
+        };
         for (int r = 1; r <= rows; ++r) {
             const double y = static_cast<double>(r) * R;
             if (!(y <= stageHeight))
@@ -241,26 +415,21 @@ TFreeRegionResult MeasureFreeRegions(const TStageContext& ctx, const PartsContou
             bool accepted = true;
             const bool inWindow =
                 x > left - kWindowFactor * W && y > bottom - kWindowFactor * H && y < top + kWindowFactor * H;
-            if (inWindow)
-                for (int index : ws.column) {
-                    const TNestedShape& s = ws.shapes.Shapes()[static_cast<size_t>(index)];
-                    if (!InBox(s.box, x, y, d))
-                        continue;
-                    if (InsideOuter(s, x - d, y) || InsideOuter(s, x + d, y) || InsideOuter(s, x, y + d) ||
-                        InsideOuter(s, x, y - d)) {
-                        accepted = false;
-                        continue;
-                    }
-                    for (int h = 0; h < s.holeCount; ++h) {
-                        const TNestedHole& hole = ws.shapes.Hole(s, h);
-                        if (hole.area > A && InsideHole(hole, x, y)) {
-                            accepted = true;
-                            break;
-                        }
-                    }
-                }
-            if (accepted && !outline.empty() && !PointInContour(outline, x, -(y - d)))
-                accepted = false;
+            TFreeGridPoint* g = nullptr;
+            if (inWindow) {
+                g = &point(r);
+                if (!(g->flags & TFreeGridPoint::kShapesKnown))
+                    TestGridPoint(ws.shapes, columnShapes(), x, y, d, *g);
+                accepted = !(g->flags & TFreeGridPoint::kRejected) || g->acceptingHoleArea > A;
+            }
+            if (accepted && !outline.empty()) {
+                if (!g)
+                    g = &point(r);
+                if (!(g->flags & TFreeGridPoint::kOutlineKnown))
+                    g->flags |= TFreeGridPoint::kOutlineKnown |
+                                (PointInContour(outline, x, -(y - d)) ? TFreeGridPoint::kOutlineInside : 0);
+                accepted = (g->flags & TFreeGridPoint::kOutlineInside) != 0;
+            }
             if (accepted) {
                 if (static_cast<int>(ws.freePoints.size()) >= kMaxFreePoints) {
                     full = true;

@@ -5,18 +5,48 @@
 // position starts from that figure.
 #include "engines/vlt41/NestedShapes.h"
 
+#include <cstdint>
+
 struct TStageContext;
 
 // One free region: a closed outline (first point repeated at the end).
 using TFreeRegionList = std::vector<TockePatternsLayouts>;
 
+// What the free-point grid's tests found at one grid point, kept while the nested shapes
+// stay the same (TNestedShapes::Generation): whether the outer contour of a shape near it
+// rejects it (a probe at the gap lies inside), and the largest area of the holes that
+// contain it in the shapes after the last such rejection (a hole larger than the part
+// accepts it again); and the irregular outline's answer.
+struct TFreeGridPoint {
+    static constexpr uint8_t kShapesKnown = 1, kRejected = 2, kOutlineKnown = 4, kOutlineInside = 8;
+    uint8_t flags = 0;
+    double acceptingHoleArea = 0.0;   // -infinity: no hole accepts it
+};
+
+// The kept grid answers for one grid step, gap and stage height.
+struct TFreeGridMemo {
+    int step = 0;
+    double gap = 0.0, stageHeight = 0.0;
+    uint64_t lastUse = 0;
+    std::vector<std::vector<TFreeGridPoint>> columns;    // column c - 1, row r - 1
+    std::vector<std::vector<int>> columnShapes;          // ShapesAtColumn of column c - 1
+    std::vector<char> columnShapesKnown;
+};
+
 // The worker's buffers of the measure (reused from call to call).
 struct TFreeRegionWorkspace {
     TNestedShapes shapes;
+    // A few grid steps' kept answers (a step's parts take turns with other parts between
+    // commits), all dropped when the shapes change or the irregular outline differs.
+    std::vector<TFreeGridMemo> memos;
+    uint64_t memoGeneration = 0;
+    uint64_t memoUses = 0;
+    TockePatternsLayouts memoOutline;
     std::vector<int> column;                  // the shapes near the present grid column
     TockePatternsLayouts freePoints;
     std::vector<TockePatternsLayouts> tops;   // per region: the run tops, by outline position
     std::vector<int> regionSize;              // per region: points in use
+    std::vector<size_t> liveRegions;          // the regions a later run may still join
 };
 
 struct TFreeRegionResult {

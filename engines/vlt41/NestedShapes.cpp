@@ -8,11 +8,33 @@
 #include <cstring>
 #include <utility>
 
+namespace {
+
+// Two gathered shapes or holes stand for the same inside tests: every field but the
+// contour pointers (the indexes are compared by pointer, after no index was rebuilt).
+bool SameShape(const TNestedShape& a, const TNestedShape& b)
+{
+    return a.part == b.part && a.outerIndex == b.outerIndex && std::memcmp(&a.box, &b.box, sizeof a.box) == 0 &&
+           a.contourCount == b.contourCount && a.firstHole == b.firstHole && a.holeCount == b.holeCount &&
+           a.hasMarker == b.hasMarker && a.outerMarker == b.outerMarker;
+}
+
+bool SameHole(const TNestedHole& a, const TNestedHole& b)
+{
+    return a.index == b.index && std::memcmp(&a.box, &b.box, sizeof a.box) == 0 &&
+           std::memcmp(&a.area, &b.area, sizeof a.area) == 0 && a.marker == b.marker;
+}
+
+} // namespace
+
 void TNestedShapes::Gather(const TStageContext& ctx, const PartsContoursList& set, const TDynIntArray& nested,
                            int last)
 {
+    shapes_.swap(previousShapes_);
+    holes_.swap(previousHoles_);
     shapes_.clear();
     holes_.clear();
+    rebuilt_ = false;
     const int end = std::min(last, static_cast<int>(nested.size()) - 1);
     for (int e = 0; e <= end; ++e) {
         const int p = nested[static_cast<size_t>(e)];
@@ -49,6 +71,11 @@ void TNestedShapes::Gather(const TStageContext& ctx, const PartsContoursList& se
         s.holeCount = static_cast<int>(holes_.size()) - s.firstHole;
         shapes_.push_back(s);
     }
+    const bool same = !rebuilt_ && generation_ > 0 &&
+                      std::equal(shapes_.begin(), shapes_.end(), previousShapes_.begin(), previousShapes_.end(), SameShape) &&
+                      std::equal(holes_.begin(), holes_.end(), previousHoles_.begin(), previousHoles_.end(), SameHole);
+    if (!same)
+        ++generation_;
 }
 
 const TContourEdgeIndex* TNestedShapes::IndexFor(int p, int k, const TContour& c)
@@ -68,6 +95,7 @@ const TContourEdgeIndex* TNestedShapes::IndexFor(int p, int k, const TContour& c
     } else {
         slot = std::make_unique<TKeptIndex>();
     }
+    rebuilt_ = true;
     slot->index.reset();
     slot->points.Points().assign(now.begin(), now.end());
     slot->index = std::make_unique<TContourEdgeIndex>(slot->points, TEdgeIndexParts::InsideTestOnly);

@@ -8,6 +8,7 @@
 #include "engines/core/EngineTypes.h"
 #include "geometry/ContourEdgeIndex.h"
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -41,6 +42,11 @@ public:
     void Gather(const TStageContext& ctx, const PartsContoursList& set, const TDynIntArray& nested, int last);
 
     const std::vector<TNestedShape>& Shapes() const { return shapes_; }
+    // Grows whenever a Gather gives shapes that differ from those of the Gather before it
+    // (other parts, contours, boxes or areas, or a contour whose points changed). While it
+    // stays the same, every inside test of the shapes answers as before, so a caller may
+    // keep answers from call to call.
+    uint64_t Generation() const { return generation_; }
     // The shapes (indices into Shapes(), in list order) whose box widened by margin meets
     // the vertical line at x: the only ones a point of that grid column can fall near.
     void ShapesAtColumn(double x, double margin, std::vector<int>& out) const;
@@ -58,6 +64,10 @@ private:
 
     std::vector<TNestedShape> shapes_;
     std::vector<TNestedHole> holes_;
+    std::vector<TNestedShape> previousShapes_;   // the shapes of the Gather before
+    std::vector<TNestedHole> previousHoles_;
+    uint64_t generation_ = 0;
+    bool rebuilt_ = false;   // an index was built anew since the last Gather began
     std::vector<std::vector<std::unique_ptr<TKeptIndex>>> kept_;   // [part][contour]
 };
 

@@ -3,8 +3,10 @@
 #include "Stage41Fixture.h"
 
 #include "engines/core/CorePrimitives.h"
+#include "engines/core/PartTransforms.h"
 #include "engines/vlt41/FreeRegions.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -136,6 +138,112 @@ TEST(FreeRegions, InvalidPartsAndDegenerateSizes)
     EXPECT_TRUE(r.measured);
     EXPECT_EQ(r.score, 0.0);
     EXPECT_TRUE(s.regions.empty());
+}
+
+// The free points of the grid by the rule as it reads, point by point: outside the part's
+// window every point is free; inside it the shapes near the column are taken in list
+// order, a probe at the gap inside one's outer contour rejects the point, and a hole
+// larger than the part that contains it takes it back. Columns 1 .. the last column of
+// `measured`.
+TockePatternsLayouts FreePointsByTheRule(const TNestedShapes& shapes, const TockePatternsLayouts& measured, int R,
+                                         double d, double stageHeight, const TRectPoints& box)
+{
+    const double W = RectWidth(box), H = RectHeight(box), A = W * H;
+    int lastColumn = 0;
+    for (const TTocka& p : measured)
+        lastColumn = std::max(lastColumn, static_cast<int>(std::lround(p.X / R)));
+    TockePatternsLayouts out;
+    std::vector<int> column;
+    for (int c = 1; c <= lastColumn; ++c) {
+        const double x = static_cast<double>(c) * R;
+        shapes.ShapesAtColumn(x, d, column);
+        for (int r = 1; static_cast<double>(r) * R <= stageHeight; ++r) {
+            const double y = static_cast<double>(r) * R;
+            bool accepted = true;
+            if (x > box.BottomLeft.X - 3 * W && y > box.BottomLeft.Y - 3 * H && y < box.TopRight.Y + 3 * H)
+                for (int index : column) {
+                    const TNestedShape& s = shapes.Shapes()[static_cast<size_t>(index)];
+                    if (!InBox(s.box, x, y, d))
+                        continue;
+                    if (InsideOuter(s, x - d, y) || InsideOuter(s, x + d, y) || InsideOuter(s, x, y + d) ||
+                        InsideOuter(s, x, y - d)) {
+                        accepted = false;
+                        continue;
+                    }
+                    for (int h = 0; h < s.holeCount; ++h)
+                        if (shapes.Hole(s, h).area > A && InsideHole(shapes.Hole(s, h), x, y)) {
+                            accepted = true;
+                            break;
+                        }
+                }
+            if (accepted)
+                out.push_back({x, y});
+        }
+    }
+    return out;
+}
+
+// The grid's answers are kept in the worker's workspace from call to call: every measure
+// must equal one made with a fresh workspace, for trial parts of one grid step and of
+// different areas at many positions, and after a nested part moved.
+TEST(FreeRegions, KeptGridAnswersEqualAFreshMeasure)
+{
+    // Parts 0 and 1: trial parts with the same longest side (one grid step) and areas on
+    // either side of the hole contours of parts 2 and 4 (75000 and 43056); part 3 sits in
+    // part 2's hole. Part 4 is a C whose hole contour lies in its open notch, so its
+    // outline does not reject the points there and its hole takes back what part 5 (before
+    // it in the list) rejects, while part 6 (after it) rejects for good.
+    PartsContoursList set;
+    set.push_back(PartOf(Rect(0, 0, 360, 360)));
+    set.push_back(PartOf(Rect(0, 0, 360, 100)));
+    set.push_back(PartOf(Rect(100, 100, 700, 700), {Rect(200, 200, 500, 450)}));
+    set.push_back(PartOf(Rect(260, 260, 330, 330)));
+    set.push_back(PartOf({{800, 100}, {1000, 100}, {1000, 400}, {800, 400}, {800, 390}, {960, 390}, {960, 110},
+                          {800, 110}},
+                         {Rect(802, 112, 958, 388)}));
+    set.push_back(PartOf(Rect(830, 150, 870, 200)));
+    set.push_back(PartOf(Rect(880, 250, 920, 300)));
+    Stage st(set, 1500, 1000);
+    st.Nest({2, 3, 5, 4, 6});
+    TEngineLayout& L = st.L();
+    TFreeRegionWorkspace kept;
+    TFreeRegionList keptRegions;
+    int compared = 0, scored = 0;
+    const auto compare = [&](int part) {
+        TFreeRegionWorkspace fresh;
+        TFreeRegionList freshRegions;
+        const int last = static_cast<int>(L.nestedList.size()) - 1;
+        const TFreeRegionResult a = MeasureFreeRegions(st.ctx, L.kerf, L.records, keptRegions, 1000, 1500,
+                                                       L.kerfCentres, L.nestedList, last, part, kept);
+        const TFreeRegionResult b = MeasureFreeRegions(st.ctx, L.kerf, L.records, freshRegions, 1000, 1500,
+                                                       L.kerfCentres, L.nestedList, last, part, fresh);
+        EXPECT_EQ(a.step, b.step);
+        EXPECT_EQ(a.freePoints, b.freePoints);
+        EXPECT_EQ(a.score, b.score);
+        EXPECT_EQ(keptRegions, freshRegions);
+        TRectPoints box{};
+        PartBoundingBox(L.kerf, part, box);
+        EXPECT_EQ(kept.freePoints, FreePointsByTheRule(fresh.shapes, fresh.freePoints, b.step, 5.0, 1000, box));
+        ++compared;
+        scored += a.score > 0.0 ? 1 : 0;
+    };
+    const auto place = [&](int part, double x, double y) {
+        TTocka c{};
+        PartCentre(L.kerf, L.kerfCentres, part, c);
+        ShiftPart(L.kerf, L.kerfCentres, part, x - c.X, y - c.Y);
+    };
+    for (int round = 0; round < 2; ++round) {
+        for (double x = 150; x < 1500; x += 170)
+            for (double y = 60; y < 1000; y += 130)
+                for (int part : {0, 1}) {
+                    place(part, x, y);
+                    compare(part);
+                    place(part, -1000, -1000);
+                }
+        ShiftPart(L.kerf, L.kerfCentres, 4, 240.0, 420.0);   // a nested part moves
+    }
+    EXPECT_EQ(compared, 2 * 2 * 8 * 8);
+    EXPECT_GT(scored, 0) << "some positions have a free region beside them";
 }
 
 TEST(FreeRegions, TheDrawingTestGetsACopyOnlyWhenItIsOn)

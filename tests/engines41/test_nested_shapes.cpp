@@ -125,4 +125,35 @@ TEST(NestedShapes, ContourReplacedWithTheSameCountIsIndexedAnew)
     EXPECT_EQ(NsDifferingAnswers(st.shapes, 4), 0);
 }
 
+// The generation tells callers that keep answers of the shapes when those answers may
+// change: any change of the gathered contours or of the list makes it grow, a gathering
+// of the same shapes leaves it.
+struct GenerationCase {
+    const char* name;
+    void (*change)(NsShapesStage&);
+    bool grows;
+};
+
+class NestedShapesGeneration : public ::testing::TestWithParam<GenerationCase> {};
+
+TEST_P(NestedShapesGeneration, GrowsExactlyWhenTheShapesChange)
+{
+    NsShapesStage st;
+    st.Gather();
+    const uint64_t before = st.shapes.Generation();
+    GetParam().change(st);
+    st.Gather();
+    EXPECT_EQ(st.shapes.Generation() > before, GetParam().grows);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, NestedShapesGeneration,
+    ::testing::Values(GenerationCase{"NothingChanged", [](NsShapesStage&) {}, false},
+                      GenerationCase{"UnindexedSquareMoved", [](NsShapesStage& st) { (*st.set[1][0])[2].X += 1e-9; }, true},
+                      GenerationCase{"HoleMoved", [](NsShapesStage& st) { (*st.set[0][1])[5].Y += 0.5; }, true},
+                      GenerationCase{"HoleRemoved", [](NsShapesStage& st) { st.set[0].pop_back(); }, true},
+                      GenerationCase{"PartLeftTheList", [](NsShapesStage& st) { st.nested = {0, 2}; }, true},
+                      GenerationCase{"ListReordered", [](NsShapesStage& st) { st.nested = {1, 0, 2}; }, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 } // namespace

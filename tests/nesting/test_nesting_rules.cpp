@@ -223,6 +223,21 @@ TEST(NestingArea, RectangleInsetByTheEdgeDistance)
     EXPECT_EQ(CountExcludedParts(s, set), 1) << "part 2 is beyond the shorter set";
 }
 
+TEST(NestingArea, OnlyAResultWithAUtilisationIsCounted)
+{
+    TNestingSession s;
+    s.sheetWidth = 1000;
+    s.sheetHeight = 500;
+    s.edgeDistance = 10;
+    AddSquareParts(s, 2);
+    PartsContoursList set = DeepCopyParts(s.partsContoursList);
+    MovePartBy(set, 0, 150, 150);
+    EXPECT_EQ(CountResultExcludedParts(s, 40.0, set), 1) << "part 1 is parked";
+    EXPECT_EQ(CountResultExcludedParts(s, 0.0, set), -1);
+    EXPECT_EQ(CountResultExcludedParts(s, std::nan(""), set), -1);
+    EXPECT_EQ(CountResultExcludedParts(s, 40.0, PartsContoursList{}), -1) << "an empty set is no result";
+}
+
 TEST(NestingArea, IrregularOutlineWinsOverTheRectangle)
 {
     TNestingSession s;

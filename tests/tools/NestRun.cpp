@@ -388,7 +388,8 @@ TNestRunResult RunNestWorkers(TNestingSession& s, const TNestOptions& o)
         r.lengthUse = UsedLengthUtilisation(r.layout, r.check);
         const int onSheet = r.check.placed - static_cast<int>(r.check.outside.size());
         r.excluded = std::max(0, partCount - onSheet);
-        ChooseBetterNestingResult(best, static_cast<int>(w) + 1, r.excluded, r.utilisation);
+        r.runExcluded = CountResultExcludedParts(s, r.utilisation, r.parts);
+        ChooseBetterNestingResult(best, static_cast<int>(w) + 1, r.runExcluded, r.utilisation);
         if (r.excluded == 0 && r.utilisation > 0.0 && (run.firstFull < 0.0 || r.returnedAt < run.firstFull))
             run.firstFull = r.returnedAt;
     }

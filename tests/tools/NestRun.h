@@ -70,7 +70,8 @@ struct TWorkerOutcome {
     PartsContoursList parts, kerf;
     TLayout layout;                // the part set as a layout on the session's sheet
     TLayoutCheck check;
-    int excluded = 0;              // parts not on the sheet: parked, outside, or without outline
+    int excluded = 0;              // parts not on the sheet by the checker: parked, outside, or without outline
+    int runExcluded = -1;          // run control's count (CountResultExcludedParts), which the choice reads
     double lengthUse = 0.0;        // percent: see UsedLengthUtilisation
     std::vector<TEngineCall> calls;   // every engine call of the worker, in order
 };
@@ -89,9 +90,10 @@ struct TNestRunResult {
 // the stop flag set after options.timeLimit seconds unless every worker has returned (the
 // progress window's time limit). The run ends when run control would close it
 // (NestingRunOver in nesting/RunRules.h): once no worker runs, every started one having
-// ended or the stop being set. Every worker's layout is checked; the best is chosen by run
-// control's ChooseBetterNestingResult over the checker's excluded counts. The session must
-// be prepared (PrepareNestParts).
+// ended or the stop being set. Every worker's layout is checked; the best is chosen as run
+// control's adoption chooses it: ChooseBetterNestingResult over the workers in order, each
+// result counted by CountResultExcludedParts (nesting/RunRules.h). The session must be
+// prepared (PrepareNestParts).
 TNestRunResult RunNestWorkers(TNestingSession& session, const TNestOptions& options);
 
 // Run control's choice of the better worker result (ChooseBetterNestingResult) for one

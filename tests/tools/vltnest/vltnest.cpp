@@ -7,9 +7,12 @@
 //     length_use=L
 // then one line per sheet and worker:
 //   sheet=K worker=W utilisation=U length_use=L placed=Q excluded=E overlaps=O outside=X returned=R adopted=0|1
+//     counted=C
 // and, for engine 4, last, the cooperative session's lines of all sheets (TCoopLineMeter):
 //   coop arrive=A selected=S release=R leave=L mismatch=M barrier_wait=SEC adopt_time=SEC
-// U is the engine's own figure; L the placed area over the sheet up to its used length
+// E counts the parts the checker finds off the sheet, C the excluded parts as run control
+// counts them for its choice of the adopted worker (-1: not counted, the utilisation is not
+// above 0). U is the engine's own figure; L the placed area over the sheet up to its used length
 // (UsedLengthUtilisation; on the first line over every sheet used but the last, whole, and
 // the last up to its used length). T is the whole time from the start of the tool; F the time of
 // the first worker return with every remaining part on its sheet ("none" when there was
@@ -452,7 +455,8 @@ int main(int argc, char** argv)
                       << " placed=" << r.check.placed << " excluded=" << r.excluded
                       << " overlaps=" << r.check.overlaps.size() << " outside=" << r.check.outside.size()
                       << " returned=" << Seconds(r.returnedAt)
-                      << " adopted=" << (static_cast<int>(w) == sheet.run.best ? 1 : 0) << "\n";
+                      << " adopted=" << (static_cast<int>(w) == sheet.run.best ? 1 : 0)
+                      << " counted=" << r.runExcluded << "\n";
             ReportFaults(r.check, sheet.origin, sheets.size() > 1 ? static_cast<int>(k) + 1 : 0);
             // Engines that count their work (engine 5) report every call.
             for (size_t c = 0; c < r.calls.size(); ++c) {
