@@ -466,16 +466,30 @@ bool TStep::TryCandidates(TPartTrial& t, bool regionChoice, bool repeat)
             fits = Fits(p);
         }
         // A part in a hole slides too: left at the hole's centre it keeps the others out.
-        if (fits)
+        const bool slid = fits;
+        if (slid)
             SlideProbes(p);
 
         // Final check: up to three tries, each overlap shifting the part by the gap.
         fits = false;
         if (Inside(p)) {
+            bool shifted = false;
             for (int k = 0; k < 3 && !fits; ++k) {
                 fits = Fits(p);
-                if (!fits)
+                if (!fits) {
                     MoveBy(p, g, 0.0);
+                    shifted = true;
+                }
+            }
+            // The Matrix points are few (rings, edge columns, scan lines), so no other
+            // candidate brings a part that fits only after the shift near where it fits:
+            // it slides from there like a part that fits at its candidate, or it stays
+            // where the shift left it, as far above the sheet's bottom as its candidate
+            // and in the way of the parts after it. The field's grid lies close enough
+            // that its neighbouring points let the part fit and slide there.
+            if (fits && shifted && !slid && st_.modeWord == TPlacementMode::Matrix) {
+                SlideProbes(p);
+                fits = Fits(p);
             }
             if (!fits)
                 ++ci;

@@ -231,19 +231,13 @@ TEST_P(EngineInvariants, TheSameSeedAndProcessorGiveTheSameLayout)
 // Engine 1 on shop_mix_12.json needs 15 to 35 s per three-worker run (its steps of the
 // large parts with many outline points take about a second each), too long for the suite
 // and its sanitizer sweep; vltnest measures it (bench/README.md).
-// Engines 1 and 4 place the two frames and three plates and park the fourth plate while the
-// strip beside the frames has room for it: the third plate fits at its candidate only after
-// the final check's shift by the gap, the slides run only for a part that fits before it, and
-// the plate stays 62 mm above the bottom edge, leaving no room for the fourth above it.
-constexpr const char* kFreeStripFault =
-    "a plate is parked while the strip beside the frames has room for it: 5 of the 6 parts on the sheet";
 
 const TEngineCase kFixtureCases[] = {
     {"Engine1IrregularSheet", 1, "irregular_sheet_mix.json"},
     {"Engine1SmallPartsIntoHoles", 1, "small_parts_into_holes.json", 3000, nullptr, 1},
     {"Engine1EqualPlatesWithHoles", 1, "equal_plates_with_holes.json"},
     {"Engine1HoleTakesSeveralPlates", 1, "hole_takes_several_plates.json", 3000, nullptr, 1},
-    {"Engine1FreeStripBesideLayout", 1, "free_strip_beside_layout.json", 3000, kFreeStripFault},
+    {"Engine1FreeStripBesideLayout", 1, "free_strip_beside_layout.json"},
     {"Engine2ShopMix", 2, "shop_mix_12.json"},
     {"Engine2IrregularSheet", 2, "irregular_sheet_mix.json"},
     {"Engine2SmallPartsIntoHoles", 2, "small_parts_into_holes.json", 3000, nullptr, 1},
@@ -253,7 +247,7 @@ const TEngineCase kFixtureCases[] = {
     {"Engine4SmallPartsIntoHoles", 4, "small_parts_into_holes.json", 3000, nullptr, 1},
     {"Engine4EqualPlatesWithHoles", 4, "equal_plates_with_holes.json"},
     {"Engine4HoleTakesSeveralPlates", 4, "hole_takes_several_plates.json", 3000, nullptr, 1},
-    {"Engine4FreeStripBesideLayout", 4, "free_strip_beside_layout.json", 3000, kFreeStripFault},
+    {"Engine4FreeStripBesideLayout", 4, "free_strip_beside_layout.json"},
     // Engine 3 on the triangle sets of tests/fixtures/nesting/make_triangle_fixtures.py.
     {"Engine3DiagonalRectangles", 3, "triangles_diagonal_rects.json"},
     {"Engine3IsoscelesStrip", 3, "triangles_isosceles_strip.json"},
