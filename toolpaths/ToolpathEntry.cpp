@@ -6,7 +6,9 @@
 #include "platform/MemoryGuard.h"
 #include "platform/MessageReporter.h"
 #include "settings/SettingsDialogValues.h"
+#include "toolpaths/PipeToolpaths.h"
 #include "toolpaths/ProfileIToolpaths.h"
+#include "toolpaths/RectTubeToolpaths.h"
 
 #include <cstdio>
 #include <exception>
@@ -29,9 +31,11 @@ const char* BuilderKindName(TToolpathBuilderKind kind)
 
 TToolpathBuilders DefaultToolpathBuilders()
 {
-    // The U and L profiles, rectangular tubes and pipes have no builder yet.
+    // The U and L profiles have no builder yet.
     TToolpathBuilders builders;
     builders[TToolpathBuilderKind::ProfileI] = CreateToolpathCollection_SHAPED_3D_Profile_I;
+    builders[TToolpathBuilderKind::RectTube] = CreateToolpathCollection_SHAPED_3D_RECT_TUBE;
+    builders[TToolpathBuilderKind::Pipe] = CreateToolpathCollection_SHAPED_3D_PIPE;
     return builders;
 }
 
