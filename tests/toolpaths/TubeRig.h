@@ -55,10 +55,10 @@ struct THoleDrawing {
 };
 inline const std::vector<THoleDrawing>& Holes()
 {
-    static const std::vector<THoleDrawing> h = {{cHole6Ccw, 150, 80, 6, true},
-                                                {cHole6Cw, 250, 200, 6, false},
-                                                {cHole20Ccw, 400, 150, 20, true},
-                                                {cHole20Cw, 520, 90, 20, false}};
+    static const std::vector<THoleDrawing> h = {{cHole6Ccw, 60, 80, 6, true},
+                                                {cHole6Cw, 120, 200, 6, false},
+                                                {cHole20Ccw, 200, 150, 20, true},
+                                                {cHole20Cw, 280, 90, 20, false}};
     return h;
 }
 
@@ -143,10 +143,10 @@ struct TRig {
             d[static_cast<size_t>(h.contour)] = Circle(h.x, h.y, h.d / 2.0, h.ccw, dx);
             c[static_cast<size_t>(h.contour)] = KerfOf(d[static_cast<size_t>(h.contour)]);
         }
-        if (L >= 800) {
-            d[cInner] = Poly({{600, 60}, {700, 60}, {700, 120}, {600, 120}, {600, 60}}, dx);
+        if (L >= 470) {
+            d[cInner] = Poly({{320, 60}, {420, 60}, {420, 120}, {320, 120}, {320, 60}}, dx);
             c[cInner] = KerfOf(d[cInner]);
-            c[cMark] = Poly({{750, 200}, {770, 210}, {780, 200}}, dx);
+            c[cMark] = Poly({{430, 200}, {450, 210}, {460, 200}}, dx);
         }
         c[cControl1] = Poly({{10, 10}, {10.2, 10}, {10.2, 10.2}, {10, 10.2}, {10, 10}}, dx);
         c[cControl2] = Poly({{20, 10}, {20.2, 10}, {20.2, 10.2}, {20, 10.2}, {20, 10}}, dx);
