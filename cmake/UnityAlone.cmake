@@ -21,7 +21,7 @@ vlt_unity_alone(engines/vlt41 engines/vlt41/FreeRegions.cpp engines/vlt41/Matrix
   engines/vlt41/PartPartners.cpp engines/vlt41/StageRun.cpp engines/vlt41/TrialScoring.cpp)
 vlt_unity_alone(engines/vlt5 engines/vlt5/Engine5Mirror.cpp engines/vlt5/Engine5Pairs.cpp)
 vlt_unity_alone(export export/ProfileLayoutDXF.cpp)
-vlt_unity_alone(geometry geometry/KerfCheck.cpp geometry/Primitives.cpp geometry/ProfileFaceEnds.cpp
+vlt_unity_alone(geometry geometry/ContourEdgeIndex.cpp geometry/KerfCheck.cpp geometry/Primitives.cpp geometry/ProfileFaceEnds.cpp
   geometry/ProfileKerf.cpp geometry/ToolPathKerf.cpp)
 vlt_unity_alone(import import/NC1TorchConverter.cpp import/Nc1Faces.cpp import/Nc1File.cpp
   import/Nc1Perimeter.cpp import/Nc1Reader.cpp)

@@ -310,9 +310,9 @@ void CreateToolpathCollection_SHAPED_3D_PIPE(TToolpathBuildContext& context)
             if (HasToolpathPoints(slot))
                 PlaceUnrolled(slot, part.rotationCentreY, W / 2.0 - t, part.centreX, part.shift);
         if (w % 2 != 0) {
-            const TToolpaths reference = slots;
-            ExchangeOddEndCuts(exportSlots, reference, true);
-            ExchangeOddEndCuts(slots, reference, false);
+            const std::array<int, 2> ends = EndCutSlots(slots);
+            ExchangeOddEndCuts(exportSlots, ends, true);
+            ExchangeOddEndCuts(slots, ends, false);
         }
         AdjustBO_IK_SHAPED_PIPE(frame, s, frame.FToolpathsCollection, w, part.part, part.shift, part.contours, 0.0,
                                 part.centre);

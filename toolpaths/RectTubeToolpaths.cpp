@@ -94,7 +94,7 @@ void CreateToolpathCollection_SHAPED_3D_RECT_TUBE(TToolpathBuildContext& context
             if (HasToolpathPoints(slot))
                 PlaceUnrolled(slot, part.rotationCentreY, H / 2.0 - t, part.centreX, part.shift);
         if (odd)
-            ExchangeOddEndCuts(slots, slots, true);
+            ExchangeOddEndCuts(slots, EndCutSlots(slots), true);
         AdjustBO_IK_SHAPED_RECT_TUBE(frame, s, frame.FToolpathsCollection, w, part.part, part.shift, part.contours,
                                      part.centre);
 

@@ -167,9 +167,8 @@ std::array<int, 2> EndCutSlots(const TToolpaths& slots)
     return r;
 }
 
-void ExchangeOddEndCuts(TToolpaths& slots, const TToolpaths& reference, bool numbered)
+void ExchangeOddEndCuts(TToolpaths& slots, const std::array<int, 2>& ends, bool numbered)
 {
-    const std::array<int, 2> ends = EndCutSlots(reference);
     const auto turn = [&](int j, K kind, int order) {
         if (j < 0 || static_cast<size_t>(j) >= slots.size())
             return;

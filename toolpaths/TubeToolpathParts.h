@@ -60,10 +60,11 @@ void FillTubeEndCuts(TToolpathFrame& frame, TNestingSession& session, const TTub
 void PlaceUnrolled(TToolpathsArray& slot, double dx, double dy, double dz, double shift);
 
 // At an odd position the part's lowest-index toInitial_V slot and its lowest-index toFinal_V
-// slot exchange their kinds; the slots are found in `reference` (the simulation collection),
-// so both collections exchange the same slots. With numbered, the order number goes with the
-// kind (0 for the initial cut, 1000 for the final one, which so stays after every hole).
-void ExchangeOddEndCuts(TToolpaths& slots, const TToolpaths& reference, bool numbered);
+// slot (ends, as EndCutSlots finds them in the simulation collection, so that both
+// collections exchange the same slots) exchange their kinds. With numbered, the order number
+// goes with the kind (0 for the initial cut, 1000 for the final one, which so stays after
+// every hole).
+void ExchangeOddEndCuts(TToolpaths& slots, const std::array<int, 2>& ends, bool numbered);
 // The slots (lowest-index initial, lowest-index final) of the end cuts; -1 where none.
 std::array<int, 2> EndCutSlots(const TToolpaths& slots);
 

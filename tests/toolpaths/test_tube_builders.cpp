@@ -238,9 +238,10 @@ TEST(PipeBuilder, ExportCollectionHoldsEndCutsAndFirstFaceContoursInTheLayoutPla
             EXPECT_TRUE(kind == K::toEmpty || kind == K::toInitial_V || kind == K::toFinal_V || kind == K::toBO_U ||
                         kind == K::toIK_U || kind == K::toMARKER_U)
                 << pos << " " << j;
-            if (e.toolpathsPoints)
+            if (e.toolpathsPoints) {
                 for (const TPoint3D& p : *e.toolpathsPoints)
                     ASSERT_EQ(p.Z, 0.0);
+            }
         }
         // In the simulation a hole inside both outlines is a V hole; it keeps its points there.
         EXPECT_EQ(rig.ExportSlot(pos, cHoleUV).toolpathOrderSHAPED, K::toBO_U);
@@ -264,9 +265,10 @@ TEST(PipeBuilder, DisplayPathsLieOnTheRadiusOfTheContourMode)
             for (int j = 0; j <= cCount; ++j)
                 for (const TOptPointList3D* l :
                      {&rig.Slot(pos, j).visualToolpathsPoints, &rig.Slot(pos, j).finalToolpathsPoints})
-                    if (*l)
+                    if (*l) {
                         for (const TPoint3D& p : **l)
                             ASSERT_NEAR(std::hypot(p.X, p.Y), r, 1e-9) << mode << " " << pos << " " << j;
+                    }
         // The placed stage stays unrolled: the end cuts lie at Y = W/2 - t.
         for (const TPoint3D& p : *rig.Slot(0, cInitial).toolpathsPoints)
             ASSERT_DOUBLE_EQ(p.Y, kD / 2.0 - kT);

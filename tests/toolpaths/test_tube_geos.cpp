@@ -234,8 +234,9 @@ TEST_P(TubeGeos, HolePathsMapBackInsideTheirDrawnContoursAndFirstFaceContoursFil
                     for (const TPoint3D& q : pts) {
                         const TTocka l = rig.TubeLayoutPoint(q, pos, true);
                         ASSERT_TRUE(geos.Contains(hole, l.X, l.Y)) << pos << " " << j << " " << l.X << " " << l.Y;
-                        if (j != cInner)
+                        if (j != cInner) {
                             ASSERT_NEAR(geos.EdgeDistance(hole, l.X, l.Y), kKerf / 2.0, 0.05) << pos << " " << j;
+                        }
                     }
                 }
                 EXPECT_EQ(slots, firstFaceOnly ? 1 : 0) << pos << " " << j << " export " << exported;

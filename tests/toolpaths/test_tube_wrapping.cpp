@@ -15,7 +15,7 @@ using namespace toolpaths;
 
 namespace {
 
-constexpr double kW = 100.0, kH = 50.0, kR = 5.0;
+constexpr double kSecW = 100.0, kSecH = 50.0, kSecR = 5.0;
 
 TPoint3D P(double x, double y = 0.0, double z = 0.0)
 {
@@ -26,8 +26,8 @@ TPoint3D P(double x, double y = 0.0, double z = 0.0)
     return p;
 }
 
-TPointList3D Wrap(const TToolpathFrame& frame, const TPointList3D& in, int part, double W = kW, double H = kH,
-                  double R = kR)
+TPointList3D Wrap(const TToolpathFrame& frame, const TPointList3D& in, int part, double W = kSecW, double H = kSecH,
+                  double R = kSecR)
 {
     TPointList3D out{P(9, 9, 9)}; // cleared by the wrap
     WrapToRectTube_Simulation(frame, &in, part, 1000.0, H, W, R, &out);
@@ -56,11 +56,11 @@ TEST_P(RectTubeWrap, LandsOnTheOutlineWithItsFaceCodeAndKeepsZ)
     EXPECT_EQ(w[0].A, 0.0);
     EXPECT_FALSE(w[0].isFlatZeroAngle);
     // The outline position measured back is where the wrap put the point.
-    const TRectTubeSection sec{kW, kH, kR};
+    const TRectTubeSection sec{kSecW, kSecH, kSecR};
     double s = std::fmod(sec.s0() - c.unrolledX, sec.Perimeter());
     if (s < 0)
         s += sec.Perimeter();
-    EXPECT_NEAR(RectTubePerimeterPosition(w[0], 0, kR, kH, kW), s, 1e-6);
+    EXPECT_NEAR(RectTubePerimeterPosition(w[0], 0, kSecR, kSecH, kSecW), s, 1e-6);
 
     // An odd part is turned half a turn about the axis.
     const TPointList3D odd = Wrap(frame, {P(c.unrolledX, 0.0, 1.0)}, 3);
@@ -85,21 +85,21 @@ INSTANTIATE_TEST_SUITE_P(Points, RectTubeWrap,
 
 TEST(RectTubeSectionPoint, CornersJoinTheirSidesAndTheLastPieceTakesTheRest)
 {
-    const TRectTubeSection sec{kW, kH, kR};
+    const TRectTubeSection sec{kSecW, kSecH, kSecR};
     const double a = sec.a(), b = sec.b(), q = sec.q();
     // Each corner starts where the side before it ends.
     const double ends[] = {a, a + q, a + q + b, a + 2 * q + b, 2 * a + 2 * q + b, 2 * a + 3 * q + b,
                            2 * a + 3 * q + 2 * b};
     for (const double e : ends) {
-        const TPoint3D before = RectTubeSectionPoint(e - 1e-9, kW, kH, kR);
-        const TPoint3D at = RectTubeSectionPoint(e, kW, kH, kR);
+        const TPoint3D before = RectTubeSectionPoint(e - 1e-9, kSecW, kSecH, kSecR);
+        const TPoint3D at = RectTubeSectionPoint(e, kSecW, kSecH, kSecR);
         EXPECT_NEAR(before.X, at.X, 1e-6) << e;
         EXPECT_NEAR(before.Y, at.Y, 1e-6) << e;
         EXPECT_NE(before.pointFaceID, at.pointFaceID) << e;
     }
-    const TPoint3D last = RectTubeSectionPoint(sec.Perimeter() + 3.0, kW, kH, kR);
+    const TPoint3D last = RectTubeSectionPoint(sec.Perimeter() + 3.0, kSecW, kSecH, kSecR);
     EXPECT_EQ(last.pointFaceID, rtfBottomRightCorner);
-    EXPECT_EQ(RectTubeSectionPoint(0.0, kW, kH, kR).pointFaceID, rtfRight);
+    EXPECT_EQ(RectTubeSectionPoint(0.0, kSecW, kSecH, kSecR).pointFaceID, rtfRight);
 }
 
 struct RefusedCase {
@@ -120,12 +120,12 @@ TEST_P(RectTubeWrapRefused, LeavesThePathEmpty)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sections, RectTubeWrapRefused,
-                         ::testing::Values(RefusedCase{"InnerWallEqualToTheRadius", true, kW, kH, 5.0, 5.0},
-                                           RefusedCase{"SharpCorners", false, kW, kH, 0.0, 0.0},
-                                           RefusedCase{"NoFlatSide", false, 10.0, kH, 5.0, 0.0},
-                                           RefusedCase{"NoHeight", false, kW, 0.0, 5.0, 0.0},
+                         ::testing::Values(RefusedCase{"InnerWallEqualToTheRadius", true, kSecW, kSecH, 5.0, 5.0},
+                                           RefusedCase{"SharpCorners", false, kSecW, kSecH, 0.0, 0.0},
+                                           RefusedCase{"NoFlatSide", false, 10.0, kSecH, 5.0, 0.0},
+                                           RefusedCase{"NoHeight", false, kSecW, 0.0, 5.0, 0.0},
                                            RefusedCase{"NotANumber", false, std::numeric_limits<double>::quiet_NaN(),
-                                                       kH, kR, 0.0}),
+                                                       kSecH, kSecR, 0.0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RectTubeWrap, InnerModeWrapsOntoTheInnerSurface)
@@ -143,10 +143,10 @@ TEST(RectTubeWrap, MissingListsChangeNothing)
 {
     TToolpathFrame frame;
     TPointList3D out{P(1)};
-    WrapToRectTube_Simulation(frame, nullptr, 0, 0, kH, kW, kR, &out);
+    WrapToRectTube_Simulation(frame, nullptr, 0, 0, kSecH, kSecW, kSecR, &out);
     EXPECT_EQ(out.size(), 1u);
     const TPointList3D in{P(1)};
-    WrapToRectTube_Simulation(frame, &in, 0, 0, kH, kW, kR, nullptr); // must not crash
+    WrapToRectTube_Simulation(frame, &in, 0, 0, kSecH, kSecW, kSecR, nullptr); // must not crash
 }
 
 TEST(PipeWrap, PointsGoAroundTheCircleFromItsBottom)
