@@ -83,14 +83,16 @@ bool InsidePolygon(const std::vector<double>& pa, const std::vector<double>& pb,
     if (n < 3 || !std::isfinite(a) || !std::isfinite(b))
         return false;
     bool inside = false;
-    double nearest2 = std::numeric_limits<double>::infinity();
-    for (size_t i = 0, j = n - 1; i < n; j = i++) {
-        nearest2 = std::min(nearest2, SegmentDistance2(a, b, pa[j], pb[j], pa[i], pb[i]));
+    for (size_t i = 0, j = n - 1; i < n; j = i++)
         if ((pb[i] > b) != (pb[j] > b) && a < pa[i] + (pa[j] - pa[i]) * (b - pb[i]) / (pb[j] - pb[i]))
             inside = !inside;
-    }
-    const bool near = nearest2 <= kLeadOutlineTolerance * kLeadOutlineTolerance;
-    return strict ? inside && !near : inside || near;
+    if (inside != strict) // inside and not strict: in; outside and strict: out
+        return inside;
+    const double tol2 = kLeadOutlineTolerance * kLeadOutlineTolerance;
+    bool near = false;
+    for (size_t i = 0, j = n - 1; i < n && !near; j = i++)
+        near = SegmentDistance2(a, b, pa[j], pb[j], pa[i], pb[i]) <= tol2;
+    return strict ? !near : near;
 }
 
 // The contour of a path in a lead plane, and the containment tests on it.
@@ -98,11 +100,11 @@ struct LeadContour {
     std::vector<double> a, b;
     LeadContour(const TPointList3D& pts, LeadPlane plane)
     {
-        a.reserve(pts.size());
-        b.reserve(pts.size());
-        for (const TPoint3D& p : pts) {
-            a.push_back(plane.A(p));
-            b.push_back(p.Z);
+        a.resize(pts.size());
+        b.resize(pts.size());
+        for (size_t i = 0; i < pts.size(); ++i) {
+            a[i] = plane.A(pts[i]);
+            b[i] = pts[i].Z;
         }
     }
     LeadContour(std::vector<double> ua, std::vector<double> ub) : a(std::move(ua)), b(std::move(ub)) {}
@@ -194,10 +196,14 @@ void PlaceLead(TPointList3D& path, LeadPlane plane, TPointList3D front, TPointLi
         centre = PathCentroid(&path);
         pierce = contour.ContainsClear(plane.A(centre), centre.Z);
     }
-    path.insert(path.end(), back.begin(), back.end());
-    path.insert(path.begin(), front.begin(), front.end());
+    TPointList3D result;
+    result.reserve((pierce ? 1 : 0) + front.size() + path.size() + back.size());
     if (pierce)
-        path.insert(path.begin(), LeadPoint(centre.X, centre.Y, centre.Z));
+        result.push_back(LeadPoint(centre.X, centre.Y, centre.Z));
+    result.insert(result.end(), front.begin(), front.end());
+    result.insert(result.end(), path.begin(), path.end());
+    result.insert(result.end(), back.begin(), back.end());
+    path.swap(result);
 }
 
 // One row of the tangent leads: the base point (P0 or PN) and the angle offsets of the
@@ -522,7 +528,7 @@ void GenerateLeadInOut(TToolpathsCollection& collection, double thicknessWeb, do
     for (TToolpathsArray& path : collection[static_cast<size_t>(currPartIndex)]) {
         if (!IsLeadKind(path.toolpathOrderSHAPED) || !path.toolpathsPoints)
             continue;
-        TPointList3D working = *path.toolpathsPoints;
+        TPointList3D& working = *path.toolpathsPoints; // changed in place
         const double e = PathZExtent(&working);
         if (e != 0.0 && e <= settings.minHoleDiameter)
             AddCentrePierce(working);
@@ -532,7 +538,6 @@ void GenerateLeadInOut(TToolpathsCollection& collection, double thicknessWeb, do
         else
             AddArcLead(working, path.toolpathOrderSHAPED, currPartIndex, settings.tubeType, profileType,
                        leadInRadius, thicknessWeb, settings.createLeadOut);
-        path.toolpathsPoints = std::move(working);
     }
 }
 

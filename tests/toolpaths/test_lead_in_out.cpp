@@ -5,6 +5,9 @@
 // pierce, else none), and paths too short to read.
 #include "toolpaths/LeadInOut.h"
 
+#include "settings/SettingsDialogValues.h"
+#include "toolpaths/ToolpathFrame.h"
+
 #include "LeadTestShapes.h"
 
 #include <gtest/gtest.h>
@@ -539,6 +542,21 @@ TEST(LeadInOutSettings, ComeFromTheFrameAndTheSettings)
 {
     EXPECT_EQ(LeadInOutTypeOf(0), TLeadinoutType::liArc);
     EXPECT_EQ(LeadInOutTypeOf(1), TLeadinoutType::liTangent);
+    TToolpathFrame frame;
+    frame.FMinHoleDiameter = 6.5;
+    frame.FProfilesLayoutsParameters.resize(2);
+    frame.FProfilesLayoutsParameters[1].tubeType = "Pipe";
+    frame.FCurPartIndex = 1;
+    TSettingsDialogValues values;
+    values.FCreateLeadOut = true;
+    const TLeadInOutSettings s = LeadInOutSettingsOf(frame, values);
+    EXPECT_EQ(s.minHoleDiameter, 6.5);
+    EXPECT_EQ(s.tubeType, "Pipe");
+    EXPECT_TRUE(s.createLeadOut);
+    for (int index : {-1, 2}) { // a record the frame does not have: no tube type
+        frame.FCurPartIndex = index;
+        EXPECT_EQ(LeadInOutSettingsOf(frame, values).tubeType, "");
+    }
 }
 
 } // namespace
