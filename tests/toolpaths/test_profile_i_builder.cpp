@@ -312,7 +312,8 @@ TEST(ProfileIBuilder, LayoutOfAnotherTypeGivesNoPaths)
     EXPECT_EQ(rig.frame.FToolpathsCollection.size(), 2u);
 }
 
-// Cuts of one point and of none are no fault (no second point is read).
+// Cuts, holes and inner contours of one point and of none are no fault (no second point is
+// read by the direction rule or the leads).
 TEST(ProfileIBuilder, CutsOfOnePointOrNoneAreLeftAlone)
 {
     for (const bool exportMode : {false, true}) {
@@ -320,7 +321,13 @@ TEST(ProfileIBuilder, CutsOfOnePointOrNoneAreLeftAlone)
         rig.s.partsContoursList[0][cVInitial] = Poly({{0.5, 150}}, 0);
         rig.s.partsContoursList[0][cUInitial] = NewContour();
         rig.s.partsContoursList[2][cOFinal] = nullptr;
+        rig.s.partsContoursList[2][cHoleV] = Poly({{2195, 145}}, 0);
+        rig.s.partsContoursList[2][cInnerV] = NewContour();
         rig.Build();
+        EXPECT_EQ(rig.Slot(1, cHoleV).toolpathOrderSHAPED, K::toBO_V);
+        EXPECT_EQ(rig.Slot(1, cHoleV).toolpathsPoints->size(), 1u);
+        EXPECT_EQ(rig.Slot(1, cInnerV).toolpathOrderSHAPED, K::toIK_V);
+        EXPECT_TRUE(rig.Slot(1, cInnerV).toolpathsPoints->empty());
         EXPECT_EQ(rig.Slot(0, cVInitial).toolpathsPoints->size(), 1u);
         EXPECT_TRUE(rig.Slot(0, cUInitial).toolpathsPoints->empty());
         EXPECT_EQ(rig.Slot(1, cOFinal).toolpathOrderSHAPED, K::toInitial_O);
@@ -354,6 +361,54 @@ TEST(ProfileIBuilder, EntryDispatchesToTheBuilder)
     EXPECT_TRUE(rig.frame.canSaveGcode);
     EXPECT_EQ(rig.frame.FToolpathsCollection.size(), 2u);
     EXPECT_GT(rig.view.busy, 0);
+}
+
+// The builder hands its placed web inner contours to the arc lead: wide ones (longest edge
+// along Z, alpha 0) and tall ones (along X, alpha 90), in both windings, at both positions get
+// their lead points in front, in the web plane and inside the contour.
+TEST(ProfileIBuilder, WebInnerContoursGetArcLeadsInsideThemAtBothPositions)
+{
+    const auto inside = [](const TPointList3D& ring, size_t from, const TPoint3D& q) {
+        bool in = false;
+        for (size_t i = from, j = ring.size() - 1; i < ring.size(); j = i++) {
+            const TPoint3D &a = ring[i], &b = ring[j];
+            if ((a.Z > q.Z) != (b.Z > q.Z) && q.X < a.X + (b.X - a.X) * (q.Z - a.Z) / (b.Z - a.Z))
+                in = !in;
+        }
+        return in;
+    };
+    for (const bool tall : {false, true})
+        for (const bool reversed : {false, true}) {
+            TTwoParts rig;
+            for (const int part : {0, 2}) {
+                const double dx = part == 0 ? 0.0 : 2100.0;
+                PContour c = tall ? Poly({{600, 110}, {660, 110}, {660, 270}, {600, 270}, {600, 110}}, dx)
+                                  : Poly({{600, 120}, {760, 120}, {760, 180}, {600, 180}, {600, 120}}, dx);
+                if (reversed) {
+                    auto r = NewContour();
+                    for (int i = c->Count() - 1; i >= 0; --i)
+                        r->Add((*c)[i].X, (*c)[i].Y);
+                    c = r;
+                }
+                rig.s.partsContoursList[static_cast<size_t>(part)][cInnerV] = c;
+                rig.s.partsContoursListCOPY[static_cast<size_t>(part)][cInnerV] = c;
+            }
+            rig.Build();
+            for (const int position : {0, 1}) {
+                const TToolpathsArray& t = rig.Slot(position, cInnerV);
+                ASSERT_EQ(t.toolpathOrderSHAPED, K::toIK_V);
+                const TPointList3D& path = *t.toolpathsPoints;
+                ASSERT_GE(path.size(), 5u);
+                // The arc, or the centre pierce where neither the arc nor its mirror stays
+                // inside (a tall contour that starts with its long side at a corner).
+                const size_t lead = path.size() - 5;
+                EXPECT_TRUE(lead == 24 || (lead == 1 && tall && reversed)) << tall << reversed << position << " " << lead;
+                for (size_t i = 0; i < lead; ++i) {
+                    EXPECT_NEAR(path[i].Y, kTw / 2 + kCh, kEps);
+                    EXPECT_TRUE(inside(path, lead, path[i])) << tall << reversed << position << " " << i;
+                }
+            }
+        }
 }
 
 // ------------------------------------------------------------------ shared helpers

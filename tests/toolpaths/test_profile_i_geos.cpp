@@ -22,9 +22,9 @@ namespace {
 
 constexpr double kHalfKerf = 1.0;
 
-class Geos {
+class TContourGeos {
 public:
-    ~Geos()
+    ~TContourGeos()
     {
         for (GEOSGeometry* g : owned_)
             GEOSGeom_destroy_r(ctx_, g);
@@ -117,7 +117,7 @@ TTocka LayoutPoint(K kind, int position, const TPoint3D& q, double base, double 
 TEST(ProfileIGeos, RolesOnAFaceGetAPathOfThatFaceAndHolesMapBackInsideTheirDrawnHoles)
 {
     TDrawnHoles rig;
-    Geos geos;
+    TContourGeos geos;
     ASSERT_EQ(rig.frame.FToolpathsCollection.size(), 2u);
     const double base = 500.0, ay = 191.5, oO = -333.0;
     for (const int position : {0, 1}) {
@@ -125,6 +125,7 @@ TEST(ProfileIGeos, RolesOnAFaceGetAPathOfThatFaceAndHolesMapBackInsideTheirDrawn
         const TPartContours& drawn = rig.s.partsContoursListCOPY[static_cast<size_t>(p)];
         const GEOSGeometry* faces[3] = {geos.Polygon(*drawn[cFaceU]), geos.Polygon(*drawn[cFaceV]),
                                         geos.Polygon(*drawn[cFaceO])};
+        int onFaces = 0;
         for (int j = 0; j < cCount; ++j) {
             const bool hole = rig.s.partsBOContoursListExportDXF[static_cast<size_t>(p)][static_cast<size_t>(j)] &&
                               !rig.s.partsBOControlPointsListExportDXF[static_cast<size_t>(p)][static_cast<size_t>(j)];
@@ -143,6 +144,7 @@ TEST(ProfileIGeos, RolesOnAFaceGetAPathOfThatFaceAndHolesMapBackInsideTheirDrawn
                 EXPECT_EQ(t.toolpathOrderSHAPED, K::toEmpty) << position << " " << j;
                 continue;
             }
+            ++onFaces;
             const K first = hole ? K::toBO_U : inner ? K::toIK_U : K::toMARKER_U;
             ASSERT_EQ(static_cast<int>(t.toolpathOrderSHAPED), static_cast<int>(first) + face) << position << " " << j;
             if (!hole && !inner)
@@ -170,6 +172,12 @@ TEST(ProfileIGeos, RolesOnAFaceGetAPathOfThatFaceAndHolesMapBackInsideTheirDrawn
                 }
             }
         }
+        // Each of them in exactly one slot: no other slot holds a hole, inner contour or
+        // marking path.
+        int placed = 0;
+        for (const TToolpathsArray& t : rig.frame.FToolpathsCollection[static_cast<size_t>(position)])
+            placed += t.toolpathOrderSHAPED >= K::toBO_U && t.toolpathOrderSHAPED <= K::toMARKER_O ? 1 : 0;
+        EXPECT_EQ(placed, onFaces) << position;
     }
 }
 

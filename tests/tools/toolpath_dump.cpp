@@ -10,16 +10,21 @@
 // "leads=outside" or "leads=none"; the simulation's in the unrolled X-Z plane, the export's in
 // the layout plane).
 //
-// Usage: toolpath_dump [--export] [--points] [--session] [--delete PART]... [--shaped 0|1] [--memory BYTES] [--kerf MM]
-//                      [--stock LENGTH HEIGHT] [--stock-cuts] [--tube HEIGHT WIDTH RADIUS WALL DIAMETER]
-//                      [--inner] FILE.nc1...
+// Usage: toolpath_dump [--export] [--points] [--session] [--delete PART]... [--full-layout]
+//                      [--shaped 0|1] [--memory BYTES] [--kerf MM] [--stock LENGTH HEIGHT]
+//                      [--stock-cuts] [--tube HEIGHT WIDTH RADIUS WALL DIAMETER] [--inner] FILE.nc1...
 // --tube answers the tube and pipe dialog of bent plates with these sizes (without it the
 // dialog is closed and such a file is refused); --inner sets the inner contour mode.
-// --delete marks a part (0-based) deleted after the layout is written, as a part deleted from
-// the finished layout is. --stock-cuts turns on the initial and final cut of the stock (off by default: a single
+// The nesting's host makes the area report as the main window's does (which marks the pieces
+// on the stock as on the sheet: the layout writer makes kerf paths and face ends only for
+// those). --full-layout lays the pieces out by their whole perimeter ("Saw / blade / plasma
+// cutting (full layout)"), the layout whose writer makes kerf paths and face ends. --delete
+// marks a part (0-based) deleted after the nesting, before the layout is written.
+// --stock-cuts turns on the initial and final cut of the stock (off by default: a single
 // piece with both cuts ends up 4.8 mm left of the stock and the layout writer leaves it out).
 // Exit status: 0 when the entry ran (whatever its outcome), 1 for a load or layout failure,
 // 2 for a bad command line. A test tool: never installed.
+#include "canvas/AreaReport.h"
 #include "export/DxfLayoutWriters.h"
 #include "import/ImportDialogs.h"
 #include "import/VltpInterface.h"
@@ -96,6 +101,22 @@ class TPrintingView final : public TToolpathView {
 public:
     void SetDefaultCursor() override { std::printf("view: default cursor\n"); }
     void DrawOpenGL() override { std::printf("view: redraw\n"); }
+};
+
+// The profile layout run's host as the main window's: its utilisation is the area report of
+// "NESTING AREA", which also marks the pieces on the stock as on the sheet (the layout
+// writer makes kerf paths and face ends only for those).
+class TAreaReportHost final : public TBeamLayoutsHost {
+public:
+    explicit TAreaReportHost(TNestingSession& s) : s_(s) {}
+    int NestingAreaUtilisation() override
+    {
+        TAreaReport report;
+        return CalculateAreaWeight(s_, "NESTING AREA", nullptr, report);
+    }
+
+private:
+    TNestingSession& s_;
 };
 
 const char* OutcomeName(TToolpathBuildOutcome o)
@@ -223,7 +244,7 @@ void PrintSession(const TNestingSession& s)
 
 int Usage()
 {
-    std::fprintf(stderr, "usage: toolpath_dump [--export] [--points] [--session] [--delete PART]... [--shaped 0|1] [--memory BYTES] [--kerf MM] "
+    std::fprintf(stderr, "usage: toolpath_dump [--export] [--points] [--session] [--delete PART]... [--full-layout] [--shaped 0|1] [--memory BYTES] [--kerf MM] "
                          "[--stock LENGTH HEIGHT] [--stock-cuts] [--tube HEIGHT WIDTH RADIUS WALL DIAMETER] [--inner] FILE.nc1...\n");
     return 2;
 }
@@ -243,7 +264,7 @@ bool ReadNumber(const char* text, double& out)
 int main(int argc, char** argv)
 {
     std::setlocale(LC_ALL, "C");
-    bool exportMode = false, points = false, session = false, shaped = true, initialCut = false, finalCut = false;
+    bool exportMode = false, points = false, session = false, fullLayout = false, shaped = true, initialCut = false, finalCut = false;
     double memory = -1.0, kerf = 2.0, stockLength = 12000.0, stockHeight = 1500.0;
     bool tube = false, inner = false;
     TScriptedTubeDialogs dialogs;
@@ -276,6 +297,8 @@ int main(int argc, char** argv)
             i += 5;
         } else if (a == "--inner") {
             inner = true;
+        } else if (a == "--full-layout") {
+            fullLayout = true;
         } else if (a == "--session") {
             session = true;
         } else if (a == "--points") {
@@ -309,6 +332,7 @@ int main(int argc, char** argv)
     mirror.rgCutLayerTool = 1; // plasma
     mirror.chkInitalCut = initialCut;
     mirror.chckFinalCut = finalCut;
+    mirror.chckSawBladePlasmaCutting = fullLayout;
     mirror.edKerfWidth = kerf;
     mirror.edTrimLineToDegrees = 45.0;
     TSettingsDialogValues values;
@@ -360,9 +384,13 @@ int main(int argc, char** argv)
     }
     try {
         PrepareParts(s, true, false, true, s.NESTING_TYPE);
-        TBeamLayoutsHost host;
+        TAreaReportHost host(s);
         const TBeamRunResult run = NestingBeamLayouts(s, &mirror, reporter, host);
         std::printf("nested placed=%d excluded=%d\n", run.placed, run.excluded);
+        // Parts deleted from the nested layout before it is saved.
+        for (const int p : deleted)
+            if (static_cast<size_t>(p) < s.deletedPatternIndex.size())
+                s.deletedPatternIndex[static_cast<size_t>(p)] = 0;
         TProfileLayoutSteps steps;
         steps.simulationLayouts = &frame.FProfilesLayoutsParameters;
         if (!WriteProfilesLayoutDXF(s, folder + "/layout.dxf", nullptr, steps)) {
@@ -378,11 +406,6 @@ int main(int argc, char** argv)
         library.FreePartsContoursList();
         return status;
     }
-
-    // Parts deleted from the finished layout keep their place in it and get no position.
-    for (const int p : deleted)
-        if (static_cast<size_t>(p) < s.deletedPatternIndex.size())
-            s.deletedPatternIndex[static_cast<size_t>(p)] = 0;
 
     // The simulation window's choice: the profile type, and the section of
     // the record of the first part of the layout order, whose section the front-section
