@@ -6,8 +6,10 @@
 #include "platform/MemoryGuard.h"
 #include "platform/MessageReporter.h"
 #include "settings/SettingsDialogValues.h"
+#include "toolpaths/PipeToolpaths.h"
 #include "toolpaths/ProfileIToolpaths.h"
 #include "toolpaths/ProfileUToolpaths.h"
+#include "toolpaths/RectTubeToolpaths.h"
 
 #include <cstdio>
 #include <exception>
@@ -30,11 +32,12 @@ const char* BuilderKindName(TToolpathBuilderKind kind)
 
 TToolpathBuilders DefaultToolpathBuilders()
 {
-    // Rectangular tubes and pipes have no builder yet.
     TToolpathBuilders builders;
     builders[TToolpathBuilderKind::ProfileI] = CreateToolpathCollection_SHAPED_3D_Profile_I;
     builders[TToolpathBuilderKind::ProfileU] = CreateToolpathCollection_SHAPED_3D_Profile_U;
     builders[TToolpathBuilderKind::ProfileL] = CreateToolpathCollection_SHAPED_3D_Profile_L;
+    builders[TToolpathBuilderKind::RectTube] = CreateToolpathCollection_SHAPED_3D_RECT_TUBE;
+    builders[TToolpathBuilderKind::Pipe] = CreateToolpathCollection_SHAPED_3D_PIPE;
     return builders;
 }
 

@@ -45,6 +45,17 @@ struct TToolpathFrame {
     double FMinHoleDiameter = 0.0;
 
     double FProfileDiagonalRadius = 0.0; // sqrt(W^2 + H^2) / 2
+
+    // Tubes and pipes: the stock's wall and diameter (the simulation window copies them from
+    // the record of the current part with the section), and what the tube and pipe builders
+    // derive and read of the settings.
+    double FPipeTubeThickness = 0.0, FPipeDiameter = 0.0;
+    double FRectTubeInnerDiagonalRadius = 0.0; // sqrt((W - 2t)^2 + (H - 2t)^2) / 2
+    double FRectTubeInnerRadius = 0.0;         // R - t
+    double FPipeInnerRadius = 0.0, FPipeOuterRadius = 0.0; // (D - 2t) / 2, D / 2
+    double FGlobalPipeBaseY = 0.0; // the layout y that hole angles of the pipe export start from
+    TTubeContourMode FTubeContourMode = TTubeContourMode::rtcmOuterContour;
+    int FFeedRate = 0, FMaxFeedRate = 0;
     std::vector<int> FAK_ContoursIndexes;
     TRect3D FWeb3DRect, FUO3DRect;
 

@@ -4,11 +4,18 @@
 // (which makes the kerf paths and face ends the builders read, and the simulation's copy of
 // the profile records), then calls CallToolpathCreation in simulation or export mode and
 // prints its messages, its outcome and a line per tool path (or every point); --session
-// first prints the contours and roles of the layout the builders read.
+// first prints the contours and roles of the layout the builders read. Tube and pipe layouts
+// also print the export collection ("export path ..." lines), and every hole and inner
+// contour path says whether its lead points lie inside its contour ("leads=inside",
+// "leads=outside" or "leads=none"; the simulation's in the unrolled X-Z plane, the export's in
+// the layout plane).
 //
 // Usage: toolpath_dump [--export] [--points] [--session] [--delete PART]... [--full-layout]
 //                      [--shaped 0|1] [--memory BYTES] [--kerf MM] [--stock LENGTH HEIGHT]
-//                      [--stock-cuts] [--type I|U] [--as-l] FILE.nc1...
+//                      [--stock-cuts] [--type I|U] [--as-l] [--tube HEIGHT WIDTH RADIUS WALL DIAMETER] [--inner]
+//                      FILE.nc1...
+// --tube answers the tube and pipe dialog of bent plates with these sizes (without it the
+// dialog is closed and such a file is refused); --inner sets the inner contour mode.
 // The nesting's host makes the area report as the main window's does (which marks the pieces
 // on the stock as on the sheet: the layout writer makes kerf paths and face ends only for
 // those). --full-layout lays the pieces out by their whole perimeter ("Saw / blade / plasma
@@ -22,6 +29,8 @@
 // 2 for a bad command line. A test tool: never installed.
 #include "canvas/AreaReport.h"
 #include "export/DxfLayoutWriters.h"
+#include "import/ImportDialogs.h"
+#include "import/VltpInterface.h"
 #include "model/NestingSession.h"
 #include "model/ProfileLayout.h"
 #include "model/SettingsMirror.h"
@@ -31,11 +40,13 @@
 #include "parts/VltpPartLibrary.h"
 #include "platform/MessageReporter.h"
 #include "settings/SettingsDialogValues.h"
+#include "toolpaths/LeadInOut.h"
 #include "toolpaths/ToolpathEntry.h"
 
 #include <algorithm>
 #include <cinttypes>
 #include <clocale>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -66,6 +77,27 @@ public:
         std::printf("message: %s: %s%s%s\n", kinds[static_cast<int>(kind)], caption.c_str(), caption.empty() ? "" : ": ",
                     flat.c_str());
         return DefaultAnswer(buttons);
+    }
+};
+
+// The tube and pipe dialog answered with the sizes of the command line; the other dialogs
+// keep their proposals. A dialog shown again for values it refused ends the answers.
+class TScriptedTubeDialogs final : public vltp::TImportDialogs {
+public:
+    std::string height, width, radius, wall, diameter;
+    int answersLeft = 0;
+    bool ChooseDxfUnit(const std::string&, vltp::TUnitChoice&) override { return true; }
+    vltp::TPieceMarkAnswer RenamePieceMark(std::string&) override { return vltp::TPieceMarkAnswer::Ok; }
+    bool EditTubePipeParameters(vltp::TTubePipeParameters& v) override
+    {
+        if (answersLeft-- <= 0)
+            return false;
+        v.height = height;
+        v.width = width;
+        v.edgeRadius = radius;
+        v.tubeThickness = wall;
+        v.diameter = diameter;
+        return true;
     }
 };
 
@@ -112,9 +144,56 @@ void PrintPoint(const char* label, const TPoint3D& p)
     std::printf(" %s=(%.4f %.4f %.4f)", label, p.X, p.Y, p.Z);
 }
 
+// (a, b) inside the closed polygon by the even-odd rule, or within 0.05 of its outline.
+bool InsideOrOn(const std::vector<double>& pa, const std::vector<double>& pb, double a, double b)
+{
+    const size_t n = pa.size();
+    bool inside = false;
+    for (size_t i = 0, j = n - 1; i < n; j = i++) {
+        const double da = pa[i] - pa[j], db = pb[i] - pb[j];
+        const double len2 = da * da + db * db;
+        double t = len2 > 0 ? ((a - pa[j]) * da + (b - pb[j]) * db) / len2 : 0.0;
+        t = t < 0 ? 0 : t > 1 ? 1 : t;
+        if (std::hypot(pa[j] + t * da - a, pb[j] + t * db - b) <= 0.05)
+            return true;
+        if ((pb[i] > b) != (pb[j] > b) && a < pa[i] + (pa[j] - pa[i]) * (b - pb[i]) / (pb[j] - pb[i]))
+            inside = !inside;
+    }
+    return inside;
+}
+
+// Whether the points a lead added in front of the contour of a hole or inner-contour path lie
+// inside the contour: the contour is the run from the last point back to the first point equal
+// to it (the closed outline), the points before that run are the lead.
+const char* LeadsState(const TPointList3D& pts, bool layoutPlane)
+{
+    if (pts.size() < 4)
+        return "none";
+    const TPoint3D& last = pts.back();
+    size_t start = pts.size();
+    for (size_t i = 0; i + 3 < pts.size(); ++i)
+        if (std::hypot(pts[i].X - last.X, pts[i].Y - last.Y, pts[i].Z - last.Z) < 1e-6) {
+            start = i;
+            break;
+        }
+    if (start == 0 || start == pts.size())
+        return "none";
+    std::vector<double> pa, pb;
+    for (size_t i = start; i < pts.size(); ++i) {
+        pa.push_back(layoutPlane ? pts[i].Y : pts[i].X);
+        pb.push_back(layoutPlane ? pts[i].X : pts[i].Z);
+    }
+    for (size_t i = 0; i < start; ++i)
+        if (!InsideOrOn(pa, pb, layoutPlane ? pts[i].Y : pts[i].X, layoutPlane ? pts[i].X : pts[i].Z))
+            return "outside";
+    return "inside";
+}
+
 // One line per path: position, slot, kind, the sizes of the stages (- for an absent list),
-// the end points of the walked stage; with points, every point of it follows.
-void PrintCollection(const TToolpathsCollection& collection, bool points)
+// the end points of the walked stage; with points, every point of it follows. Tube and pipe
+// paths with leads say where their leads lie (see the file's head).
+void PrintCollection(const TToolpathsCollection& collection, bool points, const char* label = "path",
+                     bool leads = false, bool layoutPlane = false)
 {
     for (size_t pos = 0; pos < collection.size(); ++pos)
         for (size_t slot = 0; slot < collection[pos].size(); ++slot) {
@@ -122,15 +201,17 @@ void PrintCollection(const TToolpathsCollection& collection, bool points)
             const auto stage = [](const TOptPointList3D& l) {
                 return l ? std::to_string(l->size()) : std::string("-");
             };
-            std::printf("path position=%zu slot=%zu kind=%d placed=%s visual=%s final=%s denser=%s", pos, slot,
-                        static_cast<int>(t.toolpathOrderSHAPED), stage(t.toolpathsPoints).c_str(),
-                        stage(t.visualToolpathsPoints).c_str(), stage(t.finalToolpathsPoints).c_str(),
+            std::printf("%s position=%zu slot=%zu kind=%d order=%d placed=%s visual=%s final=%s denser=%s", label, pos,
+                        slot, static_cast<int>(t.toolpathOrderSHAPED), t.toolpathOrderNum,
+                        stage(t.toolpathsPoints).c_str(), stage(t.visualToolpathsPoints).c_str(), stage(t.finalToolpathsPoints).c_str(),
                         stage(t.denserToolpathsPoints).c_str());
             const TOptPointList3D& walked = t.visualToolpathsPoints ? t.visualToolpathsPoints : t.toolpathsPoints;
             if (Size(walked) > 0) {
                 PrintPoint("first", walked->front());
                 PrintPoint("last", walked->back());
             }
+            if (leads && IsLeadKind(t.toolpathOrderSHAPED) && t.toolpathsPoints)
+                std::printf(" leads=%s", LeadsState(*t.toolpathsPoints, layoutPlane));
             std::printf("\n");
             if (points && walked)
                 for (const TPoint3D& p : *walked)
@@ -178,7 +259,7 @@ void PrintSession(const TNestingSession& s)
 int Usage()
 {
     std::fprintf(stderr, "usage: toolpath_dump [--export] [--points] [--session] [--delete PART]... [--full-layout] [--shaped 0|1] [--memory BYTES] [--kerf MM] "
-                         "[--stock LENGTH HEIGHT] [--stock-cuts] [--type I|U] [--as-l] FILE.nc1...\n");
+                         "[--stock LENGTH HEIGHT] [--stock-cuts] [--type I|U] [--as-l] [--tube HEIGHT WIDTH RADIUS WALL DIAMETER] [--inner] FILE.nc1...\n");
     return 2;
 }
 
@@ -201,6 +282,8 @@ int main(int argc, char** argv)
     bool asL = false;
     std::string sheetType = "I";
     double memory = -1.0, kerf = 2.0, stockLength = 12000.0, stockHeight = 1500.0;
+    bool tube = false, inner = false;
+    TScriptedTubeDialogs dialogs;
     std::vector<std::string> files;
     std::vector<int> deleted;
     for (int i = 1; i < argc; ++i) {
@@ -221,6 +304,21 @@ int main(int argc, char** argv)
             sheetType = argv[++i];
             if (sheetType != "I" && sheetType != "U")
                 return Usage();
+        } else if (a == "--tube" && i + 5 < argc) {
+            for (int k = 1; k <= 5; ++k) {
+                double v = 0;
+                if (!ReadNumber(argv[i + k], v))
+                    return Usage();
+            }
+            dialogs.height = argv[i + 1];
+            dialogs.width = argv[i + 2];
+            dialogs.radius = argv[i + 3];
+            dialogs.wall = argv[i + 4];
+            dialogs.diameter = argv[i + 5];
+            tube = true;
+            i += 5;
+        } else if (a == "--inner") {
+            inner = true;
         } else if (a == "--full-layout") {
             fullLayout = true;
         } else if (a == "--session") {
@@ -263,6 +361,10 @@ int main(int argc, char** argv)
     values.trimOnFlangesEdge = "0.5";
     values.FPiercingDelay = 0.5;
     values.FMinHoleDiameter = 5.0;
+    values.feedRate = "2000";
+    values.FMaxFeedRate = 4000;
+    values.FTubeContourMode = inner ? 1 : 0;
+    mirror.FTubeContourMode = inner ? 1 : 0;
 
     TNestingSession s;
     s.reporter = &reporter;
@@ -277,11 +379,14 @@ int main(int argc, char** argv)
     TVltpPartLibrary library(&mirror);
     library.FreePartsContoursList();
     library.SetGeometryLoadingParameters(s.ARC_POINTS_DISTANCE, s.MAX_TOLERANCE, "MARKERS", "STRIPS");
+    dialogs.answersLeft = tube ? 2 * static_cast<int>(files.size()) : 0;
+    VLTDLL_SetImportDialogs(&dialogs);
     TOpenOptions options;
     options.profilesMode = true;
     options.sheetProfileType = sheetType;
     const TOpenOutcome loaded = LoadPartFiles(s, library, files, options);
     FinishOpenCommand(s, library);
+    VLTDLL_SetImportDialogs(nullptr);
     if (loaded.status != TOpenOutcome::Status::Loaded || s.partsContoursList.empty()) {
         std::fprintf(stderr, "toolpath_dump: no part loaded\n");
         library.FreePartsContoursList();
@@ -341,6 +446,8 @@ int main(int argc, char** argv)
             frame.FThicknessFlange = r->thicknessFlange;
             frame.FWebRadius = r->webRadius;
             frame.FEdgeRadius = r->edgeRadius;
+            frame.FPipeDiameter = r->pipeDiameter;
+            frame.FPipeTubeThickness = r->pipeTubeThickness;
         }
     }
     frame.gCodeSaveMode = exportMode;
@@ -358,7 +465,11 @@ int main(int argc, char** argv)
     const TToolpathBuildOutcome outcome = CallToolpathCreation(frame, s, mirror, values, services);
     std::printf("outcome=%s canSaveGcode=%d paths=%zu\n", OutcomeName(outcome), frame.canSaveGcode ? 1 : 0,
                 frame.FToolpathsCollection.size());
-    PrintCollection(frame.FToolpathsCollection, points);
+    const bool tubeOrPipe = frame.FProfileType == "B";
+    PrintCollection(frame.FToolpathsCollection, points, "path", tubeOrPipe, false);
+    if (tubeOrPipe)
+        PrintCollection(frame.FToolpathsCollection_Pipe_Tube, points, "export path", true,
+                        frame.FTubeType == "Pipe");
     library.FreePartsContoursList();
     return 0;
 }

@@ -1,0 +1,104 @@
+#include "simulation/TubePipeExportMapping.h"
+
+#include "toolpaths/Geometry3D.h"
+#include "toolpaths/ToolpathFrame.h"
+#include "toolpaths/TubeWrapping.h"
+
+#include <cmath>
+
+namespace simulation3d {
+
+namespace {
+
+constexpr double kDegreesPerRadian = 57.29577951308232;
+constexpr double kSideTolerance = 0.25;
+
+// The path subIndex of part partIndex, or null when the list has no such entry.
+TGCodeToolpathType* PathOf(TGCodeArray& gcode, int partIndex, int subIndex)
+{
+    if (gcode.empty() || partIndex < 0 || static_cast<size_t>(partIndex) >= gcode.size())
+        return nullptr;
+    TGCodeToolpathArray& part = gcode[static_cast<size_t>(partIndex)];
+    if (part.empty() || subIndex < 0 || static_cast<size_t>(subIndex) >= part.size())
+        return nullptr;
+    return &part[static_cast<size_t>(subIndex)];
+}
+
+} // namespace
+
+double RectTubeTorchAngle(const toolpaths::TPoint3D& wrapped, int partIndex, double H, double W)
+{
+    const bool odd = partIndex % 2 != 0;
+    const double x = odd ? -wrapped.X : wrapped.X;
+    const double y = odd ? -wrapped.Y : wrapped.Y;
+    if (std::abs(y - H / 2.0) <= kSideTolerance)
+        return 0.0;
+    if (std::abs(x - W / 2.0) <= kSideTolerance)
+        return 90.0;
+    if (std::abs(y + H / 2.0) <= kSideTolerance)
+        return 180.0;
+    if (std::abs(x + W / 2.0) <= kSideTolerance)
+        return 270.0;
+    return toolpaths::WrapDegrees360(std::atan2(x, y) * kDegreesPerRadian);
+}
+
+void SimulationRectTubePointsToGCode(const toolpaths::TToolpathFrame& frame, const toolpaths::TPointList3D* points,
+                                     double H, double W, double R, double cutHeight, int partIndex, int subIndex,
+                                     TGCodeArray& gcode, bool pureCartesian)
+{
+    (void)R; // the angle comes from the sides alone
+    TGCodeToolpathType* path = PathOf(gcode, partIndex, subIndex);
+    if (path == nullptr || points == nullptr)
+        return;
+    const bool odd = partIndex % 2 != 0;
+    const double lift = frame.FPipeTubeThickness + cutHeight;
+    path->Points.assign(points->size(), TGCodePointInfo{});
+    for (size_t i = 0; i < points->size(); ++i) {
+        const toolpaths::TPoint3D& p = (*points)[i];
+        TGCodePointInfo& r = path->Points[i];
+        r.currTorchX = -p.Z;
+        if (pureCartesian) {
+            r.currTorchY = p.X;
+            r.currTorchZ = p.Y + lift;
+            r.currAngle = 0.0;
+        } else {
+            r.currTorchY = odd ? -p.X : p.X;
+            r.currTorchZ = (odd ? -p.Y : p.Y) + lift;
+            r.currAngle = RectTubeTorchAngle(p, partIndex, H, W);
+        }
+        r.currPointX = p.X;
+        r.currPointY = p.Y;
+        r.currPointZ = p.Z;
+        r.faceID = p.pointFaceID;
+    }
+}
+
+void WrapTo_Pipe_GCode(const toolpaths::TToolpathFrame& frame, const toolpaths::TPointList3D* points,
+                       double innerRadius, double cutHeight, int partIndex, int subIndex, TGCodeArray& gcode,
+                       bool useLocalBaseY, double globalBaseY)
+{
+    TGCodeToolpathType* path = PathOf(gcode, partIndex, subIndex);
+    if (path == nullptr || points == nullptr || points->empty())
+        return;
+    path->Points.clear();
+    // A pipe without a positive radius has no angle for any point.
+    if (!(innerRadius > 0.0) || !std::isfinite(innerRadius))
+        return;
+    const double base = useLocalBaseY ? points->front().Y : globalBaseY;
+    const int scaledFeed = toolpaths::FeedRateForRadius(frame.FFeedRate, frame.FMaxFeedRate, true, innerRadius);
+    path->Points.assign(points->size(), TGCodePointInfo{});
+    for (size_t i = 0; i < points->size(); ++i) {
+        const toolpaths::TPoint3D& p = (*points)[i];
+        double a = (p.Y - base) / innerRadius * kDegreesPerRadian;
+        if (!useLocalBaseY)
+            a = toolpaths::WrapDegrees360(a);
+        TGCodePointInfo& r = path->Points[i];
+        r.feedRate = toolpaths::IsAxisAngle(a) ? frame.FFeedRate : scaledFeed;
+        r.currTorchX = p.X;
+        r.currTorchY = p.Y;
+        r.currTorchZ = innerRadius + frame.FPipeTubeThickness + cutHeight;
+        r.currAngle = a;
+    }
+}
+
+} // namespace simulation3d

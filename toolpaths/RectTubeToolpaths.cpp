@@ -1,0 +1,169 @@
+#include "toolpaths/RectTubeToolpaths.h"
+
+#include "model/NestingSession.h"
+#include "toolpaths/Geometry3D.h"
+#include "toolpaths/PointListOps.h"
+#include "toolpaths/RangeHelpers.h"
+#include "toolpaths/ToolpathEntry.h"
+#include "toolpaths/ToolpathFrame.h"
+#include "toolpaths/TubeToolpathParts.h"
+#include "toolpaths/TubeWrapping.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace toolpaths {
+
+namespace {
+
+using K = TToolpathOrderSHAPED;
+
+// The densification before the wrap and the simplification of the wrapped path.
+constexpr double kRectTubeWrapStep = 2.0;
+constexpr double kRectTubeSimplifyTolerance = 0.01;
+constexpr double kRectTubeSimplifyMinLength = 2.0;
+
+bool KeptOnRectTube(K kind)
+{
+    return kind == K::toInitial_V || kind == K::toFinal_V || kind == K::toBO_U || kind == K::toIK_U ||
+           kind == K::toMARKER_U;
+}
+
+void ReverseIfPresent(TOptPointList3D& l)
+{
+    if (l)
+        std::reverse(l->begin(), l->end());
+}
+
+} // namespace
+
+void AdjustBO_IK_SHAPED_RECT_TUBE(TToolpathFrame& frame, const TNestingSession& s,
+                                  TToolpathsCollection& toolpathsCollection, int collectionCounter,
+                                  int sourcePartIndex, double distanceZPomak, int max_subitems,
+                                  const TTocka& AAKvRelativeCenterPoint)
+{
+    frame.FCuttingLineLength = ReadEditNumber("edCuttingLineLength", frame.edCuttingLineLength);
+    if (collectionCounter < 0 || static_cast<size_t>(collectionCounter) >= toolpathsCollection.size())
+        return;
+    TToolpaths& slots = toolpathsCollection[static_cast<size_t>(collectionCounter)];
+    TTubePart part;
+    part.position = collectionCounter;
+    part.part = sourcePartIndex;
+    part.examined = std::max(0, std::min(max_subitems, MAX_CONTOURS));
+    if (sourcePartIndex >= 0 && static_cast<size_t>(sourcePartIndex) < s.partsContoursList.size())
+        part.examined =
+            std::min(part.examined, static_cast<int>(s.partsContoursList[static_cast<size_t>(sourcePartIndex)].size()));
+    else
+        part.examined = 0;
+    ClassifyTubeContours(s, part, slots, {});
+
+    const double tx = AAKvRelativeCenterPoint.X + 0.5;
+    const double cy = sourcePartIndex >= 0 && sourcePartIndex < MAX_PARTS
+                          ? s.centerPartsRotation[static_cast<size_t>(sourcePartIndex)].Y
+                          : 0.0;
+    const double H = frame.FProfileHeight, t = frame.FPipeTubeThickness;
+    for (TToolpathsArray& slot : slots)
+        if (TubeFaceOfPlacedKind(slot.toolpathOrderSHAPED) >= 0 && HasToolpathPoints(slot))
+            PlaceUnrolled(slot, cy, H / 2.0 - t, tx, distanceZPomak);
+}
+
+void CreateToolpathCollection_SHAPED_3D_RECT_TUBE(TToolpathBuildContext& context)
+{
+    TToolpathFrame& frame = context.frame;
+    TNestingSession& s = context.session;
+
+    ReleaseTubeCollections(frame, s);
+    frame.FTubeType = "Rect.Tube";
+    ReadTubeBuildParameters(frame, context.values);
+    const double W = frame.FProfileWidth, H = frame.FProfileHeight, R = frame.FEdgeRadius;
+    const double t = frame.FPipeTubeThickness;
+    frame.FProfileDiagonalRadius = std::sqrt(W * W + H * H) / 2.0;
+    frame.FRectTubeInnerDiagonalRadius = std::sqrt((W - 2.0 * t) * (W - 2.0 * t) + (H - 2.0 * t) * (H - 2.0 * t)) / 2.0;
+    frame.FRectTubeInnerRadius = R - t;
+    // The orientation test reads the section the wrap put the points on.
+    const TRectTubeSection wrapSection = WrapSectionOf(frame, H, W, R);
+    const bool keepDense = frame.chkLinesSegmentation && !frame.gCodeSaveMode;
+
+    ForEachTubePart(context, [&](const TTubePart& part) {
+        TToolpaths& slots = frame.FToolpathsCollection[static_cast<size_t>(part.position)];
+        const int w = part.position;
+        const bool odd = w % 2 != 0;
+
+        FillTubeEndCuts(frame, s, part, false);
+        for (TToolpathsArray& slot : slots)
+            if (HasToolpathPoints(slot))
+                PlaceUnrolled(slot, part.rotationCentreY, H / 2.0 - t, part.centreX, part.shift);
+        if (odd)
+            ExchangeOddEndCuts(slots, EndCutSlots(slots), true);
+        AdjustBO_IK_SHAPED_RECT_TUBE(frame, s, frame.FToolpathsCollection, w, part.part, part.shift, part.contours,
+                                     part.centre);
+
+        for (TToolpathsArray& slot : slots) {
+            const K kind = slot.toolpathOrderSHAPED;
+            if (!KeptOnRectTube(kind)) {
+                slot.toolpathsPoints.reset();
+                continue;
+            }
+            if (HasToolpathPoints(slot)) {
+                slot.tempToolpathPoints2D = DensifyPoints(ListOf(slot.toolpathsPoints), kRectTubeWrapStep);
+                slot.toolpathsPoints.emplace();
+                WrapToRectTube_Simulation(frame, ListOf(slot.tempToolpathPoints2D), w, part.length, H, W, R,
+                                          ListOf(slot.toolpathsPoints));
+                if (kind == K::toInitial_V || kind == K::toFinal_V)
+                    RestartPathAtEdgeMidpoint(ListOf(slot.toolpathsPoints), odd);
+                slot.tempToolpathPoints2D.reset();
+            }
+            if (odd && slot.toolpathsPoints) {
+                MirrorToolpathPoints(slot, TAxisSet{true, false, false}, 0, 0, 0);
+                MirrorToolpathPoints(slot, TAxisSet{false, true, false}, 0, 0, 0);
+            }
+            const TPointList3D* pts = ListOf(slot.toolpathsPoints);
+            if (kind == K::toInitial_V &&
+                !RectTubeCutOrientation(pts, w, wrapSection.R, wrapSection.H, wrapSection.W))
+                ReverseIfPresent(slot.toolpathsPoints);
+            else if (kind == K::toFinal_V &&
+                     RectTubeCutOrientation(pts, w, wrapSection.R, wrapSection.H, wrapSection.W))
+                ReverseIfPresent(slot.toolpathsPoints);
+        }
+
+        for (TToolpathsArray& slot : slots) {
+            if (!slot.toolpathsPoints)
+                continue;
+            CopyPoint3DList(slot.visualToolpathsPoints, ListOf(slot.toolpathsPoints));
+            SetTubeFaceRects(frame, part.length);
+            slot.finalToolpathsPoints = SimplifyLongSegments(ListOf(slot.visualToolpathsPoints),
+                                                             kRectTubeSimplifyTolerance, kRectTubeSimplifyMinLength);
+            if (!keepDense)
+                CopyPoint3DList(slot.visualToolpathsPoints, ListOf(slot.finalToolpathsPoints));
+            const K kind = slot.toolpathOrderSHAPED;
+            if ((kind == K::toBO_U || kind == K::toIK_U) && slot.finalToolpathsPoints &&
+                IsCylinderPathClockwise(ListOf(slot.finalToolpathsPoints))) {
+                ReverseIfPresent(slot.toolpathsPoints);
+                ReverseIfPresent(slot.finalToolpathsPoints);
+                ReverseIfPresent(slot.visualToolpathsPoints);
+            }
+        }
+    });
+
+    // The export collection: the same slots, the wrapped points with the half turn of odd parts.
+    if (frame.FProfilesLayoutsParameters.empty())
+        return;
+    TToolpathsCollection& exp = frame.FToolpathsCollection_Pipe_Tube;
+    exp.resize(frame.FToolpathsCollection.size());
+    for (size_t i = 0; i < frame.FToolpathsCollection.size(); ++i) {
+        const TToolpaths& simSlots = frame.FToolpathsCollection[i];
+        exp[i].assign(simSlots.size(), TToolpathsArray{});
+        for (size_t j = 0; j < simSlots.size(); ++j) {
+            const TToolpathsArray& from = simSlots[j];
+            TToolpathsArray& to = exp[i][j];
+            to.toolpathOrderSHAPED = from.toolpathOrderSHAPED;
+            to.toolpathOrder_NON_SHAPED = from.toolpathOrder_NON_SHAPED;
+            to.mirrored = from.mirrored;
+            to.adjustmentLine = from.adjustmentLine;
+            to.toolpathOrderNum = from.toolpathOrderNum;
+            CopyPoint3DListMirrored(to.toolpathsPoints, ListOf(from.toolpathsPoints), static_cast<int>(i));
+        }
+    }
+}
+
+} // namespace toolpaths

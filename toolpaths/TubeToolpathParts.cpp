@@ -1,0 +1,279 @@
+#include "toolpaths/TubeToolpathParts.h"
+
+#include "geometry/BoundingRect.h"
+#include "geometry/LayoutServices.h"
+#include "geometry/PolygonTests.h"
+#include "model/NestingSession.h"
+#include "settings/SettingsDialogValues.h"
+#include "toolpaths/Geometry3D.h"
+#include "toolpaths/RangeHelpers.h"
+#include "toolpaths/ShapedProfileHelpers.h"
+#include "toolpaths/ToolpathEntry.h"
+#include "toolpaths/ToolpathErrors.h"
+#include "toolpaths/ToolpathFrame.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+namespace toolpaths {
+
+namespace {
+
+using K = TToolpathOrderSHAPED;
+
+bool TubeFlag(const ContourFlagTable& t, int p, int j)
+{
+    return p >= 0 && p < MAX_PARTS && j >= 0 && j < MAX_CONTOURS && t[static_cast<size_t>(p)][static_cast<size_t>(j)];
+}
+
+std::string UpperText(std::string s)
+{
+    for (char& c : s)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+void ClearFlagTable(ContourFlagTable& t)
+{
+    for (auto& row : t)
+        row.fill(false);
+}
+
+} // namespace
+
+void ReadTubeBuildParameters(TToolpathFrame& frame, const TSettingsDialogValues& values)
+{
+    ReadFrameEdits(frame);
+    const double feed = ReadEditNumber("edFeedRate", values.feedRate);
+    if (feed != std::trunc(feed) || std::abs(feed) > 2147483647.0)
+        throw EToolpathEditText("edFeedRate", values.feedRate);
+    frame.FFeedRate = static_cast<int>(feed);
+    frame.FMaxFeedRate = values.FMaxFeedRate;
+    frame.FTubeContourMode =
+        values.FTubeContourMode != 0 ? TTubeContourMode::rtcmInnerContour : TTubeContourMode::rtcmOuterContour;
+}
+
+void ReleaseTubeCollections(TToolpathFrame& frame, TNestingSession& s)
+{
+    ClearToolpathsCollection(frame.FToolpathsCollection);
+    ClearToolpathsCollection(frame.FToolpathsCollection_Pipe_Tube);
+    for (ContourFlagTable* t : {&s.uLT, &s.uRT, &s.vLT, &s.vRT, &s.oLT, &s.oRT})
+        ClearFlagTable(*t);
+}
+
+void ForEachTubePart(TToolpathBuildContext& context, const std::function<void(const TTubePart&)>& build)
+{
+    TToolpathFrame& frame = context.frame;
+    TNestingSession& s = context.session;
+    if (UpperText(s.NESTING_TYPE) != "PROFILES")
+        return;
+    bool baseFixed = false;
+    double base = 0.0;
+    for (size_t k = 0; k < s.nestingOrderIndex.size(); ++k) {
+        const int p = s.nestingOrderIndex[k];
+        if (p < 0 || static_cast<size_t>(p) >= s.deletedPatternIndex.size() ||
+            s.deletedPatternIndex[static_cast<size_t>(p)] != -1)
+            continue;
+        if (k < 10)
+            context.view.SetBusyCursor();
+        TTubePart part;
+        part.position = static_cast<int>(frame.FToolpathsCollection.size());
+        part.part = p;
+        part.contours = static_cast<size_t>(p) < s.partsContoursList.size()
+                            ? static_cast<int>(s.partsContoursList[static_cast<size_t>(p)].size())
+                            : 0;
+        part.examined = std::max(0, std::min(part.contours, MAX_CONTOURS));
+        frame.FToolpathsCollection.emplace_back(static_cast<size_t>(part.contours) + 1);
+        frame.FToolpathsCollection_Pipe_Tube.emplace_back(static_cast<size_t>(part.contours) + 1);
+
+        NadjiSredisteRotacije(s, s.partsContoursList, p);
+        frame.FAK_ContoursIndexes.clear();
+        for (int j = 1; j < part.examined; ++j)
+            if (TubeFlag(s.partsMainAKContoursListExportDXF, p, j))
+                frame.FAK_ContoursIndexes.push_back(j);
+        TRectPoints rect{};
+        nadjiSubItemRect(s, p, 0, rect);
+        part.length = static_cast<size_t>(p) < frame.FProfilesLayoutsParameters.size()
+                          ? frame.FProfilesLayoutsParameters[static_cast<size_t>(p)].profileLength
+                          : 0.0;
+        double cX = 0.0;
+        if (!TryGetShapedProfileCenterX(s, p, cX))
+            cX = rect.BottomLeft.X + part.length / 2.0;
+        part.centreX = cX;
+        part.centre = TTocka{cX, rect.BottomLeft.Y + (rect.TopRight.Y - rect.BottomLeft.Y) / 2.0};
+        if (!baseFixed) {
+            base = std::fabs(cX);
+            baseFixed = true;
+        }
+        part.shift = base - cX;
+        part.rotationCentreY = p < MAX_PARTS ? s.centerPartsRotation[static_cast<size_t>(p)].Y : 0.0;
+        build(part);
+    }
+}
+
+void FillTubeEndCuts(TToolpathFrame& frame, TNestingSession& s, const TTubePart& part, bool exportToo)
+{
+    const int p = part.part;
+    if (p < 0 || p >= MAX_PARTS)
+        return;
+    const auto& initial = s.partsContoursListInitialCutLinesExportDXF[static_cast<size_t>(p)];
+    const auto& final = s.partsContoursListFinalCutLinesExportDXF[static_cast<size_t>(p)];
+    for (int j = 0; j < MAX_CONTOURS; ++j) {
+        s.vLT[static_cast<size_t>(p)][static_cast<size_t>(j)] = initial[static_cast<size_t>(j)];
+        s.vRT[static_cast<size_t>(p)][static_cast<size_t>(j)] = final[static_cast<size_t>(j)];
+    }
+    TToolpaths& sim = frame.FToolpathsCollection[static_cast<size_t>(part.position)];
+    TToolpaths& exp = frame.FToolpathsCollection_Pipe_Tube[static_cast<size_t>(part.position)];
+    const auto fill = [&](const ContourFlagTable& table, K kind, int order) {
+        for (int j = part.examined - 1; j >= 0; --j) {
+            if (!TubeFlag(table, p, j))
+                continue;
+            const TContour* c = ContourAt(s.partsContoursList, p, j);
+            if (exportToo) {
+                ContourToToolpath(exp[static_cast<size_t>(j)], c);
+                exp[static_cast<size_t>(j)].toolpathOrderSHAPED = kind;
+                exp[static_cast<size_t>(j)].toolpathOrderNum = order;
+            }
+            ContourToToolpath(sim[static_cast<size_t>(j)], c);
+            sim[static_cast<size_t>(j)].toolpathOrderSHAPED = kind;
+            if (!exportToo)
+                sim[static_cast<size_t>(j)].toolpathOrderNum = order;
+        }
+    };
+    fill(s.vLT, K::toInitial_V, 0);
+    fill(s.vRT, K::toFinal_V, 1000);
+}
+
+void PlaceUnrolled(TToolpathsArray& t, double dx, double dy, double dz, double shift)
+{
+    MirrorToolpathPoints(t, TAxisSet{false, true, false}, 0, 0, 0);
+    RotateToolpathPoints(t, 0, 0, 0, 90.0, 1, 0, 0);
+    RotateToolpathPoints(t, 0, 0, 0, 90.0, 0, 1, 0);
+    OffsetToolpathPoints(t, dx, dy, dz);
+    OffsetToolpathPoints(t, 0, 0, shift);
+}
+
+std::array<int, 2> EndCutSlots(const TToolpaths& slots)
+{
+    std::array<int, 2> r{-1, -1};
+    for (int j = 0; j < static_cast<int>(slots.size()); ++j) {
+        const K kind = slots[static_cast<size_t>(j)].toolpathOrderSHAPED;
+        if (r[0] < 0 && kind == K::toInitial_V)
+            r[0] = j;
+        if (r[1] < 0 && kind == K::toFinal_V)
+            r[1] = j;
+    }
+    return r;
+}
+
+void ExchangeOddEndCuts(TToolpaths& slots, const std::array<int, 2>& ends, bool numbered)
+{
+    const auto turn = [&](int j, K kind, int order) {
+        if (j < 0 || static_cast<size_t>(j) >= slots.size())
+            return;
+        slots[static_cast<size_t>(j)].toolpathOrderSHAPED = kind;
+        if (numbered)
+            slots[static_cast<size_t>(j)].toolpathOrderNum = order;
+    };
+    turn(ends[0], K::toFinal_V, 1000);
+    turn(ends[1], K::toInitial_V, 0);
+}
+
+void ClassifyTubeContours(const TNestingSession& s, const TTubePart& part, TToolpaths& slots,
+                          const std::function<void(int, TToolpathOrderSHAPED)>& onFirstFace)
+{
+    const int p = part.part;
+    const int n = std::min(part.examined, static_cast<int>(slots.size()));
+    std::array<const TContour*, 3> outline{};
+    int found = 0;
+    for (int j = 0; j < n && found < 3; ++j)
+        if (TubeFlag(s.partsMainAKContoursListExportDXF, p, j))
+            outline[static_cast<size_t>(found++)] = ContourAt(s.partsContoursListCOPY, p, j);
+    // The faces whose outline holds the contour's first point (of the copy), as bits.
+    const auto facesOf = [&](int j) {
+        const TContour* copy = ContourAt(s.partsContoursListCOPY, p, j);
+        unsigned bits = 0;
+        if (copy == nullptr || copy->Count() == 0)
+            return bits;
+        const TTocka t = copy->First();
+        for (int f = 0; f < 3; ++f)
+            if (outline[static_cast<size_t>(f)] != nullptr && PtInPolygonList(outline[static_cast<size_t>(f)], t.X, -t.Y))
+                bits |= 1u << f;
+        return bits;
+    };
+    const ContourFlagTable& BO = s.partsBOContoursListExportDXF;
+    const ContourFlagTable& CP = s.partsBOControlPointsListExportDXF;
+    const ContourFlagTable& IK = s.partsIKContoursListExportDXF;
+    const ContourFlagTable& MK = s.partsContoursListMarkerExportDXF;
+    const ContourFlagTable& RECT = s.partsContoursListUVOHRectanglesExportDXF;
+
+    int controls = 0;
+    for (int j = 0; j < n && controls < 3; ++j) {
+        if (!TubeFlag(CP, p, j) || !TubeFlag(BO, p, j) || TubeFlag(RECT, p, j) || TubeFlag(MK, p, j) ||
+            TubeFlag(IK, p, j))
+            continue;
+        TToolpathsArray& slot = slots[static_cast<size_t>(j)];
+        ContourToToolpath(slot, ContourAt(s.partsContoursList, p, j));
+        slot.toolpathOrderSHAPED = static_cast<K>(static_cast<int>(K::toCONTROL_U) + controls++);
+        TRectPoints rect{};
+        if (HasToolpathPoints(slot) && nadjiSubItemRect(s, p, j, rect)) {
+            TPoint3D& first = slot.toolpathsPoints->front();
+            first.X = (rect.BottomLeft.X + rect.TopRight.X) / 2.0;
+            first.Y = (rect.BottomLeft.Y + rect.TopRight.Y) / 2.0;
+        }
+    }
+    for (int j = 0; j < n; ++j) {
+        if (TubeFlag(RECT, p, j) || TubeFlag(CP, p, j))
+            continue;
+        K first = K::toEmpty;
+        if (TubeFlag(BO, p, j) && !TubeFlag(MK, p, j) && !TubeFlag(IK, p, j))
+            first = K::toBO_U;
+        else if (TubeFlag(IK, p, j) && !TubeFlag(MK, p, j))
+            first = K::toIK_U;
+        else if (TubeFlag(MK, p, j) && !TubeFlag(BO, p, j) && !TubeFlag(IK, p, j))
+            first = K::toMARKER_U;
+        if (first == K::toEmpty)
+            continue;
+        const unsigned faces = facesOf(j);
+        if (faces == 0)
+            continue;
+        const int face = (faces & 4u) ? 2 : (faces & 2u) ? 1 : 0;
+        TToolpathsArray& slot = slots[static_cast<size_t>(j)];
+        ContourToToolpath(slot, ContourAt(s.partsContoursList, p, j));
+        slot.toolpathOrderSHAPED = static_cast<K>(static_cast<int>(first) + face);
+        if ((faces & 1u) && onFirstFace)
+            onFirstFace(j, first);
+    }
+}
+
+int TubeFaceOfPlacedKind(TToolpathOrderSHAPED kind)
+{
+    const int v = static_cast<int>(kind);
+    if (v < static_cast<int>(K::toBO_U) || v > static_cast<int>(K::toCONTROL_O))
+        return -1;
+    return (v - static_cast<int>(K::toBO_U)) % 3;
+}
+
+bool HasToolpathPoints(const TToolpathsArray& t) { return t.toolpathsPoints && !t.toolpathsPoints->empty(); }
+
+void SetTubeFaceRects(TToolpathFrame& frame, double L)
+{
+    const double H = frame.FProfileHeight, W = frame.FProfileWidth;
+    const double e = H / 2.0 - frame.FThicknessFlange - frame.FWebRadius;
+    const double tw = frame.FThicknessWeb;
+    TRect3D web;
+    web.BottomLeft = {e, tw / 2.0, L / 2.0};
+    web.BottomRight = {e, tw / 2.0, -L / 2.0};
+    web.TopRight = {-e, tw / 2.0, -L / 2.0};
+    web.TopLeft = {-e, tw / 2.0, L / 2.0};
+    TRect3D uo;
+    uo.BottomLeft = {H / 2.0, -W / 2.0, L / 2.0};
+    uo.BottomRight = {H / 2.0, -W / 2.0, -L / 2.0};
+    uo.TopRight = {H / 2.0, W / 2.0, -L / 2.0};
+    uo.TopLeft = {H / 2.0, W / 2.0, L / 2.0};
+    frame.FWeb3DRect = web;
+    frame.FUO3DRect = uo;
+}
+
+} // namespace toolpaths
