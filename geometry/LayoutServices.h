@@ -48,6 +48,23 @@ inline constexpr double ParkY = 30000.0;
 void PatternTranslationCenter(TNestingSession& session, PartsContoursList& ApartsContoursList,
                               TcenterPartsRotation& AcenterPartsRotation, int ACurrIndex, double X, double Y);
 
+// A part's move and turn that carry its kerf-check contours with it. The part set
+// (session.partsContoursList) moves as the routine named first does; the part's contours in
+// session.PartsContoursListKERF_CHECK get that same motion (the part's offset, the part's
+// pivot), never a move or turn about their own recorded centre, so they keep their place on
+// the part wherever their box is not centred on the part's. A part without kerf-check
+// contours moves alone.
+//
+// PatternTranslationCenter of the part to (X, Y) with ACentres (the part's centre table); the
+// kerf points move by the same offset (rounded alike) and AKerfCentres with them.
+void PatternTranslationCenterWithKerf(TNestingSession& session, TcenterPartsRotation& ACentres,
+                                      TcenterPartsRotation& AKerfCentres, int ACurrIndex, double X, double Y);
+// PatternRotationNT of the part about APivots[ACurrIndex] + (AOffsetX, 0), the pivot as it
+// is when the call starts; the kerf-check contours turn about the same pivot (a turn by 0
+// leaves them as they are). The centre tables are left as PatternRotationNT leaves them.
+void PatternRotationNTWithKerf(TNestingSession& session, const TcenterPartsRotation& APivots, int ACurrIndex,
+                               double AAngleDeg, double AOffsetX);
+
 // Moves every point of part ACurrIndex by the view distance (dx, dy): X += dx, Y -= dy. On the
 // part set also the fill triangles and both rotation centres.
 void PatternTranslation(TNestingSession& session, PartsContoursList& ASet, int ACurrIndex, double dx, double dy);

@@ -23,3 +23,21 @@ void MirrorPartX(PartsContoursList& set, TcenterPartsRotation& centres, const TM
 
 // Adds (dx, dy) to every point of the part and to its recorded centre.
 void ShiftPart(PartsContoursList& set, TcenterPartsRotation& centres, int partIndex, double dx, double dy);
+
+// A part's move carried to its kerf-check contours. Each routine moves the part in `parts`
+// exactly as the single-set routine above of the same name does and applies that same
+// motion to the part's contours in `kerf` (TPartMotion), never a motion of the kerf
+// contours' own centre: the kerf contours keep their place on the part even where their
+// box is not centred on the part's. A part missing from `kerf` is moved in `parts` alone.
+//
+// The part's recorded centre lands on (newX, newY); the kerf centre moves by the same offset.
+void TranslatePartPair(PartsContoursList& parts, TcenterPartsRotation& partCentres, PartsContoursList& kerf,
+                       TcenterPartsRotation& kerfCentres, int partIndex, double newX, double newY);
+// Both turn about (partCentres[partIndex].X + dx, partCentres[partIndex].Y); no centre
+// table changes.
+void RotatePartPair(PartsContoursList& parts, const TcenterPartsRotation& partCentres, PartsContoursList& kerf,
+                    int partIndex, double angleKut, double dx);
+// When mirrorFlags[partIndex] is set both mirror about the vertical line through the part's
+// recorded centre; then both centres are recomputed from their sets.
+void MirrorPartPairX(PartsContoursList& parts, TcenterPartsRotation& partCentres, PartsContoursList& kerf,
+                     TcenterPartsRotation& kerfCentres, const TMirrorFlags& mirrorFlags, int partIndex);

@@ -1,0 +1,31 @@
+#pragma once
+// The rigid motion of one part on the layout, to carry the part's companion contours (its
+// kerf-check contours) along with it. A mover takes the motion from the part itself (the
+// offset of the part's centre, the turn about the part's pivot, the mirror line through
+// the part's centre) and applies that one motion to the companion, so the companion keeps
+// its place on the part whatever its own box centre is: moving the companion by its own
+// centre would shift it off the part wherever the two boxes are not centred alike (an
+// outline grown more on one side, or any outline after a turn that is no quarter turn).
+#include "model/GeometryTypes.h"
+
+struct TPartMotion {
+    // p' = pivot + M (p - pivot) + shift, M = [xx xy; yx yy].
+    double xx = 1.0, xy = 0.0, yx = 0.0, yy = 1.0;
+    TTocka pivot{0.0, 0.0};
+    TTocka shift{0.0, 0.0};
+
+    // Every point moves by (dx, dy).
+    static TPartMotion Shift(double dx, double dy);
+    // A turn by angleDeg about pivot, clockwise for a positive angle with Y up: the point at
+    // offset (dx, dy) from the pivot goes to (dx cos a + dy sin a, -dx sin a + dy cos a).
+    static TPartMotion Turn(const TTocka& pivot, double angleDeg);
+    // X := 2 axisX - X.
+    static TPartMotion MirrorX(double axisX);
+    // Y := 2 axisY - Y.
+    static TPartMotion MirrorY(double axisY);
+
+    TTocka Apply(const TTocka& p) const;
+};
+
+// Applies the motion to every point of every contour of the part (absent contours stay).
+void CarryPart(TPartContours& part, const TPartMotion& motion);
