@@ -187,8 +187,10 @@ void PatternTranslationCenterWithKerf(TNestingSession& session, TcenterPartsRota
     const TTocka from = ACentres[ui];
     PatternTranslationCenter(session, session.partsContoursList, ACentres, ACurrIndex, X, Y);
     const TTocka k = AKerfCentres[ui];
+    // The kerf centre's target keeps its offset from the part's target (exactly the part's
+    // target where the two centres agree).
     PatternTranslationCenter(session, session.PartsContoursListKERF_CHECK, AKerfCentres, ACurrIndex,
-                             k.X + (X - from.X), k.Y + (Y - from.Y));
+                             X + (k.X - from.X), Y + (k.Y - from.Y));
 }
 
 void PatternRotationNTWithKerf(TNestingSession& session, const TcenterPartsRotation& APivots, int ACurrIndex,

@@ -6,7 +6,8 @@
 TPartMotion TPartMotion::Shift(double dx, double dy)
 {
     TPartMotion m;
-    m.shift = {dx, dy};
+    m.dx = dx;
+    m.dy = dy;
     return m;
 }
 
@@ -14,35 +15,44 @@ TPartMotion TPartMotion::Turn(const TTocka& pivot, double angleDeg)
 {
     const double t = angleDeg * std::numbers::pi / 180.0;
     TPartMotion m;
-    m.xx = std::cos(t);
-    m.xy = std::sin(t);
-    m.yx = -m.xy;
-    m.yy = m.xx;
+    m.kind = TKind::Turn;
     m.pivot = pivot;
+    m.cosine = std::cos(t);
+    m.sine = std::sin(t);
     return m;
 }
 
 TPartMotion TPartMotion::MirrorX(double axisX)
 {
     TPartMotion m;
-    m.xx = -1.0;
-    m.pivot = {axisX, 0.0};
+    m.kind = TKind::MirrorX;
+    m.axis = axisX;
     return m;
 }
 
 TPartMotion TPartMotion::MirrorY(double axisY)
 {
     TPartMotion m;
-    m.yy = -1.0;
-    m.pivot = {0.0, axisY};
+    m.kind = TKind::MirrorY;
+    m.axis = axisY;
     return m;
 }
 
 TTocka TPartMotion::Apply(const TTocka& p) const
 {
-    // Summed left to right from the pivot, as the part's own turn sums (a shift only adds).
-    const double x = p.X - pivot.X, y = p.Y - pivot.Y;
-    return {pivot.X + xx * x + xy * y + shift.X, pivot.Y + yx * x + yy * y + shift.Y};
+    switch (kind) {
+    case TKind::Shift:
+        return {p.X + dx, p.Y + dy};
+    case TKind::Turn: {
+        const double x = p.X - pivot.X, y = p.Y - pivot.Y;
+        return {pivot.X + x * cosine + y * sine, pivot.Y - x * sine + y * cosine};
+    }
+    case TKind::MirrorX:
+        return {2.0 * axis - p.X, p.Y};
+    case TKind::MirrorY:
+        return {p.X, 2.0 * axis - p.Y};
+    }
+    return p;
 }
 
 void CarryPart(TPartContours& part, const TPartMotion& motion)

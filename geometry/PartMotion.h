@@ -6,18 +6,24 @@
 // its place on the part whatever its own box centre is: moving the companion by its own
 // centre would shift it off the part wherever the two boxes are not centred alike (an
 // outline grown more on one side, or any outline after a turn that is no quarter turn).
+//
+// Each motion computes a point as the part set's own routine of that motion does (a shift
+// adds, a turn sums from the pivot, a mirror takes 2 a - X), so a companion that lay on the
+// part's points would land on the moved part's points bit for bit.
 #include "model/GeometryTypes.h"
 
 struct TPartMotion {
-    // p' = pivot + M (p - pivot) + shift, M = [xx xy; yx yy].
-    double xx = 1.0, xy = 0.0, yx = 0.0, yy = 1.0;
-    TTocka pivot{0.0, 0.0};
-    TTocka shift{0.0, 0.0};
+    enum class TKind { Shift, Turn, MirrorX, MirrorY };
+    TKind kind = TKind::Shift;
+    double dx = 0.0, dy = 0.0;           // Shift
+    TTocka pivot{0.0, 0.0};              // Turn
+    double cosine = 1.0, sine = 0.0;     // Turn
+    double axis = 0.0;                   // MirrorX, MirrorY
 
     // Every point moves by (dx, dy).
     static TPartMotion Shift(double dx, double dy);
     // A turn by angleDeg about pivot, clockwise for a positive angle with Y up: the point at
-    // offset (dx, dy) from the pivot goes to (dx cos a + dy sin a, -dx sin a + dy cos a).
+    // offset (x, y) from the pivot goes to pivot + (x cos a + y sin a, -x sin a + y cos a).
     static TPartMotion Turn(const TTocka& pivot, double angleDeg);
     // X := 2 axisX - X.
     static TPartMotion MirrorX(double axisX);

@@ -50,26 +50,15 @@ void MovePartCentreTo(PartsContoursList& set, TcenterPartsRotation& centres, int
     c = TTocka{tx, ty};
 }
 
-TTocka CentreOffsetTo(const TcenterPartsRotation& centres, int partIndex, double tx, double ty)
+void MovePartPairCentreTo(PartsContoursList& parts, TcenterPartsRotation& partCentres, PartsContoursList& kerf,
+                          TcenterPartsRotation& kerfCentres, int partIndex, double tx, double ty)
 {
-    if (partIndex < 0 || static_cast<size_t>(partIndex) >= centres.size())
-        return TTocka{0.0, 0.0};
-    const TTocka& c = centres[static_cast<size_t>(partIndex)];
-    return TTocka{tx - c.X, ty - c.Y};
-}
-
-void CarryCentreBy(PartsContoursList& set, TcenterPartsRotation& centres, int partIndex, const TTocka& offset)
-{
-    if (!PartSlotInRange(set, partIndex) || !OuterContour(set, partIndex))
+    if (!PartSlotInRange(parts, partIndex) || !OuterContour(parts, partIndex))
         return;
-    for (const PContour& contour : set[static_cast<size_t>(partIndex)])
-        if (contour)
-            for (VLTTocka& p : *contour) {
-                p.X = RoundToDecimals(p.X + offset.X, kRoundDecimals);
-                p.Y = RoundToDecimals(p.Y + offset.Y, kRoundDecimals);
-            }
-    TTocka& c = centres[static_cast<size_t>(partIndex)];
-    c = TTocka{c.X + offset.X, c.Y + offset.Y};
+    const TTocka c = partCentres[static_cast<size_t>(partIndex)];
+    const TTocka k = kerfCentres[static_cast<size_t>(partIndex)];
+    MovePartCentreTo(parts, partCentres, partIndex, tx, ty);
+    MovePartCentreTo(kerf, kerfCentres, partIndex, tx + (k.X - c.X), ty + (k.Y - c.Y));
 }
 
 bool IsMostlyRectangular(const PartsContoursList& set, int partIndex)

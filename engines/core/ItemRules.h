@@ -20,14 +20,12 @@ void ItemBoundingBox(const PartsContoursList& set, int partIndex, TRectPoints& b
 // centre must be current. Nothing for a missing part.
 void MovePartCentreTo(PartsContoursList& set, TcenterPartsRotation& centres, int partIndex, double tx, double ty);
 
-// The offset (tx, ty) minus the part's recorded centre: what MovePartCentreTo moves it by.
-// (0, 0) for an index outside the centre table.
-TTocka CentreOffsetTo(const TcenterPartsRotation& centres, int partIndex, double tx, double ty);
-
-// Carries a companion set of the part (its kerf contours) by the offset its part moved by:
-// every point gets the offset, rounded as MovePartCentreTo rounds, and the recorded centre
-// moves by it. Nothing for a missing part.
-void CarryCentreBy(PartsContoursList& set, TcenterPartsRotation& centres, int partIndex, const TTocka& offset);
+// MovePartCentreTo of the part in `parts` to (tx, ty), carrying its contours in `kerf`
+// (its kerf-check contours) by the part's offset: the kerf centre's target keeps its offset
+// from the part's target, so the kerf contours never move by their own centre. A part
+// missing from `kerf` moves alone.
+void MovePartPairCentreTo(PartsContoursList& parts, TcenterPartsRotation& partCentres, PartsContoursList& kerf,
+                          TcenterPartsRotation& kerfCentres, int partIndex, double tx, double ty);
 
 // The part's outer contour fills more than 85 % of its box, or more than 65 % with at least
 // two edges (closing edge included) longer than 100. False for a missing part or a box

@@ -101,15 +101,13 @@ void TranslatePartPair(PartsContoursList& parts, TcenterPartsRotation& partCentr
 {
     if (!PartSlotInRange(parts, partIndex) || !OuterContour(parts, partIndex))
         return;
+    // The kerf centre's target keeps its offset from the part's target: the kerf contours
+    // move by the part's offset (exactly so where the two centres agree).
     const TTocka c = partCentres[static_cast<size_t>(partIndex)];
-    const double dx = newX - c.X;
-    const double dy = newY - c.Y;
+    const TTocka k = kerfCentres[static_cast<size_t>(partIndex)];
     TranslatePart(parts, partCentres, partIndex, newX, newY);
-    if (TPartContours* k = KerfOf(kerf, partIndex)) {
-        CarryPart(*k, TPartMotion::Shift(dx, dy));
-        kerfCentres[static_cast<size_t>(partIndex)].X += dx;
-        kerfCentres[static_cast<size_t>(partIndex)].Y += dy;
-    }
+    if (KerfOf(kerf, partIndex) != nullptr)
+        TranslatePart(kerf, kerfCentres, partIndex, newX + (k.X - c.X), newY + (k.Y - c.Y));
 }
 
 void RotatePartPair(PartsContoursList& parts, const TcenterPartsRotation& partCentres, PartsContoursList& kerf,

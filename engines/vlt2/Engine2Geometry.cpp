@@ -202,11 +202,8 @@ void RecordCentres(RectRunState& s, int partIndex)
 
 void MoveBothTo(RectRunState& s, int partIndex, double x, double y)
 {
-    // The kerf contours move by the part's own offset, not to the part's target by their
-    // own centre (their box need not be centred on the part's).
-    const TTocka offset = item_rules::CentreOffsetTo(s.layout->originalCentres, partIndex, x, y);
-    item_rules::MovePartCentreTo(s.layout->original, s.layout->originalCentres, partIndex, x, y);
-    item_rules::CarryCentreBy(s.layout->kerf, s.layout->kerfCentres, partIndex, offset);
+    item_rules::MovePartPairCentreTo(s.layout->original, s.layout->originalCentres, s.layout->kerf,
+                                     s.layout->kerfCentres, partIndex, x, y);
 }
 
 void ShiftBoth(RectRunState& s, int partIndex, double dx, double dy)

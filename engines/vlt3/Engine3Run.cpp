@@ -214,11 +214,7 @@ void MoveBoth(Engine3RunState& s, int i, double x, double y)
 {
     TEngineLayout& L = *s.layout;
     RecordCentres(s, i);
-    // The kerf contours move by the part's own offset (their box need not be centred on
-    // the part's).
-    const TTocka offset = item_rules::CentreOffsetTo(L.originalCentres, i, x, y);
-    item_rules::CarryCentreBy(L.kerf, L.kerfCentres, i, offset);
-    MovePartCentreTo(L.original, L.originalCentres, i, x, y);
+    item_rules::MovePartPairCentreTo(L.original, L.originalCentres, L.kerf, L.kerfCentres, i, x, y);
     RefreshKerfBox(s, i);
 }
 
