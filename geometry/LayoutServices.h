@@ -19,7 +19,9 @@ void NadjiSredisteRotacije(TNestingSession& session, const PartsContoursList& Ap
 void NadjiSredisteRotacijeKERF(TNestingSession& session, const PartsContoursList& ApartsContoursList, int AIndex);
 
 // The set transforms below are called twice per part move, first with
-// session.partsContoursList and then with the same arguments for PartsContoursListKERF_CHECK.
+// session.partsContoursList and then with the same arguments for PartsContoursListKERF_CHECK
+// (a move to a point or a turn about the part's centre goes through the ...WithKerf
+// routines instead, which carry the kerf-check contours by the part's own motion).
 // The part's companion data (fill triangles, vertex contour, tool-path contours, centres,
 // accumulated angle) changes only on the call whose set is session.partsContoursList, so a
 // part move changes it exactly once. Part indices must be below MAX_PARTS (the size of the

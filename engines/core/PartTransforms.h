@@ -1,8 +1,8 @@
 #pragma once
-// Moves, turns and mirrors of one part of ONE contour set with that set's centre table.
-// An engine calls each routine once for the ORIGINAL set and once for the KERF set so that
-// both move together. All contours of the part (outer contour and holes) move. Every
-// routine does nothing for a missing part (see CorePrimitives.h).
+// Moves, turns and mirrors of one part of ONE contour set with that set's centre table, and
+// the pair routines that move a part in the ORIGINAL set and carry its KERF contours by the
+// same motion. All contours of the part (outer contour and holes) move. Every routine does
+// nothing for a missing part (see CorePrimitives.h).
 #include "engines/core/EngineTypes.h"
 
 // Centre of the outer contour's bounding box (searches start at +-50000), written to
