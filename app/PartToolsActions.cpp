@@ -242,9 +242,7 @@ void TPartTools::ToolsActionsChainJoint()
         (first < 0 ? first : second) = i;
     }
     if (second >= 0 && CreateChainBetweenTwoParts(w_, w_.partsContoursList, first, second)) {
-        PatternTranslationCenter(w_, w_.partsContoursList, w_.centerPartsRotation, second, 0.0, -500.0);
-        if (second < static_cast<int>(w_.PartsContoursListKERF_CHECK.size()))
-            PatternTranslationCenter(w_, w_.PartsContoursListKERF_CHECK, w_.centerPartsRotationKERF, second, 0.0, -500.0);
+        PatternTranslationCenterWithKerf(w_, w_.centerPartsRotation, w_.centerPartsRotationKERF, second, 0.0, -500.0);
         PrepareAgain();
     }
     w_.CurrFunction = "Select";

@@ -72,26 +72,23 @@ void MoveBoth(TNestingSession& s, int p, double dx, double dy)
     DrawTestRepaint(s);
 }
 
-// Turns p in both contour sets; its vertex contour and tool paths turn about the part's own
-// pivot (the one the part set's turn used).
-void TurnBoth(TNestingSession& s, int p, double a, TcenterPartsRotation& centres, TcenterPartsRotation& kerfCentres)
+// Turns p with its kerf-check contours; its vertex contour and tool paths turn about the
+// part's own pivot (the one the part set's turn used), the kerf-check contours too.
+void TurnBoth(TNestingSession& s, int p, double a, TcenterPartsRotation& centres)
 {
-    PatternRotationNT(s, s.partsContoursList, centres, p, a, 0.0);
+    PatternRotationNTWithKerf(s, centres, p, a, 0.0);
     if (a != 0.0 && PartPresent(s, p)) {
         const double cx = s.RotationCenterX, cy = s.RotationCenterY;
         const double t = a * DegToRadFactor, c = std::cos(t), sn = std::sin(t);
         ForCompanionPoints(s, p, [&](TTocka& q) { RotatePoint(q, cx, cy, c, sn); });
     }
-    if (HasKerfSet(s, p))
-        PatternRotationNT(s, s.PartsContoursListKERF_CHECK, kerfCentres, p, a, 0.0);
 }
 
+// Moves p so that its centre lands on q; its kerf-check contours move by the same offset.
 void MoveToPoint(TNestingSession& s, int p, const TTocka& q, TcenterPartsRotation& centres,
                  TcenterPartsRotation& kerfCentres)
 {
-    PatternTranslationCenter(s, s.partsContoursList, centres, p, q.X, q.Y);
-    if (HasKerfSet(s, p))
-        PatternTranslationCenter(s, s.PartsContoursListKERF_CHECK, kerfCentres, p, q.X, q.Y);
+    PatternTranslationCenterWithKerf(s, centres, kerfCentres, p, q.X, q.Y);
     DrawTestRepaint(s);
 }
 
@@ -208,7 +205,7 @@ void AdjustPartOnSheet(TNestingSession& s, int p, TcenterPartsRotation& centres,
         n = 0;
         last = overlap();
         if (!simple && last.isOverlaped)
-            TurnBoth(s, p, 45.0, centres, kerfCentres);
+            TurnBoth(s, p, 45.0, centres);
     }
     if (rectangle) {
         a = RectangleTurnAngle;
@@ -232,11 +229,11 @@ void AdjustPartOnSheet(TNestingSession& s, int p, TcenterPartsRotation& centres,
         MoveToPoint(s, p, q, centres, kerfCentres);
         if (!simple) {
             for (int k = 0; k < n + 1; ++k) {
-                TurnBoth(s, p, a, centres, kerfCentres);
+                TurnBoth(s, p, a, centres);
                 DrawTestRepaint(s);
                 last = overlap();
                 if (OverlapsOtherPart(last)) {
-                    TurnBoth(s, p, -2.0 * a, centres, kerfCentres);
+                    TurnBoth(s, p, -2.0 * a, centres);
                     found = false;
                 } else {
                     found = true;
@@ -294,7 +291,7 @@ bool AdjustPartOnProfileLayout(TNestingSession& s, int p, TcenterPartsRotation& 
         MoveToPoint(s, p, s.ANestingMatrix.front(), centres, kerfCentres);
         if (!simple) {
             // A turn by 0 only refreshes the rotation centres.
-            TurnBoth(s, p, 0.0, centres, kerfCentres);
+            TurnBoth(s, p, 0.0, centres);
             last = overlap();
             found = !OverlapsOtherPart(last);
         }

@@ -63,8 +63,7 @@ void Mirror(TNestingSession& s, int n)
 
 void Turn(TNestingSession& s, int n, double angle)
 {
-    PatternRotationNT(s, s.partsContoursList, s.centerPartsRotation, n, angle, 0.0);
-    PatternRotationNT(s, s.PartsContoursListKERF_CHECK, s.centerPartsRotationKERF, n, angle, 0.0);
+    PatternRotationNTWithKerf(s, s.centerPartsRotation, n, angle, 0.0);
     NadjiSredisteRotacije(s, s.partsContoursList, n);
     NadjiSredisteRotacijeKERF(s, s.PartsContoursListKERF_CHECK, n);
 }

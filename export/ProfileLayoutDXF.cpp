@@ -397,8 +397,7 @@ bool WriteProfilesLayoutDXF(TNestingSession& s, const std::string& fileName, TDx
                     ? s.profilesLayoutsParameters[static_cast<size_t>(p)].get()
                     : nullptr;
             if (described && !described->convertedToLProfile && k % 2 == 1) {
-                PatternRotationNT(s, s.partsContoursList, s.centerPartsRotation, p, 180.0, 0.0);
-                PatternRotationNT(s, s.PartsContoursListKERF_CHECK, s.centerPartsRotationKERF, p, 180.0, 0.0);
+                PatternRotationNTWithKerf(s, s.centerPartsRotation, p, 180.0, 0.0);
                 turned = true;
                 int left = -1, right = -1;
                 for (int c = 0; c < MAX_CONTOURS; ++c) {

@@ -322,8 +322,11 @@ void scalePolygonToolPathKerf_OVERLAP_CHECK(TNestingSession& session, PartsConto
             if (circle) {
                 TRectPoints r;
                 if (kdep::nadjiSubItemRect(session, i, j, r)) {
+                    // About the centre of the box: a contour taken for a circle need not be
+                    // exactly as tall as it is wide, and a circle drawn half the difference
+                    // off that centre comes nearer the part on one side than the width.
                     const double w = r.TopRight.X - r.BottomLeft.X;
-                    const TTocka c{r.BottomRight.X - w / 2.0, r.TopRight.Y - w / 2.0};
+                    const TTocka c{(r.BottomLeft.X + r.TopRight.X) / 2.0, (r.BottomLeft.Y + r.TopRight.Y) / 2.0};
                     // The regenerated circle's chords pass inside its radius by their sagitta,
                     // and the part's own chords inside the part's: a grown outline whose chords
                     // would come nearer the centre than the part's farthest points and half
@@ -336,8 +339,7 @@ void scalePolygonToolPathKerf_OVERLAP_CHECK(TNestingSession& session, PartsConto
                     if (j == 0 && T.Count() > 2) {
                         // Half the width beyond the part's farthest point, on a circle whose
                         // point count four divides: its box stays centred on its centre after
-                        // every quarter turn, where the moves put the box centres of part and
-                        // outline together.
+                        // every quarter turn.
                         const double reach = FarthestPoint(part, c) + d / 2.0;
                         const double inner = InscribedRadius(T, c);
                         if (inner < reach && std::isfinite(reach)) {
@@ -375,14 +377,13 @@ void scalePolygonToolPathKerf_OVERLAP_CHECK(TNestingSession& session, PartsConto
                 const TContourEdgeIndex index(*P);
                 const std::vector<TWalkStep> steps = WalkSteps(session, *P, d, j == 0, index);
                 VertexWalk(session, *P, steps, j == 0, T);
-                // Everything that moves a part moves its kerf-check contours so that their
-                // box centre lands where the part's box centre lands. A grown outline whose
-                // box is not centred on the part's would then be shifted off its part, so
-                // such an outline is walked again with the side points that centre its box.
-                // The part's own outline decides (the walked contour may be its reduced
-                // copy or its vertex contour); the grown box is the part's box grown by d.
-                // The second walk assembles the first walk's vertex steps again (their
-                // corner records are already in the session).
+                // The engines size frames, columns and box pre-tests by the kerf-check box,
+                // which is to reach d beyond the part's box on every side. A grown outline
+                // whose box falls short of that on a side is walked again with side points
+                // that widen it there (its box then shares the part's centre). The part's own
+                // outline decides (the walked contour may be its reduced copy or its vertex
+                // contour). The second walk assembles the first walk's vertex steps again
+                // (their corner records are already in the session).
                 if (j == 0 && T.Count() > 2) {
                     TRectPoints partBox;
                     if (!kdep::nadjiSubItemRect(session, i, 0, partBox))

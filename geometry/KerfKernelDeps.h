@@ -91,6 +91,11 @@ inline void PatternTranslationCenter(TNestingSession& session, PartsContoursList
 {
     ::PatternTranslationCenter(session, set, centres, index, x, y);
 }
+inline void PatternTranslationCenterWithKerf(TNestingSession& session, TcenterPartsRotation& centres,
+                                             TcenterPartsRotation& kerfCentres, int index, double x, double y)
+{
+    ::PatternTranslationCenterWithKerf(session, centres, kerfCentres, index, x, y);
+}
 inline void ReducePolygonPoints(TNestingSession& session, PartsContoursList& set, int index, bool doReducing,
                                 bool IsToolPath)
 {

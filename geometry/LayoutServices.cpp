@@ -2,6 +2,7 @@
 
 #include "model/NestingSession.h"
 #include "geometry/BoundingRect.h"
+#include "geometry/PartMotion.h"
 #include "geometry/PolygonTests.h"
 #include "geometry/Primitives.h"
 #include "geometry/Tolerances.h"
@@ -175,6 +176,33 @@ void PatternTranslationCenter(TNestingSession& session, PartsContoursList& Apart
             ForPoints(*t, [&](TTocka& q) { MoveRounded(q, dx, dy); });
     }
     c = TTocka{X, Y};
+}
+
+void PatternTranslationCenterWithKerf(TNestingSession& session, TcenterPartsRotation& ACentres,
+                                      TcenterPartsRotation& AKerfCentres, int ACurrIndex, double X, double Y)
+{
+    if (!PartOf(session.partsContoursList, ACurrIndex))
+        return;
+    const auto ui = static_cast<size_t>(ACurrIndex);
+    const TTocka from = ACentres[ui];
+    PatternTranslationCenter(session, session.partsContoursList, ACentres, ACurrIndex, X, Y);
+    const TTocka k = AKerfCentres[ui];
+    // The kerf centre's target keeps its offset from the part's target (exactly the part's
+    // target where the two centres agree).
+    PatternTranslationCenter(session, session.PartsContoursListKERF_CHECK, AKerfCentres, ACurrIndex,
+                             X + (k.X - from.X), Y + (k.Y - from.Y));
+}
+
+void PatternRotationNTWithKerf(TNestingSession& session, const TcenterPartsRotation& APivots, int ACurrIndex,
+                               double AAngleDeg, double AOffsetX)
+{
+    if (!PartOf(session.partsContoursList, ACurrIndex))
+        return;
+    const TTocka pivot{APivots[static_cast<size_t>(ACurrIndex)].X + AOffsetX, APivots[static_cast<size_t>(ACurrIndex)].Y};
+    PatternRotationNT(session, session.partsContoursList, APivots, ACurrIndex, AAngleDeg, AOffsetX);
+    if (AAngleDeg != 0.0 && PartOf(session.PartsContoursListKERF_CHECK, ACurrIndex))
+        CarryPart(session.PartsContoursListKERF_CHECK[static_cast<size_t>(ACurrIndex)],
+                  TPartMotion::Turn(pivot, AAngleDeg));
 }
 
 void PatternTranslation(TNestingSession& session, PartsContoursList& ASet, int ACurrIndex, double dx, double dy)

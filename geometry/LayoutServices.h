@@ -19,7 +19,9 @@ void NadjiSredisteRotacije(TNestingSession& session, const PartsContoursList& Ap
 void NadjiSredisteRotacijeKERF(TNestingSession& session, const PartsContoursList& ApartsContoursList, int AIndex);
 
 // The set transforms below are called twice per part move, first with
-// session.partsContoursList and then with the same arguments for PartsContoursListKERF_CHECK.
+// session.partsContoursList and then with the same arguments for PartsContoursListKERF_CHECK
+// (a move to a point or a turn about the part's centre goes through the ...WithKerf
+// routines instead, which carry the kerf-check contours by the part's own motion).
 // The part's companion data (fill triangles, vertex contour, tool-path contours, centres,
 // accumulated angle) changes only on the call whose set is session.partsContoursList, so a
 // part move changes it exactly once. Part indices must be below MAX_PARTS (the size of the
@@ -47,6 +49,23 @@ inline constexpr double ParkX = 30000.0;
 inline constexpr double ParkY = 30000.0;
 void PatternTranslationCenter(TNestingSession& session, PartsContoursList& ApartsContoursList,
                               TcenterPartsRotation& AcenterPartsRotation, int ACurrIndex, double X, double Y);
+
+// A part's move and turn that carry its kerf-check contours with it. The part set
+// (session.partsContoursList) moves as the routine named first does; the part's contours in
+// session.PartsContoursListKERF_CHECK get that same motion (the part's offset, the part's
+// pivot), never a move or turn about their own recorded centre, so they keep their place on
+// the part wherever their box is not centred on the part's. A part without kerf-check
+// contours moves alone.
+//
+// PatternTranslationCenter of the part to (X, Y) with ACentres (the part's centre table); the
+// kerf points move by the same offset (rounded alike) and AKerfCentres with them.
+void PatternTranslationCenterWithKerf(TNestingSession& session, TcenterPartsRotation& ACentres,
+                                      TcenterPartsRotation& AKerfCentres, int ACurrIndex, double X, double Y);
+// PatternRotationNT of the part about APivots[ACurrIndex] + (AOffsetX, 0), the pivot as it
+// is when the call starts; the kerf-check contours turn about the same pivot (a turn by 0
+// leaves them as they are). The centre tables are left as PatternRotationNT leaves them.
+void PatternRotationNTWithKerf(TNestingSession& session, const TcenterPartsRotation& APivots, int ACurrIndex,
+                               double AAngleDeg, double AOffsetX);
 
 // Moves every point of part ACurrIndex by the view distance (dx, dy): X += dx, Y -= dy. On the
 // part set also the fill triangles and both rotation centres.

@@ -259,15 +259,16 @@ void makePolygonToolPathKerf(TNestingSession& session, double AKerfWidth)
         session.reducedPatternsIndex[ui] = -1;
         kdep::ReducePolygonPoints(session, parts, i, true, true);
 
+        // The kerf-check contours go with the part, by the part's own offset.
         kdep::NadjiSredisteRotacije(session, parts, i);
-        kdep::PatternTranslationCenter(session, parts, session.centerPartsRotation, i, tol::KerfParking, tol::KerfParking);
+        const bool withKerf = ContourAt(session.PartsContoursListKERF_CHECK, i, 0) != nullptr;
+        if (withKerf)
+            kdep::NadjiSredisteRotacijeKERF(session, session.PartsContoursListKERF_CHECK, i);
+        kdep::PatternTranslationCenterWithKerf(session, session.centerPartsRotation, session.centerPartsRotationKERF, i,
+                                               tol::KerfParking, tol::KerfParking);
         kdep::NadjiSredisteRotacije(session, parts, i);
-        if (ContourAt(session.PartsContoursListKERF_CHECK, i, 0) != nullptr) {
+        if (withKerf)
             kdep::NadjiSredisteRotacijeKERF(session, session.PartsContoursListKERF_CHECK, i);
-            kdep::PatternTranslationCenter(session, session.PartsContoursListKERF_CHECK, session.centerPartsRotationKERF, i,
-                                           tol::KerfParking, tol::KerfParking);
-            kdep::NadjiSredisteRotacijeKERF(session, session.PartsContoursListKERF_CHECK, i);
-        }
 
         session.partsContoursListDXFParams[ui].FileName = "temp";
         session.partsContoursListDXFParams[ui].tableID = session.currTableID;

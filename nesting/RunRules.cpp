@@ -189,10 +189,8 @@ void LayOutPartsForDrawingTest(TNestingSession& session)
         if (!std::isfinite(w))
             continue;
         const double x = -(w / 2.0 + 100.0);
-        PatternTranslationCenter(session, session.partsContoursList, session.centerPartsRotation, k, x, 0.0);
-        if (static_cast<size_t>(k) < session.PartsContoursListKERF_CHECK.size())
-            PatternTranslationCenter(session, session.PartsContoursListKERF_CHECK, session.centerPartsRotationKERF, k,
-                                     x, 0.0);
+        PatternTranslationCenterWithKerf(session, session.centerPartsRotation, session.centerPartsRotationKERF, k, x,
+                                         0.0);
         session.partsContoursListDXFParams[static_cast<size_t>(k)].tableID = session.currTableID;
     }
 }

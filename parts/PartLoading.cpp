@@ -400,10 +400,8 @@ bool PlaceLoadedPartBesideSheet(TNestingSession& session, int AIndex, TLoadedPar
     NadjiSredisteRotacijeKERF(session, session.PartsContoursListKERF_CHECK, AIndex);
     const TTocka c = session.centerPartsRotation[static_cast<size_t>(AIndex)];
     const TTocka target = LoadedPartTarget(r.BottomLeft.X, r.TopRight.X, r.BottomLeft.Y, c.X, c.Y);
-    PatternTranslationCenter(session, session.partsContoursList, session.centerPartsRotation, AIndex, target.X,
-                             target.Y);
-    PatternTranslationCenter(session, session.PartsContoursListKERF_CHECK, session.centerPartsRotationKERF, AIndex,
-                             target.X, target.Y);
+    PatternTranslationCenterWithKerf(session, session.centerPartsRotation, session.centerPartsRotationKERF, AIndex,
+                                     target.X, target.Y);
     NadjiSredisteRotacije(session, session.partsContoursList, AIndex);
     NadjiSredisteRotacijeKERF(session, session.PartsContoursListKERF_CHECK, AIndex);
     return true;

@@ -85,12 +85,11 @@ void PartSize(const TNestingSession& session, int part, double& w, double& h)
     }
 }
 
-// Moves part p and its kerf-check contours so that both centres land on (x, y), then
-// recomputes both centres.
+// Moves part p so that its centre lands on (x, y), its kerf-check contours by the same
+// offset, then recomputes both centres.
 void MovePartTo(TNestingSession& session, int p, double x, double y)
 {
-    PatternTranslationCenter(session, session.partsContoursList, session.centerPartsRotation, p, x, y);
-    PatternTranslationCenter(session, session.PartsContoursListKERF_CHECK, session.centerPartsRotationKERF, p, x, y);
+    PatternTranslationCenterWithKerf(session, session.centerPartsRotation, session.centerPartsRotationKERF, p, x, y);
     NadjiSredisteRotacije(session, session.partsContoursList, p);
     NadjiSredisteRotacijeKERF(session, session.PartsContoursListKERF_CHECK, p);
 }

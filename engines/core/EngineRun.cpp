@@ -23,11 +23,10 @@ int PartCount(const PartsContoursList& set) { return static_cast<int>(std::min<s
 
 bool Present(const PartsContoursList& set, int i) { return PartSlotInRange(set, i) && OuterContour(set, i); }
 
-// Moves the part in both sets so that its recorded centres come to (x, y).
+// Moves the part so that its recorded centre comes to (x, y); its kerf contours go with it.
 void MoveBoth(TEngineLayout& layout, int i, double x, double y)
 {
-    TranslatePart(layout.original, layout.originalCentres, i, x, y);
-    TranslatePart(layout.kerf, layout.kerfCentres, i, x, y);
+    TranslatePartPair(layout.original, layout.originalCentres, layout.kerf, layout.kerfCentres, i, x, y);
 }
 
 void RefreshCentres(TEngineLayout& layout, int i)

@@ -50,6 +50,17 @@ void MovePartCentreTo(PartsContoursList& set, TcenterPartsRotation& centres, int
     c = TTocka{tx, ty};
 }
 
+void MovePartPairCentreTo(PartsContoursList& parts, TcenterPartsRotation& partCentres, PartsContoursList& kerf,
+                          TcenterPartsRotation& kerfCentres, int partIndex, double tx, double ty)
+{
+    if (!PartSlotInRange(parts, partIndex) || !OuterContour(parts, partIndex))
+        return;
+    const TTocka c = partCentres[static_cast<size_t>(partIndex)];
+    const TTocka k = kerfCentres[static_cast<size_t>(partIndex)];
+    MovePartCentreTo(parts, partCentres, partIndex, tx, ty);
+    MovePartCentreTo(kerf, kerfCentres, partIndex, tx + (k.X - c.X), ty + (k.Y - c.Y));
+}
+
 bool IsMostlyRectangular(const PartsContoursList& set, int partIndex)
 {
     if (!PartSlotInRange(set, partIndex))

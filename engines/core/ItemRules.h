@@ -20,6 +20,13 @@ void ItemBoundingBox(const PartsContoursList& set, int partIndex, TRectPoints& b
 // centre must be current. Nothing for a missing part.
 void MovePartCentreTo(PartsContoursList& set, TcenterPartsRotation& centres, int partIndex, double tx, double ty);
 
+// MovePartCentreTo of the part in `parts` to (tx, ty), carrying its contours in `kerf`
+// (its kerf-check contours) by the part's offset: the kerf centre's target keeps its offset
+// from the part's target, so the kerf contours never move by their own centre. A part
+// missing from `kerf` moves alone.
+void MovePartPairCentreTo(PartsContoursList& parts, TcenterPartsRotation& partCentres, PartsContoursList& kerf,
+                          TcenterPartsRotation& kerfCentres, int partIndex, double tx, double ty);
+
 // The part's outer contour fills more than 85 % of its box, or more than 65 % with at least
 // two edges (closing edge included) longer than 100. False for a missing part or a box
 // without area.

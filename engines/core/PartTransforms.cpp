@@ -1,6 +1,7 @@
 #include "engines/core/PartTransforms.h"
 
 #include "engines/core/CorePrimitives.h"
+#include "geometry/PartMotion.h"
 #include "geometry/Tolerances.h"
 
 #include <cmath>
@@ -108,4 +109,54 @@ void ShiftPart(PartsContoursList& set, TcenterPartsRotation& centres, int partIn
     }
     centres[static_cast<size_t>(partIndex)].X += dx;
     centres[static_cast<size_t>(partIndex)].Y += dy;
+}
+
+namespace {
+// The kerf contours of a part present in the part set, or null.
+TPartContours* KerfOf(PartsContoursList& kerf, int partIndex)
+{
+    if (!PartSlotInRange(kerf, partIndex) || !OuterContour(kerf, partIndex))
+        return nullptr;
+    return &kerf[static_cast<size_t>(partIndex)];
+}
+} // namespace
+
+void TranslatePartPair(PartsContoursList& parts, TcenterPartsRotation& partCentres, PartsContoursList& kerf,
+                       TcenterPartsRotation& kerfCentres, int partIndex, double newX, double newY)
+{
+    if (!PartSlotInRange(parts, partIndex) || !OuterContour(parts, partIndex))
+        return;
+    // The kerf centre's target keeps its offset from the part's target: the kerf contours
+    // move by the part's offset (exactly so where the two centres agree).
+    const TTocka c = partCentres[static_cast<size_t>(partIndex)];
+    const TTocka k = kerfCentres[static_cast<size_t>(partIndex)];
+    TranslatePart(parts, partCentres, partIndex, newX, newY);
+    if (KerfOf(kerf, partIndex) != nullptr)
+        TranslatePart(kerf, kerfCentres, partIndex, newX + (k.X - c.X), newY + (k.Y - c.Y));
+}
+
+void RotatePartPair(PartsContoursList& parts, const TcenterPartsRotation& partCentres, PartsContoursList& kerf,
+                    int partIndex, double angleKut, double dx)
+{
+    if (!PartSlotInRange(parts, partIndex) || !OuterContour(parts, partIndex))
+        return;
+    const TTocka c = partCentres[static_cast<size_t>(partIndex)];
+    RotatePart(parts, partCentres, partIndex, angleKut, dx);
+    if (TPartContours* k = KerfOf(kerf, partIndex))
+        CarryPart(*k, TPartMotion::Turn({c.X + dx, c.Y}, angleKut));
+}
+
+void MirrorPartPairX(PartsContoursList& parts, TcenterPartsRotation& partCentres, PartsContoursList& kerf,
+                     TcenterPartsRotation& kerfCentres, const TMirrorFlags& mirrorFlags, int partIndex)
+{
+    if (!PartSlotInRange(parts, partIndex) || !mirrorFlags[static_cast<size_t>(partIndex)] ||
+        !OuterContour(parts, partIndex))
+        return;
+    const double axis = partCentres[static_cast<size_t>(partIndex)].X;
+    MirrorPartX(parts, partCentres, mirrorFlags, partIndex);
+    if (TPartContours* k = KerfOf(kerf, partIndex)) {
+        CarryPart(*k, TPartMotion::MirrorX(axis));
+        TTocka centre;
+        PartCentre(kerf, kerfCentres, partIndex, centre);
+    }
 }

@@ -1,8 +1,8 @@
 #pragma once
-// Moves, turns and mirrors of one part of ONE contour set with that set's centre table.
-// An engine calls each routine once for the ORIGINAL set and once for the KERF set so that
-// both move together. All contours of the part (outer contour and holes) move. Every
-// routine does nothing for a missing part (see CorePrimitives.h).
+// Moves, turns and mirrors of one part of ONE contour set with that set's centre table, and
+// the pair routines that move a part in the ORIGINAL set and carry its KERF contours by the
+// same motion. All contours of the part (outer contour and holes) move. Every routine does
+// nothing for a missing part (see CorePrimitives.h).
 #include "engines/core/EngineTypes.h"
 
 // Centre of the outer contour's bounding box (searches start at +-50000), written to
@@ -23,3 +23,21 @@ void MirrorPartX(PartsContoursList& set, TcenterPartsRotation& centres, const TM
 
 // Adds (dx, dy) to every point of the part and to its recorded centre.
 void ShiftPart(PartsContoursList& set, TcenterPartsRotation& centres, int partIndex, double dx, double dy);
+
+// A part's move carried to its kerf-check contours. Each routine moves the part in `parts`
+// exactly as the single-set routine above of the same name does and applies that same
+// motion to the part's contours in `kerf` (TPartMotion), never a motion of the kerf
+// contours' own centre: the kerf contours keep their place on the part even where their
+// box is not centred on the part's. A part missing from `kerf` is moved in `parts` alone.
+//
+// The part's recorded centre lands on (newX, newY); the kerf centre moves by the same offset.
+void TranslatePartPair(PartsContoursList& parts, TcenterPartsRotation& partCentres, PartsContoursList& kerf,
+                       TcenterPartsRotation& kerfCentres, int partIndex, double newX, double newY);
+// Both turn about (partCentres[partIndex].X + dx, partCentres[partIndex].Y); no centre
+// table changes.
+void RotatePartPair(PartsContoursList& parts, const TcenterPartsRotation& partCentres, PartsContoursList& kerf,
+                    int partIndex, double angleKut, double dx);
+// When mirrorFlags[partIndex] is set both mirror about the vertical line through the part's
+// recorded centre; then both centres are recomputed from their sets.
+void MirrorPartPairX(PartsContoursList& parts, TcenterPartsRotation& partCentres, PartsContoursList& kerf,
+                     TcenterPartsRotation& kerfCentres, const TMirrorFlags& mirrorFlags, int partIndex);

@@ -82,14 +82,10 @@ bool ChooseBestQuarterTurn(PartsContoursList& first, PartsContoursList& second, 
     int best = INT_MAX;
     int bestTurns = 0;
     bool bestMirrored = false;
-    auto turnBoth = [&] {
-        RotatePart(first, firstCentres, partIndex, 90.0, 0.0);
-        RotatePart(second, secondCentres, partIndex, 90.0, 0.0);
-    };
-    auto mirrorBoth = [&] {
-        MirrorPartX(first, firstCentres, mirrorFlags, partIndex);
-        MirrorPartX(second, secondCentres, mirrorFlags, partIndex);
-    };
+    // The second set goes with the part of the first: turned and mirrored about the first
+    // set's centre.
+    auto turnBoth = [&] { RotatePartPair(first, firstCentres, second, partIndex, 90.0, 0.0); };
+    auto mirrorBoth = [&] { MirrorPartPairX(first, firstCentres, second, secondCentres, mirrorFlags, partIndex); };
     auto scan = [&](bool mirrored) {
         for (int k = 0; k < 4; ++k) {
             const int s = OrientationBlockScore(first, firstCentres, partIndex);

@@ -66,8 +66,7 @@ void ParkOverlappingParts(const TEngineInput& input, PartsContoursList& kerfSet,
         const double h = RectHeight(box);
         const double x = -2.0 * w;
         const double y = -(w + h) / 2.0;
-        TranslatePart(originalSet, originalCentres, k, x, y);
-        TranslatePart(kerfSet, kerfCentres, k, x, y);
+        TranslatePartPair(originalSet, originalCentres, kerfSet, kerfCentres, k, x, y);
     }
 }
 

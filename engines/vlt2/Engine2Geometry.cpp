@@ -202,8 +202,8 @@ void RecordCentres(RectRunState& s, int partIndex)
 
 void MoveBothTo(RectRunState& s, int partIndex, double x, double y)
 {
-    item_rules::MovePartCentreTo(s.layout->original, s.layout->originalCentres, partIndex, x, y);
-    item_rules::MovePartCentreTo(s.layout->kerf, s.layout->kerfCentres, partIndex, x, y);
+    item_rules::MovePartPairCentreTo(s.layout->original, s.layout->originalCentres, s.layout->kerf,
+                                     s.layout->kerfCentres, partIndex, x, y);
 }
 
 void ShiftBoth(RectRunState& s, int partIndex, double dx, double dy)
@@ -218,15 +218,14 @@ void TurnBoth(RectRunState& s, int partIndex, double angleDeg, bool forced)
         return;
     if (!forced && (s.noRotation || s.items[static_cast<size_t>(partIndex)].Circle))
         return;
-    RotatePart(s.layout->kerf, s.layout->kerfCentres, partIndex, angleDeg, 0.0);
-    RotatePart(s.layout->original, s.layout->originalCentres, partIndex, angleDeg, 0.0);
+    RotatePartPair(s.layout->original, s.layout->originalCentres, s.layout->kerf, partIndex, angleDeg, 0.0);
     RecordCentres(s, partIndex);
 }
 
 void MirrorBoth(RectRunState& s, int partIndex)
 {
-    MirrorPartX(s.layout->original, s.layout->originalCentres, s.layout->mirrorFlags, partIndex);
-    MirrorPartX(s.layout->kerf, s.layout->kerfCentres, s.layout->mirrorFlags, partIndex);
+    MirrorPartPairX(s.layout->original, s.layout->originalCentres, s.layout->kerf, s.layout->kerfCentres,
+                    s.layout->mirrorFlags, partIndex);
 }
 
 void ParkPart(RectRunState& s, int partIndex, bool kerfBox)

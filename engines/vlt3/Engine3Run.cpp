@@ -214,8 +214,7 @@ void MoveBoth(Engine3RunState& s, int i, double x, double y)
 {
     TEngineLayout& L = *s.layout;
     RecordCentres(s, i);
-    MovePartCentreTo(L.kerf, L.kerfCentres, i, x, y);
-    MovePartCentreTo(L.original, L.originalCentres, i, x, y);
+    item_rules::MovePartPairCentreTo(L.original, L.originalCentres, L.kerf, L.kerfCentres, i, x, y);
     RefreshKerfBox(s, i);
 }
 

@@ -60,8 +60,8 @@ void ParkAtStageStart(EngineRunState& run, int i)
     const TRectPoints k = BoxOf(L.kerf, i);
     rec.bboxWidth = RectWidth(k);
     rec.bboxHeight = RectHeight(k);
-    TranslatePart(L.original, L.originalCentres, i, -(rec.bboxWidth + kParkingGap), -rec.bboxHeight);
-    TranslatePart(L.kerf, L.kerfCentres, i, -(rec.bboxWidth + kParkingGap), -rec.bboxHeight);
+    TranslatePartPair(L.original, L.originalCentres, L.kerf, L.kerfCentres, i, -(rec.bboxWidth + kParkingGap),
+                      -rec.bboxHeight);
 }
 
 bool InsideWorkingArea(EngineRunState& run, int i)
@@ -345,8 +345,7 @@ void PrepareStage(EngineRunState& run, TStage41State& st, TStageContext& ctx, TS
             TTocka c;
             PartCentre(L.original, L.originalCentres, i, c);
             PartCentre(L.kerf, L.kerfCentres, i, c);
-            RotatePart(L.original, L.originalCentres, i, -a, 0.0);
-            RotatePart(L.kerf, L.kerfCentres, i, -a, 0.0);
+            RotatePartPair(L.original, L.originalCentres, L.kerf, i, -a, 0.0);
             PartCentre(L.original, L.originalCentres, i, c);
             PartCentre(L.kerf, L.kerfCentres, i, c);
         }

@@ -646,8 +646,7 @@ TStepOutcome TStep::Run()
         t.part = part;
         StartTrialPart(st_);
         NestedPartsRect(in, L_.original, L_.originalCentres, run_.workingWidth, run_.workingHeight, rect_);
-        MirrorPartX(L_.original, L_.originalCentres, L_.mirrorFlags, part);
-        MirrorPartX(L_.kerf, L_.kerfCentres, L_.mirrorFlags, part);
+        MirrorPartPairX(L_.original, L_.originalCentres, L_.kerf, L_.kerfCentres, L_.mirrorFlags, part);
         if (L_.mirrorFlags[static_cast<size_t>(part)])
             L_.records[static_cast<size_t>(part)].mirrored = !L_.records[static_cast<size_t>(part)].mirrored;
         {

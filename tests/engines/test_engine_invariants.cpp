@@ -20,8 +20,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <numbers>
 #include <optional>
 #include <sstream>
@@ -111,8 +113,10 @@ TNestOptions OptionsFor(const TEngineCase& c)
 }
 
 // Loads, prepares and runs; null with a test failure when the fixture does not load.
+// beforeRun, when given, changes the prepared session before the workers start.
 std::unique_ptr<TRun> RunParts(const TNestOptions& o, const std::string& fixture,
-                               const std::vector<TLayoutPart>* parts = nullptr, double sheetW = 0, double sheetH = 0)
+                               const std::vector<TLayoutPart>* parts = nullptr, double sheetW = 0, double sheetH = 0,
+                               const std::function<void(TNestingSession&)>& beforeRun = {})
 {
     auto run = std::make_unique<TRun>();
     TNestOptions options = o;
@@ -133,6 +137,8 @@ std::unique_ptr<TRun> RunParts(const TNestOptions& o, const std::string& fixture
         ADD_FAILURE() << error;
         return nullptr;
     }
+    if (beforeRun)
+        beforeRun(*run->session);
     run->result = RunNestWorkers(*run->session, options);
     return run;
 }
@@ -316,6 +322,86 @@ std::vector<TDistanceCase> DistanceCases()
 }
 
 INSTANTIATE_TEST_SUITE_P(Distances, EngineAtItemsDistance, ::testing::ValuesIn(DistanceCases()), DistanceName);
+
+// --- the kerf-check contours go with their part -----------------------------------------
+
+// Every move, turn and mirror of an engine carries a part's kerf-check contours by the
+// part's own motion. The prepared outlines are replaced by outlines whose box is not
+// centred on the part's: the part's box grown by kMargin, with a thin tab of kTab reaching
+// kTabLength beyond its right side at the bottom (as a corner construction grows one side
+// of an L). A mover that brought the outline's box centre to the part's box centre instead
+// would shift the outline kTabLength / 2 off the part, more than its margin; the GEOS
+// checker then finds the part outside its outline after the run.
+constexpr double kMargin = 0.5, kTab = 2.0, kTabLength = 12.0;
+
+void GiveKerfOutlinesATab(TNestingSession& s)
+{
+    for (size_t i = 0; i < s.partsContoursList.size() && i < s.PartsContoursListKERF_CHECK.size(); ++i) {
+        const TContour* part = s.partsContoursList[i].empty() ? nullptr : s.partsContoursList[i][0].get();
+        TPartContours& kerf = s.PartsContoursListKERF_CHECK[i];
+        if (part == nullptr || part->Count() < 3 || kerf.empty() || !kerf[0])
+            continue;
+        double x0 = part->First().X, x1 = x0, y0 = part->First().Y, y1 = y0;
+        for (const TTocka& q : *part) {
+            x0 = std::min(x0, q.X), x1 = std::max(x1, q.X);
+            y0 = std::min(y0, q.Y), y1 = std::max(y1, q.Y);
+        }
+        x0 -= kMargin, x1 += kMargin, y0 -= kMargin, y1 += kMargin;
+        std::vector<TTocka> ring{{x0, y0}, {x1 + kTabLength, y0}, {x1 + kTabLength, y0 + kTab}, {x1, y0 + kTab},
+                                 {x1, y1}, {x0, y1}};
+        // The same sense as the outline it stands for.
+        double twice = 0.0;
+        const TContour& old = *kerf[0];
+        for (int k = 0; k + 1 < old.Count(); ++k)
+            twice += old[k].X * old[k + 1].Y - old[k + 1].X * old[k].Y;
+        if (twice < 0.0)
+            std::reverse(ring.begin(), ring.end());
+        auto outline = NewContour();
+        for (const TTocka& q : ring)
+            outline->Add(q);
+        outline->Add(ring.front());
+        kerf[0] = outline;
+    }
+}
+
+TLayoutPart OuterAndHoles(const TPartContours& part)
+{
+    TLayoutPart p;
+    for (size_t c = 0; c < part.size(); ++c)
+        if (part[c])
+            (c == 0 ? p.outer : p.holes.emplace_back()) = part[c]->Points();
+    return p;
+}
+
+class KerfOutlineOffCentre : public ::testing::TestWithParam<TEngineCase> {};
+
+TEST_P(KerfOutlineOffCentre, StaysOnItsPartThroughTheRun)
+{
+    const TEngineCase& c = GetParam();
+    auto run = RunParts(OptionsFor(c), c.fixture, nullptr, 0, 0, GiveKerfOutlinesATab);
+    ASSERT_TRUE(run);
+    ASSERT_FALSE(run->result.workers.empty());
+    for (const TWorkerOutcome& w : run->result.workers) {
+        SCOPED_TRACE(w.name);
+        ASSERT_EQ(w.kerf.size(), w.parts.size());
+        for (size_t i = 0; i < w.parts.size(); ++i) {
+            const TCoverage cover = KerfCoverage(OuterAndHoles(w.parts[i]), OuterAndHoles(w.kerf[i]));
+            EXPECT_FALSE(cover.kerfMissing) << "part " << i;
+            EXPECT_LE(cover.uncoveredArea, 1e-3) << "part " << i << " left its kerf-check outline";
+        }
+        EXPECT_GE(w.check.placed - static_cast<int>(w.check.outside.size()), 2) << "parts on the sheet";
+    }
+}
+
+const TEngineCase kOffCentreCases[] = {
+    {"Engine1Brackets", 1, "identical_brackets_20.json"},
+    {"Engine2Plates", 2, "equal_plates_with_holes.json"},
+    {"Engine3Triangles", 3, "triangles_mix.json"},
+    {"Engine4Brackets", 4, "identical_brackets_20.json"},
+    {"Engine5Brackets", 5, "identical_brackets_20.json"},
+};
+
+INSTANTIATE_TEST_SUITE_P(EveryEngine, KerfOutlineOffCentre, ::testing::ValuesIn(kOffCentreCases), CaseName);
 
 // --- where the parts wait before the run ------------------------------------------------
 

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
+#include <vector>
+
 using namespace shapes;
 
 namespace {
@@ -125,5 +129,69 @@ TEST(PartCentre, PartBeyondTheSearchRangeUsesTheStartValue)
     EXPECT_DOUBLE_EQ(c.X, 50000 + (60010 - 50000) / 2.0);
     EXPECT_DOUBLE_EQ(c.Y, 5);
 }
+
+
+// --- the kerf contours go with their part --------------------------------------------------
+
+// An L and a kerf outline around it whose box is not centred on the L's: the L grown by 1
+// with a tab reaching 20 beyond its right side at the bottom. Each pair routine must move,
+// turn or mirror the outline exactly as the part, whatever its own centre: the outline keeps
+// every distance to the part's vertices (and so still encloses the part).
+struct TPairMoveCase {
+    const char* name;
+    void (*move)(PartsContoursList& parts, TcenterPartsRotation& pc, PartsContoursList& kerf,
+                 TcenterPartsRotation& kc, const TMirrorFlags& flags);
+};
+
+std::string PairMoveName(const ::testing::TestParamInfo<TPairMoveCase>& info) { return info.param.name; }
+
+class PartPairMoves : public ::testing::TestWithParam<TPairMoveCase> {};
+
+TEST_P(PartPairMoves, CarryTheKerfOutlineWithThePart)
+{
+    PartsContoursList parts = Set({LShape()});
+    PartsContoursList kerf = Set({{{-1, -1}, {221, -1}, {221, 3}, {201, 3}, {201, 101}, {101, 101}, {101, 201},
+                                   {-1, 201}}});
+    TcenterPartsRotation pc{}, kc{};
+    TTocka c;
+    PartCentre(parts, pc, 0, c);
+    PartCentre(kerf, kc, 0, c);
+    ASSERT_NE(pc[0], kc[0]) << "the outline's box must be off the part's centre";
+    TMirrorFlags flags{};
+    flags[0] = true;
+    const std::vector<TTocka> part0 = parts[0][0]->Points(), kerf0 = kerf[0][0]->Points();
+
+    GetParam().move(parts, pc, kerf, kc, flags);
+
+    const std::vector<TTocka>& part1 = parts[0][0]->Points();
+    const std::vector<TTocka>& kerf1 = kerf[0][0]->Points();
+    ASSERT_EQ(kerf1.size(), kerf0.size());
+    ASSERT_NE(part1, part0) << "the part did not move";
+    for (size_t k = 0; k < kerf0.size(); ++k)
+        for (size_t p = 0; p < part0.size(); ++p)
+            EXPECT_NEAR(std::hypot(kerf1[k].X - part1[p].X, kerf1[k].Y - part1[p].Y),
+                        std::hypot(kerf0[k].X - part0[p].X, kerf0[k].Y - part0[p].Y), 1e-9)
+                << "kerf point " << k << " to part vertex " << p;
+}
+
+const TPairMoveCase kPairMoves[] = {
+    {"TranslateToAPoint",
+     [](PartsContoursList& p, TcenterPartsRotation& pc, PartsContoursList& k, TcenterPartsRotation& kc,
+        const TMirrorFlags&) { TranslatePartPair(p, pc, k, kc, 0, 700, -300); }},
+    {"QuarterTurn",
+     [](PartsContoursList& p, TcenterPartsRotation& pc, PartsContoursList& k, TcenterPartsRotation&,
+        const TMirrorFlags&) { RotatePartPair(p, pc, k, 0, 90, 0); }},
+    {"TurnBy30AboutAnOffsetPivot",
+     [](PartsContoursList& p, TcenterPartsRotation& pc, PartsContoursList& k, TcenterPartsRotation&,
+        const TMirrorFlags&) { RotatePartPair(p, pc, k, 0, 30, 15); }},
+    {"MirrorThenTranslate",
+     [](PartsContoursList& p, TcenterPartsRotation& pc, PartsContoursList& k, TcenterPartsRotation& kc,
+        const TMirrorFlags& f) {
+         MirrorPartPairX(p, pc, k, kc, f, 0);
+         TranslatePartPair(p, pc, k, kc, 0, -50, 40);
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(KerfOutlineOffCentre, PartPairMoves, ::testing::ValuesIn(kPairMoves), PairMoveName);
 
 } // namespace

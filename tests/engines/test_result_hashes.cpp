@@ -142,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TFixtureCase{"flanges_60", "layouts/flanges_60.json", "6dd398fed0f86cc0", "36f0530654b2fb65"},
                       TFixtureCase{"identical_brackets_20", "nesting/identical_brackets_20.json", "55a233242a439f7d", "725bdb2c1be04625"},
                       TFixtureCase{"equal_plates_with_holes", "nesting/equal_plates_with_holes.json", "cf0f83eec7af94df", "c64f213c3d631804"},
-                      TFixtureCase{"twenty_shop_parts_dxf", "dxf/twenty_shop_parts.dxf", "13a46259daa22094", "6be13d6622a7ccf1"}),
+                      TFixtureCase{"twenty_shop_parts_dxf", "dxf/twenty_shop_parts.dxf", "7021de5e2a5259db", "6be13d6622a7ccf1"}),
     [](const ::testing::TestParamInfo<TFixtureCase>& i) { return i.param.name; });
 
 // ---------------------------------------------------------------- identical-part search
@@ -439,8 +439,8 @@ TEST_P(SeededLayouts, SameAsRecorded)
 
 INSTANTIATE_TEST_SUITE_P(
     Engines, SeededLayouts,
-    ::testing::Values(TLayoutCase{"engine2_mixed_part_set", 2, "layouts/mixed_part_set.json", "616fcdafd9f6a049", "e74b39cc33115bd"},
-                      TLayoutCase{"engine3_triangles_mix", 3, "nesting/triangles_mix.json", "16dd23f84ebe138a", "a07b11e561bc233d"},
+    ::testing::Values(TLayoutCase{"engine2_mixed_part_set", 2, "layouts/mixed_part_set.json", "53ac89997e7b819e", "e74b39cc33115bd"},
+                      TLayoutCase{"engine3_triangles_mix", 3, "nesting/triangles_mix.json", "9b36c1a6d6dab8ed", "a07b11e561bc233d"},
                       TLayoutCase{"engine5_identical_brackets_20", 5, "nesting/identical_brackets_20.json", "ba37984d1e0d1580", "a07b11e561bc233d"}),
     [](const ::testing::TestParamInfo<TLayoutCase>& i) { return i.param.name; });
 

@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 using namespace gtu;
 
@@ -59,6 +60,43 @@ TEST(LayoutServices, TranslationToParkingPoint)
     EXPECT_DOUBLE_EQ(outer[0].Y, 29980.12345679);
     PatternTranslationCenter(*L.s, L.s->partsContoursList, L.s->centerPartsRotation, -1, 0, 0);
     PatternTranslationCenter(*L.s, L.s->partsContoursList, L.s->centerPartsRotation, 9, 0, 0);
+}
+
+// A part whose kerf-check outline is not centred on it (the part's box grown by 1 with a tab
+// reaching 20 beyond its right side): the move and the turn with the kerf carry the outline
+// by the part's own offset and pivot, so it keeps every distance to the part's corners.
+TEST(LayoutServices, MoveAndTurnCarryAnOffCentreKerfOutline)
+{
+    LayoutSession L;
+    L.Place({Rect(100, 100, 200, 150)});
+    L.Prepare();
+    L.s->PartsContoursListKERF_CHECK[0][0] =
+        std::make_shared<TContour>(std::vector<TTocka>{{99, 99}, {221, 99}, {221, 103}, {201, 103}, {201, 151},
+                                                       {99, 151}, {99, 99}});
+    NadjiSredisteRotacijeKERF(*L.s, L.s->PartsContoursListKERF_CHECK, 0);
+    ASSERT_NE(L.s->centerPartsRotation[0], L.s->centerPartsRotationKERF[0]);
+    const auto distances = [&] {
+        std::vector<double> d;
+        for (const TTocka& k : *L.s->PartsContoursListKERF_CHECK[0][0])
+            for (const TTocka& p : *L.s->partsContoursList[0][0])
+                d.push_back(std::hypot(k.X - p.X, k.Y - p.Y));
+        return d;
+    };
+    const std::vector<double> before = distances();
+    const auto expectCarried = [&](const char* step) {
+        const std::vector<double> now = distances();
+        ASSERT_EQ(now.size(), before.size());
+        for (size_t k = 0; k < now.size(); ++k)
+            EXPECT_NEAR(now[k], before[k], 1e-6) << step << ", pair " << k;
+    };
+    PatternTranslationCenterWithKerf(*L.s, L.s->centerPartsRotation, L.s->centerPartsRotationKERF, 0, ParkX, ParkY);
+    EXPECT_EQ(L.s->centerPartsRotation[0], (TTocka{ParkX, ParkY}));
+    EXPECT_EQ((*L.s->PartsContoursListKERF_CHECK[0][0])[0], (TTocka{ParkX - 51, ParkY - 26}));
+    expectCarried("move");
+    PatternRotationNTWithKerf(*L.s, L.s->centerPartsRotation, 0, 30.0, 5.0);
+    expectCarried("turn");
+    PatternRotationNTWithKerf(*L.s, L.s->centerPartsRotation, 0, 0.0, 0.0);
+    expectCarried("turn by 0");
 }
 
 TEST(LayoutServices, ItemInTableRectangle)

@@ -1,9 +1,9 @@
 #!/bin/bash
 # The kerf-check contours of every part of the given part files at each items distance and
-# kerf-check width: vltnest --kerf-check must find every part enclosed by its contours and
-# sharing their box centre. Engines 2 and 3 grow the outlines by the distance / 1.7, engines
-# 1, 4 and 5 by a quarter of it, so the engine list chooses the widths. One vltnest call
-# per file and engine checks every distance (a run is one file, engine and distance).
+# kerf-check width: vltnest --kerf-check must find every part enclosed by its contours.
+# Engines 2 and 3 grow the outlines by the distance / 1.7, engines 1, 4 and 5 by a quarter
+# of it, so the engine list chooses the widths. One vltnest call per file and engine checks
+# every distance (a run is one file, engine and distance).
 #
 # Usage: kerf_sweep.sh VLTNEST "ENGINES" "DISTANCES" FILE...
 set -u
@@ -18,8 +18,8 @@ for f in "$@"; do
         status=$?
         lines=$(printf '%s\n' "$out" | grep -c '^distance=.* kerf parts=')
         bad=$(printf '%s\n' "$out" | awk '/^distance=.* kerf parts=/ {
-            split($3, p, "="); split($4, e, "="); split($5, c, "=");
-            if (p[2] != e[2] || p[2] != c[2]) n++ } END { print n + 0 }')
+            split($3, p, "="); split($4, e, "=");
+            if (p[2] != e[2]) n++ } END { print n + 0 }')
         expected=$(printf '%s\n' $distances | grep -c .)
         runs=$((runs + expected))
         if [ "$status" -ne 0 ] || [ "$bad" -gt 0 ] || [ "$lines" -ne "$expected" ]; then
@@ -27,7 +27,7 @@ for f in "$@"; do
             failed=$((failed + bad + expected - lines))
             [ "$bad" -gt 0 ] || [ "$lines" -ne "$expected" ] || failed=$((failed + 1))
             echo "$(basename "$f") engine $e:"
-            printf '%s\n' "$out" | grep -v '^distance=.* kerf parts=\(.*\) enclosed=\1 centred=\1$' | head -8
+            printf '%s\n' "$out" | grep -v '^distance=.* kerf parts=\(.*\) enclosed=\1$' | head -8
         fi
     done
 done

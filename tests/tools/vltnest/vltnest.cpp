@@ -25,9 +25,9 @@
 // with "-sheetK" before its extension.
 // With --check FILE it only checks a layout file (the JSON that --layout-out writes).
 // With --kerf-check it only loads and prepares the parts and checks that every part's
-// kerf-check contours enclose it and share its box centre (KerfCoverage): one line
-//   kerf parts=P enclosed=E centred=C
-// and, on standard error, one line per part that fails either. Given several --gap, it
+// kerf-check contours enclose it (KerfCoverage): one line
+//   kerf parts=P enclosed=E
+// and, on standard error, one line per part that is not enclosed. Given several --gap, it
 // checks each distance on a session of its own, one line each, "distance=D " in front.
 // Exit status: 0 when no layout has an overlap or a part outside the sheet, 1 when one
 // has, 2 for a usage or input error.
@@ -231,15 +231,13 @@ TLayoutPart LayoutPartOf(const TPartContours& part, int id)
     return p;
 }
 
-// Every prepared part against its kerf-check contours: enclosed, and centred on the part
-// (their boxes share the centre, so that moving both sets by their centres keeps them
-// together).
+// Every prepared part against its kerf-check contours: enclosed. (Their boxes need not share
+// the part's centre: every move carries the kerf-check contours by the part's own motion.)
 int CheckKerfContours(const TNestingSession& s, const std::string& prefix = {})
 {
     constexpr double areaTolerance = 1e-3;    // mm^2, the layout checker's
-    constexpr double centreTolerance = 1e-6;  // mm
     const int n = static_cast<int>(s.partsContoursList.size());
-    int enclosed = 0, centred = 0;
+    int enclosed = 0;
     for (int i = 0; i < n; ++i) {
         const auto ui = static_cast<size_t>(i);
         const TLayoutPart part = LayoutPartOf(s.partsContoursList[ui], i);
@@ -247,18 +245,16 @@ int CheckKerfContours(const TNestingSession& s, const std::string& prefix = {})
                                      ? LayoutPartOf(s.PartsContoursListKERF_CHECK[ui], i) : TLayoutPart{};
         const TCoverage c = KerfCoverage(part, kerf);
         const bool isEnclosed = !c.kerfMissing && c.uncoveredArea <= areaTolerance;
-        const bool isCentred = !c.kerfMissing && c.centreOffset <= centreTolerance;
         enclosed += isEnclosed ? 1 : 0;
-        centred += isCentred ? 1 : 0;
-        if (isEnclosed && isCentred)
+        if (isEnclosed)
             continue;
-        std::cerr << prefix << "kerf contour of part " << i << (isEnclosed ? "" : " does not enclose it")
-                  << (isCentred ? "" : " is off its centre") << ": uncovered=" << FormatNumber(c.uncoveredArea)
-                  << " offset=" << FormatNumber(c.centreOffset) << " points=" << part.outer.size() << "/"
-                  << kerf.outer.size() << (c.kerfMissing ? " (no kerf contour)" : "") << "\n";
+        std::cerr << prefix << "kerf contour of part " << i << " does not enclose it: uncovered="
+                  << FormatNumber(c.uncoveredArea) << " offset=" << FormatNumber(c.centreOffset)
+                  << " points=" << part.outer.size() << "/" << kerf.outer.size()
+                  << (c.kerfMissing ? " (no kerf contour)" : "") << "\n";
     }
-    std::cout << prefix << "kerf parts=" << n << " enclosed=" << enclosed << " centred=" << centred << "\n";
-    return enclosed == n && centred == n ? 0 : 1;
+    std::cout << prefix << "kerf parts=" << n << " enclosed=" << enclosed << "\n";
+    return enclosed == n ? 0 : 1;
 }
 
 // One sheet of the job: its session, the parts' numbers in the loaded set, and the run.
