@@ -1,6 +1,7 @@
 #include "toolpaths/RectTubeToolpaths.h"
 
 #include "model/NestingSession.h"
+#include "platform/MessageReporter.h"
 #include "toolpaths/Geometry3D.h"
 #include "toolpaths/PointListOps.h"
 #include "toolpaths/RangeHelpers.h"
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace toolpaths {
 
@@ -82,6 +84,18 @@ void CreateToolpathCollection_SHAPED_3D_RECT_TUBE(TToolpathBuildContext& context
     frame.FRectTubeInnerRadius = R - t;
     // The orientation test reads the section the wrap put the points on.
     const TRectTubeSection wrapSection = WrapSectionOf(frame, H, W, R);
+    if (!wrapSection.usable()) {
+        // No rounded rectangle to wrap onto: every wrapped list would stay empty, and an
+        // export of empty paths would be a program without cuts.
+        char text[300];
+        std::snprintf(text, sizeof text,
+                      "The rectangular tube tool paths need a tube section with flat sides (height %g, width %g, "
+                      "corner radius %g, wall %g, %s contour): no paths are built. The G-code export is refused.",
+                      H, W, R, t, frame.FTubeContourMode == TTubeContourMode::rtcmInnerContour ? "inner" : "outer");
+        context.reporter.Show(TMsgKind::Warning, std::string(), text, TMsgButtons::Ok);
+        context.refuseExport = true;
+        return;
+    }
     const bool keepDense = frame.chkLinesSegmentation && !frame.gCodeSaveMode;
 
     ForEachTubePart(context, [&](const TTubePart& part) {

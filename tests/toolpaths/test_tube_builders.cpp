@@ -214,16 +214,26 @@ TEST(RectTubeBuilder, VisualStageIsTheSimplifiedOneUnlessSegmentationIsShownOuts
         }
 }
 
-TEST(RectTubeBuilder, InnerModeWithTheWallAsCornerRadiusLeavesThePathsEmpty)
+// A section with no rounded rectangle to wrap onto (the inner contour of a tube whose wall
+// is its corner radius, a corner radius of 0) is reported and builds nothing: a build of
+// empty paths would let the export write a program without cuts.
+TEST(RectTubeBuilder, SectionWithoutFlatSidesOrCornersIsReportedAndBuildsNothing)
 {
-    TRig rig(false);
-    ThreeParts(rig);
-    rig.values.FTubeContourMode = 1;
-    rig.frame.FPipeTubeThickness = kR;
-    rig.Build();
-    EXPECT_EQ(rig.Slot(0, cInitial).toolpathOrderSHAPED, K::toInitial_V);
-    EXPECT_EQ(Count(rig.Slot(0, cInitial).toolpathsPoints), 0u);
-    EXPECT_EQ(Count(rig.Slot(1, cHole20Ccw).toolpathsPoints), 0u);
+    for (const int mode : {1, 0}) {
+        TRig rig(false);
+        ThreeParts(rig);
+        rig.values.FTubeContourMode = mode;
+        if (mode == 1)
+            rig.frame.FPipeTubeThickness = kR;
+        else
+            rig.frame.FEdgeRadius = 0.0;
+        const TToolpathBuildContext context = rig.Build();
+        EXPECT_TRUE(context.refuseExport) << mode;
+        ASSERT_EQ(rig.reporter.Texts().size(), 1u) << mode;
+        EXPECT_NE(rig.reporter.Texts()[0].find("The G-code export is refused."), std::string::npos);
+        EXPECT_TRUE(rig.frame.FToolpathsCollection.empty()) << mode;
+        EXPECT_TRUE(rig.frame.FToolpathsCollection_Pipe_Tube.empty()) << mode;
+    }
 }
 
 TEST(PipeBuilder, ExportCollectionHoldsEndCutsAndFirstFaceContoursInTheLayoutPlane)
