@@ -249,6 +249,11 @@ TExportListResult TSimulationFrameCore::CreateGCodeExportListProfiles_I_U(const 
     busyCursor = true;
     recordingError.clear();
     const int savedPart = FCurPartIndex;
+    struct TCacheGuard {
+        TRecordCache& cache;
+        explicit TCacheGuard(TRecordCache& c) : cache(c) { cache = TRecordCache{true, -1, nullptr}; }
+        ~TCacheGuard() { cache = TRecordCache{}; }
+    } cacheGuard(recordCache_);
 
     gCodeExportArrayNULL.clear();
     gCodeExportArray.clear();
@@ -397,6 +402,7 @@ TExportListResult TSimulationFrameCore::CreateGCodeExportListProfiles_I_U(const 
                     path.toolpathExactType = slot.toolpathExactType;
                     path.cutOrderNo = slot.cutOrderNo;
                     path.cutGroupNo = slot.cutGroupNo;
+                    path.Points.reserve(slot.Points.size() > 500 ? slot.Points.size() - 500 : slot.Points.size());
                     for (const TGCodePointInfo& p : slot.Points)
                         if (p.currTorchX != 0.0 || p.currTorchY != 0.0 || p.currTorchZ != 0.0) {
                             TGCodePointInfo q = p;

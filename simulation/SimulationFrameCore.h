@@ -203,7 +203,15 @@ public:
     TExportListResult CreateGCodeExportListProfiles_I_U(const THoleCutDirections& directions);
 
 private:
-    struct TStageSpec;
+    // While the export walks, the record of the part being walked is looked up once per part
+    // rather than once per point (the mapping scans the layout order).
+    struct TRecordCache {
+        bool on = false;
+        int position = -1;
+        const simulation3d::TProfileLayoutParameters* record = nullptr;
+    };
+    mutable TRecordCache recordCache_;
+
     bool RunCutStage(const TToolpathsCollection& collection, int part, int face, int stage);
     void EndCutStage(int face, int stage, int part);
     void DrawCutPoint(const TToolpathsCollection& collection, int part, int face, int stage, int pathIndex,

@@ -219,9 +219,13 @@ void TSimulationFrameCore::UserCoordinatesPOSTPROCESSOR(int APartIndex, int ASub
     try {
         if (beforeRecord)
             beforeRecord();
-        slot.profileType = AProfileType;
-        slot.currSection = ASectionType;
-        slot.toolpathType = AToolpathType;
+        // The texts are the same for every point of a slot: copied when they change.
+        if (slot.profileType != AProfileType)
+            slot.profileType = AProfileType;
+        if (slot.currSection != ASectionType)
+            slot.currSection = ASectionType;
+        if (slot.toolpathType != AToolpathType)
+            slot.toolpathType = AToolpathType;
         slot.toolpathExactType = AToolpathExactType;
         slot.cutOrderNo = gcodeSubIndex;
         slot.cutGroupNo = ACutGroup;

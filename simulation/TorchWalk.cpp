@@ -35,8 +35,15 @@ const simulation3d::TProfileLayoutParameters* TSimulationFrameCore::RecordAtPosi
 {
     if (!session)
         return nullptr;
+    if (recordCache_.on && recordCache_.position == position)
+        return recordCache_.record;
     const auto at = toolpaths::PartAtPosition(*session, *this, position);
-    return at ? at->record : nullptr;
+    const simulation3d::TProfileLayoutParameters* r = at ? at->record : nullptr;
+    if (recordCache_.on) {
+        recordCache_.position = position;
+        recordCache_.record = r;
+    }
+    return r;
 }
 
 bool TSimulationFrameCore::ConvertedToLAtPosition(int position) const
