@@ -9,7 +9,7 @@
 // visit(emit) must call emit(bucket, item) for every pair, with bucket < buckets, and give the
 // same pairs in the same order each time it is called (it is called twice: count, then place).
 template <class Visit>
-void FillBuckets(size_t buckets, std::vector<int>& start, std::vector<int>& items, Visit&& visit)
+void FillBucketsInOrder(size_t buckets, std::vector<int>& start, std::vector<int>& items, Visit&& visit)
 {
     std::vector<int> counts(buckets + 1, 0);
     visit([&](size_t k, int) { ++counts[k]; });

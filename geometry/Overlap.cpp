@@ -110,7 +110,7 @@ public:
         x0_ = minX, y0_ = minY;
         sx_ = (maxX > minX) ? side / (maxX - minX) : 0.0;
         sy_ = (maxY > minY) ? side / (maxY - minY) : 0.0;
-        FillBuckets(static_cast<size_t>(nx_ * ny_), start_, items_, [&](auto&& emit) {
+        FillBucketsInOrder(static_cast<size_t>(nx_ * ny_), start_, items_, [&](auto&& emit) {
             for (int b : kept) {
                 const TTocka& a = q[b];
                 const TTocka& c = next(b);
@@ -203,7 +203,7 @@ public:
         bands_ = std::clamp(static_cast<int>(kept.size()) / 2, 1, 4096);
         y0_ = lo;
         scale_ = (any && hi > lo) ? bands_ / (hi - lo) : 0.0;
-        FillBuckets(static_cast<size_t>(bands_), start_, items_, [&](auto&& emit) {
+        FillBucketsInOrder(static_cast<size_t>(bands_), start_, items_, [&](auto&& emit) {
             for (int i : kept) {
                 const double a = pts_[i].Y, b = pts_[i == 0 ? n_ - 1 : i - 1].Y;
                 const int k0 = Band(std::min(a, b)), k1 = Band(std::max(a, b));

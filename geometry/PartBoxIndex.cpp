@@ -76,7 +76,7 @@ void TPartBoxIndex::Build(const std::vector<TRectPoints>& boxes, const std::vect
     const auto column = [&](double x) { return std::clamp(static_cast<int>(std::floor((x - x0_) / cell_)), 0, nx_ - 1); };
     const auto row = [&](double y) { return std::clamp(static_cast<int>(std::floor((y - y0_) / cell_)), 0, ny_ - 1); };
     // Each cell's parts ascending.
-    FillBuckets(static_cast<size_t>(nx_) * static_cast<size_t>(ny_), cellStart_, cellParts_, [&](auto&& emit) {
+    FillBucketsInOrder(static_cast<size_t>(nx_) * static_cast<size_t>(ny_), cellStart_, cellParts_, [&](auto&& emit) {
         for (int i : present_) {
             const TRectPoints& r = boxes_[static_cast<size_t>(i)];
             if (!Ordinary(r))
