@@ -37,3 +37,5 @@ vlt_unity_alone(tests/geometry tests/geometry/test_kerf_check.cpp
 vlt_unity_alone(tests/import tests/import/test_nc1_perimeter.cpp
   tests/import/test_nc1_profiles.cpp)
 vlt_unity_alone(tests/parts tests/parts/test_part_loading.cpp)
+vlt_unity_alone(toolpaths toolpaths/ProfileUToolpaths.cpp)
+vlt_unity_alone(tests/toolpaths tests/toolpaths/test_profile_u_builder.cpp)

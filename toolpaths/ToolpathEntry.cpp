@@ -7,6 +7,7 @@
 #include "platform/MessageReporter.h"
 #include "settings/SettingsDialogValues.h"
 #include "toolpaths/ProfileIToolpaths.h"
+#include "toolpaths/ProfileUToolpaths.h"
 
 #include <cstdio>
 #include <exception>
@@ -29,9 +30,11 @@ const char* BuilderKindName(TToolpathBuilderKind kind)
 
 TToolpathBuilders DefaultToolpathBuilders()
 {
-    // The U and L profiles, rectangular tubes and pipes have no builder yet.
+    // Rectangular tubes and pipes have no builder yet.
     TToolpathBuilders builders;
     builders[TToolpathBuilderKind::ProfileI] = CreateToolpathCollection_SHAPED_3D_Profile_I;
+    builders[TToolpathBuilderKind::ProfileU] = CreateToolpathCollection_SHAPED_3D_Profile_U;
+    builders[TToolpathBuilderKind::ProfileL] = CreateToolpathCollection_SHAPED_3D_Profile_L;
     return builders;
 }
 

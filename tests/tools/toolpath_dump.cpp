@@ -10,12 +10,14 @@
 //
 // Usage: toolpath_dump [--export] [--points] [--session] [--delete PART]... [--full-layout]
 //                      [--shaped 0|1] [--memory BYTES] [--kerf MM] [--stock LENGTH HEIGHT]
-//                      [--stock-cuts] FILE.nc1...
+//                      [--stock-cuts] [--type I|U] [--as-l] FILE.nc1...
 // The nesting's host makes the area report as the main window's does (which marks the pieces
 // on the stock as on the sheet: the layout writer makes kerf paths and face ends only for
 // those). --full-layout lays the pieces out by their whole perimeter ("Saw / blade / plasma
 // cutting (full layout)"), the layout whose writer makes kerf paths and face ends. --delete
 // marks a part (0-based) deleted after the nesting, before the layout is written.
+// --type is the section type chosen before loading (I by default); --as-l marks every loaded
+// channel's record convertedToLProfile, as an order line "L" does.
 // --stock-cuts turns on the initial and final cut of the stock (off by default: a single
 // piece with both cuts ends up 4.8 mm left of the stock and the layout writer leaves it out).
 // Exit status: 0 when the entry ran (whatever its outcome), 1 for a load or layout failure,
@@ -34,6 +36,7 @@
 #include "simulation/SimulationFrameCore.h"
 #include "toolpaths/ToolpathEntry.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <clocale>
 #include <cstdio>
@@ -161,6 +164,16 @@ void PrintSession(const TNestingSession& s)
                 for (const Role& r : roles)
                     if ((*r.table)[p][j])
                         std::printf(" %s", r.name);
+            if (c != nullptr && c->Count() > 0) {
+                double x0 = (*c)[0].X, x1 = x0, y0 = (*c)[0].Y, y1 = y0;
+                for (const TTocka& q : *c) {
+                    x0 = std::min(x0, q.X);
+                    x1 = std::max(x1, q.X);
+                    y0 = std::min(y0, q.Y);
+                    y1 = std::max(y1, q.Y);
+                }
+                std::printf(" box=(%.3f %.3f %.3f %.3f)", x0, y0, x1, y1);
+            }
             std::printf("\n");
         }
 }
@@ -199,7 +212,7 @@ void PrintExportList(simulation::TSimulationFrameCore& frame, const TSettingsDia
 int Usage()
 {
     std::fprintf(stderr, "usage: toolpath_dump [--export] [--points] [--session] [--delete PART]... [--full-layout] [--shaped 0|1] [--memory BYTES] [--kerf MM] "
-                         "[--stock LENGTH HEIGHT] [--stock-cuts] FILE.nc1...\n");
+                         "[--stock LENGTH HEIGHT] [--stock-cuts] [--type I|U] [--as-l] FILE.nc1...\n");
     return 2;
 }
 
@@ -219,6 +232,8 @@ int main(int argc, char** argv)
 {
     std::setlocale(LC_ALL, "C");
     bool exportMode = false, points = false, session = false, fullLayout = false, shaped = true, initialCut = false, finalCut = false;
+    bool asL = false;
+    std::string sheetType = "I";
     double memory = -1.0, kerf = 2.0, stockLength = 12000.0, stockHeight = 1500.0;
     std::vector<std::string> files;
     std::vector<int> deleted;
@@ -234,6 +249,12 @@ int main(int argc, char** argv)
             if (!ReadNumber(argv[++i], n) || n < 0 || n >= MAX_PARTS || n != static_cast<int>(n))
                 return Usage();
             deleted.push_back(static_cast<int>(n));
+        } else if (a == "--as-l") {
+            asL = true;
+        } else if (a == "--type" && more) {
+            sheetType = argv[++i];
+            if (sheetType != "I" && sheetType != "U")
+                return Usage();
         } else if (a == "--full-layout") {
             fullLayout = true;
         } else if (a == "--session") {
@@ -292,7 +313,7 @@ int main(int argc, char** argv)
     library.SetGeometryLoadingParameters(s.ARC_POINTS_DISTANCE, s.MAX_TOLERANCE, "MARKERS", "STRIPS");
     TOpenOptions options;
     options.profilesMode = true;
-    options.sheetProfileType = "I";
+    options.sheetProfileType = sheetType;
     const TOpenOutcome loaded = LoadPartFiles(s, library, files, options);
     FinishOpenCommand(s, library);
     if (loaded.status != TOpenOutcome::Status::Loaded || s.partsContoursList.empty()) {
@@ -300,6 +321,10 @@ int main(int argc, char** argv)
         library.FreePartsContoursList();
         return 1;
     }
+    if (asL)
+        for (const auto& record : s.profilesLayoutsParameters)
+            if (record)
+                record->convertedToLProfile = true;
     const std::string profileType = s.profileTypesListExportDXF[0];
     std::printf("loaded parts=%zu type=%s\n", s.partsContoursList.size(), profileType.c_str());
 

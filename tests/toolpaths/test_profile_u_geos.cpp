@@ -1,0 +1,531 @@
+// The U and L builds of NC1 channels checked with GEOS. The pieces are loaded, nested and
+// written as the profile layout DXF (whose kerf step, scalePolygonToolPathKerf_BEAMLAYERS,
+// makes the kerf contours the builders read), as toolpath_dump does, over four pieces with
+// the second deleted (positions 0, 1 and 2), with and without convertedToLProfile, with and
+// without lead-outs, laid out by their faces and by their full perimeter with the stock's
+// cuts (every face's initial and final cut). Checked:
+// - every lead (the points a lead routine added) lies within its contour in the face plane
+//   (X-Z on the web, Y-Z on a flange; on the outline within 0.05 mm) and crosses no other
+//   contour of its part or of the neighbouring positions on the same plane;
+// - every hole path's contour part is closed;
+// - every contour with a role on a face (GEOS's own inside test of its first drawn point) has
+//   a path of that face in its own slot and nowhere else;
+// - each hole or inner-contour path mapped back through the placement table gives the kerf
+//   contour the layout holds, and on pieces of the face layout that the layout did not turn
+//   lies half the kerf inside the circle or rectangle the file draws (within 0.1 mm).
+#include "GeosTestContext.h"
+
+#include "canvas/AreaReport.h"
+
+#include "export/DxfLayoutWriters.h"
+#include "geometry/BoundingRect.h"
+#include "geometry/PointList.h"
+#include "geometry/PolygonTests.h"
+#include "model/NestingSession.h"
+#include "model/ProfileLayout.h"
+#include "model/SettingsMirror.h"
+#include "nesting/BeamLayouts.h"
+#include "parts/PartLoading.h"
+#include "parts/PartPreparation.h"
+#include "parts/VltpPartLibrary.h"
+#include "platform/MessageReporter.h"
+#include "settings/SettingsDialogValues.h"
+#include "toolpaths/ProfileUToolpaths.h"
+#include "toolpaths/ShapedProfileHelpers.h"
+#include "toolpaths/ToolpathEntry.h"
+#include "toolpaths/ToolpathFrame.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace toolpaths;
+using K = TToolpathOrderSHAPED;
+
+namespace {
+
+constexpr double kKerf = 2.0;
+
+class TNullView final : public TToolpathView {
+public:
+    void SetDefaultCursor() override {}
+    void DrawOpenGL() override {}
+};
+
+// The nesting's host as the main window's: the area report marks the pieces on the stock as
+// on the sheet, so the layout writer makes their kerf paths and face ends.
+class TAreaHost final : public TBeamLayoutsHost {
+public:
+    explicit TAreaHost(TNestingSession& s) : s_(s) {}
+    int NestingAreaUtilisation() override
+    {
+        TAreaReport report;
+        return CalculateAreaWeight(s_, "NESTING AREA", nullptr, report);
+    }
+
+private:
+    TNestingSession& s_;
+};
+
+// The layout of toolpath_dump: loaded, nested, written; then part 1 deleted and the entry run.
+struct TChannelLayout {
+    TRecordingReporter reporter;
+    TSettingsMirror mirror;
+    TSettingsDialogValues values;
+    std::unique_ptr<TNestingSession> owned = std::make_unique<TNestingSession>();
+    TNestingSession& s = *owned;
+    TToolpathFrame frame;
+    std::unique_ptr<TVltpPartLibrary> library;
+    bool asL = false;
+
+    TChannelLayout(bool l, bool leadOut, bool exportMode, bool fullLayout) : asL(l)
+    {
+        mirror.chkOnlyProfileNesting = true;
+        mirror.chckShapedContours = true;
+        mirror.chckEnableCuttingLayer = true;
+        mirror.rgCutLayerTool = 1;
+        mirror.edKerfWidth = kKerf;
+        mirror.edTrimLineToDegrees = 45.0;
+        mirror.chckSawBladePlasmaCutting = fullLayout;
+        mirror.chkInitalCut = fullLayout;
+        mirror.chckFinalCut = fullLayout;
+        values.trimOnFlangesEdge = "0.5";
+        values.FPiercingDelay = 0.5;
+        values.FMinHoleDiameter = 5.0;
+        values.FCreateLeadOut = leadOut;
+        s.reporter = &reporter;
+        s.settingsMirror = &mirror;
+        s.NESTING_TYPE = "PROFILES";
+        s.IsBeamLayoutNestingType = true;
+        s.sheetWidth = 12000.0;
+        s.sheetHeight = 1500.0;
+        s.ARC_POINTS_DISTANCE = 1.0;
+        s.MAX_TOLERANCE = 0.1;
+        library = std::make_unique<TVltpPartLibrary>(&mirror);
+        library->FreePartsContoursList();
+        library->SetGeometryLoadingParameters(s.ARC_POINTS_DISTANCE, s.MAX_TOLERANCE, "MARKERS", "STRIPS");
+        const std::string dir = std::string(VLT_FIXTURES_DIR) + "/nc1/";
+        const std::string both = dir + "u_channel_holes_inner_contours_both_windings.nc1";
+        TOpenOptions options;
+        options.profilesMode = true;
+        options.sheetProfileType = "U";
+        const TOpenOutcome loaded =
+            LoadPartFiles(s, *library, {both, dir + "u_channel_three_faces_notch_window.nc1", both, both}, options);
+        FinishOpenCommand(s, *library);
+        EXPECT_EQ(loaded.status, TOpenOutcome::Status::Loaded);
+        for (const auto& record : s.profilesLayoutsParameters)
+            if (record)
+                record->convertedToLProfile = asL;
+        PrepareParts(s, true, false, true, s.NESTING_TYPE);
+        TAreaHost host(s);
+        const TBeamRunResult run = NestingBeamLayouts(s, &mirror, reporter, host);
+        EXPECT_EQ(run.placed, 4);
+        s.deletedPatternIndex[1] = 0; // deleted from the nested layout before it is saved
+        std::error_code ec;
+        std::string folder = (std::filesystem::temp_directory_path(ec) / "u_geos.XXXXXX").string();
+        EXPECT_NE(mkdtemp(folder.data()), nullptr);
+        TProfileLayoutSteps steps;
+        steps.simulationLayouts = &frame.FProfilesLayoutsParameters;
+        EXPECT_TRUE(WriteProfilesLayoutDXF(s, folder + "/layout.dxf", nullptr, steps));
+        std::filesystem::remove_all(folder, ec);
+        const auto first = PartAtPosition(s, frame, 0);
+        EXPECT_TRUE(first && first->record);
+        frame.FCurPartIndex = first->part;
+        frame.FProfileType = first->record->profileType;
+        frame.FProfileWidth = first->record->profileWidth;
+        frame.FProfileHeight = first->record->profileHeight;
+        frame.FThicknessWeb = first->record->thicknessWeb;
+        frame.FThicknessFlange = first->record->thicknessFlange;
+        frame.FWebRadius = first->record->webRadius;
+        frame.FEdgeRadius = first->record->edgeRadius;
+        frame.gCodeSaveMode = exportMode;
+        TNullView view;
+        const TToolpathBuilders builders = DefaultToolpathBuilders();
+        TToolpathEntryServices services{reporter, view, builders, [] { return int64_t{1} << 40; }};
+        EXPECT_EQ(CallToolpathCreation(frame, s, mirror, values, services), TToolpathBuildOutcome::Built);
+    }
+    ~TChannelLayout()
+    {
+        if (library)
+            library->FreePartsContoursList();
+    }
+    // The part at a position and its index in the layout order.
+    int PartAt(int position) const { return PartAtPosition(s, frame, position)->part; }
+    // The layout turns every second kept piece of a U layout.
+    bool Turned(int p) const
+    {
+        int k = 0;
+        for (const int q : s.nestingOrderIndex) {
+            if (q == p)
+                return !asL && k % 2 == 1;
+            k += s.deletedPatternIndex[static_cast<size_t>(q)] == -1 ? 1 : 0;
+        }
+        return false;
+    }
+};
+
+class Geos {
+public:
+    ~Geos()
+    {
+        for (GEOSGeometry* g : owned_)
+            GEOSGeom_destroy_r(ctx_, g);
+    }
+    const GEOSGeometry* Polygon(const std::vector<TTocka>& pts)
+    {
+        GEOSCoordSequence* seq = Seq(pts, true);
+        return Own(GEOSGeom_createPolygon_r(ctx_, GEOSGeom_createLinearRing_r(ctx_, seq), nullptr, 0));
+    }
+    const GEOSGeometry* Line(const std::vector<TTocka>& pts) { return Own(GEOSGeom_createLineString_r(ctx_, Seq(pts, false))); }
+    bool Covers(const GEOSGeometry* g, const TTocka& p, double tolerance)
+    {
+        GEOSGeometry* pt = GEOSGeom_createPointFromXY_r(ctx_, p.X, p.Y);
+        bool in = GEOSCovers_r(ctx_, g, pt) == 1;
+        if (!in) {
+            double d = 1e300;
+            GEOSDistance_r(ctx_, g, pt, &d);
+            in = d <= tolerance;
+        }
+        GEOSGeom_destroy_r(ctx_, pt);
+        return in;
+    }
+    bool Intersects(const GEOSGeometry* a, const GEOSGeometry* b) { return GEOSIntersects_r(ctx_, a, b) == 1; }
+    double EdgeDistance(const GEOSGeometry* poly, const TTocka& p)
+    {
+        GEOSGeometry* b = GEOSBoundary_r(ctx_, poly);
+        GEOSGeometry* pt = GEOSGeom_createPointFromXY_r(ctx_, p.X, p.Y);
+        double d = 1e300;
+        GEOSDistance_r(ctx_, b, pt, &d);
+        GEOSGeom_destroy_r(ctx_, pt);
+        GEOSGeom_destroy_r(ctx_, b);
+        return d;
+    }
+    const GEOSGeometry* Boundary(const GEOSGeometry* poly) { return Own(GEOSBoundary_r(ctx_, poly)); }
+
+private:
+    GEOSCoordSequence* Seq(const std::vector<TTocka>& pts, bool close)
+    {
+        const bool repeat = close && (pts.front().X != pts.back().X || pts.front().Y != pts.back().Y);
+        const unsigned n = static_cast<unsigned>(pts.size()) + (repeat ? 1u : 0u);
+        GEOSCoordSequence* seq = GEOSCoordSeq_create_r(ctx_, n, 2);
+        for (unsigned i = 0; i < n; ++i)
+            GEOSCoordSeq_setXY_r(ctx_, seq, i, pts[i % pts.size()].X, pts[i % pts.size()].Y);
+        return seq;
+    }
+    const GEOSGeometry* Own(GEOSGeometry* g)
+    {
+        owned_.push_back(g);
+        return g;
+    }
+    geostest::TContext context_;
+    GEOSContextHandle_t ctx_ = context_.Handle();
+    std::vector<GEOSGeometry*> owned_;
+};
+
+int FaceOf(K kind) { return (static_cast<int>(kind) - static_cast<int>(K::toBO_U)) % 3; }
+bool IsLead(K kind) { return kind >= K::toBO_U && kind <= K::toIK_O; }
+
+// A point in its face plane: (X, Z) on the web, (Y, Z) on a flange.
+TTocka InPlane(const TPoint3D& q, int face) { return face == 1 ? TTocka{q.X, q.Z} : TTocka{q.Y, q.Z}; }
+
+// The plane a path lies on: the web, or a flange side (the sign of X).
+int PlaneOf(const TToolpathsArray& t)
+{
+    const int face = FaceOf(t.toolpathOrderSHAPED);
+    return face == 1 ? 0 : (t.toolpathsPoints->back().X > 0 ? 1 : -1);
+}
+
+// A hole path: its contour part (the kerf contour's points, after the lead-in) and its leads.
+struct TSplit {
+    std::vector<TPoint3D> contour, leads;
+};
+TSplit Split(const TPointList3D& path, int count)
+{
+    // The contour part is the closed run of count points that starts after at most a full
+    // arc lead-in and ends before at most a full arc lead-out.
+    TSplit s;
+    const size_t n = path.size(), m = static_cast<size_t>(count);
+    size_t from = n >= m ? n - m : 0;
+    for (size_t o = 0; o <= 24 && o + m <= n; ++o) {
+        const TPoint3D& a = path[o];
+        const TPoint3D& b = path[o + m - 1];
+        if (a.X == b.X && a.Y == b.Y && a.Z == b.Z && n - (o + m) <= 12) {
+            from = o;
+            break;
+        }
+    }
+    for (size_t i = 0; i < n; ++i)
+        (i >= from && i < from + m ? s.contour : s.leads).push_back(path[i]);
+    return s;
+}
+
+TRectPoints BoxOf(const TContour& c)
+{
+    TRectPoints r{{1e300, 1e300}, {}, {-1e300, -1e300}, {}};
+    for (const TTocka& q : c) {
+        r.BottomLeft = {std::min(r.BottomLeft.X, q.X), std::min(r.BottomLeft.Y, q.Y)};
+        r.TopRight = {std::max(r.TopRight.X, q.X), std::max(r.TopRight.Y, q.Y)};
+    }
+    return r;
+}
+
+// The holes and inner contours the fixture draws, in the coordinates of their face (the
+// file's), a circle (centre, radius) or a rectangle (corners).
+struct TDrawnShape {
+    int face; // 0 U, 1 V, 2 O
+    double x0, y0, x1, y1, r;
+};
+constexpr TDrawnShape kDrawn[] = {
+    {1, 150, 80, 0, 0, 10},    {1, 300, 50, 380, 110, 0}, {1, 500, 50, 580, 110, 0},
+    {2, 200, 35, 0, 0, 9},     {2, 400, 20, 460, 50, 0},  {2, 600, 20, 660, 50, 0},
+    {0, 250, 35, 0, 0, 9},     {0, 400, 20, 460, 50, 0},  {0, 600, 20, 660, 50, 0},
+};
+
+// The drawn shape (moved into the layout) of the face whose extent holds the points' mean: the
+// file's face coordinates start at the corner of the face's drawn outline.
+const TDrawnShape* DrawnShapeOf(const TChannelLayout& l, const TPartContours& drawn, int p, int face,
+                                const std::vector<TTocka>& pts)
+{
+    static thread_local TDrawnShape moved;
+    int found = -1;
+    size_t ak = 0;
+    for (size_t j = 1; j < l.s.partsContoursList[static_cast<size_t>(p)].size(); ++j)
+        if (l.s.partsMainAKContoursListExportDXF[static_cast<size_t>(p)][j] && ++found == face) {
+            ak = j;
+            break;
+        }
+    if (ak == 0)
+        return nullptr;
+    const TRectPoints box = BoxOf(*drawn[ak]);
+    const double X0 = box.BottomLeft.X, Y0 = box.BottomLeft.Y;
+    double mx = 0, my = 0;
+    for (const TTocka& q : pts) {
+        mx += q.X / static_cast<double>(pts.size());
+        my += q.Y / static_cast<double>(pts.size());
+    }
+    for (const TDrawnShape& d : kDrawn) {
+        if (d.face != face)
+            continue;
+        moved = d;
+        moved.x0 += X0;
+        moved.y0 += Y0;
+        moved.x1 += X0;
+        moved.y1 += Y0;
+        const bool hit = d.r > 0 ? std::hypot(mx - moved.x0, my - moved.y0) < d.r
+                                 : mx > moved.x0 && mx < moved.x1 && my > moved.y0 && my < moved.y1;
+        if (hit)
+            return &moved;
+    }
+    return nullptr;
+}
+
+// The part's centre and shift as the builder derives them.
+struct TPartFrame {
+    double cX = 0, cY = 0, shift = 0;
+};
+
+TPartFrame FrameOf(const TChannelLayout& l, int p, double base)
+{
+    TPartFrame f;
+    std::vector<int> ak;
+    for (size_t j = 1; j < l.s.partsContoursList[static_cast<size_t>(p)].size(); ++j)
+        if (l.s.partsMainAKContoursListExportDXF[static_cast<size_t>(p)][j])
+            ak.push_back(static_cast<int>(j));
+    TRectPoints rect{};
+    nadjiSubItemRect(l.s, p, ak.at(1), rect);
+    EXPECT_TRUE(TryGetShapedProfileCenterX(l.s, p, f.cX));
+    f.cY = rect.BottomLeft.Y + (rect.TopRight.Y - rect.BottomLeft.Y) / 2.0;
+    f.shift = base - f.cX;
+    return f;
+}
+
+// A placed point read back through the placement table to layout coordinates.
+TTocka LayoutPoint(K kind, bool even, const TPoint3D& q, const TPartFrame& f, const TToolpathFrame& fr)
+{
+    const double cx0 = f.cX + 0.5, W = fr.FProfileWidth, halfKerf = fr.FKerfWidth / 2.0;
+    const int face = FaceOf(kind);
+    double x = 0, y = 0;
+    if (face == 1) {
+        const double extra = kind == K::toBO_V ? 0.5 : 0.0;
+        y = f.cY - q.X;
+        x = even ? cx0 - halfKerf + f.shift + extra - q.Z : cx0 + f.shift - extra - q.Z;
+    } else {
+        const bool plusX = (face == 2) == even;
+        y = plusX ? q.Y + W / 2 - 0.5 : 2 * f.cY - W / 2 + 0.5 - q.Y;
+        x = even ? cx0 - halfKerf + f.shift + 0.5 - q.Z : cx0 + f.shift - 0.5 - q.Z;
+    }
+    return TTocka{x, y};
+}
+
+struct TBuildCase {
+    const char* name;
+    bool asL, leadOut, exportMode, fullLayout;
+};
+
+class ChannelGeos : public ::testing::TestWithParam<TBuildCase> {};
+
+TEST_P(ChannelGeos, LeadsInsideRolesInTheirSlotsPathsMapBackOntoTheKerfContours)
+{
+    const TBuildCase& c = GetParam();
+    TChannelLayout l(c.asL, c.leadOut, c.exportMode, c.fullLayout);
+    ASSERT_EQ(l.frame.FToolpathsCollection.size(), 3u);
+    Geos geos;
+    const int p0 = l.PartAt(0);
+    double base = 0;
+    ASSERT_TRUE(TryGetShapedProfileCenterX(l.s, p0, base));
+    base = std::fabs(base);
+
+    // Contour parts of every hole and inner contour, per position, on their planes.
+    struct TRing {
+        int position, slot, plane;
+        const GEOSGeometry* line;
+    };
+    std::vector<TRing> rings;
+    for (int position = 0; position < 3; ++position) {
+        const int p = l.PartAt(position);
+        const TToolpaths& slots = l.frame.FToolpathsCollection[static_cast<size_t>(position)];
+        for (size_t j = 0; j < slots.size(); ++j) {
+            const TToolpathsArray& t = slots[j];
+            if (!IsLead(t.toolpathOrderSHAPED))
+                continue;
+            const TContour& kerf = *ContourAt(l.s.partsContoursList, p, static_cast<int>(j));
+            const TSplit sp = Split(*t.toolpathsPoints, kerf.Count());
+            std::vector<TTocka> ring;
+            for (const TPoint3D& q : sp.contour)
+                ring.push_back(InPlane(q, FaceOf(t.toolpathOrderSHAPED)));
+            rings.push_back({position, static_cast<int>(j), PlaneOf(t), geos.Line(ring)});
+        }
+    }
+
+    int leads = 0, checked = 0, inside = 0;
+    for (int position = 0; position < 3; ++position) {
+        const int p = l.PartAt(position);
+        const bool even = c.asL || position % 2 == 0;
+        const TPartFrame f = FrameOf(l, p, base);
+        const TToolpaths& slots = l.frame.FToolpathsCollection[static_cast<size_t>(position)];
+        // The drawn contours: the copy, taken before the nesting moved the piece, moved as the
+        // box centre of its first face outline moved (the kerf step grows an outline evenly;
+        // the full layout with the stock's cuts replaces the outlines by their face ends, so
+        // its pieces are compared with their kerf contours only).
+        TPartContours drawn = DeepCopyParts({l.s.partsContoursListCOPY[static_cast<size_t>(p)]})[0];
+        {
+            size_t ak = 1;
+            while (!l.s.partsMainAKContoursListExportDXF[static_cast<size_t>(p)][ak])
+                ++ak;
+            const TRectPoints now = BoxOf(*ContourAt(l.s.partsContoursList, p, static_cast<int>(ak)));
+            const TRectPoints then = BoxOf(*drawn[ak]);
+            const double dx = (now.BottomLeft.X + now.TopRight.X - then.BottomLeft.X - then.TopRight.X) / 2;
+            const double dy = (now.BottomLeft.Y + now.TopRight.Y - then.BottomLeft.Y - then.TopRight.Y) / 2;
+            for (auto& dc : drawn)
+                if (dc)
+                    for (TTocka& q : *dc) {
+                        q.X += dx;
+                        q.Y += dy;
+                    }
+        }
+
+        // Face polygons of the drawn part (U, V, O: the first three face outlines).
+        std::vector<const GEOSGeometry*> faces;
+        for (size_t j = 0; j < drawn.size() && faces.size() < 3; ++j)
+            if (l.s.partsMainAKContoursListExportDXF[static_cast<size_t>(p)][j])
+                faces.push_back(geos.Polygon(drawn[j]->Points()));
+        ASSERT_EQ(faces.size(), 3u);
+
+        for (size_t j = 0; j + 1 < slots.size() && j < drawn.size(); ++j) {
+            const bool hole = l.s.partsBOContoursListExportDXF[static_cast<size_t>(p)][j] &&
+                              !l.s.partsBOControlPointsListExportDXF[static_cast<size_t>(p)][j];
+            const bool inner = l.s.partsIKContoursListExportDXF[static_cast<size_t>(p)][j];
+            const TToolpathsArray& t = slots[j];
+            if ((hole || inner) && !l.Turned(p)) {
+                int face = -1;
+                for (int g = 0; g < 3; ++g)
+                    if (geos.Covers(faces[static_cast<size_t>(g)], drawn[j]->First(), 0.0))
+                        face = g;
+                ASSERT_GE(face, 0) << position << " " << j;
+                const K first = inner ? K::toIK_U : K::toBO_U;
+                EXPECT_EQ(static_cast<int>(t.toolpathOrderSHAPED), static_cast<int>(first) + face) << position << " " << j;
+            }
+            if (!IsLead(t.toolpathOrderSHAPED))
+                continue;
+            const int face = FaceOf(t.toolpathOrderSHAPED);
+            const TContour& kerf = *ContourAt(l.s.partsContoursList, p, static_cast<int>(j));
+            const TSplit sp = Split(*t.toolpathsPoints, kerf.Count());
+            ASSERT_EQ(sp.contour.size(), static_cast<size_t>(kerf.Count()));
+            // Closed contour part.
+            EXPECT_NEAR(sp.contour.front().X, sp.contour.back().X, 1e-9);
+            EXPECT_NEAR(sp.contour.front().Y, sp.contour.back().Y, 1e-9);
+            EXPECT_NEAR(sp.contour.front().Z, sp.contour.back().Z, 1e-9);
+            // Leads within the contour, crossing no other contour on the plane.
+            std::vector<TTocka> ring, lead;
+            for (const TPoint3D& q : sp.contour)
+                ring.push_back(InPlane(q, face));
+            const GEOSGeometry* poly = geos.Polygon(ring);
+            for (const TPoint3D& q : sp.leads) {
+                lead.push_back(InPlane(q, face));
+                EXPECT_TRUE(geos.Covers(poly, lead.back(), 0.05))
+                    << c.name << " position " << position << " slot " << j << ": " << q.X << " " << q.Y << " " << q.Z;
+                ++leads;
+            }
+            if (lead.size() >= 2) {
+                const GEOSGeometry* leadLine = geos.Line(lead);
+                for (const TRing& r : rings) {
+                    if (!(r.position == position && r.slot == static_cast<int>(j)) && r.plane == PlaneOf(t) &&
+                        std::abs(r.position - position) <= 1) {
+                        EXPECT_FALSE(geos.Intersects(leadLine, r.line)) << position << " " << j << " vs " << r.position
+                                                                        << " " << r.slot;
+                    }
+                }
+            }
+            // Mapped back: the kerf contour; where the layout did not turn the piece, half the kerf
+            // inside the shape the file draws.
+            std::vector<TTocka> back;
+            for (const TPoint3D& q : sp.contour)
+                back.push_back(LayoutPoint(t.toolpathOrderSHAPED, even, q, f, l.frame));
+            const bool compare = !l.Turned(p) && !c.fullLayout;
+            const TDrawnShape* shape = compare ? DrawnShapeOf(l, drawn, p, face, back) : nullptr;
+            if (compare) {
+                ASSERT_NE(shape, nullptr) << position << " " << j;
+                ++inside;
+            }
+            for (const TPoint3D& q : sp.contour) {
+                const TTocka b = LayoutPoint(t.toolpathOrderSHAPED, even, q, f, l.frame);
+                double best = 1e300;
+                for (const TTocka& k : kerf)
+                    best = std::min(best, std::hypot(k.X - b.X, k.Y - b.Y));
+                EXPECT_LT(best, 1e-6) << position << " " << j;
+                ++checked;
+                if (shape == nullptr)
+                    continue;
+                if (shape->r > 0) {
+                    EXPECT_NEAR(std::hypot(b.X - shape->x0, b.Y - shape->y0), shape->r - kKerf / 2, 0.1)
+                        << position << " " << j;
+                } else {
+                    const double edge = std::min({b.X - shape->x0, shape->x1 - b.X, b.Y - shape->y0, shape->y1 - b.Y});
+                    EXPECT_NEAR(edge, kKerf / 2, 0.1) << position << " " << j;
+                }
+            }
+        }
+    }
+    EXPECT_GT(leads, 0);
+    EXPECT_GT(checked, 0);
+    if (!c.fullLayout) {
+        EXPECT_GE(inside, 18); // the nine holes and inner contours of two unturned pieces
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Builds, ChannelGeos,
+                         ::testing::Values(TBuildCase{"U", false, false, false, false},
+                                           TBuildCase{"UExportLeadOut", false, true, true, false},
+                                           TBuildCase{"L", true, false, false, false},
+                                           TBuildCase{"LExportLeadOut", true, true, true, false},
+                                           TBuildCase{"UFull", false, false, false, true},
+                                           TBuildCase{"UFullExportLeadOut", false, true, true, true},
+                                           TBuildCase{"LFull", true, false, false, true},
+                                           TBuildCase{"LFullExportLeadOut", true, true, true, true}),
+                         [](const ::testing::TestParamInfo<TBuildCase>& i) { return std::string(i.param.name); });
+
+} // namespace

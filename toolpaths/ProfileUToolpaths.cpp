@@ -1,0 +1,561 @@
+#include "toolpaths/ProfileUToolpaths.h"
+
+#include "geometry/BoundingRect.h"
+#include "geometry/LayoutServices.h"
+#include "geometry/PolygonTests.h"
+#include "model/NestingSession.h"
+#include "platform/MessageReporter.h"
+#include "settings/SettingsDialogValues.h"
+#include "toolpaths/Geometry3D.h"
+#include "toolpaths/LeadInOut.h"
+#include "toolpaths/PointListOps.h"
+#include "toolpaths/RangeHelpers.h"
+#include "toolpaths/ShapedProfileHelpers.h"
+#include "toolpaths/ToolpathEntry.h"
+#include "toolpaths/ToolpathFrame.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cmath>
+
+namespace toolpaths {
+
+namespace {
+
+using K = TToolpathOrderSHAPED;
+
+enum TFace { FaceU = 0, FaceV = 1, FaceO = 2, FaceCount = 3 };
+
+// Which build: the alternating U parts, or every part placed as an even U part.
+enum class TUMode { U, L };
+
+K KindOf(K first, int face) { return static_cast<K>(static_cast<int>(first) + face); }
+
+// The face of a hole, inner-contour, marking or control kind (U 0, V 1, O 2), else -1.
+int FaceOfPlacedKind(K kind)
+{
+    const int v = static_cast<int>(kind);
+    if (v < static_cast<int>(K::toBO_U) || v > static_cast<int>(K::toCONTROL_O))
+        return -1;
+    return (v - static_cast<int>(K::toBO_U)) % 3;
+}
+
+bool IsControlKind(K kind) { return kind >= K::toCONTROL_U && kind <= K::toCONTROL_O; }
+
+bool Flag(const ContourFlagTable& t, int p, int j)
+{
+    return p >= 0 && p < MAX_PARTS && j >= 0 && j < MAX_CONTOURS && t[static_cast<size_t>(p)][static_cast<size_t>(j)];
+}
+
+bool HasPoints(const TToolpathsArray& t) { return t.toolpathsPoints && !t.toolpathsPoints->empty(); }
+
+void Reverse(TToolpathsArray& t)
+{
+    if (t.toolpathsPoints)
+        std::reverse(t.toolpathsPoints->begin(), t.toolpathsPoints->end());
+}
+
+// The contours examined: at most n, the part's own count and the role tables' width.
+int ExaminedContours(const TNestingSession& s, int p, int n)
+{
+    if (p < 0 || static_cast<size_t>(p) >= s.partsContoursList.size())
+        return 0;
+    const int own = static_cast<int>(s.partsContoursList[static_cast<size_t>(p)].size());
+    return std::max(0, std::min({n, own, MAX_CONTOURS}));
+}
+
+void CopyContour(TToolpathsArray& slot, const TNestingSession& s, int p, int j, K kind)
+{
+    ContourToToolpath(slot, ContourAt(s.partsContoursList, p, j));
+    slot.toolpathOrderSHAPED = kind;
+}
+
+// Rotations through the origin by 90 degrees (exact, see RangeHelpers.h) and the mirror of Y.
+void RotX90(TToolpathsArray& t) { RotateToolpathPoints(t, 0, 0, 0, 90.0, 1, 0, 0); }
+void RotY90(TToolpathsArray& t) { RotateToolpathPoints(t, 0, 0, 0, 90.0, 0, 1, 0); }
+void RotZ(TToolpathsArray& t, double deg) { RotateToolpathPoints(t, 0, 0, 0, deg, 0, 0, 1); }
+void MirrorY(TToolpathsArray& t) { MirrorToolpathPoints(t, TAxisSet{false, true, false}, 0, 0, 0); }
+
+std::string UpperAscii(std::string s)
+{
+    for (char& c : s)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// The channel's face rectangles and zones of one part (length L).
+struct TChannel {
+    double H = 0, W = 0, tw = 0, tf = 0, rw = 0, L = 0;
+    double a() const { return H / 2.0 - tf - rw; }
+    TRect3D WebRect() const
+    {
+        TRect3D q;
+        q.BottomLeft = {a(), tw / 2.0, L / 2.0};
+        q.BottomRight = {a(), tw / 2.0, -L / 2.0};
+        q.TopRight = {-a(), tw / 2.0, -L / 2.0};
+        q.TopLeft = {-a(), tw / 2.0, L / 2.0};
+        return q;
+    }
+    TRect3D FlangeRect() const
+    {
+        TRect3D q;
+        q.BottomLeft = {H / 2.0, -W / 2.0, L / 2.0};
+        q.BottomRight = {H / 2.0, -W / 2.0, -L / 2.0};
+        q.TopRight = {H / 2.0, W / 2.0, -L / 2.0};
+        q.TopLeft = {H / 2.0, W / 2.0, L / 2.0};
+        return q;
+    }
+    // The web-edge zones, from the web rectangle.
+    static TRanges WebEdgeZones(const TRect3D& web)
+    {
+        return {{web.TopLeft.X, web.TopLeft.X + 20.0}, {web.BottomLeft.X - 20.0, web.BottomLeft.X}};
+    }
+    // The flange-edge zones, at the web and at the free edge.
+    TRangesY FlangeEdgeZones() const
+    {
+        const double d = (2.0 * rw + tf + 10.0) * 0.5;
+        return {{-W / 2.0, -W / 2.0 + d}, {W / 2.0 - d, W / 2.0}};
+    }
+};
+
+TChannel ChannelOf(const TToolpathFrame& f, double L)
+{
+    TChannel c;
+    c.H = f.FProfileHeight;
+    c.W = f.FProfileWidth;
+    c.tw = f.FThicknessWeb;
+    c.tf = f.FThicknessFlange;
+    c.rw = f.FWebRadius;
+    c.L = L;
+    return c;
+}
+
+// The first, second and third contour flagged as face outer contour, from contour 0 on (-1
+// where the part has fewer).
+std::array<int, FaceCount> FacePolygonContours(const TNestingSession& s, int p, int n)
+{
+    std::array<int, FaceCount> faces{-1, -1, -1};
+    int found = 0;
+    for (int j = 0; j < n && found < FaceCount; ++j)
+        if (Flag(s.partsMainAKContoursListExportDXF, p, j))
+            faces[static_cast<size_t>(found++)] = j;
+    return faces;
+}
+
+// Comparisons of the direction tables: "or no number" reverses also when either value is none.
+bool GreaterOrNaN(double a, double b) { return a > b || std::isnan(a) || std::isnan(b); }
+
+void AdjustShapedU(TToolpathFrame& frame, const TNestingSession& s, TToolpathsCollection& collection, int position,
+                   int p, double shift, int maxSubitems, const TTocka& centre, TUMode mode)
+{
+    // 1. The edits again, the centre moved by 0.5 along layout X.
+    frame.FCuttingLineLength = ReadEditNumber("edCuttingLineLength", frame.edCuttingLineLength);
+    const double ch = ReadEditNumber("edCutHeight", frame.edCutHeight);
+    if (position < 0 || static_cast<size_t>(position) >= collection.size())
+        return;
+    TToolpaths& slots = collection[static_cast<size_t>(position)];
+    const int n = std::min(ExaminedContours(s, p, maxSubitems), static_cast<int>(slots.size()));
+    const double cx = centre.X + 0.5, cy = centre.Y;
+
+    // 2. Face polygons U, V, O from the copy.
+    std::array<const TContour*, FaceCount> polygon{};
+    const std::array<int, FaceCount> faceContours = FacePolygonContours(s, p, n);
+    for (int f = 0; f < FaceCount; ++f)
+        if (faceContours[static_cast<size_t>(f)] >= 0)
+            polygon[static_cast<size_t>(f)] = ContourAt(s.partsContoursListCOPY, p, faceContours[static_cast<size_t>(f)]);
+    const auto faceOf = [&](int j) {
+        const TContour* copy = ContourAt(s.partsContoursListCOPY, p, j);
+        if (copy == nullptr || copy->Count() == 0)
+            return -1;
+        const TTocka t = copy->First();
+        int face = -1;
+        for (int f = 0; f < FaceCount; ++f)
+            if (PtInPolygonList(polygon[static_cast<size_t>(f)], t.X, -t.Y))
+                face = f;
+        return face;
+    };
+
+    // 3. Classification in contour order.
+    const ContourFlagTable& BO = s.partsBOContoursListExportDXF;
+    const ContourFlagTable& CP = s.partsBOControlPointsListExportDXF;
+    const ContourFlagTable& IK = s.partsIKContoursListExportDXF;
+    const ContourFlagTable& MK = s.partsContoursListMarkerExportDXF;
+    const ContourFlagTable& RECT = s.partsContoursListUVOHRectanglesExportDXF;
+    int controls = 0;
+    for (int j = 0; j < n; ++j) {
+        if (Flag(RECT, p, j))
+            continue;
+        TToolpathsArray& slot = slots[static_cast<size_t>(j)];
+        if (Flag(CP, p, j) && Flag(BO, p, j) && !Flag(MK, p, j) && !Flag(IK, p, j)) {
+            if (controls >= FaceCount)
+                continue;
+            CopyContour(slot, s, p, j, KindOf(K::toCONTROL_U, controls++));
+            TRectPoints rect{};
+            if (HasPoints(slot) && nadjiSubItemRect(s, p, j, rect)) {
+                TPoint3D& first = slot.toolpathsPoints->front();
+                first.X = (rect.BottomLeft.X + rect.TopRight.X) / 2.0;
+                first.Y = (rect.BottomLeft.Y + rect.TopRight.Y) / 2.0;
+            }
+            continue;
+        }
+        if (Flag(CP, p, j))
+            continue;
+        K first = K::toEmpty;
+        if (Flag(BO, p, j) && !Flag(MK, p, j) && !Flag(IK, p, j))
+            first = K::toBO_U;
+        else if (Flag(IK, p, j) && !Flag(MK, p, j))
+            first = K::toIK_U;
+        else if (Flag(MK, p, j) && !Flag(BO, p, j) && !Flag(IK, p, j))
+            first = K::toMARKER_U;
+        if (first == K::toEmpty)
+            continue;
+        const int face = faceOf(j);
+        if (face >= 0)
+            CopyContour(slot, s, p, j, KindOf(first, face));
+    }
+
+    // 4./5. Placement; the L build places every part as an even one.
+    const double H = frame.FProfileHeight, W = frame.FProfileWidth, kerf = frame.FKerfWidth, Re = frame.FEdgeRadius;
+    const bool even = mode == TUMode::L || position % 2 == 0;
+    for (TToolpathsArray& t : slots) {
+        const K kind = t.toolpathOrderSHAPED;
+        const int face = FaceOfPlacedKind(kind);
+        if (face < 0 || !HasPoints(t))
+            continue;
+        MirrorY(t);
+        RotX90(t);
+        RotY90(t);
+        OffsetToolpathPoints(t, cy, W / 2.0 + ch, even ? cx - kerf / 2.0 : cx);
+        OffsetToolpathPoints(t, 0, 0, shift);
+        const double sign = even ? 1.0 : -1.0;
+        if (IsControlKind(kind)) {
+            // Every control line stays in the web plane.
+            OffsetToolpathPoints(t, even && face != FaceV ? Re / 2.0 : 0.0, 0, sign * (kerf / 2.0 + 0.5));
+            continue;
+        }
+        if (face == FaceV) {
+            if (kind == K::toBO_V)
+                OffsetToolpathPoints(t, 0, 0, sign * 0.5);
+            continue;
+        }
+        RotZ(t, face == FaceU ? 90.0 : -90.0);
+        const double tt = H / 2.0 - std::fabs(t.toolpathsPoints->front().X);
+        if (even) {
+            OffsetToolpathPoints(t, face == FaceU ? -tt - ch : tt + ch, cy - W / 2.0 + 0.5, 0.5);
+        } else {
+            OffsetToolpathPoints(t, face == FaceU ? ch - tt + H : tt - ch - H, W / 2.0 - cy - 0.5, -0.5);
+            MirrorY(t);
+        }
+    }
+}
+
+void OrientCut(TPointList3D* points, int position, K kind, const TSettingsDialogValues& values, TUMode mode)
+{
+    if (points == nullptr || points->size() < 2 || !IsCutKind(kind))
+        return;
+    const TPoint3D& P0 = points->front();
+    const TPoint3D& PN = points->back();
+    const bool even = position % 2 == 0;
+    bool reverse = false;
+    if (even) {
+        switch (kind) {
+        case K::toInitial_U: reverse = GreaterOrNaN(PN.Y, P0.Y); break;
+        case K::toInitial_V: reverse = GreaterOrNaN(PN.X, P0.X); break;
+        case K::toInitial_O: reverse = PN.Y < P0.Y; break;
+        case K::toFinal_U: reverse = PN.Y < P0.Y; break;
+        case K::toFinal_V: reverse = PN.X < P0.X; break;
+        case K::toFinal_O: reverse = GreaterOrNaN(PN.Y, P0.Y); break;
+        default: break;
+        }
+    } else if (mode == TUMode::U) {
+        switch (kind) {
+        case K::toInitial_U: reverse = PN.Y < P0.Y; break;
+        case K::toInitial_V: reverse = GreaterOrNaN(PN.X, P0.X); break;
+        case K::toInitial_O: reverse = GreaterOrNaN(PN.Y, P0.Y); break;
+        case K::toFinal_U: reverse = GreaterOrNaN(PN.Y, P0.Y); break;
+        case K::toFinal_V: reverse = PN.X < P0.X; break;
+        case K::toFinal_O: reverse = PN.Y < P0.Y; break;
+        default: break;
+        }
+    } else {
+        switch (kind) {
+        case K::toInitial_O: reverse = PN.Y < P0.Y; break;
+        case K::toFinal_V: reverse = PN.X < P0.X; break;
+        case K::toFinal_O: reverse = GreaterOrNaN(PN.Y, P0.Y); break;
+        default: break; // Initial_U, Initial_V, Final_U keep their direction
+        }
+    }
+    // The U group's flags act crosswise: the O flag turns the U face, the U flag the O face.
+    const bool flip = (kind == K::toInitial_U || kind == K::toFinal_U)   ? values.FChangeCutDirection_O_U
+                      : (kind == K::toInitial_V || kind == K::toFinal_V) ? values.FChangeCutDirection_V_U
+                                                                         : values.FChangeCutDirection_U_U;
+    if (reverse != flip)
+        std::reverse(points->begin(), points->end());
+}
+
+void BuildShapedU(TToolpathBuildContext& context, TUMode mode)
+{
+    TToolpathFrame& frame = context.frame;
+    TNestingSession& s = context.session;
+    const TSettingsDialogValues& values = context.values;
+
+    // 1. Discard; 2. the parameters (the entry has read the settings).
+    ClearToolpathsCollection(frame.FToolpathsCollection);
+    ReadFrameEdits(frame);
+    frame.FProfileDiagonalRadius =
+        std::sqrt(frame.FProfileWidth * frame.FProfileWidth + frame.FProfileHeight * frame.FProfileHeight) / 2.0;
+
+    // 3. Layout type.
+    if (UpperAscii(s.NESTING_TYPE) != "PROFILES")
+        return;
+
+    const double ch = frame.FCutHeight;
+    const TLeadInOutSettings leadSettings = LeadInOutSettingsOf(frame, values);
+    const TLeadinoutType leadType = LeadInOutTypeOf(frame.rgLeadinOut);
+    std::vector<int> withoutFaces;
+    bool baseFixed = false;
+    double base = 0.0;
+    // A part without an initial cut on a flange keeps the previous part's offset.
+    double oU = 0.0, oO = 0.0;
+
+    for (size_t k = 0; k < s.nestingOrderIndex.size(); ++k) {
+        const int p = s.nestingOrderIndex[k];
+        if (p < 0 || static_cast<size_t>(p) >= s.deletedPatternIndex.size() ||
+            s.deletedPatternIndex[static_cast<size_t>(p)] != -1)
+            continue;
+        if (k < 10)
+            context.view.SetBusyCursor();
+        const int position = static_cast<int>(frame.FToolpathsCollection.size());
+        const int n = static_cast<size_t>(p) < s.partsContoursList.size()
+                          ? static_cast<int>(s.partsContoursList[static_cast<size_t>(p)].size())
+                          : 0;
+        frame.FToolpathsCollection.emplace_back(static_cast<size_t>(n) + 1);
+        const int m = ExaminedContours(s, p, n);
+
+        // 3.3-3.6 The part's frame.
+        NadjiSredisteRotacije(s, s.partsContoursList, p);
+        frame.FAK_ContoursIndexes.clear();
+        for (int j = 1; j < m; ++j)
+            if (Flag(s.partsMainAKContoursListExportDXF, p, j))
+                frame.FAK_ContoursIndexes.push_back(j);
+        if (frame.FAK_ContoursIndexes.size() < 2) {
+            // No web outline: the part keeps its position and gets no paths.
+            withoutFaces.push_back(p);
+            continue;
+        }
+        TRectPoints rect{};
+        nadjiSubItemRect(s, p, frame.FAK_ContoursIndexes[1], rect);
+        const double L = static_cast<size_t>(p) < frame.FProfilesLayoutsParameters.size()
+                             ? frame.FProfilesLayoutsParameters[static_cast<size_t>(p)].profileLength
+                             : 0.0;
+        double cX = 0.0;
+        if (!TryGetShapedProfileCenterX(s, p, cX))
+            cX = L / 2.0 + rect.BottomLeft.X;
+        const double cY = rect.BottomLeft.Y + (rect.TopRight.Y - rect.BottomLeft.Y) / 2.0;
+        if (!baseFixed) {
+            base = std::fabs(-cX);
+            baseFixed = true;
+        }
+        const double shift = -cX + base;
+        const TChannel sec = ChannelOf(frame, L);
+        const double H = sec.H, W = sec.W;
+        TToolpaths& slots = frame.FToolpathsCollection.back();
+        const bool even = mode == TUMode::L || position % 2 == 0;
+        const double rotationY = s.centerPartsRotation[static_cast<size_t>(p)].Y;
+
+        const auto copyCuts = [&](const ContourFlagTable& lt, const ContourFlagTable& rt, K initial, K final,
+                                  double* offset, bool reverse) {
+            for (int j = m - 1; j >= 0; --j)
+                if (Flag(lt, p, j)) {
+                    TToolpathsArray& t = slots[static_cast<size_t>(j)];
+                    CopyContour(t, s, p, j, initial);
+                    if (reverse)
+                        Reverse(t);
+                    if (offset)
+                        *offset = -MidYOfPoints(ListOf(t.toolpathsPoints));
+                }
+            for (int j = m - 1; j >= 0; --j)
+                if (Flag(rt, p, j)) {
+                    TToolpathsArray& t = slots[static_cast<size_t>(j)];
+                    CopyContour(t, s, p, j, final);
+                    if (reverse)
+                        Reverse(t);
+                }
+        };
+        const auto ofKinds = [](const TToolpathsArray& t, K a, K b) {
+            return (t.toolpathOrderSHAPED == a || t.toolpathOrderSHAPED == b) && HasPoints(t);
+        };
+
+        // 7. Web cuts, from the part's rotation centre; reversed at once at even positions
+        // (at every position in the L build).
+        copyCuts(s.vLT, s.vRT, K::toInitial_V, K::toFinal_V, nullptr, even);
+        for (TToolpathsArray& t : slots) {
+            if (!ofKinds(t, K::toInitial_V, K::toFinal_V))
+                continue;
+            MirrorY(t);
+            RotX90(t);
+            RotY90(t);
+            OffsetToolpathPoints(t, rotationY, W / 2.0 + ch, cX);
+            OffsetToolpathPoints(t, 0, 0, shift);
+        }
+        // 8. O cuts: +X at even positions; at odd ones first at H/2 - ch, mirrored.
+        copyCuts(s.oLT, s.oRT, K::toInitial_O, K::toFinal_O, &oO, false);
+        for (TToolpathsArray& t : slots) {
+            if (!ofKinds(t, K::toInitial_O, K::toFinal_O))
+                continue;
+            RotY90(t);
+            OffsetToolpathPoints(t, even ? H / 2.0 + ch : H / 2.0 - ch, oO, cX);
+            OffsetToolpathPoints(t, 0, 0, shift);
+            if (!even)
+                MirrorY(t);
+        }
+        // 9. U cuts: -X at even positions, mirrored; at odd ones first at -H/2 + ch.
+        copyCuts(s.uLT, s.uRT, K::toInitial_U, K::toFinal_U, &oU, false);
+        for (TToolpathsArray& t : slots) {
+            if (!ofKinds(t, K::toInitial_U, K::toFinal_U))
+                continue;
+            RotY90(t);
+            OffsetToolpathPoints(t, even ? -H / 2.0 - ch : -H / 2.0 + ch, oU, cX);
+            OffsetToolpathPoints(t, 0, 0, shift);
+            if (even)
+                MirrorY(t);
+        }
+        // 10. Odd U positions: the flange cuts move to the other side (every one of them, so
+        // none stays inside the flange) and the lowest of each kind exchanges initial and
+        // final on its flange; both slots are found before the swap.
+        if (!even) {
+            for (TToolpathsArray& t : slots) {
+                if (ofKinds(t, K::toInitial_U, K::toFinal_U))
+                    OffsetToolpathPoints(t, H, 0, 0);
+                else if (ofKinds(t, K::toInitial_O, K::toFinal_O))
+                    OffsetToolpathPoints(t, -H, 0, 0);
+            }
+            for (const auto& [initial, final] :
+                 {std::pair{K::toInitial_U, K::toFinal_U}, std::pair{K::toInitial_O, K::toFinal_O}}) {
+                int a = -1, b = -1;
+                for (int j = 0; j < static_cast<int>(slots.size()); ++j) {
+                    const K kind = slots[static_cast<size_t>(j)].toolpathOrderSHAPED;
+                    if (a < 0 && kind == initial)
+                        a = j;
+                    if (b < 0 && kind == final)
+                        b = j;
+                }
+                if (a >= 0)
+                    slots[static_cast<size_t>(a)].toolpathOrderSHAPED = final;
+                if (b >= 0)
+                    slots[static_cast<size_t>(b)].toolpathOrderSHAPED = initial;
+            }
+        }
+
+        // 11. Holes, inner contours, markings and control lines.
+        AdjustShapedU(frame, s, frame.FToolpathsCollection, position, p, shift, n, TTocka{cX, cY}, mode);
+
+        // 12. Web holes and inner contours whose first four points do not turn clockwise
+        // (nearly all) are reversed; the leads keep inside them whatever the winding.
+        for (TToolpathsArray& t : slots)
+            if ((t.toolpathOrderSHAPED == K::toBO_V || t.toolpathOrderSHAPED == K::toIK_V) && HasPoints(t) &&
+                !IsFirstQuadClockwise(ListOf(t.toolpathsPoints)))
+                Reverse(t);
+
+        // 13. Directions of the cuts.
+        for (TToolpathsArray& t : slots)
+            if (HasPoints(t))
+                OrientCut(ListOf(t.toolpathsPoints), position, t.toolpathOrderSHAPED, values, mode);
+
+        // 14. Leads, by the U rules of the position's parity in both builds.
+        GenerateLeadInOut(frame.FToolpathsCollection, frame.FThicknessWeb, DefaultLeadInRadius, leadType, position,
+                          frame.FProfileType, leadSettings);
+
+        // 15. Point stages.
+        const bool keepDense = !frame.gCodeSaveMode && frame.chkLinesSegmentation;
+        for (TToolpathsArray& t : slots) {
+            if (!t.toolpathsPoints)
+                continue;
+            const K kind = t.toolpathOrderSHAPED;
+            t.visualToolpathsPoints = DensifyPoints(ListOf(t.toolpathsPoints), ProfileUVisualStep);
+            frame.FWeb3DRect = sec.WebRect();
+            if (kind == K::toInitial_V || kind == K::toFinal_V) {
+                const TRanges webZones = TChannel::WebEdgeZones(frame.FWeb3DRect);
+                t.denserToolpathsPoints = BuildRangeMaskX(ListOf(t.visualToolpathsPoints), webZones, ProfileUZoneStep);
+                t.visualToolpathsPoints = DensifyInRangesX(ListOf(t.visualToolpathsPoints), webZones, ProfileUZoneStep);
+            }
+            frame.FUO3DRect = sec.FlangeRect();
+            if (IsCutKind(kind) && kind != K::toInitial_V && kind != K::toFinal_V) {
+                const TRangesY flangeZones = sec.FlangeEdgeZones();
+                t.denserToolpathsPoints = BuildRangeMaskY(ListOf(t.visualToolpathsPoints), flangeZones, ProfileUZoneStep);
+                t.visualToolpathsPoints =
+                    DensifyInRangesY(ListOf(t.visualToolpathsPoints), flangeZones, ProfileUZoneStep);
+            }
+            t.finalToolpathsPoints = SimplifyLongSegments(ListOf(t.visualToolpathsPoints), ProfileUSimplifyTolerance,
+                                                          ProfileUSimplifyMinLength);
+            if (!keepDense)
+                CopyPoint3DList(t.visualToolpathsPoints, ListOf(t.finalToolpathsPoints));
+        }
+    }
+
+    if (!withoutFaces.empty()) {
+        context.reporter.Show(TMsgKind::Warning, std::string(),
+                              MissingFaceOutlinesTextUL(s, withoutFaces, mode == TUMode::L), TMsgButtons::Ok);
+        context.refuseExport = true;
+    }
+}
+
+} // namespace
+
+void AdjustBO_IK_SHAPED_U(TToolpathFrame& frame, const TNestingSession& session,
+                          TToolpathsCollection& toolpathsCollection, int collectionCounter, int sourcePartIndex,
+                          double distanceZPomak, int max_subitems, double /*oToolpathY*/,
+                          const TTocka& AAKvRelativeCenterPoint)
+{
+    AdjustShapedU(frame, session, toolpathsCollection, collectionCounter, sourcePartIndex, distanceZPomak,
+                  max_subitems, AAKvRelativeCenterPoint, TUMode::U);
+}
+
+void AdjustBO_IK_SHAPED_L(TToolpathFrame& frame, const TNestingSession& session,
+                          TToolpathsCollection& toolpathsCollection, int collectionCounter, int sourcePartIndex,
+                          double distanceZPomak, int max_subitems, double /*oToolpathY*/,
+                          const TTocka& AAKvRelativeCenterPoint)
+{
+    AdjustShapedU(frame, session, toolpathsCollection, collectionCounter, sourcePartIndex, distanceZPomak,
+                  max_subitems, AAKvRelativeCenterPoint, TUMode::L);
+}
+
+void OrientCutDirection_U(TPointList3D* points, int position, TToolpathOrderSHAPED kind,
+                          const TSettingsDialogValues& values)
+{
+    OrientCut(points, position, kind, values, TUMode::U);
+}
+
+void OrientCutDirection_L(TPointList3D* points, int position, TToolpathOrderSHAPED kind,
+                          const TSettingsDialogValues& values)
+{
+    OrientCut(points, position, kind, values, TUMode::L);
+}
+
+std::string MissingFaceOutlinesTextUL(const TNestingSession& session, const std::vector<int>& parts, bool asL)
+{
+    std::string list;
+    for (const int p : parts) {
+        if (!list.empty())
+            list += ", ";
+        list += std::to_string(p + 1);
+        if (p >= 0 && static_cast<size_t>(p) < session.cbxPartsList.size() &&
+            !session.cbxPartsList[static_cast<size_t>(p)].empty())
+            list += " \"" + session.cbxPartsList[static_cast<size_t>(p)] + "\"";
+    }
+    return std::string("The ") + (asL ? "L" : "U") + "-profile tool paths leave out part(s) " + list +
+           ": fewer than two face outlines. The G-code export is refused.";
+}
+
+void CreateToolpathCollection_SHAPED_3D_Profile_U(TToolpathBuildContext& context)
+{
+    BuildShapedU(context, TUMode::U);
+}
+
+void CreateToolpathCollection_SHAPED_3D_Profile_L(TToolpathBuildContext& context)
+{
+    BuildShapedU(context, TUMode::L);
+}
+
+} // namespace toolpaths
