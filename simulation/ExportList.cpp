@@ -260,6 +260,7 @@ TExportListResult TSimulationFrameCore::CreateGCodeExportListProfiles_I_U(const 
     TExportListResult result;
     const auto fail = [&](std::string message) {
         gCodeExportArray.clear();
+        canSaveGcode = false; // no file is written from a failed list
         for (TGCodeToolpathArray& part : gCodeExportArrayNULL)
             for (TGCodeToolpathType& slot : part)
                 TGCodePointInfoArray().swap(slot.Points);

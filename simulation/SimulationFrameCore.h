@@ -185,6 +185,12 @@ public:
                                          const std::string& AsectionType, const std::string& AtoolpathType,
                                          const TPoint3D& ACurrentPoint, TToolpathOrderSHAPED AToolpathExactType,
                                          int ACutGroup);
+    // The web routine's torch model (rings from 30 degrees) and the console with its arm to
+    // the torch tip, turned by angleDeg about Z in the plane z = ARealPosZ.
+    void DrawTorchGeometry(float torchRadius, float torchHeight, float AnozzleCapHeight, int detail);
+    void DrawMachineConsole(double ARealPosZ, double AConsoleCircle, double cylinderCenterX, double cylinderCenterY,
+                            double torchTipX, double torchTipY, double axisX, double axisY, double angleDeg,
+                            double AngleRad);
     void DrawPlasmaTorch_Initial_Final_And_Holes_PIPE(int ACurrPointIndex, float ATorchRadius, float ATorchHeight,
                                                       int ADetail, float AnozzleCapHeight, float ARealPosX,
                                                       float ARealPosY, float ARealPosZ, float APipeThickness,

@@ -117,7 +117,7 @@ void SendItems(TPainter& painter, const TDrawItems& items)
     }
 }
 
-double RectTubeTorchAngle(double X, double Y, double A, double B, double& nx, double& ny)
+double RectTubeTorchNormal(double X, double Y, double A, double B, double& nx, double& ny)
 {
     const double cx = std::clamp(X, std::min(-A, A), std::max(-A, A));
     const double cy = std::clamp(Y, std::min(-B, B), std::max(-B, B));
@@ -357,6 +357,28 @@ void TSimulationFrameCore::DrawPlasmaTorch_Initial_Final_UO_And_Holes(
                                  AToolpathType, AToolpathExactType, AGroupNo);
 }
 
+void TSimulationFrameCore::DrawTorchGeometry(float torchRadius, float torchHeight, float AnozzleCapHeight, int detail)
+{
+    if (painter)
+        SendItems(*painter, TorchModelItems(torchRadius, torchHeight, AnozzleCapHeight, torchRadius, detail, TTorchVariant::Web));
+}
+
+void TSimulationFrameCore::DrawMachineConsole(double ARealPosZ, double AConsoleCircle, double cylinderCenterX,
+                                              double cylinderCenterY, double torchTipX, double torchTipY, double,
+                                              double, double angleDeg, double AngleRad)
+{
+    if (!painter)
+        return;
+    // The torch position turned back into the console's frame.
+    const double c = std::cos(-AngleRad), s = std::sin(-AngleRad);
+    const double x = c * cylinderCenterX - s * cylinderCenterY, y = s * torchTipX + c * torchTipY;
+    painter->EnableLineSmoothing(true);
+    painter->PushMatrix(TMatrixStack::ModelView);
+    painter->Rotate(angleDeg, 0, 0, 1);
+    SendItems(*painter, ConsoleItems(ARealPosZ, AConsoleCircle, true, x, AConsoleCircle + 50, x, y, {0.4, 0.9, 0.4}));
+    painter->PopMatrix(TMatrixStack::ModelView);
+}
+
 void TSimulationFrameCore::DrawPlasmaTorch_Initial_Final_V(int ApartIndex, int AsubIndex, int ACurrPointIndex,
                                                            float AwebRadius, float AtorchRadius, float AtorchHeight,
                                                            int Adetail, float ARealPosX, float ARealPosY,
@@ -397,17 +419,12 @@ void TSimulationFrameCore::DrawPlasmaTorch_Initial_Final_V(int ApartIndex, int A
         FConsoleCircle = ConsoleCircleOf(*this);
         const double cx = k * torchY, cy = Y + AnozzleCapHeight;
         const double tipX = cx + AtorchRadius * std::sin(rho), tipY = cy - AtorchRadius * std::cos(rho);
-        // DrawMachineConsole: the torch position turned back into the console's frame.
-        const double c = std::cos(-rho), s = std::sin(-rho);
-        const double xr = c * cx - s * cy, yr = s * tipX + c * tipY;
-        painter->EnableLineSmoothing(true);
-        DrawConsole(*this, a, Z, true, xr, FConsoleCircle + 50, xr, yr, {0.4, 0.9, 0.4});
+        DrawMachineConsole(Z, FConsoleCircle, cx, cy, tipX, tipY, std::sin(rho), -std::cos(rho), a, rho);
         painter->PushMatrix(TMatrixStack::ModelView);
         painter->Translate(cx, cy, Z);
         painter->Rotate(a, 0, 0, 1);
         painter->Rotate(90, 1, 0, 0);
-        SendItems(*painter, TorchModelItems(AtorchRadius, AtorchHeight, AnozzleCapHeight, AtorchRadius, Adetail,
-                                            TTorchVariant::Web));
+        DrawTorchGeometry(AtorchRadius, AtorchHeight, AnozzleCapHeight, Adetail);
         painter->PopMatrix(TMatrixStack::ModelView);
     }
     UserCoordinatesPOSTPROCESSOR(ApartIndex, AsubIndex, ACurrPointIndex, AtorchRadius, static_cast<float>(Z),
@@ -473,7 +490,7 @@ void TSimulationFrameCore::DrawPlasmaTorch_Initial_Final_And_Holes_RECT_TUBE(flo
     const double s = ATubeThickness + FCutHeight;
     const double X = ARealPosX, Y = ARealPosY, Z = ARealPosZ;
     double nx = 0.0, ny = 1.0;
-    const double phi = RectTubeTorchAngle(X, Y, A, B, nx, ny);
+    const double phi = RectTubeTorchNormal(X, Y, A, B, nx, ny);
     if (painter) {
         painter->PushMatrix(TMatrixStack::ModelView);
         painter->Translate(X + s * nx, Y + s * ny, Z);

@@ -45,7 +45,7 @@ std::array<std::string, 4> CoordinateTextLines(double x, double y, double z, dou
 // The torch angle of a rectangular-tube point (degrees from +Y towards +X: 0 on the top side,
 // 90 on the right, the corners by their own centres) and its outward normal (nx, ny); A and B
 // are the half lengths of the flat sides across X and Y.
-double RectTubeTorchAngle(double X, double Y, double A, double B, double& nx, double& ny);
+double RectTubeTorchNormal(double X, double Y, double A, double B, double& nx, double& ny);
 
 void SendItems(TPainter& painter, const TDrawItems& items);
 

@@ -417,8 +417,10 @@ TEST(ExportListRegressions, RecordingFailureReturnsAnErrorAndKeepsTheSession)
             throw std::runtime_error("disk gone");
     };
     s.frame.FCurPartIndex = 5;
+    s.frame.canSaveGcode = true;
     const auto r = s.frame.CreateGCodeExportListProfiles_I_U({});
     EXPECT_FALSE(r.ok);
+    EXPECT_FALSE(s.frame.canSaveGcode);
     EXPECT_EQ(r.error, simulation::RecordingErrorText);
     EXPECT_TRUE(s.frame.gCodeExportArray.empty());
     EXPECT_EQ(s.frame.FCurPartIndex, 5);

@@ -156,7 +156,7 @@ TEST_P(RectTubeAngle, SidesAndCorners)
 {
     const TCornerCase& c = GetParam();
     double nx = 0, ny = 0;
-    EXPECT_NEAR(simulation::RectTubeTorchAngle(c.x, c.y, 40, 30, nx, ny), c.angle, 1e-9);
+    EXPECT_NEAR(simulation::RectTubeTorchNormal(c.x, c.y, 40, 30, nx, ny), c.angle, 1e-9);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RectTubeAngle,
@@ -195,6 +195,38 @@ TEST(TorchDrawing, SimulationDrawsTheTorchAtItsPositionAndTheCoordinates)
     EXPECT_EQ(painter.texts[3].text, "Angle: 90.00             ");
     EXPECT_DOUBLE_EQ(painter.texts[1].y, 150.0);
     EXPECT_NEAR(painter.texts[0].colour.r, 0.0, 1e-9);
+}
+
+TEST(TorchDrawing, WebRoutineDrawsTheConsoleAndTheTorchBesideTheWeb)
+{
+    TWalkSetup s("I", 1);
+    TRecordingPainter painter;
+    s.frame.painter = &painter;
+    TPoint3D p;
+    p.X = 40;
+    p.Y = Tw / 2;
+    p.Z = 300;
+    // A web radius below 20 draws the torch at 0.92 of its across position.
+    s.frame.DrawPlasmaTorch_Initial_Final_V(0, 0, 0, 10, 25, -150, 25, 40, static_cast<float>(Tw / 2), 300, 25, 1.5,
+                                            "I", "V", "Initial cut", p, K::toInitial_V, 0);
+    ASSERT_GE(painter.primitives3D.size(), 8u);
+    // The console first: its rectangle above the circle, in the plane of the point.
+    const double C = std::sqrt(100.0 * 100.0 + 50.0 * 50.0) + 10.0;
+    EXPECT_DOUBLE_EQ(s.frame.FConsoleCircle, C);
+    EXPECT_NEAR(painter.primitives3D[0].world[0].y, C + 100, 1e-9);
+    EXPECT_NEAR(painter.primitives3D[0].world[0].z, 300, 1e-9);
+    const TRecordedPrimitive3D& arm = painter.primitives3D[2];
+    EXPECT_NEAR(arm.world[0].x, 0.92 * 40, 1e-5);
+    EXPECT_NEAR(arm.world[1].y, Tw / 2 + 25 - 25, 1e-5); // to the torch tip
+    EXPECT_NEAR(arm.colour.g, 0.9, 1e-9);
+    // Then the torch, turned by 90 about X: its body runs up along +Y.
+    const TRecordedPrimitive3D& bottom = painter.primitives3D[3];
+    EXPECT_NEAR(bottom.world[0].x, 0.92 * 40, 1e-5);
+    EXPECT_NEAR(bottom.world[0].y, Tw / 2 + 25, 1e-5);
+    EXPECT_NEAR(bottom.world[0].z, 300, 1e-9);
+    EXPECT_NEAR(painter.primitives3D[4].world[0].y, Tw / 2 + 25 + 150, 1e-5);
+    EXPECT_TRUE(painter.smoothing);
+    EXPECT_EQ(painter.modelViewDepth, 0);
 }
 
 TEST(TorchDrawing, ExportModeDrawsNothing)
