@@ -4,6 +4,28 @@
 
 #include <GL/gl.h>
 
+#include <cmath>
+
+namespace {
+
+GLenum GlMode(TPrimitive primitive)
+{
+    switch (primitive) {
+    case TPrimitive::LineStrip: return GL_LINE_STRIP;
+    case TPrimitive::LineLoop: return GL_LINE_LOOP;
+    case TPrimitive::Lines: return GL_LINES;
+    case TPrimitive::Points: return GL_POINTS;
+    case TPrimitive::Triangles: return GL_TRIANGLES;
+    case TPrimitive::TriangleFan: return GL_TRIANGLE_FAN;
+    case TPrimitive::QuadStrip: return GL_QUAD_STRIP;
+    }
+    return GL_LINE_STRIP;
+}
+
+void SelectStack(TMatrixStack stack) { glMatrixMode(stack == TMatrixStack::Projection ? GL_PROJECTION : GL_MODELVIEW); }
+
+} // namespace
+
 void TGLPainter::SetClearColor(double r, double g, double b, double a)
 {
     glClearColor(static_cast<GLfloat>(r), static_cast<GLfloat>(g), static_cast<GLfloat>(b), static_cast<GLfloat>(a));
@@ -69,15 +91,7 @@ void TGLPainter::Draw(TPrimitive primitive, const TVertex2* vertices, size_t cou
 {
     if (count == 0)
         return;
-    GLenum mode = GL_LINE_STRIP;
-    switch (primitive) {
-    case TPrimitive::LineStrip: mode = GL_LINE_STRIP; break;
-    case TPrimitive::LineLoop: mode = GL_LINE_LOOP; break;
-    case TPrimitive::Lines: mode = GL_LINES; break;
-    case TPrimitive::Points: mode = GL_POINTS; break;
-    case TPrimitive::Triangles: mode = GL_TRIANGLES; break;
-    }
-    glBegin(mode);
+    glBegin(GlMode(primitive));
     for (size_t i = 0; i < count; ++i)
         glVertex2d(vertices[i].x, vertices[i].y);
     glEnd();
@@ -92,3 +106,62 @@ void TGLPainter::PrintText(const std::string& text)
 }
 
 void TGLPainter::Present() { glFlush(); }
+
+void TGLPainter::SetPerspectiveProjection(double fovyDegrees, double aspect, double zNear, double zFar)
+{
+    // gluPerspective without GLU: the frustum of the field of view.
+    const double top = zNear * std::tan(fovyDegrees * M_PI / 360.0);
+    const double right = top * (aspect > 0.0 ? aspect : 1.0);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glFrustum(-right, right, -top, top, zNear, zFar);
+    glMatrixMode(GL_MODELVIEW);
+}
+
+void TGLPainter::LoadIdentity(TMatrixStack stack)
+{
+    SelectStack(stack);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+}
+
+void TGLPainter::PushMatrix(TMatrixStack stack)
+{
+    SelectStack(stack);
+    glPushMatrix();
+    glMatrixMode(GL_MODELVIEW);
+}
+
+void TGLPainter::PopMatrix(TMatrixStack stack)
+{
+    SelectStack(stack);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+}
+
+void TGLPainter::Translate(double x, double y, double z)
+{
+    glMatrixMode(GL_MODELVIEW);
+    glTranslated(x, y, z);
+}
+
+void TGLPainter::Rotate(double degrees, double x, double y, double z)
+{
+    glMatrixMode(GL_MODELVIEW);
+    glRotated(degrees, x, y, z);
+}
+
+void TGLPainter::Draw3D(TPrimitive primitive, const TVertex3* vertices, size_t count, const TRGB* colours)
+{
+    if (count == 0)
+        return;
+    if (colours)
+        glShadeModel(GL_SMOOTH);
+    glBegin(GlMode(primitive));
+    for (size_t i = 0; i < count; ++i) {
+        if (colours)
+            glColor3d(colours[i].r, colours[i].g, colours[i].b);
+        glVertex3d(vertices[i].x, vertices[i].y, vertices[i].z);
+    }
+    glEnd();
+}

@@ -20,12 +20,19 @@ public:
     void SetOrthoProjection(double left, double right, double bottom, double top, double zNear, double zFar) override;
     void SetModelView(double rotationDegrees, double translateX, double translateY) override;
     void SetDepthTest(bool on) override;
+    void SetPerspectiveProjection(double fovyDegrees, double aspect, double zNear, double zFar) override;
+    void LoadIdentity(TMatrixStack stack) override;
+    void PushMatrix(TMatrixStack stack) override;
+    void PopMatrix(TMatrixStack stack) override;
+    void Translate(double x, double y, double z) override;
+    void Rotate(double degrees, double x, double y, double z) override;
     void EnableLineSmoothing(bool depthMask) override;
     void SetColor(double r, double g, double b) override;
     void SetLineWidth(double width) override;
     void BeginStipple(int factor, uint16_t pattern) override;
     void EndStipple() override;
     void Draw(TPrimitive primitive, const TVertex2* vertices, size_t count) override;
+    void Draw3D(TPrimitive primitive, const TVertex3* vertices, size_t count, const TRGB* colours = nullptr) override;
     void SetRasterPos(double x, double y) override;
     void PrintText(const std::string& text) override;
     // The widget presents its framebuffer after the pass; this only ends the commands.

@@ -17,7 +17,22 @@ struct TVertex2 {
     double y = 0.0;
 };
 
-enum class TPrimitive : uint8_t { LineStrip, LineLoop, Lines, Points, Triangles };
+// One vertex of a 3D pass, in the current model-view frame.
+struct TVertex3 {
+    double x = 0.0;
+    double y = 0.0;
+    double z = 0.0;
+};
+
+// A colour as RGB fractions from 0 to 1.
+struct TRGB {
+    double r = 0.0, g = 0.0, b = 0.0;
+};
+
+enum class TPrimitive : uint8_t { LineStrip, LineLoop, Lines, Points, Triangles, TriangleFan, QuadStrip };
+
+// The two matrix stacks of a pass.
+enum class TMatrixStack : uint8_t { ModelView, Projection };
 
 class TPainter {
 public:
@@ -35,6 +50,17 @@ public:
     // (-translateX, -translateY, 0).
     virtual void SetModelView(double rotationDegrees, double translateX, double translateY) = 0;
     virtual void SetDepthTest(bool on) = 0;
+    // Projection := identity, then a perspective of fovyDegrees vertical field of view.
+    virtual void SetPerspectiveProjection(double fovyDegrees, double aspect, double zNear, double zFar) = 0;
+    // The stack's top := identity.
+    virtual void LoadIdentity(TMatrixStack stack) = 0;
+    // Saves / restores the top of a stack; every push is paired with a pop in the same pass.
+    virtual void PushMatrix(TMatrixStack stack) = 0;
+    virtual void PopMatrix(TMatrixStack stack) = 0;
+    // Multiply the model-view by a translation, or by a turn of degrees about the axis
+    // (x, y, z) (counter-clockwise looking down the axis, as glRotate).
+    virtual void Translate(double x, double y, double z) = 0;
+    virtual void Rotate(double degrees, double x, double y, double z) = 0;
     // Line smoothing with blending (source alpha, one minus source alpha) and the nicest
     // smoothing hint, depth writes on or off; stays on for the rest of the pass.
     virtual void EnableLineSmoothing(bool depthMask) = 0;
@@ -48,6 +74,10 @@ public:
 
     // ---- geometry
     virtual void Draw(TPrimitive primitive, const TVertex2* vertices, size_t count) = 0;
+    // Vertices with Z in the current colour; with colours (one per vertex, smooth shading)
+    // each vertex takes its own colour and the current colour is the last one afterwards.
+    virtual void Draw3D(TPrimitive primitive, const TVertex3* vertices, size_t count,
+                        const TRGB* colours = nullptr) = 0;
 
     // ---- text
     virtual void SetRasterPos(double x, double y) = 0;

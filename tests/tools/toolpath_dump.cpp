@@ -9,6 +9,8 @@
 // contour path says whether its lead points lie inside its contour ("leads=inside",
 // "leads=outside" or "leads=none"; the simulation's in the unrolled X-Z plane, the export's in
 // the layout plane).
+// In export mode a built I, U or L collection is then walked into the export list, printed a
+// line per exported path (part, kind, order, group, point count, first and last torch position).
 //
 // Usage: toolpath_dump [--export] [--points] [--session] [--delete PART]... [--full-layout]
 //                      [--shaped 0|1] [--memory BYTES] [--kerf MM] [--stock LENGTH HEIGHT]
@@ -40,6 +42,7 @@
 #include "parts/VltpPartLibrary.h"
 #include "platform/MessageReporter.h"
 #include "settings/SettingsDialogValues.h"
+#include "simulation/SimulationFrameCore.h"
 #include "toolpaths/LeadInOut.h"
 #include "toolpaths/ToolpathEntry.h"
 
@@ -256,6 +259,37 @@ void PrintSession(const TNestingSession& s)
         }
 }
 
+// The export list: a header line with the outcome, then one line per exported path.
+void PrintExportList(simulation::TSimulationFrameCore& frame, const TSettingsDialogValues& values)
+{
+    simulation::THoleCutDirections directions;
+    directions.U_I = values.FChangeHolesCutDirection_U_I;
+    directions.V_I = values.FChangeHolesCutDirection_V_I;
+    directions.O_I = values.FChangeHolesCutDirection_O_I;
+    directions.U_U = values.FChangeHolesCutDirection_U_U;
+    directions.V_U = values.FChangeHolesCutDirection_V_U;
+    directions.O_U = values.FChangeHolesCutDirection_O_U;
+    const simulation::TExportListResult r = frame.CreateGCodeExportListProfiles_I_U(directions);
+    size_t paths = 0;
+    for (const auto& part : frame.gCodeExportArray)
+        paths += part.size();
+    std::printf("exportlist ok=%d parts=%zu paths=%zu%s%s\n", r.ok ? 1 : 0, frame.gCodeExportArray.size(), paths,
+                r.ok ? "" : " error=", r.error.c_str());
+    for (size_t d = 0; d < frame.gCodeExportArray.size(); ++d)
+        for (const simulation::TGCodeToolpathType& t : frame.gCodeExportArray[d]) {
+            std::printf("gcode part=%zu face=%s kind=%d type=\"%s\" order=%d group=%d count=%zu", d,
+                        t.currSection.c_str(), static_cast<int>(t.toolpathExactType), t.toolpathType.c_str(),
+                        t.cutOrderNo, t.cutGroupNo, t.Points.size());
+            if (!t.Points.empty()) {
+                const auto& a = t.Points.front();
+                const auto& b = t.Points.back();
+                std::printf(" first=(%.5f %.5f %.5f %.5f) last=(%.5f %.5f %.5f %.5f)", a.currTorchX, a.currTorchY,
+                            a.currTorchZ, a.currAngle, b.currTorchX, b.currTorchY, b.currTorchZ, b.currAngle);
+            }
+            std::printf("\n");
+        }
+}
+
 int Usage()
 {
     std::fprintf(stderr, "usage: toolpath_dump [--export] [--points] [--session] [--delete PART]... [--full-layout] [--shaped 0|1] [--memory BYTES] [--kerf MM] "
@@ -399,7 +433,8 @@ int main(int argc, char** argv)
     const std::string profileType = s.profileTypesListExportDXF[0];
     std::printf("loaded parts=%zu type=%s\n", s.partsContoursList.size(), profileType.c_str());
 
-    TToolpathFrame frame;
+    simulation::TSimulationFrameCore frame;
+    frame.session = &s;
     int status = 0;
     std::error_code ec;
     std::string folder = (std::filesystem::temp_directory_path(ec) / "toolpath_dump.XXXXXX").string();
@@ -470,6 +505,8 @@ int main(int argc, char** argv)
     if (tubeOrPipe)
         PrintCollection(frame.FToolpathsCollection_Pipe_Tube, points, "export path", true,
                         frame.FTubeType == "Pipe");
+    if (exportMode && outcome == TToolpathBuildOutcome::Built && !tubeOrPipe)
+        PrintExportList(frame, values);
     library.FreePartsContoursList();
     return 0;
 }
