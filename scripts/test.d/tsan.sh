@@ -10,9 +10,9 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${VELTROP_TSAN_BUILD_DIR:-$root/build-tsan}
 jobs=$(nproc 2>/dev/null || echo 2)
 tests=(test_engine_coop test_engine_libraries test_vlt_thread "test_sheet_view:SheetView.WorkersWriting*"
-  "test_progress_painting:ProgressPainting.AWorkerAskingForRepaints*" "test_engine2:Engine2Runs.AStopFromAnotherThread*"
+  "test_progress_painting:ProgressPainting.AWorkerAskingForRepaints*" "test_engine2_threads:Engine2Runs.AStopFromAnotherThread*"
   "test_engine1:Engine1/Engine1Jobs.ThreeWorkersNestSoundLayoutsAboveTheFloor/NotchedSheet"
-  "test_engine5:Engine5Run.AStopFromAnotherThread*")
+  "test_engine5_threads:Engine5Run.AStopFromAnotherThread*")
 # The cooperative barrier: three workers adopting, cancel, stop and a leaver while others wait.
 tests+=(test_coop_barrier)
 # Engine 4's run on three workers meeting at the cooperative session's barrier, one of
@@ -28,7 +28,7 @@ tests+=(test_qt_message_reporter test_progress_ticks)
 # The Matrix candidate points of three workers at once, each with its own generator.
 tests+=("test_matrix_candidates:Matrix.WorkersBuildAtOnce*")
 # Engine 5's gravity slides stopped while test drawing pauses, a thread reading the pictures.
-tests+=("test_engine5_gravity:GravityRun.AStopWithTestDrawing*:GravityFixture.AStopEnds*")
+tests+=("test_engine5_gravity_threads:GravityRun.AStopWithTestDrawing*:GravityFixture.AStopEnds*")
 # The check after a run on its worker while the sheet view paints under the paint lock.
 tests+=("test_post_run_check:PostRunCheckThreads.*")
 mkdir -p "$build"
