@@ -30,7 +30,7 @@ tests+=("test_matrix_candidates:Matrix.WorkersBuildAtOnce*")
 # Engine 5's gravity slides stopped while test drawing pauses, a thread reading the pictures.
 tests+=("test_engine5_gravity_threads:GravityRun.AStopWithTestDrawing*:GravityFixture.AStopEnds*")
 # The check after a run on its worker while the sheet view paints under the paint lock.
-tests+=("test_post_run_check:PostRunCheckThreads.*")
+tests+=("test_post_run_check_threads:PostRunCheckThreads.*")
 mkdir -p "$build"
 # -O1 with line tables: what ThreadSanitizer's reports need, in less build time than -O2 -g;
 # unity batches as in the sanitizer suite's build. The test programs' own sources (at -O0)
