@@ -4,8 +4,8 @@
 # and the suite runs there (scripts/test.d/asan.sh), followed by the other checks of
 # scripts/test.d/ (ThreadSanitizer, with the fuzzers running beside it). VELTROP_RELEASE_BUILD=1 also builds the
 # deliverables and benchmarks in Release (build/) first; VELTROP_PLAIN_TESTS=1 builds the
-# tests there too and runs the suite against the Release libraries first (GUI tests under
-# xvfb-run).
+# tests there too and runs the suite against the Release libraries first (each GUI test on
+# an X server of its own).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/deps.sh" test
@@ -13,7 +13,7 @@ export VELTROP_BUILD_DIR=${VELTROP_BUILD_DIR:-$root/build}
 jobs=$(nproc 2>/dev/null || echo 2)
 if [ "${VELTROP_PLAIN_TESTS:-0}" = 1 ]; then
   bash "$root/scripts/build.sh" -DVELTROP_BUILD_TESTS=ON -DVELTROP_BUILD_BENCH=ON
-  (cd "$VELTROP_BUILD_DIR" && xvfb-run -a -s "-screen 0 1600x1000x24" ctest --output-on-failure -j "$jobs")
+  (cd "$VELTROP_BUILD_DIR" && ctest --output-on-failure -j "$jobs")
 elif [ "${VELTROP_RELEASE_BUILD:-0}" = 1 ]; then
   # The deliverables as shipped and the benchmarks (built, not timed); the tests' support
   # libraries are configured for the benchmarks that use them, the test programs not built.

@@ -55,8 +55,8 @@ cd "$build"
 export ASAN_OPTIONS="detect_leaks=1 intercept_tls_get_addr=0 ${ASAN_OPTIONS:-}"
 export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp ${LSAN_OPTIONS:-}"
 export UBSAN_OPTIONS="print_stacktrace=1 ${UBSAN_OPTIONS:-}"
-# One CTest run: the GUI tests take turns on the one display (RESOURCE_LOCK) while the
-# headless tests run beside them. Twice as many tests as cores: many of them wait (on
-# timers, on the database, on their workers), and a run of one per core left a third of
-# the processors idle.
-xvfb-run -a -s "-screen 0 1600x1000x24" ctest --output-on-failure -j "$((jobs * 2))"
+# One CTest run: each GUI test starts its own X server (tests/support/with_display.sh), so
+# they run side by side with each other and with the headless tests. Twice as many tests as
+# cores: many of them wait (on timers, on the database, on their workers), and a run of one
+# per core left a third of the processors idle.
+ctest --output-on-failure -j "$((jobs * 2))"

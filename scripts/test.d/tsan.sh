@@ -9,10 +9,10 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${VELTROP_TSAN_BUILD_DIR:-$root/build-tsan}
 jobs=$(nproc 2>/dev/null || echo 2)
-tests=(test_engine_coop test_engine_libraries test_vlt_thread "test_canvas:SheetView.WorkersWriting*"
-  "test_progress_painting:ProgressPainting.AWorkerAskingForRepaints*" "test_engine2:Engine2Runs.AStopFromAnotherThread*"
+tests=(test_engine_coop test_engine_libraries test_vlt_thread "test_sheet_view:SheetView.WorkersWriting*"
+  "test_progress_painting:ProgressPainting.AWorkerAskingForRepaints*" "test_engine2_threads:Engine2Runs.AStopFromAnotherThread*"
   "test_engine1:Engine1/Engine1Jobs.ThreeWorkersNestSoundLayoutsAboveTheFloor/NotchedSheet"
-  "test_engine5:Engine5Run.AStopFromAnotherThread*")
+  "test_engine5_threads:Engine5Run.AStopFromAnotherThread*")
 # The cooperative barrier: three workers adopting, cancel, stop and a leaver while others wait.
 tests+=(test_coop_barrier)
 # Engine 4's run on three workers meeting at the cooperative session's barrier, one of
@@ -26,11 +26,11 @@ tests=(test_nesting_run "${tests[@]}")
 # thread begun inside its box; the progress window's reading of the workers' results.
 tests+=(test_qt_message_reporter test_progress_ticks)
 # The Matrix candidate points of three workers at once, each with its own generator.
-tests+=("test_engine41_passes:Matrix.WorkersBuildAtOnce*")
+tests+=("test_matrix_candidates:Matrix.WorkersBuildAtOnce*")
 # Engine 5's gravity slides stopped while test drawing pauses, a thread reading the pictures.
-tests+=("test_engine5_gravity:GravityRun.AStopWithTestDrawing*:GravityFixture.AStopEnds*")
+tests+=("test_engine5_gravity_threads:GravityRun.AStopWithTestDrawing*:GravityFixture.AStopEnds*")
 # The check after a run on its worker while the sheet view paints under the paint lock.
-tests+=("test_post_run_check:PostRunCheckThreads.*")
+tests+=("test_post_run_check_threads:PostRunCheckThreads.*")
 mkdir -p "$build"
 # -O1 with line tables: what ThreadSanitizer's reports need, in less build time than -O2 -g;
 # unity batches as in the sanitizer suite's build. The test programs' own sources (at -O0)

@@ -1,8 +1,7 @@
 // Engine 2 ("RECTANGULAR" nesting): part preparation, the overlap rules, the candidate
 // builders, and whole runs whose layouts are checked by the GEOS layout checker (written
 // apart from the engine).
-#include "EngineTestShapes.h"
-#include "LayoutChecker.h"
+#include "Engine2Runs.h"
 
 #include "engines/vlt2/Engine2Candidates.h"
 #include "engines/vlt2/Engine2Geometry.h"
@@ -23,22 +22,11 @@
 
 using namespace shapes;
 using namespace vlt2;
+using namespace engine2_runs;
 
 namespace {
 
 // ---------------------------------------------------------------- helpers
-
-PartsContoursList SetOf(const std::vector<std::vector<std::vector<TTocka>>>& parts)
-{
-    PartsContoursList set;
-    for (const auto& part : parts) {
-        TPartContours p;
-        for (const auto& c : part)
-            p.push_back(Contour(c));
-        set.push_back(std::move(p));
-    }
-    return set;
-}
 
 // A run state over the given kerf and part sets for tests of single routines.
 std::unique_ptr<RectRunState> StateOf(PartsContoursList parts, PartsContoursList kerf, double W = 3000,
@@ -59,16 +47,6 @@ std::unique_ptr<RectRunState> StateOf(const std::vector<std::vector<std::vector<
                                       double H = 1500)
 {
     return StateOf(SetOf(parts), SetOf(parts), W, H);
-}
-
-// A part and its kerf-check form: the outer contour grown and the holes shrunk by k.
-struct TFixturePart {
-    std::vector<std::vector<TTocka>> part, kerf;
-};
-
-TFixturePart RectPart(double w, double h, double k)
-{
-    return {{Rect(0, 0, w, h)}, {Rect(-k, -k, w + k, h + k)}};
 }
 
 TFixturePart RectWithHole(double w, double h, double hw, double hh, double k)
@@ -110,98 +88,6 @@ void Guillotine(double x0, double y0, double x1, double y1, double gap, int dept
         Guillotine(x0, y0, x1, cut - gap / 2, gap, depth - 1, seed, out);
         Guillotine(x0, cut + gap / 2, x1, y1, gap, depth - 1, seed, out);
     }
-}
-
-class RunSession : public TNestingSession {
-public:
-    TRecordingReporter messages;
-    std::atomic<int> repaints{0};
-    std::atomic<int> pointCount{-1};
-    RunSession() { reporter = &messages; }
-    std::shared_ptr<const TEngineProgressSnapshot> firstSnapshot;
-    void EngineRepaintRequest(std::shared_ptr<const TEngineProgressSnapshot> snapshot) override
-    {
-        if (snapshot && !snapshot->parts.empty())
-            ++repaints;
-        if (!firstSnapshot)
-            firstSnapshot = std::move(snapshot);
-    }
-    void EngineVertexPointCountChanged(int count) override { pointCount = count; }
-};
-
-struct TRunResult {
-    int utilisation = 0;
-    PartsContoursList parts, kerf;
-    TLayoutCheck check;
-};
-
-// A session holding the fixture parts, parked left of the sheet as loading leaves them.
-struct RunFixture {
-    std::unique_ptr<RunSession> s = std::make_unique<RunSession>();
-    double gap = 6.0;
-
-    void Load(const std::vector<TFixturePart>& parts, double W, double H)
-    {
-        double x = -100;
-        for (const TFixturePart& p : parts) {
-            auto place = [&](const std::vector<std::vector<TTocka>>& cs) {
-                std::vector<std::vector<TTocka>> moved;
-                for (const auto& c : cs)
-                    moved.push_back(Translate(c, x - 5000, -3000));
-                return moved;
-            };
-            s->partsContoursList.push_back(SetOf({place(p.part)})[0]);
-            s->PartsContoursListKERF_CHECK.push_back(SetOf({place(p.kerf)})[0]);
-            x -= 1000;
-        }
-        const size_t n = parts.size();
-        s->deletedPatternIndex.assign(n, -1);
-        s->AllLoadedPartsCount = static_cast<int>(n);
-        s->sheetWidth = W;
-        s->sheetHeight = H;
-        s->itemsDistance = gap;
-        s->edgeDistance = gap / 2;
-        s->NESTING_TYPE = "RECTANGULAR";
-        s->NestingProcessRotationAngle = 90;
-        s->currTableID = 0;
-    }
-
-    TRunResult Run(const TRectRunHooks* hooks = nullptr)
-    {
-        TRunResult r;
-        CopyPartsContours(s->partsContoursList, r.parts);
-        CopyPartsContours(s->PartsContoursListKERF_CHECK, r.kerf);
-        TEngineParameters params{s.get(), s->irregularSheet, s->initialCenterPoints};
-        r.utilisation = RunEngine2(*s, params, r.parts, r.kerf, hooks);
-        r.check = CheckLayout(LayoutOfPartSet(r.parts, s->sheetWidth, s->sheetHeight, s->irregularSheet));
-        return r;
-    }
-};
-
-// Every part of the set lies on the sheet or parked left of or below it.
-void ExpectPlacedOrParked(const TRunResult& r, double W, double H)
-{
-    for (size_t i = 0; i < r.parts.size(); ++i) {
-        const TContour* outer = OuterContour(r.parts, static_cast<int>(i));
-        ASSERT_NE(outer, nullptr);
-        if (LiesParked(outer->Points()))
-            continue;
-        for (const TTocka& p : *outer) {
-            EXPECT_GE(p.X, -1e-6) << "part " << i;
-            EXPECT_LE(p.X, W + 1e-6) << "part " << i;
-            EXPECT_GE(p.Y, -1e-6) << "part " << i;
-            EXPECT_LE(p.Y, H + 1e-6) << "part " << i;
-        }
-    }
-}
-
-void ExpectSoundLayout(const TRunResult& r, double W, double H)
-{
-    EXPECT_TRUE(r.check.overlaps.empty()) << r.check.overlaps.size() << " overlaps, first "
-                                          << (r.check.overlaps.empty() ? -1 : r.check.overlaps[0].first) << "/"
-                                          << (r.check.overlaps.empty() ? -1 : r.check.overlaps[0].second);
-    EXPECT_TRUE(r.check.outside.empty()) << r.check.outside.size() << " parts outside";
-    ExpectPlacedOrParked(r, W, H);
 }
 
 // ---------------------------------------------------------------- FindVertices
@@ -813,24 +699,5 @@ TEST_P(StopAtPoll, EndsWithASoundLayout)
 
 INSTANTIATE_TEST_SUITE_P(Engine2, StopAtPoll, ::testing::Values(1, 2, 3, 5, 8, 13, 21, 34, 55),
                          [](const auto& info) { return "Poll" + std::to_string(info.param); });
-
-TEST(Engine2Runs, AStopFromAnotherThreadEndsPromptly)
-{
-    RunFixture f;
-    std::vector<TFixturePart> parts;
-    for (int i = 0; i < 150; ++i)
-        parts.push_back(RectPart(40 + (i * 37) % 200, 30 + (i * 53) % 150, 3));
-    f.Load(parts, 3000, 1500);
-    std::thread stopper([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        f.s->AllThreadsClosed.store(true);
-    });
-    const auto t0 = std::chrono::steady_clock::now();
-    const TRunResult r = f.Run();
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    stopper.join();
-    ExpectSoundLayout(r, 3000, 1500);
-    EXPECT_LT(seconds, 20.0);
-}
 
 } // namespace

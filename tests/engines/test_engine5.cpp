@@ -375,30 +375,6 @@ TEST_F(Engine5Run, StopDuringTheRunReturnsSoonWithASoundLayout)
     EXPECT_EQ(figures.placed + figures.rejected <= 1500, true);
 }
 
-TEST_F(Engine5Run, AStopFromAnotherThreadWhileItReadsThePictures)
-{
-    Load(Identical(200, 40, 40), 2000, 1000);
-    s->DRAW_TEST = true;
-    EngineSetParameters(globals, s.get(), {}, {});
-    std::atomic<bool> done{false};
-    std::thread watcher([&] {
-        size_t seen = 0;
-        while (!done.load()) {
-            if (const auto picture = s->Last())
-                seen += picture->parts.size();
-            if (s->pictures.load() > 20)
-                s->AllThreadsClosed = true;
-            std::this_thread::yield();
-        }
-        EXPECT_GT(seen, 0u);
-    });
-    Run();
-    done = true;
-    watcher.join();
-    EXPECT_TRUE(figures.stopped || figures.placed == 200);
-    ExpectSound(CheckLayout(LayoutOfPartSet(parts, 2000, 1000)));
-}
-
 TEST_F(Engine5Run, SameJobTwiceGivesTheSameLayout)
 {
     const TJob job = Identical(25, 60, 140);

@@ -1,7 +1,7 @@
 // Engine 5's gravity slides and gap fits on small hand-made layouts (one array run
-// context over a prepared run state), and whole runs stopped while test drawing pauses
-// every move; layouts of whole runs are judged by the GEOS layout checker.
-#include "Engine5TestKit.h"
+// context over a prepared run state), and whole runs, whose layouts are judged by the GEOS
+// layout checker. The stops from another thread are in test_engine5_gravity_threads.cpp.
+#include "Engine5Gravity.h"
 
 #include <atomic>
 #include <chrono>
@@ -10,64 +10,9 @@
 
 using namespace shapes;
 using namespace engine5kit;
+using namespace engine5gravity;
 
 namespace {
-
-// Part boxes by their lower left corner and size; every part's kerf contour is its box
-// grown by kHalfKerf. Parts not placed by a test lie far off the sheet.
-struct TBox {
-    double x, y, w, h;
-};
-
-// One array run context over a run state set up by hand: sheet W x H, edge 10, gap 5.
-struct GravityFixture : ArrayRunContext<PictureSession> {
-    static void SetUpTestSuite() { UseOwnStateFolder("vlt5_gravity_"); }
-
-    void Load(const std::vector<TBox>& boxes, double W = 1000, double H = 500)
-    {
-        TJob job;
-        for (const TBox& b : boxes)
-            job.Add(b.x, b.y, b.w, b.h);
-        Begin(Set(job.parts), Set(job.kerf), std::vector<int32_t>(boxes.size(), -1), TArraySheet{W, H});
-    }
-    // Commits the part into column k (the column table grows as needed).
-    void Nest(int part, int column)
-    {
-        run->MarkArrayPartNested(part);
-        run->AddToColumn(column, part);
-    }
-    void NestPair(int a, int b, int column)
-    {
-        Nest(a, column);
-        Nest(b, column);
-        run->StorePairFrame(run->BuildPairFrame(a, b, false, 0.0, false));
-    }
-    TRectPoints Box(int part) const
-    {
-        TRectPoints r{};
-        PartBoundingBox(state.layout->original, part, r);
-        return r;
-    }
-    TRectPoints KerfBox(int part) const
-    {
-        TRectPoints r{};
-        PartBoundingBox(state.layout->kerf, part, r);
-        return r;
-    }
-    // Columns 0, 1 and 2 of one part each, the given heights tall from the edge, and
-    // column 3 holding the pair of parts 3 and 4, two 45 x 45 parts side by side (kerf
-    // frame 100 x 50).
-    void LoadColumnsBesidePair(double h0, double h1, double h2)
-    {
-        Load({{12.5, 12.5, 95, h0}, {122.5, 12.5, 95, h1}, {232.5, 12.5, 95, h2}, {342.5, 12.5, 45, 45},
-              {392.5, 12.5, 45, 45}});
-        for (int k = 0; k < 3; ++k)
-            Nest(k, k);
-        NestPair(3, 4, 3);
-    }
-    // The part lies where the array run's free test accepts it.
-    void ExpectFree(int part) { EXPECT_TRUE(run->IsArrayPartFree(part)) << "part " << part; }
-};
 
 // ---------------------------------------------------------------- part slides
 
@@ -365,34 +310,6 @@ TEST_F(GravityFixture, PairDropsAsOneOntoTheEdge)
     EXPECT_FALSE(run->PairGravityDown(0)) << "nothing left to move";
 }
 
-// ---------------------------------------------------------------- stop
-
-TEST_F(GravityFixture, AStopEndsATestDrawingSlideAtOnceWithThePartFree)
-{
-    // About 700 mm to fall with a 100 ms pause per move: 35 moves of 20 would take 3.5 s.
-    Load({{200, 800, 100, 80}, {200, kEdge, 100, 80}}, 1000, 1000);
-    Nest(1, 0);
-    state.drawProgress = true;
-    std::thread stopper([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(250));
-        state.control.RequestStop();
-    });
-    const auto start = std::chrono::steady_clock::now();
-    run->PartGravityDown(0);
-    const auto elapsed = std::chrono::steady_clock::now() - start;
-    stopper.join();
-    EXPECT_LT(elapsed, std::chrono::milliseconds(800));
-    EXPECT_TRUE(run->Stats().stopped);
-    EXPECT_GT(run->Stats().gravityMoves, 0);
-    EXPECT_GT(session.pictures.load(), 0);
-    ExpectFree(0);
-    // Every later slide or fit ends before its first trial.
-    const TRectPoints stoppedAt = Box(0);
-    run->PartGravityLeft(0);
-    run->PartGravityDown(0);
-    EXPECT_EQ(Box(0).BottomLeft, stoppedAt.BottomLeft);
-}
-
 // ---------------------------------------------------------------- whole runs
 
 struct GravityRun : WholeRun {
@@ -456,37 +373,5 @@ INSTANTIATE_TEST_SUITE_P(
         // A hook: an arm over a pocket open to the right.
         ConcaveCase{"Hook", {{0, 0}, {200, 0}, {200, 40}, {60, 40}, {60, 100}, {200, 100}, {200, 130}, {0, 130}}, 14}),
     [](const auto& info) { return std::string(info.param.name); });
-
-// With test drawing on, every gravity move pauses 100 ms; a stop from another thread that
-// reads the pictures ends the run within 2 s and leaves no overlap.
-TEST_F(GravityRun, AStopWithTestDrawingReturnsSoonWhileAThreadReadsThePictures)
-{
-    Load(Identical(60, 60, 45), 1000, 500);
-    s->DRAW_TEST = true;
-    EngineSetParameters(globals, s.get(), {}, {});
-    std::atomic<bool> done{false};
-    std::atomic<long long> stopAt{0};
-    std::thread watcher([&] {
-        size_t seen = 0;
-        while (!done.load()) {
-            if (const auto picture = s->Last())
-                seen += picture->parts.size();
-            if (stopAt.load() == 0 && s->pictures.load() > 5) {
-                stopAt = std::chrono::steady_clock::now().time_since_epoch().count();
-                s->AllThreadsClosed = true;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        EXPECT_GT(seen, 0u);
-    });
-    Run();
-    const long long end = std::chrono::steady_clock::now().time_since_epoch().count();
-    done = true;
-    watcher.join();
-    ASSERT_NE(stopAt.load(), 0) << "the run ended before the stop";
-    EXPECT_LT(std::chrono::steady_clock::duration(end - stopAt.load()), std::chrono::seconds(2));
-    EXPECT_TRUE(figures.stopped);
-    ExpectSound(CheckLayout(LayoutOfPartSet(parts, 1000, 500)));
-}
 
 } // namespace

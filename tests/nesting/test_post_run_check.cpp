@@ -1,7 +1,9 @@
 // The check after an automatic run on sessions built in code: the overlap pass, the choice
 // of preparation, failures of the preparation, the lock it runs under, and the colour switch
-// after opening a very large job. The last case runs the check on a worker while this
-// thread paints the sheet view (the sanitizer sweep runs it under ThreadSanitizer).
+// after opening a very large job. The check on a worker while this thread paints the sheet
+// view is in test_post_run_check_threads.cpp.
+#include "PostRunLayout.h"
+
 #include "nesting/PostRunCheck.h"
 
 #include "canvas/SheetView.h"
@@ -19,47 +21,9 @@
 
 using canvas_test::Rect;
 using canvas_test::TSessionFixture;
+using post_run_test::Layout;
 
 namespace {
-
-// Nine 100 x 100 parts in a row on the 3000 x 1500 sheet, 200 apart; of each overlapping
-// pair named the second is moved onto the first, shifted by (dx, dy).
-struct Layout {
-    TSessionFixture f;
-    explicit Layout(const std::vector<std::pair<int, int>>& overlapping = {}, double dx = 50.0, double dy = 30.0)
-    {
-        double x[9], y[9];
-        for (int i = 0; i < 9; ++i) {
-            x[i] = 100.0 + 200.0 * i;
-            y[i] = 300.0;
-        }
-        for (auto [a, b] : overlapping) {
-            x[b] = x[a] + dx;
-            y[b] = y[a] + dy;
-        }
-        for (int i = 0; i < 9; ++i)
-            f.AddWithKerf(Rect(x[i], y[i], x[i] + 100, y[i] + 100));
-        f.s->chckOverlappedAfterNestingCheck = true;
-        f.s->CurrIndex = -1;
-    }
-    TNestingSession& s() { return *f.s; }
-    std::set<int> Marked()
-    {
-        std::set<int> m;
-        for (int i = 0; i < s().AllLoadedPartsCount; ++i)
-            if (s().overlapedPatternIndex[static_cast<size_t>(i)])
-                m.insert(i);
-        return m;
-    }
-    // Moves part p (and its kerf-check contour) by dx.
-    void Shift(int p, double dx)
-    {
-        for (auto* set : {&s().partsContoursList, &s().PartsContoursListKERF_CHECK})
-            for (auto& c : (*set)[static_cast<size_t>(p)])
-                for (auto& q : c->Points())
-                    q.X += dx;
-    }
-};
 
 struct OverlapCase {
     const char* name;
@@ -210,32 +174,3 @@ TEST(PostRunCheck, ColoursGoOffAfterOpeningOnlyForLargeJobsThatAreNotProfiles)
     }
 }
 
-// The worker checks and prepares under the paint lock while this thread paints under it and
-// raises the drag flag without it, as the mouse handlers do.
-TEST(PostRunCheckThreads, TheCheckWhileTheGuiThreadPaints)
-{
-    Layout L({{3, 7}, {1, 2}});
-    std::mutex paintLock;
-    std::atomic<bool> done{false};
-    TPostRunCheckResult result;
-    std::thread worker([&] {
-        for (int round = 0; round < 5; ++round)
-            result = RunPostNestingCheck(L.s(), &paintLock, [&](const TPostRunPreparation& p) {
-                PrepareParts(L.s(), p.rebuildAll, p.dropKerfCheck, p.arrangeUnplaced, L.s().NESTING_TYPE);
-            });
-        done = true;
-    });
-    int passes = 0;
-    while (!done || passes < 3) {
-        {
-            std::lock_guard<std::mutex> lock(paintLock);
-            TRecordingPainter p;
-            FormPaintPass(L.s(), p, {});
-        }
-        L.s().mouseMovePressed = (passes % 2) == 0;
-        (void)L.s().allItemsPointsCount.load();
-        ++passes;
-    }
-    worker.join();
-    EXPECT_TRUE(result.prepared) << result.failure;
-}
