@@ -98,10 +98,6 @@ public:
     const simulation3d::TProfileLayoutParameters* RecordAtPosition(int position) const;
     bool ConvertedToLAtPosition(int position) const;
 
-    // ---- dimensions the walk and the drawing read besides the builder's
-    double FPipeDiameter = 0.0;
-    double FPipeTubeThickness = 0.0;
-
     // ---- hole cutting order
     std::vector<THoleInfo> FSortedHoles_All;
     int FCurrHoleIndex_All = 0;
