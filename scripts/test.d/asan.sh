@@ -55,8 +55,11 @@ cd "$build"
 export ASAN_OPTIONS="detect_leaks=1 intercept_tls_get_addr=0 ${ASAN_OPTIONS:-}"
 export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp ${LSAN_OPTIONS:-}"
 export UBSAN_OPTIONS="print_stacktrace=1 ${UBSAN_OPTIONS:-}"
-# One CTest run: each GUI test starts its own X server (tests/support/with_display.sh), so
-# they run side by side with each other and with the headless tests. Twice as many tests as
+# One CTest run: each GUI test starts its own X server (tests/support/with_display.sh) and
+# takes a slot of the "displays" resource, one slot per four cores (one GUI test at a time on
+# two cores, beside the headless tests; see tests/CMakeLists.txt). Twice as many tests as
 # cores: many of them wait (on timers, on the database, on their workers), and a run of one
 # per core left a third of the processors idle.
-ctest --output-on-failure -j "$((jobs * 2))"
+displays=$((jobs / 4)); [ "$displays" -ge 1 ] || displays=1
+printf '{"version":{"major":1,"minor":0},"local":[{"displays":[{"id":"0","slots":%d}]}]}\n' "$displays" > "$build/displays.json"
+ctest --output-on-failure -j "$((jobs * 2))" --resource-spec-file "$build/displays.json"
