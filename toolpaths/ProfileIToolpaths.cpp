@@ -34,45 +34,10 @@ constexpr double kZoneStep = kVisualStep / 5.0;
 constexpr double kSimplifyTolerance = 0.01;
 constexpr double kSimplifyMinStep = 1.0;
 
-K KindOf(K first, int face) { return static_cast<K>(static_cast<int>(first) + face); }
-
-// The face of a hole, inner-contour, marking or control kind (U 0, V 1, O 2), else -1.
-int FaceOfPlacedKind(K kind)
-{
-    const int v = static_cast<int>(kind);
-    if (v < static_cast<int>(K::toBO_U) || v > static_cast<int>(K::toCONTROL_O))
-        return -1;
-    return (v - static_cast<int>(K::toBO_U)) % 3;
-}
-
 bool IsVKind(K kind)
 {
     return kind == K::toInitial_V || kind == K::toFinal_V || kind == K::toBO_V || kind == K::toIK_V ||
            kind == K::toMARKER_V;
-}
-
-bool Flag(const ContourFlagTable& t, int p, int j)
-{
-    return p >= 0 && p < MAX_PARTS && j >= 0 && j < MAX_CONTOURS && t[static_cast<size_t>(p)][static_cast<size_t>(j)];
-}
-
-bool HasPoints(const TToolpathsArray& t) { return t.toolpathsPoints && !t.toolpathsPoints->empty(); }
-
-// The contours of part p that the builder and the placement examine: at most n, the part's
-// own count and the role tables' width.
-int ExaminedContours(const TNestingSession& s, int p, int n)
-{
-    if (p < 0 || static_cast<size_t>(p) >= s.partsContoursList.size())
-        return 0;
-    const int own = static_cast<int>(s.partsContoursList[static_cast<size_t>(p)].size());
-    return std::max(0, std::min({n, own, MAX_CONTOURS}));
-}
-
-// Copies contour j of part p of partsContoursList into the slot and gives it the kind.
-void CopyContour(TToolpathsArray& slot, const TNestingSession& s, int p, int j, K kind)
-{
-    ContourToToolpath(slot, ContourAt(s.partsContoursList, p, j));
-    slot.toolpathOrderSHAPED = kind;
 }
 
 // The section's zones and face rectangles.
@@ -130,18 +95,6 @@ std::string UpperAscii(std::string s)
     return s;
 }
 
-// The first, second and third contour flagged as face outer contour, from contour 0 upwards
-// (-1 where the part has fewer).
-std::array<int, FaceCount> FaceOutlineContours(const TNestingSession& s, int p, int n)
-{
-    std::array<int, FaceCount> faces{-1, -1, -1};
-    int found = 0;
-    for (int j = 0; j < n && found < FaceCount; ++j)
-        if (Flag(s.partsMainAKContoursListExportDXF, p, j))
-            faces[static_cast<size_t>(found++)] = j;
-    return faces;
-}
-
 } // namespace
 
 void AdjustBO_IK_SHAPED_I(TToolpathFrame& frame, const TNestingSession& s, TToolpathsCollection& toolpathsCollection,
@@ -154,67 +107,10 @@ void AdjustBO_IK_SHAPED_I(TToolpathFrame& frame, const TNestingSession& s, TTool
         return;
     TToolpaths& slots = toolpathsCollection[static_cast<size_t>(collectionCounter)];
     const int p = sourcePartIndex;
-    const int n = std::min(ExaminedContours(s, p, max_subitems), static_cast<int>(slots.size()));
+    const int n = std::min(ExaminedShapedContours(s, p, max_subitems), static_cast<int>(slots.size()));
 
-    // 1. Face outlines, as the copy holds them (a face without one contains no point).
-    std::array<const TContour*, FaceCount> outline{};
-    const std::array<int, FaceCount> faceContours = FaceOutlineContours(s, p, n);
-    for (int f = 0; f < FaceCount; ++f)
-        if (faceContours[static_cast<size_t>(f)] >= 0)
-            outline[static_cast<size_t>(f)] = ContourAt(s.partsContoursListCOPY, p, faceContours[static_cast<size_t>(f)]);
-
-    // The last face (U, V, O) whose outline holds the contour's test point, or -1. A contour
-    // the copy lacks, or holds without points, has no test point.
-    const auto faceOf = [&](int j) {
-        const TContour* copy = ContourAt(s.partsContoursListCOPY, p, j);
-        if (copy == nullptr || copy->Count() == 0)
-            return -1;
-        const TTocka t = copy->First();
-        int face = -1;
-        for (int f = 0; f < FaceCount; ++f)
-            if (PtInPolygonList(outline[static_cast<size_t>(f)], t.X, -t.Y))
-                face = f;
-        return face;
-    };
-
-    const ContourFlagTable& BO = s.partsBOContoursListExportDXF;
-    const ContourFlagTable& CP = s.partsBOControlPointsListExportDXF;
-    const ContourFlagTable& IK = s.partsIKContoursListExportDXF;
-    const ContourFlagTable& MK = s.partsContoursListMarkerExportDXF;
-    const ContourFlagTable& RECT = s.partsContoursListUVOHRectanglesExportDXF;
-
-    // 2. Control lines: the first three, U, V, O in contour order.
-    int controls = 0;
-    for (int j = 0; j < n && controls < FaceCount; ++j) {
-        if (!Flag(CP, p, j) || !Flag(BO, p, j) || Flag(RECT, p, j) || Flag(MK, p, j) || Flag(IK, p, j))
-            continue;
-        TToolpathsArray& slot = slots[static_cast<size_t>(j)];
-        CopyContour(slot, s, p, j, KindOf(K::toCONTROL_U, controls++));
-        TRectPoints rect{};
-        if (HasPoints(slot) && nadjiSubItemRect(s, p, j, rect)) {
-            TPoint3D& first = slot.toolpathsPoints->front();
-            first.X = (rect.BottomLeft.X + rect.TopRight.X) / 2.0;
-            first.Y = (rect.BottomLeft.Y + rect.TopRight.Y) / 2.0;
-        }
-    }
-
-    // 3.-6. Holes, inner contours and markings on the face their test point lies in.
-    for (int j = 0; j < n; ++j) {
-        if (Flag(RECT, p, j) || Flag(CP, p, j))
-            continue;
-        K first = K::toEmpty;
-        if (Flag(BO, p, j) && !Flag(MK, p, j) && !Flag(IK, p, j))
-            first = K::toBO_U;
-        else if (Flag(IK, p, j) && !Flag(MK, p, j))
-            first = K::toIK_U;
-        else if (Flag(MK, p, j) && !Flag(BO, p, j) && !Flag(IK, p, j))
-            first = K::toMARKER_U;
-        if (first == K::toEmpty)
-            continue;
-        const int face = faceOf(j);
-        if (face >= 0)
-            CopyContour(slots[static_cast<size_t>(j)], s, p, j, KindOf(first, face));
-    }
+    // 1.-6. Face outlines, control lines, holes, inner contours and markings.
+    ClassifyShapedContours(s, p, n, slots);
 
     // 7. Placement at the part's position.
     const TSection sec = SectionOf(frame, 0.0);
@@ -225,7 +121,7 @@ void AdjustBO_IK_SHAPED_I(TToolpathFrame& frame, const TNestingSession& s, TTool
     for (int j = 0; j < static_cast<int>(slots.size()); ++j) {
         TToolpathsArray& t = slots[static_cast<size_t>(j)];
         const int face = FaceOfPlacedKind(t.toolpathOrderSHAPED);
-        if (face < 0 || !HasPoints(t))
+        if (face < 0 || !HasToolpathPoints(t))
             continue;
         if (even) {
             MirrorY(t, 0.0);
@@ -312,13 +208,13 @@ void CreateToolpathCollection_SHAPED_3D_Profile_I(TToolpathBuildContext& context
                           ? static_cast<int>(s.partsContoursList[static_cast<size_t>(p)].size())
                           : 0;
         frame.FToolpathsCollection.emplace_back(static_cast<size_t>(n) + 1);
-        const int m = ExaminedContours(s, p, n);
+        const int m = ExaminedShapedContours(s, p, n);
 
         // 5. The part's frame.
         NadjiSredisteRotacije(s, s.partsContoursList, p);
         frame.FAK_ContoursIndexes.clear();
         for (int j = 1; j < m; ++j)
-            if (Flag(s.partsMainAKContoursListExportDXF, p, j))
+            if (ContourFlagAt(s.partsMainAKContoursListExportDXF, p, j))
                 frame.FAK_ContoursIndexes.push_back(j);
         if (frame.FAK_ContoursIndexes.size() < 2) {
             // No web outline: the part keeps its position and gets no paths.
@@ -350,19 +246,19 @@ void CreateToolpathCollection_SHAPED_3D_Profile_I(TToolpathBuildContext& context
         const auto copyCuts = [&](const ContourFlagTable& lt, const ContourFlagTable& rt, K initial, K final,
                                   double* offset) {
             for (int j = m - 1; j >= 0; --j)
-                if (Flag(lt, p, j)) {
-                    CopyContour(slots[static_cast<size_t>(j)], s, p, j, initial);
+                if (ContourFlagAt(lt, p, j)) {
+                    CopyContourAs(slots[static_cast<size_t>(j)], s, p, j, initial);
                     if (offset)
                         *offset = -MidYOfPoints(ListOf(slots[static_cast<size_t>(j)].toolpathsPoints));
                 }
             for (int j = m - 1; j >= 0; --j)
-                if (Flag(rt, p, j))
-                    CopyContour(slots[static_cast<size_t>(j)], s, p, j, final);
+                if (ContourFlagAt(rt, p, j))
+                    CopyContourAs(slots[static_cast<size_t>(j)], s, p, j, final);
         };
         double oU = 0.0, oO = 0.0;
         copyCuts(s.vLT, s.vRT, K::toInitial_V, K::toFinal_V, nullptr);
         for (TToolpathsArray& t : slots) {
-            if ((t.toolpathOrderSHAPED != K::toInitial_V && t.toolpathOrderSHAPED != K::toFinal_V) || !HasPoints(t))
+            if ((t.toolpathOrderSHAPED != K::toInitial_V && t.toolpathOrderSHAPED != K::toFinal_V) || !HasToolpathPoints(t))
                 continue;
             MirrorY(t, 0.0);
             RotX90(t);
@@ -379,7 +275,7 @@ void CreateToolpathCollection_SHAPED_3D_Profile_I(TToolpathBuildContext& context
         }
         copyCuts(s.uLT, s.uRT, K::toInitial_U, K::toFinal_U, &oU);
         for (TToolpathsArray& t : slots) {
-            if ((t.toolpathOrderSHAPED != K::toInitial_U && t.toolpathOrderSHAPED != K::toFinal_U) || !HasPoints(t))
+            if ((t.toolpathOrderSHAPED != K::toInitial_U && t.toolpathOrderSHAPED != K::toFinal_U) || !HasToolpathPoints(t))
                 continue;
             RotY90(t);
             if (even) {
@@ -393,7 +289,7 @@ void CreateToolpathCollection_SHAPED_3D_Profile_I(TToolpathBuildContext& context
         }
         copyCuts(s.oLT, s.oRT, K::toInitial_O, K::toFinal_O, &oO);
         for (TToolpathsArray& t : slots) {
-            if ((t.toolpathOrderSHAPED != K::toInitial_O && t.toolpathOrderSHAPED != K::toFinal_O) || !HasPoints(t))
+            if ((t.toolpathOrderSHAPED != K::toInitial_O && t.toolpathOrderSHAPED != K::toFinal_O) || !HasToolpathPoints(t))
                 continue;
             RotY90(t);
             if (even) {

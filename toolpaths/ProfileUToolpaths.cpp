@@ -30,45 +30,12 @@ enum TFace { FaceU = 0, FaceV = 1, FaceO = 2, FaceCount = 3 };
 // Which build: the alternating U parts, or every part placed as an even U part.
 enum class TUMode { U, L };
 
-K KindOf(K first, int face) { return static_cast<K>(static_cast<int>(first) + face); }
-
-// The face of a hole, inner-contour, marking or control kind (U 0, V 1, O 2), else -1.
-int FaceOfPlacedKind(K kind)
-{
-    const int v = static_cast<int>(kind);
-    if (v < static_cast<int>(K::toBO_U) || v > static_cast<int>(K::toCONTROL_O))
-        return -1;
-    return (v - static_cast<int>(K::toBO_U)) % 3;
-}
-
 bool IsControlKind(K kind) { return kind >= K::toCONTROL_U && kind <= K::toCONTROL_O; }
-
-bool Flag(const ContourFlagTable& t, int p, int j)
-{
-    return p >= 0 && p < MAX_PARTS && j >= 0 && j < MAX_CONTOURS && t[static_cast<size_t>(p)][static_cast<size_t>(j)];
-}
-
-bool HasPoints(const TToolpathsArray& t) { return t.toolpathsPoints && !t.toolpathsPoints->empty(); }
 
 void Reverse(TToolpathsArray& t)
 {
     if (t.toolpathsPoints)
         std::reverse(t.toolpathsPoints->begin(), t.toolpathsPoints->end());
-}
-
-// The contours examined: at most n, the part's own count and the role tables' width.
-int ExaminedContours(const TNestingSession& s, int p, int n)
-{
-    if (p < 0 || static_cast<size_t>(p) >= s.partsContoursList.size())
-        return 0;
-    const int own = static_cast<int>(s.partsContoursList[static_cast<size_t>(p)].size());
-    return std::max(0, std::min({n, own, MAX_CONTOURS}));
-}
-
-void CopyContour(TToolpathsArray& slot, const TNestingSession& s, int p, int j, K kind)
-{
-    ContourToToolpath(slot, ContourAt(s.partsContoursList, p, j));
-    slot.toolpathOrderSHAPED = kind;
 }
 
 // Rotations through the origin by 90 degrees (exact, see RangeHelpers.h) and the mirror of Y.
@@ -131,18 +98,6 @@ TChannel ChannelOf(const TToolpathFrame& f, double L)
     return c;
 }
 
-// The first, second and third contour flagged as face outer contour, from contour 0 on (-1
-// where the part has fewer).
-std::array<int, FaceCount> FacePolygonContours(const TNestingSession& s, int p, int n)
-{
-    std::array<int, FaceCount> faces{-1, -1, -1};
-    int found = 0;
-    for (int j = 0; j < n && found < FaceCount; ++j)
-        if (Flag(s.partsMainAKContoursListExportDXF, p, j))
-            faces[static_cast<size_t>(found++)] = j;
-    return faces;
-}
-
 // Comparisons of the direction tables: "or no number" reverses also when either value is none.
 bool GreaterOrNaN(double a, double b) { return a > b || std::isnan(a) || std::isnan(b); }
 
@@ -155,65 +110,11 @@ void AdjustShapedU(TToolpathFrame& frame, const TNestingSession& s, TToolpathsCo
     if (position < 0 || static_cast<size_t>(position) >= collection.size())
         return;
     TToolpaths& slots = collection[static_cast<size_t>(position)];
-    const int n = std::min(ExaminedContours(s, p, maxSubitems), static_cast<int>(slots.size()));
+    const int n = std::min(ExaminedShapedContours(s, p, maxSubitems), static_cast<int>(slots.size()));
     const double cx = centre.X + 0.5, cy = centre.Y;
 
-    // 2. Face polygons U, V, O from the copy.
-    std::array<const TContour*, FaceCount> polygon{};
-    const std::array<int, FaceCount> faceContours = FacePolygonContours(s, p, n);
-    for (int f = 0; f < FaceCount; ++f)
-        if (faceContours[static_cast<size_t>(f)] >= 0)
-            polygon[static_cast<size_t>(f)] = ContourAt(s.partsContoursListCOPY, p, faceContours[static_cast<size_t>(f)]);
-    const auto faceOf = [&](int j) {
-        const TContour* copy = ContourAt(s.partsContoursListCOPY, p, j);
-        if (copy == nullptr || copy->Count() == 0)
-            return -1;
-        const TTocka t = copy->First();
-        int face = -1;
-        for (int f = 0; f < FaceCount; ++f)
-            if (PtInPolygonList(polygon[static_cast<size_t>(f)], t.X, -t.Y))
-                face = f;
-        return face;
-    };
-
-    // 3. Classification in contour order.
-    const ContourFlagTable& BO = s.partsBOContoursListExportDXF;
-    const ContourFlagTable& CP = s.partsBOControlPointsListExportDXF;
-    const ContourFlagTable& IK = s.partsIKContoursListExportDXF;
-    const ContourFlagTable& MK = s.partsContoursListMarkerExportDXF;
-    const ContourFlagTable& RECT = s.partsContoursListUVOHRectanglesExportDXF;
-    int controls = 0;
-    for (int j = 0; j < n; ++j) {
-        if (Flag(RECT, p, j))
-            continue;
-        TToolpathsArray& slot = slots[static_cast<size_t>(j)];
-        if (Flag(CP, p, j) && Flag(BO, p, j) && !Flag(MK, p, j) && !Flag(IK, p, j)) {
-            if (controls >= FaceCount)
-                continue;
-            CopyContour(slot, s, p, j, KindOf(K::toCONTROL_U, controls++));
-            TRectPoints rect{};
-            if (HasPoints(slot) && nadjiSubItemRect(s, p, j, rect)) {
-                TPoint3D& first = slot.toolpathsPoints->front();
-                first.X = (rect.BottomLeft.X + rect.TopRight.X) / 2.0;
-                first.Y = (rect.BottomLeft.Y + rect.TopRight.Y) / 2.0;
-            }
-            continue;
-        }
-        if (Flag(CP, p, j))
-            continue;
-        K first = K::toEmpty;
-        if (Flag(BO, p, j) && !Flag(MK, p, j) && !Flag(IK, p, j))
-            first = K::toBO_U;
-        else if (Flag(IK, p, j) && !Flag(MK, p, j))
-            first = K::toIK_U;
-        else if (Flag(MK, p, j) && !Flag(BO, p, j) && !Flag(IK, p, j))
-            first = K::toMARKER_U;
-        if (first == K::toEmpty)
-            continue;
-        const int face = faceOf(j);
-        if (face >= 0)
-            CopyContour(slot, s, p, j, KindOf(first, face));
-    }
+    // 2./3. Face polygons U, V, O from the copy; classification in contour order.
+    ClassifyShapedContours(s, p, n, slots);
 
     // 4./5. Placement; the L build places every part as an even one.
     const double H = frame.FProfileHeight, W = frame.FProfileWidth, kerf = frame.FKerfWidth, Re = frame.FEdgeRadius;
@@ -221,7 +122,7 @@ void AdjustShapedU(TToolpathFrame& frame, const TNestingSession& s, TToolpathsCo
     for (TToolpathsArray& t : slots) {
         const K kind = t.toolpathOrderSHAPED;
         const int face = FaceOfPlacedKind(kind);
-        if (face < 0 || !HasPoints(t))
+        if (face < 0 || !HasToolpathPoints(t))
             continue;
         MirrorY(t);
         RotX90(t);
@@ -331,13 +232,13 @@ void BuildShapedU(TToolpathBuildContext& context, TUMode mode)
                           ? static_cast<int>(s.partsContoursList[static_cast<size_t>(p)].size())
                           : 0;
         frame.FToolpathsCollection.emplace_back(static_cast<size_t>(n) + 1);
-        const int m = ExaminedContours(s, p, n);
+        const int m = ExaminedShapedContours(s, p, n);
 
         // 3.3-3.6 The part's frame.
         NadjiSredisteRotacije(s, s.partsContoursList, p);
         frame.FAK_ContoursIndexes.clear();
         for (int j = 1; j < m; ++j)
-            if (Flag(s.partsMainAKContoursListExportDXF, p, j))
+            if (ContourFlagAt(s.partsMainAKContoursListExportDXF, p, j))
                 frame.FAK_ContoursIndexes.push_back(j);
         if (frame.FAK_ContoursIndexes.size() < 2) {
             // No web outline: the part keeps its position and gets no paths.
@@ -367,24 +268,24 @@ void BuildShapedU(TToolpathBuildContext& context, TUMode mode)
         const auto copyCuts = [&](const ContourFlagTable& lt, const ContourFlagTable& rt, K initial, K final,
                                   double* offset, bool reverse) {
             for (int j = m - 1; j >= 0; --j)
-                if (Flag(lt, p, j)) {
+                if (ContourFlagAt(lt, p, j)) {
                     TToolpathsArray& t = slots[static_cast<size_t>(j)];
-                    CopyContour(t, s, p, j, initial);
+                    CopyContourAs(t, s, p, j, initial);
                     if (reverse)
                         Reverse(t);
                     if (offset)
                         *offset = -MidYOfPoints(ListOf(t.toolpathsPoints));
                 }
             for (int j = m - 1; j >= 0; --j)
-                if (Flag(rt, p, j)) {
+                if (ContourFlagAt(rt, p, j)) {
                     TToolpathsArray& t = slots[static_cast<size_t>(j)];
-                    CopyContour(t, s, p, j, final);
+                    CopyContourAs(t, s, p, j, final);
                     if (reverse)
                         Reverse(t);
                 }
         };
         const auto ofKinds = [](const TToolpathsArray& t, K a, K b) {
-            return (t.toolpathOrderSHAPED == a || t.toolpathOrderSHAPED == b) && HasPoints(t);
+            return (t.toolpathOrderSHAPED == a || t.toolpathOrderSHAPED == b) && HasToolpathPoints(t);
         };
 
         // 7. Web cuts, from the part's rotation centre; reversed at once at even positions
@@ -454,13 +355,13 @@ void BuildShapedU(TToolpathBuildContext& context, TUMode mode)
         // 12. Web holes and inner contours whose first four points do not turn clockwise
         // (nearly all) are reversed; the leads keep inside them whatever the winding.
         for (TToolpathsArray& t : slots)
-            if ((t.toolpathOrderSHAPED == K::toBO_V || t.toolpathOrderSHAPED == K::toIK_V) && HasPoints(t) &&
+            if ((t.toolpathOrderSHAPED == K::toBO_V || t.toolpathOrderSHAPED == K::toIK_V) && HasToolpathPoints(t) &&
                 !IsFirstQuadClockwise(ListOf(t.toolpathsPoints)))
                 Reverse(t);
 
         // 13. Directions of the cuts.
         for (TToolpathsArray& t : slots)
-            if (HasPoints(t))
+            if (HasToolpathPoints(t))
                 OrientCut(ListOf(t.toolpathsPoints), position, t.toolpathOrderSHAPED, values, mode);
 
         // 14. Leads, by the U rules of the position's parity in both builds.

@@ -1,8 +1,13 @@
 #pragma once
-// What the builders of the shaped I, U and L profile paths share: the centre X of a part
-// from its face outlines, the middle Y of a point list, and the direction rule of initial
-// and final cuts. No state; nothing here throws.
+// What the builders of the shaped I, U and L profile paths (and, for the classification, the
+// rectangular-tube and pipe builders) share: the centre X of a part from its face outlines,
+// the middle Y of a point list, the direction rule of initial and final cuts, and the
+// classification of holes, inner contours, markings and control lines by the face outline
+// that holds them. No state; nothing here throws.
+#include "model/GeometryTypes.h"
 #include "toolpaths/ToolpathTypes.h"
+
+#include <functional>
 
 class TNestingSession;
 
@@ -27,5 +32,32 @@ bool IsCutKind(TToolpathOrderSHAPED kind);
 // A comparison with a value that is no number counts as not running so (reversed). Lists
 // absent or of fewer than two points, and other kinds, are left alone.
 void OrientCutDirection(TPointList3D* points, int position, TToolpathOrderSHAPED kind);
+
+// Contour j of part p in a role table; false outside the table.
+bool ContourFlagAt(const ContourFlagTable& table, int p, int j);
+
+bool HasToolpathPoints(const TToolpathsArray& t);
+
+// The face (0 U, 1 V, 2 O) of a kind of toBO_U ... toCONTROL_O, else -1.
+int FaceOfPlacedKind(TToolpathOrderSHAPED kind);
+
+// The contours of part p a builder examines: at most n, the part's own count and the role
+// tables' width (0 for a part index outside partsContoursList).
+int ExaminedShapedContours(const TNestingSession& session, int p, int n);
+
+// Copies contour j of part p of partsContoursList into the slot and gives it the kind.
+void CopyContourAs(TToolpathsArray& slot, const TNestingSession& session, int p, int j, TToolpathOrderSHAPED kind);
+
+// Classifies contours 0 ... n - 1 of part p into slots[0 ... n - 1] (n at most slots.size()):
+// face outlines are the first three contours flagged as face outer contour, as
+// partsContoursListCOPY holds them; a hole, inner contour or marking lies on the last face
+// (U, V, O) whose outline holds its first point of the copy (none for a contour the copy
+// lacks or holds without points) and gets its kind on that face; control lines are the first
+// three contours flagged as hole and control point and no marking, inner contour or face
+// rectangle (U, V, O in contour order), their first point moved to the centre of the
+// contour's box. onFirstFace, where given, is called for every hole, inner contour or marking
+// inside the first outline with its slot and its _U kind.
+void ClassifyShapedContours(const TNestingSession& session, int p, int n, TToolpaths& slots,
+                            const std::function<void(int slot, TToolpathOrderSHAPED kindU)>& onFirstFace = {});
 
 } // namespace toolpaths

@@ -2,7 +2,6 @@
 
 #include "geometry/BoundingRect.h"
 #include "geometry/LayoutServices.h"
-#include "geometry/PolygonTests.h"
 #include "model/NestingSession.h"
 #include "settings/SettingsDialogValues.h"
 #include "toolpaths/Geometry3D.h"
@@ -21,11 +20,6 @@ namespace toolpaths {
 namespace {
 
 using K = TToolpathOrderSHAPED;
-
-bool TubeFlag(const ContourFlagTable& t, int p, int j)
-{
-    return p >= 0 && p < MAX_PARTS && j >= 0 && j < MAX_CONTOURS && t[static_cast<size_t>(p)][static_cast<size_t>(j)];
-}
 
 std::string UpperText(std::string s)
 {
@@ -90,7 +84,7 @@ void ForEachTubePart(TToolpathBuildContext& context, const std::function<void(co
         NadjiSredisteRotacije(s, s.partsContoursList, p);
         frame.FAK_ContoursIndexes.clear();
         for (int j = 1; j < part.examined; ++j)
-            if (TubeFlag(s.partsMainAKContoursListExportDXF, p, j))
+            if (ContourFlagAt(s.partsMainAKContoursListExportDXF, p, j))
                 frame.FAK_ContoursIndexes.push_back(j);
         TRectPoints rect{};
         nadjiSubItemRect(s, p, 0, rect);
@@ -127,7 +121,7 @@ void FillTubeEndCuts(TToolpathFrame& frame, TNestingSession& s, const TTubePart&
     TToolpaths& exp = frame.FToolpathsCollection_Pipe_Tube[static_cast<size_t>(part.position)];
     const auto fill = [&](const ContourFlagTable& table, K kind, int order) {
         for (int j = part.examined - 1; j >= 0; --j) {
-            if (!TubeFlag(table, p, j))
+            if (!ContourFlagAt(table, p, j))
                 continue;
             const TContour* c = ContourAt(s.partsContoursList, p, j);
             if (exportToo) {
@@ -183,79 +177,10 @@ void ExchangeOddEndCuts(TToolpaths& slots, const std::array<int, 2>& ends, bool 
 void ClassifyTubeContours(const TNestingSession& s, const TTubePart& part, TToolpaths& slots,
                           const std::function<void(int, TToolpathOrderSHAPED)>& onFirstFace)
 {
-    const int p = part.part;
-    const int n = std::min(part.examined, static_cast<int>(slots.size()));
-    std::array<const TContour*, 3> outline{};
-    int found = 0;
-    for (int j = 0; j < n && found < 3; ++j)
-        if (TubeFlag(s.partsMainAKContoursListExportDXF, p, j))
-            outline[static_cast<size_t>(found++)] = ContourAt(s.partsContoursListCOPY, p, j);
-    // The faces whose outline holds the contour's first point (of the copy), as bits.
-    const auto facesOf = [&](int j) {
-        const TContour* copy = ContourAt(s.partsContoursListCOPY, p, j);
-        unsigned bits = 0;
-        if (copy == nullptr || copy->Count() == 0)
-            return bits;
-        const TTocka t = copy->First();
-        for (int f = 0; f < 3; ++f)
-            if (outline[static_cast<size_t>(f)] != nullptr && PtInPolygonList(outline[static_cast<size_t>(f)], t.X, -t.Y))
-                bits |= 1u << f;
-        return bits;
-    };
-    const ContourFlagTable& BO = s.partsBOContoursListExportDXF;
-    const ContourFlagTable& CP = s.partsBOControlPointsListExportDXF;
-    const ContourFlagTable& IK = s.partsIKContoursListExportDXF;
-    const ContourFlagTable& MK = s.partsContoursListMarkerExportDXF;
-    const ContourFlagTable& RECT = s.partsContoursListUVOHRectanglesExportDXF;
-
-    int controls = 0;
-    for (int j = 0; j < n && controls < 3; ++j) {
-        if (!TubeFlag(CP, p, j) || !TubeFlag(BO, p, j) || TubeFlag(RECT, p, j) || TubeFlag(MK, p, j) ||
-            TubeFlag(IK, p, j))
-            continue;
-        TToolpathsArray& slot = slots[static_cast<size_t>(j)];
-        ContourToToolpath(slot, ContourAt(s.partsContoursList, p, j));
-        slot.toolpathOrderSHAPED = static_cast<K>(static_cast<int>(K::toCONTROL_U) + controls++);
-        TRectPoints rect{};
-        if (HasToolpathPoints(slot) && nadjiSubItemRect(s, p, j, rect)) {
-            TPoint3D& first = slot.toolpathsPoints->front();
-            first.X = (rect.BottomLeft.X + rect.TopRight.X) / 2.0;
-            first.Y = (rect.BottomLeft.Y + rect.TopRight.Y) / 2.0;
-        }
-    }
-    for (int j = 0; j < n; ++j) {
-        if (TubeFlag(RECT, p, j) || TubeFlag(CP, p, j))
-            continue;
-        K first = K::toEmpty;
-        if (TubeFlag(BO, p, j) && !TubeFlag(MK, p, j) && !TubeFlag(IK, p, j))
-            first = K::toBO_U;
-        else if (TubeFlag(IK, p, j) && !TubeFlag(MK, p, j))
-            first = K::toIK_U;
-        else if (TubeFlag(MK, p, j) && !TubeFlag(BO, p, j) && !TubeFlag(IK, p, j))
-            first = K::toMARKER_U;
-        if (first == K::toEmpty)
-            continue;
-        const unsigned faces = facesOf(j);
-        if (faces == 0)
-            continue;
-        const int face = (faces & 4u) ? 2 : (faces & 2u) ? 1 : 0;
-        TToolpathsArray& slot = slots[static_cast<size_t>(j)];
-        ContourToToolpath(slot, ContourAt(s.partsContoursList, p, j));
-        slot.toolpathOrderSHAPED = static_cast<K>(static_cast<int>(first) + face);
-        if ((faces & 1u) && onFirstFace)
-            onFirstFace(j, first);
-    }
+    ClassifyShapedContours(s, part.part, part.examined, slots, onFirstFace);
 }
 
-int TubeFaceOfPlacedKind(TToolpathOrderSHAPED kind)
-{
-    const int v = static_cast<int>(kind);
-    if (v < static_cast<int>(K::toBO_U) || v > static_cast<int>(K::toCONTROL_O))
-        return -1;
-    return (v - static_cast<int>(K::toBO_U)) % 3;
-}
-
-bool HasToolpathPoints(const TToolpathsArray& t) { return t.toolpathsPoints && !t.toolpathsPoints->empty(); }
+int TubeFaceOfPlacedKind(TToolpathOrderSHAPED kind) { return FaceOfPlacedKind(kind); }
 
 void SetTubeFaceRects(TToolpathFrame& frame, double L)
 {

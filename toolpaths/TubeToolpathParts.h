@@ -8,6 +8,7 @@
 // rotation centre Y - y (around the stock), Z = |centre X of the first built part| - x (along
 // it), so the parts keep their distances along the stock. GUI thread only.
 #include "model/GeometryTypes.h"
+#include "toolpaths/ShapedProfileHelpers.h"
 #include "toolpaths/ToolpathTypes.h"
 
 #include <array>
@@ -69,19 +70,16 @@ void ExchangeOddEndCuts(TToolpaths& slots, const std::array<int, 2>& ends, bool 
 std::array<int, 2> EndCutSlots(const TToolpaths& slots);
 
 // The classification of one part's holes, inner contours, markings and control lines into
-// the slots (steps shared by both builders): face outlines are the first three contours
-// flagged as face outer contour, as partsContoursListCOPY holds them; a contour lies on the
-// last face whose outline holds its first point; control lines are the first three contours
-// flagged as hole and control point (U, V, O), their first point moved to the centre of the
-// contour's box. onFirstFace is called for every hole, inner contour or marking inside the
-// first outline with its slot and its _U kind (the pipe's export collection).
+// the slots (ShapedProfileHelpers.h: ClassifyShapedContours over the part's examined
+// contours). onFirstFace is called for every hole, inner contour or marking inside the first
+// outline with its slot and its _U kind (the pipe's export collection).
 void ClassifyTubeContours(const TNestingSession& session, const TTubePart& part, TToolpaths& slots,
                           const std::function<void(int slot, TToolpathOrderSHAPED kindU)>& onFirstFace);
 
 // The face (0 U, 1 V, 2 O) of a kind of toBO_U ... toCONTROL_O, else -1.
 int TubeFaceOfPlacedKind(TToolpathOrderSHAPED kind);
 
-bool HasToolpathPoints(const TToolpathsArray& t);
+// HasToolpathPoints: ShapedProfileHelpers.h.
 
 // The face rectangles the builders rewrite for every path of a part.
 void SetTubeFaceRects(TToolpathFrame& frame, double L);
