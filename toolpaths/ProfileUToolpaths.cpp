@@ -1,8 +1,5 @@
 #include "toolpaths/ProfileUToolpaths.h"
 
-#include "geometry/BoundingRect.h"
-#include "geometry/LayoutServices.h"
-#include "geometry/PolygonTests.h"
 #include "model/NestingSession.h"
 #include "platform/MessageReporter.h"
 #include "settings/SettingsDialogValues.h"
@@ -11,6 +8,7 @@
 #include "toolpaths/PointListOps.h"
 #include "toolpaths/RangeHelpers.h"
 #include "toolpaths/ShapedProfileHelpers.h"
+#include "toolpaths/ShapedProfileParts.h"
 #include "toolpaths/ToolpathEntry.h"
 #include "toolpaths/ToolpathFrame.h"
 
@@ -214,51 +212,13 @@ void BuildShapedU(TToolpathBuildContext& context, TUMode mode)
     const double ch = frame.FCutHeight;
     const TLeadInOutSettings leadSettings = LeadInOutSettingsOf(frame, values);
     const TLeadinoutType leadType = LeadInOutTypeOf(frame.rgLeadinOut);
-    std::vector<int> withoutFaces;
-    bool baseFixed = false;
-    double base = 0.0;
     // A part without an initial cut on a flange keeps the previous part's offset.
     double oU = 0.0, oO = 0.0;
 
-    for (size_t k = 0; k < s.nestingOrderIndex.size(); ++k) {
-        const int p = s.nestingOrderIndex[k];
-        if (p < 0 || static_cast<size_t>(p) >= s.deletedPatternIndex.size() ||
-            s.deletedPatternIndex[static_cast<size_t>(p)] != -1)
-            continue;
-        if (k < 10)
-            context.view.SetBusyCursor();
-        const int position = static_cast<int>(frame.FToolpathsCollection.size());
-        const int n = static_cast<size_t>(p) < s.partsContoursList.size()
-                          ? static_cast<int>(s.partsContoursList[static_cast<size_t>(p)].size())
-                          : 0;
-        frame.FToolpathsCollection.emplace_back(static_cast<size_t>(n) + 1);
-        const int m = ExaminedShapedContours(s, p, n);
-
-        // 3.3-3.6 The part's frame.
-        NadjiSredisteRotacije(s, s.partsContoursList, p);
-        frame.FAK_ContoursIndexes.clear();
-        for (int j = 1; j < m; ++j)
-            if (ContourFlagAt(s.partsMainAKContoursListExportDXF, p, j))
-                frame.FAK_ContoursIndexes.push_back(j);
-        if (frame.FAK_ContoursIndexes.size() < 2) {
-            // No web outline: the part keeps its position and gets no paths.
-            withoutFaces.push_back(p);
-            continue;
-        }
-        TRectPoints rect{};
-        nadjiSubItemRect(s, p, frame.FAK_ContoursIndexes[1], rect);
-        const double L = static_cast<size_t>(p) < frame.FProfilesLayoutsParameters.size()
-                             ? frame.FProfilesLayoutsParameters[static_cast<size_t>(p)].profileLength
-                             : 0.0;
-        double cX = 0.0;
-        if (!TryGetShapedProfileCenterX(s, p, cX))
-            cX = L / 2.0 + rect.BottomLeft.X;
-        const double cY = rect.BottomLeft.Y + (rect.TopRight.Y - rect.BottomLeft.Y) / 2.0;
-        if (!baseFixed) {
-            base = std::fabs(-cX);
-            baseFixed = true;
-        }
-        const double shift = -cX + base;
+    // 3.1-3.6 The kept parts in layout order and each part's frame.
+    const std::vector<int> withoutFaces = ForEachShapedProfilePart(context, [&](const TShapedProfilePart& part) {
+        const int position = part.position, p = part.part, n = part.contours, m = part.examined;
+        const double L = part.length, cX = part.centre.X, cY = part.centre.Y, shift = part.shift;
         const TChannel sec = ChannelOf(frame, L);
         const double H = sec.H, W = sec.W;
         TToolpaths& slots = frame.FToolpathsCollection.back();
@@ -393,7 +353,7 @@ void BuildShapedU(TToolpathBuildContext& context, TUMode mode)
             if (!keepDense)
                 CopyPoint3DList(t.visualToolpathsPoints, ListOf(t.finalToolpathsPoints));
         }
-    }
+    });
 
     if (!withoutFaces.empty()) {
         context.reporter.Show(TMsgKind::Warning, std::string(),

@@ -1,0 +1,38 @@
+#pragma once
+// The walk of the I and U/L profile builders over a "PROFILES" layout: each kept part in
+// layout order gets a part of its contour count + 1 slots in FToolpathsCollection, its
+// rotation centre and FAK_ContoursIndexes are refreshed, and a part with two or more face
+// outlines is handed to the builder with its frame (centre, shift along the stock). GUI
+// thread only.
+#include "model/GeometryTypes.h"
+
+#include <functional>
+#include <vector>
+
+namespace toolpaths {
+
+struct TToolpathBuildContext;
+
+// One kept part of the layout as the I and U/L builders place it.
+struct TShapedProfilePart {
+    int position = 0; // the part's slot in FToolpathsCollection
+    int part = -1;    // the session's part number
+    int contours = 0; // the part's contour count (the slots are contours + 1)
+    int examined = 0; // contours the role tables reach
+    double length = 0.0; // the part's profile length (0 without layout parameters)
+    // X: the centre X of the face outlines, else length / 2 + the left edge of the web
+    // outline's box; Y: the middle Y of that box.
+    TTocka centre{};
+    double shift = 0.0; // |centre X of the first part built| - centre X
+};
+
+// Walks nestingOrderIndex: every entry whose part takes part in the layout grows
+// FToolpathsCollection by a part, refreshes the part's rotation centre and
+// FAK_ContoursIndexes (the face outlines from contour 1 on) and, when the part has at least two
+// face outlines, calls build. The busy cursor is set while the first ten entries are handled.
+// Returns the parts left without paths for lack of face outlines, in layout order; nothing is
+// walked for a layout whose type is not "PROFILES".
+std::vector<int> ForEachShapedProfilePart(TToolpathBuildContext& context,
+                                          const std::function<void(const TShapedProfilePart&)>& build);
+
+} // namespace toolpaths
