@@ -2,13 +2,9 @@
 // A hand-made I-profile layout for the builder tests: parts of the band form (faces U, V and
 // O one above the other, V overlapping each flange by tf), 1000 long, in layout coordinates.
 // Section IPE200: H 200, W 100, tw 5.6, tf 8.5, r 12; cut height 1.5.
-#include "geometry/PointList.h"
-#include "model/NestingSession.h"
-#include "model/SettingsMirror.h"
-#include "platform/MessageReporter.h"
-#include "settings/SettingsDialogValues.h"
+#include "BuilderRig.h"
+
 #include "toolpaths/ProfileIToolpaths.h"
-#include "toolpaths/ToolpathEntry.h"
 
 #include <memory>
 #include <utility>
@@ -45,39 +41,17 @@ enum Contour : int {
     cCount
 };
 
-inline PContour Poly(std::initializer_list<std::pair<double, double>> pts, double dx)
-{
-    auto c = NewContour();
-    for (const auto& [x, y] : pts)
-        c->Add(x + dx, y);
-    return c;
-}
+using tprig::Poly;
 inline PContour Square(double cx, double cy, double h, double dx)
 {
     return Poly({{cx - h, cy - h}, {cx + h, cy - h}, {cx + h, cy + h}, {cx - h, cy + h}, {cx - h, cy - h}}, dx);
 }
 
-class TRecordingView final : public toolpaths::TToolpathView {
-public:
-    int busy = 0;
-    void SetBusyCursor() override { ++busy; }
-    void SetDefaultCursor() override {}
-    void DrawOpenGL() override {}
-};
+using tprig::TRecordingView;
 
-struct TRig {
-    std::unique_ptr<TNestingSession> owned = std::make_unique<TNestingSession>();
-    TNestingSession& s = *owned;
-    TSettingsMirror mirror;
-    TSettingsDialogValues values;
-    TRecordingReporter reporter;
-    TRecordingView view;
-    toolpaths::TToolpathFrame frame;
-
+struct TRig : tprig::TBuilderRig {
     TRig()
     {
-        s.NESTING_TYPE = "PROFILES";
-        mirror.chckShapedContours = true;
         mirror.edKerfWidth = 2.0;
         mirror.edTrimLineToDegrees = 30.0;
         values.trimOnFlangesEdge = "0.5";
@@ -154,19 +128,7 @@ struct TRig {
     }
 
     // Runs the builder as the entry does (edits and settings read first).
-    toolpaths::TToolpathBuildContext Build()
-    {
-        toolpaths::ReadFrameEdits(frame);
-        toolpaths::ReadBuilderSettings(frame, mirror, values);
-        toolpaths::TToolpathBuildContext context{frame, s, mirror, values, view, reporter};
-        toolpaths::CreateToolpathCollection_SHAPED_3D_Profile_I(context);
-        return context;
-    }
-
-    const toolpaths::TToolpathsArray& Slot(int position, int j) const
-    {
-        return frame.FToolpathsCollection.at(static_cast<size_t>(position)).at(static_cast<size_t>(j));
-    }
+    toolpaths::TToolpathBuildContext Build() { return Run(toolpaths::CreateToolpathCollection_SHAPED_3D_Profile_I); }
 };
 
 } // namespace tpi

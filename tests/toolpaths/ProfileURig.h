@@ -33,14 +33,8 @@ struct TURig : tpi::TRig {
     }
     toolpaths::TToolpathBuildContext BuildU()
     {
-        toolpaths::ReadFrameEdits(frame);
-        toolpaths::ReadBuilderSettings(frame, mirror, values);
-        toolpaths::TToolpathBuildContext context{frame, s, mirror, values, view, reporter};
-        if (asL)
-            toolpaths::CreateToolpathCollection_SHAPED_3D_Profile_L(context);
-        else
-            toolpaths::CreateToolpathCollection_SHAPED_3D_Profile_U(context);
-        return context;
+        return Run(asL ? toolpaths::CreateToolpathCollection_SHAPED_3D_Profile_L
+                       : toolpaths::CreateToolpathCollection_SHAPED_3D_Profile_U);
     }
 };
 

@@ -6,15 +6,11 @@
 // drawn in both windings and as kerf contours (the drawn circle offset inward by half the
 // kerf, as the layout hands them over), an inner contour, a marking, four control lines,
 // the end cuts across the stock, and optionally a second face outline with a hole inside both.
+#include "BuilderRig.h"
+
 #include "geometry/KerfOffset.h"
-#include "geometry/PointList.h"
-#include "model/NestingSession.h"
-#include "model/SettingsMirror.h"
-#include "platform/MessageReporter.h"
-#include "settings/SettingsDialogValues.h"
 #include "toolpaths/PipeToolpaths.h"
 #include "toolpaths/RectTubeToolpaths.h"
-#include "toolpaths/ToolpathEntry.h"
 
 #include <cmath>
 #include <memory>
@@ -62,13 +58,7 @@ inline const std::vector<THoleDrawing>& Holes()
     return h;
 }
 
-inline PContour Poly(std::initializer_list<std::pair<double, double>> pts, double dx)
-{
-    auto c = NewContour();
-    for (const auto& [x, y] : pts)
-        c->Add(x + dx, y);
-    return c;
-}
+using tprig::Poly;
 inline PContour Circle(double cx, double cy, double r, bool ccw, double dx, int n = 48)
 {
     auto c = NewContour();
@@ -88,30 +78,15 @@ inline PContour KerfOf(const PContour& drawn)
     return c;
 }
 
-class TRecordingView final : public toolpaths::TToolpathView {
-public:
-    int busy = 0;
-    void SetBusyCursor() override { ++busy; }
-    void SetDefaultCursor() override {}
-    void DrawOpenGL() override {}
-};
+using tprig::TRecordingView;
 
-struct TRig {
-    std::unique_ptr<TNestingSession> owned = std::make_unique<TNestingSession>();
-    TNestingSession& s = *owned;
-    TSettingsMirror mirror;
-    TSettingsDialogValues values;
-    TRecordingReporter reporter;
-    TRecordingView view;
-    toolpaths::TToolpathFrame frame;
+struct TRig : tprig::TBuilderRig {
     bool pipe = false;
     // The drawn contours of each part (the paths are their kerf contours).
     std::vector<TPartContours> drawn;
 
     explicit TRig(bool isPipe) : pipe(isPipe)
     {
-        s.NESTING_TYPE = "PROFILES";
-        mirror.chckShapedContours = true;
         mirror.edKerfWidth = kKerf;
         values.trimOnFlangesEdge = "0.5";
         values.FMinHoleDiameter = 5.0;
@@ -200,20 +175,10 @@ struct TRig {
     // Runs the builder as the entry does (edits and settings read first).
     toolpaths::TToolpathBuildContext Build()
     {
-        toolpaths::ReadFrameEdits(frame);
-        toolpaths::ReadBuilderSettings(frame, mirror, values);
-        toolpaths::TToolpathBuildContext context{frame, s, mirror, values, view, reporter};
-        if (pipe)
-            toolpaths::CreateToolpathCollection_SHAPED_3D_PIPE(context);
-        else
-            toolpaths::CreateToolpathCollection_SHAPED_3D_RECT_TUBE(context);
-        return context;
+        return Run(pipe ? toolpaths::CreateToolpathCollection_SHAPED_3D_PIPE
+                        : toolpaths::CreateToolpathCollection_SHAPED_3D_RECT_TUBE);
     }
 
-    const toolpaths::TToolpathsArray& Slot(int position, int j) const
-    {
-        return frame.FToolpathsCollection.at(static_cast<size_t>(position)).at(static_cast<size_t>(j));
-    }
     const toolpaths::TToolpathsArray& ExportSlot(int position, int j) const
     {
         return frame.FToolpathsCollection_Pipe_Tube.at(static_cast<size_t>(position)).at(static_cast<size_t>(j));
