@@ -14,7 +14,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <cmath>
 
 namespace toolpaths {
@@ -41,13 +40,6 @@ void RotX90(TToolpathsArray& t) { RotateToolpathPoints(t, 0, 0, 0, 90.0, 1, 0, 0
 void RotY90(TToolpathsArray& t) { RotateToolpathPoints(t, 0, 0, 0, 90.0, 0, 1, 0); }
 void RotZ(TToolpathsArray& t, double deg) { RotateToolpathPoints(t, 0, 0, 0, deg, 0, 0, 1); }
 void MirrorY(TToolpathsArray& t) { MirrorToolpathPoints(t, TAxisSet{false, true, false}, 0, 0, 0); }
-
-std::string UpperAscii(std::string s)
-{
-    for (char& c : s)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
 
 // The channel's face rectangles and zones of one part (length L).
 struct TChannel {
@@ -199,14 +191,8 @@ void BuildShapedU(TToolpathBuildContext& context, TUMode mode)
     TNestingSession& s = context.session;
     const TSettingsDialogValues& values = context.values;
 
-    // 1. Discard; 2. the parameters (the entry has read the settings).
-    ClearToolpathsCollection(frame.FToolpathsCollection);
-    ReadFrameEdits(frame);
-    frame.FProfileDiagonalRadius =
-        std::sqrt(frame.FProfileWidth * frame.FProfileWidth + frame.FProfileHeight * frame.FProfileHeight) / 2.0;
-
-    // 3. Layout type.
-    if (UpperAscii(s.NESTING_TYPE) != "PROFILES")
+    // 1. Discard; 2. the parameters (the entry has read the settings); 3. the layout type.
+    if (!BeginShapedProfileBuild(frame, s))
         return;
 
     const double ch = frame.FCutHeight;

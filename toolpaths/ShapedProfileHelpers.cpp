@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 
 namespace toolpaths {
 
@@ -78,6 +79,14 @@ void OrientCutDirection(TPointList3D* points, int position, TToolpathOrderSHAPED
     }
     if (!runsRight)
         std::reverse(points->begin(), points->end());
+}
+
+bool IsProfilesLayout(const std::string& nestingType)
+{
+    std::string upper = nestingType;
+    for (char& c : upper)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return upper == "PROFILES";
 }
 
 bool ContourFlagAt(const ContourFlagTable& table, int p, int j)

@@ -8,6 +8,7 @@
 #include "toolpaths/ToolpathTypes.h"
 
 #include <functional>
+#include <string>
 
 class TNestingSession;
 
@@ -32,6 +33,10 @@ bool IsCutKind(TToolpathOrderSHAPED kind);
 // A comparison with a value that is no number counts as not running so (reversed). Lists
 // absent or of fewer than two points, and other kinds, are left alone.
 void OrientCutDirection(TPointList3D* points, int position, TToolpathOrderSHAPED kind);
+
+// True for a layout of type "PROFILES" (any letter case), the only one the profile, tube
+// and pipe builders build for.
+bool IsProfilesLayout(const std::string& nestingType);
 
 // Contour j of part p in a role table; false outside the table.
 bool ContourFlagAt(const ContourFlagTable& table, int p, int j);

@@ -7,22 +7,18 @@
 #include "toolpaths/ToolpathEntry.h"
 #include "toolpaths/ToolpathFrame.h"
 
-#include <cctype>
 #include <cmath>
-#include <string>
 
 namespace toolpaths {
 
-namespace {
-
-bool IsProfilesLayout(std::string type)
+bool BeginShapedProfileBuild(TToolpathFrame& frame, const TNestingSession& s)
 {
-    for (char& c : type)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return type == "PROFILES";
+    ClearToolpathsCollection(frame.FToolpathsCollection);
+    ReadFrameEdits(frame);
+    frame.FProfileDiagonalRadius =
+        std::sqrt(frame.FProfileWidth * frame.FProfileWidth + frame.FProfileHeight * frame.FProfileHeight) / 2.0;
+    return IsProfilesLayout(s.NESTING_TYPE);
 }
-
-} // namespace
 
 std::vector<int> ForEachShapedProfilePart(TToolpathBuildContext& context,
                                           const std::function<void(const TShapedProfilePart&)>& build)

@@ -9,9 +9,17 @@
 #include <functional>
 #include <vector>
 
+class TNestingSession;
+
 namespace toolpaths {
 
 struct TToolpathBuildContext;
+struct TToolpathFrame;
+
+// The start of an I or U/L build: frees the collection, reads the frame's edits again and
+// sets the profile's diagonal radius (half the diagonal of width and height). False when the
+// layout is not of type "PROFILES" (nothing is to be built).
+bool BeginShapedProfileBuild(TToolpathFrame& frame, const TNestingSession& session);
 
 // One kept part of the layout as the I and U/L builders place it.
 struct TShapedProfilePart {

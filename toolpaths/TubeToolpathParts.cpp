@@ -12,7 +12,6 @@
 #include "toolpaths/ToolpathFrame.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 
 namespace toolpaths {
@@ -20,13 +19,6 @@ namespace toolpaths {
 namespace {
 
 using K = TToolpathOrderSHAPED;
-
-std::string UpperText(std::string s)
-{
-    for (char& c : s)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
 
 void ClearFlagTable(ContourFlagTable& t)
 {
@@ -60,7 +52,7 @@ void ForEachTubePart(TToolpathBuildContext& context, const std::function<void(co
 {
     TToolpathFrame& frame = context.frame;
     TNestingSession& s = context.session;
-    if (UpperText(s.NESTING_TYPE) != "PROFILES")
+    if (!IsProfilesLayout(s.NESTING_TYPE))
         return;
     bool baseFixed = false;
     double base = 0.0;
