@@ -20,16 +20,11 @@ bool BeginShapedProfileBuild(TToolpathFrame& frame, const TNestingSession& s)
     return IsProfilesLayout(s.NESTING_TYPE);
 }
 
-std::vector<int> ForEachShapedProfilePart(TToolpathBuildContext& context,
-                                          const std::function<void(const TShapedProfilePart&)>& build)
+void ForEachKeptLayoutPart(TToolpathBuildContext& context, const std::function<void(int)>& visit)
 {
-    TToolpathFrame& frame = context.frame;
-    TNestingSession& s = context.session;
-    std::vector<int> withoutFaces;
+    const TNestingSession& s = context.session;
     if (!IsProfilesLayout(s.NESTING_TYPE))
-        return withoutFaces;
-    bool baseFixed = false;
-    double base = 0.0;
+        return;
     for (size_t k = 0; k < s.nestingOrderIndex.size(); ++k) {
         const int p = s.nestingOrderIndex[k];
         if (p < 0 || static_cast<size_t>(p) >= s.deletedPatternIndex.size() ||
@@ -37,6 +32,28 @@ std::vector<int> ForEachShapedProfilePart(TToolpathBuildContext& context,
             continue;
         if (k < 10)
             context.view.SetBusyCursor();
+        visit(p);
+    }
+}
+
+void RefreshPartFaceOutlines(TToolpathFrame& frame, TNestingSession& s, int p, int examined)
+{
+    NadjiSredisteRotacije(s, s.partsContoursList, p);
+    frame.FAK_ContoursIndexes.clear();
+    for (int j = 1; j < examined; ++j)
+        if (ContourFlagAt(s.partsMainAKContoursListExportDXF, p, j))
+            frame.FAK_ContoursIndexes.push_back(j);
+}
+
+std::vector<int> ForEachShapedProfilePart(TToolpathBuildContext& context,
+                                          const std::function<void(const TShapedProfilePart&)>& build)
+{
+    TToolpathFrame& frame = context.frame;
+    TNestingSession& s = context.session;
+    std::vector<int> withoutFaces;
+    bool baseFixed = false;
+    double base = 0.0;
+    ForEachKeptLayoutPart(context, [&](int p) {
         TShapedProfilePart part;
         part.position = static_cast<int>(frame.FToolpathsCollection.size());
         part.part = p;
@@ -46,15 +63,11 @@ std::vector<int> ForEachShapedProfilePart(TToolpathBuildContext& context,
         frame.FToolpathsCollection.emplace_back(static_cast<size_t>(part.contours) + 1);
         part.examined = ExaminedShapedContours(s, p, part.contours);
 
-        NadjiSredisteRotacije(s, s.partsContoursList, p);
-        frame.FAK_ContoursIndexes.clear();
-        for (int j = 1; j < part.examined; ++j)
-            if (ContourFlagAt(s.partsMainAKContoursListExportDXF, p, j))
-                frame.FAK_ContoursIndexes.push_back(j);
+        RefreshPartFaceOutlines(frame, s, p, part.examined);
         if (frame.FAK_ContoursIndexes.size() < 2) {
             // No web outline: the part keeps its position and gets no paths.
             withoutFaces.push_back(p);
-            continue;
+            return;
         }
         TRectPoints rect{};
         nadjiSubItemRect(s, p, frame.FAK_ContoursIndexes[1], rect);
@@ -71,7 +84,7 @@ std::vector<int> ForEachShapedProfilePart(TToolpathBuildContext& context,
         }
         part.shift = base - cX;
         build(part);
-    }
+    });
     return withoutFaces;
 }
 

@@ -1,9 +1,9 @@
 #pragma once
-// The walk of the I and U/L profile builders over a "PROFILES" layout: each kept part in
-// layout order gets a part of its contour count + 1 slots in FToolpathsCollection, its
-// rotation centre and FAK_ContoursIndexes are refreshed, and a part with two or more face
-// outlines is handed to the builder with its frame (centre, shift along the stock). GUI
-// thread only.
+// The walks of the profile builders over a "PROFILES" layout: the kept parts in layout order
+// and the refresh of a part's rotation centre and face-outline indexes (every builder), and
+// the I and U/L walk on them: each kept part gets a part of its contour count + 1 slots in
+// FToolpathsCollection, and a part with two or more face outlines is handed to the builder
+// with its frame (centre, shift along the stock). GUI thread only.
 #include "model/GeometryTypes.h"
 
 #include <functional>
@@ -20,6 +20,15 @@ struct TToolpathFrame;
 // sets the profile's diagonal radius (half the diagonal of width and height). False when the
 // layout is not of type "PROFILES" (nothing is to be built).
 bool BeginShapedProfileBuild(TToolpathFrame& frame, const TNestingSession& session);
+
+// Calls visit with the part number of every entry of nestingOrderIndex whose part takes part
+// in the layout (deletedPatternIndex -1), in layout order; the busy cursor is set while the
+// first ten entries are handled. Nothing for a layout whose type is not "PROFILES".
+void ForEachKeptLayoutPart(TToolpathBuildContext& context, const std::function<void(int part)>& visit);
+
+// Refreshes part p's rotation centre and FAK_ContoursIndexes: the contours 1 ... examined - 1
+// flagged as face outer contour.
+void RefreshPartFaceOutlines(TToolpathFrame& frame, TNestingSession& session, int p, int examined);
 
 // One kept part of the layout as the I and U/L builders place it.
 struct TShapedProfilePart {

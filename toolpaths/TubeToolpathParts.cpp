@@ -1,12 +1,12 @@
 #include "toolpaths/TubeToolpathParts.h"
 
 #include "geometry/BoundingRect.h"
-#include "geometry/LayoutServices.h"
 #include "model/NestingSession.h"
 #include "settings/SettingsDialogValues.h"
 #include "toolpaths/Geometry3D.h"
 #include "toolpaths/RangeHelpers.h"
 #include "toolpaths/ShapedProfileHelpers.h"
+#include "toolpaths/ShapedProfileParts.h"
 #include "toolpaths/ToolpathEntry.h"
 #include "toolpaths/ToolpathErrors.h"
 #include "toolpaths/ToolpathFrame.h"
@@ -52,17 +52,9 @@ void ForEachTubePart(TToolpathBuildContext& context, const std::function<void(co
 {
     TToolpathFrame& frame = context.frame;
     TNestingSession& s = context.session;
-    if (!IsProfilesLayout(s.NESTING_TYPE))
-        return;
     bool baseFixed = false;
     double base = 0.0;
-    for (size_t k = 0; k < s.nestingOrderIndex.size(); ++k) {
-        const int p = s.nestingOrderIndex[k];
-        if (p < 0 || static_cast<size_t>(p) >= s.deletedPatternIndex.size() ||
-            s.deletedPatternIndex[static_cast<size_t>(p)] != -1)
-            continue;
-        if (k < 10)
-            context.view.SetBusyCursor();
+    ForEachKeptLayoutPart(context, [&](int p) {
         TTubePart part;
         part.position = static_cast<int>(frame.FToolpathsCollection.size());
         part.part = p;
@@ -73,11 +65,7 @@ void ForEachTubePart(TToolpathBuildContext& context, const std::function<void(co
         frame.FToolpathsCollection.emplace_back(static_cast<size_t>(part.contours) + 1);
         frame.FToolpathsCollection_Pipe_Tube.emplace_back(static_cast<size_t>(part.contours) + 1);
 
-        NadjiSredisteRotacije(s, s.partsContoursList, p);
-        frame.FAK_ContoursIndexes.clear();
-        for (int j = 1; j < part.examined; ++j)
-            if (ContourFlagAt(s.partsMainAKContoursListExportDXF, p, j))
-                frame.FAK_ContoursIndexes.push_back(j);
+        RefreshPartFaceOutlines(frame, s, p, part.examined);
         TRectPoints rect{};
         nadjiSubItemRect(s, p, 0, rect);
         part.length = static_cast<size_t>(p) < frame.FProfilesLayoutsParameters.size()
@@ -95,7 +83,7 @@ void ForEachTubePart(TToolpathBuildContext& context, const std::function<void(co
         part.shift = base - cX;
         part.rotationCentreY = p < MAX_PARTS ? s.centerPartsRotation[static_cast<size_t>(p)].Y : 0.0;
         build(part);
-    }
+    });
 }
 
 void FillTubeEndCuts(TToolpathFrame& frame, TNestingSession& s, const TTubePart& part, bool exportToo)
