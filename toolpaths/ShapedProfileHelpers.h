@@ -3,7 +3,7 @@
 // rectangular-tube and pipe builders) share: the centre X of a part from its face outlines,
 // the middle Y of a point list, the direction rule of initial and final cuts, and the
 // classification of holes, inner contours, markings and control lines by the face outline
-// that holds them. No state; nothing here throws.
+// that holds them. No state; nothing here throws (but the classification's callback may).
 #include "model/GeometryTypes.h"
 #include "toolpaths/ToolpathTypes.h"
 
