@@ -215,6 +215,11 @@ private:
     mutable TRecordCache recordCache_;
 
     bool RunCutStage(const TToolpathsCollection& collection, int part, int face, int stage);
+    // A flange face's stage step (U and O alike): the initial cut until it is finished, then,
+    // once every hole is cut, the final cut. The flags are the face's own fields, read again
+    // after the initial stage's step (a stage that ends there lets the final one step at once).
+    bool RunFlangeSection(const TToolpathsCollection& collection, int part, int face, const bool& initialFinished,
+                          const bool& finalFinished);
     void EndCutStage(int face, int stage, int part);
     void DrawCutPoint(const TToolpathsCollection& collection, int part, int face, int stage, int pathIndex,
                       const toolpaths::TPointList3D& points);

@@ -261,32 +261,29 @@ bool TSimulationFrameCore::RunCutStage(const TToolpathsCollection& collection, i
     return false;
 }
 
-bool TSimulationFrameCore::DrawTorchMotionSection_U(const TToolpathsCollection& c, int ACurPartIndex)
+bool TSimulationFrameCore::RunFlangeSection(const TToolpathsCollection& c, int ACurPartIndex, int face,
+                                            const bool& initialFinished, const bool& finalFinished)
 {
     if (FToolPathCurrPoint < 0)
         return false;
-    FRedColor = FaceColour[FaceU][0];
-    FGreenColor = FaceColour[FaceU][1];
-    FBlueColor = FaceColour[FaceU][2];
-    if (!FInitialCutFinished_U && !FFinalCutFinished_U && RunCutStage(c, ACurPartIndex, FaceU, Initial))
+    FRedColor = FaceColour[face][0];
+    FGreenColor = FaceColour[face][1];
+    FBlueColor = FaceColour[face][2];
+    if (!initialFinished && !finalFinished && RunCutStage(c, ACurPartIndex, face, Initial))
         return true;
-    if (FAllHolesCutFinished && FInitialCutFinished_U && !FFinalCutFinished_U && RunCutStage(c, ACurPartIndex, FaceU, Final))
+    if (FAllHolesCutFinished && initialFinished && !finalFinished && RunCutStage(c, ACurPartIndex, face, Final))
         return true;
     return false;
 }
 
+bool TSimulationFrameCore::DrawTorchMotionSection_U(const TToolpathsCollection& c, int ACurPartIndex)
+{
+    return RunFlangeSection(c, ACurPartIndex, FaceU, FInitialCutFinished_U, FFinalCutFinished_U);
+}
+
 bool TSimulationFrameCore::DrawTorchMotionSection_O(const TToolpathsCollection& c, int ACurPartIndex)
 {
-    if (FToolPathCurrPoint < 0)
-        return false;
-    FRedColor = FaceColour[FaceO][0];
-    FGreenColor = FaceColour[FaceO][1];
-    FBlueColor = FaceColour[FaceO][2];
-    if (!FInitialCutFinished_O && !FFinalCutFinished_O && RunCutStage(c, ACurPartIndex, FaceO, Initial))
-        return true;
-    if (FAllHolesCutFinished && FInitialCutFinished_O && !FFinalCutFinished_O && RunCutStage(c, ACurPartIndex, FaceO, Final))
-        return true;
-    return false;
+    return RunFlangeSection(c, ACurPartIndex, FaceO, FInitialCutFinished_O, FFinalCutFinished_O);
 }
 
 bool TSimulationFrameCore::DrawTorchMotionSection_V(const TToolpathsCollection& c, int ACurPartIndex)
