@@ -108,6 +108,13 @@ TEST(SheetReaderChildFiles, MissingFileAndMalformedWorkbookAreNotLoaded)
     const TProfileList cut = ReadProfileListInChild(f.fileName(), {}, ChildOptions());
     EXPECT_FALSE(cut.loaded);
     EXPECT_TRUE(cut.rows.empty());
+    // A workbook on which FreeXL itself crashes inside freexl_open (found by the fuzzer): the
+    // child dies, the import reads nothing and says why.
+    const TProfileList crash = ReadProfileListInChild(
+        QString::fromStdString(VLT_FIXTURES_DIR "/sheet_reader/freexl_crashes_in_open.xls"), {}, ChildOptions());
+    EXPECT_FALSE(crash.loaded);
+    EXPECT_TRUE(crash.rows.empty());
+    EXPECT_FALSE(crash.error.empty());
 }
 
 // The child's own memory limit holds: a list that needs more than it may take is not read
