@@ -21,18 +21,26 @@ void WriteToStderr(const std::string& caption, const std::string& text)
     std::fflush(stderr);
 }
 
+// The lock that orders a post before its call (see PostOrdered); one for the process, so
+// that the posted call finds it without reading anything the posting thread wrote.
+std::mutex& PostOrderLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
 // Posts fn to obj's thread. Qt's event queue orders the posting thread before the call, but
 // its lock lies outside ThreadSanitizer's view, so the values the call captured would look
-// raced: the posting holds `order` and the call takes it before it runs, an order the checker
-// sees too. The lock is held only while the event is queued.
+// raced: the posting holds the post-order lock and the call takes it before it reads any of
+// its captures, an order the checker sees too. The lock is held only while the event is queued.
 template <class F>
-void PostOrdered(QObject* obj, std::mutex& order, F fn)
+void PostOrdered(QObject* obj, F fn)
 {
-    std::lock_guard<std::mutex> lock(order);
+    std::lock_guard<std::mutex> lock(PostOrderLock());
     QMetaObject::invokeMethod(
         obj,
-        [&order, fn = std::move(fn)]() mutable {
-            { std::lock_guard<std::mutex> seen(order); }
+        [fn = std::move(fn)]() mutable {
+            { std::lock_guard<std::mutex> seen(PostOrderLock()); }
             fn();
         },
         Qt::QueuedConnection);
@@ -132,7 +140,7 @@ TMsgResult TQtMessageReporter::Show(TMsgKind kind, const std::string& caption, c
     if (buttons == TMsgButtons::Ok) {
         // A message with nothing to choose: shown on the GUI thread, the worker goes on at
         // once, so a box the user leaves open never holds a run up.
-        PostOrdered(this, postOrder_, [this, kind, qCaption, qText] { showNow(kind, qCaption, qText, TMsgButtons::Ok); });
+        PostOrdered(this, [this, kind, qCaption, qText] { showNow(kind, qCaption, qText, TMsgButtons::Ok); });
         return TMsgResult::Ok;
     }
     auto ask = std::make_shared<TWorkerAsk>();
@@ -148,7 +156,7 @@ TMsgResult TQtMessageReporter::Show(TMsgKind kind, const std::string& caption, c
         Settle(ask, DefaultAnswer(buttons));
         return DefaultAnswer(buttons);
     }
-    PostOrdered(this, postOrder_, [this, ask, kind, qCaption, qText, buttons] {
+    PostOrdered(this, [this, ask, kind, qCaption, qText, buttons] {
         {
             std::lock_guard<std::mutex> lock(ask->m);
             if (ask->answered)

@@ -67,5 +67,4 @@ private:
     std::atomic<int> guiWaiting_{0};
     mutable std::mutex asksMutex_;
     std::vector<std::shared_ptr<TWorkerAsk>> asks_;
-    std::mutex postOrder_;   // held while a worker posts to the GUI thread (PostOrdered)
 };
