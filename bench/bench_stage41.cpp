@@ -155,7 +155,7 @@ void BM_FreeRegionsOverPositions(benchmark::State& state)
 BENCHMARK(BM_FreeRegionsOverPositions)->Unit(benchmark::kMillisecond);
 
 // The stage overlap test of a part sliding along its nested neighbours, as the slide
-// probes ask it: the 300 x 200 part 0.7 mm right of the last column of nested parts, moved
+// probes ask it: the 300 x 200 plate 0.7 mm right of the last column of nested parts, moved
 // up 1 mm at a time, 200 times (every position fits; the neighbours' tests run whole).
 void BM_StageOverlapWhileSliding(benchmark::State& state)
 {
