@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the build into a fresh prefix and checks the installed tree stands on its own:
-# exactly the expected files (the program, its sheet reader child, its six libraries, the
-# schema, the help documents, the desktop entry; no test tool), RUNPATHs relative to the
+# exactly the expected files (the program, its sheet reader child, the reference
+# post-processor plug-in beside it, its six libraries, the schema, the help documents, the
+# desktop entry; no test tool), RUNPATHs relative to the
 # tree, every shared library resolved inside the prefix or the system with no
 # LD_LIBRARY_PATH, no installed file naming the build tree, "--version" without a display,
 # the sheet reader reading a profile list, and a start of the installed program in an
@@ -23,7 +24,7 @@ if ! "$cmake" --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1; t
 fi
 
 # Exactly the expected files.
-expected=(bin/Veltrop bin/vltsheet share/applications/veltrop.desktop)
+expected=(bin/Veltrop bin/vltsheet bin/libvlt_postprocessor.so share/applications/veltrop.desktop)
 for lib in vltp vlt1 vlt2 vlt3 vlt4 vlt5; do expected+=("lib/veltrop/lib$lib.so"); done
 for f in "$source"/db/*.sql; do expected+=("share/veltrop/db/$(basename "$f")"); done
 for f in "$source"/help/*.html "$source"/help/*.css; do
@@ -34,6 +35,13 @@ printf '%s\n' "${expected[@]}" | LC_ALL=C sort >"$work/expected"
 if ! diff "$work/expected" "$work/installed" >"$work/diff"; then
   bad "installed files differ from the expected ones (< missing, > unexpected):"; cat "$work/diff"
 fi
+# The plug-in beside the program passes the loader's trust check: neither it nor its folder
+# is writable by group or others.
+for f in "$prefix/bin" "$prefix/bin/libvlt_postprocessor.so"; do
+  [ -e "$f" ] || continue
+  perms=$(stat -c %a "$f")
+  (( 8#$perms & 8#022 )) && bad "${f#"$prefix"/}: mode $perms, writable by group or others: the program refuses the plug-in"
+done
 [ -x "$prefix/bin/Veltrop" ] || bad "bin/Veltrop is not executable"
 [ -x "$prefix/bin/vltsheet" ] || bad "bin/vltsheet is not executable"
 for f in "$source"/db/*.sql; do
@@ -42,7 +50,7 @@ done
 
 # RUNPATHs: the program's names its libraries relative to itself; nothing names a folder
 # outside the tree by an absolute path.
-elves=("$prefix/bin/Veltrop" "$prefix/bin/vltsheet")
+elves=("$prefix/bin/Veltrop" "$prefix/bin/vltsheet" "$prefix/bin/libvlt_postprocessor.so")
 for lib in vltp vlt1 vlt2 vlt3 vlt4 vlt5; do elves+=("$prefix/lib/veltrop/lib$lib.so"); done
 for elf in "${elves[@]}"; do
   [ -f "$elf" ] || continue
