@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# The rs274 check on the reference plug-in's own output: the sample program must pass, and
+# each planted difference between the G-code and the plug-in's record must be caught.
+# Usage: check_sample.sh SAMPLE_WRITER RS274_CHECK
+set -u
+writer=${1:?sample writer}
+check=${2:?rs274_check.py}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+"$writer" "$work/sample.gcode" || { echo "FAIL: the sample writer failed"; exit 1; }
+/usr/bin/python3 "$check" "$work/sample.gcode" || exit 1
+
+# name|sed expression on the record: what the check must catch.
+mutations=(
+  "line end off by 0.002 mm|s/^Point\[1\]\.X=.*/Point[1].X=100.002/"
+  "hole point off its circle by 0.02 mm|s/^Point\[23\]\.X=.*/Point[23].X=43.98/"
+  "other feed at a point|s/^Point\[3\]\.FeedRate=.*/Point[3].FeedRate=2100/"
+  "other settings feed for a point without its own|s/^Settings\.FeedRate=.*/Settings.FeedRate=2400/"
+  "a path fewer than written|s/^ToolpathCount=.*/ToolpathCount=5/"
+)
+fail=0
+for m in "${mutations[@]}"; do
+  name=${m%%|*}
+  copy="$work/mutated.gcode"
+  cp "$work/sample.gcode" "$copy"
+  sed "${m#*|}" "$work/sample.gcode.abi.txt" >"$copy.abi.txt"
+  if cmp -s "$work/sample.gcode.abi.txt" "$copy.abi.txt"; then
+    echo "FAIL: the mutation '$name' changed nothing"; fail=1; continue
+  fi
+  out=$(/usr/bin/python3 "$check" "$copy"); rc=$?
+  if [ $rc -ne 1 ]; then echo "FAIL: '$name' not caught (status $rc): $out"; fail=1
+  else echo "caught: $name: ${out#*: *: }"; fi
+done
+[ $fail -eq 0 ] && echo "rs274 check: sample passed, ${#mutations[@]} differences caught"
+exit $fail
