@@ -7,10 +7,10 @@
 // Positions: FCurPartIndex counts, while a walk runs, the entries of FToolpathsCollection
 // (the parts that take part, in layout order); a part's record in FProfilesLayoutsParameters
 // is found through the session's mapping (toolpaths::PartAtPosition). The simulation's
-// front-profile drawing and its part change count the same way (the export list saves and
-// restores the index around its own walk). Only the tool-path builder's dispatch reads the
-// index as a record number; the front-section builders set it to 0 before they build, where
-// both meanings agree for the first part of the layout.
+// front-profile drawing and its part change count the same way, and read every record they
+// need (length, type, tube type, L flag, rulers) through that mapping; the export list saves
+// and restores the index around its own walk. The tool-path builder's dispatch alone reads
+// the index as a record number (toolpaths::DispatchToolpathBuilder).
 //
 // GUI thread only; no routine here shows a message or calls a widget.
 #include "simulation/FrontProfileDrawing.h"
