@@ -11,6 +11,7 @@
 // framebuffer is kept between paints). Workers never paint: they publish a progress
 // drawing with PublishProgress, which takes its own lock and queues a repaint.
 #include "view/DrawList.h"
+#include "view/SurfaceFormat.h"
 #include "view/ZoomController.h"
 
 #include <QOpenGLWidget>
@@ -20,9 +21,6 @@
 
 class TNestingSession;
 class TPainter;
-
-// The requested surface format of every OpenGL view of the program.
-QSurfaceFormat MainViewSurfaceFormat();
 
 // Font size of the view's bitmap font for a window height: Round(height x 0.017).
 int ViewFontSize(int windowHeight);

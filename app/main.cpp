@@ -10,6 +10,7 @@
 #include "app/NestingTable.h"
 #include "app/StartMode.h"
 #include "settings/SettingsDatabase.h"
+#include "view/SurfaceFormat.h"
 
 #include <QApplication>
 #include <QSurfaceFormat>

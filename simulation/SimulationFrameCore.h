@@ -6,10 +6,16 @@
 //
 // Positions: FCurPartIndex counts, while a walk runs, the entries of FToolpathsCollection
 // (the parts that take part, in layout order); a part's record in FProfilesLayoutsParameters
-// is found through the session's mapping (toolpaths::PartAtPosition).
+// is found through the session's mapping (toolpaths::PartAtPosition). The simulation's
+// front-profile drawing and its part change count the same way, and read every record they
+// need (length, type, tube type, L flag, rulers) through that mapping; the export list saves
+// and restores the index around its own walk. The tool-path builder's dispatch alone reads
+// the index as a record number (toolpaths::DispatchToolpathBuilder).
 //
 // GUI thread only; no routine here shows a message or calls a widget.
+#include "simulation/FrontProfileDrawing.h"
 #include "toolpaths/ToolpathFrame.h"
+#include "view/DrawList.h"
 #include "view/Painter.h"
 
 #include <functional>
@@ -195,6 +201,53 @@ public:
                                                            float AnozzleCapHeight, float ARealPosX, float ARealPosY,
                                                            float ARealPosZ, float ATubeThickness);
 
+    // ---- front profile drawing and the simulation's run
+    // The frame's check boxes that the drawing reads ("Transparent", "Slow down on radius",
+    // the rulers "U", "V", "O"); the widget keeps them in step with its controls.
+    bool chkTransparentAll = false;
+    bool chkSlowDownSegments = false;
+    bool chkRulerU = false, chkRulerV = false, chkRulerO = false;
+    // The front sections with one element record per point (the simulation window builds
+    // them): an I, U or L profile, or the outer and inner contour of a tube or pipe.
+    TockePatternsLayouts FTockeFrontProfile, FTockeFrontTubeOuter, FTockeFrontTubeInner;
+    TFrontBeamElementsArray FFrontProfileElements, FFrontTubeElementsOuter, FFrontTubeElementsInner;
+    // What the walk of a frame asks of the widget: apply the speed track bar (the torch
+    // timer's interval), start timerPozicTorch (which starts timerMoveTorch when it fires), stop
+    // timerMoveTorch. Null hooks do nothing; the mirror flags timerPozicTorchActive and
+    // timerMoveTorchActive change either way, and the widget sets timerMoveTorchActive when
+    // it starts that timer.
+    std::function<void()> onSpeedChange;
+    std::function<void()> onStartPozicTorch;
+    std::function<void()> onStopMoveTorch;
+
+    // The start of the simulation of the current part (the state behind the start button):
+    // nothing without tool paths; otherwise the speed, export mode off, timerPozicTorch
+    // started, every stage flag cleared, the torch memory reset, the walk index -1 and the
+    // hole order of the current part made anew. False when nothing was started.
+    bool StartSimulation();
+    // One frame of the simulation: draws the body of the current part from the section (the
+    // front profile, or the tube contours when the section is empty and the type is "B"),
+    // the tool paths of every part, the slow-down marks and the chosen rulers through
+    // painter, then lets one face's walk step and, once the part is done, moves every part's
+    // tool paths along Z so that the next part starts at the cutting position and starts its
+    // simulation. After the last part the index stays on it and timerMoveTorch stops.
+    // Nothing in export mode, for a current position outside AToolpathsCollection or without
+    // a record for it. Without a painter nothing is drawn but the walk still steps.
+    void DrawFrontProfile(const TockePatternsLayouts& ATockeFrontProfile, TToolpathsCollection& AToolpathsCollection,
+                          double ACuttingLineLength);
+    // The rulers of the record of a position, drawn through painter with the depth test off
+    // (attributes saved and restored).
+    void DrawProfileRulerV(int APartIndex, double AY, double AX, double AZ);
+    void DrawProfileRulerGridSpikes(int APartIndex, double AY, double AGridStep, double ASpikeLength);
+    void DrawProfileFlangeRuler(int APartIndex, const std::string& AProfileType, double AProfileWidth,
+                                int AFlangeIndex);
+    // The vertex lists of one frame's drawing (the steps before the walk): the body, the tool
+    // paths and the marks into body, the chosen rulers into rulers (when given), as
+    // DrawFrontProfile sends them; for tests and benchmarks. Empty for the cases it skips.
+    void BuildFrontProfileFrame(const TockePatternsLayouts& ATockeFrontProfile,
+                                const TToolpathsCollection& AToolpathsCollection, double ACuttingLineLength,
+                                TDrawList3D& body, TDrawList3D* rulers) const;
+
     // ---- export list
     TGCodeArray gCodeExportArray;
     TGCodeArray gCodeExportArrayNULL;
@@ -213,6 +266,12 @@ private:
         const simulation3d::TProfileLayoutParameters* record = nullptr;
     };
     mutable TRecordCache recordCache_;
+
+    // The lists DrawFrontProfile builds into, kept between frames for their capacity.
+    TDrawList3D frontBody_, frontRulers_;
+    void FrontProfileWalkStep(const TToolpathsCollection& collection);
+    void FrontProfilePartChange(TToolpathsCollection& collection);
+    void SendRulers(const TDrawList3D& list);
 
     bool RunCutStage(const TToolpathsCollection& collection, int part, int face, int stage);
     // A flange face's stage step (U and O alike): the initial cut until it is finished, then,

@@ -97,6 +97,21 @@ std::optional<TPartAtPosition> PartAtPosition(const TNestingSession& session, co
     return std::nullopt;
 }
 
+std::vector<TPartAtPosition> PartsAtPositions(const TNestingSession& session, const TToolpathFrame& frame)
+{
+    std::vector<TPartAtPosition> out;
+    for (const int32_t part : session.nestingOrderIndex) {
+        if (!TakesPart(session, part))
+            continue;
+        TPartAtPosition r;
+        r.part = part;
+        if (static_cast<size_t>(part) < frame.FProfilesLayoutsParameters.size())
+            r.record = &frame.FProfilesLayoutsParameters[static_cast<size_t>(part)];
+        out.push_back(r);
+    }
+    return out;
+}
+
 int ToolpathPositionCount(const TNestingSession& session)
 {
     int n = 0;

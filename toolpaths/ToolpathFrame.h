@@ -96,6 +96,8 @@ struct TPartAtPosition {
 };
 std::optional<TPartAtPosition> PartAtPosition(const TNestingSession& session, const TToolpathFrame& frame,
                                               int position);
+// Every position's part and record in one pass over the layout order (entry k = position k).
+std::vector<TPartAtPosition> PartsAtPositions(const TNestingSession& session, const TToolpathFrame& frame);
 // The number of positions (parts that take part in the layout).
 int ToolpathPositionCount(const TNestingSession& session);
 

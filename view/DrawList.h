@@ -88,3 +88,71 @@ public:
 // Sends the items in order: colour (when the item sets one), line width, stipple, then the
 // primitive or the text.
 void SendDrawList(const TDrawList& list, TPainter& painter);
+
+// The same for a 3D pass: vertices with Z, texts at 3D raster positions.
+class TDrawList3D {
+public:
+    std::vector<TVertex3> vertices;
+    std::vector<TDrawItem> items;
+    std::vector<std::string> texts;
+
+    void Clear()
+    {
+        vertices.clear();
+        items.clear();
+        texts.clear();
+    }
+    bool Empty() const { return items.empty(); }
+
+    TDrawItem& Begin(TPrimitive primitive, const TDrawColour& colour, double width, bool setsColour = true)
+    {
+        TDrawItem it;
+        it.primitive = primitive;
+        it.colour = colour;
+        it.width = width;
+        it.setsColour = setsColour;
+        it.first = static_cast<uint32_t>(vertices.size());
+        items.push_back(it);
+        return items.back();
+    }
+    // For primitives whose vertices stand in independent groups (Lines, Points, Quads,
+    // Triangles): continues the last item when it draws the same primitive in the same
+    // colour and width, so runs of equal pieces go out as one primitive; else Begin.
+    void Join(TPrimitive primitive, const TDrawColour& colour, double width)
+    {
+        if (!items.empty()) {
+            const TDrawItem& last = items.back();
+            if (last.kind == TDrawItem::Kind::Geometry && last.primitive == primitive && last.setsColour
+                && last.colour == colour && last.width == width && last.stipplePattern == 0)
+                return;
+        }
+        Begin(primitive, colour, width);
+    }
+    void Vertex(double x, double y, double z)
+    {
+        vertices.push_back(TVertex3{x, y, z});
+        ++items.back().count;
+    }
+    void EndAtLeast(uint32_t minVertices)
+    {
+        if (!items.empty() && items.back().count < minVertices) {
+            vertices.resize(items.back().first);
+            items.pop_back();
+        }
+    }
+    void Text(double x, double y, double z, const std::string& text, const TDrawColour& colour, bool setsColour = true)
+    {
+        TDrawItem it;
+        it.kind = TDrawItem::Kind::Text;
+        it.colour = colour;
+        it.setsColour = setsColour;
+        it.first = static_cast<uint32_t>(vertices.size());
+        it.count = 1;
+        it.textIndex = static_cast<uint32_t>(texts.size());
+        vertices.push_back(TVertex3{x, y, z});
+        texts.push_back(text);
+        items.push_back(it);
+    }
+};
+
+void SendDrawList3D(const TDrawList3D& list, TPainter& painter);

@@ -18,6 +18,7 @@ GLenum GlMode(TPrimitive primitive)
     case TPrimitive::Triangles: return GL_TRIANGLES;
     case TPrimitive::TriangleFan: return GL_TRIANGLE_FAN;
     case TPrimitive::QuadStrip: return GL_QUAD_STRIP;
+    case TPrimitive::Quads: return GL_QUADS;
     }
     return GL_LINE_STRIP;
 }
@@ -99,6 +100,8 @@ void TGLPainter::Draw(TPrimitive primitive, const TVertex2* vertices, size_t cou
 
 void TGLPainter::SetRasterPos(double x, double y) { glRasterPos2d(x, y); }
 
+void TGLPainter::SetRasterPos3D(double x, double y, double z) { glRasterPos3d(x, y, z); }
+
 void TGLPainter::PrintText(const std::string& text)
 {
     if (font_)
@@ -165,3 +168,24 @@ void TGLPainter::Draw3D(TPrimitive primitive, const TVertex3* vertices, size_t c
     }
     glEnd();
 }
+
+void TGLPainter::LoadMatrix(TMatrixStack stack, const TMatrix4& m)
+{
+    SelectStack(stack);
+    glLoadMatrixd(m.data());
+    glMatrixMode(GL_MODELVIEW);
+}
+
+void TGLPainter::SetDepthFunction(TDepthFunction function)
+{
+    glDepthFunc(function == TDepthFunction::LessEqual ? GL_LEQUAL : GL_LESS);
+}
+
+void TGLPainter::SetDepthMask(bool on) { glDepthMask(on ? GL_TRUE : GL_FALSE); }
+
+void TGLPainter::PushAttributes()
+{
+    glPushAttrib(GL_CURRENT_BIT | GL_ENABLE_BIT | GL_LINE_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void TGLPainter::PopAttributes() { glPopAttrib(); }

@@ -22,6 +22,11 @@ public:
     void SetDepthTest(bool on) override;
     void SetPerspectiveProjection(double fovyDegrees, double aspect, double zNear, double zFar) override;
     void LoadIdentity(TMatrixStack stack) override;
+    void LoadMatrix(TMatrixStack stack, const TMatrix4& m) override;
+    void SetDepthFunction(TDepthFunction function) override;
+    void SetDepthMask(bool on) override;
+    void PushAttributes() override;
+    void PopAttributes() override;
     void PushMatrix(TMatrixStack stack) override;
     void PopMatrix(TMatrixStack stack) override;
     void Translate(double x, double y, double z) override;
@@ -34,6 +39,7 @@ public:
     void Draw(TPrimitive primitive, const TVertex2* vertices, size_t count) override;
     void Draw3D(TPrimitive primitive, const TVertex3* vertices, size_t count, const TRGB* colours = nullptr) override;
     void SetRasterPos(double x, double y) override;
+    void SetRasterPos3D(double x, double y, double z) override;
     void PrintText(const std::string& text) override;
     // The widget presents its framebuffer after the pass; this only ends the commands.
     void Present() override;

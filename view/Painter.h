@@ -7,6 +7,7 @@
 //
 // A painter never owns a context; the owner makes its context current before a pass and
 // keeps it current until the pass returns.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -29,10 +30,17 @@ struct TRGB {
     double r = 0.0, g = 0.0, b = 0.0;
 };
 
-enum class TPrimitive : uint8_t { LineStrip, LineLoop, Lines, Points, Triangles, TriangleFan, QuadStrip };
+// Quads: every four vertices one filled quadrilateral, in the order sent.
+enum class TPrimitive : uint8_t { LineStrip, LineLoop, Lines, Points, Triangles, TriangleFan, QuadStrip, Quads };
 
 // The two matrix stacks of a pass.
 enum class TMatrixStack : uint8_t { ModelView, Projection };
+
+// A column-major 4x4 matrix, as OpenGL keeps it (view/Matrix4.h builds them).
+using TMatrix4 = std::array<double, 16>;
+
+// The depth comparisons the views use (OpenGL's default is Less).
+enum class TDepthFunction : uint8_t { Less, LessEqual };
 
 class TPainter {
 public:
@@ -61,6 +69,15 @@ public:
     // (x, y, z) (counter-clockwise looking down the axis, as glRotate).
     virtual void Translate(double x, double y, double z) = 0;
     virtual void Rotate(double degrees, double x, double y, double z) = 0;
+    // The stack's top := m.
+    virtual void LoadMatrix(TMatrixStack stack, const TMatrix4& m) = 0;
+    virtual void SetDepthFunction(TDepthFunction function) = 0;
+    // Depth writes on or off.
+    virtual void SetDepthMask(bool on) = 0;
+    // Saves / restores the current colour, the enable flags (depth test included), the line
+    // width and the depth state; every push is paired with a pop in the same pass.
+    virtual void PushAttributes() = 0;
+    virtual void PopAttributes() = 0;
     // Line smoothing with blending (source alpha, one minus source alpha) and the nicest
     // smoothing hint, depth writes on or off; stays on for the rest of the pass.
     virtual void EnableLineSmoothing(bool depthMask) = 0;
@@ -81,6 +98,8 @@ public:
 
     // ---- text
     virtual void SetRasterPos(double x, double y) = 0;
+    // The raster position of a point of the current model-view frame (a 3D pass).
+    virtual void SetRasterPos3D(double x, double y, double z) = 0;
     // The text's glyphs at the raster position in the current colour; characters outside
     // codes 32 to 127 draw nothing. A painter without a font draws no text at all.
     virtual void PrintText(const std::string& text) = 0;

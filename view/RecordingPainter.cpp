@@ -2,55 +2,43 @@
 
 #include <cmath>
 
-TMatrix4 IdentityMatrix4() { return {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}; }
-
-TMatrix4 MultiplyMatrix4(const TMatrix4& a, const TMatrix4& b)
-{
-    TMatrix4 r{};
-    for (int col = 0; col < 4; ++col)
-        for (int row = 0; row < 4; ++row) {
-            double v = 0.0;
-            for (int k = 0; k < 4; ++k)
-                v += a[k * 4 + row] * b[col * 4 + k];
-            r[col * 4 + row] = v;
-        }
-    return r;
-}
-
-TMatrix4 TranslationMatrix4(double x, double y, double z)
-{
-    TMatrix4 m = IdentityMatrix4();
-    m[12] = x;
-    m[13] = y;
-    m[14] = z;
-    return m;
-}
-
-TMatrix4 RotationMatrix4(double degrees, double x, double y, double z)
-{
-    const double len = std::sqrt(x * x + y * y + z * z);
-    if (!(len > 0.0))
-        return IdentityMatrix4();
-    x /= len;
-    y /= len;
-    z /= len;
-    const double a = degrees * M_PI / 180.0, c = std::cos(a), s = std::sin(a), t = 1.0 - c;
-    return {t * x * x + c,     t * x * y + s * z, t * x * z - s * y, 0,
-            t * x * y - s * z, t * y * y + c,     t * y * z + s * x, 0,
-            t * x * z + s * y, t * y * z - s * x, t * z * z + c,     0,
-            0,                 0,                 0,                 1};
-}
-
-TVertex3 TransformPoint(const TMatrix4& m, const TVertex3& v)
-{
-    return {m[0] * v.x + m[4] * v.y + m[8] * v.z + m[12], m[1] * v.x + m[5] * v.y + m[9] * v.z + m[13],
-            m[2] * v.x + m[6] * v.y + m[10] * v.z + m[14]};
-}
-
 void TRecordingPainter::LoadIdentity(TMatrixStack stack)
 {
     if (stack == TMatrixStack::ModelView)
         modelView = IdentityMatrix4();
+    else
+        projection = IdentityMatrix4();
+}
+
+void TRecordingPainter::LoadMatrix(TMatrixStack stack, const TMatrix4& m)
+{
+    if (stack == TMatrixStack::ModelView)
+        modelView = m;
+    else
+        projection = m;
+    ++matrixLoads;
+}
+
+void TRecordingPainter::PushAttributes()
+{
+    attributeStack_.push_back(TAttributes{colour_, width_, depthTest, depthMask, depthFunction});
+    ++attributeDepth;
+}
+
+void TRecordingPainter::PopAttributes()
+{
+    if (attributeStack_.empty()) {
+        ++unbalancedPops;
+        return;
+    }
+    const TAttributes& a = attributeStack_.back();
+    colour_ = a.colour;
+    width_ = a.width;
+    depthTest = a.depthTest;
+    depthMask = a.depthMask;
+    depthFunction = a.depthFunction;
+    attributeStack_.pop_back();
+    --attributeDepth;
 }
 
 void TRecordingPainter::PushMatrix(TMatrixStack stack)
@@ -90,6 +78,22 @@ void TRecordingPainter::Translate(double x, double y, double z)
 void TRecordingPainter::Rotate(double degrees, double x, double y, double z)
 {
     modelView = MultiplyMatrix4(modelView, RotationMatrix4(degrees, x, y, z));
+}
+
+void TRecordingPainter::PrintText(const std::string& text)
+{
+    if (text.empty())
+        return;
+    texts.push_back(TRecordedText{rasterX_, rasterY_, colour_, text});
+    texts3D.push_back(TRecordedText3D{raster3D_, rasterWorld_, colour_, text});
+}
+
+void TRecordingPainter::SetRasterPos3D(double x, double y, double z)
+{
+    raster3D_ = {x, y, z};
+    rasterWorld_ = TransformPoint(modelView, raster3D_);
+    rasterX_ = x;
+    rasterY_ = y;
 }
 
 void TRecordingPainter::Draw3D(TPrimitive primitive, const TVertex3* v, size_t n, const TRGB* colours)
@@ -133,6 +137,7 @@ void TRecordingPainter::Reset()
     primitives.clear();
     primitives3D.clear();
     texts.clear();
+    texts3D.clear();
     clears = presents = transformations = 0;
     drawCalls = verticesSent = 0;
 }
@@ -141,6 +146,15 @@ std::vector<const TRecordedPrimitive*> TRecordingPainter::Of(TPrimitive primitiv
 {
     std::vector<const TRecordedPrimitive*> out;
     for (const TRecordedPrimitive& p : primitives)
+        if (p.primitive == primitive)
+            out.push_back(&p);
+    return out;
+}
+
+std::vector<const TRecordedPrimitive3D*> TRecordingPainter::Of3D(TPrimitive primitive) const
+{
+    std::vector<const TRecordedPrimitive3D*> out;
+    for (const TRecordedPrimitive3D& p : primitives3D)
         if (p.primitive == primitive)
             out.push_back(&p);
     return out;

@@ -3,22 +3,11 @@
 // the colour, width and stipple current when it was sent, every text with its raster
 // position and colour, the transformation calls and the number of finished pictures. For
 // tests and benchmarks of passes without a display.
+#include "view/Matrix4.h"
 #include "view/Painter.h"
 
-#include <array>
 #include <string>
 #include <vector>
-
-// A column-major 4x4 matrix, as OpenGL keeps it.
-using TMatrix4 = std::array<double, 16>;
-TMatrix4 IdentityMatrix4();
-// a x b.
-TMatrix4 MultiplyMatrix4(const TMatrix4& a, const TMatrix4& b);
-TMatrix4 TranslationMatrix4(double x, double y, double z);
-// The turn glRotate makes: degrees about the axis (x, y, z), normalised; a zero axis gives
-// the identity.
-TMatrix4 RotationMatrix4(double degrees, double x, double y, double z);
-TVertex3 TransformPoint(const TMatrix4& m, const TVertex3& v);
 
 struct TRecordedColour {
     double r = 0.0, g = 0.0, b = 0.0;
@@ -45,6 +34,14 @@ struct TRecordedPrimitive3D {
 
 struct TRecordedText {
     double x = 0.0, y = 0.0;
+    TRecordedColour colour;
+    std::string text;
+};
+
+// A text at a 3D raster position: the position as sent and carried through the model-view
+// matrix current when it was set.
+struct TRecordedText3D {
+    TVertex3 at, world;
     TRecordedColour colour;
     std::string text;
 };
@@ -83,6 +80,11 @@ public:
         ++transformations;
     }
     void LoadIdentity(TMatrixStack stack) override;
+    void LoadMatrix(TMatrixStack stack, const TMatrix4& m) override;
+    void SetDepthFunction(TDepthFunction function) override { depthFunction = function; }
+    void SetDepthMask(bool on) override { depthMask = on; }
+    void PushAttributes() override;
+    void PopAttributes() override;
     void PushMatrix(TMatrixStack stack) override;
     void PopMatrix(TMatrixStack stack) override;
     void Translate(double x, double y, double z) override;
@@ -102,12 +104,12 @@ public:
     {
         rasterX_ = x;
         rasterY_ = y;
+        raster3D_ = {x, y, 0.0};
+        rasterWorld_ = raster3D_;
     }
-    void PrintText(const std::string& text) override
-    {
-        if (!text.empty())
-            texts.push_back(TRecordedText{rasterX_, rasterY_, colour_, text});
-    }
+    void SetRasterPos3D(double x, double y, double z) override;
+    // Kept in texts (x, y of the raster position) and in texts3D.
+    void PrintText(const std::string& text) override;
     void Present() override { ++presents; }
 
     // Forgets everything recorded (the current state stays).
@@ -117,14 +119,24 @@ public:
     size_t VerticesSent() const { return verticesSent; }
     // The recorded primitives of one kind.
     std::vector<const TRecordedPrimitive*> Of(TPrimitive primitive) const;
+    // The recorded 3D primitives of one kind.
+    std::vector<const TRecordedPrimitive3D*> Of3D(TPrimitive primitive) const;
+    // The colour and line width the next primitive would be drawn with.
+    TRecordedColour CurrentColour() const { return colour_; }
+    double CurrentWidth() const { return width_; }
     bool NothingDrawn() const { return drawCalls == 0 && texts.empty() && clears == 0 && presents == 0; }
 
     std::vector<TRecordedPrimitive> primitives;
     std::vector<TRecordedPrimitive3D> primitives3D;
-    // The current model-view matrix and the depth of both stacks; a pop without a push is
-    // counted in unbalancedPops and changes nothing.
+    // The current model-view and projection matrices (the projection as the last
+    // LoadIdentity or LoadMatrix left it) and the depth of both stacks and of the attribute
+    // stack; a pop without a push is counted in unbalancedPops and changes nothing.
     TMatrix4 modelView = IdentityMatrix4();
-    int modelViewDepth = 0, projectionDepth = 0, unbalancedPops = 0;
+    TMatrix4 projection = IdentityMatrix4();
+    int modelViewDepth = 0, projectionDepth = 0, attributeDepth = 0, unbalancedPops = 0;
+    int matrixLoads = 0;
+    std::vector<TRecordedText3D> texts3D;
+    TDepthFunction depthFunction = TDepthFunction::Less;
     double perspectiveFovy = 0.0, perspectiveAspect = 0.0;
     std::vector<TRecordedText> texts;
     TRecordedColour clearColour;
@@ -146,5 +158,13 @@ private:
     double width_ = 1.0;
     uint16_t stipple_ = 0;
     std::vector<TMatrix4> modelViewStack_;
+    struct TAttributes {
+        TRecordedColour colour;
+        double width;
+        bool depthTest, depthMask;
+        TDepthFunction depthFunction;
+    };
+    std::vector<TAttributes> attributeStack_;
     double rasterX_ = 0.0, rasterY_ = 0.0;
+    TVertex3 raster3D_, rasterWorld_;
 };

@@ -57,3 +57,31 @@ TEST(BitmapFont, OnlyCharactersWithAGlyphCallAList)
     EXPECT_EQ(FontListCodes("X\xC3\xA9Y\tZ\x7F"), "XYZ\x7F") << "codes above 127 and below 32 draw nothing";
     EXPECT_EQ(FontListCodes(std::string()), "");
 }
+
+TEST(DrawList3D, JoinedPiecesGoOutAsOnePrimitiveAndTextsAtTheirRasterPoints)
+{
+    TDrawList3D list;
+    const TDrawColour grey{0.7, 0.7, 0.7};
+    for (int i = 0; i < 3; ++i) {
+        list.Join(TPrimitive::Lines, grey, 1.0);
+        list.Vertex(i, 0, 0);
+        list.Vertex(i, 0, 10);
+    }
+    list.Join(TPrimitive::Lines, TDrawColour{0, 0, 0}, 1.0); // another colour: a new item
+    list.Vertex(0, 0, 0);
+    list.Vertex(0, 1, 0);
+    list.Text(1, 2, 3, "35", TDrawColour{0.35, 0.9, 0.5});
+    list.Begin(TPrimitive::LineStrip, grey, 2.0);
+    list.Vertex(5, 5, 5);
+    list.EndAtLeast(2);
+
+    TRecordingPainter p;
+    SendDrawList3D(list, p);
+    ASSERT_EQ(p.primitives3D.size(), 2u);
+    EXPECT_EQ(p.primitives3D[0].vertices.size(), 6u);
+    EXPECT_EQ(p.primitives3D[1].colour.g, 0.0);
+    ASSERT_EQ(p.texts3D.size(), 1u);
+    EXPECT_EQ(p.texts3D[0].text, "35");
+    EXPECT_EQ(p.texts3D[0].at.z, 3.0);
+    EXPECT_EQ(p.texts3D[0].colour.g, 0.9);
+}

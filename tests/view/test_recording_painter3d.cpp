@@ -61,3 +61,38 @@ TEST(RecordingPainter3D, PushPopRestoresAndCountsUnbalancedPops)
 }
 
 } // namespace
+
+namespace {
+
+TEST(RecordingPainter3D, AttributesComeBackAfterAPopAndTextsKeepTheirWorldPosition)
+{
+    TRecordingPainter p;
+    p.SetColor(0.1, 0.2, 0.3);
+    p.SetLineWidth(2);
+    p.PushAttributes();
+    p.SetDepthTest(false);
+    p.SetDepthMask(false);
+    p.SetDepthFunction(TDepthFunction::LessEqual);
+    p.SetColor(1, 1, 1);
+    p.SetLineWidth(5);
+    EXPECT_EQ(p.attributeDepth, 1);
+    p.PopAttributes();
+    EXPECT_EQ(p.attributeDepth, 0);
+    EXPECT_TRUE(p.depthTest);
+    EXPECT_TRUE(p.depthMask);
+    EXPECT_EQ(p.depthFunction, TDepthFunction::Less);
+    EXPECT_DOUBLE_EQ(p.CurrentColour().g, 0.2);
+    EXPECT_DOUBLE_EQ(p.CurrentWidth(), 2.0);
+    p.PopAttributes();
+    EXPECT_EQ(p.unbalancedPops, 1);
+
+    p.LoadMatrix(TMatrixStack::ModelView, TranslationMatrix4(0, 0, 7));
+    p.SetRasterPos3D(1, 2, 3);
+    p.PrintText("100");
+    ASSERT_EQ(p.texts3D.size(), 1u);
+    EXPECT_DOUBLE_EQ(p.texts3D[0].at.z, 3.0);
+    EXPECT_DOUBLE_EQ(p.texts3D[0].world.z, 10.0);
+    EXPECT_DOUBLE_EQ(p.texts3D[0].colour.b, 0.3);
+}
+
+} // namespace
