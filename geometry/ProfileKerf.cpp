@@ -7,6 +7,7 @@
 #include "geometry/ProfileKerfRoles.h"
 #include "geometry/Tolerances.h"
 #include "model/NestingSession.h"
+#include "model/SettingsMirror.h"
 #include "platform/MessageReporter.h"
 #include "platform/PlainText.h"
 
@@ -361,6 +362,21 @@ TCopyTemplates FindCopyTemplates(const TNestingSession& s)
     return c;
 }
 
+// Whether contour j of part i is a hole or inner contour that the NC1 reader handed over as
+// the torch path already: the reader offsets every hole and inner contour (hole control
+// points aside) inwards by half the kerf when it loads with the cut path layer on, a kerf
+// width other than 0 and the plasma torch as the cut layer tool. Offsetting such a contour
+// again would put the torch a whole kerf inside the drawn edge.
+bool ReaderOffsetContour(const TNestingSession& s, int i, int j)
+{
+    const TSettingsMirror* m = s.settingsMirror;
+    if (m == nullptr || !m->chckEnableCuttingLayer || m->rgCutLayerTool != 1 || !std::isfinite(m->edKerfWidth) ||
+        m->edKerfWidth == 0.0)
+        return false;
+    return (Flag(s.partsBOContoursListExportDXF, i, j) || Flag(s.partsIKContoursListExportDXF, i, j)) &&
+           !Flag(s.partsBOControlPointsListExportDXF, i, j);
+}
+
 // The kerf path of contour j of part i: a new contour, or null for an absent slot.
 PContour KerfPathOfContour(TNestingSession& s, int i, int j, double h, TSavingItemsProgress* progress)
 {
@@ -370,7 +386,7 @@ PContour KerfPathOfContour(TNestingSession& s, int i, int j, double h, TSavingIt
     auto path = NewContour();
     const bool unchanged = j == 0 || P->Count() <= 2 || Flag(s.partsContoursListMarkerExportDXF, i, j) ||
                            Flag(s.partsContoursListUVOHRectanglesExportDXF, i, j) ||
-                           kdep::DaLiJeKruznica(s, s.partsContoursList, i, j);
+                           kdep::DaLiJeKruznica(s, s.partsContoursList, i, j) || ReaderOffsetContour(s, i, j);
     if (unchanged) {
         CopyPointList(*path, P);
         return path;

@@ -5,6 +5,7 @@
 #include "geometry/PointList.h"
 #include "geometry/PolygonTests.h"
 #include "geometry/ProfileKerf.h"
+#include "model/SettingsMirror.h"
 
 #include "KerfTestUtil.h"
 
@@ -222,6 +223,66 @@ TEST(ProfileKerfPiece, OutlineGrowsWindowShrinksAndTheOtherContoursStay)
     EXPECT_EQ(progress.captions[0], ProfileKerfCreatingCaption);
     EXPECT_EQ(progress.captions[1], ProfileKerfSavingCaption);
 }
+
+// Holes and inner contours that the NC1 reader loaded as torch paths (cut path layer on,
+// a kerf width, the plasma torch) keep their points; under any other settings they are
+// shrunk by the half kerf like every other inner contour. The face outline grows in every case.
+struct TReaderPathCase {
+    const char* name;
+    bool mirror, cuttingLayer;
+    int tool;           // 0 "Saw, blade", 1 "Plasma"
+    double kerfWidth;
+    bool keeps;         // window and slot keep their points
+};
+class ProfileKerfReaderPaths : public ::testing::TestWithParam<TReaderPathCase> {};
+
+TEST_P(ProfileKerfReaderPaths, HolesAndInnerContoursOfTheReaderKeepTheirPoints)
+{
+    const auto& c = GetParam();
+    kt::Session s;
+    s->ARC_POINTS_DISTANCE = 0.5;
+    TSettingsMirror mirror;
+    mirror.chckEnableCuttingLayer = c.cuttingLayer;
+    mirror.rgCutLayerTool = c.tool;
+    mirror.edKerfWidth = c.kerfWidth;
+    if (c.mirror)
+        s->settingsMirror = &mirror;
+    const int i = AddPiece(s, 0.0);
+    // A slot drawn as a rectangle: a hole that is no circle.
+    auto& contours = s->partsContoursList[static_cast<size_t>(i)];
+    contours.push_back(kt::Rect(300, 40, 400, 60));
+    const int slot = static_cast<int>(contours.size()) - 1;
+    SetRole(s->partsBOContoursListExportDXF, i, slot);
+    const PartsContoursList before = DeepCopyParts(s->partsContoursList);
+    const double h = 1.0;
+    scalePolygonToolPathKerf_BEAMLAYERS(*s, h);
+    EXPECT_EQ(s.reporter.Count(), 0u);
+    const TPartContours& part = s->partsContoursList[static_cast<size_t>(i)];
+    EXPECT_EQ(part[TPieceContours::Face]->Count(), 12);
+    for (const int k : {+TPieceContours::Window, slot}) {
+        const TContour& source = *before[0][static_cast<size_t>(k)];
+        const TContour& path = *part[static_cast<size_t>(k)];
+        if (c.keeps) {
+            EXPECT_EQ(path.Points(), source.Points()) << k;
+            continue;
+        }
+        ASSERT_EQ(path.Count(), 5) << k;
+        for (const TTocka& p : path) {
+            EXPECT_FALSE(Outside(source, p)) << k;
+            EXPECT_NEAR(kt::ContourDist(p, source), h, 0.1) << k;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, ProfileKerfReaderPaths,
+    ::testing::Values(TReaderPathCase{"CutLayerOnPlasma", true, true, 1, 2.0, true},
+                      TReaderPathCase{"NoSettings", false, true, 1, 2.0, false},
+                      TReaderPathCase{"CutLayerOff", true, false, 1, 2.0, false},
+                      TReaderPathCase{"SawBlade", true, true, 0, 2.0, false},
+                      TReaderPathCase{"KerfWidthZero", true, true, 1, 0.0, false},
+                      TReaderPathCase{"KerfWidthNotANumber", true, true, 1, std::nan(""), false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ProfileKerfPiece, AKerfPointWithACoordinateOfExactlyZeroIsNotAdded)
 {
