@@ -164,7 +164,10 @@ ContourFlagTable& SessionTable(TNestingSession& s, TRole r)
 
 bool Role(const ContourFlagTable& t, int p, size_t k) { return t[static_cast<size_t>(p)][k]; }
 
-// A layout along the profile: the NC1 files' pieces one after the other, kGap apart.
+// A layout along the profile: the NC1 files' pieces one after the other, kGap apart, all
+// kGap off the axes (a kerf point with a coordinate of exactly 0 is no point, so a face drawn
+// on the layout's lower or left edge would lose corner points there; that rule has its own
+// test).
 struct TLayout {
     kt::Session s;
     std::vector<int> faceOuters[8]; // per piece: its face outlines (main outer contours)
@@ -173,7 +176,7 @@ struct TLayout {
     explicit TLayout(const std::vector<const char*>& files, const TNc1Environment& base = {})
     {
         s->ARC_POINTS_DISTANCE = kArcPoints;
-        double x = 0.0;
+        double x = kGap;
         for (const char* file : files) {
             auto store = std::make_unique<TImportStore>();
             store->ArcPointsDistance = kArcPoints;
@@ -191,6 +194,7 @@ struct TLayout {
                     for (TTocka& q : *c) {
                         maxX = std::max(maxX, q.X);
                         q.X += x;
+                        q.Y += kGap;
                     }
             const int i = s.AddPart(std::move(part), file);
             for (int r = 0; r < static_cast<int>(TRole::Count); ++r)

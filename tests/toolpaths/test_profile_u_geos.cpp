@@ -10,6 +10,8 @@
 // - every hole path's contour part is closed;
 // - every contour with a role on a face (GEOS's own inside test of its first drawn point) has
 //   a path of that face in its own slot and nowhere else;
+// - every flange path lies across its flange within ±W/2 and, on the face layout, mapped back
+//   inside its flange's outline;
 // - each hole or inner-contour path mapped back through the placement table gives the kerf
 //   contour the layout holds, and on pieces of the face layout that the layout did not turn
 //   lies half the kerf inside the circle or rectangle the file draws (within 0.1 mm).
@@ -323,6 +325,17 @@ const TDrawnShape* DrawnShapeOf(const TChannelLayout& l, const TPartContours& dr
     return nullptr;
 }
 
+// The index of the part's face outline of face (0 U, 1 V, 2 O: the first three outlines).
+int OutlineOf(const TNestingSession& s, int p, int face)
+{
+    int found = -1;
+    for (size_t j = 1; j < s.partsContoursList[static_cast<size_t>(p)].size(); ++j)
+        if (s.partsMainAKContoursListExportDXF[static_cast<size_t>(p)][j] && ++found == face)
+            return static_cast<int>(j);
+    ADD_FAILURE() << "part " << p << " has no outline of face " << face;
+    return 0;
+}
+
 // The part's centre and shift as the builder derives them.
 struct TPartFrame {
     double cX = 0, cY = 0, shift = 0;
@@ -401,7 +414,7 @@ TEST_P(ChannelGeos, LeadsInsideRolesInTheirSlotsPathsMapBackOntoTheKerfContours)
         }
     }
 
-    int leads = 0, checked = 0, inside = 0;
+    int leads = 0, checked = 0, inside = 0, flangePaths = 0;
     for (int position = 0; position < 3; ++position) {
         const int p = l.PartAt(position);
         const bool even = c.asL || position % 2 == 0;
@@ -480,6 +493,26 @@ TEST_P(ChannelGeos, LeadsInsideRolesInTheirSlotsPathsMapBackOntoTheKerfContours)
                     }
                 }
             }
+            // A flange path lies on its flange: across it within ±W/2 and, mapped back, inside the
+            // flange's outline, which the face layout keeps as drawn (turned with its piece). The
+            // face layout turns a piece about the middle of its frame, which reaches past face u
+            // by the empty fourth band: there the turned pieces' flanges miss the plane of the
+            // placement table, so only the pieces it left as they lie are held to ±W/2.
+            if (face != 1) {
+                const double W = l.frame.FProfileWidth;
+                if (c.fullLayout || !l.Turned(p)) {
+                    for (const TPoint3D& q : *t.toolpathsPoints)
+                        EXPECT_LE(std::fabs(q.Y), W / 2) << c.name << " position " << position << " slot " << j;
+                }
+                if (!c.fullLayout) {
+                    const GEOSGeometry* flange = geos.Polygon(
+                        ContourAt(l.s.partsContoursList, p, OutlineOf(l.s, p, face))->Points());
+                    for (const TPoint3D& q : sp.contour)
+                        EXPECT_TRUE(geos.Covers(flange, LayoutPoint(t.toolpathOrderSHAPED, even, q, f, l.frame), 1e-6))
+                            << c.name << " position " << position << " slot " << j;
+                }
+                ++flangePaths;
+            }
             // Mapped back: the kerf contour; where the layout did not turn the piece, half the kerf
             // inside the shape the file draws.
             std::vector<TTocka> back;
@@ -512,6 +545,7 @@ TEST_P(ChannelGeos, LeadsInsideRolesInTheirSlotsPathsMapBackOntoTheKerfContours)
     }
     EXPECT_GT(leads, 0);
     EXPECT_GT(checked, 0);
+    EXPECT_GE(flangePaths, 18); // a hole and two inner contours on each flange at three positions
     if (!c.fullLayout) {
         EXPECT_GE(inside, 18); // the nine holes and inner contours of two unturned pieces
     }
