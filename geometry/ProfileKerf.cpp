@@ -131,10 +131,12 @@ class TKerfPath {
 public:
     explicit TKerfPath(TContour& out) : out_(out) {}
 
-    // Appends p unless a coordinate is exactly 0 (no point) or the path holds it already.
+    // Appends p unless it is (0, 0), the corner constructions' "no point", or the path holds
+    // it already. A point with only one coordinate 0 is a real kerf point (a face drawn on the
+    // layout's lower edge has its corner points there).
     void Append(const TTocka& p)
     {
-        if (p.X == 0.0 || p.Y == 0.0)
+        if (p.X == 0.0 && p.Y == 0.0)
             return;
         if (std::isnan(p.X) || std::isnan(p.Y)) {
             out_.Add(p); // equal to nothing, as a plain scan would find

@@ -284,27 +284,54 @@ INSTANTIATE_TEST_SUITE_P(
                       TReaderPathCase{"KerfWidthNotANumber", true, true, 1, std::nan(""), false}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(ProfileKerfPiece, AKerfPointWithACoordinateOfExactlyZeroIsNotAdded)
+// A face whose kerf side runs along X = 0 or Y = 0 (a face drawn on the layout's lower edge):
+// the kerf points there have a coordinate of exactly 0 and are real points; only (0, 0) is
+// the corner constructions' "no point".
+struct TZeroLineCase {
+    const char* name;
+    bool onY; // the kerf side on Y = 0, else on X = 0
+};
+class ProfileKerfZeroLine : public ::testing::TestWithParam<TZeroLineCase> {};
+
+TEST_P(ProfileKerfZeroLine, KerfPointsOnTheLineAreKept)
 {
     kt::Session s;
     const double h = 1.0;
     const double d = h - 0.01;
-    // A clockwise face whose right side lies at X = -d, with a point in its middle: that
-    // point's kerf point lies exactly d to the right, at X = 0.
-    TPartContours part{kt::Rect(-200, 0, 0, 100),
-                       kt::Contour({{-d - 100, 10}, {-d - 100, 60}, {-d, 60}, {-d, 35}, {-d, 10}, {-d - 100, 10}})};
+    // A clockwise face whose right side lies at X = -d, with a point in its middle; turned a
+    // quarter for the Y case, its lower side at Y = d.
+    std::vector<TTocka> pts{{-d - 100, 10}, {-d - 100, 60}, {-d, 60}, {-d, 35}, {-d, 10}, {-d - 100, 10}};
+    if (GetParam().onY)
+        for (TTocka& q : pts)
+            q = {q.Y, -q.X};
+    auto face = NewContour();
+    for (const TTocka& q : pts)
+        face->Add(q);
+    TPartContours part{kt::Rect(-200, -200, 200, 200), face};
     s.AddPart(std::move(part));
     SetRole(s->partsMainAKContoursListExportDXF, 0, 1);
     const TContour source = *s->partsContoursList[0][1];
-    const TTockeKerfLine K = KerfCornerPoints_BEAMLAYERS(*s, source[2], source[3], source[4], d, true, source);
-    ASSERT_EQ(K.middlePoint.X, 0.0);
     scalePolygonToolPathKerf_BEAMLAYERS(*s, h);
-    const TContour& face = *s->partsContoursList[0][1];
-    // The corners' twelve points, less the two of the right corners that lie on X = 0 too.
-    EXPECT_EQ(face.Count(), 10);
-    for (const TTocka& p : face)
-        EXPECT_NE(p.X, 0.0);
+    EXPECT_EQ(s.reporter.Count(), 0u);
+    const TContour& path = *s->partsContoursList[0][1];
+    // Three points at each of the four corners and the one beside the middle point.
+    EXPECT_EQ(path.Count(), 13);
+    int onLine = 0, exactlyZero = 0;
+    for (const TTocka& p : path) {
+        EXPECT_FALSE(p.X == 0.0 && p.Y == 0.0);
+        EXPECT_TRUE(Outside(source, p)) << p.X << " " << p.Y;
+        EXPECT_NEAR(kt::ContourDist(p, source), d, 0.1) << p.X << " " << p.Y;
+        const double across = GetParam().onY ? p.Y : p.X;
+        onLine += std::fabs(across) < 0.01 ? 1 : 0;
+        exactlyZero += across == 0.0 ? 1 : 0;
+    }
+    EXPECT_EQ(onLine, 3); // the side points of the two corners there and the middle one
+    EXPECT_GE(exactlyZero, 2);
 }
+
+INSTANTIATE_TEST_SUITE_P(Lines, ProfileKerfZeroLine,
+                         ::testing::Values(TZeroLineCase{"X", false}, TZeroLineCase{"Y", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ProfileKerfPiece, ContoursOfAnotherContourSetSharingThePieceStayAsTheyWere)
 {

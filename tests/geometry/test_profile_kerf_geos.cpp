@@ -164,10 +164,7 @@ ContourFlagTable& SessionTable(TNestingSession& s, TRole r)
 
 bool Role(const ContourFlagTable& t, int p, size_t k) { return t[static_cast<size_t>(p)][k]; }
 
-// A layout along the profile: the NC1 files' pieces one after the other, kGap apart, all
-// kGap off the axes (a kerf point with a coordinate of exactly 0 is no point, so a face drawn
-// on the layout's lower or left edge would lose corner points there; that rule has its own
-// test).
+// A layout along the profile: the NC1 files' pieces one after the other, kGap apart.
 struct TLayout {
     kt::Session s;
     std::vector<int> faceOuters[8]; // per piece: its face outlines (main outer contours)
@@ -176,7 +173,7 @@ struct TLayout {
     explicit TLayout(const std::vector<const char*>& files, const TNc1Environment& base = {})
     {
         s->ARC_POINTS_DISTANCE = kArcPoints;
-        double x = kGap;
+        double x = 0.0;
         for (const char* file : files) {
             auto store = std::make_unique<TImportStore>();
             store->ArcPointsDistance = kArcPoints;
@@ -194,7 +191,6 @@ struct TLayout {
                     for (TTocka& q : *c) {
                         maxX = std::max(maxX, q.X);
                         q.X += x;
-                        q.Y += kGap;
                     }
             const int i = s.AddPart(std::move(part), file);
             for (int r = 0; r < static_cast<int>(TRole::Count); ++r)
