@@ -7,6 +7,7 @@
 #include "geometry/ProfileKerfRoles.h"
 #include "geometry/Tolerances.h"
 #include "model/NestingSession.h"
+#include "model/SettingsMirror.h"
 #include "platform/MessageReporter.h"
 #include "platform/PlainText.h"
 
@@ -130,10 +131,12 @@ class TKerfPath {
 public:
     explicit TKerfPath(TContour& out) : out_(out) {}
 
-    // Appends p unless a coordinate is exactly 0 (no point) or the path holds it already.
+    // Appends p unless it is (0, 0), the corner constructions' "no point", or the path holds
+    // it already. A point with only one coordinate 0 is a real kerf point (a face drawn on the
+    // layout's lower edge has its corner points there).
     void Append(const TTocka& p)
     {
-        if (p.X == 0.0 || p.Y == 0.0)
+        if (p.X == 0.0 && p.Y == 0.0)
             return;
         if (std::isnan(p.X) || std::isnan(p.Y)) {
             out_.Add(p); // equal to nothing, as a plain scan would find
@@ -361,6 +364,21 @@ TCopyTemplates FindCopyTemplates(const TNestingSession& s)
     return c;
 }
 
+// Whether contour j of part i is a hole or inner contour that the NC1 reader handed over as
+// the torch path already: the reader offsets every hole and inner contour (hole control
+// points aside) inwards by half the kerf when it loads with the cut path layer on, a kerf
+// width other than 0 and the plasma torch as the cut layer tool. Offsetting such a contour
+// again would put the torch a whole kerf inside the drawn edge.
+bool ReaderOffsetContour(const TNestingSession& s, int i, int j)
+{
+    const TSettingsMirror* m = s.settingsMirror;
+    if (m == nullptr || !m->chckEnableCuttingLayer || m->rgCutLayerTool != 1 || !std::isfinite(m->edKerfWidth) ||
+        m->edKerfWidth == 0.0)
+        return false;
+    return (Flag(s.partsBOContoursListExportDXF, i, j) || Flag(s.partsIKContoursListExportDXF, i, j)) &&
+           !Flag(s.partsBOControlPointsListExportDXF, i, j);
+}
+
 // The kerf path of contour j of part i: a new contour, or null for an absent slot.
 PContour KerfPathOfContour(TNestingSession& s, int i, int j, double h, TSavingItemsProgress* progress)
 {
@@ -370,7 +388,7 @@ PContour KerfPathOfContour(TNestingSession& s, int i, int j, double h, TSavingIt
     auto path = NewContour();
     const bool unchanged = j == 0 || P->Count() <= 2 || Flag(s.partsContoursListMarkerExportDXF, i, j) ||
                            Flag(s.partsContoursListUVOHRectanglesExportDXF, i, j) ||
-                           kdep::DaLiJeKruznica(s, s.partsContoursList, i, j);
+                           kdep::DaLiJeKruznica(s, s.partsContoursList, i, j) || ReaderOffsetContour(s, i, j);
     if (unchanged) {
         CopyPointList(*path, P);
         return path;

@@ -47,7 +47,9 @@ TTockeKerfLine KerfCornerPoints_BEAMLAYERS(const TNestingSession& session, const
 // Replaces the contours of every piece of the current layout by their kerf contours at
 // AKerfHalfWidth (millimetres): main outer contours of faces at AKerfHalfWidth - 0.01
 // outwards, other contours of more than two points at AKerfHalfWidth inwards; contour 0,
-// circles, markers, face rectangles and contours of at most two points stay as they are.
+// circles, markers, face rectangles and contours of at most two points stay as they are,
+// and so do holes and inner contours when the session's settings have the cut path layer
+// on with a kerf width and the plasma torch (the NC1 reader loaded them as torch paths).
 // A piece of the layout is a part that is on the sheet, not deleted, has a file name and
 // lies on the current sheet (currTableID). Then rebuilds the face ends of every part on
 // the sheet (ProfileFaceEnds), and gives every piece that is a translated copy of an

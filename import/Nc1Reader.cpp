@@ -475,9 +475,11 @@ private:
             TNc1FaceRects rects;
             int index = ContourCount(part);
             if (h.profile == TNc1Profile::U) {
-                f.OffsetU = 0.0;
+                // Face o in band 1, face u in band 3, as the band table, the origins and the
+                // hole limits below have them (and as the channel's tool paths expect).
+                f.OffsetU = g.Rr + g.P;
                 f.OffsetV = g.Rr;
-                f.OffsetO = g.Rr + g.P;
+                f.OffsetO = 0.0;
                 f.OffsetH = 0.0;
                 f.HoleArgU = g.Rr + g.P + g.Q;
                 f.HoleArgV = g.Rr + g.P;

@@ -5,6 +5,7 @@
 #include "geometry/PointList.h"
 #include "geometry/PolygonTests.h"
 #include "geometry/ProfileKerf.h"
+#include "model/SettingsMirror.h"
 
 #include "KerfTestUtil.h"
 
@@ -223,27 +224,114 @@ TEST(ProfileKerfPiece, OutlineGrowsWindowShrinksAndTheOtherContoursStay)
     EXPECT_EQ(progress.captions[1], ProfileKerfSavingCaption);
 }
 
-TEST(ProfileKerfPiece, AKerfPointWithACoordinateOfExactlyZeroIsNotAdded)
+// Holes and inner contours that the NC1 reader loaded as torch paths (cut path layer on,
+// a kerf width, the plasma torch) keep their points; under any other settings they are
+// shrunk by the half kerf like every other inner contour. The face outline grows in every case.
+struct TReaderPathCase {
+    const char* name;
+    bool mirror, cuttingLayer;
+    int tool;           // 0 "Saw, blade", 1 "Plasma"
+    double kerfWidth;
+    bool keeps;         // window and slot keep their points
+};
+class ProfileKerfReaderPaths : public ::testing::TestWithParam<TReaderPathCase> {};
+
+TEST_P(ProfileKerfReaderPaths, HolesAndInnerContoursOfTheReaderKeepTheirPoints)
+{
+    const auto& c = GetParam();
+    kt::Session s;
+    s->ARC_POINTS_DISTANCE = 0.5;
+    TSettingsMirror mirror;
+    mirror.chckEnableCuttingLayer = c.cuttingLayer;
+    mirror.rgCutLayerTool = c.tool;
+    mirror.edKerfWidth = c.kerfWidth;
+    if (c.mirror)
+        s->settingsMirror = &mirror;
+    const int i = AddPiece(s, 0.0);
+    // A slot drawn as a rectangle: a hole that is no circle.
+    auto& contours = s->partsContoursList[static_cast<size_t>(i)];
+    contours.push_back(kt::Rect(300, 40, 400, 60));
+    const int slot = static_cast<int>(contours.size()) - 1;
+    SetRole(s->partsBOContoursListExportDXF, i, slot);
+    const PartsContoursList before = DeepCopyParts(s->partsContoursList);
+    const double h = 1.0;
+    scalePolygonToolPathKerf_BEAMLAYERS(*s, h);
+    EXPECT_EQ(s.reporter.Count(), 0u);
+    const TPartContours& part = s->partsContoursList[static_cast<size_t>(i)];
+    EXPECT_EQ(part[TPieceContours::Face]->Count(), 12);
+    for (const int k : {+TPieceContours::Window, slot}) {
+        const TContour& source = *before[0][static_cast<size_t>(k)];
+        const TContour& path = *part[static_cast<size_t>(k)];
+        if (c.keeps) {
+            EXPECT_EQ(path.Points(), source.Points()) << k;
+            continue;
+        }
+        ASSERT_EQ(path.Count(), 5) << k;
+        for (const TTocka& p : path) {
+            EXPECT_FALSE(Outside(source, p)) << k;
+            EXPECT_NEAR(kt::ContourDist(p, source), h, 0.1) << k;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, ProfileKerfReaderPaths,
+    ::testing::Values(TReaderPathCase{"CutLayerOnPlasma", true, true, 1, 2.0, true},
+                      TReaderPathCase{"NoSettings", false, true, 1, 2.0, false},
+                      TReaderPathCase{"CutLayerOff", true, false, 1, 2.0, false},
+                      TReaderPathCase{"SawBlade", true, true, 0, 2.0, false},
+                      TReaderPathCase{"KerfWidthZero", true, true, 1, 0.0, false},
+                      TReaderPathCase{"KerfWidthNotANumber", true, true, 1, std::nan(""), false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A face whose kerf side runs along X = 0 or Y = 0 (a face drawn on the layout's lower edge):
+// the kerf points there have a coordinate of exactly 0 and are real points; only (0, 0) is
+// the corner constructions' "no point".
+struct TZeroLineCase {
+    const char* name;
+    bool onY; // the kerf side on Y = 0, else on X = 0
+};
+class ProfileKerfZeroLine : public ::testing::TestWithParam<TZeroLineCase> {};
+
+TEST_P(ProfileKerfZeroLine, KerfPointsOnTheLineAreKept)
 {
     kt::Session s;
     const double h = 1.0;
     const double d = h - 0.01;
-    // A clockwise face whose right side lies at X = -d, with a point in its middle: that
-    // point's kerf point lies exactly d to the right, at X = 0.
-    TPartContours part{kt::Rect(-200, 0, 0, 100),
-                       kt::Contour({{-d - 100, 10}, {-d - 100, 60}, {-d, 60}, {-d, 35}, {-d, 10}, {-d - 100, 10}})};
+    // A clockwise face whose right side lies at X = -d, with a point in its middle; turned a
+    // quarter for the Y case, its lower side at Y = d.
+    std::vector<TTocka> pts{{-d - 100, 10}, {-d - 100, 60}, {-d, 60}, {-d, 35}, {-d, 10}, {-d - 100, 10}};
+    if (GetParam().onY)
+        for (TTocka& q : pts)
+            q = {q.Y, -q.X};
+    auto face = NewContour();
+    for (const TTocka& q : pts)
+        face->Add(q);
+    TPartContours part{kt::Rect(-200, -200, 200, 200), face};
     s.AddPart(std::move(part));
     SetRole(s->partsMainAKContoursListExportDXF, 0, 1);
     const TContour source = *s->partsContoursList[0][1];
-    const TTockeKerfLine K = KerfCornerPoints_BEAMLAYERS(*s, source[2], source[3], source[4], d, true, source);
-    ASSERT_EQ(K.middlePoint.X, 0.0);
     scalePolygonToolPathKerf_BEAMLAYERS(*s, h);
-    const TContour& face = *s->partsContoursList[0][1];
-    // The corners' twelve points, less the two of the right corners that lie on X = 0 too.
-    EXPECT_EQ(face.Count(), 10);
-    for (const TTocka& p : face)
-        EXPECT_NE(p.X, 0.0);
+    EXPECT_EQ(s.reporter.Count(), 0u);
+    const TContour& path = *s->partsContoursList[0][1];
+    // Three points at each of the four corners and the one beside the middle point.
+    EXPECT_EQ(path.Count(), 13);
+    int onLine = 0, exactlyZero = 0;
+    for (const TTocka& p : path) {
+        EXPECT_FALSE(p.X == 0.0 && p.Y == 0.0);
+        EXPECT_TRUE(Outside(source, p)) << p.X << " " << p.Y;
+        EXPECT_NEAR(kt::ContourDist(p, source), d, 0.1) << p.X << " " << p.Y;
+        const double across = GetParam().onY ? p.Y : p.X;
+        onLine += std::fabs(across) < 0.01 ? 1 : 0;
+        exactlyZero += across == 0.0 ? 1 : 0;
+    }
+    EXPECT_EQ(onLine, 3); // the side points of the two corners there and the middle one
+    EXPECT_GE(exactlyZero, 2);
 }
+
+INSTANTIATE_TEST_SUITE_P(Lines, ProfileKerfZeroLine,
+                         ::testing::Values(TZeroLineCase{"X", false}, TZeroLineCase{"Y", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ProfileKerfPiece, ContoursOfAnotherContourSetSharingThePieceStayAsTheyWere)
 {

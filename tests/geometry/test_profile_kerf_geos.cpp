@@ -8,6 +8,7 @@
 #include "geometry/ProfileKerf.h"
 #include "import/ImportStore.h"
 #include "import/Nc1Reader.h"
+#include "model/SettingsMirror.h"
 #include "geometry/PointList.h"
 
 #include "GeosTestContext.h"
@@ -168,14 +169,15 @@ struct TLayout {
     kt::Session s;
     std::vector<int> faceOuters[8]; // per piece: its face outlines (main outer contours)
 
-    explicit TLayout(const std::vector<const char*>& files)
+    // Each file read with the settings of base (reporter and records aside).
+    explicit TLayout(const std::vector<const char*>& files, const TNc1Environment& base = {})
     {
         s->ARC_POINTS_DISTANCE = kArcPoints;
         double x = 0.0;
         for (const char* file : files) {
             auto store = std::make_unique<TImportStore>();
             store->ArcPointsDistance = kArcPoints;
-            TNc1Environment env;
+            TNc1Environment env = base;
             TRecordingReporter reporter;
             env.reporter = &reporter;
             TProfilesLayoutsParameters layouts;
@@ -370,6 +372,116 @@ TEST(ProfileKerfGeos, KerfContoursOfIAndChannelPiecesLieOnTheBuffers)
         }
     }
 }
+
+// The openings the both-windings channel fixture draws, in the coordinates of their face
+// (the corner of the face's drawn outline): on the web (face v) and on each flange, a round
+// hole (centre, radius) and two rectangles, the first drawn counter-clockwise, the second
+// clockwise.
+struct TDrawnOpening {
+    bool web;
+    double x0, y0, x1, y1, r;
+};
+constexpr TDrawnOpening kChannelOpenings[] = {
+    {true, 150, 80, 0, 0, 10},    {true, 300, 50, 380, 110, 0}, {true, 500, 50, 580, 110, 0},
+    {false, 200, 35, 0, 0, 9},    {false, 250, 35, 0, 0, 9},    {false, 400, 20, 460, 50, 0},
+    {false, 600, 20, 660, 50, 0},
+};
+
+double SignedArea(const TContour& c)
+{
+    double a = 0.0;
+    for (int i = 0, j = c.Count() - 1; i < c.Count(); j = i++)
+        a += (c[j].X - c[i].X) * (c[j].Y + c[i].Y);
+    return a / 2.0;
+}
+
+class ProfileKerfReaderOpenings : public ::testing::TestWithParam<double> {};
+
+// The full shaped plasma layout as the program makes it: the reader offsets the holes and
+// inner contours by half the kerf (cut path layer on, plasma torch), the layout's kerf step
+// grows the face outlines and leaves the openings as the reader made them. Every opening
+// then lies half the kerf inside the edge the file draws, in both windings.
+TEST_P(ProfileKerfReaderOpenings, OpeningsLieHalfTheKerfInsideTheirDrawnEdges)
+{
+    const double kerf = GetParam();
+    TNc1Environment env;
+    env.cuttingLayer = true;
+    env.kerfWidth = kerf;
+    env.cutLayerTool = 1;
+    env.fullLayout = true;
+    env.shapedContours = true;
+    TLayout l({"u_channel_holes_inner_contours_both_windings.nc1"}, env);
+    TSettingsMirror mirror;
+    mirror.chckEnableCuttingLayer = true;
+    mirror.edKerfWidth = kerf;
+    mirror.rgCutLayerTool = 1;
+    mirror.chckSawBladePlasmaCutting = true;
+    mirror.chckShapedContours = true;
+    l.s->settingsMirror = &mirror;
+    TNestingSession& s = *l.s;
+    const PartsContoursList source = DeepCopyParts(s.partsContoursList);
+    ASSERT_EQ(l.faceOuters[0].size(), 3u);
+
+    scalePolygonToolPathKerf_BEAMLAYERS(s, kerf / 2.0);
+    EXPECT_EQ(l.s.reporter.Count(), 0u);
+
+    Geos geos;
+    const TPartContours& part = s.partsContoursList[0];
+    int rectangles = 0, circles = 0, clockwise = 0;
+    for (size_t k = 1; k < part.size(); ++k) {
+        const bool inner = Role(s.partsIKContoursListExportDXF, 0, k);
+        const bool hole = Role(s.partsBOContoursListExportDXF, 0, k) && !Role(s.partsBOControlPointsListExportDXF, 0, k);
+        if (!inner && !hole)
+            continue;
+        const TContour& path = *part[k];
+        ASSERT_GE(path.Count(), 4) << k;
+        TTocka mean{};
+        for (const TTocka& q : path)
+            mean = {mean.X + q.X / path.Count(), mean.Y + q.Y / path.Count()};
+        // The face outline (as drawn, before the kerf step) the opening lies on.
+        const TContour* face = nullptr;
+        for (const int f : l.faceOuters[0])
+            if (geos.Contains(*source[0][static_cast<size_t>(f)], mean))
+                face = source[0][static_cast<size_t>(f)].get();
+        ASSERT_NE(face, nullptr) << k;
+        const TRectPoints box = TLayout::BoundingRect(*face);
+        const bool web = box.TopRight.Y - box.BottomLeft.Y > 100.0;
+        const TDrawnOpening* drawn = nullptr;
+        TTocka c0{}, c1{};
+        for (const TDrawnOpening& d : kChannelOpenings) {
+            c0 = {box.BottomLeft.X + d.x0, box.BottomLeft.Y + d.y0};
+            c1 = {box.BottomLeft.X + d.x1, box.BottomLeft.Y + d.y1};
+            const bool hit = d.r > 0 ? kt::Dist(mean, c0) < d.r
+                                     : mean.X > c0.X && mean.X < c1.X && mean.Y > c0.Y && mean.Y < c1.Y;
+            if (d.web == web && hit) {
+                drawn = &d;
+                break;
+            }
+        }
+        ASSERT_NE(drawn, nullptr) << k << ": " << mean.X << " " << mean.Y;
+        if (drawn->r > 0) {
+            ++circles;
+            for (const TTocka& q : path)
+                EXPECT_NEAR(kt::Dist(q, c0), drawn->r - kerf / 2.0, 0.05) << k;
+            continue;
+        }
+        ++rectangles;
+        clockwise += SignedArea(*source[0][k]) < 0 ? 1 : 0;
+        const PContour edge = kt::Rect(c0.X, c0.Y, c1.X, c1.Y);
+        const GEOSGeometry* boundary = geos.BufferBoundary(*edge, 0.0);
+        ASSERT_NE(boundary, nullptr);
+        for (const TTocka& q : path) {
+            EXPECT_TRUE(geos.Contains(*edge, q)) << k << ": " << q.X << " " << q.Y;
+            EXPECT_NEAR(geos.Distance(boundary, q), kerf / 2.0, 0.05) << k << ": " << q.X << " " << q.Y;
+        }
+    }
+    EXPECT_EQ(rectangles, 6); // two on each face, one of each winding
+    EXPECT_EQ(clockwise, 3);
+    EXPECT_EQ(circles, 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kerfs, ProfileKerfReaderOpenings, ::testing::Values(2.0, 4.0),
+                         [](const auto& info) { return "Kerf" + std::to_string(static_cast<int>(info.param)); });
 
 TEST(ProfileKerfGeos, FaceEndsOfAnIPieceWithInitialCutLines)
 {

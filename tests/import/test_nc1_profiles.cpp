@@ -99,6 +99,63 @@ INSTANTIATE_TEST_SUITE_P(
         TBandCase{"RoundSection", "ru", 0.0, false, 6000, 860, 0, 6000, {150, 430, 580}, 0, {0, 140, 580, 870}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A channel with its face outlines (UPE160: H 160, W 70, TF 9.5, so Q = Rr = 70 and P = 141)
+// in the band layout: face o in band 1 from 0 to Rr, face v from Rr to Rr + P (its outline
+// reaching TF beyond both edges), face u in band 3 from Rr + P to Rr + P + Q, each face's
+// hole and inner contours in its own band, and the control points on the edges they mark:
+// the lower edge of u, the top of v's outline, the upper edge of o.
+TEST(Nc1BandLayoutChannel, FaceOAtTheBottomFaceUAboveTheWebEachWithItsOpenings)
+{
+    TLoad l;
+    ASSERT_TRUE(l.Run({ReadNc1FixtureLines("u_channel_holes_inner_contours_both_windings.nc1")}));
+    const double W = 70, TF = 9.5, P = 160 - 2 * TF, Rr = W, Q = W;
+    const TPartContours& part = l.Part(0);
+    const std::vector<int> outlines = l.With(TRole::MainAK, 0); // in the order u, v, o
+    ASSERT_EQ(outlines.size(), 3u);
+    EXPECT_TRUE(l.Role(TRole::AKV, 0, outlines[1]));
+    struct TBand {
+        double y0, y1;
+    };
+    const TBand bands[3] = {{Rr + P, Rr + P + Q}, {Rr - TF, Rr + P + TF}, {0.0, Rr}};
+    auto extent = [](const TContour& c) {
+        TBand b{1e300, -1e300};
+        for (const TTocka& q : c)
+            b = {std::min(b.y0, q.Y), std::max(b.y1, q.Y)};
+        return b;
+    };
+    for (int f = 0; f < 3; ++f) {
+        const TBand e = extent(*part[static_cast<size_t>(outlines[static_cast<size_t>(f)])]);
+        EXPECT_NEAR(e.y0, bands[f].y0, 1e-9) << f;
+        EXPECT_NEAR(e.y1, bands[f].y1, 1e-9) << f;
+    }
+    // Holes by their X: the web's at 150, face o's at 200, face u's at 250; the inner contours
+    // of each flange in that flange's band.
+    int openings[3] = {0, 0, 0};
+    for (int k = 1; k < static_cast<int>(part.size()); ++k) {
+        const bool hole = l.Role(TRole::BOHoles, 0, k) && !l.Role(TRole::BOControlPoints, 0, k);
+        if (!hole && !l.Role(TRole::IK, 0, k))
+            continue;
+        const TBand e = extent(*part[static_cast<size_t>(k)]);
+        int face = -1;
+        for (int f = 0; f < 3; ++f)
+            if (e.y0 > bands[f].y0 + TF * (f == 1) && e.y1 < bands[f].y1 - TF * (f == 1))
+                face = f;
+        ASSERT_GE(face, 0) << k << ": " << e.y0 << " .. " << e.y1;
+        ++openings[face];
+        if (hole) {
+            const double x = Centre(*part[static_cast<size_t>(k)]).X;
+            EXPECT_NEAR(x, face == 0 ? 250 : face == 1 ? 150 : 200, 0.01) << k;
+        }
+    }
+    for (int f = 0; f < 3; ++f)
+        EXPECT_EQ(openings[f], 3) << f; // a hole and two inner contours on every face
+    const std::vector<int> controls = l.With(TRole::BOControlPoints, 0);
+    ASSERT_EQ(controls.size(), 3u);
+    const double controlY[3] = {Rr + P, Q + P + TF, Rr / 2 + W / 2};
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_NEAR(Centre(*part[static_cast<size_t>(controls[i])]).Y, controlY[i], 0.01) << i;
+}
+
 TEST(Nc1BandLayoutQuantity, EveryPieceIsAPartWithItsOwnRecordAndQuantityOffGivesOne)
 {
     auto file = Profile("I", 1000, 200, 100, 8.5, Rect('v', 0, 1000, 200));

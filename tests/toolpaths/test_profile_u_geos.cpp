@@ -10,6 +10,8 @@
 // - every hole path's contour part is closed;
 // - every contour with a role on a face (GEOS's own inside test of its first drawn point) has
 //   a path of that face in its own slot and nowhere else;
+// - every flange path lies across its flange within ±W/2 and, on the face layout, mapped back
+//   inside its flange's outline;
 // - each hole or inner-contour path mapped back through the placement table gives the kerf
 //   contour the layout holds, and on pieces of the face layout that the layout did not turn
 //   lies half the kerf inside the circle or rectangle the file draws (within 0.1 mm).
@@ -285,8 +287,8 @@ constexpr TDrawnShape kDrawn[] = {
     {0, 250, 35, 0, 0, 9},     {0, 400, 20, 460, 50, 0},  {0, 600, 20, 660, 50, 0},
 };
 
-// The drawn shape (moved into the layout) of the face whose extent holds the points' mean: the
-// file's face coordinates start at the corner of the face's drawn outline.
+// The drawn shape of the face whose extent holds the points' mean, both in the coordinates of
+// drawn: the file's face coordinates start at the corner of the face's drawn outline.
 const TDrawnShape* DrawnShapeOf(const TChannelLayout& l, const TPartContours& drawn, int p, int face,
                                 const std::vector<TTocka>& pts)
 {
@@ -321,6 +323,61 @@ const TDrawnShape* DrawnShapeOf(const TChannelLayout& l, const TPartContours& dr
             return &moved;
     }
     return nullptr;
+}
+
+// Where the layout put a piece's contours as drawn (partsContoursListCOPY): moved, or turned
+// by 180 degrees and moved. Read from the hole control points, small circles that neither the
+// reader's nor the layout's kerf step changes.
+struct TPlacedCopy {
+    bool turned = false;
+    TTocka a{}; // moved: layout = copy + a; turned: layout = a - copy
+    TTocka ToLayout(const TTocka& q) const { return turned ? TTocka{a.X - q.X, a.Y - q.Y} : TTocka{q.X + a.X, q.Y + a.Y}; }
+    TTocka ToCopy(const TTocka& q) const { return turned ? TTocka{a.X - q.X, a.Y - q.Y} : TTocka{q.X - a.X, q.Y - a.Y}; }
+};
+
+TTocka MeanOf(const TContour& c)
+{
+    TTocka m{};
+    for (const TTocka& q : c)
+        m = {m.X + q.X / c.Count(), m.Y + q.Y / c.Count()};
+    return m;
+}
+
+TPlacedCopy PlacedCopyOf(const TNestingSession& s, int p)
+{
+    const TPartContours& copy = s.partsContoursListCOPY[static_cast<size_t>(p)];
+    std::vector<std::pair<TTocka, TTocka>> marks; // (copy, layout)
+    for (size_t j = 1; j < copy.size(); ++j)
+        if (s.partsBOControlPointsListExportDXF[static_cast<size_t>(p)][j] && copy[j] && !copy[j]->Empty())
+            marks.push_back({MeanOf(*copy[j]), MeanOf(*ContourAt(s.partsContoursList, p, static_cast<int>(j)))});
+    EXPECT_GE(marks.size(), 2u) << "part " << p;
+    if (marks.empty())
+        return {};
+    for (const bool turned : {false, true}) {
+        TPlacedCopy placed{turned, {}};
+        const auto& [c0, l0] = marks.front();
+        placed.a = turned ? TTocka{l0.X + c0.X, l0.Y + c0.Y} : TTocka{l0.X - c0.X, l0.Y - c0.Y};
+        bool all = true;
+        for (const auto& [c, l] : marks) {
+            const TTocka q = placed.ToLayout(c);
+            all = all && std::hypot(q.X - l.X, q.Y - l.Y) < 1e-6;
+        }
+        if (all)
+            return placed;
+    }
+    ADD_FAILURE() << "part " << p << " is neither moved nor turned from its copy";
+    return {};
+}
+
+// The index of the part's face outline of face (0 U, 1 V, 2 O: the first three outlines).
+int OutlineOf(const TNestingSession& s, int p, int face)
+{
+    int found = -1;
+    for (size_t j = 1; j < s.partsContoursList[static_cast<size_t>(p)].size(); ++j)
+        if (s.partsMainAKContoursListExportDXF[static_cast<size_t>(p)][j] && ++found == face)
+            return static_cast<int>(j);
+    ADD_FAILURE() << "part " << p << " has no outline of face " << face;
+    return 0;
 }
 
 // The part's centre and shift as the builder derives them.
@@ -359,6 +416,37 @@ TTocka LayoutPoint(K kind, bool even, const TPoint3D& q, const TPartFrame& f, co
         x = even ? cx0 - halfKerf + f.shift + 0.5 - q.Z : cx0 + f.shift - 0.5 - q.Z;
     }
     return TTocka{x, y};
+}
+
+bool IsCut(K kind) { return kind >= K::toInitial_U && kind <= K::toFinal_O; }
+int CutFaceOf(K kind) { return (static_cast<int>(kind) - static_cast<int>(K::toInitial_U)) % 3; }
+
+// The offset a flange's cuts take across it: minus the middle Y of the part's lowest left end
+// of that face.
+double FaceEndOffset(const TNestingSession& s, const ContourFlagTable& left, int p)
+{
+    for (size_t j = 0; j < s.partsContoursList[static_cast<size_t>(p)].size(); ++j)
+        if (left[static_cast<size_t>(p)][j]) {
+            double lo = 1e300, hi = -1e300;
+            for (const TTocka& q : *ContourAt(s.partsContoursList, p, static_cast<int>(j))) {
+                lo = std::min(lo, q.Y);
+                hi = std::max(hi, q.Y);
+            }
+            return -(lo + hi) / 2.0;
+        }
+    ADD_FAILURE() << "part " << p << " has no left face end";
+    return 0.0;
+}
+
+// A point of a face-end cut read back through the cut placement to layout coordinates: on the
+// web X = (rotation centre Y) - y; on face O Y = y + oO at even positions and -(y + oO) at odd
+// ones, on face U the other way round; Z = cX - x + shift.
+TTocka CutLayoutPoint(int face, bool even, const TPoint3D& q, const TPartFrame& f, double rotationY, double across)
+{
+    const double x = f.cX + f.shift - q.Z;
+    if (face == 1)
+        return {x, rotationY - q.X};
+    return {x, (face == 2) == even ? q.Y - across : -q.Y - across};
 }
 
 struct TBuildCase {
@@ -401,32 +489,20 @@ TEST_P(ChannelGeos, LeadsInsideRolesInTheirSlotsPathsMapBackOntoTheKerfContours)
         }
     }
 
-    int leads = 0, checked = 0, inside = 0;
+    int leads = 0, checked = 0, inside = 0, flangePaths = 0, faceEndCuts = 0;
     for (int position = 0; position < 3; ++position) {
         const int p = l.PartAt(position);
         const bool even = c.asL || position % 2 == 0;
         const TPartFrame f = FrameOf(l, p, base);
         const TToolpaths& slots = l.frame.FToolpathsCollection[static_cast<size_t>(position)];
-        // The drawn contours: the copy, taken before the nesting moved the piece, moved as the
-        // box centre of its first face outline moved (the kerf step grows an outline evenly;
-        // the full layout with the stock's cuts replaces the outlines by their face ends, so
-        // its pieces are compared with their kerf contours only).
-        TPartContours drawn = DeepCopyParts({l.s.partsContoursListCOPY[static_cast<size_t>(p)]})[0];
-        {
-            size_t ak = 1;
-            while (!l.s.partsMainAKContoursListExportDXF[static_cast<size_t>(p)][ak])
-                ++ak;
-            const TRectPoints now = BoxOf(*ContourAt(l.s.partsContoursList, p, static_cast<int>(ak)));
-            const TRectPoints then = BoxOf(*drawn[ak]);
-            const double dx = (now.BottomLeft.X + now.TopRight.X - then.BottomLeft.X - then.TopRight.X) / 2;
-            const double dy = (now.BottomLeft.Y + now.TopRight.Y - then.BottomLeft.Y - then.TopRight.Y) / 2;
-            for (auto& dc : drawn)
-                if (dc)
-                    for (TTocka& q : *dc) {
-                        q.X += dx;
-                        q.Y += dy;
-                    }
-        }
+        // The contours as drawn, and as the layout placed them.
+        const TPartContours& copy = l.s.partsContoursListCOPY[static_cast<size_t>(p)];
+        const TPlacedCopy placed = PlacedCopyOf(l.s, p);
+        TPartContours drawn = DeepCopyParts({copy})[0];
+        for (auto& dc : drawn)
+            if (dc)
+                for (TTocka& q : *dc)
+                    q = placed.ToLayout(q);
 
         // Face polygons of the drawn part (U, V, O: the first three face outlines).
         std::vector<const GEOSGeometry*> faces;
@@ -435,12 +511,12 @@ TEST_P(ChannelGeos, LeadsInsideRolesInTheirSlotsPathsMapBackOntoTheKerfContours)
                 faces.push_back(geos.Polygon(drawn[j]->Points()));
         ASSERT_EQ(faces.size(), 3u);
 
-        for (size_t j = 0; j + 1 < slots.size() && j < drawn.size(); ++j) {
+        for (size_t j = 0; j + 1 < slots.size(); ++j) {
             const bool hole = l.s.partsBOContoursListExportDXF[static_cast<size_t>(p)][j] &&
                               !l.s.partsBOControlPointsListExportDXF[static_cast<size_t>(p)][j];
             const bool inner = l.s.partsIKContoursListExportDXF[static_cast<size_t>(p)][j];
             const TToolpathsArray& t = slots[j];
-            if ((hole || inner) && !l.Turned(p)) {
+            if ((hole || inner) && j < drawn.size()) {
                 int face = -1;
                 for (int g = 0; g < 3; ++g)
                     if (geos.Covers(faces[static_cast<size_t>(g)], drawn[j]->First(), 0.0))
@@ -448,6 +524,28 @@ TEST_P(ChannelGeos, LeadsInsideRolesInTheirSlotsPathsMapBackOntoTheKerfContours)
                 ASSERT_GE(face, 0) << position << " " << j;
                 const K first = inner ? K::toIK_U : K::toBO_U;
                 EXPECT_EQ(static_cast<int>(t.toolpathOrderSHAPED), static_cast<int>(first) + face) << position << " " << j;
+            }
+            // A face-end cut: mapped back, the face end the layout's kerf step made, which runs
+            // outside the drawn face at half the kerf less 0.01 (the offset of a face outline), its
+            // two cut points 0.1 beside it (and the corner construction within a micrometre).
+            if (IsCut(t.toolpathOrderSHAPED) && HasToolpathPoints(t)) {
+                const int face = CutFaceOf(t.toolpathOrderSHAPED);
+                const double across = FaceEndOffset(l.s, face == 0 ? l.s.uLT : l.s.oLT, p);
+                const GEOSGeometry* outline = geos.Polygon(copy[static_cast<size_t>(OutlineOf(l.s, p, face))]->Points());
+                const TContour& end = *ContourAt(l.s.partsContoursList, p, static_cast<int>(j));
+                for (const TPoint3D& q : *t.toolpathsPoints) {
+                    const TTocka b =
+                        CutLayoutPoint(face, even, q, f, l.s.centerPartsRotation[static_cast<size_t>(p)].Y, across);
+                    double best = 1e300;
+                    for (const TTocka& k : end)
+                        best = std::min(best, std::hypot(k.X - b.X, k.Y - b.Y));
+                    EXPECT_LT(best, 1e-6) << c.name << " position " << position << " slot " << j;
+                    const TTocka d = placed.ToCopy(b);
+                    EXPECT_FALSE(geos.Covers(outline, d, 0.0)) << c.name << " position " << position << " slot " << j;
+                    EXPECT_NEAR(geos.EdgeDistance(outline, d), kKerf / 2 - 0.01, 0.1 + 1e-3)
+                        << c.name << " position " << position << " slot " << j << ": " << d.X << " " << d.Y;
+                }
+                ++faceEndCuts;
             }
             if (!IsLead(t.toolpathOrderSHAPED))
                 continue;
@@ -480,17 +578,34 @@ TEST_P(ChannelGeos, LeadsInsideRolesInTheirSlotsPathsMapBackOntoTheKerfContours)
                     }
                 }
             }
-            // Mapped back: the kerf contour; where the layout did not turn the piece, half the kerf
-            // inside the shape the file draws.
+            // A flange path lies on its flange: across it within ±W/2 and, mapped back, inside the
+            // flange's outline, which the face layout keeps as drawn (turned with its piece). The
+            // face layout turns a piece about the middle of its frame, which reaches past face u
+            // by the empty fourth band: there the turned pieces' flanges miss the plane of the
+            // placement table, so only the pieces it left as they lie are held to ±W/2.
+            if (face != 1) {
+                const double W = l.frame.FProfileWidth;
+                if (c.fullLayout || !l.Turned(p)) {
+                    for (const TPoint3D& q : *t.toolpathsPoints)
+                        EXPECT_LE(std::fabs(q.Y), W / 2) << c.name << " position " << position << " slot " << j;
+                }
+                if (!c.fullLayout) {
+                    const GEOSGeometry* flange = geos.Polygon(
+                        ContourAt(l.s.partsContoursList, p, OutlineOf(l.s, p, face))->Points());
+                    for (const TPoint3D& q : sp.contour)
+                        EXPECT_TRUE(geos.Covers(flange, LayoutPoint(t.toolpathOrderSHAPED, even, q, f, l.frame), 1e-6))
+                            << c.name << " position " << position << " slot " << j;
+                }
+                ++flangePaths;
+            }
+            // Mapped back: the kerf contour, and half the kerf inside the shape the file draws (the
+            // reader's offset; the full layout's kerf step leaves it, circles as every opening).
             std::vector<TTocka> back;
             for (const TPoint3D& q : sp.contour)
-                back.push_back(LayoutPoint(t.toolpathOrderSHAPED, even, q, f, l.frame));
-            const bool compare = !l.Turned(p) && !c.fullLayout;
-            const TDrawnShape* shape = compare ? DrawnShapeOf(l, drawn, p, face, back) : nullptr;
-            if (compare) {
-                ASSERT_NE(shape, nullptr) << position << " " << j;
-                ++inside;
-            }
+                back.push_back(placed.ToCopy(LayoutPoint(t.toolpathOrderSHAPED, even, q, f, l.frame)));
+            const TDrawnShape* shape = DrawnShapeOf(l, copy, p, face, back);
+            ASSERT_NE(shape, nullptr) << c.name << " position " << position << " slot " << j;
+            ++inside;
             for (const TPoint3D& q : sp.contour) {
                 const TTocka b = LayoutPoint(t.toolpathOrderSHAPED, even, q, f, l.frame);
                 double best = 1e300;
@@ -498,23 +613,23 @@ TEST_P(ChannelGeos, LeadsInsideRolesInTheirSlotsPathsMapBackOntoTheKerfContours)
                     best = std::min(best, std::hypot(k.X - b.X, k.Y - b.Y));
                 EXPECT_LT(best, 1e-6) << position << " " << j;
                 ++checked;
-                if (shape == nullptr)
-                    continue;
+                const TTocka d = placed.ToCopy(b);
                 if (shape->r > 0) {
-                    EXPECT_NEAR(std::hypot(b.X - shape->x0, b.Y - shape->y0), shape->r - kKerf / 2, 0.1)
-                        << position << " " << j;
+                    EXPECT_NEAR(std::hypot(d.X - shape->x0, d.Y - shape->y0), shape->r - kKerf / 2, 0.1)
+                        << c.name << " position " << position << " slot " << j;
                 } else {
-                    const double edge = std::min({b.X - shape->x0, shape->x1 - b.X, b.Y - shape->y0, shape->y1 - b.Y});
-                    EXPECT_NEAR(edge, kKerf / 2, 0.1) << position << " " << j;
+                    const double edge = std::min({d.X - shape->x0, shape->x1 - d.X, d.Y - shape->y0, shape->y1 - d.Y});
+                    EXPECT_NEAR(edge, kKerf / 2, 0.1) << c.name << " position " << position << " slot " << j;
                 }
             }
         }
     }
     EXPECT_GT(leads, 0);
     EXPECT_GT(checked, 0);
-    if (!c.fullLayout) {
-        EXPECT_GE(inside, 18); // the nine holes and inner contours of two unturned pieces
-    }
+    EXPECT_GE(flangePaths, 18); // a hole and two inner contours on each flange at three positions
+    EXPECT_EQ(inside, 27); // the nine holes and inner contours of each piece
+    // The full layout's stock cuts: each face's initial and final cut at every position.
+    EXPECT_EQ(faceEndCuts, c.fullLayout ? 18 : 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Builds, ChannelGeos,
