@@ -9,6 +9,7 @@
 // is found through the session's mapping (toolpaths::PartAtPosition).
 //
 // GUI thread only; no routine here shows a message or calls a widget.
+#include "simulation/GCodeExportList.h"
 #include "toolpaths/ToolpathFrame.h"
 #include "view/Painter.h"
 
@@ -26,33 +27,13 @@ using toolpaths::TToolpathOrderSHAPED;
 using toolpaths::TToolpaths;
 using toolpaths::TToolpathsCollection;
 
-// ---- export list records
+// ---- export list records (GCodeExportList.h)
 
-// One torch position of an exported path.
-struct TGCodePointInfo {
-    int faceID = 0;
-    double currTorchX = 0.0, currTorchY = 0.0, currTorchZ = 0.0;
-    double currAngle = 0.0;
-    int feedRate = 0;
-    double currPointX = 0.0, currPointY = 0.0, currPointZ = 0.0;
-};
-using TGCodePointInfoArray = std::vector<TGCodePointInfo>;
-
-// One exported path.
-struct TGCodeToolpathType {
-    std::string profileType;
-    std::string tubeType;
-    std::string currSection;  // "U", "V" or "O"
-    std::string toolpathType; // "Initial cut", "Final cut" or "Closed contour cut"
-    TToolpathOrderSHAPED toolpathExactType = TToolpathOrderSHAPED::toEmpty;
-    double holeDiameter = 0.0;
-    int cutOrderNo = 0;
-    int cutGroupNo = 0;
-    TGCodePointInfoArray Points;
-};
-using TGCodeToolpathArray = std::vector<TGCodeToolpathType>;
-// One entry per part position.
-using TGCodeArray = std::vector<TGCodeToolpathArray>;
+using simulation3d::TGCodeArray;
+using simulation3d::TGCodePointInfo;
+using simulation3d::TGCodePointInfoArray;
+using simulation3d::TGCodeToolpathArray;
+using simulation3d::TGCodeToolpathType;
 
 // ---- hole cutting order
 
