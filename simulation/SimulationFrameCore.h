@@ -185,6 +185,23 @@ public:
     // empties gCodeExportArray and is returned with its message.
     TExportListResult CreateGCodeExportListProfiles_I_U(const THoleCutDirections& directions);
 
+    // The export choices of the frame's controls: "Cartesian g-code export" (tube paths keep
+    // the tube's own coordinates, no rotary form), and the hidden translator choice "File
+    // translator" (never shown, so it stays false).
+    bool GCODE_CARTESIAN_3D_TEST = false;
+    bool FILE_TRANSLATOR = false;
+    // Builds gCodeExportArray of a rectangular-tube or pipe layout from
+    // FToolpathsCollection_Pipe_Tube (TubePipeExportList.h): one entry per part, a path per
+    // tool path with points, in cutting order and hole groups; a rectangular-tube layout
+    // (the first part's tubeType "Rect.Tube") is then turned into rotary form (unless
+    // Cartesian or the file translator is chosen) and thinned, a pipe layout neither. The
+    // collection keeps the densified, cleaned points and the pipe paths their export
+    // direction. Leaves gCodeSaveMode True, the timers stopped and the start button
+    // disabled. An empty collection gives an empty list. A part without a profile record, or
+    // a failure on the way (a path too long to densify, memory), empties gCodeExportArray,
+    // clears canSaveGcode and is returned with its message; nothing is thrown.
+    TExportListResult CreateGCodeExportList_Pipe_RectTube();
+
 private:
     // While the export walks, the record of the part being walked is looked up once per part
     // rather than once per point (the mapping scans the layout order).
