@@ -47,11 +47,16 @@ bool MeasurePartSection(const TGCodeToolpathArray& paths, TPartSection& section)
     bool any = false;
     for (const TGCodeToolpathType& path : paths)
         for (const simulation3d::TGCodePointInfo& p : path.Points) {
+            // Comparisons pass over values that are no number.
             any = true;
-            loY = std::fmin(loY, p.currTorchY);
-            hiY = std::fmax(hiY, p.currTorchY);
-            loZ = std::fmin(loZ, p.currTorchZ);
-            hiZ = std::fmax(hiZ, p.currTorchZ);
+            if (p.currTorchY < loY)
+                loY = p.currTorchY;
+            if (p.currTorchY > hiY)
+                hiY = p.currTorchY;
+            if (p.currTorchZ < loZ)
+                loZ = p.currTorchZ;
+            if (p.currTorchZ > hiZ)
+                hiZ = p.currTorchZ;
         }
     if (!any)
         return false;
@@ -189,12 +194,16 @@ void TRotaryTranslator::TranslateRotaryToolpath(TGCodeToolpathType& path, const 
 
 void ShiftToZeroX(TGCodeArray& list)
 {
-    double lo = std::numeric_limits<double>::quiet_NaN();
+    double lo = 0.0;
+    bool found = false;
     for (const TGCodeToolpathArray& part : list)
         for (const TGCodeToolpathType& path : part)
             for (const simulation3d::TGCodePointInfo& p : path.Points)
-                lo = std::fmin(lo, p.currTorchX);
-    if (std::isnan(lo))
+                if (p.currTorchX < lo || (!found && !std::isnan(p.currTorchX))) {
+                    lo = p.currTorchX;
+                    found = true;
+                }
+    if (!found)
         return;
     for (TGCodeToolpathArray& part : list)
         for (TGCodeToolpathType& path : part)
