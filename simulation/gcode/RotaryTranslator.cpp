@@ -162,7 +162,7 @@ void UnwrapPrintAngles(TPointCalcInfoArray& calc, bool finalCut)
 
 void RotateSectionPoint(double calcX, double calcZ, double outADeg, double& u, double& v)
 {
-    const double r = DegToRad(outADeg);
+    const double r = ::DegToRad(outADeg); // the kernel's (Tolerances.h)
     u = std::cos(r) * calcX - std::sin(r) * calcZ;
     v = std::abs(std::sin(r) * calcX + std::cos(r) * calcZ);
 }
