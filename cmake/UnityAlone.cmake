@@ -39,3 +39,5 @@ vlt_unity_alone(tests/import tests/import/test_nc1_perimeter.cpp
 vlt_unity_alone(tests/parts tests/parts/test_part_loading.cpp)
 vlt_unity_alone(toolpaths toolpaths/ProfileUToolpaths.cpp)
 vlt_unity_alone(tests/toolpaths tests/toolpaths/test_profile_u_builder.cpp)
+vlt_unity_alone(tests/simulation tests/simulation/test_rotary_translator.cpp
+  tests/simulation/test_tube_pipe_export_list.cpp)

@@ -160,3 +160,22 @@ inline constexpr double SplineThinning = 1.0;
 // Bulge arcs of a smaller radius are not refined further.
 inline constexpr double MinBulgeRadius = 0.001;
 } // namespace tol
+
+// Tube and pipe export list and the rotary-axis translator (degrees for angles, else mm).
+namespace tol {
+// A translated point lies on a tube face when its offset from the section's centre is within
+// this of the face's extreme offset.
+inline constexpr double RotaryFaceMatch = 0.1;
+// Rotary angles that differ by at most this are the same when a path's angle is made
+// continuous; a printed angle of a final cut at most this is lifted by a turn.
+inline constexpr double RotaryAngleSlackDeg = 0.001;
+// Densified tube and pipe points closer than this (each of X, Y, Z) to their predecessor go.
+inline constexpr double ExportDuplicate3D = 0.001;
+// An exported point within this of the last kept one (torch X, Y, Z and angle) repeats it.
+inline constexpr double ExportRepeatedPoint = 0.1;
+// A thinned path's stretch whose points all lie within this of its chord is straight (its
+// points are then spread evenly rather than by their distance from the chord).
+inline constexpr double ExportThinStraight = 0.01;
+// A pipe path's first Y step is the first between neighbours whose Y differ by more than this.
+inline constexpr double PipeYStep = 0.01;
+} // namespace tol

@@ -3,6 +3,7 @@
 // sorts the export command applies per part.
 #include "simulation/SimulationFrameCore.h"
 
+#include "geometry/Tolerances.h"
 #include "toolpaths/RangeHelpers.h"
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <cmath>
 #include <exception>
 #include <string>
+#include <vector>
 
 namespace simulation {
 
@@ -68,13 +70,101 @@ TStageOrder StageOrderOf(bool typeI, bool lMode, bool odd)
 
 } // namespace
 
+namespace {
+
+// The distance of q from the chord a-b in torch X, Y, Z and the angle weighted as the
+// thinning's distance weighs it (0.05 per square degree).
+double ThinningChordDistance(const TGCodePointInfo& q, const TGCodePointInfo& a, const TGCodePointInfo& b)
+{
+    constexpr double w = 0.22360679774997896; // sqrt(0.05)
+    const double d[4] = {b.currTorchX - a.currTorchX, b.currTorchY - a.currTorchY, b.currTorchZ - a.currTorchZ,
+                         w * (b.currAngle - a.currAngle)};
+    const double e[4] = {q.currTorchX - a.currTorchX, q.currTorchY - a.currTorchY, q.currTorchZ - a.currTorchZ,
+                         w * (q.currAngle - a.currAngle)};
+    double dd = 0.0, de = 0.0;
+    for (int k = 0; k < 4; ++k) {
+        dd += d[k] * d[k];
+        de += d[k] * e[k];
+    }
+    const double t = dd > 0.0 ? std::clamp(de / dd, 0.0, 1.0) : 0.0;
+    double r = 0.0;
+    for (int k = 0; k < 4; ++k)
+        r += (e[k] - t * d[k]) * (e[k] - t * d[k]);
+    const double dist = std::sqrt(r);
+    return std::isnan(dist) ? 0.0 : dist;
+}
+
+// room of the candidate points (indices into Points, ascending) between the anchors `from`
+// and `to`, chosen so that the course stays: the point farthest from the chord of its
+// stretch first, as long as one lies more than tol::ExportThinStraight off it; then, on
+// stretches that are straight, the middle candidate of the stretch with the most of them,
+// which spreads the rest evenly. Returns the chosen indices in order.
+std::vector<int> ShapeKeepingSubset(const TGCodePointInfoArray& Points, const std::vector<int>& candidates, int from,
+                                    int to, size_t room)
+{
+    // Stretches between chosen points: [lo, hi) positions of the candidates inside.
+    struct TStretch {
+        size_t lo, hi;
+        int left, right;    // the bounding indices into Points
+        double deviation;   // of the farthest candidate, 0 when straight
+        size_t farthest;    // its position
+    };
+    const auto measure = [&](size_t lo, size_t hi, int left, int right) {
+        TStretch st{lo, hi, left, right, 0.0, lo};
+        for (size_t k = lo; k < hi; ++k) {
+            const double d = ThinningChordDistance(Points[static_cast<size_t>(candidates[k])],
+                                                   Points[static_cast<size_t>(left)], Points[static_cast<size_t>(right)]);
+            if (d > st.deviation) {
+                st.deviation = d;
+                st.farthest = k;
+            }
+        }
+        if (!(st.deviation > tol::ExportThinStraight))
+            st.deviation = 0.0;
+        return st;
+    };
+    // Bent stretches by deviation, then straight ones by their number of candidates.
+    const auto before = [](const TStretch& a, const TStretch& b) {
+        if (a.deviation != b.deviation)
+            return a.deviation < b.deviation;
+        return a.hi - a.lo < b.hi - b.lo;
+    };
+    std::vector<TStretch> heap{measure(0, candidates.size(), from, to)};
+    std::vector<char> chosen(candidates.size(), 0);
+    for (size_t taken = 0; taken < room && !heap.empty();) {
+        std::pop_heap(heap.begin(), heap.end(), before);
+        const TStretch st = heap.back();
+        heap.pop_back();
+        if (st.hi <= st.lo)
+            continue;
+        const size_t k = st.deviation > 0.0 ? st.farthest : st.lo + (st.hi - st.lo) / 2;
+        chosen[k] = 1;
+        ++taken;
+        const int at = candidates[k];
+        for (const TStretch& part : {measure(st.lo, k, st.left, at), measure(k + 1, st.hi, at, st.right)})
+            if (part.hi > part.lo) {
+                heap.push_back(part);
+                std::push_heap(heap.begin(), heap.end(), before);
+            }
+    }
+    std::vector<int> out;
+    out.reserve(room);
+    for (size_t k = 0; k < candidates.size(); ++k)
+        if (chosen[k])
+            out.push_back(candidates[k]);
+    return out;
+}
+
+} // namespace
+
 // Thinning. Paths of initial and final cuts and markings, paths of MaxPoints points or fewer
 // and a MaxPoints of 10 or less stay. Otherwise the first and last five points stay and the
 // middle points are kept by distance (closed contours: 0.5 from the last kept point, weighted
 // angle difference included) or also by a right angle or an angle change (other paths).
-// When more points pass that test than MaxPoints allows, an evenly spread subset of them is
-// kept rather than the first ones, so a long contour keeps its whole course; the result holds
-// at most MaxPoints + 5 points.
+// When more points pass that test than MaxPoints allows, a subset of them is kept that holds
+// the whole course of the path rather than the first ones: the points that bend it most
+// (corners), then an even spread along its straight stretches; the result holds at most
+// MaxPoints + 5 points.
 void ReduceGCodeToolpathPoints_I_U_PROFILES(TGCodePointInfoArray& Points, int MaxPoints, const std::string& ToolpathType,
                                             TToolpathOrderSHAPED ExactType)
 {
@@ -114,8 +204,8 @@ void ReduceGCodeToolpathPoints_I_U_PROFILES(TGCodePointInfoArray& Points, int Ma
         for (const int i : middle)
             out.push_back(Points[static_cast<size_t>(i)]);
     } else {
-        for (size_t k = 0; k < room; ++k)
-            out.push_back(Points[static_cast<size_t>(middle[k * middle.size() / room])]);
+        for (const int i : ShapeKeepingSubset(Points, middle, 4, n - 5, room))
+            out.push_back(Points[static_cast<size_t>(i)]);
     }
     for (int i = n - 5; i < n; ++i)
         out.push_back(Points[static_cast<size_t>(i)]);

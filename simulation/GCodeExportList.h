@@ -6,8 +6,10 @@
 // hand-off read it. GUI thread only.
 #include "toolpaths/ToolpathTypes.h"
 
+#include <cctype>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace simulation3d {
@@ -37,5 +39,16 @@ struct TGCodeToolpathType {
 };
 using TGCodeToolpathArray = std::vector<TGCodeToolpathType>; // one part's paths
 using TGCodeArray = std::vector<TGCodeToolpathArray>;        // one entry per part
+
+// The list's texts ("Initial cut", "Final cut", ...) compare without regard to ASCII case.
+inline bool SameTextNoCase(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
 
 } // namespace simulation3d

@@ -14,6 +14,7 @@
 //
 // GUI thread only; no routine here shows a message or calls a widget.
 #include "simulation/FrontProfileDrawing.h"
+#include "simulation/GCodeExportList.h"
 #include "toolpaths/ToolpathFrame.h"
 #include "view/DrawList.h"
 #include "view/Painter.h"
@@ -32,33 +33,13 @@ using toolpaths::TToolpathOrderSHAPED;
 using toolpaths::TToolpaths;
 using toolpaths::TToolpathsCollection;
 
-// ---- export list records
+// ---- export list records (GCodeExportList.h)
 
-// One torch position of an exported path.
-struct TGCodePointInfo {
-    int faceID = 0;
-    double currTorchX = 0.0, currTorchY = 0.0, currTorchZ = 0.0;
-    double currAngle = 0.0;
-    int feedRate = 0;
-    double currPointX = 0.0, currPointY = 0.0, currPointZ = 0.0;
-};
-using TGCodePointInfoArray = std::vector<TGCodePointInfo>;
-
-// One exported path.
-struct TGCodeToolpathType {
-    std::string profileType;
-    std::string tubeType;
-    std::string currSection;  // "U", "V" or "O"
-    std::string toolpathType; // "Initial cut", "Final cut" or "Closed contour cut"
-    TToolpathOrderSHAPED toolpathExactType = TToolpathOrderSHAPED::toEmpty;
-    double holeDiameter = 0.0;
-    int cutOrderNo = 0;
-    int cutGroupNo = 0;
-    TGCodePointInfoArray Points;
-};
-using TGCodeToolpathArray = std::vector<TGCodeToolpathType>;
-// One entry per part position.
-using TGCodeArray = std::vector<TGCodeToolpathArray>;
+using simulation3d::TGCodeArray;
+using simulation3d::TGCodePointInfo;
+using simulation3d::TGCodePointInfoArray;
+using simulation3d::TGCodeToolpathArray;
+using simulation3d::TGCodeToolpathType;
 
 // ---- hole cutting order
 
@@ -256,6 +237,23 @@ public:
     // A failure (recording, a face step, cleaning, thinning, a walk that does not finish)
     // empties gCodeExportArray and is returned with its message.
     TExportListResult CreateGCodeExportListProfiles_I_U(const THoleCutDirections& directions);
+
+    // The export choices of the frame's controls: "Cartesian g-code export" (tube paths keep
+    // the tube's own coordinates, no rotary form), and the hidden translator choice "File
+    // translator" (never shown, so it stays false).
+    bool GCODE_CARTESIAN_3D_TEST = false;
+    bool FILE_TRANSLATOR = false;
+    // Builds gCodeExportArray of a rectangular-tube or pipe layout from
+    // FToolpathsCollection_Pipe_Tube (TubePipeExportList.h): one entry per part, a path per
+    // tool path with points, in cutting order and hole groups; a rectangular-tube layout
+    // (the first part's tubeType "Rect.Tube") is then turned into rotary form (unless
+    // Cartesian or the file translator is chosen) and thinned, a pipe layout neither. The
+    // collection keeps the densified, cleaned points and the pipe paths their export
+    // direction. Leaves gCodeSaveMode True, the timers stopped and the start button
+    // disabled. An empty collection gives an empty list. A part without a profile record, or
+    // a failure on the way (a path too long to densify, memory), empties gCodeExportArray,
+    // clears canSaveGcode and is returned with its message; nothing is thrown.
+    TExportListResult CreateGCodeExportList_Pipe_RectTube();
 
 private:
     // While the export walks, the record of the part being walked is looked up once per part

@@ -542,6 +542,35 @@ TEST(ThinningRegressions, LongClosedCircleKeepsItsWholeCourse)
         EXPECT_LE(DistanceToPolyline(p, pts), 0.5);
 }
 
+// A long window with sharp corners: an even spread of 250 points over its 1700 would cut each
+// corner by about 2 mm; the corners are kept.
+TEST(ThinningRegressions, LongClosedRectangleKeepsItsCorners)
+{
+    TGCodePointInfoArray window;
+    const auto edge = [&](double x0, double y0, double x1, double y1) {
+        const int steps = static_cast<int>(std::lround(std::hypot(x1 - x0, y1 - y0) / 0.5));
+        for (int i = 0; i < steps; ++i) {
+            TGCodePointInfo p;
+            p.currTorchX = x0 + (x1 - x0) * i / steps;
+            p.currTorchY = y0 + (y1 - y0) * i / steps;
+            p.currTorchZ = 5;
+            window.push_back(p);
+        }
+    };
+    edge(0, 0, 400, 0);
+    edge(400, 0, 400, 40);
+    edge(400, 40, 0, 40);
+    edge(0, 40, 0, 0);
+    window.push_back(window.front());
+    TGCodePointInfoArray pts = window;
+    simulation::ReduceGCodeToolpathPoints_I_U_PROFILES(pts, 250, "Closed contour cut", K::toBO_V);
+    EXPECT_LE(pts.size(), 255u);
+    double worst = 0.0;
+    for (const TGCodePointInfo& p : window)
+        worst = std::max(worst, DistanceToPolyline(p, pts));
+    EXPECT_LE(worst, 0.01);
+}
+
 // ---------------------------------------------------------------- reversal and sorts
 
 TGCodeToolpathType Hole(const char* profile, const char* face, std::vector<double> xs)

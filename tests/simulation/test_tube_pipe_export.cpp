@@ -143,8 +143,9 @@ TEST_P(PipeExportAngle, FromTheLayoutYWithTheFeedOfItsAxis)
     EXPECT_DOUBLE_EQ(r.currTorchZ, 20.0 + kWall + kCut);
     EXPECT_EQ(r.faceID, 0);
     EXPECT_EQ(r.currPointX, 0.0);
-    if (c.local)
+    if (c.local) {
         EXPECT_EQ(g[0][1].Points.front().currAngle, 0.0);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Points, PipeExportAngle,

@@ -10,14 +10,19 @@
 // "leads=outside" or "leads=none"; the simulation's in the unrolled X-Z plane, the export's in
 // the layout plane).
 // In export mode a built I, U or L collection is then walked into the export list, printed a
-// line per exported path (part, kind, order, group, point count, first and last torch position).
+// line per exported path (part, kind, order, group, point count, first and last torch position);
+// a built tube or pipe collection (one the export may write from) becomes the tube and pipe
+// export list, printed the same way with the face codes, angle and feed ranges of each path and
+// its first and last point with their feeds (rectangular tubes in rotary form, or with
+// --cartesian in the tube's own coordinates).
 //
 // Usage: toolpath_dump [--export] [--points] [--session] [--delete PART]... [--full-layout]
 //                      [--shaped 0|1] [--memory BYTES] [--kerf MM] [--stock LENGTH HEIGHT]
 //                      [--stock-cuts] [--type I|U] [--as-l] [--tube HEIGHT WIDTH RADIUS WALL DIAMETER] [--inner]
-//                      FILE.nc1...
+//                      [--cartesian] FILE.nc1...
 // --tube answers the tube and pipe dialog of bent plates with these sizes (without it the
-// dialog is closed and such a file is refused); --inner sets the inner contour mode.
+// dialog is closed and such a file is refused); --inner sets the inner contour mode;
+// --cartesian checks "Cartesian g-code export".
 // The nesting's host makes the area report as the main window's does (which marks the pieces
 // on the stock as on the sheet: the layout writer makes kerf paths and face ends only for
 // those). --full-layout lays the pieces out by their whole perimeter ("Saw / blade / plasma
@@ -290,10 +295,58 @@ void PrintExportList(simulation::TSimulationFrameCore& frame, const TSettingsDia
         }
 }
 
+// The tube and pipe export list: the header line as for profiles, then a line per path with
+// the face codes of its points (in order of appearance), the range of its angles and feeds
+// and its first and last point (torch X, Y, Z, angle, feed); with points, every point.
+void PrintTubeExportList(simulation::TSimulationFrameCore& frame, bool points)
+{
+    const simulation::TExportListResult r = frame.CreateGCodeExportList_Pipe_RectTube();
+    size_t paths = 0;
+    for (const auto& part : frame.gCodeExportArray)
+        paths += part.size();
+    std::printf("exportlist ok=%d parts=%zu paths=%zu%s%s\n", r.ok ? 1 : 0, frame.gCodeExportArray.size(), paths,
+                r.ok ? "" : " error=", r.error.c_str());
+    const auto point = [](const simulation::TGCodePointInfo& p) {
+        char text[160];
+        std::snprintf(text, sizeof text, "(%.5f %.5f %.5f %.5f %d)", p.currTorchX, p.currTorchY, p.currTorchZ,
+                      p.currAngle, p.feedRate);
+        return std::string(text);
+    };
+    for (size_t d = 0; d < frame.gCodeExportArray.size(); ++d)
+        for (const simulation::TGCodeToolpathType& t : frame.gCodeExportArray[d]) {
+            std::printf("gcode part=%zu face=%s kind=%d type=\"%s\" order=%d group=%d count=%zu", d,
+                        t.currSection.c_str(), static_cast<int>(t.toolpathExactType), t.toolpathType.c_str(),
+                        t.cutOrderNo, t.cutGroupNo, t.Points.size());
+            if (!t.Points.empty()) {
+                std::vector<int> faces;
+                double a0 = t.Points.front().currAngle, a1 = a0;
+                int f0 = t.Points.front().feedRate, f1 = f0;
+                for (const auto& p : t.Points) {
+                    if (std::find(faces.begin(), faces.end(), p.faceID) == faces.end())
+                        faces.push_back(p.faceID);
+                    a0 = std::min(a0, p.currAngle);
+                    a1 = std::max(a1, p.currAngle);
+                    f0 = std::min(f0, p.feedRate);
+                    f1 = std::max(f1, p.feedRate);
+                }
+                std::printf(" faces=");
+                for (size_t k = 0; k < faces.size(); ++k)
+                    std::printf("%s%d", k ? "," : "", faces[k]);
+                std::printf(" angles=[%.5f %.5f] feeds=[%d %d] first=%s last=%s", a0, a1, f0, f1,
+                            point(t.Points.front()).c_str(), point(t.Points.back()).c_str());
+            }
+            std::printf("\n");
+            if (points)
+                for (const auto& p : t.Points)
+                    std::printf("  %.5f %.5f %.5f %.5f %d %d\n", p.currTorchX, p.currTorchY, p.currTorchZ, p.currAngle,
+                                p.feedRate, p.faceID);
+        }
+}
+
 int Usage()
 {
     std::fprintf(stderr, "usage: toolpath_dump [--export] [--points] [--session] [--delete PART]... [--full-layout] [--shaped 0|1] [--memory BYTES] [--kerf MM] "
-                         "[--stock LENGTH HEIGHT] [--stock-cuts] [--type I|U] [--as-l] [--tube HEIGHT WIDTH RADIUS WALL DIAMETER] [--inner] FILE.nc1...\n");
+                         "[--stock LENGTH HEIGHT] [--stock-cuts] [--type I|U] [--as-l] [--tube HEIGHT WIDTH RADIUS WALL DIAMETER] [--inner] [--cartesian] FILE.nc1...\n");
     return 2;
 }
 
@@ -316,7 +369,7 @@ int main(int argc, char** argv)
     bool asL = false;
     std::string sheetType = "I";
     double memory = -1.0, kerf = 2.0, stockLength = 12000.0, stockHeight = 1500.0;
-    bool tube = false, inner = false;
+    bool tube = false, inner = false, cartesian = false;
     TScriptedTubeDialogs dialogs;
     std::vector<std::string> files;
     std::vector<int> deleted;
@@ -353,6 +406,8 @@ int main(int argc, char** argv)
             i += 5;
         } else if (a == "--inner") {
             inner = true;
+        } else if (a == "--cartesian") {
+            cartesian = true;
         } else if (a == "--full-layout") {
             fullLayout = true;
         } else if (a == "--session") {
@@ -507,6 +562,10 @@ int main(int argc, char** argv)
                         frame.FTubeType == "Pipe");
     if (exportMode && outcome == TToolpathBuildOutcome::Built && !tubeOrPipe)
         PrintExportList(frame, values);
+    if (exportMode && outcome == TToolpathBuildOutcome::Built && tubeOrPipe && frame.canSaveGcode) {
+        frame.GCODE_CARTESIAN_3D_TEST = cartesian;
+        PrintTubeExportList(frame, points);
+    }
     library.FreePartsContoursList();
     return 0;
 }
