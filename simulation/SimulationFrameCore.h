@@ -195,6 +195,12 @@ public:
                                                            float AnozzleCapHeight, float ARealPosX, float ARealPosY,
                                                            float ARealPosZ, float ATubeThickness);
 
+    // ---- profile description of the show and the export switches
+    double FProfileLength = 0.0, FProfileFullLength = 0.0; // of the record the show built from
+    std::vector<double> FprofilesCurrProfileLength;       // profileLength of every record
+    bool GCODE_CARTESIAN_3D_TEST = false; // "Cartesian g-code export"
+    bool FILE_TRANSLATOR = false;         // "File translator" chosen (never: the choice is hidden)
+
     // ---- export list
     TGCodeArray gCodeExportArray;
     TGCodeArray gCodeExportArrayNULL;
