@@ -177,7 +177,8 @@ TGCodeExportResult SavePostProcessor_I_U_Profiles(TSimulationFrameCore& frame, T
             if (!fs::is_directory(folder, ec)) {
                 reporter.Message(InvalidDirectoryText);
                 result.outcome = TGCodeExportOutcome::InvalidFolder;
-            } else if (!PathStaysInFolder(folder, result.fileName) || fs::is_symlink(fs::symlink_status(result.fileName, ec))) {
+            } else if (!PathStaysInFolder(folder, result.fileName)
+                       || fs::is_symlink(fs::symlink_status(result.fileName, ec))) {
                 // The plug-in opens the name as it stands: a link there could lead it anywhere.
                 warn(Formatted(GCodeNameLeavesFolderFormat, result.fileName));
                 result.outcome = TGCodeExportOutcome::Failed;
