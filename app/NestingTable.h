@@ -393,6 +393,11 @@ public:
     void DeletePartsNoClick();
     TfrmSavingItems* frmSavingItems = nullptr;
     TfrmDeleteNestedParts* frmDeleteNestedParts = nullptr;
+    // The ".gcode" command: its checks (CheckGCodeExportCommand), then for Plasma the
+    // simulation frame's export (RunPlasmaGCodeExport) through the post-processor plug-in.
+    void btnExportGCodeClick();
+    // The pointer entering the ".gcode" button gets the default cursor back.
+    void btnExportGCodeMouseEnter();
     // The 3D simulation window (created with the export windows) and its command: copies the
     // session's profile descriptions into the window and shows it modeless.
     TfrmSimulation3D* frmSimulation3D = nullptr;

@@ -1,12 +1,20 @@
 // The export handlers of the main window: the ".dxf" button over the export command,
-// the progress window the writers report to, the question after an export, and the 3D
-// simulation window with its copy of the profile descriptions.
+// the progress window the writers report to, the question after an export, the ".gcode"
+// button over the G-code export, and the 3D simulation window with its copy of the profile
+// descriptions.
 #include "app/ExportQuestion.h"
 #include "app/MainView.h"
 #include "app/NestingTable.h"
 #include "canvas/PartAdjustment.h"
 #include "export/DxfExportCommand.h"
+#include "export/GCodeExportChecks.h"
+#include "platform/MessageReporter.h"
+#include "settings/dialogs/SettingsDialog.h"
+#include "simulation/PlasmaGCodeExport.h"
+#include "simulation/PostprocessorHandoff.h"
 #include "simulation/Simulation3D.h"
+#include "simulation/gcode/PostprocessorDllLoader.h"
+#include "toolpaths/ToolpathEntry.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -124,6 +132,56 @@ private:
     TfrmNestingTable& w_;
 };
 
+// The cursor of the tool-path build and the export; the simulation frame has no view of its
+// own yet, so its repaint draws nothing.
+class TExportCursorView final : public toolpaths::TToolpathView {
+public:
+    void SetBusyCursor() override { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    void SetDefaultCursor() override
+    {
+        while (QApplication::overrideCursor())
+            QApplication::restoreOverrideCursor();
+    }
+    void DrawOpenGL() override {}
+};
+
+// What the Plasma export uses of the main window and the simulation window.
+class TWindowPlasmaHost final : public simulation::TPlasmaExportHost {
+public:
+    TWindowPlasmaHost(TfrmNestingTable& w, TExportCursorView& cursor) : w_(w), cursor_(cursor) {}
+
+    bool MainRepaintTimerActive() const override { return w_.TimerRepaintWindow->isActive(); }
+    void SetMainRepaintTimer(bool on) override { Set(w_.TimerRepaintWindow, on); }
+    bool SimulationRepaintTimerActive() const override { return w_.frmSimulation3D->TimerRepaint->isActive(); }
+    void SetSimulationRepaintTimer(bool on) override { Set(w_.frmSimulation3D->TimerRepaint, on); }
+    void EnableMainOpenGLContext() override
+    {
+        if (w_.View())
+            w_.View()->EnableOpenGLContext();
+    }
+    void SetDefaultCursor() override
+    {
+        cursor_.SetDefaultCursor();
+        if (w_.View())
+            w_.View()->setCursor(Qt::ArrowCursor);
+    }
+    void RepaintMainWindow() override { w_.FormPaint(); }
+
+private:
+    static void Set(QTimer* t, bool on)
+    {
+        if (!t)
+            return;
+        if (on && !t->isActive())
+            t->start();
+        else if (!on)
+            t->stop();
+    }
+
+    TfrmNestingTable& w_;
+    TExportCursorView& cursor_;
+};
+
 } // namespace
 
 void TfrmNestingTable::buildExportWindows()
@@ -148,6 +206,8 @@ void TfrmNestingTable::buildExportWindows()
     };
     connect(btnExportDXF, &QPushButton::clicked, this, [this] { btnExportDXFClick(); });
     btnExportDXF->installEventFilter(new TEnterFilter(btnExportDXF, [this] { btnExportDXFMouseEnter(); }));
+    connect(btnExportGCode, &QPushButton::clicked, this, [this] { btnExportGCodeClick(); });
+    btnExportGCode->installEventFilter(new TEnterFilter(btnExportGCode, [this] { btnExportGCodeMouseEnter(); }));
 }
 
 void TfrmNestingTable::btnExportDXFClick()
@@ -162,6 +222,38 @@ void TfrmNestingTable::btnExportDXFClick()
 }
 
 void TfrmNestingTable::btnExportDXFMouseEnter()
+{
+    while (QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
+    view_->setCursor(Qt::ArrowCursor);
+}
+
+void TfrmNestingTable::btnExportGCodeClick()
+{
+    const TGCodeExportBranch branch = CheckGCodeExportCommand(*this);
+    if (branch == TGCodeExportBranch::Refused)
+        return;
+    if (branch == TGCodeExportBranch::BladeDrill) {
+        reporter->Message(GCodeBladeDrillNotAvailableText);
+        return;
+    }
+    const TSettingsDialogValues& values = frmSettings->Values();
+    TExportCursorView cursor;
+    const toolpaths::TToolpathBuilders builders = toolpaths::DefaultToolpathBuilders();
+    toolpaths::TToolpathEntryServices services{*reporter, cursor, builders, {}};
+    simulation::TPostprocessorHost host{PostprocessorDllFileName(), static_cast<uintptr_t>(winId()), {}};
+    simulation::TPlasmaExportContext ctx{
+        *this, settings_, values, *reporter, services,
+        [&values, &host](simulation::TSimulationFrameCore& frame, const simulation::TGCodeArray& list,
+                         const std::string& file) {
+            simulation::ExportToPostprocessorDLL_I_U_Profiles(frame, values, list, file, host);
+        }};
+    TWindowPlasmaHost windows(*this, cursor);
+    simulation::RunPlasmaGCodeExport(*frmSimulation3D->SimulationGLFrame, frmSimulation3D->profilesLayoutsParameters,
+                                     ctx, windows);
+}
+
+void TfrmNestingTable::btnExportGCodeMouseEnter()
 {
     while (QApplication::overrideCursor())
         QApplication::restoreOverrideCursor();

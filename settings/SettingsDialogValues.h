@@ -71,6 +71,7 @@ struct TSettingsDialogValues {
     // Plasma and simulation
     std::string simDefaultDirectory, simFileName, simPostprocessor;
     int simFileExtension = -1;
+    std::string simFileExtensionText;      // cbxPlasmaFileExtension text, without the point
     std::string gcodeHeader, gcodeNewPart, gcodeStartNewPath, gcodeEndPath, gcodeEndOfProgram, gcodeMoveHome;
     std::string safeZExtension, moveFastZ, feedRate, maxFeedRateText, safeTorchDistanceFactor;
     std::string trimOnFlangesEdge, minHoleDiameter;

@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -28,6 +29,11 @@ TfrmSimulation3D::TfrmSimulation3D(QWidget* parent) : QWidget(parent, Qt::Window
     lvProfiles->horizontalHeader()->setStretchLastSection(true);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(lvProfiles);
+    SimulationGLFrame = std::make_unique<simulation::TSimulationFrameCore>();
+    TimerRepaint = new QTimer(this);
+    TimerRepaint->setObjectName(QStringLiteral("TimerRepaint"));
+    TimerRepaint->setInterval(500);
+    TimerRepaint->setSingleShot(true);
 }
 
 void TfrmSimulation3D::FormShow()

@@ -2,13 +2,18 @@
 // The 3D simulation window: a modeless window, created once by the main window, that works
 // from its own copy of the profile descriptions of the layout (profilesLayoutsParameters,
 // filled by the main window or the profile layout writer before the window is shown).
-// Until the simulation frame is built here the window lists the described pieces. GUI
-// thread only.
+// It owns the simulation frame's state (SimulationGLFrame: tool paths, walk, export list),
+// on which the G-code export runs without the window being shown. Until the frame's view is
+// built here the window lists the described pieces. GUI thread only.
 #include "model/ProfileLayout.h"
+#include "simulation/SimulationFrameCore.h"
 
 #include <QWidget>
 
+#include <memory>
+
 class QTableWidget;
+class QTimer;
 
 class TfrmSimulation3D : public QWidget {
 public:
@@ -19,6 +24,11 @@ public:
     void FormShow();
 
     simulation3d::TProfilesLayoutsParameters profilesLayoutsParameters;
+    // The frame's state; created with the window and kept for its lifetime.
+    std::unique_ptr<simulation::TSimulationFrameCore> SimulationGLFrame;
+    // The one-shot start of the frame's view after a show (500 ms); stopped at creation and
+    // while the frame is in export mode.
+    QTimer* TimerRepaint = nullptr;
     // One row per description: type, code, piece mark, length, height, width.
     QTableWidget* lvProfiles = nullptr;
 

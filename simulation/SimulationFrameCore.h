@@ -229,6 +229,10 @@ public:
                                 const TToolpathsCollection& AToolpathsCollection, double ACuttingLineLength,
                                 TDrawList3D& body, TDrawList3D* rulers) const;
 
+    // ---- profile description of the show
+    double FProfileLength = 0.0, FProfileFullLength = 0.0; // of the record the show built from
+    std::vector<double> FprofilesCurrProfileLength;       // profileLength of every record
+
     // ---- export list
     TGCodeArray gCodeExportArray;
     TGCodeArray gCodeExportArrayNULL;

@@ -1018,6 +1018,7 @@ void TfrmSettings::FillValues()
     v.simFileName = S(Ed("edFileName")->text());
     v.simPostprocessor = S(Ed("edPostprocessor")->text());
     v.simFileExtension = Cb("cbxPlasmaFileExtension")->currentIndex();
+    v.simFileExtensionText = S(Cb("cbxPlasmaFileExtension")->currentText());
     v.gcodeHeader = S(Mm("memHeader")->toPlainText());
     v.gcodeNewPart = S(Mm("memNewPart")->toPlainText());
     v.gcodeStartNewPath = S(Mm("memStartNewPath")->toPlainText());

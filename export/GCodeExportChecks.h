@@ -1,0 +1,34 @@
+#pragma once
+// The entry checks of the ".gcode" command (the main window's G-code export), GUI-free:
+// a nested profile layout, a chosen cutting method, no Blade/Drill on shaped contours, and
+// for Plasma a profile layout DXF written before (that writing makes the shaped paths the
+// tool-path builders read). A refused check shows its message through session.reporter and
+// changes nothing.
+#include <string>
+
+class TNestingSession;
+
+inline constexpr const char* GCodeNotNestedText = "Please, do nesting before you save!";
+inline constexpr const char* GCodeNoJobSelectionText = "Please choose \"Job selection\" in G-code->File format";
+inline constexpr const char* GCodeBladeOnShapedText =
+    "You cannot use Blade/Drill fabrication cutting method on plasma shaped profiles. Conflict with g-code settings. "
+    "Settings->M/G code->General->Fabrication cutting method->Plasma)";
+inline constexpr const char* GCodeSaveDxfFirstText =
+    "Please, save layout as dxf before you save as a g-code! Saving as dxf creates shaped toolpaths";
+
+// Shown for Blade/Drill until the saw and drill line program is part of the program.
+inline constexpr const char* GCodeBladeDrillNotAvailableText =
+    "The saw and drill program export (Blade/Drill) is not available yet.";
+
+// Which way the command goes after its checks.
+enum class TGCodeExportBranch {
+    Refused,    // a check failed; its message was shown
+    Plasma,     // "Plasma": the simulation frame builds the paths and the plug-in writes the file
+    BladeDrill, // "Blade/Drill": the saw and drill line program
+};
+
+// The checks in their order: layoutBeamNestingPassed ("Please, do nesting before you save!"),
+// the mirror's rgJobSelection 0 or 1 (else the job selection message), "Shaped contours"
+// with Blade/Drill (warning), and for Plasma dxfProfileFileSavedWithDlg (the save-as-DXF
+// message). A session without a settings mirror counts as no cutting method chosen.
+TGCodeExportBranch CheckGCodeExportCommand(const TNestingSession& session);

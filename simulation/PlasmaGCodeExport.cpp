@@ -1,0 +1,54 @@
+#include "simulation/PlasmaGCodeExport.h"
+
+#include "model/NestingSession.h"
+#include "platform/MessageReporter.h"
+#include "platform/PlainText.h"
+#include "simulation/SimulationShow.h"
+
+#include <exception>
+
+namespace simulation {
+
+TPlasmaExportResult RunPlasmaGCodeExport(TSimulationFrameCore& frame, simulation3d::TProfilesLayoutsParameters& windowList,
+                                         TPlasmaExportContext& ctx, TPlasmaExportHost& host)
+{
+    TPlasmaExportResult result;
+    CopyProfileLayoutsToSimulation(ctx.session.profilesLayoutsParameters, windowList);
+    frame.gCodeSaveMode = true;
+    const bool mainTimer = host.MainRepaintTimerActive();
+    const bool simulationTimer = host.SimulationRepaintTimerActive();
+    const auto warn = [&](const std::string& message) {
+        result.failed = true;
+        ctx.reporter.Show(TMsgKind::Warning, std::string(), GCodeErrorPrefix + message, TMsgButtons::Ok);
+    };
+    try {
+        host.SetMainRepaintTimer(false);
+        host.SetSimulationRepaintTimer(false);
+        host.CleanupFrameOpenGL();
+        host.EnableMainOpenGLContext();
+        TSimulationShowContext show{ctx.session, ctx.mirror, ctx.values, ctx.services};
+        ShowSimulationFrame(frame, windowList, show);
+        result.profileType = frame.FProfileType;
+        const std::string type = UpperAscii(frame.FProfileType);
+        if (type == "I" || type == "U") {
+            TGCodeExportServices services{ctx.values, ctx.reporter, ctx.services.view, ctx.profileHandOff};
+            result.profiles = SavePostProcessor_I_U_Profiles(frame, services);
+        } else if (type == "B") {
+            ctx.reporter.Message(TubeGCodeExportNotAvailableText);
+        }
+    } catch (const std::exception& e) {
+        warn(e.what());
+    } catch (...) {
+        warn("unknown failure");
+    }
+    // The closing block, whatever happened above.
+    frame.gCodeSaveMode = false;
+    host.SetDefaultCursor();
+    host.EnableMainOpenGLContext();
+    host.SetMainRepaintTimer(mainTimer);
+    host.SetSimulationRepaintTimer(simulationTimer);
+    host.RepaintMainWindow();
+    return result;
+}
+
+} // namespace simulation

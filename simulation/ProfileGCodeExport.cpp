@@ -1,0 +1,222 @@
+#include "simulation/ProfileGCodeExport.h"
+
+#include "platform/MessageReporter.h"
+#include "platform/PlainText.h"
+#include "platform/SafeFileName.h"
+#include "settings/SettingsDialogValues.h"
+#include "settings/SettingsStore.h"
+#include "toolpaths/ToolpathEntry.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <system_error>
+
+namespace simulation {
+
+namespace {
+
+namespace fs = std::filesystem;
+using K = TToolpathOrderSHAPED;
+
+bool IsHoleBO(K k) { return k == K::toBO_U || k == K::toBO_V || k == K::toBO_O; }
+
+bool IsFlangeEnd(K k) { return k == K::toInitial_U || k == K::toInitial_O || k == K::toFinal_U || k == K::toFinal_O; }
+
+bool IsFlangeFace(const std::string& section)
+{
+    return section == "U" || section == "u" || section == "O" || section == "o";
+}
+
+std::string Formatted(const char* format, const std::string& value)
+{
+    const int n = std::snprintf(nullptr, 0, format, value.c_str());
+    std::string out(static_cast<size_t>(std::max(n, 0)), '\0');
+    std::snprintf(out.data(), out.size() + 1, format, value.c_str());
+    return out;
+}
+
+void ReleasePoints(TGCodeArray& list)
+{
+    for (TGCodeToolpathArray& part : list)
+        for (TGCodeToolpathType& path : part)
+            TGCodePointInfoArray().swap(path.Points);
+}
+
+} // namespace
+
+std::string RemoveSpaces(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (const char ch : text)
+        if (ch != ' ')
+            out.push_back(ch);
+    return out;
+}
+
+double MeasureHoleDiameter(const TGCodeToolpathType& path)
+{
+    if (!IsHoleBO(path.toolpathExactType) || path.Points.empty())
+        return 0.0;
+    double lo = path.Points.front().currTorchX, hi = lo;
+    for (const TGCodePointInfo& p : path.Points) {
+        lo = std::min(lo, p.currTorchX);
+        hi = std::max(hi, p.currTorchX);
+    }
+    // The default rounding mode rounds halves to the even neighbour.
+    return std::nearbyint(std::fabs(hi - lo));
+}
+
+void ExtendFlangeEdgeY(TGCodePointInfo& point, double trim, double halfWidth)
+{
+    point.currTorchY = point.currTorchY >= 0.0 ? halfWidth + trim : -(halfWidth + trim);
+}
+
+void PrepareProfileListForPlugin(TGCodeArray& list,
+                                 const std::function<const simulation3d::TProfileLayoutParameters*(int)>& recordOfPart,
+                                 double trim, double halfWidth)
+{
+    for (size_t i = 0; i < list.size(); ++i) {
+        TGCodeToolpathArray& paths = list[i];
+        const simulation3d::TProfileLayoutParameters* record = recordOfPart ? recordOfPart(static_cast<int>(i)) : nullptr;
+        const int last = static_cast<int>(paths.size()) - 1;
+        if (record && record->profileType == "I")
+            SortGCodeProfileToolpaths_I(paths, last, static_cast<int>(i));
+        else if (record && record->profileType == "U")
+            SortGCodeProfileToolpaths_U(paths, last, static_cast<int>(i));
+        for (TGCodeToolpathType& path : paths) {
+            if (path.Points.empty())
+                continue;
+            path.holeDiameter = IsHoleBO(path.toolpathExactType) ? MeasureHoleDiameter(path) : 0.0;
+            if (IsFlangeFace(path.currSection) && IsFlangeEnd(path.toolpathExactType)) {
+                ExtendFlangeEdgeY(path.Points.front(), trim, halfWidth);
+                ExtendFlangeEdgeY(path.Points.back(), trim, halfWidth);
+            }
+        }
+    }
+}
+
+std::string ProfileGCodeFileName(const std::string& folderText, const std::string& prefixText,
+                                 const std::string& profileCode, const std::string& extensionText,
+                                 std::string& folder)
+{
+    folder = ExpandUserPath(TrimControl(folderText));
+    if (folder.empty())
+        return std::string();
+    if (folder.back() != '/')
+        folder += '/';
+    const std::string prefix(TrimControl(prefixText));
+    const std::string code = RemoveSpaces(TrimControl(profileCode));
+    const std::string ext(TrimControl(extensionText));
+    std::string name;
+    if (!prefix.empty())
+        name += CleanNamePart(prefix);
+    if (!code.empty())
+        name += CleanNamePart(code);
+    if (name.empty())
+        name = "_";
+    if (!ext.empty())
+        name += "." + CleanNamePart(ext);
+    return folder + name;
+}
+
+THoleCutDirections HoleCutDirectionsOf(const TSettingsDialogValues& v)
+{
+    THoleCutDirections d;
+    d.U_I = v.FChangeHolesCutDirection_U_I;
+    d.V_I = v.FChangeHolesCutDirection_V_I;
+    d.O_I = v.FChangeHolesCutDirection_O_I;
+    d.U_U = v.FChangeHolesCutDirection_U_U;
+    d.V_U = v.FChangeHolesCutDirection_V_U;
+    d.O_U = v.FChangeHolesCutDirection_O_U;
+    return d;
+}
+
+TGCodeExportResult SavePostProcessor_I_U_Profiles(TSimulationFrameCore& frame, TGCodeExportServices& services)
+{
+    const TSettingsDialogValues& v = services.values;
+    TMessageReporter& reporter = services.reporter;
+    TGCodeExportResult result;
+    if (TrimControl(v.simDefaultDirectory).empty()) {
+        reporter.Show(TMsgKind::Warning, std::string(), NoDefaultDirectoryText, TMsgButtons::Ok);
+        return result;
+    }
+
+    const bool exportMode = frame.gCodeSaveMode;
+    const auto warn = [&](const std::string& message) {
+        reporter.Show(TMsgKind::Warning, std::string(), GCodeErrorPrefix + message, TMsgButtons::Ok);
+    };
+    try {
+        const TExportListResult list = frame.CreateGCodeExportListProfiles_I_U(HoleCutDirectionsOf(v));
+        if (!list.ok) {
+            warn(list.error);
+            result.outcome = TGCodeExportOutcome::ListFailed;
+        } else if (!frame.canSaveGcode) {
+            result.outcome = TGCodeExportOutcome::NotBuilt;
+        } else {
+            services.view.SetBusyCursor();
+            PrepareProfileListForPlugin(
+                frame.gCodeExportArray, [&frame](int part) { return frame.RecordAtPosition(part); },
+                v.FTrimOnFlangeEdgeFactor, frame.FProfileWidth / 2.0);
+            services.view.SetDefaultCursor();
+
+            const simulation3d::TProfileLayoutParameters* current =
+                frame.FCurPartIndex >= 0
+                        && static_cast<size_t>(frame.FCurPartIndex) < frame.FProfilesLayoutsParameters.size()
+                    ? &frame.FProfilesLayoutsParameters[static_cast<size_t>(frame.FCurPartIndex)]
+                    : nullptr;
+            std::string folder;
+            result.fileName = ProfileGCodeFileName(v.simDefaultDirectory, v.simFileName,
+                                                   current ? current->profileCode : std::string(),
+                                                   v.simFileExtensionText, folder);
+            std::error_code ec;
+            fs::create_directories(folder, ec);
+            if (!fs::is_directory(folder, ec)) {
+                reporter.Message(InvalidDirectoryText);
+                result.outcome = TGCodeExportOutcome::InvalidFolder;
+            } else if (!PathStaysInFolder(folder, result.fileName)
+                       || fs::is_symlink(fs::symlink_status(result.fileName, ec))) {
+                // The plug-in opens the name as it stands: a link there could lead it anywhere.
+                warn(Formatted(GCodeNameLeavesFolderFormat, result.fileName));
+                result.outcome = TGCodeExportOutcome::Failed;
+            } else if (fs::exists(fs::symlink_status(result.fileName, ec))
+                       && reporter.Show(TMsgKind::Question, std::string(),
+                                        Formatted(ReplaceGCodeFileFormat, result.fileName), TMsgButtons::YesNo)
+                              != TMsgResult::Yes) {
+                result.outcome = TGCodeExportOutcome::NotReplaced;
+            } else {
+                try {
+                    if (!services.handOff)
+                        throw std::runtime_error("No post-processor hand-off is set up.");
+                    services.handOff(frame, frame.gCodeExportArray, result.fileName);
+                    result.outcome = TGCodeExportOutcome::Saved;
+                } catch (const std::exception& e) {
+                    warn(e.what());
+                    result.outcome = TGCodeExportOutcome::Failed;
+                }
+                if (result.outcome == TGCodeExportOutcome::Saved)
+                    reporter.Show(TMsgKind::Information, std::string(), GCodeSavedText + result.fileName,
+                                  TMsgButtons::Ok);
+            }
+        }
+    } catch (const std::exception& e) {
+        warn(e.what());
+        result.outcome = TGCodeExportOutcome::Failed;
+    } catch (...) {
+        warn("unknown failure");
+        result.outcome = TGCodeExportOutcome::Failed;
+    }
+
+    ReleasePoints(frame.gCodeExportArray);
+    frame.busyCursor = false;
+    services.view.SetDefaultCursor();
+    frame.gCodeSaveMode = exportMode;
+    services.view.DrawOpenGL();
+    frame.btnStartSimulationEnabled = true;
+    return result;
+}
+
+} // namespace simulation

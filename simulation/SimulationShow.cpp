@@ -1,0 +1,137 @@
+#include "simulation/SimulationShow.h"
+
+#include "model/NestingSession.h"
+#include "settings/SettingsDialogValues.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace simulation {
+
+using toolpaths::TToolpathBuilderKind;
+
+std::string EditNumberText(double value)
+{
+    char buf[64];
+    const auto r = std::to_chars(buf, buf + sizeof buf, value);
+    std::string text(buf, r.ptr);
+    if (std::isfinite(value) && text.find_first_of(".e") == std::string::npos)
+        text += ".0";
+    return text;
+}
+
+void LoadFramePlasmaSettings(TSimulationFrameCore& frame, const TSettingsDialogValues& values)
+{
+    frame.rgLeadinOut = values.FLeadInOutIndex;
+    frame.edCuttingLineLength = std::to_string(values.FCuttingLineLength);
+    frame.edTorchDiameter = EditNumberText(values.FTorchDiameter);
+    frame.edCutHeight = EditNumberText(values.FCutHeight);
+    frame.edPierceHeight = EditNumberText(values.FPierceHeight);
+    frame.FMinHoleDiameter = values.FMinHoleDiameter;
+}
+
+std::optional<TToolpathBuilderKind> SectionKindOf(const simulation3d::TProfileLayoutParameters& e)
+{
+    if (e.profileType == "I")
+        return TToolpathBuilderKind::ProfileI;
+    if (e.profileType == "U")
+        return e.convertedToLProfile ? TToolpathBuilderKind::ProfileL : TToolpathBuilderKind::ProfileU;
+    if (e.profileType == "B" && e.tubeType == "Rect.Tube")
+        return TToolpathBuilderKind::RectTube;
+    if (e.profileType == "B" && e.tubeType == "Pipe")
+        return TToolpathBuilderKind::Pipe;
+    return std::nullopt;
+}
+
+void CopyRecordsIntoFrame(TSimulationFrameCore& frame, const simulation3d::TProfilesLayoutsParameters& list,
+                          int current, TToolpathBuilderKind kind)
+{
+    const bool profile = kind == TToolpathBuilderKind::ProfileI || kind == TToolpathBuilderKind::ProfileU
+                         || kind == TToolpathBuilderKind::ProfileL;
+    frame.FprofilesCurrProfileLength.clear();
+    frame.FProfilesLayoutsParameters.clear();
+    frame.FprofilesCurrProfileLength.reserve(list.size());
+    frame.FProfilesLayoutsParameters.reserve(list.size());
+    for (const simulation3d::TProfileLayoutParameters& e : list) {
+        frame.FprofilesCurrProfileLength.push_back(e.profileLength);
+        simulation3d::TProfileLayoutParameters c;
+        // Every section copies these.
+        c.profileCode = e.profileCode;
+        c.profileLength = e.profileLength;
+        c.thicknessWeb = e.thicknessWeb;
+        c.thicknessFlange = e.thicknessFlange;
+        c.profileHeight = e.profileHeight;
+        c.profileWidth = e.profileWidth;
+        c.webRadius = e.webRadius;
+        c.edgeRadius = e.edgeRadius;
+        if (profile)
+            c.profileType = e.profileType;
+        else
+            c.tubeType = e.tubeType;
+        if (kind == TToolpathBuilderKind::ProfileU || kind == TToolpathBuilderKind::ProfileL)
+            c.convertedToLProfile = e.convertedToLProfile;
+        if (kind == TToolpathBuilderKind::RectTube)
+            c.profileFullLength = e.profileFullLength;
+        if (kind == TToolpathBuilderKind::Pipe) {
+            c.pipeDiameter = e.pipeDiameter;
+            c.pipeTubeThickness = e.pipeTubeThickness;
+        }
+        frame.FProfilesLayoutsParameters.push_back(std::move(c));
+    }
+
+    const simulation3d::TProfileLayoutParameters& e = list[static_cast<size_t>(current)];
+    frame.FCurPartIndex = current;
+    frame.FProfileLength = e.profileLength;
+    frame.FThicknessWeb = e.thicknessWeb;
+    frame.FThicknessFlange = e.thicknessFlange;
+    frame.FWebRadius = e.webRadius;
+    frame.FEdgeRadius = e.edgeRadius;
+    if (kind == TToolpathBuilderKind::Pipe) {
+        frame.FProfileWidth = frame.FProfileHeight = frame.FPipeDiameter = e.pipeDiameter;
+        frame.FPipeTubeThickness = e.pipeTubeThickness;
+        return;
+    }
+    frame.FProfileWidth = e.profileWidth;
+    frame.FProfileHeight = e.profileHeight;
+    if (kind == TToolpathBuilderKind::RectTube) {
+        frame.FProfileFullLength = e.profileFullLength;
+        frame.FPipeTubeThickness = e.pipeTubeThickness;
+    }
+}
+
+int FirstLayoutRecord(const TNestingSession& session, const simulation3d::TProfilesLayoutsParameters& list)
+{
+    if (list.empty())
+        return -1;
+    for (const int32_t part : session.nestingOrderIndex) {
+        if (part < 0 || static_cast<size_t>(part) >= session.deletedPatternIndex.size()
+            || session.deletedPatternIndex[static_cast<size_t>(part)] != -1)
+            continue;
+        return static_cast<size_t>(part) < list.size() ? part : 0;
+    }
+    return 0;
+}
+
+std::optional<toolpaths::TToolpathBuildOutcome> ShowSimulationFrame(TSimulationFrameCore& frame,
+                                                                    const simulation3d::TProfilesLayoutsParameters& list,
+                                                                    TSimulationShowContext& ctx)
+{
+    frame.session = &ctx.session;
+    LoadFramePlasmaSettings(frame, ctx.values);
+    toolpaths::ClearToolpathsCollection(frame.FToolpathsCollection);
+    toolpaths::ClearToolpathsCollection(frame.FToolpathsCollection_Pipe_Tube);
+    frame.FILE_TRANSLATOR = false;
+    frame.canSaveGcode = false; // no paths: nothing to export until a build runs to its end
+    const int first = FirstLayoutRecord(ctx.session, list);
+    if (first < 0)
+        return std::nullopt;
+    const simulation3d::TProfileLayoutParameters& e = list[static_cast<size_t>(first)];
+    frame.FProfileType = e.profileType;
+    const std::optional<TToolpathBuilderKind> kind = SectionKindOf(e);
+    if (!kind)
+        return std::nullopt;
+    CopyRecordsIntoFrame(frame, list, first, *kind);
+    return toolpaths::CallToolpathCreation(frame, ctx.session, ctx.mirror, ctx.values, ctx.services);
+}
+
+} // namespace simulation

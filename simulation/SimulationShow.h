@@ -1,0 +1,64 @@
+#pragma once
+// What the simulation window's show does to its frame, without drawing: the plasma settings
+// into the frame's edits, the previous tool paths discarded, the profile type and the
+// frame's copy of the records of the layout's first part, the dimension fields, and the
+// tool-path build. The window's show handler and the G-code export (which shows nothing)
+// both run it. GUI thread only; messages go through the entry's reporter.
+#include "model/ProfileLayout.h"
+#include "simulation/SimulationFrameCore.h"
+#include "toolpaths/ToolpathEntry.h"
+
+#include <optional>
+#include <string>
+
+class TNestingSession;
+class TSettingsMirror;
+struct TSettingsDialogValues;
+
+namespace simulation {
+
+// The settings values into the frame: rgLeadinOut, edCuttingLineLength (an integer),
+// edTorchDiameter, edCutHeight, edPierceHeight (at least one decimal, never rounded) and
+// FMinHoleDiameter. Nothing is rebuilt here.
+void LoadFramePlasmaSettings(TSimulationFrameCore& frame, const TSettingsDialogValues& values);
+
+// The builder a record's section asks for: exact, case-sensitive texts ("I"; "U", or "L"
+// when convertedToLProfile; "B" with "Rect.Tube" or "Pipe"); nothing for any other record.
+std::optional<toolpaths::TToolpathBuilderKind> SectionKindOf(const simulation3d::TProfileLayoutParameters& record);
+
+// The frame's copy of the window's records for a section kind: one entry per entry of
+// `list`, in the same order, with the fields that kind's section copies (the others stay
+// empty or 0), FprofilesCurrProfileLength alongside; and the frame's dimension fields from
+// list[current]. `current` must index `list`.
+void CopyRecordsIntoFrame(TSimulationFrameCore& frame, const simulation3d::TProfilesLayoutsParameters& list,
+                          int current, toolpaths::TToolpathBuilderKind kind);
+
+// The index of the record the show builds from: the record of the first part of the
+// session's layout order that takes part, or entry 0 when there is no such part or it has
+// no record; -1 for an empty list.
+int FirstLayoutRecord(const TNestingSession& session, const simulation3d::TProfilesLayoutsParameters& list);
+
+struct TSimulationShowContext {
+    TNestingSession& session;
+    const TSettingsMirror& mirror;
+    const TSettingsDialogValues& values;
+    toolpaths::TToolpathEntryServices& services;
+};
+
+// The show: LoadFramePlasmaSettings; the frame's tool paths of both collections discarded
+// and canSaveGcode cleared;
+// then, when `list` has entries, FProfileType := the profileType of the first record
+// (FirstLayoutRecord), FCurPartIndex := its index and, for a record with a section,
+// CopyRecordsIntoFrame and CallToolpathCreation. FILE_TRANSLATOR := false (the translator
+// choice is hidden and stays at "Array translator"). Returns the entry's outcome, or
+// nothing when no build was started (an empty list, a record without a section). The frame
+// works on ctx.session from here on. Throws only what an allocation throws.
+std::optional<toolpaths::TToolpathBuildOutcome> ShowSimulationFrame(TSimulationFrameCore& frame,
+                                                                    const simulation3d::TProfilesLayoutsParameters& list,
+                                                                    TSimulationShowContext& ctx);
+
+// A length for an edit: the shortest text that reads back as the value, with "." and at
+// least one decimal ("50.0", "1.25").
+std::string EditNumberText(double value);
+
+} // namespace simulation
