@@ -22,6 +22,14 @@ constexpr double PairingStart = 100000.0;
 constexpr size_t CurvedContourPoints = 50;
 // A curved contour of more than this many points is hatched with the curved step.
 constexpr size_t CurvedStepPoints = 25;
+// A scan line crossing a contour more often than this is left without hatch lines: no part
+// of a shop comes near it (a comb of 500 teeth), and the pairing grows with its square.
+constexpr size_t MaxCrossingsPerLine = 1000;
+// The hatch of one contour stops after this many steps (edges scanned, crossings compared,
+// edges of inside tests). The parts of a shop take a few tens of millions at most (a 12 m
+// outline of a thousand points); only a hostile contour reaches it, which keeps the lines
+// found so far instead of keeping the viewer busy for minutes.
+constexpr double HatchWorkLimit = 3.0e8;
 
 TockePatternsLayouts Rectangle(double x0, double x1, double ya, double yb)
 {
@@ -241,7 +249,10 @@ LinijePatternsLayoutsColor HatchContour(const TockePatternsLayouts& contour, boo
     const double last = std::min(lineCount - 1.0, std::floor((box.TopRight.X - x0) / step));
 
     std::vector<TPatternColor> crossings;
-    for (double k = first; k <= last; k += 1.0) {
+    double work = 0.0;
+    const double insideCost = static_cast<double>(n);
+    for (double k = first; k <= last && work < HatchWorkLimit; k += 1.0) {
+        work += static_cast<double>(edgeCount);
         const double x = x0 + k * step;
         const TTocka scanLow{x, -ScanReach}, scanHigh{x, ScanReach};
         crossings.clear();
@@ -254,12 +265,13 @@ LinijePatternsLayoutsColor HatchContour(const TockePatternsLayouts& contour, boo
             if (IsCrossing(c))
                 crossings.push_back({static_cast<int>(i), c});
         }
-        if (crossings.size() < 2)
+        if (crossings.size() < 2 || crossings.size() > MaxCrossingsPerLine)
             continue;
         for (size_t ai = 0; ai < crossings.size(); ++ai) {
             if (crossings[ai].intersectPointIndex == UsedCrossing)
                 continue;
             const TTocka a = crossings[ai].intersectPoint;
+            work += static_cast<double>(crossings.size());
             double best = PairingStart;
             size_t pair = crossings.size();
             for (size_t bi = 0; bi < crossings.size(); ++bi) {
@@ -267,13 +279,18 @@ LinijePatternsLayoutsColor HatchContour(const TockePatternsLayouts& contour, boo
                     continue;
                 const TTocka b = crossings[bi].intersectPoint;
                 const double d = PointDistance(a.X, a.Y, b.X, b.Y);
-                if (!(d < best) || !Inside(contour, MidPoint(a.X, a.Y, b.X, b.Y)))
+                if (!(d < best))
+                    continue;
+                work += insideCost;
+                if (!Inside(contour, MidPoint(a.X, a.Y, b.X, b.Y)))
                     continue;
                 best = d;
                 const TockePatternsLayouts samples = DivideSegment(a, b, 10);
                 bool allInside = true;
-                for (size_t s = 2; s <= 9 && allInside; ++s)
+                for (size_t s = 2; s <= 9 && allInside; ++s) {
+                    work += insideCost;
                     allInside = Inside(contour, samples[s]);
+                }
                 if (!allInside) {
                     pair = crossings.size();
                     break;

@@ -91,7 +91,9 @@ double HatchStep(const TockePatternsLayouts& contour, bool curved);
 // [x0, x1] (in blocks of x1 - x0 + 1 lines, so the last block may reach past x1); crossings
 // with the contour's edges (every zero coordinate taken as 1; the closing edge too unless
 // the contour has exactly 8 points) paired with the nearest crossing whose midpoint lies
-// inside the contour, as long as the segment's division points 2 to 9 lie inside.
+// inside the contour, as long as the segment's division points 2 to 9 lie inside. A scan
+// line of more than 1000 crossings gets no lines, and a hostile contour whose hatch would
+// take minutes keeps the lines of its first 3e8 steps.
 LinijePatternsLayoutsColor HatchContour(const TockePatternsLayouts& contour, bool curved, double x0, double x1);
 
 // The face outlines of session part `part`: the first three contours flagged as main outer

@@ -329,6 +329,22 @@ TEST(ProfileViewerHatch, ScanStopsAtTheFaceRangeInWholeBlocks)
     EXPECT_TRUE(HatchContour(Rect(0.5, 10, 30, 20), false, 1, 0).empty()) << "no range";
 }
 
+// A contour of thousands of edges zigzagging across a 12 m face (thousands of crossings on
+// every scan line) gets no hatch instead of a pairing that would run for hours; the same
+// zigzag of a few hundred edges is hatched.
+TEST(ProfileViewerHatch, AScanLineOfThousandsOfCrossingsGetsNoLines)
+{
+    auto zigzag = [](int n) {
+        TockePatternsLayouts z;
+        for (int i = 0; i < n; ++i)
+            z.push_back({i % 2 ? 5999.0 : -5999.0, -100.0 + 0.05 * i});
+        z.push_back(z.front());
+        return z;
+    };
+    EXPECT_TRUE(HatchContour(zigzag(4000), false, -6000, 6000).empty());
+    EXPECT_FALSE(HatchContour(zigzag(200), false, -6000, -5900).empty());
+}
+
 // A contour of exactly 8 points has no closing edge, so the half of a square that the
 // closing edge bounds finds a single crossing per scan line and no hatch line.
 TEST(ProfileViewerHatch, EightPointContourHasNoClosingEdge)
