@@ -67,6 +67,7 @@ class TfrmUtilisationCalculation;
 class TfrmSavingItems;
 class TfrmDeleteNestedParts;
 class TfrmSimulation3D;
+class Tfrm3DProfileViewer;
 class TQtImportDialogs;
 class TPartTools;
 namespace vltp {
@@ -439,6 +440,9 @@ public:
     // shapes gallery; empty until their windows exist.
     std::function<void()> simulation3D;
     std::function<bool()> showProfileViewer3D;
+    // The 3D profile viewer (created with the tool controls); showProfileViewer3D runs it
+    // modally for CurrIndex.
+    Tfrm3DProfileViewer* frm3DProfileViewer = nullptr;
     std::function<void()> showShapesGallery;
     // The maker's web address (VELTROP_WEB_URL, with a default); replaceable in tests.
     QString logoAddress;

@@ -16,6 +16,7 @@
 #include "platform/UrlOpener.h"
 #include "settings/dialogs/SettingsDialog.h"
 #include "settings/dialogs/SmallDialogs.h"
+#include "simulation/gui/ProfileViewer3D.h"
 #include "canvas/DebugViews.h"
 #include "canvas/GeometryScan.h"
 #include "canvas/LargePartCut.h"
@@ -81,6 +82,9 @@ QString LogoWebAddress()
 void TfrmNestingTable::buildToolControls()
 {
     frmGapLength = new TfrmGapLength(this);
+    frm3DProfileViewer = new Tfrm3DProfileViewer(*this, this);
+    // True when the viewer closed with Cancel (its close box or Escape).
+    showProfileViewer3D = [this] { return frm3DProfileViewer->exec() == QDialog::Rejected; };
     actCutLargePart = new QAction(QStringLiteral("Cut large part"), this);
     actCutLargePart->setObjectName(QStringLiteral("actCutLargePart"));
     addAction(actCutLargePart);

@@ -22,3 +22,11 @@ TVertex3 TransformPoint(const TMatrix4& m, const TVertex3& v);
 // m x (v, 1) divided by w: where a point lands in normalised device coordinates under a
 // projection x model-view product. False (nothing written) when w is 0 or not finite.
 bool ProjectPoint(const TMatrix4& m, const TVertex3& v, TVertex3& out);
+// The inverse of m; false (out unchanged) when m is singular or not finite.
+bool InvertMatrix4(const TMatrix4& m, TMatrix4& out);
+// gluUnProject: the point of the model-view frame that lands on window position (winX, winY)
+// at window depth winZ (0 the near plane, 1 the far plane) under the projection and the
+// viewport (x, y, width, height), window Y counted upwards from the viewport's bottom. False
+// (out unchanged) for an empty viewport or a product that cannot be inverted.
+bool UnProjectPoint(double winX, double winY, double winZ, const TMatrix4& modelView, const TMatrix4& projection,
+                    int viewportX, int viewportY, int viewportWidth, int viewportHeight, TVertex3& out);
