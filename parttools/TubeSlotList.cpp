@@ -45,6 +45,32 @@ bool CrossesOutline(const TContour& c, const TockePatternsLayouts& outline, cons
     return false;
 }
 
+// The edges of a polygon, as (Pi, Pj) in the order PtInPolygonPoints takes them, that can
+// toggle its crossing test for a point whose view Y (the layout Y negated) lies in
+// [lo, hi]: the others never do, so the test over these answers as the test over all.
+using TEdges = std::vector<std::pair<TTocka, TTocka>>;
+
+TEdges EdgesInBand(const TockePatternsLayouts& poly, double lo, double hi)
+{
+    TEdges edges;
+    size_t j = poly.size() - 1;
+    for (size_t i = 0; i < poly.size(); j = i++) {
+        const double yi = -poly[i].Y, yj = -poly[j].Y;
+        if (std::min(yi, yj) <= hi && std::max(yi, yj) > lo)
+            edges.push_back({poly[i], poly[j]});
+    }
+    return edges;
+}
+
+bool InsideByEdges(const TEdges& edges, double X, double Y)
+{
+    bool inside = false;
+    for (const auto& [pi, pj] : edges)
+        if (PtInPolygonEdgeToggles(pi, pj, X, Y))
+            inside = !inside;
+    return inside;
+}
+
 } // namespace
 
 TockePatternsLayouts TubeFaceRectangle(int face, double kerfWidth, double tubeLength, double Q,
@@ -140,7 +166,24 @@ void TTubeSlotList::CreatePlacementWarningPolygons(const TRectangularTube& /*ALa
         currentSegmentPolygon[static_cast<size_t>(f)] = TubeFacePolygon(f, layout_);
 }
 
+std::vector<TRectPoints> TTubeSlotList::RoundedBoxes() const
+{
+    std::vector<TRectPoints> boxes;
+    boxes.reserve(slotsDraw.size());
+    for (const TSlot& s : slotsDraw)
+        boxes.push_back(SlotBoundingRectRounded(s.slotPoints));
+    return boxes;
+}
+
 bool TTubeSlotList::SlotWrongPlacementValidation(const TockePatternsLayouts& ASlotsDraw, int ASlotIndex) const
+{
+    if (!previewPart_ || ASlotsDraw.empty())
+        return false;
+    return WrongPlacement(ASlotsDraw, ASlotIndex, RoundedBoxes());
+}
+
+bool TTubeSlotList::WrongPlacement(const TockePatternsLayouts& ASlotsDraw, int ASlotIndex,
+                                   const std::vector<TRectPoints>& boxes) const
 {
     if (!previewPart_ || ASlotsDraw.empty())
         return false;
@@ -150,12 +193,12 @@ bool TTubeSlotList::SlotWrongPlacementValidation(const TockePatternsLayouts& ASl
             return true;
     const TRectPoints own = SlotBoundingRectRounded(ASlotsDraw);
     for (size_t i = 0; i < slotsDraw.size(); ++i)
-        if (static_cast<int>(i) != ASlotIndex && !slotsDraw[i].slotPoints.empty() &&
-            RectsOverlapStrict(own, SlotBoundingRectRounded(slotsDraw[i].slotPoints)))
+        if (static_cast<int>(i) != ASlotIndex && !slotsDraw[i].slotPoints.empty() && RectsOverlapStrict(own, boxes[i]))
             return true;
     const TockePatternsLayouts& face = currentSegmentPolygon[static_cast<size_t>(std::clamp(currentSectionPlacement, 0, 3))];
+    const TEdges outline = mainContour_.empty() ? TEdges{} : EdgesInBand(mainContour_, -box.maxY, -box.minY);
     for (const TTocka& p : ASlotsDraw)
-        if (!PtInPolygon(mainContour_, p.X, -p.Y) || !PtInPolygon(face, p.X, -p.Y))
+        if (!InsideByEdges(outline, p.X, -p.Y) || !PtInPolygon(face, p.X, -p.Y))
             return true;
     return false;
 }
@@ -216,9 +259,10 @@ TSlotListReport TTubeSlotList::UpdateMatrixData(const TSlots& dialogSlots)
     if (LRedSlotIndex >= static_cast<int>(slotsDraw.size()))
         LRedSlotIndex = -1;
     if (dstvMode) {
+        const std::vector<TRectPoints> boxes = RoundedBoxes();
         for (size_t i = 0; i < slotsDraw.size(); ++i) {
             TSlot& s = slotsDraw[i];
-            if (s.tubeSegment != currentSectionPlacement || !SlotWrongPlacementValidation(s.slotPoints, static_cast<int>(i)))
+            if (s.tubeSegment != currentSectionPlacement || !WrongPlacement(s.slotPoints, static_cast<int>(i), boxes))
                 continue;
             s.misplaced = true;
             LRedSlotIndex = static_cast<int>(i);

@@ -104,6 +104,10 @@ public:
     const TockePatternsLayouts& MainContour() const { return mainContour_; }
 
 private:
+    // The check with the rounded boxes of slotsDraw given (one per slot).
+    bool WrongPlacement(const TockePatternsLayouts& outline, int index, const std::vector<TRectPoints>& boxes) const;
+    std::vector<TRectPoints> RoundedBoxes() const;
+
     TRectangularTube layout_;
     TockePatternsLayouts mainContour_;
     std::shared_ptr<const TPartContours> previewPart_;
