@@ -59,6 +59,8 @@ public:
     std::function<void()> OnMatrixDataUpdate;
     int LCurrentSection = FaceU;
     int prevSelectedSection = FaceU;
+    // Kept for the designer's placement of the window.
+    int LLeft = 0, LTop = 0;
     // The most slots the list may hold (the designer's slot list limit).
     int slotLimit = 179;
 

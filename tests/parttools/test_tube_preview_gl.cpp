@@ -20,8 +20,8 @@ namespace {
 
 struct PreviewRig {
     TTubeRigLayout tube;
+    int releases = 0; // before the view, whose destruction reports a release
     TframeTubeOpenGL view;
-    int releases = 0;
 
     PreviewRig()
     {

@@ -16,8 +16,6 @@
 
 namespace {
 
-constexpr double Pi = std::numbers::pi;
-
 struct Box {
     double minX = 1e300, minY = 1e300, maxX = -1e300, maxY = -1e300;
     double Width() const { return maxX - minX; }
@@ -181,7 +179,7 @@ TEST(SlotArcs, StepsFromThePointDistanceUnlessDrawingOnly)
 // ---------------------------------------------------------------- the designer's slot list
 
 constexpr double Kerf = 2, Length = 500, Radius = 5;
-constexpr double Q = Radius * Pi / 2;
+constexpr double Q = Radius * std::numbers::pi / 2;
 
 // The designer's layout: TOP for the V angles (width 100, height 50), or FRONT for a left U
 // angle (the width and height swapped).
