@@ -247,6 +247,10 @@ void TfrmNestingTable::btnExportGCodeClick()
         [&values, &host](simulation::TSimulationFrameCore& frame, const simulation::TGCodeArray& list,
                          const std::string& file) {
             simulation::ExportToPostprocessorDLL_I_U_Profiles(frame, values, list, file, host);
+        },
+        [&values, &host](simulation::TSimulationFrameCore& frame, const simulation::TGCodeArray& list,
+                         const std::string& file) {
+            simulation::ExportToPostprocessorDLL_Rect_Tube_Pipe(frame, values, list, file, host);
         }};
     TWindowPlasmaHost windows(*this, cursor);
     simulation::RunPlasmaGCodeExport(*frmSimulation3D->SimulationGLFrame, frmSimulation3D->profilesLayoutsParameters,

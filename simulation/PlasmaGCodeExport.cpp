@@ -34,7 +34,8 @@ TPlasmaExportResult RunPlasmaGCodeExport(TSimulationFrameCore& frame, simulation
             TGCodeExportServices services{ctx.values, ctx.reporter, ctx.services.view, ctx.profileHandOff};
             result.profiles = SavePostProcessor_I_U_Profiles(frame, services);
         } else if (type == "B") {
-            ctx.reporter.Message(TubeGCodeExportNotAvailableText);
+            TGCodeExportServices services{ctx.values, ctx.reporter, ctx.services.view, ctx.tubeHandOff};
+            result.tubes = SavePostProcessor_RectTube_Pipe(frame, services);
         }
     } catch (const std::exception& e) {
         warn(e.what());

@@ -20,9 +20,6 @@ struct TSettingsDialogValues;
 
 namespace simulation {
 
-inline constexpr const char* TubeGCodeExportNotAvailableText =
-    "The G-code export of rectangular tubes and pipes is not available yet.";
-
 // What the branch uses of the main window and the simulation window.
 class TPlasmaExportHost {
 public:
@@ -51,18 +48,21 @@ struct TPlasmaExportContext {
     toolpaths::TToolpathEntryServices& services;
     // The hand-off of an I, U or L export list (ExportToPostprocessorDLL_I_U_Profiles).
     TGCodeHandOff profileHandOff;
+    // The hand-off of a rectangular-tube or pipe export list (ExportToPostprocessorDLL_Rect_Tube_Pipe).
+    TGCodeHandOff tubeHandOff;
 };
 
 struct TPlasmaExportResult {
     std::string profileType;                    // the frame's FProfileType after the show
     std::optional<TGCodeExportResult> profiles; // the I, U or L export, when one ran
+    std::optional<TGCodeExportResult> tubes;    // the rectangular-tube or pipe export, when one ran
     bool failed = false;                        // an error passed through (shown as "Error: ")
 };
 
 // The branch, once the command's checks have chosen Plasma. windowList (the simulation
 // window's profilesLayoutsParameters) receives the copy of the session's records. The
 // layout's first record decides: "I" or "U" (any case) runs SavePostProcessor_I_U_Profiles,
-// "B" shows TubeGCodeExportNotAvailableText, any other type exports nothing. Whichever way
+// "B" runs SavePostProcessor_RectTube_Pipe, any other type exports nothing. Whichever way
 // the branch ends, an exception included: gCodeSaveMode false, the default cursor, the main
 // window's context current, both repaint timers as they were before and the main window
 // repainted. An exception is shown as "Error: " + its message and not passed on.

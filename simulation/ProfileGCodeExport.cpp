@@ -5,6 +5,7 @@
 #include "platform/SafeFileName.h"
 #include "settings/SettingsDialogValues.h"
 #include "settings/SettingsStore.h"
+#include "simulation/TubePipeExportList.h"
 #include "toolpaths/ToolpathEntry.h"
 
 #include <algorithm>
@@ -43,6 +44,58 @@ void ReleasePoints(TGCodeArray& list)
     for (TGCodeToolpathArray& part : list)
         for (TGCodeToolpathType& path : part)
             TGCodePointInfoArray().swap(path.Points);
+}
+
+const simulation3d::TProfileLayoutParameters* CurrentRecord(const TSimulationFrameCore& frame)
+{
+    return frame.FCurPartIndex >= 0 && static_cast<size_t>(frame.FCurPartIndex) < frame.FProfilesLayoutsParameters.size()
+               ? &frame.FProfilesLayoutsParameters[static_cast<size_t>(frame.FCurPartIndex)]
+               : nullptr;
+}
+
+// The file name, its folder, the checks before the plug-in writes, the hand-off and its
+// message; the outcome goes to result. Throws only what the steps before the hand-off throw.
+void WriteThroughHandOff(TSimulationFrameCore& frame, TGCodeExportServices& services, TGCodeExportResult& result)
+{
+    const TSettingsDialogValues& v = services.values;
+    TMessageReporter& reporter = services.reporter;
+    const auto warn = [&](const std::string& message) {
+        reporter.Show(TMsgKind::Warning, std::string(), GCodeErrorPrefix + message, TMsgButtons::Ok);
+    };
+    const simulation3d::TProfileLayoutParameters* current = CurrentRecord(frame);
+    std::string folder;
+    result.fileName = ProfileGCodeFileName(v.simDefaultDirectory, v.simFileName,
+                                           current ? current->profileCode : std::string(),
+                                           v.simFileExtensionText, folder);
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (!fs::is_directory(folder, ec)) {
+        reporter.Message(InvalidDirectoryText);
+        result.outcome = TGCodeExportOutcome::InvalidFolder;
+    } else if (!PathStaysInFolder(folder, result.fileName)
+               || fs::is_symlink(fs::symlink_status(result.fileName, ec))) {
+        // The plug-in opens the name as it stands: a link there could lead it anywhere.
+        warn(Formatted(GCodeNameLeavesFolderFormat, result.fileName));
+        result.outcome = TGCodeExportOutcome::Failed;
+    } else if (fs::exists(fs::symlink_status(result.fileName, ec))
+               && reporter.Show(TMsgKind::Question, std::string(),
+                                Formatted(ReplaceGCodeFileFormat, result.fileName), TMsgButtons::YesNo)
+                      != TMsgResult::Yes) {
+        result.outcome = TGCodeExportOutcome::NotReplaced;
+    } else {
+        try {
+            if (!services.handOff)
+                throw std::runtime_error("No post-processor hand-off is set up.");
+            services.handOff(frame, frame.gCodeExportArray, result.fileName);
+            result.outcome = TGCodeExportOutcome::Saved;
+        } catch (const std::exception& e) {
+            warn(e.what());
+            result.outcome = TGCodeExportOutcome::Failed;
+        }
+        if (result.outcome == TGCodeExportOutcome::Saved)
+            reporter.Show(TMsgKind::Information, std::string(), GCodeSavedText + result.fileName,
+                          TMsgButtons::Ok);
+    }
 }
 
 } // namespace
@@ -123,6 +176,21 @@ std::string ProfileGCodeFileName(const std::string& folderText, const std::strin
     return folder + name;
 }
 
+void PrepareTubePipeListForPlugin(TGCodeArray& list, const std::string& currentTubeType)
+{
+    const bool pipe = currentTubeType == "Pipe";
+    for (TGCodeToolpathArray& paths : list) {
+        if (pipe)
+            SortGCodeToolpathsByX(paths, false);
+        for (TGCodeToolpathType& path : paths) {
+            if (path.Points.empty())
+                continue;
+            path.profileType = "B";
+            path.holeDiameter = MeasureHoleDiameter(path);
+        }
+    }
+}
+
 THoleCutDirections HoleCutDirectionsOf(const TSettingsDialogValues& v)
 {
     THoleCutDirections d;
@@ -163,44 +231,7 @@ TGCodeExportResult SavePostProcessor_I_U_Profiles(TSimulationFrameCore& frame, T
                 v.FTrimOnFlangeEdgeFactor, frame.FProfileWidth / 2.0);
             services.view.SetDefaultCursor();
 
-            const simulation3d::TProfileLayoutParameters* current =
-                frame.FCurPartIndex >= 0
-                        && static_cast<size_t>(frame.FCurPartIndex) < frame.FProfilesLayoutsParameters.size()
-                    ? &frame.FProfilesLayoutsParameters[static_cast<size_t>(frame.FCurPartIndex)]
-                    : nullptr;
-            std::string folder;
-            result.fileName = ProfileGCodeFileName(v.simDefaultDirectory, v.simFileName,
-                                                   current ? current->profileCode : std::string(),
-                                                   v.simFileExtensionText, folder);
-            std::error_code ec;
-            fs::create_directories(folder, ec);
-            if (!fs::is_directory(folder, ec)) {
-                reporter.Message(InvalidDirectoryText);
-                result.outcome = TGCodeExportOutcome::InvalidFolder;
-            } else if (!PathStaysInFolder(folder, result.fileName)
-                       || fs::is_symlink(fs::symlink_status(result.fileName, ec))) {
-                // The plug-in opens the name as it stands: a link there could lead it anywhere.
-                warn(Formatted(GCodeNameLeavesFolderFormat, result.fileName));
-                result.outcome = TGCodeExportOutcome::Failed;
-            } else if (fs::exists(fs::symlink_status(result.fileName, ec))
-                       && reporter.Show(TMsgKind::Question, std::string(),
-                                        Formatted(ReplaceGCodeFileFormat, result.fileName), TMsgButtons::YesNo)
-                              != TMsgResult::Yes) {
-                result.outcome = TGCodeExportOutcome::NotReplaced;
-            } else {
-                try {
-                    if (!services.handOff)
-                        throw std::runtime_error("No post-processor hand-off is set up.");
-                    services.handOff(frame, frame.gCodeExportArray, result.fileName);
-                    result.outcome = TGCodeExportOutcome::Saved;
-                } catch (const std::exception& e) {
-                    warn(e.what());
-                    result.outcome = TGCodeExportOutcome::Failed;
-                }
-                if (result.outcome == TGCodeExportOutcome::Saved)
-                    reporter.Show(TMsgKind::Information, std::string(), GCodeSavedText + result.fileName,
-                                  TMsgButtons::Ok);
-            }
+            WriteThroughHandOff(frame, services, result);
         }
     } catch (const std::exception& e) {
         warn(e.what());
@@ -215,6 +246,51 @@ TGCodeExportResult SavePostProcessor_I_U_Profiles(TSimulationFrameCore& frame, T
     services.view.SetDefaultCursor();
     frame.gCodeSaveMode = exportMode;
     services.view.DrawOpenGL();
+    frame.btnStartSimulationEnabled = true;
+    return result;
+}
+
+TGCodeExportResult SavePostProcessor_RectTube_Pipe(TSimulationFrameCore& frame, TGCodeExportServices& services)
+{
+    const TSettingsDialogValues& v = services.values;
+    TMessageReporter& reporter = services.reporter;
+    TGCodeExportResult result;
+    if (TrimControl(v.simDefaultDirectory).empty()) {
+        reporter.Show(TMsgKind::Warning, std::string(), NoDefaultDirectoryText, TMsgButtons::Ok);
+        return result;
+    }
+
+    const bool exportMode = frame.gCodeSaveMode;
+    const auto warn = [&](const std::string& message) {
+        reporter.Show(TMsgKind::Warning, std::string(), GCodeErrorPrefix + message, TMsgButtons::Ok);
+    };
+    try {
+        const TExportListResult list = frame.CreateGCodeExportList_Pipe_RectTube();
+        if (!list.ok) {
+            warn(list.error);
+            result.outcome = TGCodeExportOutcome::ListFailed;
+        } else if (!frame.canSaveGcode) {
+            result.outcome = TGCodeExportOutcome::NotBuilt;
+        } else {
+            // The hourglass stays up to the end of the export.
+            frame.busyCursor = true;
+            services.view.SetBusyCursor();
+            const simulation3d::TProfileLayoutParameters* current = CurrentRecord(frame);
+            PrepareTubePipeListForPlugin(frame.gCodeExportArray, current ? current->tubeType : std::string());
+            WriteThroughHandOff(frame, services, result);
+        }
+    } catch (const std::exception& e) {
+        warn(e.what());
+        result.outcome = TGCodeExportOutcome::Failed;
+    } catch (...) {
+        warn("unknown failure");
+        result.outcome = TGCodeExportOutcome::Failed;
+    }
+
+    ReleasePoints(frame.gCodeExportArray);
+    frame.busyCursor = false;
+    services.view.SetDefaultCursor();
+    frame.gCodeSaveMode = exportMode;
     frame.btnStartSimulationEnabled = true;
     return result;
 }

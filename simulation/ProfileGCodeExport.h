@@ -1,7 +1,8 @@
 #pragma once
-// The G-code export of an I, U or L profile layout on the simulation frame: the export list,
-// its preparation for the plug-in (face order, hole diameters, flange ends), the file name
-// from the settings, the folder, the hand-off and the messages. GUI-free: the cursor and the
+// The G-code export of an I, U or L profile layout, and of a rectangular-tube or pipe layout,
+// on the simulation frame: the export list, its preparation for the plug-in (face order, hole
+// diameters, flange ends), the file name from the settings, the folder, the hand-off and the
+// messages. GUI-free: the cursor and the
 // frame's repaint go through the tool-path view, messages through the reporter. GUI thread
 // only.
 #include "simulation/SimulationFrameCore.h"
@@ -62,6 +63,20 @@ struct TGCodeExportResult {
 // reports failed is never handed over. An existing file is replaced only after a Yes. Does
 // not throw.
 TGCodeExportResult SavePostProcessor_I_U_Profiles(TSimulationFrameCore& frame, TGCodeExportServices& services);
+
+// The export of a rectangular-tube or pipe layout (profile kind "B"): the steps of
+// SavePostProcessor_I_U_Profiles with the tube and pipe list
+// (CreateGCodeExportList_Pipe_RectTube) and its preparation PrepareTubePipeListForPlugin;
+// the hourglass stays from the preparation to the end, the frame is not repainted, the
+// success message follows the hand-off at once. Every way out restores the cursor, releases
+// the points, restores gCodeSaveMode and enables btnStartSimulation. Does not throw.
+TGCodeExportResult SavePostProcessor_RectTube_Pipe(TSimulationFrameCore& frame, TGCodeExportServices& services);
+
+// The tube and pipe list prepared for the plug-in: when currentTubeType is exactly "Pipe",
+// the paths of every part ordered by their largest X ascending (SortGCodeToolpathsByX);
+// a rectangular tube keeps its order. Every path with points gets profileType "B" and
+// holeDiameter := MeasureHoleDiameter (0 for kinds other than toBO_U, toBO_V, toBO_O).
+void PrepareTubePipeListForPlugin(TGCodeArray& list, const std::string& currentTubeType);
 
 // The text without its blanks (code 32); other white space stays.
 std::string RemoveSpaces(std::string_view text);

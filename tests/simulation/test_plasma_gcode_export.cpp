@@ -179,7 +179,7 @@ struct TPlasmaRig {
     std::function<int64_t()> available = [] { return int64_t{1} << 40; };
     simulation::TSimulationFrameCore frame;
     simulation3d::TProfilesLayoutsParameters windowList;
-    int handOffs = 0;
+    int handOffs = 0, tubeHandOffs = 0;
     std::string folder;
 
     explicit TPlasmaRig(const std::string& type = "I", const std::string& tube = "")
@@ -226,6 +226,11 @@ struct TPlasmaRig {
                                              [this](simulation::TSimulationFrameCore& f, const simulation::TGCodeArray&,
                                                     const std::string&) {
                                                  ++handOffs;
+                                                 EXPECT_TRUE(f.gCodeSaveMode);
+                                             },
+                                             [this](simulation::TSimulationFrameCore& f, const simulation::TGCodeArray&,
+                                                    const std::string&) {
+                                                 ++tubeHandOffs;
                                                  EXPECT_TRUE(f.gCodeSaveMode);
                                              }};
         return simulation::RunPlasmaGCodeExport(frame, windowList, ctx, host);
@@ -285,14 +290,18 @@ TEST(PlasmaGCodeExport, AnErrorBeforeTheShowStillClosesTheBranch)
     rig.ExpectClosed();
 }
 
-TEST(PlasmaGCodeExport, TubesAndPipesAreNotAvailableYetOtherTypesExportNothing)
+TEST(PlasmaGCodeExport, TubesAndPipesRunTheirOwnExportOtherTypesExportNothing)
 {
     {
         TPlasmaRig rig("B", "Pipe");
         const auto r = rig.Run();
         EXPECT_FALSE(r.profiles);
-        EXPECT_EQ(rig.reporter.Texts(), std::vector<std::string>{simulation::TubeGCodeExportNotAvailableText});
+        ASSERT_TRUE(r.tubes);
+        EXPECT_EQ(r.tubes->outcome, simulation::TGCodeExportOutcome::Saved)
+            << ::testing::PrintToString(rig.reporter.Texts());
+        EXPECT_EQ(r.tubes->fileName, rig.folder + "/IPE200.gcode");
         EXPECT_EQ(rig.handOffs, 0);
+        EXPECT_EQ(rig.tubeHandOffs, 1);
         rig.ExpectClosed();
     }
     {
@@ -300,6 +309,8 @@ TEST(PlasmaGCodeExport, TubesAndPipesAreNotAvailableYetOtherTypesExportNothing)
         const auto r = rig.Run();
         EXPECT_EQ(r.profileType, "RU");
         EXPECT_FALSE(r.profiles);
+        EXPECT_FALSE(r.tubes);
+        EXPECT_EQ(rig.handOffs + rig.tubeHandOffs, 0);
         EXPECT_TRUE(rig.reporter.Texts().empty());
         EXPECT_TRUE(rig.frame.FToolpathsCollection.empty());
         rig.ExpectClosed();

@@ -1,0 +1,322 @@
+// The G-code export command of rectangular-tube and pipe layouts on the builders' tube and
+// pipe layouts (TubeRig.h): the order of the paths handed over, their profile kind, the
+// failures, and whole exports through the reference plug-in, read back from its record
+// (<file>.abi.txt) and by LinuxCNC's rs274 (tests/support/rs274_check.py).
+#include "tests/toolpaths/TubeRig.h"
+
+#include "platform/MessageReporter.h"
+#include "settings/SettingsDialogValues.h"
+#include "simulation/PostprocessorHandoff.h"
+#include "simulation/ProfileGCodeExport.h"
+#include "simulation/SimulationFrameCore.h"
+#include "simulation/TubePipeExportList.h"
+#include "toolpaths/ToolpathEntry.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+using namespace simulation;
+using K = toolpaths::TToolpathOrderSHAPED;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class TTubeCursorView final : public toolpaths::TToolpathView {
+public:
+    void SetBusyCursor() override { busy = true; }
+    void SetDefaultCursor() override { busy = false; }
+    void DrawOpenGL() override { ++repaints; }
+    bool busy = false;
+    int repaints = 0;
+};
+
+// An inner contour x0 .. x1, y0 .. y1 of part p, drawn at layout x dx, in slot j of its lists.
+void AddInnerSlot(tube::TRig& rig, int p, size_t j, double x0, double x1, double y0, double y1, double dx)
+{
+    auto drawn = tprig::Poly({{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}, {x0, y0}}, dx);
+    auto kerf = tube::KerfOf(drawn);
+    auto& contours = rig.s.partsContoursList[static_cast<size_t>(p)];
+    contours.resize(std::max(contours.size(), j + 1));
+    contours[j] = kerf;
+    auto& copies = rig.s.partsContoursListCOPY[static_cast<size_t>(p)];
+    copies.resize(std::max(copies.size(), j + 1));
+    copies[j] = DeepCopyParts({{kerf}})[0][0];
+    rig.s.partsIKContoursListExportDXF[static_cast<size_t>(p)][j] = true;
+}
+
+// Two kept parts with a deleted one between, built and handed to a frame core as the
+// simulation window holds it; the export folder is a fresh temporary one.
+struct TTubeExportRig {
+    tube::TRig rig;
+    TSimulationFrameCore core;
+    TSettingsDialogValues values;
+    TRecordingReporter reporter;
+    TTubeCursorView view;
+    std::string folder;
+
+    explicit TTubeExportRig(bool pipe) : rig(pipe)
+    {
+        const int p0 = rig.AddPart(0.0);
+        rig.AddPart(1100.0, false);
+        const int p2 = rig.AddPart(2200.0);
+        if (pipe) {
+            // A long slot and a short one whose middle lies beyond the long one's but whose
+            // end does not: the order by middle X and the order by largest X differ.
+            for (const auto& [p, dx] : {std::pair{p0, 0.0}, std::pair{p2, 2200.0}}) {
+                AddInnerSlot(rig, p, tube::cCount, 500, 900, 100, 140, dx);
+                AddInnerSlot(rig, p, tube::cCount + 1, 720, 760, 200, 240, dx);
+            }
+        }
+        rig.Build();
+        static_cast<toolpaths::TToolpathFrame&>(core) = rig.frame;
+        core.session = &rig.s;
+        core.canSaveGcode = true;
+        for (auto& r : core.FProfilesLayoutsParameters)
+            r.profileCode = pipe ? "RO 114.3x4" : "RHS 100x50x4";
+        char tmpl[] = "/tmp/vlt_tube_export_XXXXXX";
+        folder = mkdtemp(tmpl);
+        values = rig.values;
+        values.simDefaultDirectory = folder;
+        values.simFileName = "T-";
+        values.simFileExtensionText = "gcode";
+        values.gcodeHeader = "(Filename:)\nG21";
+        values.gcodeEndOfProgram = "M30";
+    }
+    ~TTubeExportRig()
+    {
+        std::error_code ec;
+        fs::remove_all(folder, ec);
+    }
+
+    TGCodeExportResult Run(TGCodeHandOff handOff)
+    {
+        TGCodeExportServices services{values, reporter, view, std::move(handOff)};
+        return SavePostProcessor_RectTube_Pipe(core, services);
+    }
+
+    // Every way out: the normal cursor, the start button enabled, the points released, no
+    // repaint.
+    void ExpectClosed() const
+    {
+        EXPECT_FALSE(view.busy);
+        EXPECT_FALSE(core.busyCursor);
+        EXPECT_TRUE(core.btnStartSimulationEnabled);
+        EXPECT_EQ(view.repaints, 0);
+        for (const TGCodeToolpathArray& part : core.gCodeExportArray)
+            for (const TGCodeToolpathType& t : part)
+                EXPECT_TRUE(t.Points.empty());
+    }
+};
+
+double LargestX(const TGCodeToolpathType& t)
+{
+    double x = 0.0;
+    for (size_t i = 0; i < t.Points.size(); ++i)
+        x = i == 0 ? t.Points[i].currTorchX : std::max(x, t.Points[i].currTorchX);
+    return x;
+}
+
+bool IsOrderedByX(const TGCodeToolpathArray& paths)
+{
+    const auto rank = [](const TGCodeToolpathType& t) {
+        return t.toolpathType == "Initial cut" ? 0 : t.toolpathType == "Final cut" ? 2 : 1;
+    };
+    for (size_t i = 1; i < paths.size(); ++i) {
+        const int a = rank(paths[i - 1]), b = rank(paths[i]);
+        if (a > b || (a == b && LargestX(paths[i - 1]) > LargestX(paths[i])))
+            return false;
+    }
+    return true;
+}
+
+bool KeepsTheListOrder(const TGCodeToolpathArray& paths)
+{
+    for (size_t i = 0; i < paths.size(); ++i)
+        if (paths[i].cutOrderNo != static_cast<int>(i + 1))
+            return false;
+    return true;
+}
+
+struct TOrderCase {
+    const char* name;
+    bool pipeLayout;
+    const char* currentTubeType; // the tube type of the current record
+    bool orderedByX;
+};
+class TubePipeExportOrder : public ::testing::TestWithParam<TOrderCase> {};
+
+TEST_P(TubePipeExportOrder, TheCurrentPartDecidesForEveryPart)
+{
+    const TOrderCase& c = GetParam();
+    TTubeExportRig r(c.pipeLayout);
+    // The deleted part's record: current without changing what the list builder reads.
+    r.core.FCurPartIndex = 1;
+    r.core.FProfilesLayoutsParameters[1].tubeType = c.currentTubeType;
+    TGCodeArray handed;
+    std::string file;
+    const auto result = r.Run([&](TSimulationFrameCore&, const TGCodeArray& list, const std::string& f) {
+        handed = list;
+        file = f;
+    });
+    ASSERT_EQ(result.outcome, TGCodeExportOutcome::Saved) << ::testing::PrintToString(r.reporter.Texts());
+    EXPECT_EQ(file, r.folder + (c.pipeLayout ? "/T-RO114.3x4.gcode" : "/T-RHS100x50x4.gcode"));
+    EXPECT_EQ(r.reporter.Texts(), std::vector<std::string>{GCodeSavedText + file});
+    ASSERT_EQ(handed.size(), 2u);
+    bool someOrderChanged = false;
+    for (size_t p = 0; p < handed.size(); ++p) {
+        ASSERT_GE(handed[p].size(), 4u) << p;
+        someOrderChanged = someOrderChanged || !KeepsTheListOrder(handed[p]);
+        if (c.orderedByX)
+            EXPECT_TRUE(IsOrderedByX(handed[p])) << "part " << p;
+        else
+            EXPECT_TRUE(KeepsTheListOrder(handed[p])) << "part " << p;
+        for (const TGCodeToolpathType& t : handed[p]) {
+            if (t.Points.empty()) {
+                EXPECT_EQ(t.profileType, "") << t.toolpathType;
+                continue;
+            }
+            EXPECT_EQ(t.profileType, "B");
+            EXPECT_EQ(t.holeDiameter, MeasureHoleDiameter(t));
+            if (t.toolpathExactType == K::toBO_U) {
+                EXPECT_GT(t.holeDiameter, 0.0);
+            }
+        }
+    }
+    EXPECT_EQ(someOrderChanged, c.orderedByX); // the fixture's X order differs from the list's
+    r.ExpectClosed();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TubePipeExportOrder,
+    ::testing::Values(TOrderCase{"PipeCurrentPipe", true, "Pipe", true},
+                      TOrderCase{"PipeLayoutCurrentRectTube", true, "Rect.Tube", false},
+                      TOrderCase{"PipeNotExactlyNamed", true, "pipe", false},
+                      TOrderCase{"RectTube", false, "Rect.Tube", false},
+                      TOrderCase{"RectTubeLayoutCurrentPipe", false, "Pipe", true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TubePipeExportCommand, FailuresShowOnlyTheirErrorAndCloseTheExport)
+{
+    {
+        SCOPED_TRACE("the hand-off raises");
+        TTubeExportRig r(true);
+        const auto result = r.Run([](TSimulationFrameCore&, const TGCodeArray&, const std::string&) {
+            throw std::runtime_error("plug-in refused the data");
+        });
+        EXPECT_EQ(result.outcome, TGCodeExportOutcome::Failed);
+        EXPECT_EQ(r.reporter.Texts(), std::vector<std::string>{"Error: plug-in refused the data"});
+        EXPECT_FALSE(fs::exists(result.fileName));
+        r.ExpectClosed();
+    }
+    {
+        SCOPED_TRACE("no folder set");
+        TTubeExportRig r(false);
+        r.values.simDefaultDirectory = "  ";
+        int handOffs = 0;
+        const auto result = r.Run([&](TSimulationFrameCore&, const TGCodeArray&, const std::string&) { ++handOffs; });
+        EXPECT_EQ(result.outcome, TGCodeExportOutcome::NoFolder);
+        EXPECT_EQ(r.reporter.Texts(), std::vector<std::string>{NoDefaultDirectoryText});
+        EXPECT_EQ(handOffs, 0);
+    }
+    {
+        SCOPED_TRACE("the list fails: a part without its record");
+        TTubeExportRig r(false);
+        TNestingSession empty;
+        r.core.session = &empty;
+        int handOffs = 0;
+        const auto result = r.Run([&](TSimulationFrameCore&, const TGCodeArray&, const std::string&) { ++handOffs; });
+        EXPECT_EQ(result.outcome, TGCodeExportOutcome::ListFailed);
+        ASSERT_EQ(r.reporter.Texts().size(), 1u);
+        EXPECT_EQ(r.reporter.Texts()[0].rfind("Error: ", 0), 0u) << r.reporter.Texts()[0];
+        EXPECT_EQ(handOffs, 0);
+        r.ExpectClosed();
+    }
+    {
+        SCOPED_TRACE("a profile code that would leave the folder");
+        TTubeExportRig r(false);
+        r.core.FProfilesLayoutsParameters[0].profileCode = "../../etc/x";
+        r.core.FCurPartIndex = 0;
+        std::string file;
+        const auto result = r.Run([&](TSimulationFrameCore&, const TGCodeArray&, const std::string& f) { file = f; });
+        EXPECT_EQ(result.outcome, TGCodeExportOutcome::Saved);
+        EXPECT_EQ(fs::path(file).parent_path(), fs::path(r.folder));
+        r.ExpectClosed();
+    }
+}
+
+// ---- through the reference plug-in
+
+std::map<std::string, std::string> ReadAbiRecord(const std::string& gcodeFile)
+{
+    std::map<std::string, std::string> fields;
+    std::ifstream in(gcodeFile + ".abi.txt");
+    std::string line;
+    while (std::getline(in, line)) {
+        const size_t eq = line.find('=');
+        if (eq != std::string::npos)
+            fields[line.substr(0, eq)] = line.substr(eq + 1);
+    }
+    return fields;
+}
+
+int Rs274CheckOf(const std::string& file)
+{
+    const std::string command = "/usr/bin/python3 " VLT_RS274_CHECK " '" + file + "'";
+    return std::system(command.c_str());
+}
+
+TGCodeHandOff PlugInHandOff(const TSettingsDialogValues& v, const char* plugIn)
+{
+    return [&v, plugIn](TSimulationFrameCore& frame, const TGCodeArray& list, const std::string& file) {
+        ExportToPostprocessorDLL_Rect_Tube_Pipe(frame, v, list, file, {plugIn, 7, {}});
+    };
+}
+
+class TubePipeThroughThePlugIn : public ::testing::TestWithParam<bool> {};
+
+TEST_P(TubePipeThroughThePlugIn, EveryPathArrivesAsBAndRs274ReadsTheProgram)
+{
+    const bool pipe = GetParam();
+    TTubeExportRig r(pipe);
+    r.core.FCurPartIndex = 0;
+    r.core.FProfilesLayoutsParameters[0].profileCode = "A)\r\nM30"; // a header comment stays one
+    const auto result = r.Run(PlugInHandOff(r.values, VLT_POSTPROCESSOR_FILE));
+    ASSERT_EQ(result.outcome, TGCodeExportOutcome::Saved) << ::testing::PrintToString(r.reporter.Texts());
+    auto abi = ReadAbiRecord(result.fileName);
+    EXPECT_EQ(abi["Calls"], "ClearDllData SetParameters SetToolpathCollection SetPostTemplates ExportGCodeToFile");
+    EXPECT_EQ(abi["Settings.ProfileType"], "2");
+    EXPECT_EQ(abi["Settings.ProfileSubType"], pipe ? "1" : "2");
+    EXPECT_DOUBLE_EQ(std::stod(abi["Settings.RectTubeInnerWidth"]), r.core.FProfileWidth - 2 * tube::kT);
+    const int paths = std::stoi(abi["ToolpathCount"]);
+    EXPECT_GE(paths, 8);
+    for (int i = 0; i < paths; ++i)
+        EXPECT_EQ(abi["Toolpath[" + std::to_string(i) + "].ProfileType"], "2") << i;
+    EXPECT_EQ(abi["Templates.HeaderText"], "(Filename: T-A__M30.gcode)\\r\\nG21\\r\\n");
+    EXPECT_EQ(Rs274CheckOf(result.fileName), 0);
+    r.ExpectClosed();
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, TubePipeThroughThePlugIn, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? std::string("Pipe") : std::string("RectTube"); });
+
+TEST(TubePipeThroughThePlugIn, AFailingPlugInWritesNothing)
+{
+    TTubeExportRig r(false);
+    const auto result = r.Run(PlugInHandOff(r.values, VLT_POSTPROCESSOR_FAILING_FILE));
+    EXPECT_EQ(result.outcome, TGCodeExportOutcome::Failed);
+    EXPECT_EQ(r.reporter.Texts(), std::vector<std::string>{"Error: PPDLL_ClearDllData failed."});
+    EXPECT_FALSE(fs::exists(result.fileName));
+    r.ExpectClosed();
+}
+
+} // namespace
