@@ -94,6 +94,10 @@ __attribute__((unused)) static void ClearAll(void)
     g_calls[0] = '\0';
 }
 
+/* A host may unload the plug-in without a last ClearDllData (the loader does after a failed
+   call): what the plug-in still holds is freed with it, not left to the host's process. */
+__attribute__((destructor)) static void ReleaseOnUnload(void) { ClearAll(); }
+
 /* UTF-8 copy of a zero-terminated UTF-16 text (malloc'd; NULL text gives ""). A lone
  * surrogate gives NULL when `strict`, else U+FFFD. */
 static char* Utf16ToUtf8(const char16_t* text, int strict)
