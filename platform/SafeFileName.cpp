@@ -51,6 +51,19 @@ std::string CleanNamePart(std::string_view part)
     return out.substr(b, e - b);
 }
 
+std::string CleanCommentText(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c < 32 || c == 127 || ch == '(' || ch == ')' || ch == '<' || ch == '>' || ch == ';')
+            continue;
+        out.push_back(ch);
+    }
+    return out;
+}
+
 bool PathStaysInFolder(const std::filesystem::path& folder, const std::filesystem::path& file)
 {
     if (folder.empty())

@@ -30,6 +30,23 @@ INSTANTIATE_TEST_SUITE_P(Names, CleanNamePartTable, ::testing::Values(
     CleanCase{"Utf8Kept", "Träger", "Träger"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+class CleanCommentTextTable : public ::testing::TestWithParam<CleanCase> {};
+
+TEST_P(CleanCommentTextTable, LeavesNothingThatEndsOrNestsAComment)
+{
+    EXPECT_EQ(CleanCommentText(GetParam().in), GetParam().out);
+}
+
+INSTANTIATE_TEST_SUITE_P(Comments, CleanCommentTextTable, ::testing::Values(
+    CleanCase{"Plain", "Mach3 v2.1 /opt/x", "Mach3 v2.1 /opt/x"},
+    CleanCase{"CloseAndNewLine", "x)\r\nM30", "xM30"},
+    CleanCase{"Nested", "a(b)c", "abc"},
+    CleanCase{"BracketsAndRemark", "<G0>;X1", "G0X1"},
+    CleanCase{"ControlBytesAndDel", std::string("a\tb\0c\x7f", 6), "abc"},
+    CleanCase{"Empty", "", ""},
+    CleanCase{"Utf8Kept", "Träger 1/2", "Träger 1/2"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(StripNameExtension, OnlyTheFileNameLosesItsExtension)
 {
     EXPECT_EQ(StripNameExtension("/tmp/jobs.dxf/layout.DXF", ".dxf"), "/tmp/jobs.dxf/layout");
