@@ -209,18 +209,10 @@ int32_t CuttingProcessTypeOf(TToolpathOrderSHAPED k)
 }
 
 void ToNestDllPoint(const TGCodePointInfo& point, TNestDllPoint& out) { PointRecord(point, out); }
-void ToNestDllPoint(const simulation3d::TGCodePointInfo& point, TNestDllPoint& out) { PointRecord(point, out); }
 
 void BuildDllToolpathCollection(const TGCodeArray& list, const simulation3d::TProfilesLayoutsParameters& records,
                                 double kerfWidth, TNestDllToolpathInfoDynArray& toolpaths,
                                 TNestDllPointDynArray& points)
-{
-    BuildCollection(list, records, kerfWidth, toolpaths, points);
-}
-
-void BuildDllToolpathCollection(const simulation3d::TGCodeArray& list,
-                                const simulation3d::TProfilesLayoutsParameters& records, double kerfWidth,
-                                TNestDllToolpathInfoDynArray& toolpaths, TNestDllPointDynArray& points)
 {
     BuildCollection(list, records, kerfWidth, toolpaths, points);
 }
@@ -350,7 +342,7 @@ void ExportToPostprocessorDLL_I_U_Profiles(const TSimulationFrameCore& frame, co
 }
 
 void ExportToPostprocessorDLL_Rect_Tube_Pipe(const TSimulationFrameCore& frame, const TSettingsDialogValues& values,
-                                             const simulation3d::TGCodeArray& list, const std::string& fileName,
+                                             const TGCodeArray& list, const std::string& fileName,
                                              const TPostprocessorHost& host)
 {
     const std::string header = BuildPostprocessorHeaderText(values, fileName, host.clock ? host.clock() : Now());

@@ -35,7 +35,6 @@ int32_t CuttingProcessTypeOf(TToolpathOrderSHAPED kind);
 // One point: X, Y, Z, A from the torch position and angle, the point's feed rate, and
 // IsFlatZeroAngle true when |angle| <= 0.1 or the angle is not a number.
 void ToNestDllPoint(const TGCodePointInfo& point, TNestDllPoint& out);
-void ToNestDllPoint(const simulation3d::TGCodePointInfo& point, TNestDllPoint& out);
 
 // The two arrays of the plug-in from the export list, part by part and path by path: one
 // tool-path record per path with points (PathIndex keeps the path's place, so empty paths
@@ -46,9 +45,6 @@ void ToNestDllPoint(const simulation3d::TGCodePointInfo& point, TNestDllPoint& o
 void BuildDllToolpathCollection(const TGCodeArray& list, const simulation3d::TProfilesLayoutsParameters& recordsByPart,
                                 double kerfWidth, TNestDllToolpathInfoDynArray& toolpaths,
                                 TNestDllPointDynArray& points);
-void BuildDllToolpathCollection(const simulation3d::TGCodeArray& list,
-                                const simulation3d::TProfilesLayoutsParameters& recordsByPart, double kerfWidth,
-                                TNestDllToolpathInfoDynArray& toolpaths, TNestDllPointDynArray& points);
 
 // A template memo's text as the plug-in receives it: its lines, each ended by CR LF (a line
 // break at the very end starts no further line).
@@ -96,7 +92,7 @@ void ExportToPostprocessorDLL_I_U_Profiles(const TSimulationFrameCore& frame, co
                                            const TGCodeArray& list, const std::string& fileName,
                                            const TPostprocessorHost& host);
 void ExportToPostprocessorDLL_Rect_Tube_Pipe(const TSimulationFrameCore& frame, const TSettingsDialogValues& values,
-                                             const simulation3d::TGCodeArray& list, const std::string& fileName,
+                                             const TGCodeArray& list, const std::string& fileName,
                                              const TPostprocessorHost& host);
 
 } // namespace simulation
