@@ -66,6 +66,8 @@ class TfrmGapLength;
 class TfrmUtilisationCalculation;
 class TfrmSavingItems;
 class TfrmDeleteNestedParts;
+class TfrmPauseBlade;
+struct TSawJobRun;
 class TfrmSimulation3D;
 class Tfrm3DProfileViewer;
 class TQtImportDialogs;
@@ -395,8 +397,18 @@ public:
     TfrmSavingItems* frmSavingItems = nullptr;
     TfrmDeleteNestedParts* frmDeleteNestedParts = nullptr;
     // The ".gcode" command: its checks (CheckGCodeExportCommand), then for Plasma the
-    // simulation frame's export (RunPlasmaGCodeExport) through the post-processor plug-in.
+    // simulation frame's export (RunPlasmaGCodeExport) through the post-processor plug-in,
+    // for Blade/Drill the saw program and TXT nesting list in memory (BuildSawJobLists, with
+    // the "Pause blade" question) handed to sawJobFileSet.
     void btnExportGCodeClick();
+    // The "Pause blade" question of the Blade/Drill export.
+    TfrmPauseBlade* frmPauseBlade = nullptr;
+    // The job file set stage of a Blade/Drill export: receives the complete program, TXT
+    // list and labels of the run, which end with the command. Until that stage writes the
+    // job's files it is empty and nothing is written; tests read the run here.
+    std::function<void(const TSawJobRun&)> sawJobFileSet;
+    // The Blade/Drill branch of the ".gcode" command after its entry checks.
+    void ExportSawJob();
     // The pointer entering the ".gcode" button gets the default cursor back.
     void btnExportGCodeMouseEnter();
     // The 3D simulation window (created with the export windows) and its command: copies the

@@ -8,8 +8,10 @@
 #include "canvas/PartAdjustment.h"
 #include "export/DxfExportCommand.h"
 #include "export/GCodeExportChecks.h"
+#include "export/SawJob.h"
 #include "platform/MessageReporter.h"
 #include "settings/dialogs/SettingsDialog.h"
+#include "settings/dialogs/SmallDialogs.h"
 #include "simulation/PlasmaGCodeExport.h"
 #include "simulation/PostprocessorHandoff.h"
 #include "simulation/Simulation3D.h"
@@ -189,6 +191,7 @@ void TfrmNestingTable::buildExportWindows()
     frmSavingItems = new TfrmSavingItems(this);
     frmDeleteNestedParts = new TfrmDeleteNestedParts(this);
     frmSimulation3D = new TfrmSimulation3D(this);
+    frmPauseBlade = new TfrmPauseBlade(this);
     simulation3D = [this] { Simulation3D(); };
     frmDeleteNestedParts->onYes = [this] { DeleteNestedPartsYesClick(); };
     frmDeleteNestedParts->onNo = [this] { DeletePartsNoClick(); };
@@ -234,7 +237,7 @@ void TfrmNestingTable::btnExportGCodeClick()
     if (branch == TGCodeExportBranch::Refused)
         return;
     if (branch == TGCodeExportBranch::BladeDrill) {
-        reporter->Message(GCodeBladeDrillNotAvailableText);
+        ExportSawJob();
         return;
     }
     const TSettingsDialogValues& values = frmSettings->Values();
@@ -255,6 +258,23 @@ void TfrmNestingTable::btnExportGCodeClick()
     TWindowPlasmaHost windows(*this, cursor);
     simulation::RunPlasmaGCodeExport(*frmSimulation3D->SimulationGLFrame, frmSimulation3D->profilesLayoutsParameters,
                                      ctx, windows);
+}
+
+void TfrmNestingTable::ExportSawJob()
+{
+    TExportCursorView cursor;
+    const auto defaultCursor = [&] {
+        cursor.SetDefaultCursor();
+        if (view_)
+            view_->setCursor(Qt::ArrowCursor);
+    };
+    defaultCursor();
+    TSawJobHost host;
+    host.askPauseBlade = [this] { return frmPauseBlade->Ask(); };
+    TSawJobRun run;
+    if (BuildSawJobLists(*this, frmSettings->Values(), host, run) == TSawJobOutcome::Built && sawJobFileSet)
+        sawJobFileSet(run);
+    defaultCursor();
 }
 
 void TfrmNestingTable::btnExportGCodeMouseEnter()

@@ -16,10 +16,6 @@ inline constexpr const char* GCodeBladeOnShapedText =
 inline constexpr const char* GCodeSaveDxfFirstText =
     "Please, save layout as dxf before you save as a g-code! Saving as dxf creates shaped toolpaths";
 
-// Shown for Blade/Drill until the saw and drill line program is part of the program.
-inline constexpr const char* GCodeBladeDrillNotAvailableText =
-    "The saw and drill program export (Blade/Drill) is not available yet.";
-
 // Which way the command goes after its checks.
 enum class TGCodeExportBranch {
     Refused,    // a check failed; its message was shown

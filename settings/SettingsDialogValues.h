@@ -38,6 +38,8 @@ struct TSettingsDialogValues {
     int sharedCuttingLayer = -1;
     bool initialCut = false, finalCut = false;
     double initialScrapDistance = 0.0, finalScrapDistance = 0.0;
+    // The texts of the edits whose non-number stops an export (the numbers above read 0 then).
+    std::string initialScrapDistanceText, finalScrapDistanceText, materialDensityText;
     double trimLineToDegrees = 0.0;
     double layoutSpacing = 0.0;
     int markerPosition = 0;

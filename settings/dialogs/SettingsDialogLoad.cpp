@@ -958,6 +958,9 @@ void TfrmSettings::FillValues()
     v.finalCut = on("chckFinalCut");
     v.initialScrapDistance = num("edInitialScrapDistance");
     v.finalScrapDistance = num("edFinalScrapDistance");
+    v.initialScrapDistanceText = S(Ed("edInitialScrapDistance")->text());
+    v.finalScrapDistanceText = S(Ed("edFinalScrapDistance")->text());
+    v.materialDensityText = S(Ed("edMaterialDensity")->text());
     v.trimLineToDegrees = num("edTrimLineToDegrees");
     v.layoutSpacing = num("edLayoutSpacing");
     v.markerPosition = Rg("rgMarkerPosition")->ItemIndex();

@@ -270,6 +270,35 @@ TfrmDuplicateType::TfrmDuplicateType(QWidget* parent) : QDialog(parent)
 
 int TfrmDuplicateType::rgDuplicateType() const { return rbInverse->isChecked() ? 1 : 0; }
 
+// ------------------------------------------------------------------------ pause blade
+
+TfrmPauseBlade::TfrmPauseBlade(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint)
+{
+    setWindowTitle(QStringLiteral("Pause blade"));
+    auto* v = new QVBoxLayout(this);
+    lblQuestion = new QLabel(QStringLiteral("Do you want to include command for pausing the blade?"), this);
+    v->addWidget(lblQuestion);
+    auto* buttons = new QHBoxLayout;
+    v->addLayout(buttons);
+    btnYes = new QPushButton(QStringLiteral("Yes"), this);
+    btnNo = new QPushButton(QStringLiteral("No"), this);
+    btnYes->setDefault(true);
+    buttons->addWidget(btnYes);
+    buttons->addWidget(btnNo);
+    connect(btnYes, &QPushButton::clicked, this, &QDialog::accept);
+    connect(btnNo, &QPushButton::clicked, this, &QDialog::reject);
+    setFixedSize(sizeHint());
+}
+
+bool TfrmPauseBlade::Ask() { return exec() == QDialog::Accepted; }
+
+void TfrmPauseBlade::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    PlaceCentredOnScreen(this, parentWidget());
+}
+
 // ------------------------------------------------------------------------ import columns
 
 TfrmImportParameters::TfrmImportParameters(TMessageReporter& reporter, QWidget* parent)

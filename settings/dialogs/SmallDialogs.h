@@ -1,7 +1,7 @@
 #pragma once
 // The small windows of the program: single values asked of the user (quantity, scale
 // factor, kerf width, rotation angle, arc point distance), the duplicate kind, the column
-// order of imported profile lists, the tools palette of the sheet view, About and feedback.
+// order of imported profile lists, the "Pause blade" question, the tools palette of the sheet view, About and feedback.
 // Each keeps its answer in a public field that its opener reads after it closes. A value
 // that is not a number, or not above 0 where only that makes sense, is refused with a
 // message and the window stays open; Escape closes it and changes no answer. GUI thread.
@@ -113,6 +113,21 @@ public:
     QCheckBox* chckAdjustLeft = nullptr;
     // 0 "Normal", 1 "Inverse".
     int rgDuplicateType() const;
+};
+
+// "Do you want to include command for pausing the blade?" of the saw program export:
+// fixed size, on top, centred on its owner, no border icons. Ask() shows it modally and
+// gives true for "Yes"; "No", Escape or closing the window give false.
+class TfrmPauseBlade : public QDialog {
+public:
+    explicit TfrmPauseBlade(QWidget* parent = nullptr);
+    QLabel* lblQuestion = nullptr;
+    QPushButton* btnYes = nullptr;
+    QPushButton* btnNo = nullptr;
+    bool Ask();
+
+protected:
+    void showEvent(QShowEvent* e) override;
 };
 
 // The column of each value in an imported profile line, and the field delimiter.

@@ -2,17 +2,22 @@
 // nested as "PROFILES" with shaped contours, saved as DXF, and exported as Plasma G-code
 // through the reference post-processor plug-in. The message names the file the plug-in
 // wrote, LinuxCNC's rs274 reads it (tests/support/rs274_check.py compares its feed moves with
-// what the plug-in received), and the repaint timer is as it was before.
+// what the plug-in received), and the repaint timer is as it was before. With "Blade/Drill"
+// the same piece becomes the saw program and TXT nesting list of the job, after the "Pause
+// blade" question.
 #include "GuiWait.h"
 #include "TestMainWindow.h"
 #include "app/NestingTable.h"
+#include "export/SawProgram.h"
 #include "import/ImportDialogs.h"
 #include "model/SettingsMirror.h"
 #include "platform/MessageReporter.h"
 #include "settings/dialogs/RadioGroup.h"
 #include "settings/dialogs/SettingsDialog.h"
+#include "settings/dialogs/SmallDialogs.h"
 #include "simulation/Simulation3D.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDateTime>
 #include <QDir>
@@ -67,6 +72,46 @@ protected:
     std::unique_ptr<TfrmNestingTable> w_;
 };
 
+// Opens the I beam NC1 piece and nests it as "PROFILES" along a 12 m stock.
+void OpenAndNestIBeam(TfrmNestingTable& w, const TRecordingReporter& reporter)
+{
+    w.sheetWidth = 12000.0;
+    w.sheetHeight = 1500.0;
+    w.settingsMirror->sdBeamSheetDimensionsPROFILE_TYPE = "I";
+    w.openDrawingFilesDialog = [](QWidget*, const QString&, const QString&, const QString&) {
+        return QStringList{QStringLiteral(VLT_FIXTURES_DIR "/nc1/i_beam_holes_slot_marks.nc1")};
+    };
+    w.tbtnFile->click();
+    VLT_WAIT_VERIFY(!w.TimerAfterLoadDXF->isActive() && w.CurrFunction == "Select", 5000);
+    ASSERT_EQ(w.partsContoursList.size(), 1u) << ::testing::PrintToString(reporter.Texts());
+    w.settingsMirror->edKerfWidth = 2.0;
+    w.tbtnNFClient->click();
+    VLT_WAIT_VERIFY(w.SDIAppForm_Veltrop == nullptr, 10000);
+    ASSERT_TRUE(w.layoutBeamNestingPassed) << ::testing::PrintToString(reporter.Texts());
+}
+
+// Answers the "Pause blade" question once it is up; any other modal window is rejected.
+// `asked` tells whether the question came.
+void AnswerPauseBlade(TfrmNestingTable& w, bool yes, bool& asked)
+{
+    asked = false;
+    QTimer::singleShot(50, &w, [&w, yes, &asked] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal != w.frmPauseBlade) {
+            if (auto* other = qobject_cast<QDialog*>(modal))
+                other->reject();
+            return;
+        }
+        asked = true;
+        (yes ? w.frmPauseBlade->btnYes : w.frmPauseBlade->btnNo)->click();
+    });
+}
+
+bool HasLine(const std::vector<std::string>& lines, const std::string& line)
+{
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
 TEST_F(GCodeExportWindow, NestedSavedIBeamLeavesAsGCodeThatRs274Reads)
 {
     // Profiles nesting, plasma with shaped contours, the export folder and a header that
@@ -87,20 +132,7 @@ TEST_F(GCodeExportWindow, NestedSavedIBeamLeavesAsGCodeThatRs274Reads)
     ASSERT_EQ(w_->settingsMirror->rgJobSelection, 1);
     ASSERT_TRUE(w_->settingsMirror->chckShapedContours);
 
-    // Open and nest the piece along a 12 m stock.
-    w_->sheetWidth = 12000.0;
-    w_->sheetHeight = 1500.0;
-    w_->settingsMirror->sdBeamSheetDimensionsPROFILE_TYPE = "I";
-    w_->openDrawingFilesDialog = [](QWidget*, const QString&, const QString&, const QString&) {
-        return QStringList{QStringLiteral(VLT_FIXTURES_DIR "/nc1/i_beam_holes_slot_marks.nc1")};
-    };
-    w_->tbtnFile->click();
-    VLT_WAIT_VERIFY(!w_->TimerAfterLoadDXF->isActive() && w_->CurrFunction == "Select", 5000);
-    ASSERT_EQ(w_->partsContoursList.size(), 1u) << ::testing::PrintToString(reporter_.Texts());
-    w_->settingsMirror->edKerfWidth = 2.0;
-    w_->tbtnNFClient->click();
-    VLT_WAIT_VERIFY(w_->SDIAppForm_Veltrop == nullptr, 10000);
-    ASSERT_TRUE(w_->layoutBeamNestingPassed) << ::testing::PrintToString(reporter_.Texts());
+    ASSERT_NO_FATAL_FAILURE(OpenAndNestIBeam(*w_, reporter_));
 
     // Before the DXF the command refuses.
     reporter_.Clear();
@@ -162,6 +194,92 @@ TEST_F(GCodeExportWindow, NestedSavedIBeamLeavesAsGCodeThatRs274Reads)
     ASSERT_EQ(reporter_.Messages().size(), 1u) << ::testing::PrintToString(reporter_.Texts());
     EXPECT_EQ(reporter_.Messages()[0].kind, TMsgKind::Question);
     EXPECT_EQ(QFileInfo(file).lastModified(), written);
+}
+
+TEST_F(GCodeExportWindow, BladeDrillBuildsTheSawProgramAndNestingList)
+{
+    TfrmSettings& st = *w_->frmSettings;
+    st.Ck("chkOnlyProfileNesting")->setChecked(true);
+    st.Ck("chckEnableCuttingLayer")->setChecked(true);
+    st.Rg("rgCutLayerTool")->SetItemIndex(0);
+    st.Ck("chkInitalCut")->setChecked(true);
+    st.Ck("chckFinalCut")->setChecked(true);
+    st.Ck("chckShapedContours")->setChecked(false);
+    st.Rg("rgJobSelection")->SetItemIndex(0);
+    st.Rg("rgCommentType")->SetItemIndex(0);
+    st.Ed("edHOffsetTAG")->setText(QStringLiteral("H"));
+    st.Ed("edToolChangeTAG")->setText(QStringLiteral("T"));
+    st.Ed("edToolChangeGXKZ")->setText(QStringLiteral("G43"));
+    st.Ed("edPauseCut")->setText(QStringLiteral("M00"));
+    st.Ck("edPauseInitialCut")->setChecked(true);
+    st.Ck("edPauseFinalCut")->setChecked(true);
+    st.Ed("edInitialScrapDistance")->setText(QStringLiteral("0.00"));
+    st.Ed("edSupplier")->setText(QStringLiteral("Acme Steel "));
+    st.Ed("edCustomer")->setText(QStringLiteral("Harbour Works"));
+    st.Ed("edOrderData")->setText(QStringLiteral("PO-17"));
+    st.PlasmaFieldsChanged();
+    ASSERT_EQ(w_->settingsMirror->rgJobSelection, 0);
+    ASSERT_TRUE(w_->settingsMirror->chkInitalCut && w_->settingsMirror->chckFinalCut);
+    ASSERT_NO_FATAL_FAILURE(OpenAndNestIBeam(*w_, reporter_));
+
+    std::vector<TSawJobRun> runs;
+    w_->sawJobFileSet = [&runs](const TSawJobRun& run) { runs.push_back(run); };
+
+    // Yes: the program pauses at the cuts; the lists and labels follow the one piece.
+    bool asked = false;
+    reporter_.Clear();
+    AnswerPauseBlade(*w_, true, asked);
+    w_->btnExportGCode->click();
+    EXPECT_TRUE(asked);
+    EXPECT_TRUE(reporter_.Texts().empty()) << ::testing::PrintToString(reporter_.Texts());
+    ASSERT_EQ(runs.size(), 1u);
+    const TSawJobRun yes = runs[0];
+    EXPECT_TRUE(yes.pauseBlade);
+    EXPECT_EQ(yes.jobPieceOrder, std::vector<int32_t>{0});
+    EXPECT_EQ(yes.commentOpen, "(");
+    EXPECT_EQ(yes.commentClose, ")");
+    ASSERT_FALSE(yes.programLines.empty());
+    ASSERT_FALSE(yes.listLines.empty());
+    EXPECT_TRUE(HasLine(yes.listLines, "(PROFILES NESTING LIST)"))
+        << ::testing::PrintToString(yes.listLines);
+    const std::string mark = w_->profilesLayoutsParameters[0]->profilePieceMarkCode;
+    ASSERT_EQ(yes.labels.size(), 1u);
+    EXPECT_EQ(yes.labels[0].supplier, "Acme Steel ");
+    EXPECT_EQ(yes.labels[0].customer, "Harbour Works");
+    EXPECT_EQ(yes.labels[0].order, "PO-17");
+    EXPECT_EQ(yes.labels[0].profilePieceMarkCode, mark);
+    EXPECT_TRUE(std::any_of(yes.programLines.begin(), yes.programLines.end(), [](const std::string& l) {
+        return l.find("(MOVE TO FINAL CUT POSITION)") != std::string::npos;
+    })) << ::testing::PrintToString(yes.programLines);
+    const auto pauses = [](const TSawJobRun& run) {
+        return std::count_if(run.programLines.begin(), run.programLines.end(),
+                             [](const std::string& l) { return l.rfind("M00", 0) == 0; });
+    };
+    EXPECT_EQ(pauses(yes), 2) << ::testing::PrintToString(yes.programLines);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+    // No: the same lists without a pause.
+    AnswerPauseBlade(*w_, false, asked);
+    w_->btnExportGCode->click();
+    EXPECT_TRUE(asked);
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_FALSE(runs[1].pauseBlade);
+    EXPECT_EQ(pauses(runs[1]), 0);
+    EXPECT_EQ(runs[1].listLines.size(), yes.listLines.size());
+
+    // A blank tool-change setting refuses before the question; nothing reaches the file set.
+    st.Ed("edToolChangeTAG")->setText(QStringLiteral("  "));
+    st.PlasmaFieldsChanged();
+    reporter_.Clear();
+    AnswerPauseBlade(*w_, true, asked);
+    w_->btnExportGCode->click();
+    QTest::qWait(100);
+    EXPECT_FALSE(asked);
+    EXPECT_EQ(runs.size(), 2u);
+    EXPECT_EQ(reporter_.Texts(),
+              std::vector<std::string>{"Warning: Incomplete Tool Change Configuration! Some required values are "
+                                       "missing in the Tool Change section under Settings -> G-code. Please review "
+                                       "and complete all necessary fields."});
 }
 
 } // namespace

@@ -77,6 +77,30 @@ TEST(SmallDialogs, EscapeLeavesTheScaleFactor)
     EXPECT_EQ(d.scaleFactor(), 3.0);
 }
 
+TEST(SmallDialogs, PauseBladeAnswers)
+{
+    TfrmPauseBlade d;
+    EXPECT_EQ(d.windowTitle(), QStringLiteral("Pause blade"));
+    EXPECT_EQ(d.lblQuestion->text(), QStringLiteral("Do you want to include command for pausing the blade?"));
+    EXPECT_TRUE(d.windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_FALSE(d.windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_EQ(d.minimumSize(), d.maximumSize());
+    const struct {
+        const char* name;
+        std::function<void()> act;
+        bool yes;
+    } cases[] = {
+        {"Yes", [&] { d.btnYes->click(); }, true},
+        {"No", [&] { d.btnNo->click(); }, false},
+        {"Escape", [&] { QTest::keyClick(&d, Qt::Key_Escape); }, false},
+        {"Enter", [&] { QTest::keyClick(&d, Qt::Key_Return); }, true},
+    };
+    for (const auto& c : cases) {
+        QTimer::singleShot(0, &d, c.act);
+        EXPECT_EQ(d.Ask(), c.yes) << c.name;
+    }
+}
+
 TEST(SmallDialogs, QuantityReachesTheOpenerAndResets)
 {
     TRecordingReporter rep;

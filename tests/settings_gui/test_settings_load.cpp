@@ -200,4 +200,31 @@ TEST(SettingsDialogLoadFields, PlasmaFieldsFollowTheirRules)
     EXPECT_FALSE(TLoadEnvironment::reporter_->Contains("Invalid number entry!"));
 }
 
+// The exports refuse a scrap distance or density that is not a number, so the values carry
+// the edits' texts (as the number filter leaves them) beside their numbers.
+TEST(SettingsDialogLoadFields, ScrapDistancesAndDensityCarryTheirTexts)
+{
+    TfrmSettings* d = TLoadEnvironment::dialog_;
+    ASSERT_NE(d, nullptr);
+    const TSettingsDialogValues& v = d->Values();
+    EXPECT_EQ(v.initialScrapDistanceText, d->Ed("edInitialScrapDistance")->text().toStdString());
+    EXPECT_DOUBLE_EQ(v.initialScrapDistance, 15.0);
+    const char* edits[] = {"edInitialScrapDistance", "edFinalScrapDistance", "edMaterialDensity"};
+    QString kept[3];
+    for (int i = 0; i < 3; ++i)
+        kept[i] = d->Ed(edits[i])->text();
+    d->Ed("edInitialScrapDistance")->setText(QStringLiteral(" 1,5"));
+    d->Ed("edFinalScrapDistance")->setText(QStringLiteral("2.5"));
+    d->Ed("edMaterialDensity")->setText(QStringLiteral("7850 kg"));
+    d->PlasmaFieldsChanged();
+    EXPECT_EQ(v.initialScrapDistanceText, d->Ed("edInitialScrapDistance")->text().toStdString());
+    EXPECT_EQ(v.finalScrapDistanceText, "2.5");
+    EXPECT_DOUBLE_EQ(v.finalScrapDistance, 2.5);
+    EXPECT_EQ(v.materialDensityText, d->Ed("edMaterialDensity")->text().toStdString());
+    for (int i = 0; i < 3; ++i)
+        d->Ed(edits[i])->setText(kept[i]);
+    d->PlasmaFieldsChanged();
+    TLoadEnvironment::reporter_->Clear();
+}
+
 } // namespace

@@ -1,0 +1,118 @@
+#pragma once
+// The saw and drill line program of a nested profile layout ("Blade/Drill" cutting): the
+// run state of one export and the lines of the program in their order: the header, the bar
+// usage lines (both also in the TXT nesting list), the start block, one saw cut block per
+// piece, the final saw cut and the end block. GUI-free; the ".gcode" command runs the steps
+// (SawJob.h) and the job file set writes the lists (LinesFileText, ProgramText.h).
+//
+// Comments are commentOpen + words + commentClose. Outside text (piece marks, the profile
+// code, the profile type) has its comment delimiters and control characters removed
+// (CleanCommentText) before it enters a line; setting texts are the operator's own machine
+// commands and are written as they stand (trimmed where a step says so).
+#include "export/LabelData.h"
+
+#include <cstdint>
+#include <ctime>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class TNestingSession;
+struct TProfileLayoutParameters;
+struct TSettingsDialogValues;
+
+// A setting text that the program must read as a number and that is none (the final scrap
+// distance, the material density); what() is the message of the error report.
+class ESawJobValueError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// One saw cut position: the X of the first point of a cut-line contour (layout mm) and the
+// part that owns the contour.
+struct TCutLine {
+    double X = 0.0;
+    int32_t partIndex = -1;
+};
+
+// The profile of the job, taken from its last piece; its dimensions serve the drilling of
+// every piece.
+struct TJobProfile {
+    std::string profileType;
+    double thicknessWeb = 0.0;
+    double thicknessFlange = 0.0;
+    double profileHeight = 0.0;
+    double profileWidth = 0.0;
+};
+
+// The state of one Blade/Drill run of the ".gcode" command; everything lives for that run.
+struct TSawJobRun {
+    // The job's pieces (part indices) in the order in which they lie along the profile; the
+    // position in this list, from 0, is a piece's job position.
+    std::vector<int32_t> jobPieceOrder;
+    std::vector<std::string> programLines; // the program file, one item a line
+    std::vector<std::string> listLines;    // the TXT nesting list
+    std::string commentOpen, commentClose;
+    std::string pathPrefix;                 // before "$PATH=": empty without the path comment
+    int pathNumber = 1;
+    bool pauseBlade = false;                // "Yes" to the "Pause blade" question
+    std::string code;                       // CODE of the profile table's current row, as it stands
+    std::vector<TCutLine> cutLines;
+    TJobProfile jobProfile;
+    std::vector<TLabelData> labels;         // one per entry of jobPieceOrder, in its order
+    std::function<std::tm()> clock;         // local time of the Date line; the present one when empty
+
+    std::string Comment(std::string_view words) const;
+    // A line to programLines, then the same line to listLines.
+    void AddToBoth(const std::string& line);
+};
+
+// A key of the settings' M/G-code page (G_COMMENT_TYPE, G_H_OFFSET, ...) as its control holds
+// it; empty for a key the page does not have. A flag is on when its value is "1".
+std::string GCodeSetting(const TSettingsDialogValues& values, std::string_view key);
+bool GCodeFlag(const TSettingsDialogValues& values, std::string_view key);
+
+// The profile description of a part of the session; an empty record for a part that has
+// none (an index outside the table or a slot no reader wrote).
+const TProfileLayoutParameters& JobPieceRecord(const TNestingSession& session, int32_t part);
+
+// The comment marks of "Comment type" (G_COMMENT_TYPE: 0 "( )", 1 ";", 2 "<>", 3 "//",
+// 4 "--", no item: none) and the path prefix of "Comment path" (G_COMMENT_PATH: the opening
+// mark, "//" where that is "(" or "<"; empty when the box is clear).
+void SetCommentMarks(const TSettingsDialogValues& values, TSawJobRun& run);
+
+// The header lines of the program: the "created by Veltrop" comment and an empty line, then
+// the job name, profile code, profile type and date comments the settings ask for (the
+// date followed by an empty line).
+void AddProgramHeaderLines(const TNestingSession& session, const TSettingsDialogValues& values, TSawJobRun& run);
+
+// The used length of the job: the right end of the nested pieces plus the final scrap
+// distance, rounded to a whole number (halves to even). Throws ESawJobValueError when the
+// final scrap distance is not a number.
+long long JobUsedLength(const TNestingSession& session, const TSettingsDialogValues& values);
+
+// The comment "JOB TOOL LIST" and the job's tool lines, each to both lists.
+void AddJobToolListLines(TSawJobRun& run, const std::vector<std::string>& toolLines);
+
+// The bar usage lines, to both lists: the used length (after the caption of "Sheet (used
+// length)" when that is on) with the comment "JOB SHEET USED LENGTH", then the comment of
+// the scrap length (used length minus the pieces' lengths). Throws ESawJobValueError when
+// the final scrap distance is not a number; nothing is added then.
+void AddBarUsageLines(const TNestingSession& session, const TSettingsDialogValues& values, TSawJobRun& run);
+
+// The cut-line list and the job profile, in one pass over jobPieceOrder: each contour of a
+// piece flagged as an initial, common or final cut line gives the X of its first point (a
+// contour without points gives none).
+void GatherCutLines(const TNestingSession& session, TSawJobRun& run);
+
+// The saw cut of the piece at job position `position`: the first cut-line entry of that piece
+// not taken yet, -1 when it has none. A piece takes its own entry, so an extra or a missing
+// cut line of one piece never moves the cuts of the pieces after it.
+int TakeCutLineOf(TSawJobRun& run, int position, std::vector<bool>& taken);
+
+// The rest of the program, to programLines only: the units line, the start block, the saw
+// cut block of every piece that has a cut line, the final saw cut (when there are cut
+// lines) and the end block. Gathers the cut lines first.
+void AddProgramProcessLines(const TNestingSession& session, const TSettingsDialogValues& values, TSawJobRun& run);
