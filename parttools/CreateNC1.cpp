@@ -11,6 +11,7 @@
 
 #include <QCheckBox>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -1003,11 +1004,16 @@ bool TfrmCreateNC1::eventFilter(QObject* watched, QEvent* event)
         memNC1KeyUp();
     } else if (watched == edDefaultFolderPath && event->type() == QEvent::MouseMove) {
         edDefaultFolderPath->setToolTip(edDefaultFolderPath->text().trimmed());
-    } else if (IsNumericEdit(watched)) {
-        if (event->type() == QEvent::FocusIn)
-            OnEnterDeleteText(static_cast<QLineEdit*>(watched));
-        else if (event->type() == QEvent::FocusOut)
-            OnExitWriteText(static_cast<QLineEdit*>(watched));
+    } else if (IsNumericEdit(watched) && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
+        // Entering and leaving the edit, not the window: a message box shown while the
+        // user types takes the focus away and gives it back without either.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+            if (event->type() == QEvent::FocusIn)
+                OnEnterDeleteText(static_cast<QLineEdit*>(watched));
+            else
+                OnExitWriteText(static_cast<QLineEdit*>(watched));
+        }
     }
     return QDialog::eventFilter(watched, event);
 }

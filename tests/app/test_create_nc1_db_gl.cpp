@@ -19,6 +19,7 @@
 #include "view/RecordingPainter.h"
 
 #include <QCheckBox>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -310,6 +311,58 @@ TEST_F(CreateNC1Window, RefusedMatricesLeaveTextAndListsAndUndoTakesOneBack)
     EXPECT_EQ(d_->Face(TNC1Face::O).HolesCounter(), 2u);
     EXPECT_EQ(d_->Lines(), one);
     EXPECT_FALSE(d_->Face(TNC1Face::O).btnUndo->isVisible());
+}
+
+TEST_F(CreateNC1Window, DuplicatePlacesEachCopyOneDistanceFurther)
+{
+    ChooseHea200();
+    ShowDialog();
+    TNC1FacePanel& o = d_->Face(TNC1Face::O);
+    TypeMatrix(TNC1Face::O, "22", "1", "2", "0", "40", "100", "50");
+    o.btnAddMatrix->click();
+    o.edDuplicateMatrix->setEnabled(true);
+    o.edDuplicateMatrix->setText(QStringLiteral("300"));
+    EXPECT_FALSE(o.btnAddMatrix->isEnabled());
+    o.btnDuplicateMatrix->click();
+    ASSERT_EQ(o.HolesCounter(), 4u);
+    EXPECT_EQ(o.holeMatrixArray[2].X, 400.0);
+    EXPECT_EQ(o.edFirstHoleX->text().toStdString(), "700");
+    EXPECT_TRUE(o.btnAddMatrix->isEnabled());
+    o.btnDuplicateMatrix->click();
+    ASSERT_EQ(o.HolesCounter(), 6u);
+    EXPECT_EQ(o.holeMatrixArray[4].X, 700.0);
+    const TNC1Lines lines = d_->Lines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), std::string("BO")), 3);
+    EXPECT_EQ(lines.back(), "  o    700.00s\t     90.00\t     22.00\t");
+    EXPECT_TRUE(Reporter().Texts().empty()) << ::testing::PrintToString(Reporter().Texts());
+}
+
+TEST_F(CreateNC1Window, EnteringAnEditEmptiesItAndLeavingItEmptyFillsIt)
+{
+    ChooseHea200();
+    ShowDialog();
+    TNC1FacePanel& o = d_->Face(TNC1Face::O);
+    auto focus = [](QWidget* w, QEvent::Type type, Qt::FocusReason reason) {
+        QFocusEvent e(type, reason);
+        QCoreApplication::sendEvent(w, &e);
+    };
+    o.edFirstHoleX->setText(QStringLiteral("120"));
+    // The window losing and regaining the focus (a message box) leaves the text alone.
+    focus(o.edFirstHoleX, QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+    focus(o.edFirstHoleX, QEvent::FocusIn, Qt::ActiveWindowFocusReason);
+    EXPECT_EQ(o.edFirstHoleX->text().toStdString(), "120");
+    focus(o.edFirstHoleX, QEvent::FocusIn, Qt::MouseFocusReason);
+    EXPECT_TRUE(o.edFirstHoleX->text().isEmpty());
+    focus(o.edFirstHoleX, QEvent::FocusOut, Qt::TabFocusReason);
+    EXPECT_EQ(o.edFirstHoleX->text().toStdString(), "1");
+    focus(o.edDuplicateMatrix, QEvent::FocusIn, Qt::TabFocusReason);
+    focus(o.edDuplicateMatrix, QEvent::FocusOut, Qt::TabFocusReason);
+    EXPECT_EQ(o.edDuplicateMatrix->text().toStdString(), "0.0");
+    // The text inputs are never filled.
+    d_->edJobName->clear();
+    focus(d_->edJobName, QEvent::FocusOut, Qt::TabFocusReason);
+    EXPECT_TRUE(d_->edJobName->text().isEmpty());
+    d_->edJobName->setText(QStringLiteral("JOB"));
 }
 
 TEST_F(CreateNC1Window, PreviewPictureAndViewCommands)
