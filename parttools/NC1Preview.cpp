@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
 constexpr TDrawColour kStripU{0.1, 0.3, 0.5}, kStripV{0.9, 0.9, 0.5}, kStripO{0.6, 0.4, 0.8};
 constexpr TDrawColour kOutline{0.1, 0.4, 0.6};
 constexpr TDrawColour kRuler{0.7, 0.7, 0.5}, kRulerThousands{0.0, 0.9, 0.9};
@@ -71,22 +70,22 @@ std::vector<TVertex2> NC1CircleArc(double cx, double cy, double radius, double s
         radius = 1.0;
     if (!std::isfinite(sweep) || sweep > 100000.0)
         sweep = 1.0;
-    long long n = std::llrint(std::nearbyint(2.0 * kPi * radius / 0.5));
+    long long n = std::llrint(std::nearbyint(2.0 * std::numbers::pi * radius / 0.5));
     if (n < 20)
         n = 50;
     n = std::min<long long>(n, kMaxNC1CirclePoints);
     std::vector<TVertex2> points;
-    const double from = start * kPi / 180.0, to = (start + sweep) * kPi / 180.0;
+    const double from = start * std::numbers::pi / 180.0, to = (start + sweep) * std::numbers::pi / 180.0;
     auto pass = [&](double lo, double hi) {
         for (long long i = 0; i < n; ++i) {
-            const double t = static_cast<double>(i) * 2.0 * kPi / static_cast<double>(n);
+            const double t = static_cast<double>(i) * 2.0 * std::numbers::pi / static_cast<double>(n);
             if (t >= lo && t <= hi)
                 points.push_back({cx + radius * std::cos(t), cy + radius * std::sin(t)});
         }
     };
     pass(from, to);
     if (start + sweep > 360.0)
-        pass(0.0, (start + sweep - 360.0) * kPi / 180.0);
+        pass(0.0, (start + sweep - 360.0) * std::numbers::pi / 180.0);
     if (!points.empty())
         points.push_back(points.front());
     return points;
