@@ -21,6 +21,7 @@
 #include "canvas/SheetView.h"
 #include "import/VltpInterface.h"
 #include "nesting/JobSetup.h"
+#include "parttools/CreateNC1.h"
 #include "platform/CpuClock.h"
 #include "platform/DebugOutput.h"
 #include "platform/PlainText.h"
@@ -193,6 +194,8 @@ TfrmNestingTable::~TfrmNestingTable()
     VLTDLL_SetImportDialogs(nullptr);
     delete frmSettings;
     frmSettings = nullptr;
+    delete frmCreateNC1;
+    frmCreateNC1 = nullptr;
     delete view_;
     view_ = nullptr;
     for (TVltThread** t : {&BMDThread1, &BMDThread2, &BMDThread3, &BMDThreadPoredak}) {
@@ -1117,6 +1120,14 @@ void TfrmNestingTable::createSettingsDialog()
     if (!database_ || !database_->IsOpen())
         return;
     settingsHost_ = std::make_unique<TMainWindowSettingsHost>(*this);
+    frmCreateNC1 = new TfrmCreateNC1(&database_->Connection(), *reporter, this);
+    frmCreateNC1->setCloseSettings = [this](bool on) { nc1CloseSettings = on; };
+    // Closed, the dialog gives the main view its context back, and the view repaints.
+    frmCreateNC1->closed = [this] {
+        if (view_)
+            view_->EnableOpenGLContext();
+        FormPaint();
+    };
     frmSettings = new TfrmSettings(database_->Connection(), *settingsHost_, *reporter, this);
     frmSettings->setObjectName(QStringLiteral("frmSettings"));
     frmSettings->SetSettingsMirror(&settings_);

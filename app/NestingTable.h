@@ -60,6 +60,7 @@ class QWheelEvent;
 class TMainWindowSettingsHost;
 class TQtMessageReporter;
 class TfrmSettings;
+class TfrmCreateNC1;
 struct TSettingsPeriphery;
 class TfrmUtilisationReport;
 class TfrmGapLength;
@@ -156,6 +157,9 @@ public:
 
     // The settings dialog, created once after the window (null without a database).
     TfrmSettings* frmSettings = nullptr;
+    // The Create NC1 dialog, created just before the settings dialog that fills and opens it
+    // (null without a database).
+    TfrmCreateNC1* frmCreateNC1 = nullptr;
     // The login prompt and the other settings windows (app/SettingsCommands.h).
     std::unique_ptr<TSettingsPeriphery> settingsPeriphery;
     // The small windows and the part tools' commands (app/PartToolsActions.h).

@@ -3,6 +3,7 @@
 #include "app/NestingTable.h"
 #include "app/PartToolsActions.h"
 #include "app/SettingsCommands.h"
+#include "parttools/CreateNC1.h"
 #include "settings/dialogs/TranslationEditor.h"
 
 #include <QComboBox>
@@ -65,6 +66,8 @@ int TMainWindowSettingsHost::AllLoadedPartsCount() const { return w_.AllLoadedPa
 void TMainWindowSettingsHost::SetPointsDensityFactor(int factor) { w_.POINTS_DENSITY_FACTOR = factor; }
 bool TMainWindowSettingsHost::Nc1CloseSettings() const { return w_.nc1CloseSettings; }
 void TMainWindowSettingsHost::SetNc1CloseSettings(bool on) { w_.nc1CloseSettings = on; }
+ICreateNC1Dialog* TMainWindowSettingsHost::CreateNC1Dialog() { return w_.frmCreateNC1; }
+
 void TMainWindowSettingsHost::SetExportGCodeCaption(const QString& caption) { w_.btnExportGCode->setText(caption); }
 
 void TMainWindowSettingsHost::MakeFrontBeamForDXF(char type, const QString& name, double tw, double tf, double W,

@@ -35,6 +35,7 @@ public:
     bool Nc1CloseSettings() const override;
     void SetNc1CloseSettings(bool on) override;
     void SetExportGCodeCaption(const QString& caption) override;
+    ICreateNC1Dialog* CreateNC1Dialog() override;
     void MakeFrontBeamForDXF(char type, const QString& name, double tw, double tf, double W, double H, double R,
                              double r) override;
     void ShowTranslationEditor() override;

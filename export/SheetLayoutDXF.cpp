@@ -1,9 +1,9 @@
 // The sheet layout writer.
 #include "export/DxfLayoutCommon.h"
-#include "export/ExportFile.h"
 #include "geometry/BoundingRect.h"
 #include "geometry/CuttingOrder.h"
 #include "geometry/PolygonTests.h"
+#include "platform/ExportFile.h"
 
 namespace dxfexport {
 

@@ -361,6 +361,37 @@ TfrmFormatOrder::TfrmFormatOrder(QWidget* parent) : QDialog(parent)
     setFixedSize(sizeHint().expandedTo(QSize(360, 260)));
 }
 
+// ------------------------------------------------------------------------ rename file name
+
+TfrmRenameFilename::TfrmRenameFilename(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmRenameFilename"));
+    setWindowTitle(QStringLiteral("Rename file name"));
+    setWindowFlags(windowFlags() | Qt::WindowStaysOnTopHint);
+    auto* v = new QVBoxLayout(this);
+    edRenamedFileName = new QLineEdit(this);
+    edRenamedFileName->setObjectName(QStringLiteral("edRenamedFileName"));
+    v->addWidget(edRenamedFileName);
+    auto* buttons = new QHBoxLayout;
+    v->addLayout(buttons);
+    btnOk = new QPushButton(QStringLiteral("Ok"), this);
+    btnOk->setObjectName(QStringLiteral("btnOk"));
+    btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    buttons->addStretch();
+    buttons->addWidget(btnOk);
+    buttons->addWidget(btnCancel);
+    connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    setFixedSize(QSize(640, sizeHint().height()));
+}
+
+void TfrmRenameFilename::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    PlaceCentredOnScreen(this, parentWidget());
+}
+
 // ------------------------------------------------------------------------ tools palette
 
 QString TfrmToolsActions::CommandCaption(int command)

@@ -154,6 +154,19 @@ public:
     QPushButton* btnCancel = nullptr;
 };
 
+// "Rename file name": the caller fills edRenamedFileName, shows the window modally and reads
+// the edit after Ok. Fixed size, on top of its opener, centred on its parent's window.
+class TfrmRenameFilename : public QDialog {
+public:
+    explicit TfrmRenameFilename(QWidget* parent = nullptr);
+    QLineEdit* edRenamedFileName = nullptr;
+    QPushButton* btnOk = nullptr;
+    QPushButton* btnCancel = nullptr;
+
+protected:
+    void showEvent(QShowEvent* e) override;
+};
+
 // The tools palette: twelve commands on the part in PartCurrentIndex. The opener sets the
 // actions; a click runs its command, closing the palette runs onClose.
 class TfrmToolsActions : public QDialog {

@@ -121,6 +121,21 @@ TEST(SmallDialogs, QuantityReachesTheOpenerAndResets)
     EXPECT_EQ(rep.Count(), 1u);
 }
 
+TEST(SmallDialogs, RenameFileNameGivesTheEditedPathOnOkOnly)
+{
+    TfrmRenameFilename d;
+    EXPECT_EQ(d.windowTitle(), QStringLiteral("Rename file name"));
+    d.edRenamedFileName->setText(QStringLiteral("/jobs/001-a.nc1"));
+    EXPECT_EQ(ExecWith(d, [&] {
+                  d.edRenamedFileName->setText(QStringLiteral("/jobs/001-b.nc1"));
+                  QTest::mouseClick(d.btnOk, Qt::LeftButton);
+              }),
+              QDialog::Accepted);
+    EXPECT_EQ(d.edRenamedFileName->text(), QStringLiteral("/jobs/001-b.nc1"));
+    EXPECT_EQ(ExecWith(d, [&] { QTest::mouseClick(d.btnCancel, Qt::LeftButton); }), QDialog::Rejected);
+    EXPECT_TRUE(d.windowFlags() & Qt::WindowStaysOnTopHint);
+}
+
 TEST(SmallDialogs, RotationAngleEnterPresetAndWheel)
 {
     TRecordingReporter rep;

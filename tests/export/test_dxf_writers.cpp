@@ -3,8 +3,8 @@
 #include "ExportTestSupport.h"
 
 #include "export/DxfLayoutWriters.h"
-#include "export/ExportFile.h"
 #include "geometry/ArcTessellation.h"
+#include "platform/ExportFile.h"
 
 #include <gtest/gtest.h>
 

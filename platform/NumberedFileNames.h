@@ -1,16 +1,23 @@
 #pragma once
-// Numbered export file names. The running number is not kept anywhere: it is derived from
+// Numbered file names. The running number is not kept anywhere: it is derived from
 // the target folder, from the name of the file created last there. Every numbered export
 // (DXF custom names, the saw and drill job, NC1 files) applies the same rule with its own
 // folder, base name and message.
+#include <stdexcept>
 #include <string>
 
 class TMessageReporter;
 
+// A folder could not be listed; what() names the folder and the cause.
+class EFolderListError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 // The name (without folder) of the file of folder with the latest creation time (the last
 // change where the file system keeps no creation time); empty when the folder holds no
 // file. Only the folder itself is listed; sub-folders are not files. Equal times keep the
-// file listed first. Throws EExportFileError when the folder cannot be listed.
+// file listed first. Throws EFolderListError when the folder cannot be listed.
 std::string NewestFileName(const std::string& folder);
 
 // The number a file name begins with: its first three characters read as a whole number

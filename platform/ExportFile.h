@@ -1,9 +1,10 @@
 #pragma once
-// Writing an export file so that a failure leaves nothing half-written behind.
+// Writing an output file (an export, an NC1 file) so that a failure leaves nothing
+// half-written behind.
 #include <stdexcept>
 #include <string>
 
-// A file of an export could not be written; what() names the file and the cause.
+// An output file could not be written; what() names the file and the cause.
 class EExportFileError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;

@@ -1,6 +1,5 @@
-#include "export/ExportFileNames.h"
+#include "platform/NumberedFileNames.h"
 
-#include "export/ExportFile.h"
 #include "platform/MessageReporter.h"
 
 #include <cctype>
@@ -37,12 +36,12 @@ std::string NewestFileName(const std::string& folder)
     std::error_code ec;
     fs::directory_iterator it(fs::path(folder), ec);
     if (ec)
-        throw EExportFileError("Cannot list the folder " + folder + ": " + ec.message());
+        throw EFolderListError("Cannot list the folder " + folder + ": " + ec.message());
     long long best = 0;
     std::string result;
     for (; it != fs::directory_iterator(); it.increment(ec)) {
         if (ec)
-            throw EExportFileError("Cannot list the folder " + folder + ": " + ec.message());
+            throw EFolderListError("Cannot list the folder " + folder + ": " + ec.message());
         std::error_code typeError;
         if (it->is_directory(typeError))
             continue;
@@ -53,7 +52,7 @@ std::string NewestFileName(const std::string& folder)
         }
     }
     if (ec)
-        throw EExportFileError("Cannot list the folder " + folder + ": " + ec.message());
+        throw EFolderListError("Cannot list the folder " + folder + ": " + ec.message());
     return result;
 }
 
@@ -110,7 +109,7 @@ std::string NumberedFileName(const std::string& folder, const std::string& baseN
         const std::string newest = NewestFileName(folder);
         if (!newest.empty())
             readable = LeadingFileNumber(newest, n);
-    } catch (const EExportFileError&) {
+    } catch (const EFolderListError&) {
         readable = false;
     }
     if (!readable) {

@@ -1,4 +1,4 @@
-#include "export/ExportFile.h"
+#include "platform/ExportFile.h"
 
 #include <cerrno>
 #include <cstring>
