@@ -5,7 +5,7 @@
 // set the files are also written there for the outside check (saw_list_check.py).
 #include "BeamSessionKit.h"
 
-#include "export/ExportFile.h"
+#include "platform/ExportFile.h"
 #include "export/ProgramText.h"
 #include "export/SawJob.h"
 #include "model/NestingSession.h"
