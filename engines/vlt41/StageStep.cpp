@@ -338,6 +338,14 @@ bool TStep::IsRepeat(const TPartTrial& t, int J) const
 
 void TStep::SlideProbes(int p)
 {
+    // Only the part moves while it slides: the kept boxes of the KERF set are brought up
+    // to date once and told of each of its moves.
+    TIndexedPartBoxes& boxes = st_.slideBoxes;
+    boxes.Resync(L_.kerf);
+    const auto move = [&](double dx, double dy) {
+        MoveBy(p, dx, dy);
+        boxes.Forget(p);
+    };
     const double g = run_.input.itemsDistance;
     const TProbe probes[] = {
         {+g, 0.0, 6, false},
@@ -361,15 +369,15 @@ void TStep::SlideProbes(int p)
         if (i == 10 && !(w < 200.0 && h < 200.0))
             continue;
         for (int k = 0; k < pr.count; ++k) {
-            MoveBy(p, pr.dx, pr.dy);
+            move(pr.dx, pr.dy);
             Paint();
             if (pr.pause)
                 Pause(kSlidePauseMs);
-            if (!Fits(p)) {
+            if (!PartFitsHere(run_, p, boxes)) {
                 // Back to the last position that fitted: an undo longer than the move (60
                 // after 50, or the gap after 1 mm) left the part beyond it, where the
                 // finer probes that follow often could not bring it back in.
-                MoveBy(p, -pr.dx, -pr.dy);
+                move(-pr.dx, -pr.dy);
                 Paint();
                 break;
             }
