@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -148,24 +149,71 @@ void RunBounds(const TContour& c, int edges, std::vector<TBounds>& out)
 
 int RunEnd(int run, int edges) { return std::min((run + 1) * kRunEdges, edges); }
 
-// The run boxes of P's outer contour for the edge scans of one position of P, measured
-// when the first scan asks for them.
-struct TOuterRuns {
-    bool built = false;
-    std::vector<TBounds> boxes;
+// The run boxes of the contours the tests of one position of a part look at (every contour
+// of at least two points, runs over its edges (k, k + 1)): those of the tested part measured
+// when first asked for, for this position only; those of every other part kept in the
+// worker's memo from test to test, measured again when a contour's points are no longer
+// bit for bit those the boxes were measured on. Only for contours without a NaN point.
+class TRunBoxes {
+public:
+    explicit TRunBoxes(int tested) : tested_(tested) { ++Memo().position; }
+    const std::vector<TBounds>& Of(int part, int k, const TContour& c)
+    {
+        TMemo& memo = Memo();
+        const auto slot = [](auto& list, size_t at) -> auto& {
+            if (list.size() <= at)
+                list.resize(at + 1);
+            return list[at];
+        };
+        if (part == tested_) {
+            TOwn& own = slot(memo.tested, static_cast<size_t>(k));
+            if (own.position != memo.position) {
+                RunBounds(c, c.Count() - 1, own.runs);
+                own.position = memo.position;
+            }
+            return own.runs;
+        }
+        TKept& kept = slot(slot(memo.kept, static_cast<size_t>(part)), static_cast<size_t>(k));
+        const std::vector<TTocka>& now = c.Points();
+        if (kept.points.size() != now.size() ||
+            (!now.empty() && std::memcmp(kept.points.data(), now.data(), now.size() * sizeof(TTocka)) != 0)) {
+            kept.points.assign(now.begin(), now.end());
+            RunBounds(c, c.Count() - 1, kept.runs);
+        }
+        return kept.runs;
+    }
+
+private:
+    struct TOwn {
+        uint64_t position = 0;
+        std::vector<TBounds> runs;
+    };
+    struct TKept {
+        std::vector<TTocka> points;
+        std::vector<TBounds> runs;
+    };
+    struct TMemo {
+        uint64_t position = 0;                   // grows with every tested position
+        std::vector<TOwn> tested;                // per contour of the tested part
+        std::vector<std::vector<TKept>> kept;    // [part][contour]
+    };
+    static TMemo& Memo()
+    {
+        thread_local TMemo memo;
+        return memo;
+    }
+    int tested_;
 };
 
 // Some pair of edges, one of q's (k, k + 1) and one of P's (i, i + 1), lies within the window
 // w of each other (their boxes, each bound widened by w) and straddles. Neither contour has a
 // NaN point; p* is P's box. The runs skip only pairs that the window rules out: a pair's box
 // test fails whenever that of their runs fails.
-bool PairsStraddle(const TContour& outerP, int n, const std::vector<TBounds>& runsP, const TContour& q, double pMinX,
-                   double pMinY, double pMaxX, double pMaxY, double w)
+bool PairsStraddle(const TContour& outerP, int n, const std::vector<TBounds>& runsP, const TContour& q,
+                   const std::vector<TBounds>& runsQ, double pMinX, double pMinY, double pMaxX, double pMaxY, double w)
 {
-    thread_local std::vector<TBounds> runsQ;
     thread_local std::vector<int> nearRuns;   // P's runs within the window of q's run
     const int m = q.Count() - 1;              // q's edges (k, k + 1)
-    RunBounds(q, m, runsQ);
     for (int r = 0; r < static_cast<int>(runsQ.size()); ++r) {
         const TBounds& B = runsQ[static_cast<size_t>(r)];
         if (B.maxX < pMinX - w || B.minX > pMaxX + w || B.maxY < pMinY - w || B.minY > pMaxY + w)
@@ -208,7 +256,7 @@ bool PairsStraddle(const TContour& outerP, int n, const std::vector<TBounds>& ru
 // edges is compared only when their boxes lie within kEdgeWindow of each other; an edge of
 // one part farther than that from the other's whole box meets no edge of it in the window,
 // so both sides are first narrowed by the boxes (the same pairs are compared).
-bool EdgeScan(const TContour& outerP, const TPartContours& contoursJ, TOuterRuns& runsP)
+bool EdgeScan(const TContour& outerP, const TPartContours& contoursJ, int p, int j, TRunBoxes& runs)
 {
     const int n = outerP.Count() - 1;   // index of P's last point
     if (n < 1)
@@ -219,7 +267,8 @@ bool EdgeScan(const TContour& outerP, const TPartContours& contoursJ, TOuterRuns
     // An edge whose ends are the same point crosses nothing (both ends lie on the same side
     // of every line): a contour that repeats its first point has such a closing edge.
     const bool pClosed = SamePoint(outerP[0], outerP[n]);
-    for (const PContour& cj : contoursJ) {
+    for (size_t k = 0; k < contoursJ.size(); ++k) {
+        const PContour& cj = contoursJ[k];
         if (!cj || cj->Count() < 2)
             continue;
         const TContour& q = *cj;
@@ -234,11 +283,8 @@ bool EdgeScan(const TContour& outerP, const TPartContours& contoursJ, TOuterRuns
             continue;
         if (boxed) {
             // No NaN point in either contour: the pairs within the window by runs of edges.
-            if (!runsP.built) {
-                RunBounds(outerP, n, runsP.boxes);
-                runsP.built = true;
-            }
-            if (PairsStraddle(outerP, n, runsP.boxes, q, pMinX, pMinY, pMaxX, pMaxY, w))
+            if (PairsStraddle(outerP, n, runs.Of(p, 0, outerP), q, runs.Of(j, static_cast<int>(k), q), pMinX, pMinY,
+                              pMaxX, pMaxY, w))
                 return true;
             if (!pClosed)
                 for (int k = 0; k + 1 < m; ++k)
@@ -309,12 +355,13 @@ void ForEachEdge(const TContour& c, F&& f)
 // not meet `box` (Meet with `slack`) is passed over: skipped() is called once for it instead
 // (none of its edges' boxes meets `box`). f returns true to stop.
 template <class F, class S>
-void ForEachEdgeNear(const TContour& c, const TBounds& box, double slack, F&& f, S&& skipped)
+void ForEachEdgeNear(const TContour& c, const std::vector<TBounds>& runs, const TBounds& box, double slack, F&& f,
+                     S&& skipped)
 {
     const int m = c.Count();
     for (int first = 0; first + 1 < m; first += kRunEdges) {
         const int last = std::min(first + kRunEdges, m - 1);
-        if (!Meet(PointsBounds(c, first, last), box, slack)) {
+        if (!Meet(runs[static_cast<size_t>(first / kRunEdges)], box, slack)) {
             skipped();
             continue;
         }
@@ -357,8 +404,8 @@ bool FarFromBounds(const TBounds& b, const TTocka& q)
     return q.X < b.minX - m || q.X > b.maxX + m || q.Y < b.minY - m || q.Y > b.maxY + m;
 }
 
-// Some edge of the contour lies within kTouch of q.
-bool NearContour(const TContour& c, const TTocka& q)
+// Some edge of contour k of part i lies within kTouch of q.
+bool NearContour(const TContour& c, int i, int k, TRunBoxes& runs, const TTocka& q)
 {
     TRectPoints box{};
     // Off a kept box, no edge of the contour is near; within it, nor is an edge whose own
@@ -374,16 +421,17 @@ bool NearContour(const TContour& c, const TTocka& q)
     // A run of edges whose box lies that far off holds no near edge either.
     bool near = false;
     ForEachEdgeNear(
-        c, TBounds{q.X, q.Y, q.X, q.Y}, 2.0 * kTouch,
+        c, runs.Of(i, k, c), TBounds{q.X, q.Y, q.X, q.Y}, 2.0 * kTouch,
         [&](const TTocka& a, const TTocka& b) { return near = nearEdge(a, b); }, [] {});
     return near;
 }
 
 // In the part's body and farther than kTouch from each of its boundaries.
-bool StrictlyInBody(const PartsContoursList& set, int i, const TTocka& q)
+bool StrictlyInBody(const PartsContoursList& set, int i, const TTocka& q, TRunBoxes& runs)
 {
-    for (const PContour& c : set[static_cast<size_t>(i)])
-        if (c && c->Count() >= 2 && NearContour(*c, q))
+    const TPartContours& part = set[static_cast<size_t>(i)];
+    for (size_t k = 0; k < part.size(); ++k)
+        if (part[k] && part[k]->Count() >= 2 && NearContour(*part[k], i, static_cast<int>(k), runs, q))
             return false;
     return PointInPartBody(set, i, q.X, q.Y);
 }
@@ -440,7 +488,7 @@ bool StrictlyInBodyNear(const PartsContoursList& set, int b, const TTocka& q, co
 // Some piece of a's boundary lies strictly in b's body. Along a contour the answer changes
 // only where the two boundaries meet, so an edge that meets none of b's edges takes the
 // answer of the edge before it; an edge outside the common box lies outside b.
-bool BoundaryPieceInside(const PartsContoursList& set, int a, int b, const TBounds& common)
+bool BoundaryPieceInside(const PartsContoursList& set, int a, int b, const TBounds& common, TRunBoxes& runs)
 {
     thread_local std::vector<TEdge> near;
     thread_local std::vector<double> ts;
@@ -452,7 +500,9 @@ bool BoundaryPieceInside(const PartsContoursList& set, int a, int b, const TBoun
         return KeptContourBox(c, box) &&
                !Meet(TBounds{box.BottomLeft.X, box.BottomLeft.Y, box.TopRight.X, box.TopRight.Y}, common, slack);
     };
-    for (const PContour& c : set[static_cast<size_t>(b)]) {
+    const TPartContours& partB = set[static_cast<size_t>(b)];
+    for (size_t k = 0; k < partB.size(); ++k) {
+        const PContour& c = partB[k];
         if (!c || c->Count() < 2 || missesCommon(*c, 2.0 * kTouch))
             continue;
         TRectPoints box{};
@@ -464,11 +514,13 @@ bool BoundaryPieceInside(const PartsContoursList& set, int a, int b, const TBoun
             return false;
         };
         if (bounded)
-            ForEachEdgeNear(*c, common, 2.0 * kTouch, keep, [] {});
+            ForEachEdgeNear(*c, runs.Of(b, static_cast<int>(k), *c), common, 2.0 * kTouch, keep, [] {});
         else
             ForEachEdge(*c, keep);
     }
-    for (const PContour& c : set[static_cast<size_t>(a)]) {
+    const TPartContours& partA = set[static_cast<size_t>(a)];
+    for (size_t k = 0; k < partA.size(); ++k) {
+        const PContour& c = partA[k];
         // Every edge of a contour outside the common box lies outside b: nothing found.
         if (!c || c->Count() < 2 || missesCommon(*c, kTouch))
             continue;
@@ -514,7 +566,7 @@ bool BoundaryPieceInside(const PartsContoursList& set, int a, int b, const TBoun
             return found;
         };
         if (bounded)
-            ForEachEdgeNear(*c, common, kTouch, piece, leftOutside);
+            ForEachEdgeNear(*c, runs.Of(a, static_cast<int>(k), *c), common, kTouch, piece, leftOutside);
         else
             ForEachEdge(*c, piece);
         if (found)
@@ -525,7 +577,7 @@ bool BoundaryPieceInside(const PartsContoursList& set, int a, int b, const TBoun
 
 // A point just inside a's region, beside the middle of the longest edge of its outer
 // contour; false when neither side of that edge is strictly inside a (a sliver).
-bool InteriorPoint(const PartsContoursList& set, int a, TTocka& out)
+bool InteriorPoint(const PartsContoursList& set, int a, TTocka& out, TRunBoxes& runs)
 {
     const TContour* outer = OuterContour(set, a);
     if (!outer)
@@ -546,7 +598,7 @@ bool InteriorPoint(const PartsContoursList& set, int a, TTocka& out)
     const double nx = -(e.Y - s.Y) / len * kInteriorProbe, ny = (e.X - s.X) / len * kInteriorProbe;
     const TTocka mid{0.5 * (s.X + e.X), 0.5 * (s.Y + e.Y)};
     for (const TTocka q : {TTocka{mid.X + nx, mid.Y + ny}, TTocka{mid.X - nx, mid.Y - ny}})
-        if (StrictlyInBody(set, a, q)) {
+        if (StrictlyInBody(set, a, q, runs)) {
             out = q;
             return true;
         }
@@ -568,25 +620,26 @@ struct TInteriorPoint {
 };
 
 // pointOfP, when given, holds or receives InteriorPoint(set, p) for p as it lies now.
-bool RegionsShareAreaExact(const PartsContoursList& set, int p, int j, TInteriorPoint* pointOfP = nullptr)
+bool RegionsShareAreaExact(const PartsContoursList& set, int p, int j, TRunBoxes& runs,
+                           TInteriorPoint* pointOfP = nullptr)
 {
     const TBounds bp = PartBounds(set, p), bj = PartBounds(set, j);
     const TBounds common{std::max(bp.minX, bj.minX), std::max(bp.minY, bj.minY), std::min(bp.maxX, bj.maxX),
                          std::min(bp.maxY, bj.maxY)};
     if (common.maxX - common.minX <= kTouch || common.maxY - common.minY <= kTouch)
         return false;   // the boxes at most touch
-    if (BoundaryPieceInside(set, p, j, common) || BoundaryPieceInside(set, j, p, common))
+    if (BoundaryPieceInside(set, p, j, common, runs) || BoundaryPieceInside(set, j, p, common, runs))
         return true;
     TInteriorPoint own;
     TInteriorPoint& ofP = pointOfP ? *pointOfP : own;
     if (!ofP.known) {
-        ofP.found = InteriorPoint(set, p, ofP.point);
+        ofP.found = InteriorPoint(set, p, ofP.point, runs);
         ofP.known = true;
     }
     if (ofP.found)
-        return StrictlyInBody(set, j, ofP.point);
+        return StrictlyInBody(set, j, ofP.point, runs);
     TTocka inside{};
-    return InteriorPoint(set, j, inside) && StrictlyInBody(set, p, inside);
+    return InteriorPoint(set, j, inside, runs) && StrictlyInBody(set, p, inside, runs);
 }
 
 } // namespace
@@ -597,7 +650,8 @@ bool PartRegionsShareArea(const PartsContoursList& set, int p, int j)
     const TContour* outerJ = Outer(set, j);
     if (!outerP || outerP->Empty() || !outerJ || outerJ->Empty())
         return false;
-    return RegionsShareAreaExact(set, p, j);
+    TRunBoxes runs(p);
+    return RegionsShareAreaExact(set, p, j, runs);
 }
 
 namespace {
@@ -617,7 +671,7 @@ bool OverlapsACandidate(const TEngineInput& input, const PartsContoursList& set,
     const bool plainP = ContourCount(set, p) == 1;
     int insideWithHoles = -1;   // rule 6 does not depend on the candidate: evaluated once
     TInteriorPoint interiorP;   // nor does the exact check's point inside P
-    TOuterRuns runsP;           // nor do the run boxes of P's edges
+    TRunBoxes runs(p);          // nor do the run boxes of P's edges
 
     for (int j : candidates) {
         if (!input.TakesPart(j) || records[static_cast<size_t>(j)].tableID != input.currTableID || j == p)
@@ -653,9 +707,9 @@ bool OverlapsACandidate(const TEngineInput& input, const PartsContoursList& set,
             insideWithHoles = InsidePartWithHoles(set, centres, records, candidates, p, areaP) ? 1 : 0;
         if (insideWithHoles == 1)
             return true;
-        if (EdgeScan(*outerP, set[static_cast<size_t>(j)], runsP))                                             // edges
+        if (EdgeScan(*outerP, set[static_cast<size_t>(j)], p, j, runs))                                 // edges
             return true;
-        if (RegionsShareAreaExact(set, p, j, &interiorP))                                              // exact
+        if (RegionsShareAreaExact(set, p, j, runs, &interiorP))                                         // exact
             return true;
     }
     return false;
