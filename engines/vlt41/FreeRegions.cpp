@@ -270,6 +270,23 @@ void BuildFreeRegions(const TockePatternsLayouts& freePoints, int R, const TCont
             }
             end = q;
             length += m;
+            // Beside the part's box no point of q's column is inside the part: every further
+            // pair of the column one step apart joins the run just so.
+            if (q.X < partBox.BottomLeft.X || q.X > partBox.TopRight.X) {
+                int k = i + 1;
+                for (; k + 1 < n; ++k) {
+                    const TTocka& a = freePoints[static_cast<size_t>(k)];
+                    const TTocka& b = freePoints[static_cast<size_t>(k + 1)];
+                    if (b.X != a.X)
+                        break;
+                    const double step = ColumnDistance(a, b);
+                    if (!RoundsTo(step, R))
+                        break;
+                    length += step;
+                }
+                end = freePoints[static_cast<size_t>(k)];
+                i = k - 1;   // the pair (k, k + 1) is next
+            }
         } else if (inRun) {
             closeRun(start, end, length);
             inRun = false;
@@ -408,34 +425,48 @@ TFreeRegionResult MeasureFreeRegions(const TStageContext& ctx, const PartsContou
                 kept->resize(static_cast<size_t>(r));
             return (*kept)[static_cast<size_t>(r - 1)];
         };
-        for (int r = 1; r <= rows; ++r) {
-            const double y = static_cast<double>(r) * R;
-            if (!(y <= stageHeight))
-                break;
-            bool accepted = true;
-            const bool inWindow =
-                x > left - kWindowFactor * W && y > bottom - kWindowFactor * H && y < top + kWindowFactor * H;
-            TFreeGridPoint* g = nullptr;
-            if (inWindow) {
-                g = &point(r);
-                if (!(g->flags & TFreeGridPoint::kShapesKnown))
-                    TestGridPoint(ws.shapes, columnShapes(), x, y, d, *g);
-                accepted = !(g->flags & TFreeGridPoint::kRejected) || g->acceptingHoleArea > A;
-            }
-            if (accepted && !outline.empty()) {
-                if (!g)
-                    g = &point(r);
-                if (!(g->flags & TFreeGridPoint::kOutlineKnown))
-                    g->flags |= TFreeGridPoint::kOutlineKnown |
-                                (PointInContour(outline, x, -(y - d)) ? TFreeGridPoint::kOutlineInside : 0);
-                accepted = (g->flags & TFreeGridPoint::kOutlineInside) != 0;
-            }
-            if (accepted) {
+        // Left of the window, with no sheet outline, every point of the column is free.
+        if (!(x > left - kWindowFactor * W) && outline.empty()) {
+            for (int r = 1; r <= rows; ++r) {
+                const double y = static_cast<double>(r) * R;
+                if (!(y <= stageHeight))
+                    break;
                 if (static_cast<int>(ws.freePoints.size()) >= kMaxFreePoints) {
                     full = true;
                     break;
                 }
                 ws.freePoints.push_back(TTocka{x, y});
+            }
+        } else {
+            for (int r = 1; r <= rows; ++r) {
+                const double y = static_cast<double>(r) * R;
+                if (!(y <= stageHeight))
+                    break;
+                bool accepted = true;
+                const bool inWindow =
+                    x > left - kWindowFactor * W && y > bottom - kWindowFactor * H && y < top + kWindowFactor * H;
+                TFreeGridPoint* g = nullptr;
+                if (inWindow) {
+                    g = &point(r);
+                    if (!(g->flags & TFreeGridPoint::kShapesKnown))
+                        TestGridPoint(ws.shapes, columnShapes(), x, y, d, *g);
+                    accepted = !(g->flags & TFreeGridPoint::kRejected) || g->acceptingHoleArea > A;
+                }
+                if (accepted && !outline.empty()) {
+                    if (!g)
+                        g = &point(r);
+                    if (!(g->flags & TFreeGridPoint::kOutlineKnown))
+                        g->flags |= TFreeGridPoint::kOutlineKnown |
+                                    (PointInContour(outline, x, -(y - d)) ? TFreeGridPoint::kOutlineInside : 0);
+                    accepted = (g->flags & TFreeGridPoint::kOutlineInside) != 0;
+                }
+                if (accepted) {
+                    if (static_cast<int>(ws.freePoints.size()) >= kMaxFreePoints) {
+                        full = true;
+                        break;
+                    }
+                    ws.freePoints.push_back(TTocka{x, y});
+                }
             }
         }
         const double next = static_cast<double>(c + 1) * R;
