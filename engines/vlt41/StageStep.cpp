@@ -408,6 +408,12 @@ bool TStep::TryCandidates(TPartTrial& t, bool regionChoice, bool repeat)
     const bool keepSkip = st_.keepMode != TFieldKeepMode::Fresh && !regionChoice && t.A > kKeptSkipArea;
     const int skip = PointCountSkip(run_.input.allItemsPointsCount);
     const double g = run_.input.itemsDistance;
+    // The fit tests below take their candidates from the KERF set's kept boxes: brought up
+    // to date here and after the judging of a position (which may move other parts), and
+    // told of every turn and move of the part in between.
+    TIndexedPartBoxes& boxes = st_.slideBoxes;
+    boxes.Resync(L_.kerf);
+    const auto fitsHere = [&] { return PartFitsHere(run_, p, boxes); };
     while (!t.done) {
         const int n = static_cast<int>(st_.candidates.size());
         if (n < 2 || ci >= n - 1)
@@ -437,6 +443,7 @@ bool TStep::TryCandidates(TPartTrial& t, bool regionChoice, bool repeat)
         }
         ++t.passed;
         MoveTo(p, c.X, c.Y);
+        boxes.Forget(p);
         Paint();
 
         // Turns by the rotation rows; the last test decides.
@@ -447,8 +454,9 @@ bool TStep::TryCandidates(TPartTrial& t, bool regionChoice, bool repeat)
         const bool known = angle == 0.0 || angle == 45.0 || angle == 90.0 || angle == 180.0;
         const auto turnRow = [&](double step) {
             Turn(p, step);
+            boxes.Forget(p);
             ++rotationCount_;
-            fits = Fits(p);
+            fits = fitsHere();
             stepDeg = step;
             Paint();
         };
@@ -471,7 +479,8 @@ bool TStep::TryCandidates(TPartTrial& t, bool regionChoice, bool repeat)
         }
         if (!rec.isMostlyRectangular && rec.isCentreOutside) {
             ChooseBestQuarterTurn(L_.original, L_.kerf, L_.originalCentres, p, L_.mirrorFlags, L_.kerfCentres);
-            fits = Fits(p);
+            boxes.Forget(p);
+            fits = fitsHere();
         }
         // A part in a hole slides too: left at the hole's centre it keeps the others out.
         const bool slid = fits;
@@ -483,9 +492,10 @@ bool TStep::TryCandidates(TPartTrial& t, bool regionChoice, bool repeat)
         if (Inside(p)) {
             bool shifted = false;
             for (int k = 0; k < 3 && !fits; ++k) {
-                fits = Fits(p);
+                fits = fitsHere();
                 if (!fits) {
                     MoveBy(p, g, 0.0);
+                    boxes.Forget(p);
                     shifted = true;
                 }
             }
@@ -497,7 +507,7 @@ bool TStep::TryCandidates(TPartTrial& t, bool regionChoice, bool repeat)
             // that its neighbouring points let the part fit and slide there.
             if (fits && shifted && !slid && st_.modeWord == TPlacementMode::Matrix) {
                 SlideProbes(p);
-                fits = Fits(p);
+                fits = fitsHere();
             }
             if (!fits)
                 ++ci;
@@ -520,6 +530,7 @@ bool TStep::TryCandidates(TPartTrial& t, bool regionChoice, bool repeat)
                     out_.firstPart = p;
                 }
             }
+            boxes.Resync(L_.kerf);
         }
 
         // Candidate advance.
