@@ -3,12 +3,15 @@
 #include "engines/core/CorePrimitives.h"
 #include "engines/core/OverlapTests.h"
 #include "geometry/BoundingRect.h"
+#include "geometry/ContourEdgeIndex.h"
 #include "geometry/Tolerances.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <utility>
 #include <vector>
 
 namespace stage {
@@ -22,15 +25,6 @@ const TContour* Outer(const PartsContoursList& set, int i)
 }
 
 int ContourCount(const PartsContoursList& set, int i) { return static_cast<int>(set[static_cast<size_t>(i)].size()); }
-
-double ContourBoxArea(const PartsContoursList& set, int i, int k)
-{
-    if (!ContourAt(set, i, k))
-        return 0.0;
-    TRectPoints r{};
-    ContourRect(set, i, k, r);
-    return RectArea(r);
-}
 
 // The same point bit for bit (so every computation gives the same for either).
 bool SamePoint(const TTocka& a, const TTocka& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
@@ -46,30 +40,6 @@ bool Straddles(const TTocka& a, const TTocka& b, const TTocka& c, const TTocka& 
     return (Side(a, b, c) >= 0.0) != (Side(a, b, d) >= 0.0);
 }
 
-// Rule 6: P's centre lies inside the outer contour of a larger candidate with holes and P
-// does not sit in a hole of it that is large enough.
-bool InsidePartWithHoles(const PartsContoursList& set, const TcenterPartsRotation& centres,
-                         const TPlacementRecords& records, const TOverlapedRectItems& candidates, int p, double areaP)
-{
-    const TTocka& cP = centres[static_cast<size_t>(p)];
-    const TTocka& firstP = OuterContour(set, p)->First();
-    for (int i : candidates) {
-        const TContour* outerI = Outer(set, i);
-        if (!outerI || ContourCount(set, i) <= 1 || records[static_cast<size_t>(i)].isCentreOutside ||
-            !(ContourBoxArea(set, i, 0) > areaP) || !PointInContour(outerI, cP.X, -cP.Y))
-            continue;
-        int hole = -1;
-        for (int h = 1; h < ContourCount(set, i) && hole < 0; ++h) {
-            const TContour* c = ContourAt(set, i, h);
-            if (c && PointInContour(c, cP.X, -cP.Y) && PointInContour(c, firstP.X, -firstP.Y))
-                hole = h;
-        }
-        if (hole < 0 || ContourBoxArea(set, i, hole) < areaP)
-            return true;
-    }
-    return false;
-}
-
 // The box the contour keeps (the kernel's, measured now when none is kept), when every
 // bound lies strictly inside the kernel scan's start values: it then holds the contour's
 // own smallest and largest coordinates and no point is NaN.
@@ -81,6 +51,19 @@ bool KeptContourBox(const TContour& c, TRectPoints& box)
     constexpr double s = tol::RectScanStart;
     return box.BottomLeft.X > -s && box.BottomLeft.X < s && box.BottomLeft.Y > -s && box.BottomLeft.Y < s &&
            box.TopRight.X > -s && box.TopRight.X < s && box.TopRight.Y > -s && box.TopRight.Y < s;
+}
+
+double ContourBoxArea(const PartsContoursList& set, int i, int k)
+{
+    const TContour* c = ContourAt(set, i, k);
+    if (!c)
+        return 0.0;
+    TRectPoints r{};
+    // A kept box within the scan's start values holds the points' own smallest and largest
+    // coordinates (no NaN): those of ContourRect's scan.
+    if (!KeptContourBox(*c, r))
+        ContourRect(set, i, k, r);
+    return RectArea(r);
 }
 
 // The box of points [0, count) of c; false when a coordinate is NaN (the window tests
@@ -149,38 +132,46 @@ void RunBounds(const TContour& c, int edges, std::vector<TBounds>& out)
 
 int RunEnd(int run, int edges) { return std::min((run + 1) * kRunEdges, edges); }
 
-// The run boxes of the contours the tests of one position of a part look at (every contour
-// of at least two points, runs over its edges (k, k + 1)): those of the tested part measured
-// when first asked for, for this position only; those of every other part kept in the
-// worker's memo from test to test, measured again when a contour's points are no longer
-// bit for bit those the boxes were measured on. Only for contours without a NaN point.
-class TRunBoxes {
+// What the tests of one position of a part keep about the contours they look at: run boxes
+// (contours without a NaN point and of at least two points; runs over the edges (k, k + 1))
+// and, for the inside tests, edge indexes. The tested part's run boxes are measured when
+// first asked for, for this position only (it moves between tests), and its inside tests
+// walk its edges; every other part's run boxes and indexes are kept in the worker's memo
+// from test to test, over a copy of the contour's points, and made anew once a contour's
+// points are no longer bit for bit those of the copy. An index answers each inside test as
+// PointInContour does (TContourEdgeIndex::PtIn, the same crossing rule edge by edge).
+class TTestShapes {
 public:
-    explicit TRunBoxes(int tested) : tested_(tested) { ++Memo().position; }
-    const std::vector<TBounds>& Of(int part, int k, const TContour& c)
+    explicit TTestShapes(int tested) : tested_(tested) { ++Memo().position; }
+
+    const std::vector<TBounds>& Runs(int part, int k, const TContour& c)
     {
         TMemo& memo = Memo();
-        const auto slot = [](auto& list, size_t at) -> auto& {
-            if (list.size() <= at)
-                list.resize(at + 1);
-            return list[at];
-        };
         if (part == tested_) {
-            TOwn& own = slot(memo.tested, static_cast<size_t>(k));
+            TOwn& own = Slot(memo.tested, static_cast<size_t>(k));
             if (own.position != memo.position) {
                 RunBounds(c, c.Count() - 1, own.runs);
                 own.position = memo.position;
             }
             return own.runs;
         }
-        TKept& kept = slot(slot(memo.kept, static_cast<size_t>(part)), static_cast<size_t>(k));
-        const std::vector<TTocka>& now = c.Points();
-        if (kept.points.size() != now.size() ||
-            (!now.empty() && std::memcmp(kept.points.data(), now.data(), now.size() * sizeof(TTocka)) != 0)) {
-            kept.points.assign(now.begin(), now.end());
-            RunBounds(c, c.Count() - 1, kept.runs);
+        TKept& kept = KeptFor(part, k, c);
+        if (!kept.runsMeasured) {
+            RunBounds(kept.points, kept.points.Count() - 1, kept.runs);
+            kept.runsMeasured = true;
         }
         return kept.runs;
+    }
+
+    // PointInContour(&c, X, negY) for contour k of part `part`.
+    bool Inside(int part, int k, const TContour& c, double X, double negY)
+    {
+        if (part == tested_)
+            return PointInContour(&c, X, negY);
+        TKept& kept = KeptFor(part, k, c);
+        if (!kept.index)
+            kept.index = std::make_unique<TContourEdgeIndex>(kept.points, TEdgeIndexParts::InsideTestOnly);
+        return kept.index->PtIn(X, negY);
     }
 
 private:
@@ -189,18 +180,50 @@ private:
         std::vector<TBounds> runs;
     };
     struct TKept {
-        std::vector<TTocka> points;
+        uint64_t checkedAt = 0;   // the position whose test compared the points last
+        TContour points;          // the points the runs and the index were made from
+        bool runsMeasured = false;
         std::vector<TBounds> runs;
+        std::unique_ptr<TContourEdgeIndex> index;   // over `points`
     };
     struct TMemo {
-        uint64_t position = 0;                   // grows with every tested position
-        std::vector<TOwn> tested;                // per contour of the tested part
-        std::vector<std::vector<TKept>> kept;    // [part][contour]
+        uint64_t position = 0;                                  // grows with every tested position
+        std::vector<TOwn> tested;                               // per contour of the tested part
+        std::vector<std::vector<std::unique_ptr<TKept>>> kept;  // [part][contour]
     };
     static TMemo& Memo()
     {
         thread_local TMemo memo;
         return memo;
+    }
+    template <class T>
+    static T& Slot(std::vector<T>& list, size_t at)
+    {
+        if (list.size() <= at)
+            list.resize(at + 1);
+        return list[at];
+    }
+    // The kept entry of contour k of part `part`, its points compared with c's once per
+    // position (the set does not change during the tests of one position).
+    TKept& KeptFor(int part, int k, const TContour& c)
+    {
+        TMemo& memo = Memo();
+        std::unique_ptr<TKept>& entry = Slot(Slot(memo.kept, static_cast<size_t>(part)), static_cast<size_t>(k));
+        if (!entry)
+            entry = std::make_unique<TKept>();
+        TKept& kept = *entry;
+        if (kept.checkedAt == memo.position)
+            return kept;
+        kept.checkedAt = memo.position;
+        const std::vector<TTocka>& was = std::as_const(kept.points).Points();
+        const std::vector<TTocka>& now = c.Points();
+        if (was.size() == now.size() &&
+            (now.empty() || std::memcmp(was.data(), now.data(), now.size() * sizeof(TTocka)) == 0))
+            return kept;
+        kept.index.reset();
+        kept.runsMeasured = false;
+        kept.points.Points().assign(now.begin(), now.end());
+        return kept;
     }
     int tested_;
 };
@@ -256,7 +279,7 @@ bool PairsStraddle(const TContour& outerP, int n, const std::vector<TBounds>& ru
 // edges is compared only when their boxes lie within kEdgeWindow of each other; an edge of
 // one part farther than that from the other's whole box meets no edge of it in the window,
 // so both sides are first narrowed by the boxes (the same pairs are compared).
-bool EdgeScan(const TContour& outerP, const TPartContours& contoursJ, int p, int j, TRunBoxes& runs)
+bool EdgeScan(const TContour& outerP, const TPartContours& contoursJ, int p, int j, TTestShapes& shapes)
 {
     const int n = outerP.Count() - 1;   // index of P's last point
     if (n < 1)
@@ -283,7 +306,7 @@ bool EdgeScan(const TContour& outerP, const TPartContours& contoursJ, int p, int
             continue;
         if (boxed) {
             // No NaN point in either contour: the pairs within the window by runs of edges.
-            if (PairsStraddle(outerP, n, runs.Of(p, 0, outerP), q, runs.Of(j, static_cast<int>(k), q), pMinX, pMinY,
+            if (PairsStraddle(outerP, n, shapes.Runs(p, 0, outerP), q, shapes.Runs(j, static_cast<int>(k), q), pMinX, pMinY,
                               pMaxX, pMaxY, w))
                 return true;
             if (!pClosed)
@@ -405,7 +428,7 @@ bool FarFromBounds(const TBounds& b, const TTocka& q)
 }
 
 // Some edge of contour k of part i lies within kTouch of q.
-bool NearContour(const TContour& c, int i, int k, TRunBoxes& runs, const TTocka& q)
+bool NearContour(const TContour& c, int i, int k, TTestShapes& shapes, const TTocka& q)
 {
     TRectPoints box{};
     // Off a kept box, no edge of the contour is near; within it, nor is an edge whose own
@@ -421,19 +444,33 @@ bool NearContour(const TContour& c, int i, int k, TRunBoxes& runs, const TTocka&
     // A run of edges whose box lies that far off holds no near edge either.
     bool near = false;
     ForEachEdgeNear(
-        c, runs.Of(i, k, c), TBounds{q.X, q.Y, q.X, q.Y}, 2.0 * kTouch,
+        c, shapes.Runs(i, k, c), TBounds{q.X, q.Y, q.X, q.Y}, 2.0 * kTouch,
         [&](const TTocka& a, const TTocka& b) { return near = nearEdge(a, b); }, [] {});
     return near;
 }
 
+// PointInPartBody(set, b, X, Y), the contours' inside tests taken through `shapes`.
+bool InBody(const PartsContoursList& set, int b, double X, double Y, TTestShapes& shapes)
+{
+    const TContour* outer = Outer(set, b);
+    if (!outer || outer->Count() < 3 || !shapes.Inside(b, 0, *outer, X, -Y))
+        return false;
+    for (int h = 1; h < ContourCount(set, b); ++h) {
+        const TContour* hole = ContourAt(set, b, h);
+        if (hole && hole->Count() >= 3 && shapes.Inside(b, h, *hole, X, -Y))
+            return false;
+    }
+    return true;
+}
+
 // In the part's body and farther than kTouch from each of its boundaries.
-bool StrictlyInBody(const PartsContoursList& set, int i, const TTocka& q, TRunBoxes& runs)
+bool StrictlyInBody(const PartsContoursList& set, int i, const TTocka& q, TTestShapes& shapes)
 {
     const TPartContours& part = set[static_cast<size_t>(i)];
     for (size_t k = 0; k < part.size(); ++k)
-        if (part[k] && part[k]->Count() >= 2 && NearContour(*part[k], i, static_cast<int>(k), runs, q))
+        if (part[k] && part[k]->Count() >= 2 && NearContour(*part[k], i, static_cast<int>(k), shapes, q))
             return false;
-    return PointInPartBody(set, i, q.X, q.Y);
+    return InBody(set, i, q.X, q.Y, shapes);
 }
 
 // The parameters along edge (s, e) at which edge (u, v) meets it: the crossing point of
@@ -475,12 +512,12 @@ bool NearEdge(const TEdge& e, const TTocka& q)
 // In b's body and farther than kTouch from its boundary; near holds b's edges that can lie
 // within kTouch of a point of the common box.
 bool StrictlyInBodyNear(const PartsContoursList& set, int b, const TTocka& q, const std::vector<TEdge>& near,
-                        const TBounds& common)
+                        const TBounds& common, TTestShapes& shapes)
 {
     if (q.X < common.minX - kTouch || q.X > common.maxX + kTouch || q.Y < common.minY - kTouch ||
         q.Y > common.maxY + kTouch)
         return false;   // outside b's box
-    if (!PointInPartBody(set, b, q.X, q.Y))
+    if (!InBody(set, b, q.X, q.Y, shapes))
         return false;
     return std::none_of(near.begin(), near.end(), [&q](const TEdge& e) { return NearEdge(e, q); });
 }
@@ -488,7 +525,7 @@ bool StrictlyInBodyNear(const PartsContoursList& set, int b, const TTocka& q, co
 // Some piece of a's boundary lies strictly in b's body. Along a contour the answer changes
 // only where the two boundaries meet, so an edge that meets none of b's edges takes the
 // answer of the edge before it; an edge outside the common box lies outside b.
-bool BoundaryPieceInside(const PartsContoursList& set, int a, int b, const TBounds& common, TRunBoxes& runs)
+bool BoundaryPieceInside(const PartsContoursList& set, int a, int b, const TBounds& common, TTestShapes& shapes)
 {
     thread_local std::vector<TEdge> near;
     thread_local std::vector<double> ts;
@@ -514,7 +551,7 @@ bool BoundaryPieceInside(const PartsContoursList& set, int a, int b, const TBoun
             return false;
         };
         if (bounded)
-            ForEachEdgeNear(*c, runs.Of(b, static_cast<int>(k), *c), common, 2.0 * kTouch, keep, [] {});
+            ForEachEdgeNear(*c, shapes.Runs(b, static_cast<int>(k), *c), common, 2.0 * kTouch, keep, [] {});
         else
             ForEachEdge(*c, keep);
     }
@@ -557,7 +594,7 @@ bool BoundaryPieceInside(const PartsContoursList& set, int a, int b, const TBoun
                     continue;
                 const double t = 0.5 * (ts[k] + ts[k + 1]);
                 const TTocka mid{s.X + t * (e.X - s.X), s.Y + t * (e.Y - s.Y)};
-                found = StrictlyInBodyNear(set, b, mid, near, common);
+                found = StrictlyInBodyNear(set, b, mid, near, common, shapes);
                 // A piece neither inside nor on b's boundary lies outside it.
                 lastOutside = !found && std::none_of(near.begin(), near.end(),
                                                      [&mid](const TEdge& q) { return NearEdge(q, mid); });
@@ -566,7 +603,7 @@ bool BoundaryPieceInside(const PartsContoursList& set, int a, int b, const TBoun
             return found;
         };
         if (bounded)
-            ForEachEdgeNear(*c, runs.Of(a, static_cast<int>(k), *c), common, kTouch, piece, leftOutside);
+            ForEachEdgeNear(*c, shapes.Runs(a, static_cast<int>(k), *c), common, kTouch, piece, leftOutside);
         else
             ForEachEdge(*c, piece);
         if (found)
@@ -577,7 +614,7 @@ bool BoundaryPieceInside(const PartsContoursList& set, int a, int b, const TBoun
 
 // A point just inside a's region, beside the middle of the longest edge of its outer
 // contour; false when neither side of that edge is strictly inside a (a sliver).
-bool InteriorPoint(const PartsContoursList& set, int a, TTocka& out, TRunBoxes& runs)
+bool InteriorPoint(const PartsContoursList& set, int a, TTocka& out, TTestShapes& shapes)
 {
     const TContour* outer = OuterContour(set, a);
     if (!outer)
@@ -598,7 +635,7 @@ bool InteriorPoint(const PartsContoursList& set, int a, TTocka& out, TRunBoxes& 
     const double nx = -(e.Y - s.Y) / len * kInteriorProbe, ny = (e.X - s.X) / len * kInteriorProbe;
     const TTocka mid{0.5 * (s.X + e.X), 0.5 * (s.Y + e.Y)};
     for (const TTocka q : {TTocka{mid.X + nx, mid.Y + ny}, TTocka{mid.X - nx, mid.Y - ny}})
-        if (StrictlyInBody(set, a, q, runs)) {
+        if (StrictlyInBody(set, a, q, shapes)) {
             out = q;
             return true;
         }
@@ -620,7 +657,7 @@ struct TInteriorPoint {
 };
 
 // pointOfP, when given, holds or receives InteriorPoint(set, p) for p as it lies now.
-bool RegionsShareAreaExact(const PartsContoursList& set, int p, int j, TRunBoxes& runs,
+bool RegionsShareAreaExact(const PartsContoursList& set, int p, int j, TTestShapes& shapes,
                            TInteriorPoint* pointOfP = nullptr)
 {
     const TBounds bp = PartBounds(set, p), bj = PartBounds(set, j);
@@ -628,18 +665,18 @@ bool RegionsShareAreaExact(const PartsContoursList& set, int p, int j, TRunBoxes
                          std::min(bp.maxY, bj.maxY)};
     if (common.maxX - common.minX <= kTouch || common.maxY - common.minY <= kTouch)
         return false;   // the boxes at most touch
-    if (BoundaryPieceInside(set, p, j, common, runs) || BoundaryPieceInside(set, j, p, common, runs))
+    if (BoundaryPieceInside(set, p, j, common, shapes) || BoundaryPieceInside(set, j, p, common, shapes))
         return true;
     TInteriorPoint own;
     TInteriorPoint& ofP = pointOfP ? *pointOfP : own;
     if (!ofP.known) {
-        ofP.found = InteriorPoint(set, p, ofP.point, runs);
+        ofP.found = InteriorPoint(set, p, ofP.point, shapes);
         ofP.known = true;
     }
     if (ofP.found)
-        return StrictlyInBody(set, j, ofP.point, runs);
+        return StrictlyInBody(set, j, ofP.point, shapes);
     TTocka inside{};
-    return InteriorPoint(set, j, inside, runs) && StrictlyInBody(set, p, inside, runs);
+    return InteriorPoint(set, j, inside, shapes) && StrictlyInBody(set, p, inside, shapes);
 }
 
 } // namespace
@@ -650,11 +687,36 @@ bool PartRegionsShareArea(const PartsContoursList& set, int p, int j)
     const TContour* outerJ = Outer(set, j);
     if (!outerP || outerP->Empty() || !outerJ || outerJ->Empty())
         return false;
-    TRunBoxes runs(p);
-    return RegionsShareAreaExact(set, p, j, runs);
+    TTestShapes shapes(p);
+    return RegionsShareAreaExact(set, p, j, shapes);
 }
 
 namespace {
+
+// Rule 6: P's centre lies inside the outer contour of a larger candidate with holes and P
+// does not sit in a hole of it that is large enough.
+bool InsidePartWithHoles(const PartsContoursList& set, const TcenterPartsRotation& centres,
+                         const TPlacementRecords& records, const TOverlapedRectItems& candidates, int p, double areaP,
+                         TTestShapes& shapes)
+{
+    const TTocka& cP = centres[static_cast<size_t>(p)];
+    const TTocka& firstP = OuterContour(set, p)->First();
+    for (int i : candidates) {
+        const TContour* outerI = Outer(set, i);
+        if (!outerI || ContourCount(set, i) <= 1 || records[static_cast<size_t>(i)].isCentreOutside ||
+            !(ContourBoxArea(set, i, 0) > areaP) || !shapes.Inside(i, 0, *outerI, cP.X, -cP.Y))
+            continue;
+        int hole = -1;
+        for (int h = 1; h < ContourCount(set, i) && hole < 0; ++h) {
+            const TContour* c = ContourAt(set, i, h);
+            if (c && shapes.Inside(i, h, *c, cP.X, -cP.Y) && shapes.Inside(i, h, *c, firstP.X, -firstP.Y))
+                hole = h;
+        }
+        if (hole < 0 || ContourBoxArea(set, i, hole) < areaP)
+            return true;
+    }
+    return false;
+}
 
 // The rule chain over the candidates of part p (the box pass's list).
 bool OverlapsACandidate(const TEngineInput& input, const PartsContoursList& set, const TcenterPartsRotation& centres,
@@ -671,7 +733,7 @@ bool OverlapsACandidate(const TEngineInput& input, const PartsContoursList& set,
     const bool plainP = ContourCount(set, p) == 1;
     int insideWithHoles = -1;   // rule 6 does not depend on the candidate: evaluated once
     TInteriorPoint interiorP;   // nor does the exact check's point inside P
-    TRunBoxes runs(p);          // nor do the run boxes of P's edges
+    TTestShapes shapes(p);      // the tests' run boxes and inside tests
 
     for (int j : candidates) {
         if (!input.TakesPart(j) || records[static_cast<size_t>(j)].tableID != input.currTableID || j == p)
@@ -690,26 +752,26 @@ bool OverlapsACandidate(const TEngineInput& input, const PartsContoursList& set,
                 boxP.BottomLeft.Y < boxJ.TopRight.Y - kBoxOverlap && boxP.TopRight.Y > boxJ.BottomLeft.Y + kBoxOverlap)
                 return true;
         }
-        if (recP.isMostlyRectangular && recJ.isCentreOutside && PointInPartBody(set, j, cP.X, cP.Y))   // 2
+        if (recP.isMostlyRectangular && recJ.isCentreOutside && InBody(set, j, cP.X, cP.Y, shapes))   // 2
             return true;
         if (recJ.isMostlyRectangular && recP.isCentreOutside && PointInPartBody(set, p, cJ.X, cJ.Y))   // 3
             return true;
         if (recP.isCircular && recJ.isCircular) {                                                       // 4
             const double rP = core_math::PointDistance(outerP->First(), cP);
             const double rJ = core_math::PointDistance(outerJ->First(), cJ);
-            if (core_math::PointDistance(cP, cJ) < rP + rJ && !PointInContour(outerJ, cP.X, -cP.Y))
+            if (core_math::PointDistance(cP, cJ) < rP + rJ && !shapes.Inside(j, 0, *outerJ, cP.X, -cP.Y))
                 return true;
         }
         if (!recJ.isCentreOutside && plainJ && areaP < ContourBoxArea(set, j, 0) &&                    // 5
-            PointInContour(outerJ, cP.X, -cP.Y))
+            shapes.Inside(j, 0, *outerJ, cP.X, -cP.Y))
             return true;
         if (insideWithHoles < 0)                                                                       // 6
-            insideWithHoles = InsidePartWithHoles(set, centres, records, candidates, p, areaP) ? 1 : 0;
+            insideWithHoles = InsidePartWithHoles(set, centres, records, candidates, p, areaP, shapes) ? 1 : 0;
         if (insideWithHoles == 1)
             return true;
-        if (EdgeScan(*outerP, set[static_cast<size_t>(j)], p, j, runs))                                 // edges
+        if (EdgeScan(*outerP, set[static_cast<size_t>(j)], p, j, shapes))                                 // edges
             return true;
-        if (RegionsShareAreaExact(set, p, j, runs, &interiorP))                                         // exact
+        if (RegionsShareAreaExact(set, p, j, shapes, &interiorP))                                         // exact
             return true;
     }
     return false;
