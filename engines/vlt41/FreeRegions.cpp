@@ -348,8 +348,24 @@ void BuildFreeRegions(const TockePatternsLayouts& freePoints, int R, const TCont
     for (size_t i = 0; i < freePoints.size() && leftToRight; ++i)
         leftToRight = std::isfinite(freePoints[i].X) && (i == 0 || freePoints[i].X >= freePoints[i - 1].X);
     TRegionWalk walk(R, partOuter, partBox, partCentreX, gapLimit, leftToRight, regions, ws);
-    for (const TTocka& q : freePoints)
-        walk.Add(q);
+    // Grid points (x, r R) of one column, rows one after the other, go in at once.
+    const size_t n = freePoints.size();
+    for (size_t i = 0; i < n;) {
+        const TTocka& p = freePoints[i];
+        const double row = std::nearbyint(p.Y / R);
+        if (!(std::isfinite(p.X) && row >= 1.0 && row < 1e9 && row * R == p.Y)) {
+            walk.Add(p);
+            ++i;
+            continue;
+        }
+        const int first = static_cast<int>(row);
+        int last = first;
+        size_t j = i + 1;
+        for (; j < n && SameBits(freePoints[j].X, p.X) && freePoints[j].Y == static_cast<double>(last + 1) * R; ++j)
+            ++last;
+        walk.AddRows(p.X, first, last);
+        i = j;
+    }
     walk.Finish();
 }
 
@@ -438,7 +454,7 @@ TFreeRegionResult MeasureFreeRegions(const TStageContext& ctx, const PartsContou
     // list of free points.
     const double gapLimit = outline.empty() ? kRunGapLimit : H;
     const TTocka centre = centres[static_cast<size_t>(part)];
-    const bool walking = outline.empty() && static_cast<double>(columns) * rows < kMaxFreePoints;
+    const bool walking = outline.empty() && (stageWidth / R + 2.0) * (stageHeight / R + 2.0) < kMaxFreePoints;
     TRegionWalk walk(R, outer, box, centre.X, gapLimit, true, regions, ws);
     for (int c = 1; c <= columns && !full; ++c) {
         const double x = static_cast<double>(c) * R;
