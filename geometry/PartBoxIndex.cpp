@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -175,6 +176,14 @@ bool TPartBoxGrid::Contains(int part) const
 {
     return part >= 0 && static_cast<size_t>(part) < slots_.size()
            && slots_[static_cast<size_t>(part)].where != TWhere::Absent;
+}
+
+bool TPartBoxGrid::Holds(int part, const TRectPoints& r) const
+{
+    if (!Contains(part))
+        return false;
+    const TBox b{r.BottomLeft.X, r.BottomLeft.Y, r.TopRight.X, r.TopRight.Y};
+    return std::memcmp(&slots_[static_cast<size_t>(part)].box, &b, sizeof b) == 0;
 }
 
 void TPartBoxGrid::Take(int part)

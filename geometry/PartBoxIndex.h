@@ -62,6 +62,8 @@ public:
     // Part `part` is absent from now on; nothing for a part that is not present.
     void Remove(int part);
     bool Contains(int part) const;
+    // Part `part` is present with box b, bit for bit.
+    bool Holds(int part, const TRectPoints& b) const;
 
     // As TPartBoxIndex::Query: every present part whose box meets the closed box b
     // (touching counts), and every present part whose box the grid cannot place (a NaN or

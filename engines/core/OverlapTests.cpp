@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 using core_math::PointDistance;
@@ -288,6 +289,15 @@ void TPartBoxCache::Forget(int part)
 
 void TPartBoxCache::ForgetAll() { entries_.clear(); }
 
+bool TPartBoxCache::Holds(int i, const TContour& outer, const TBox& box) const
+{
+    if (i < 0 || static_cast<size_t>(i) >= entries_.size())
+        return false;
+    const TEntry& e = entries_[static_cast<size_t>(i)];
+    return e.contour == &outer && e.points == outer.data() && e.count == outer.Count() &&
+           std::memcmp(&e.box, &box, sizeof box) == 0;
+}
+
 const TPartBoxCache::TBox& TPartBoxCache::Measure(const PartsContoursList& set, int i, const TContour& outer)
 {
     if (static_cast<size_t>(i) >= entries_.size())
@@ -445,6 +455,32 @@ void TIndexedPartBoxes::Refresh(const PartsContoursList& set)
         else
             grid_.Remove(i);
     }
+    changed_.clear();
+}
+
+void TIndexedPartBoxes::Resync(const PartsContoursList& set)
+{
+    const int slots = static_cast<int>(std::min<size_t>(set.size(), MAX_PARTS));
+    if (slots != slots_) {
+        Refresh(set);   // measures every slot
+        return;
+    }
+    for (int i = 0; i < slots; ++i) {
+        const TContour* outer = ContourAt(set, i, 0);
+        if (!outer) {
+            cache_.Forget(i);
+            grid_.Remove(i);
+            continue;
+        }
+        const TBox now = ::BoxOf(set, i);
+        if (cache_.Holds(i, *outer, now) && grid_.Holds(i, RectOf(now)))
+            continue;
+        cache_.Forget(i);
+        grid_.Set(i, RectOf(cache_.BoxOf(set, i, *outer)));
+    }
+    // The pass has measured the reported slots too.
+    for (int i : changed_)
+        forgotten_[static_cast<size_t>(i)] = 0;
     changed_.clear();
 }
 

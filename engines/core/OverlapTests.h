@@ -52,6 +52,9 @@ public:
 
     void Forget(int part);
     void ForgetAll();
+    // Part i's box is kept, measured from `outer` as it is now (the same contour object,
+    // point storage and count) and equal to `box` bit for bit.
+    bool Holds(int i, const TContour& outer, const TBox& box) const;
     // The box of part i's outer contour (PartBoundingBox); `outer` is that contour.
     const TBox& BoxOf(const PartsContoursList& set, int i, const TContour& outer)
     {
@@ -103,6 +106,12 @@ public:
     // Measures the slots forgotten since the last call (every slot on the first call) and
     // moves them in the grid.
     void Refresh(const PartsContoursList& set);
+    // Measures every slot and moves those whose box is not the kept one bit for bit (or
+    // whose outer contour is another object, point storage or count, or is gone) in the
+    // grid: afterwards the boxes are those of the set as it is, reported or not. For an
+    // owner that cannot report the changes made before a series of tests (it reports those
+    // it makes during the series), at the cost of one pass over the slots.
+    void Resync(const PartsContoursList& set);
     // After Refresh: the slots with an outer contour whose kept box meets the closed box b,
     // or whose box the grid cannot place (TPartBoxGrid::Query), ascending. The list is
     // owned by this object and valid until its next call.

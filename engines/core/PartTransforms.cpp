@@ -92,6 +92,8 @@ void ShiftPart(PartsContoursList& set, TcenterPartsRotation& centres, int partIn
             continue;
         TRectPoints box{};
         const bool kept = c->KeptBox(box);
+        // The slide probes move parts of some hundred points thousands of times.
+#pragma GCC unroll 4
         for (VLTTocka& p : *c) {
             p.X += dx;
             p.Y += dy;

@@ -3,11 +3,15 @@
 #include "engines/core/CorePrimitives.h"
 #include "engines/core/OverlapTests.h"
 #include "geometry/BoundingRect.h"
+#include "geometry/ContourEdgeIndex.h"
 #include "geometry/Tolerances.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <memory>
+#include <utility>
 #include <vector>
 
 namespace stage {
@@ -21,15 +25,6 @@ const TContour* Outer(const PartsContoursList& set, int i)
 }
 
 int ContourCount(const PartsContoursList& set, int i) { return static_cast<int>(set[static_cast<size_t>(i)].size()); }
-
-double ContourBoxArea(const PartsContoursList& set, int i, int k)
-{
-    if (!ContourAt(set, i, k))
-        return 0.0;
-    TRectPoints r{};
-    ContourRect(set, i, k, r);
-    return RectArea(r);
-}
 
 // The same point bit for bit (so every computation gives the same for either).
 bool SamePoint(const TTocka& a, const TTocka& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
@@ -45,30 +40,6 @@ bool Straddles(const TTocka& a, const TTocka& b, const TTocka& c, const TTocka& 
     return (Side(a, b, c) >= 0.0) != (Side(a, b, d) >= 0.0);
 }
 
-// Rule 6: P's centre lies inside the outer contour of a larger candidate with holes and P
-// does not sit in a hole of it that is large enough.
-bool InsidePartWithHoles(const PartsContoursList& set, const TcenterPartsRotation& centres,
-                         const TPlacementRecords& records, const TOverlapedRectItems& candidates, int p, double areaP)
-{
-    const TTocka& cP = centres[static_cast<size_t>(p)];
-    const TTocka& firstP = OuterContour(set, p)->First();
-    for (int i : candidates) {
-        const TContour* outerI = Outer(set, i);
-        if (!outerI || ContourCount(set, i) <= 1 || records[static_cast<size_t>(i)].isCentreOutside ||
-            !(ContourBoxArea(set, i, 0) > areaP) || !PointInContour(outerI, cP.X, -cP.Y))
-            continue;
-        int hole = -1;
-        for (int h = 1; h < ContourCount(set, i) && hole < 0; ++h) {
-            const TContour* c = ContourAt(set, i, h);
-            if (c && PointInContour(c, cP.X, -cP.Y) && PointInContour(c, firstP.X, -firstP.Y))
-                hole = h;
-        }
-        if (hole < 0 || ContourBoxArea(set, i, hole) < areaP)
-            return true;
-    }
-    return false;
-}
-
 // The box the contour keeps (the kernel's, measured now when none is kept), when every
 // bound lies strictly inside the kernel scan's start values: it then holds the contour's
 // own smallest and largest coordinates and no point is NaN.
@@ -80,6 +51,19 @@ bool KeptContourBox(const TContour& c, TRectPoints& box)
     constexpr double s = tol::RectScanStart;
     return box.BottomLeft.X > -s && box.BottomLeft.X < s && box.BottomLeft.Y > -s && box.BottomLeft.Y < s &&
            box.TopRight.X > -s && box.TopRight.X < s && box.TopRight.Y > -s && box.TopRight.Y < s;
+}
+
+double ContourBoxArea(const PartsContoursList& set, int i, int k)
+{
+    const TContour* c = ContourAt(set, i, k);
+    if (!c)
+        return 0.0;
+    TRectPoints r{};
+    // A kept box within the scan's start values holds the points' own smallest and largest
+    // coordinates (no NaN): those of ContourRect's scan.
+    if (!KeptContourBox(*c, r))
+        ContourRect(set, i, k, r);
+    return RectArea(r);
 }
 
 // The box of points [0, count) of c; false when a coordinate is NaN (the window tests
@@ -104,11 +88,198 @@ bool PointsBox(const TContour& c, int count, double& minX, double& minY, double&
     return true;
 }
 
+struct TBounds {
+    double minX, minY, maxX, maxY;
+};
+
+TBounds EdgeBounds(const TTocka& a, const TTocka& b)
+{
+    return {std::min(a.X, b.X), std::min(a.Y, b.Y), std::max(a.X, b.X), std::max(a.Y, b.Y)};
+}
+
+bool Meet(const TBounds& u, const TBounds& v, double slack)
+{
+    return u.minX <= v.maxX + slack && v.minX <= u.maxX + slack && u.minY <= v.maxY + slack &&
+           v.minY <= u.maxY + slack;
+}
+
+// The edges (k, k + 1) of a contour's points taken in runs of kRunEdges: a run's box, that
+// of its edges' ends, holds every edge's box, so a box test that fails for the run's box
+// fails for each of its edges (every bound of an edge lies inside the run's, and adding the
+// same slack keeps the order). Only for contours without a NaN point.
+constexpr int kRunEdges = 16;
+
+// The box of points [first, last] of c.
+TBounds PointsBounds(const TContour& c, int first, int last)
+{
+    TBounds b{c[first].X, c[first].Y, c[first].X, c[first].Y};
+    for (int k = first + 1; k <= last; ++k) {
+        const TTocka& q = c[k];
+        b.minX = std::min(b.minX, q.X), b.maxX = std::max(b.maxX, q.X);
+        b.minY = std::min(b.minY, q.Y), b.maxY = std::max(b.maxY, q.Y);
+    }
+    return b;
+}
+
+// The run boxes of the edges (k, k + 1), k < edges, of c: run r holds the edges from
+// r * kRunEdges to RunEnd(r, edges).
+void RunBounds(const TContour& c, int edges, std::vector<TBounds>& out)
+{
+    out.clear();
+    for (int first = 0; first < edges; first += kRunEdges)
+        out.push_back(PointsBounds(c, first, std::min(first + kRunEdges, edges)));
+}
+
+int RunEnd(int run, int edges) { return std::min((run + 1) * kRunEdges, edges); }
+
+// What the tests of one position of a part keep about the contours they look at: run boxes
+// (contours without a NaN point and of at least two points; runs over the edges (k, k + 1))
+// and, for the inside tests, edge indexes. The tested part's run boxes are measured when
+// first asked for, for this position only (it moves between tests), and its inside tests
+// walk its edges; every other part's run boxes and indexes are kept in the worker's memo
+// from test to test, over a copy of the contour's points, and made anew once a contour's
+// points are no longer bit for bit those of the copy. An index answers each inside test as
+// PointInContour does (TContourEdgeIndex::PtIn, the same crossing rule edge by edge).
+class TTestShapes {
+public:
+    explicit TTestShapes(int tested) : tested_(tested) { ++Memo().position; }
+
+    const std::vector<TBounds>& Runs(int part, int k, const TContour& c)
+    {
+        TMemo& memo = Memo();
+        if (part == tested_) {
+            TOwn& own = Slot(memo.tested, static_cast<size_t>(k));
+            if (own.position != memo.position) {
+                RunBounds(c, c.Count() - 1, own.runs);
+                own.position = memo.position;
+            }
+            return own.runs;
+        }
+        TKept& kept = KeptFor(part, k, c);
+        if (!kept.runsMeasured) {
+            RunBounds(kept.points, kept.points.Count() - 1, kept.runs);
+            kept.runsMeasured = true;
+        }
+        return kept.runs;
+    }
+
+    // PointInContour(&c, X, negY) for contour k of part `part`.
+    bool Inside(int part, int k, const TContour& c, double X, double negY)
+    {
+        if (part == tested_)
+            return PointInContour(&c, X, negY);
+        TKept& kept = KeptFor(part, k, c);
+        if (!kept.index)
+            kept.index = std::make_unique<TContourEdgeIndex>(kept.points, TEdgeIndexParts::InsideTestOnly);
+        return kept.index->PtIn(X, negY);
+    }
+
+private:
+    struct TOwn {
+        uint64_t position = 0;
+        std::vector<TBounds> runs;
+    };
+    struct TKept {
+        uint64_t checkedAt = 0;   // the position whose test compared the points last
+        TContour points;          // the points the runs and the index were made from
+        bool runsMeasured = false;
+        std::vector<TBounds> runs;
+        std::unique_ptr<TContourEdgeIndex> index;   // over `points`
+    };
+    struct TMemo {
+        uint64_t position = 0;                                  // grows with every tested position
+        std::vector<TOwn> tested;                               // per contour of the tested part
+        std::vector<std::vector<std::unique_ptr<TKept>>> kept;  // [part][contour]
+    };
+    static TMemo& Memo()
+    {
+        thread_local TMemo memo;
+        return memo;
+    }
+    template <class T>
+    static T& Slot(std::vector<T>& list, size_t at)
+    {
+        if (list.size() <= at)
+            list.resize(at + 1);
+        return list[at];
+    }
+    // The kept entry of contour k of part `part`, its points compared with c's once per
+    // position (the set does not change during the tests of one position).
+    TKept& KeptFor(int part, int k, const TContour& c)
+    {
+        TMemo& memo = Memo();
+        std::unique_ptr<TKept>& entry = Slot(Slot(memo.kept, static_cast<size_t>(part)), static_cast<size_t>(k));
+        if (!entry)
+            entry = std::make_unique<TKept>();
+        TKept& kept = *entry;
+        if (kept.checkedAt == memo.position)
+            return kept;
+        kept.checkedAt = memo.position;
+        const std::vector<TTocka>& was = std::as_const(kept.points).Points();
+        const std::vector<TTocka>& now = c.Points();
+        if (was.size() == now.size() &&
+            (now.empty() || std::memcmp(was.data(), now.data(), now.size() * sizeof(TTocka)) == 0))
+            return kept;
+        kept.index.reset();
+        kept.runsMeasured = false;
+        kept.points.Points().assign(now.begin(), now.end());
+        return kept;
+    }
+    int tested_;
+};
+
+// Some pair of edges, one of q's (k, k + 1) and one of P's (i, i + 1), lies within the window
+// w of each other (their boxes, each bound widened by w) and straddles. Neither contour has a
+// NaN point; p* is P's box. The runs skip only pairs that the window rules out: a pair's box
+// test fails whenever that of their runs fails.
+bool PairsStraddle(const TContour& outerP, int n, const std::vector<TBounds>& runsP, const TContour& q,
+                   const std::vector<TBounds>& runsQ, double pMinX, double pMinY, double pMaxX, double pMaxY, double w)
+{
+    thread_local std::vector<int> nearRuns;   // P's runs within the window of q's run
+    const int m = q.Count() - 1;              // q's edges (k, k + 1)
+    for (int r = 0; r < static_cast<int>(runsQ.size()); ++r) {
+        const TBounds& B = runsQ[static_cast<size_t>(r)];
+        if (B.maxX < pMinX - w || B.minX > pMaxX + w || B.maxY < pMinY - w || B.minY > pMaxY + w)
+            continue;
+        nearRuns.clear();
+        for (int t = 0; t < static_cast<int>(runsP.size()); ++t) {
+            const TBounds& C = runsP[static_cast<size_t>(t)];
+            if (!(B.maxX < C.minX - w || B.minX > C.maxX + w || B.maxY < C.minY - w || B.minY > C.maxY + w))
+                nearRuns.push_back(t);
+        }
+        if (nearRuns.empty())
+            continue;
+        for (int k = r * kRunEdges; k < RunEnd(r, m); ++k) {
+            const TTocka& a = q[k];
+            const TTocka& b = q[k + 1];
+            const double jMinX = std::min(a.X, b.X), jMaxX = std::max(a.X, b.X);
+            const double jMinY = std::min(a.Y, b.Y), jMaxY = std::max(a.Y, b.Y);
+            if (jMaxX < pMinX - w || jMinX > pMaxX + w || jMaxY < pMinY - w || jMinY > pMaxY + w)
+                continue;
+            for (const int t : nearRuns) {
+                const TBounds& C = runsP[static_cast<size_t>(t)];
+                if (jMaxX < C.minX - w || jMinX > C.maxX + w || jMaxY < C.minY - w || jMinY > C.maxY + w)
+                    continue;
+                for (int i = t * kRunEdges; i < RunEnd(t, n); ++i) {
+                    const TTocka& c = outerP[i];
+                    const TTocka& d = outerP[i + 1];
+                    if (jMaxX < std::min(c.X, d.X) - w || jMinX > std::max(c.X, d.X) + w ||
+                        jMaxY < std::min(c.Y, d.Y) - w || jMinY > std::max(c.Y, d.Y) + w)
+                        continue;
+                    if (Straddles(a, b, c, d) && Straddles(c, d, a, b))
+                        return true;
+                }
+            }
+        }
+    }
+    return false;
+}
+
 // Step 5: the edges of j's contours against the edges of P's outer contour. A pair of
 // edges is compared only when their boxes lie within kEdgeWindow of each other; an edge of
 // one part farther than that from the other's whole box meets no edge of it in the window,
 // so both sides are first narrowed by the boxes (the same pairs are compared).
-bool EdgeScan(const TContour& outerP, const TPartContours& contoursJ)
+bool EdgeScan(const TContour& outerP, const TPartContours& contoursJ, int p, int j, TTestShapes& shapes)
 {
     const int n = outerP.Count() - 1;   // index of P's last point
     if (n < 1)
@@ -119,8 +290,8 @@ bool EdgeScan(const TContour& outerP, const TPartContours& contoursJ)
     // An edge whose ends are the same point crosses nothing (both ends lie on the same side
     // of every line): a contour that repeats its first point has such a closing edge.
     const bool pClosed = SamePoint(outerP[0], outerP[n]);
-    thread_local std::vector<int> nearP;   // P's edges within the window of j's contour box
-    for (const PContour& cj : contoursJ) {
+    for (size_t k = 0; k < contoursJ.size(); ++k) {
+        const PContour& cj = contoursJ[k];
         if (!cj || cj->Count() < 2)
             continue;
         const TContour& q = *cj;
@@ -133,24 +304,23 @@ bool EdgeScan(const TContour& outerP, const TPartContours& contoursJ)
         if (boxed && pClosed && qClosed &&
             (jMaxX0 < pMinX - w || jMinX0 > pMaxX + w || jMaxY0 < pMinY - w || jMinY0 > pMaxY + w))
             continue;
-        nearP.clear();
-        for (int i = 0; i < n; ++i) {
-            const TTocka& c = outerP[i];
-            const TTocka& d = outerP[i + 1];
-            if (boxed && (jMaxX0 < std::min(c.X, d.X) - w || jMinX0 > std::max(c.X, d.X) + w ||
-                          jMaxY0 < std::min(c.Y, d.Y) - w || jMinY0 > std::max(c.Y, d.Y) + w))
-                continue;
-            nearP.push_back(i);
-        }
-        for (int k = 0; k + 1 < m; ++k) {
-            const TTocka& a = q[k];
-            const TTocka& b = q[k + 1];
-            const double jMinX = std::min(a.X, b.X), jMaxX = std::max(a.X, b.X);
-            const double jMinY = std::min(a.Y, b.Y), jMaxY = std::max(a.Y, b.Y);
-            const bool nearBox = !boxed || !(jMaxX < pMinX - w || jMinX > pMaxX + w || jMaxY < pMinY - w ||
-                                             jMinY > pMaxY + w);
-            if (nearBox)
-                for (const int i : nearP) {
+        if (boxed) {
+            // No NaN point in either contour: the pairs within the window by runs of edges.
+            if (PairsStraddle(outerP, n, shapes.Runs(p, 0, outerP), q, shapes.Runs(j, static_cast<int>(k), q), pMinX, pMinY,
+                              pMaxX, pMaxY, w))
+                return true;
+            if (!pClosed)
+                for (int k = 0; k + 1 < m; ++k)
+                    if (EdgesCross(q[k], q[k + 1], outerP[0], outerP[n]))
+                        return true;
+        } else {
+            // Every pair, the window test taking what the NaN coordinates leave to compare.
+            for (int k = 0; k + 1 < m; ++k) {
+                const TTocka& a = q[k];
+                const TTocka& b = q[k + 1];
+                const double jMinX = std::min(a.X, b.X), jMaxX = std::max(a.X, b.X);
+                const double jMinY = std::min(a.Y, b.Y), jMaxY = std::max(a.Y, b.Y);
+                for (int i = 0; i < n; ++i) {
                     const TTocka& c = outerP[i];
                     const TTocka& d = outerP[i + 1];
                     if (jMaxX < std::min(c.X, d.X) - w || jMinX > std::max(c.X, d.X) + w ||
@@ -159,8 +329,9 @@ bool EdgeScan(const TContour& outerP, const TPartContours& contoursJ)
                     if (Straddles(a, b, c, d) && Straddles(c, d, a, b))
                         return true;
                 }
-            if (!pClosed && EdgesCross(a, b, outerP[0], outerP[n]))
-                return true;
+                if (!pClosed && EdgesCross(a, b, outerP[0], outerP[n]))
+                    return true;
+            }
         }
         // j's closing edge against every edge of P, as P's closing edge meets every edge of j.
         if (qClosed)
@@ -191,21 +362,6 @@ constexpr double kTouch = 1e-6;
 // kTouch, and far below any part's size.
 constexpr double kInteriorProbe = 1e-3;
 
-struct TBounds {
-    double minX, minY, maxX, maxY;
-};
-
-TBounds EdgeBounds(const TTocka& a, const TTocka& b)
-{
-    return {std::min(a.X, b.X), std::min(a.Y, b.Y), std::max(a.X, b.X), std::max(a.Y, b.Y)};
-}
-
-bool Meet(const TBounds& u, const TBounds& v, double slack)
-{
-    return u.minX <= v.maxX + slack && v.minX <= u.maxX + slack && u.minY <= v.maxY + slack &&
-           v.minY <= u.maxY + slack;
-}
-
 // Calls f(a, b) for every edge of the contour, the closing edge included when the contour
 // does not repeat its first point.
 template <class F>
@@ -218,12 +374,37 @@ void ForEachEdge(const TContour& c, F&& f)
         f(c[m - 1], c[0]);
 }
 
-template <class F>
-void ForEachPartEdge(const TPartContours& part, F&& f)
+// ForEachEdge over a contour without a NaN point, where a run of edges whose run box does
+// not meet `box` (Meet with `slack`) is passed over: skipped() is called once for it instead
+// (none of its edges' boxes meets `box`). f returns true to stop.
+template <class F, class S>
+void ForEachEdgeNear(const TContour& c, const std::vector<TBounds>& runs, const TBounds& box, double slack, F&& f,
+                     S&& skipped)
 {
-    for (const PContour& c : part)
-        if (c && c->Count() >= 2)
-            ForEachEdge(*c, f);
+    const int m = c.Count();
+    for (int first = 0; first + 1 < m; first += kRunEdges) {
+        const int last = std::min(first + kRunEdges, m - 1);
+        if (!Meet(runs[static_cast<size_t>(first / kRunEdges)], box, slack)) {
+            skipped();
+            continue;
+        }
+        for (int k = first; k < last; ++k)
+            if (f(c[k], c[k + 1]))
+                return;
+    }
+    if (m >= 3 && (c[m - 1].X != c[0].X || c[m - 1].Y != c[0].Y))
+        f(c[m - 1], c[0]);
+}
+
+// Whether pred(a, b) holds for some edge of the contour (taken in ForEachEdge's order).
+template <class P>
+bool AnyEdge(const TContour& c, P&& pred)
+{
+    const int m = c.Count();
+    for (int k = 0; k + 1 < m; ++k)
+        if (pred(c[k], c[k + 1]))
+            return true;
+    return m >= 3 && (c[m - 1].X != c[0].X || c[m - 1].Y != c[0].Y) && pred(c[m - 1], c[0]);
 }
 
 double SegmentDistance(const TTocka& q, const TTocka& a, const TTocka& b)
@@ -236,34 +417,60 @@ double SegmentDistance(const TTocka& q, const TTocka& a, const TTocka& b)
     return std::sqrt(ex * ex + ey * ey);
 }
 
-// q lies farther than twice kTouch outside the contour's box: no edge of it comes within
+// q lies farther than twice kTouch outside the box: no edge inside the box comes within
 // kTouch of q, the rounding of SegmentDistance included (far below 1e-6 for coordinates
-// inside the box scan's start values).
-bool FarFromContour(const TContour& c, const TTocka& q)
+// inside the box scan's start values, which a kept contour box and every edge box inside
+// it respect).
+bool FarFromBounds(const TBounds& b, const TTocka& q)
+{
+    constexpr double m = 2.0 * kTouch;
+    return q.X < b.minX - m || q.X > b.maxX + m || q.Y < b.minY - m || q.Y > b.maxY + m;
+}
+
+// Some edge of contour k of part i lies within kTouch of q.
+bool NearContour(const TContour& c, int i, int k, TTestShapes& shapes, const TTocka& q)
 {
     TRectPoints box{};
-    if (!KeptContourBox(c, box))
+    // Off a kept box, no edge of the contour is near; within it, nor is an edge whose own
+    // box lies that far off.
+    const bool bounded = KeptContourBox(c, box);
+    if (bounded && FarFromBounds(TBounds{box.BottomLeft.X, box.BottomLeft.Y, box.TopRight.X, box.TopRight.Y}, q))
         return false;
-    constexpr double m = 2.0 * kTouch;
-    return q.X < box.BottomLeft.X - m || q.X > box.TopRight.X + m || q.Y < box.BottomLeft.Y - m ||
-           q.Y > box.TopRight.Y + m;
+    const auto nearEdge = [&](const TTocka& a, const TTocka& b) {
+        return !(bounded && FarFromBounds(EdgeBounds(a, b), q)) && SegmentDistance(q, a, b) <= kTouch;
+    };
+    if (!bounded)
+        return AnyEdge(c, nearEdge);
+    // A run of edges whose box lies that far off holds no near edge either.
+    bool near = false;
+    ForEachEdgeNear(
+        c, shapes.Runs(i, k, c), TBounds{q.X, q.Y, q.X, q.Y}, 2.0 * kTouch,
+        [&](const TTocka& a, const TTocka& b) { return near = nearEdge(a, b); }, [] {});
+    return near;
+}
+
+// PointInPartBody(set, b, X, Y), the contours' inside tests taken through `shapes`.
+bool InBody(const PartsContoursList& set, int b, double X, double Y, TTestShapes& shapes)
+{
+    const TContour* outer = Outer(set, b);
+    if (!outer || outer->Count() < 3 || !shapes.Inside(b, 0, *outer, X, -Y))
+        return false;
+    for (int h = 1; h < ContourCount(set, b); ++h) {
+        const TContour* hole = ContourAt(set, b, h);
+        if (hole && hole->Count() >= 3 && shapes.Inside(b, h, *hole, X, -Y))
+            return false;
+    }
+    return true;
 }
 
 // In the part's body and farther than kTouch from each of its boundaries.
-bool StrictlyInBody(const PartsContoursList& set, int i, const TTocka& q)
+bool StrictlyInBody(const PartsContoursList& set, int i, const TTocka& q, TTestShapes& shapes)
 {
-    bool near = false;
-    for (const PContour& c : set[static_cast<size_t>(i)]) {
-        if (near)
-            break;
-        if (!c || c->Count() < 2 || FarFromContour(*c, q))
-            continue;
-        ForEachEdge(*c, [&](const TTocka& a, const TTocka& b) {
-            if (!near && SegmentDistance(q, a, b) <= kTouch)
-                near = true;
-        });
-    }
-    return !near && PointInPartBody(set, i, q.X, q.Y);
+    const TPartContours& part = set[static_cast<size_t>(i)];
+    for (size_t k = 0; k < part.size(); ++k)
+        if (part[k] && part[k]->Count() >= 2 && NearContour(*part[k], i, static_cast<int>(k), shapes, q))
+            return false;
+    return InBody(set, i, q.X, q.Y, shapes);
 }
 
 // The parameters along edge (s, e) at which edge (u, v) meets it: the crossing point of
@@ -293,28 +500,32 @@ void CutPoints(const TTocka& s, const TTocka& e, const TTocka& u, const TTocka& 
 struct TEdge {
     TTocka a, b;
     TBounds box;
+    bool bounded;   // of a contour whose kept box holds it (FarFromBounds applies)
 };
+
+// Edge e lies within kTouch of q.
+bool NearEdge(const TEdge& e, const TTocka& q)
+{
+    return !(e.bounded && FarFromBounds(e.box, q)) && SegmentDistance(q, e.a, e.b) <= kTouch;
+}
 
 // In b's body and farther than kTouch from its boundary; near holds b's edges that can lie
 // within kTouch of a point of the common box.
 bool StrictlyInBodyNear(const PartsContoursList& set, int b, const TTocka& q, const std::vector<TEdge>& near,
-                        const TBounds& common)
+                        const TBounds& common, TTestShapes& shapes)
 {
     if (q.X < common.minX - kTouch || q.X > common.maxX + kTouch || q.Y < common.minY - kTouch ||
         q.Y > common.maxY + kTouch)
         return false;   // outside b's box
-    if (!PointInPartBody(set, b, q.X, q.Y))
+    if (!InBody(set, b, q.X, q.Y, shapes))
         return false;
-    for (const TEdge& e : near)
-        if (SegmentDistance(q, e.a, e.b) <= kTouch)
-            return false;
-    return true;
+    return std::none_of(near.begin(), near.end(), [&q](const TEdge& e) { return NearEdge(e, q); });
 }
 
 // Some piece of a's boundary lies strictly in b's body. Along a contour the answer changes
 // only where the two boundaries meet, so an edge that meets none of b's edges takes the
 // answer of the edge before it; an edge outside the common box lies outside b.
-bool BoundaryPieceInside(const PartsContoursList& set, int a, int b, const TBounds& common)
+bool BoundaryPieceInside(const PartsContoursList& set, int a, int b, const TBounds& common, TTestShapes& shapes)
 {
     thread_local std::vector<TEdge> near;
     thread_local std::vector<double> ts;
@@ -326,28 +537,44 @@ bool BoundaryPieceInside(const PartsContoursList& set, int a, int b, const TBoun
         return KeptContourBox(c, box) &&
                !Meet(TBounds{box.BottomLeft.X, box.BottomLeft.Y, box.TopRight.X, box.TopRight.Y}, common, slack);
     };
-    for (const PContour& c : set[static_cast<size_t>(b)]) {
+    const TPartContours& partB = set[static_cast<size_t>(b)];
+    for (size_t k = 0; k < partB.size(); ++k) {
+        const PContour& c = partB[k];
         if (!c || c->Count() < 2 || missesCommon(*c, 2.0 * kTouch))
             continue;
-        ForEachEdge(*c, [&](const TTocka& u, const TTocka& v) {
+        TRectPoints box{};
+        const bool bounded = KeptContourBox(*c, box);
+        const auto keep = [&](const TTocka& u, const TTocka& v) {
             const TBounds eb = EdgeBounds(u, v);
             if (Meet(eb, common, 2.0 * kTouch))
-                near.push_back({u, v, eb});
-        });
+                near.push_back({u, v, eb, bounded});
+            return false;
+        };
+        if (bounded)
+            ForEachEdgeNear(*c, shapes.Runs(b, static_cast<int>(k), *c), common, 2.0 * kTouch, keep, [] {});
+        else
+            ForEachEdge(*c, keep);
     }
-    for (const PContour& c : set[static_cast<size_t>(a)]) {
+    const TPartContours& partA = set[static_cast<size_t>(a)];
+    for (size_t k = 0; k < partA.size(); ++k) {
+        const PContour& c = partA[k];
         // Every edge of a contour outside the common box lies outside b: nothing found.
         if (!c || c->Count() < 2 || missesCommon(*c, kTouch))
             continue;
+        TRectPoints box{};
+        const bool bounded = KeptContourBox(*c, box);
         bool outside = false;   // the previous piece is known to lie outside b
         bool found = false;
-        ForEachEdge(*c, [&](const TTocka& s, const TTocka& e) {
+        // An edge outside the common box leaves the piece after it outside b, as does a run
+        // of such edges.
+        const auto leftOutside = [&outside] { outside = true; };
+        const auto piece = [&](const TTocka& s, const TTocka& e) {
             if (found)
-                return;
+                return true;
             const TBounds eb = EdgeBounds(s, e);
             if (!Meet(eb, common, kTouch)) {
-                outside = true;
-                return;
+                leftOutside();
+                return false;
             }
             ts.assign({0.0, 1.0});
             bool contact = false;
@@ -356,11 +583,10 @@ bool BoundaryPieceInside(const PartsContoursList& set, int a, int b, const TBoun
                     continue;
                 const size_t before = ts.size();
                 CutPoints(s, e, q.a, q.b, ts);
-                contact = contact || ts.size() > before || SegmentDistance(s, q.a, q.b) <= kTouch ||
-                          SegmentDistance(e, q.a, q.b) <= kTouch;
+                contact = contact || ts.size() > before || NearEdge(q, s) || NearEdge(q, e);
             }
             if (!contact && outside)
-                return;   // still outside
+                return false;   // still outside
             std::sort(ts.begin(), ts.end());
             bool lastOutside = false;
             for (size_t k = 0; k + 1 < ts.size() && !found; ++k) {
@@ -368,14 +594,18 @@ bool BoundaryPieceInside(const PartsContoursList& set, int a, int b, const TBoun
                     continue;
                 const double t = 0.5 * (ts[k] + ts[k + 1]);
                 const TTocka mid{s.X + t * (e.X - s.X), s.Y + t * (e.Y - s.Y)};
-                found = StrictlyInBodyNear(set, b, mid, near, common);
+                found = StrictlyInBodyNear(set, b, mid, near, common, shapes);
                 // A piece neither inside nor on b's boundary lies outside it.
-                lastOutside = !found && !std::any_of(near.begin(), near.end(), [&](const TEdge& q) {
-                    return SegmentDistance(mid, q.a, q.b) <= kTouch;
-                });
+                lastOutside = !found && std::none_of(near.begin(), near.end(),
+                                                     [&mid](const TEdge& q) { return NearEdge(q, mid); });
             }
             outside = lastOutside;
-        });
+            return found;
+        };
+        if (bounded)
+            ForEachEdgeNear(*c, shapes.Runs(a, static_cast<int>(k), *c), common, kTouch, piece, leftOutside);
+        else
+            ForEachEdge(*c, piece);
         if (found)
             return true;
     }
@@ -384,7 +614,7 @@ bool BoundaryPieceInside(const PartsContoursList& set, int a, int b, const TBoun
 
 // A point just inside a's region, beside the middle of the longest edge of its outer
 // contour; false when neither side of that edge is strictly inside a (a sliver).
-bool InteriorPoint(const PartsContoursList& set, int a, TTocka& out)
+bool InteriorPoint(const PartsContoursList& set, int a, TTocka& out, TTestShapes& shapes)
 {
     const TContour* outer = OuterContour(set, a);
     if (!outer)
@@ -405,7 +635,7 @@ bool InteriorPoint(const PartsContoursList& set, int a, TTocka& out)
     const double nx = -(e.Y - s.Y) / len * kInteriorProbe, ny = (e.X - s.X) / len * kInteriorProbe;
     const TTocka mid{0.5 * (s.X + e.X), 0.5 * (s.Y + e.Y)};
     for (const TTocka q : {TTocka{mid.X + nx, mid.Y + ny}, TTocka{mid.X - nx, mid.Y - ny}})
-        if (StrictlyInBody(set, a, q)) {
+        if (StrictlyInBody(set, a, q, shapes)) {
             out = q;
             return true;
         }
@@ -419,19 +649,34 @@ TBounds PartBounds(const PartsContoursList& set, int i)
     return {r.BottomLeft.X, r.BottomLeft.Y, r.TopRight.X, r.TopRight.Y};
 }
 
-bool RegionsShareAreaExact(const PartsContoursList& set, int p, int j)
+// InteriorPoint of a part, found once for the tests of one position of it.
+struct TInteriorPoint {
+    bool known = false;
+    bool found = false;
+    TTocka point{};
+};
+
+// pointOfP, when given, holds or receives InteriorPoint(set, p) for p as it lies now.
+bool RegionsShareAreaExact(const PartsContoursList& set, int p, int j, TTestShapes& shapes,
+                           TInteriorPoint* pointOfP = nullptr)
 {
     const TBounds bp = PartBounds(set, p), bj = PartBounds(set, j);
     const TBounds common{std::max(bp.minX, bj.minX), std::max(bp.minY, bj.minY), std::min(bp.maxX, bj.maxX),
                          std::min(bp.maxY, bj.maxY)};
     if (common.maxX - common.minX <= kTouch || common.maxY - common.minY <= kTouch)
         return false;   // the boxes at most touch
-    if (BoundaryPieceInside(set, p, j, common) || BoundaryPieceInside(set, j, p, common))
+    if (BoundaryPieceInside(set, p, j, common, shapes) || BoundaryPieceInside(set, j, p, common, shapes))
         return true;
+    TInteriorPoint own;
+    TInteriorPoint& ofP = pointOfP ? *pointOfP : own;
+    if (!ofP.known) {
+        ofP.found = InteriorPoint(set, p, ofP.point, shapes);
+        ofP.known = true;
+    }
+    if (ofP.found)
+        return StrictlyInBody(set, j, ofP.point, shapes);
     TTocka inside{};
-    if (InteriorPoint(set, p, inside))
-        return StrictlyInBody(set, j, inside);
-    return InteriorPoint(set, j, inside) && StrictlyInBody(set, p, inside);
+    return InteriorPoint(set, j, inside, shapes) && StrictlyInBody(set, p, inside, shapes);
 }
 
 } // namespace
@@ -442,29 +687,53 @@ bool PartRegionsShareArea(const PartsContoursList& set, int p, int j)
     const TContour* outerJ = Outer(set, j);
     if (!outerP || outerP->Empty() || !outerJ || outerJ->Empty())
         return false;
-    return RegionsShareAreaExact(set, p, j);
+    TTestShapes shapes(p);
+    return RegionsShareAreaExact(set, p, j, shapes);
 }
 
-bool PartOverlapsNested(const TEngineInput& input, const PartsContoursList& set, const TcenterPartsRotation& centres,
-                        const TPlacementRecords& records, int partIndex)
+namespace {
+
+// Rule 6: P's centre lies inside the outer contour of a larger candidate with holes and P
+// does not sit in a hole of it that is large enough.
+bool InsidePartWithHoles(const PartsContoursList& set, const TcenterPartsRotation& centres,
+                         const TPlacementRecords& records, const TOverlapedRectItems& candidates, int p, double areaP,
+                         TTestShapes& shapes)
 {
-    const int p = partIndex;
-    if (set.empty())
+    const TTocka& cP = centres[static_cast<size_t>(p)];
+    const TTocka& firstP = OuterContour(set, p)->First();
+    for (int i : candidates) {
+        const TContour* outerI = Outer(set, i);
+        if (!outerI || ContourCount(set, i) <= 1 || records[static_cast<size_t>(i)].isCentreOutside ||
+            !(ContourBoxArea(set, i, 0) > areaP) || !shapes.Inside(i, 0, *outerI, cP.X, -cP.Y))
+            continue;
+        int hole = -1;
+        for (int h = 1; h < ContourCount(set, i) && hole < 0; ++h) {
+            const TContour* c = ContourAt(set, i, h);
+            if (c && shapes.Inside(i, h, *c, cP.X, -cP.Y) && shapes.Inside(i, h, *c, firstP.X, -firstP.Y))
+                hole = h;
+        }
+        if (hole < 0 || ContourBoxArea(set, i, hole) < areaP)
+            return true;
+    }
+    return false;
+}
+
+// The rule chain over the candidates of part p (the box pass's list).
+bool OverlapsACandidate(const TEngineInput& input, const PartsContoursList& set, const TcenterPartsRotation& centres,
+                        const TPlacementRecords& records, int p, const TOverlapedRectItems& candidates)
+{
+    if (candidates.empty())
         return false;
     const TContour* outerP = Outer(set, p);
-    if (!outerP || outerP->Empty())
-        return false;
     TRectPoints boxP{};
     PartBoundingBox(set, p, boxP);
     const double areaP = RectArea(boxP);
-    const TOverlapedRectItems candidates = CollectOverlappedRects(input, set, centres, records, p);
-    if (candidates.empty())
-        return false;
-
     const PartPlacementRecord& recP = records[static_cast<size_t>(p)];
     const TTocka& cP = centres[static_cast<size_t>(p)];
     const bool plainP = ContourCount(set, p) == 1;
     int insideWithHoles = -1;   // rule 6 does not depend on the candidate: evaluated once
+    TInteriorPoint interiorP;   // nor does the exact check's point inside P
+    TTestShapes shapes(p);      // the tests' run boxes and inside tests
 
     for (int j : candidates) {
         if (!input.TakesPart(j) || records[static_cast<size_t>(j)].tableID != input.currTableID || j == p)
@@ -483,29 +752,58 @@ bool PartOverlapsNested(const TEngineInput& input, const PartsContoursList& set,
                 boxP.BottomLeft.Y < boxJ.TopRight.Y - kBoxOverlap && boxP.TopRight.Y > boxJ.BottomLeft.Y + kBoxOverlap)
                 return true;
         }
-        if (recP.isMostlyRectangular && recJ.isCentreOutside && PointInPartBody(set, j, cP.X, cP.Y))   // 2
+        if (recP.isMostlyRectangular && recJ.isCentreOutside && InBody(set, j, cP.X, cP.Y, shapes))   // 2
             return true;
         if (recJ.isMostlyRectangular && recP.isCentreOutside && PointInPartBody(set, p, cJ.X, cJ.Y))   // 3
             return true;
         if (recP.isCircular && recJ.isCircular) {                                                       // 4
             const double rP = core_math::PointDistance(outerP->First(), cP);
             const double rJ = core_math::PointDistance(outerJ->First(), cJ);
-            if (core_math::PointDistance(cP, cJ) < rP + rJ && !PointInContour(outerJ, cP.X, -cP.Y))
+            if (core_math::PointDistance(cP, cJ) < rP + rJ && !shapes.Inside(j, 0, *outerJ, cP.X, -cP.Y))
                 return true;
         }
         if (!recJ.isCentreOutside && plainJ && areaP < ContourBoxArea(set, j, 0) &&                    // 5
-            PointInContour(outerJ, cP.X, -cP.Y))
+            shapes.Inside(j, 0, *outerJ, cP.X, -cP.Y))
             return true;
         if (insideWithHoles < 0)                                                                       // 6
-            insideWithHoles = InsidePartWithHoles(set, centres, records, candidates, p, areaP) ? 1 : 0;
+            insideWithHoles = InsidePartWithHoles(set, centres, records, candidates, p, areaP, shapes) ? 1 : 0;
         if (insideWithHoles == 1)
             return true;
-        if (EdgeScan(*outerP, set[static_cast<size_t>(j)]))                                             // edges
+        if (EdgeScan(*outerP, set[static_cast<size_t>(j)], p, j, shapes))                                 // edges
             return true;
-        if (RegionsShareAreaExact(set, p, j))                                                          // exact
+        if (RegionsShareAreaExact(set, p, j, shapes, &interiorP))                                         // exact
             return true;
     }
     return false;
+}
+
+// The tested part is there to be tested: present with an outer contour of some points.
+bool Testable(const PartsContoursList& set, int p)
+{
+    if (set.empty())
+        return false;
+    const TContour* outerP = Outer(set, p);
+    return outerP && !outerP->Empty();
+}
+
+} // namespace
+
+bool PartOverlapsNested(const TEngineInput& input, const PartsContoursList& set, const TcenterPartsRotation& centres,
+                        const TPlacementRecords& records, int partIndex)
+{
+    if (!Testable(set, partIndex))
+        return false;
+    return OverlapsACandidate(input, set, centres, records, partIndex,
+                              CollectOverlappedRects(input, set, centres, records, partIndex));
+}
+
+bool PartOverlapsNested(const TEngineInput& input, const PartsContoursList& set, const TcenterPartsRotation& centres,
+                        const TPlacementRecords& records, TIndexedPartBoxes& boxes, int partIndex)
+{
+    if (!Testable(set, partIndex))
+        return false;
+    return OverlapsACandidate(input, set, centres, records, partIndex,
+                              CollectOverlappedRects(input, set, centres, records, boxes, partIndex));
 }
 
 } // namespace stage

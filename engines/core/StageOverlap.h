@@ -8,6 +8,8 @@
 // or at a vertex from outside do not. Reads and never changes its arguments.
 #include "engines/core/EngineTypes.h"
 
+class TIndexedPartBoxes;
+
 namespace stage {
 
 // The distance by which the edge scan widens the tested edge's range before it compares
@@ -24,5 +26,10 @@ bool PartRegionsShareArea(const PartsContoursList& set, int p, int j);
 // ones engines pass). False at once for a missing part or an empty set.
 bool PartOverlapsNested(const TEngineInput& input, const PartsContoursList& set, const TcenterPartsRotation& centres,
                         const TPlacementRecords& records, int partIndex);
+// The same with the candidates taken from the boxes of set kept in `boxes` (the core's
+// indexed box pass, OverlapTests.h): the same answers while `boxes` is told of every change
+// of the set since it was last brought up to date (TIndexedPartBoxes::Resync).
+bool PartOverlapsNested(const TEngineInput& input, const PartsContoursList& set, const TcenterPartsRotation& centres,
+                        const TPlacementRecords& records, TIndexedPartBoxes& boxes, int partIndex);
 
 } // namespace stage

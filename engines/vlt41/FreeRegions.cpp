@@ -168,47 +168,139 @@ void TestGridPoint(const TNestedShapes& shapes, const std::vector<int>& column, 
 
 } // namespace
 
-void BuildFreeRegions(const TockePatternsLayouts& freePoints, int R, const TContour& partOuter,
-                      const TRectPoints& partBox, double partCentreX, double gapLimit, TFreeRegionList& regions,
-                      TFreeRegionWorkspace& ws)
-{
-    size_t count = 0;   // regions in use; the outer vectors keep their capacity
-    const double joinDistance = kJoinFactor * R;
-    // With the points in columns from left to right (X finite, never decreasing), a region
-    // whose reference lies a join distance or more left of a run's end can join no later
-    // run either (its reference is the end of a run that joined it): it leaves the list of
-    // live regions, which keeps the regions' order.
-    bool leftToRight = true;
-    for (size_t i = 0; i < freePoints.size() && leftToRight; ++i)
-        leftToRight = std::isfinite(freePoints[i].X) && (i == 0 || freePoints[i].X >= freePoints[i - 1].X);
-    std::vector<size_t>& live = ws.liveRegions;
-    live.clear();
-    auto closeRun = [&](const TTocka& start, const TTocka& end, double length) {
-        // A run of a length outside the limits joins no region. A region whose reference
-        // lies a join distance or more away along either axis is no nearer in the plane
-        // (the computed distance is never below the difference along an axis).
-        const bool joinable = length > kRunMinLength && length < gapLimit;
+namespace {
+
+// The walk of BuildFreeRegions over the free points, fed one point at a time in their order
+// (or a column's rows one grid step apart at once): each pair of consecutive points one step
+// apart, the first outside the part and the second too, lengthens the run; any other pair
+// after a point outside the part ends it, and an ended run joins a region or starts one.
+class TRegionWalk {
+public:
+    // leftToRight: every point's X is finite and none is smaller than the X before it.
+    TRegionWalk(int R, const TContour& partOuter, const TRectPoints& partBox, double partCentreX, double gapLimit,
+                bool leftToRight, TFreeRegionList& regions, TFreeRegionWorkspace& ws)
+        : R_(R), joinDistance_(kJoinFactor * R), partOuter_(partOuter), partBox_(partBox),
+          partCentreX_(partCentreX), gapLimit_(gapLimit), leftToRight_(leftToRight), regions_(regions), ws_(ws)
+    {
+        ws_.liveRegions.clear();
+    }
+
+    void Add(const TTocka& q)
+    {
+        const bool qInside = InsidePart(q);
+        if (havePrev_ && !prevInside_) {
+            const double m = ColumnDistance(prev_, q);
+            if (RoundsTo(m, R_) && !qInside) {
+                if (!inRun_) {
+                    start_ = prev_;
+                    length_ = 0.0;
+                    inRun_ = true;
+                }
+                end_ = q;
+                length_ += m;
+            } else if (inRun_) {
+                CloseRun();
+                inRun_ = false;
+            }
+        }
+        prev_ = q;
+        prevInside_ = qInside;
+        havePrev_ = true;
+    }
+
+    // The points (x, r R) for r = first .. last. Outside the part's box no point is inside
+    // the part: after a point outside the part, every further row outside the box makes a
+    // pair exactly one step apart (R, as the rows' Y are whole multiples of it), which
+    // lengthens the run by R.
+    void AddRows(double x, int first, int last)
+    {
+        const bool besideBox = !(x >= partBox_.BottomLeft.X && x <= partBox_.TopRight.X);
+        const auto outsideBox = [&](int r) { return besideBox || !InBox(partBox_, x, static_cast<double>(r) * R_); };
+        for (int r = first; r <= last;) {
+            Add(TTocka{x, static_cast<double>(r) * R_});
+            int to = r;
+            if (!prevInside_)
+                while (to < last && outsideBox(to + 1))
+                    ++to;
+            if (to > r) {
+                if (!inRun_) {
+                    start_ = prev_;
+                    length_ = 0.0;
+                    inRun_ = true;
+                }
+                end_ = TTocka{x, static_cast<double>(to) * R_};
+                length_ += static_cast<double>(to - r) * R_;   // whole numbers: exact, as step by step
+                prev_ = end_;
+            }
+            r = to + 1;
+        }
+    }
+
+    // Ends the last run and completes the regions' outlines.
+    void Finish()
+    {
+        if (inRun_)
+            CloseRun();
+        inRun_ = false;
+        regions_.resize(count_);
+        for (size_t r = 0; r < count_; ++r) {
+            TockePatternsLayouts& region = regions_[r];
+            const TockePatternsLayouts& tops = ws_.tops[r];
+            for (size_t t = tops.size(); t-- > 0;)
+                if (tops[t].X > 0.0 && tops[t].Y > 0.0)
+                    region.push_back(tops[t]);
+            if (region.back() != region.front())
+                region.push_back(region.front());
+        }
+    }
+
+private:
+    // The part's inside test: plain for the first few points in its box, then through an
+    // edge index of its outline (the same answers; the part does not move during the walk).
+    bool InsidePart(const TTocka& p)
+    {
+        if (!InBox(partBox_, p.X, p.Y))
+            return false;
+        if (!partIndex_ && ++boxed_ > kPlainPartTests)
+            partIndex_.emplace(partOuter_, TEdgeIndexParts::InsideTestOnly);
+        return partIndex_ ? InsideContour(*partIndex_, partBox_, p.X, p.Y)
+                          : InsideContour(partOuter_, partBox_, p.X, p.Y);
+    }
+
+    void CloseRun()
+    {
+        std::vector<size_t>& live = ws_.liveRegions;
+        const TTocka& start = start_;
+        const TTocka& end = end_;
+        // A run of a length outside the limits joins no region. With the points in columns
+        // from left to right, a region whose reference lies a join distance or more left of
+        // a run's end can join no later run either (its reference is the end of a run that
+        // joined it): it leaves the list of live regions, which keeps the regions' order. A
+        // region whose reference lies a join distance or more away along either axis is no
+        // nearer in the plane (the computed distance is never below the difference along an
+        // axis).
+        const bool joinable = length_ > kRunMinLength && length_ < gapLimit_;
         size_t kept = 0;
         for (size_t k = 0; k < live.size() && joinable; ++k) {
             const size_t r = live[k];
-            TockePatternsLayouts& region = regions[r];
+            TockePatternsLayouts& region = regions_[r];
             const TTocka& reference = region.size() == 2 ? region.front() : region.back();
-            if (leftToRight && end.X - reference.X >= joinDistance)
+            if (leftToRight_ && end.X - reference.X >= joinDistance_)
                 continue;   // dead from now on
             live[kept++] = r;
-            if (!(std::fabs(end.X - reference.X) < joinDistance && std::fabs(end.Y - reference.Y) < joinDistance))
+            if (!(std::fabs(end.X - reference.X) < joinDistance_ && std::fabs(end.Y - reference.Y) < joinDistance_))
                 continue;
-            if (!(Dist(reference, end) < joinDistance && Dist(region.back(), region.front()) < kRegionSpan))
+            if (!(Dist(reference, end) < joinDistance_ && Dist(region.back(), region.front()) < kRegionSpan))
                 continue;
             for (size_t rest = k + 1; rest < live.size(); ++rest)
                 live[kept++] = live[rest];
             live.resize(kept);
             size_t pos = region.size() == 2 ? 2 : region.size() - 1;
-            if (start.X > 0.0 && start.Y > 0.0 && partCentreX > start.X)
+            if (start.X > 0.0 && start.Y > 0.0 && partCentreX_ > start.X)
                 WriteAt(region, pos++, start);
-            if (end.X > 0.0 && end.Y > 0.0 && partCentreX > start.X) {
+            if (end.X > 0.0 && end.Y > 0.0 && partCentreX_ > start.X) {
                 WriteAt(region, pos, end);
-                TockePatternsLayouts& tops = ws.tops[r];
+                TockePatternsLayouts& tops = ws_.tops[r];
                 if (tops.size() <= pos)
                     tops.resize(pos + 1, TTocka{0.0, 0.0});
                 tops[pos] = end;
@@ -217,77 +309,64 @@ void BuildFreeRegions(const TockePatternsLayouts& freePoints, int R, const TCont
         }
         if (joinable)
             live.resize(kept);
-        live.push_back(count);
-        if (regions.size() <= count)
-            regions.emplace_back();
-        if (ws.tops.size() <= count)
-            ws.tops.emplace_back();
-        regions[count].clear();
-        regions[count].push_back(end);
-        regions[count].push_back(start);
-        ws.tops[count].clear();
-        ++count;
-    };
+        live.push_back(count_);
+        if (regions_.size() <= count_)
+            regions_.emplace_back();
+        if (ws_.tops.size() <= count_)
+            ws_.tops.emplace_back();
+        regions_[count_].clear();
+        regions_[count_].push_back(end);
+        regions_[count_].push_back(start);
+        ws_.tops[count_].clear();
+        ++count_;
+    }
 
-    // The part's inside test: plain for the first few points in its box, then through an
-    // edge index of its outline (the same answers; the part does not move during the call).
-    std::optional<TContourEdgeIndex> partIndex;
-    int boxed = 0;
-    const auto insidePart = [&](const TTocka& p) {
-        if (!InBox(partBox, p.X, p.Y))
-            return false;
-        if (!partIndex && ++boxed > kPlainPartTests)
-            partIndex.emplace(partOuter, TEdgeIndexParts::InsideTestOnly);
-        return partIndex ? InsideContour(*partIndex, partBox, p.X, p.Y) : InsideContour(partOuter, partBox, p.X, p.Y);
-    };
+    const int R_;
+    const double joinDistance_;
+    const TContour& partOuter_;
+    const TRectPoints partBox_;
+    const double partCentreX_;
+    const double gapLimit_;
+    const bool leftToRight_;
+    TFreeRegionList& regions_;
+    TFreeRegionWorkspace& ws_;
+    size_t count_ = 0;   // regions in use; the outer vectors keep their capacity
+    std::optional<TContourEdgeIndex> partIndex_;
+    int boxed_ = 0;
+    bool havePrev_ = false, prevInside_ = false, inRun_ = false;
+    TTocka prev_{}, start_{}, end_{};
+    double length_ = 0.0;
+};
 
-    // The answer for point i is asked again as the next pair's first point: kept once.
-    int askedAt = -1;
-    bool askedInside = false;
-    const auto insideAt = [&](int i) {
-        if (i != askedAt) {
-            askedAt = i;
-            askedInside = insidePart(freePoints[static_cast<size_t>(i)]);
-        }
-        return askedInside;
-    };
+} // namespace
 
-    const int n = static_cast<int>(freePoints.size());
-    bool inRun = false;
-    TTocka start{}, end{};
-    double length = 0.0;
-    for (int i = 0; i + 1 < n; ++i) {
-        const TTocka& p = freePoints[static_cast<size_t>(i)];
-        if (insideAt(i))
+void BuildFreeRegions(const TockePatternsLayouts& freePoints, int R, const TContour& partOuter,
+                      const TRectPoints& partBox, double partCentreX, double gapLimit, TFreeRegionList& regions,
+                      TFreeRegionWorkspace& ws)
+{
+    bool leftToRight = true;
+    for (size_t i = 0; i < freePoints.size() && leftToRight; ++i)
+        leftToRight = std::isfinite(freePoints[i].X) && (i == 0 || freePoints[i].X >= freePoints[i - 1].X);
+    TRegionWalk walk(R, partOuter, partBox, partCentreX, gapLimit, leftToRight, regions, ws);
+    // Grid points (x, r R) of one column, rows one after the other, go in at once.
+    const size_t n = freePoints.size();
+    for (size_t i = 0; i < n;) {
+        const TTocka& p = freePoints[i];
+        const double row = std::nearbyint(p.Y / R);
+        if (!(std::isfinite(p.X) && row >= 1.0 && row < 1e9 && row * R == p.Y)) {
+            walk.Add(p);
+            ++i;
             continue;
-        const TTocka& q = freePoints[static_cast<size_t>(i + 1)];
-        const double m = ColumnDistance(p, q);
-        if (RoundsTo(m, R) && !insideAt(i + 1)) {
-            if (!inRun) {
-                start = p;
-                length = 0.0;
-                inRun = true;
-            }
-            end = q;
-            length += m;
-        } else if (inRun) {
-            closeRun(start, end, length);
-            inRun = false;
         }
+        const int first = static_cast<int>(row);
+        int last = first;
+        size_t j = i + 1;
+        for (; j < n && SameBits(freePoints[j].X, p.X) && freePoints[j].Y == static_cast<double>(last + 1) * R; ++j)
+            ++last;
+        walk.AddRows(p.X, first, last);
+        i = j;
     }
-    if (inRun)
-        closeRun(start, end, length);
-
-    regions.resize(count);
-    for (size_t r = 0; r < count; ++r) {
-        TockePatternsLayouts& region = regions[r];
-        const TockePatternsLayouts& tops = ws.tops[r];
-        for (size_t t = tops.size(); t-- > 0;)
-            if (tops[t].X > 0.0 && tops[t].Y > 0.0)
-                region.push_back(tops[t]);
-        if (region.back() != region.front())
-            region.push_back(region.front());
-    }
+    walk.Finish();
 }
 
 double FreeRegionArea(const TFreeRegionList& regions, const TContour& partOuter, const TRectPoints& partBox,
@@ -370,6 +449,13 @@ TFreeRegionResult MeasureFreeRegions(const TStageContext& ctx, const PartsContou
     TFreeGridMemo* memo = GridMemoFor(ws, R, d, stageWidth, stageHeight, outline);
     TFreeGridPoint scratch;
     bool full = false;
+    // 4. (with 3.) Without a sheet outline, and on a grid too small to reach the point limit,
+    // the region walk takes each column's free rows as they are found, in the order of the
+    // list of free points.
+    const double gapLimit = outline.empty() ? kRunGapLimit : H;
+    const TTocka centre = centres[static_cast<size_t>(part)];
+    const bool walking = outline.empty() && (stageWidth / R + 2.0) * (stageHeight / R + 2.0) < kMaxFreePoints;
+    TRegionWalk walk(R, outer, box, centre.X, gapLimit, true, regions, ws);
     for (int c = 1; c <= columns && !full; ++c) {
         const double x = static_cast<double>(c) * R;
         const auto ci = static_cast<size_t>(c - 1);
@@ -408,35 +494,64 @@ TFreeRegionResult MeasureFreeRegions(const TStageContext& ctx, const PartsContou
                 kept->resize(static_cast<size_t>(r));
             return (*kept)[static_cast<size_t>(r - 1)];
         };
-        for (int r = 1; r <= rows; ++r) {
-            const double y = static_cast<double>(r) * R;
-            if (!(y <= stageHeight))
-                break;
-            bool accepted = true;
-            const bool inWindow =
-                x > left - kWindowFactor * W && y > bottom - kWindowFactor * H && y < top + kWindowFactor * H;
-            TFreeGridPoint* g = nullptr;
-            if (inWindow) {
-                g = &point(r);
-                if (!(g->flags & TFreeGridPoint::kShapesKnown))
-                    TestGridPoint(ws.shapes, columnShapes(), x, y, d, *g);
-                accepted = !(g->flags & TFreeGridPoint::kRejected) || g->acceptingHoleArea > A;
-            }
-            if (accepted && !outline.empty()) {
-                if (!g)
-                    g = &point(r);
-                if (!(g->flags & TFreeGridPoint::kOutlineKnown))
-                    g->flags |= TFreeGridPoint::kOutlineKnown |
-                                (PointInContour(outline, x, -(y - d)) ? TFreeGridPoint::kOutlineInside : 0);
-                accepted = (g->flags & TFreeGridPoint::kOutlineInside) != 0;
-            }
-            if (accepted) {
+        // Left of the window, with no sheet outline, every point of the column is free.
+        int from = -1;   // the first row of the column's present run of free rows
+        const auto freeRowsEnd = [&](int last) {
+            if (walking && from >= 0 && last >= from)
+                walk.AddRows(x, from, last);
+            from = -1;
+        };
+        if (!(x > left - kWindowFactor * W) && outline.empty()) {
+            int r = 1;
+            for (; r <= rows; ++r) {
+                const double y = static_cast<double>(r) * R;
+                if (!(y <= stageHeight))
+                    break;
                 if (static_cast<int>(ws.freePoints.size()) >= kMaxFreePoints) {
                     full = true;
                     break;
                 }
                 ws.freePoints.push_back(TTocka{x, y});
             }
+            from = 1;
+            freeRowsEnd(r - 1);
+        } else {
+            int r = 1;
+            for (; r <= rows; ++r) {
+                const double y = static_cast<double>(r) * R;
+                if (!(y <= stageHeight))
+                    break;
+                bool accepted = true;
+                const bool inWindow =
+                    x > left - kWindowFactor * W && y > bottom - kWindowFactor * H && y < top + kWindowFactor * H;
+                TFreeGridPoint* g = nullptr;
+                if (inWindow) {
+                    g = &point(r);
+                    if (!(g->flags & TFreeGridPoint::kShapesKnown))
+                        TestGridPoint(ws.shapes, columnShapes(), x, y, d, *g);
+                    accepted = !(g->flags & TFreeGridPoint::kRejected) || g->acceptingHoleArea > A;
+                }
+                if (accepted && !outline.empty()) {
+                    if (!g)
+                        g = &point(r);
+                    if (!(g->flags & TFreeGridPoint::kOutlineKnown))
+                        g->flags |= TFreeGridPoint::kOutlineKnown |
+                                    (PointInContour(outline, x, -(y - d)) ? TFreeGridPoint::kOutlineInside : 0);
+                    accepted = (g->flags & TFreeGridPoint::kOutlineInside) != 0;
+                }
+                if (accepted) {
+                    if (static_cast<int>(ws.freePoints.size()) >= kMaxFreePoints) {
+                        full = true;
+                        break;
+                    }
+                    ws.freePoints.push_back(TTocka{x, y});
+                    if (from < 0)
+                        from = r;
+                } else {
+                    freeRowsEnd(r - 1);
+                }
+            }
+            freeRowsEnd(r - 1);
         }
         const double next = static_cast<double>(c + 1) * R;
         if (next > X + W || next > stageWidth)
@@ -445,9 +560,10 @@ TFreeRegionResult MeasureFreeRegions(const TStageContext& ctx, const PartsContou
     result.freePoints = static_cast<int>(ws.freePoints.size());
 
     // 4. Regions; 5. their measure.
-    const double gapLimit = outline.empty() ? kRunGapLimit : H;
-    const TTocka centre = centres[static_cast<size_t>(part)];
-    BuildFreeRegions(ws.freePoints, R, outer, box, centre.X, gapLimit, regions, ws);
+    if (walking)
+        walk.Finish();
+    else
+        BuildFreeRegions(ws.freePoints, R, outer, box, centre.X, gapLimit, regions, ws);
     result.score = FreeRegionArea(regions, outer, box, centre, records[static_cast<size_t>(part)].isCentreOutside);
 
     // 6. The drawing test.

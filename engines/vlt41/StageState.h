@@ -4,6 +4,7 @@
 // statistics and partner table, the region choice of a step, and the step values a trial
 // is judged with. One per run, owned by the calling worker; it holds the worker's reusable
 // buffers, so a run allocates them once.
+#include "engines/core/OverlapTests.h"
 #include "engines/core/RunStatistics.h"
 #include "engines/vlt41/CandidateField.h"
 #include "engines/vlt41/FreeRegions.h"
@@ -132,6 +133,7 @@ struct TStage41State {
     TStageStepState step;
 
     // Buffers.
+    TIndexedPartBoxes slideBoxes;          // the KERF set's boxes for the slide probes' fit tests
     TFieldWorkspace field;
     TMatrixWorkspace matrix;
     TFreeRegionWorkspace free;

@@ -338,6 +338,14 @@ bool TStep::IsRepeat(const TPartTrial& t, int J) const
 
 void TStep::SlideProbes(int p)
 {
+    // Only the part moves while it slides: the kept boxes of the KERF set are brought up
+    // to date once and told of each of its moves.
+    TIndexedPartBoxes& boxes = st_.slideBoxes;
+    boxes.Resync(L_.kerf);
+    const auto move = [&](double dx, double dy) {
+        MoveBy(p, dx, dy);
+        boxes.Forget(p);
+    };
     const double g = run_.input.itemsDistance;
     const TProbe probes[] = {
         {+g, 0.0, 6, false},
@@ -361,15 +369,15 @@ void TStep::SlideProbes(int p)
         if (i == 10 && !(w < 200.0 && h < 200.0))
             continue;
         for (int k = 0; k < pr.count; ++k) {
-            MoveBy(p, pr.dx, pr.dy);
+            move(pr.dx, pr.dy);
             Paint();
             if (pr.pause)
                 Pause(kSlidePauseMs);
-            if (!Fits(p)) {
+            if (!PartFitsHere(run_, p, boxes)) {
                 // Back to the last position that fitted: an undo longer than the move (60
                 // after 50, or the gap after 1 mm) left the part beyond it, where the
                 // finer probes that follow often could not bring it back in.
-                MoveBy(p, -pr.dx, -pr.dy);
+                move(-pr.dx, -pr.dy);
                 Paint();
                 break;
             }
@@ -400,6 +408,12 @@ bool TStep::TryCandidates(TPartTrial& t, bool regionChoice, bool repeat)
     const bool keepSkip = st_.keepMode != TFieldKeepMode::Fresh && !regionChoice && t.A > kKeptSkipArea;
     const int skip = PointCountSkip(run_.input.allItemsPointsCount);
     const double g = run_.input.itemsDistance;
+    // The fit tests below take their candidates from the KERF set's kept boxes: brought up
+    // to date here and after the judging of a position (which may move other parts), and
+    // told of every turn and move of the part in between.
+    TIndexedPartBoxes& boxes = st_.slideBoxes;
+    boxes.Resync(L_.kerf);
+    const auto fitsHere = [&] { return PartFitsHere(run_, p, boxes); };
     while (!t.done) {
         const int n = static_cast<int>(st_.candidates.size());
         if (n < 2 || ci >= n - 1)
@@ -429,6 +443,7 @@ bool TStep::TryCandidates(TPartTrial& t, bool regionChoice, bool repeat)
         }
         ++t.passed;
         MoveTo(p, c.X, c.Y);
+        boxes.Forget(p);
         Paint();
 
         // Turns by the rotation rows; the last test decides.
@@ -439,8 +454,9 @@ bool TStep::TryCandidates(TPartTrial& t, bool regionChoice, bool repeat)
         const bool known = angle == 0.0 || angle == 45.0 || angle == 90.0 || angle == 180.0;
         const auto turnRow = [&](double step) {
             Turn(p, step);
+            boxes.Forget(p);
             ++rotationCount_;
-            fits = Fits(p);
+            fits = fitsHere();
             stepDeg = step;
             Paint();
         };
@@ -463,7 +479,8 @@ bool TStep::TryCandidates(TPartTrial& t, bool regionChoice, bool repeat)
         }
         if (!rec.isMostlyRectangular && rec.isCentreOutside) {
             ChooseBestQuarterTurn(L_.original, L_.kerf, L_.originalCentres, p, L_.mirrorFlags, L_.kerfCentres);
-            fits = Fits(p);
+            boxes.Forget(p);
+            fits = fitsHere();
         }
         // A part in a hole slides too: left at the hole's centre it keeps the others out.
         const bool slid = fits;
@@ -475,9 +492,10 @@ bool TStep::TryCandidates(TPartTrial& t, bool regionChoice, bool repeat)
         if (Inside(p)) {
             bool shifted = false;
             for (int k = 0; k < 3 && !fits; ++k) {
-                fits = Fits(p);
+                fits = fitsHere();
                 if (!fits) {
                     MoveBy(p, g, 0.0);
+                    boxes.Forget(p);
                     shifted = true;
                 }
             }
@@ -489,7 +507,7 @@ bool TStep::TryCandidates(TPartTrial& t, bool regionChoice, bool repeat)
             // that its neighbouring points let the part fit and slide there.
             if (fits && shifted && !slid && st_.modeWord == TPlacementMode::Matrix) {
                 SlideProbes(p);
-                fits = Fits(p);
+                fits = fitsHere();
             }
             if (!fits)
                 ++ci;
@@ -512,6 +530,7 @@ bool TStep::TryCandidates(TPartTrial& t, bool regionChoice, bool repeat)
                     out_.firstPart = p;
                 }
             }
+            boxes.Resync(L_.kerf);
         }
 
         // Candidate advance.

@@ -89,16 +89,33 @@ double ScoreLimit(int kerfPoints, bool allParts)
 
 } // namespace
 
-bool PartFitsHere(EngineRunState& run, int part)
+namespace {
+template <class Overlaps>
+bool FitsHere(EngineRunState& run, int part, const Overlaps& overlaps)
 {
     TEngineLayout& layout = *run.layout;
     const bool fits =
         IsPartInsideSheet(run.input, layout.original, layout.originalCentres, run.workingWidth, run.workingHeight,
                           part) &&
-        !stage::PartOverlapsNested(run.input, layout.kerf, layout.kerfCentres, layout.records, part);
+        !overlaps(layout);
     if (ValidPartIndex(part))
         run.partFlags[static_cast<size_t>(part)] = !fits;
     return fits;
+}
+} // namespace
+
+bool PartFitsHere(EngineRunState& run, int part)
+{
+    return FitsHere(run, part, [&](const TEngineLayout& l) {
+        return stage::PartOverlapsNested(run.input, l.kerf, l.kerfCentres, l.records, part);
+    });
+}
+
+bool PartFitsHere(EngineRunState& run, int part, TIndexedPartBoxes& kerfBoxes)
+{
+    return FitsHere(run, part, [&](const TEngineLayout& l) {
+        return stage::PartOverlapsNested(run.input, l.kerf, l.kerfCentres, l.records, kerfBoxes, part);
+    });
 }
 
 void StartTrialPart(TStage41State& st)

@@ -57,6 +57,9 @@ struct TTrialVerdict {
 // The fit test of a step: the part lies in the working area (ORIGINAL set) and overlaps no
 // nested part (KERF set); the outcome is written into run.partFlags (true: does not fit).
 bool PartFitsHere(EngineRunState& run, int part);
+// The same with the overlap test's candidates from kerfBoxes, the kept boxes of the KERF
+// set (the same answer while kerfBoxes is told of every change of that set).
+bool PartFitsHere(EngineRunState& run, int part, TIndexedPartBoxes& kerfBoxes);
 
 // Judges the part where it lies now (tried at candidateIndex of st.candidates) and, on
 // acceptance, stores the position as st.pendingPlacement. The first part of a stage is the

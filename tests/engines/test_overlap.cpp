@@ -592,6 +592,80 @@ TEST_P(BoxPassTest, IndexedBoxesFollowEveryReportedChange)
     }
 }
 
+// Brought up to date by Resync, the index needs no report of the changes made before: the
+// same candidates as the plain scan after parts moved in place, got new contour objects or
+// other point counts, lost their outer contour, were parked far off and came back, none of
+// it reported; a move reported between two Resyncs is taken as well.
+TEST_P(BoxPassTest, ResyncedBoxesFollowUnreportedChanges)
+{
+    const int slots = GetParam().slots;
+    for (int round = 0; round < 8; ++round) {
+        Layout l = RandomLayout();
+        TIndexedPartBoxes boxes;
+        for (int change = 0; change < 60; ++change) {
+            boxes.Resync(l.set);
+            for (int p = -1; p <= slots; ++p)
+                ASSERT_EQ(CollectOverlappedRects(l.input, l.set, l.centres, *l.records, boxes, p), PlainScan(l, p))
+                    << "round " << round << " change " << change << " part " << p;
+            // A move reported after the Resync.
+            const int q = Roll(slots);
+            if (!l.set[static_cast<size_t>(q)].empty() && l.set[static_cast<size_t>(q)][0]) {
+                for (TTocka& v : *l.set[static_cast<size_t>(q)][0])
+                    v.Y += GetParam().step;
+                PlaceCentre(l, q);
+                boxes.Forget(q);
+                for (int p = -1; p <= slots; ++p)
+                    ASSERT_EQ(CollectOverlappedRects(l.input, l.set, l.centres, *l.records, boxes, p),
+                              PlainScan(l, p))
+                        << "round " << round << " change " << change << " part " << p << " after moving " << q;
+            }
+            // Changes nobody reports.
+            for (int k = 0; k < 3; ++k) {
+                const int i = Roll(slots);
+                TPartContours& part = l.set[static_cast<size_t>(i)];
+                const bool outer = !part.empty() && part[0];
+                switch (Roll(5)) {
+                case 0:   // moved in place
+                    if (outer) {
+                        const double dx = Coord() - Coord(), dy = Coord() - Coord();
+                        for (TTocka& v : *part[0])
+                            v.X += dx, v.Y += dy;
+                    }
+                    break;
+                case 1:   // another contour object, or back from having none
+                    if (!part.empty())
+                        part[0] = Contour(RandomPart());
+                    else
+                        part.push_back(Contour(RandomPart()));
+                    break;
+                case 2:   // redrawn in place with another point count
+                    if (outer) {
+                        std::vector<TTocka> pts = RandomPart();
+                        if (part[0]->Count() == 4)
+                            pts.push_back(pts.front());
+                        part[0]->Points() = pts;
+                    }
+                    break;
+                case 3:   // parked far off the sheet, or brought back from there
+                    if (outer && part[0]->Count() > 0) {
+                        const double dx = part[0]->First().X < -1000.0 ? 20000.0 : -20000.0;
+                        for (TTocka& v : *part[0])
+                            v.X += dx;
+                    }
+                    break;
+                default:   // the outer contour or all contours gone
+                    if (Roll(2) && !part.empty())
+                        part[0] = nullptr;
+                    else
+                        part.clear();
+                    break;
+                }
+                PlaceCentre(l, i);
+            }
+        }
+    }
+}
+
 // The index follows one set: seen with another number of slots, every slot is measured
 // again without being reported.
 TEST(TIndexedPartBoxes, ASetOfAnotherSizeIsMeasuredAnew)

@@ -220,3 +220,42 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
+
+// --- the contact rule wherever the contours start ---------------------------------------
+// A many-sided part whose lowest vertex lies on the top side of a plate (that side cut into
+// 37 edges, the vertex inside one of them; a tab at the plate's left end makes the boxes
+// overlap, so the plate is a candidate): no area is shared, but the edge scan counts the
+// vertex on the other's edge line as a crossing, so the test answers "overlaps". It must
+// do so whichever point each contour starts at, so that the touching edges fall at every
+// place in the order of the edges.
+
+std::vector<TTocka> Rotated(const std::vector<TTocka>& pts, size_t start)
+{
+    std::vector<TTocka> out(pts.begin() + static_cast<std::ptrdiff_t>(start), pts.end());
+    out.insert(out.end(), pts.begin(), pts.begin() + static_cast<std::ptrdiff_t>(start));
+    out.push_back(out.front());   // closed, as kerf outlines are
+    return out;
+}
+
+TEST(StageOverlap, VertexOnAnEdgeCountsAsContactWhereverTheContoursStart)
+{
+    std::vector<TTocka> part{{200, 300}};   // the touching vertex, then 39 points above it
+    for (int k = 1; k < 40; ++k) {
+        const double a = (-90.0 + 9.0 * k) * std::numbers::pi / 180.0;
+        part.push_back({200 + 100 * std::cos(a), 400 + 100 * std::sin(a)});
+    }
+    std::vector<TTocka> plate{{0, 0}, {400, 0}};
+    for (int k = 0; k <= 37; ++k)
+        plate.push_back({400 - 340.0 * k / 37, 300});
+    plate.push_back({60, 340});
+    plate.push_back({0, 340});
+    for (size_t s = 0; s < part.size(); ++s)
+        for (size_t t = 0; t < plate.size(); ++t) {
+            const PartsContoursList set = Parts({{Rotated(part, s)}, {Rotated(plate, t)}});
+            StageLayout l(set);
+            ASSERT_TRUE(l.Overlaps(0)) << "part starting at " << s << ", plate at " << t;
+            ASSERT_TRUE(l.Overlaps(1)) << "part starting at " << s << ", plate at " << t;
+        }
+    const TLayout layout = LayoutOfPartSet(Parts({{Rotated(part, 0)}, {Rotated(plate, 0)}}), 5000, 5000);
+    EXPECT_TRUE(CheckLayout(layout).overlaps.empty()) << "GEOS sees them touch";
+}

@@ -224,6 +224,13 @@ TEST(FreeRegions, KeptGridAnswersEqualAFreshMeasure)
         TRectPoints box{};
         PartBoundingBox(L.kerf, part, box);
         EXPECT_EQ(kept.freePoints, FreePointsByTheRule(fresh.shapes, fresh.freePoints, b.step, 5.0, 1000, box));
+        // The measure walks each column's free rows at once: the regions of the walk over the
+        // listed free points one by one (runs limited to 800 without a sheet outline).
+        TFreeRegionWorkspace pointByPoint;
+        TFreeRegionList walked;
+        BuildFreeRegions(kept.freePoints, a.step, *OuterContour(L.kerf, part), box, L.kerfCentres[part].X, 800.0,
+                         walked, pointByPoint);
+        EXPECT_EQ(walked, keptRegions);
         ++compared;
         scored += a.score > 0.0 ? 1 : 0;
     };
