@@ -19,6 +19,7 @@
 #include "model/SettingsMirror.h"
 #include "settings/SettingsDatabase.h"
 
+#include <QImage>
 #include <QMainWindow>
 #include <QStringList>
 #include <array>
@@ -415,6 +416,16 @@ public:
     void ExportSawJob();
     // The pointer entering the ".gcode" button gets the default cursor back.
     void btnExportGCodeMouseEnter();
+    // The "Print" command: thin over RunPrintPicture (export/PrintPicture.h); the picture is
+    // CaptureViewToBitmap of the window without the tool bar and the bottom panel, both files
+    // go to the desktop's "open" (UrlOpener). A click while it runs is ignored.
+    void btnPrintClick();
+    // Releasing the "Print" button repaints the view when a part is loaded.
+    void btnPrintMouseUp();
+    // The folder the "Print" command writes to (PrintFolder()); replaceable in tests.
+    QString printFolder;
+    // The last print picture.
+    QImage imgPrintNesting;
     // The 3D simulation window (created with the export windows) and its command: copies the
     // session's profile descriptions into the window and shows it modeless.
     TfrmSimulation3D* frmSimulation3D = nullptr;
@@ -689,6 +700,7 @@ private:
     void buildExportWindows();
     // The parts the last DXF export took out of the session (the answer No brings them back).
     std::vector<int> lastSavedParts_;
+    bool printRunning_ = false;
 
     TMainWindowOptions options_;
     TQtMessageReporter* messageReporter_ = nullptr;

@@ -1,15 +1,20 @@
 // The export handlers of the main window: the ".dxf" button over the export command,
 // the progress window the writers report to, the question after an export, the ".gcode"
-// button over the G-code export, and the 3D simulation window with its copy of the profile
-// descriptions.
+// button over the G-code export, the "Print" button over the print picture, and the 3D
+// simulation window with its copy of the profile descriptions.
 #include "app/ExportQuestion.h"
 #include "app/MainView.h"
 #include "app/NestingTable.h"
+#include "app/ViewCapture.h"
 #include "canvas/PartAdjustment.h"
 #include "export/DxfExportCommand.h"
 #include "export/GCodeExportChecks.h"
+#include "export/PrintPicture.h"
 #include "export/SawJob.h"
+#include "platform/ExportFile.h"
 #include "platform/MessageReporter.h"
+#include "platform/UrlOpener.h"
+#include "model/SettingsMirror.h"
 #include "settings/dialogs/SettingsDialog.h"
 #include "settings/dialogs/SmallDialogs.h"
 #include "simulation/PlasmaGCodeExport.h"
@@ -19,28 +24,38 @@
 #include "toolpaths/ToolpathEntry.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QEventLoop>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTimer>
+#include <QToolBar>
+#include <QUrl>
 
 namespace {
 
-// Calls a handler when the pointer enters the watched widget.
-class TEnterFilter final : public QObject {
+// Calls a handler when the watched widget gets an event of one type (the handler runs before
+// the widget's own handling).
+class TEventHandlerFilter final : public QObject {
 public:
-    TEnterFilter(QObject* parent, std::function<void()> onEnter) : QObject(parent), onEnter_(std::move(onEnter)) {}
+    TEventHandlerFilter(QObject* parent, QEvent::Type type, std::function<void()> handler)
+        : QObject(parent), type_(type), handler_(std::move(handler))
+    {
+    }
     bool eventFilter(QObject* watched, QEvent* e) override
     {
-        if (e->type() == QEvent::Enter)
-            onEnter_();
+        if (e->type() == type_)
+            handler_();
         return QObject::eventFilter(watched, e);
     }
 
 private:
-    std::function<void()> onEnter_;
+    QEvent::Type type_;
+    std::function<void()> handler_;
 };
 
 // The command's view of the main window.
@@ -184,6 +199,58 @@ private:
     TExportCursorView& cursor_;
 };
 
+// What the "Print" command uses of the main window.
+class TWindowPrintHost final : public TPrintPictureHost {
+public:
+    explicit TWindowPrintHost(TfrmNestingTable& w) : w_(w) {}
+
+    // The settings dialog's box when there is a dialog, and the mirror the view reads.
+    bool PartsNumeration() override
+    {
+        if (QCheckBox* box = NumerationBox())
+            return box->isChecked();
+        return w_.settingsMirror && w_.settingsMirror->ckckEnablePartsNumeration;
+    }
+    void SetPartsNumeration(bool on) override
+    {
+        if (QCheckBox* box = NumerationBox())
+            box->setChecked(on);
+        if (w_.settingsMirror)
+            w_.settingsMirror->ckckEnablePartsNumeration = on;
+    }
+    void Repaint() override { w_.FormPaint(); }
+    void Wait(int ms) override
+    {
+        QEventLoop loop;
+        QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+    std::string Caption() override { return w_.windowTitle().toStdString(); }
+    std::string NestingTime() override { return w_.lblNestingStatus->text().toStdString(); }
+    std::string CapturePicture() override
+    {
+        const int top = w_.MainToolBar && w_.MainToolBar->isVisible() ? w_.MainToolBar->height() : 0;
+        const int bottom = w_.pnlBaza && w_.pnlBaza->isVisible() ? w_.pnlBaza->height() : 0;
+        w_.imgPrintNesting = CaptureViewToBitmap(w_, w_.View(), top, bottom);
+        const QByteArray bytes = BitmapFileBytes(w_.imgPrintNesting);
+        if (bytes.isEmpty())
+            throw EExportFileError("The sheet view could not be copied into the print picture.");
+        return bytes.toStdString();
+    }
+    void OpenFile(const std::string& path) override
+    {
+        UrlOpener().Open(QUrl::fromLocalFile(QString::fromStdString(path)));
+    }
+
+private:
+    QCheckBox* NumerationBox() const
+    {
+        return w_.frmSettings ? w_.frmSettings->Ck("ckckEnablePartsNumeration") : nullptr;
+    }
+
+    TfrmNestingTable& w_;
+};
+
 } // namespace
 
 void TfrmNestingTable::buildExportWindows()
@@ -208,9 +275,12 @@ void TfrmNestingTable::buildExportWindows()
         return dialog.selectedFiles().front();
     };
     connect(btnExportDXF, &QPushButton::clicked, this, [this] { btnExportDXFClick(); });
-    btnExportDXF->installEventFilter(new TEnterFilter(btnExportDXF, [this] { btnExportDXFMouseEnter(); }));
+    btnExportDXF->installEventFilter(new TEventHandlerFilter(btnExportDXF, QEvent::Enter, [this] { btnExportDXFMouseEnter(); }));
     connect(btnExportGCode, &QPushButton::clicked, this, [this] { btnExportGCodeClick(); });
-    btnExportGCode->installEventFilter(new TEnterFilter(btnExportGCode, [this] { btnExportGCodeMouseEnter(); }));
+    btnExportGCode->installEventFilter(new TEventHandlerFilter(btnExportGCode, QEvent::Enter, [this] { btnExportGCodeMouseEnter(); }));
+    printFolder = QString::fromStdString(PrintFolder());
+    connect(btnPrint, &QPushButton::clicked, this, [this] { btnPrintClick(); });
+    btnPrint->installEventFilter(new TEventHandlerFilter(btnPrint, QEvent::MouseButtonRelease, [this] { btnPrintMouseUp(); }));
 }
 
 void TfrmNestingTable::btnExportDXFClick()
@@ -282,6 +352,22 @@ void TfrmNestingTable::btnExportGCodeMouseEnter()
     while (QApplication::overrideCursor())
         QApplication::restoreOverrideCursor();
     view_->setCursor(Qt::ArrowCursor);
+}
+
+void TfrmNestingTable::btnPrintClick()
+{
+    if (printRunning_)
+        return;
+    printRunning_ = true;
+    const auto done = qScopeGuard([this] { printRunning_ = false; });
+    TWindowPrintHost host(*this);
+    RunPrintPicture(*this, host, *reporter, printFolder.toStdString());
+}
+
+void TfrmNestingTable::btnPrintMouseUp()
+{
+    if (AllLoadedPartsCount > 0)
+        FormPaint();
 }
 
 void TfrmNestingTable::setPartButtonsEnabled(int p, bool on)

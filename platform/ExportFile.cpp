@@ -65,3 +65,30 @@ void WriteExportFile(const std::string& path, const std::string& text)
         Fail(path, "Cannot write", err);
     }
 }
+
+bool CreateMissingFolders(const std::string& path)
+{
+    for (size_t pos = 1; pos <= path.size(); ++pos) {
+        if (pos != path.size() && path[pos] != '/')
+            continue;
+        const std::string part = path.substr(0, pos);
+        if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST)
+            return false;
+    }
+    return true;
+}
+
+void MakePrivateFolder(const std::string& path)
+{
+    if (path.empty() || path.front() != '/')
+        throw EExportFileError("Cannot create the folder " + path + ": not an absolute path");
+    if (!CreateMissingFolders(path))
+        Fail(path, "Cannot create the folder", errno);
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0)
+        Fail(path, "Cannot create the folder", errno);
+    if (!S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())
+        throw EExportFileError("Cannot use the folder " + path + ": not a folder of this user");
+    if ((st.st_mode & 0077) != 0 && ::chmod(path.c_str(), 0700) != 0)
+        Fail(path, "Cannot set the mode of the folder", errno);
+}

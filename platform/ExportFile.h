@@ -16,3 +16,13 @@ public:
 // writable, disk full) the temporary file is removed, path is untouched and
 // EExportFileError is thrown. The file gets mode 0644.
 void WriteExportFile(const std::string& path, const std::string& text);
+
+// Creates every missing folder of the absolute path with mode 0700; folders that exist are
+// left as they are. False with errno set when one cannot be created.
+bool CreateMissingFolders(const std::string& path);
+
+// An output folder of this user alone: the missing folders of the absolute path are created
+// (CreateMissingFolders), then the folder must be a directory owned by this user and not a
+// symbolic link; a mode that lets others in is narrowed to 0700. Throws EExportFileError
+// naming the folder and the cause otherwise.
+void MakePrivateFolder(const std::string& path);

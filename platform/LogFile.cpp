@@ -1,6 +1,7 @@
 #include "platform/LogFile.h"
 
 #include "platform/DebugOutput.h"
+#include "platform/ExportFile.h"
 
 #include <cerrno>
 #include <chrono>
@@ -25,19 +26,6 @@ std::mutex& LogMutex()
 void Fail(const std::string& what, int error)
 {
     DebugOutput("Log file " + what + ": " + std::strerror(error));
-}
-
-// Creates every missing folder of the absolute path with mode 0700.
-bool MakeFolders(const std::string& path)
-{
-    for (size_t pos = 1; pos <= path.size(); ++pos) {
-        if (pos != path.size() && path[pos] != '/')
-            continue;
-        const std::string part = path.substr(0, pos);
-        if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST)
-            return false;
-    }
-    return true;
 }
 
 bool WriteAll(int fd, std::string_view text)
@@ -124,7 +112,7 @@ std::string UserStateFolder()
     while (base.size() > 1 && base.back() == '/')
         base.pop_back();
     const std::string folder = base + "/veltrop";
-    if (!MakeFolders(folder)) {
+    if (!CreateMissingFolders(folder)) {
         Fail(folder, errno);
         return {};
     }
