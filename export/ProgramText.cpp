@@ -154,6 +154,28 @@ std::string Cp1252Text(std::string_view utf8)
     return out;
 }
 
+std::string Cp1252Shown(std::string_view utf8)
+{
+    std::string out;
+    out.reserve(utf8.size());
+    while (!utf8.empty()) {
+        const auto b = static_cast<unsigned char>(utf8.front());
+        char32_t cp = 0;
+        const size_t n = b < 0x80 ? 1 : Utf8Sequence(utf8, cp);
+        if (n == 0) {
+            out.push_back('?');
+            utf8.remove_prefix(1);
+            continue;
+        }
+        if (b < 0x80 || Cp1252Byte(cp) != '?')
+            out.append(utf8.substr(0, n));
+        else
+            out.push_back('?');
+        utf8.remove_prefix(n);
+    }
+    return out;
+}
+
 std::string LinesFileText(const std::vector<std::string>& lines)
 {
     std::string text;
