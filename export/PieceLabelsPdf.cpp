@@ -19,18 +19,18 @@
 
 namespace {
 
-constexpr const char* kDocumentAuthor = "Veltrop";
-constexpr const char* kDocumentCreator = "Veltrop";
-constexpr int kPdfResolution = 72; // one painter unit is one PDF point
+constexpr const char* kLabelDocumentAuthor = "Veltrop";
+constexpr const char* kLabelDocumentCreator = "Veltrop";
+constexpr int kLabelPdfResolution = 72; // one painter unit is one PDF point
 
 // The one-page layout: A4 in points, the column and row steps.
-constexpr double kA4Width = 595.0;
-constexpr double kA4Height = 842.0;
-constexpr double kColumnStep = 150.0;
-constexpr double kRowStep = 70.0;
+constexpr double kLabelA4Width = 595.0;
+constexpr double kLabelA4Height = 842.0;
+constexpr double kLabelColumnStep = 150.0;
+constexpr double kLabelRowStep = 70.0;
 // The labels' font size and line step in the one-page and landscape layouts.
-constexpr double kFontSize = 11.0;
-constexpr double kLineStep = 13.2; // 11 x 1.2
+constexpr double kLabelFontSize = 11.0;
+constexpr double kLabelLineStep = 13.2; // 11 x 1.2
 constexpr int kLabelLines = 4;
 
 // The 50 x 30 mm label: its sides in points, and its page, the sides rounded.
@@ -41,35 +41,35 @@ constexpr double kLabelPageShort = 85.0;
 
 // The portrait layout's drawing surface: 96 units an inch, origin at the upper left, y down;
 // its lines stand 18 x 1.8 apart, in the surface's own font (8 points at 96 units an inch).
-constexpr double kSurfaceUnitsPerInch = 96.0;
-constexpr double kSurfaceScale = 72.0 / kSurfaceUnitsPerInch; // points a surface unit
-constexpr double kPortraitLineStep = 18.0 * 1.8;
-constexpr int kSurfaceFontPixels = 11;
+constexpr double kLabelSurfaceUnitsPerInch = 96.0;
+constexpr double kLabelSurfaceScale = 72.0 / kLabelSurfaceUnitsPerInch; // points a surface unit
+constexpr double kLabelPortraitLineStep = 18.0 * 1.8;
+constexpr int kLabelSurfaceFontPixels = 11;
 
-QString LabelText(const std::string& utf8) { return QString::fromStdString(utf8); }
+QString TurnedLabelText(const std::string& utf8) { return QString::fromStdString(utf8); }
 
 // The one-page and landscape layouts show the text as Windows-1252 can.
 QString AnsiLabelText(const std::string& utf8) { return QString::fromStdString(Cp1252Shown(utf8)); }
 
-QFont LabelFont()
+QFont LabelPdfFont()
 {
     QFont font(QStringLiteral("Helvetica"));
     font.setStyleHint(QFont::Helvetica, QFont::PreferOutline);
-    font.setPointSizeF(kFontSize);
+    font.setPointSizeF(kLabelFontSize);
     return font;
 }
 
-QFont SurfaceFont()
+QFont LabelSurfaceFont()
 {
     QFont font(QStringLiteral("Helvetica"));
     font.setStyleHint(QFont::Helvetica, QFont::PreferOutline);
-    font.setPixelSize(kSurfaceFontPixels);
+    font.setPixelSize(kLabelSurfaceFontPixels);
     return font;
 }
 
 // The XMP packet of the document: author, creator tool and the dates (QPdfWriter has no
 // author of its own).
-QByteArray XmpMetadata(const QDateTime& now)
+QByteArray LabelXmpMetadata(const QDateTime& now)
 {
     const QByteArray when = now.toOffsetFromUtc(now.offsetFromUtc()).toString(Qt::ISODate).toUtf8();
     QByteArray xmp;
@@ -79,9 +79,9 @@ QByteArray XmpMetadata(const QDateTime& now)
            "  <rdf:Description rdf:about=\"\" xmlns:dc=\"http://purl.org/dc/elements/1.1/\""
            " xmlns:xmp=\"http://ns.adobe.com/xap/1.0/\">\n"
            "   <dc:creator><rdf:Seq><rdf:li>";
-    xmp += kDocumentAuthor;
+    xmp += kLabelDocumentAuthor;
     xmp += "</rdf:li></rdf:Seq></dc:creator>\n   <xmp:CreatorTool>";
-    xmp += kDocumentCreator;
+    xmp += kLabelDocumentCreator;
     xmp += "</xmp:CreatorTool>\n   <xmp:CreateDate>" + when + "</xmp:CreateDate>\n   <xmp:ModifyDate>" + when +
            "</xmp:ModifyDate>\n   <xmp:MetadataDate>" + when +
            "</xmp:MetadataDate>\n  </rdf:Description>\n </rdf:RDF>\n</x:xmpmeta>\n<?xpacket end=\"w\"?>";
@@ -89,7 +89,7 @@ QByteArray XmpMetadata(const QDateTime& now)
 }
 
 // A page layout of exactly width x height points without margins.
-QPageLayout ExactPage(double width, double height)
+QPageLayout ExactLabelPage(double width, double height)
 {
     const QPageSize size(QSizeF(std::min(width, height), std::max(width, height)), QPageSize::Point, QString(),
                          QPageSize::ExactMatch);
@@ -104,10 +104,10 @@ public:
     {
         if (!buffer_.open(QIODevice::WriteOnly))
             throw std::runtime_error("the PDF document cannot be started");
-        writer_.setResolution(kPdfResolution);
-        writer_.setCreator(QString::fromLatin1(kDocumentCreator));
-        writer_.setDocumentXmpMetadata(XmpMetadata(QDateTime::currentDateTime()));
-        if (!writer_.setPageLayout(ExactPage(width, height)))
+        writer_.setResolution(kLabelPdfResolution);
+        writer_.setCreator(QString::fromLatin1(kLabelDocumentCreator));
+        writer_.setDocumentXmpMetadata(LabelXmpMetadata(QDateTime::currentDateTime()));
+        if (!writer_.setPageLayout(ExactLabelPage(width, height)))
             throw std::runtime_error("the PDF writer refused the page size");
         if (!painter_.begin(&writer_))
             throw std::runtime_error("the PDF document cannot be started");
@@ -140,13 +140,13 @@ void DrawLabelLines(TLabelDocument& doc, double x, double y, const TLabelData& l
 {
     const std::vector<std::string> lines = LabelLines(label);
     for (int k = 0; k < kLabelLines; ++k)
-        doc.DrawAt(x, y - kLineStep * k, AnsiLabelText(lines[static_cast<size_t>(k)]));
+        doc.DrawAt(x, y - kLabelLineStep * k, AnsiLabelText(lines[static_cast<size_t>(k)]));
 }
 
-QByteArray OnePagePdf(const std::vector<TLabelData>& labels, const TLabelMargins& margins)
+QByteArray OnePageLabelsPdf(const std::vector<TLabelData>& labels, const TLabelMargins& margins)
 {
-    TLabelDocument doc(kA4Width, kA4Height);
-    doc.Painter().setFont(LabelFont());
+    TLabelDocument doc(kLabelA4Width, kLabelA4Height);
+    doc.Painter().setFont(LabelPdfFont());
     const std::vector<TLabelPlacement> places = OnePageLabelPlacements(labels.size(), margins);
     int page = 0;
     for (size_t i = 0; i < labels.size(); ++i) {
@@ -157,10 +157,10 @@ QByteArray OnePagePdf(const std::vector<TLabelData>& labels, const TLabelMargins
     return doc.Finish();
 }
 
-QByteArray LandscapePdf(const std::vector<TLabelData>& labels, const TLabelMargins& margins)
+QByteArray LandscapeLabelsPdf(const std::vector<TLabelData>& labels, const TLabelMargins& margins)
 {
     TLabelDocument doc(kLabelPageLong, kLabelPageShort);
-    doc.Painter().setFont(LabelFont());
+    doc.Painter().setFont(LabelPdfFont());
     for (size_t i = 0; i < labels.size(); ++i) {
         if (i > 0)
             doc.NewPage();
@@ -170,11 +170,11 @@ QByteArray LandscapePdf(const std::vector<TLabelData>& labels, const TLabelMargi
     return doc.Finish();
 }
 
-QByteArray PortraitPdf(const std::vector<TLabelData>& labels, const TLabelMargins& margins)
+QByteArray PortraitLabelsPdf(const std::vector<TLabelData>& labels, const TLabelMargins& margins)
 {
     TLabelDocument doc(kLabelPageShort, kLabelPageLong);
     QPainter& painter = doc.Painter();
-    const QFont font = SurfaceFont();
+    const QFont font = LabelSurfaceFont();
     painter.setFont(font);
     const QFontMetricsF metrics(font);
     const std::vector<int> edges = PortraitLineEdges(margins, metrics.ascent() + metrics.descent());
@@ -186,10 +186,10 @@ QByteArray PortraitPdf(const std::vector<TLabelData>& labels, const TLabelMargin
         for (int k = 0; k < kLabelLines; ++k) {
             // The cell's top edge at the line's edge, the text running down the page.
             painter.save();
-            painter.scale(kSurfaceScale, kSurfaceScale);
+            painter.scale(kLabelSurfaceScale, kLabelSurfaceScale);
             painter.translate(edges[static_cast<size_t>(k)], top);
             painter.rotate(90.0);
-            painter.drawText(QPointF(0.0, metrics.ascent()), LabelText(lines[static_cast<size_t>(k)]));
+            painter.drawText(QPointF(0.0, metrics.ascent()), TurnedLabelText(lines[static_cast<size_t>(k)]));
             painter.restore();
         }
     }
@@ -236,22 +236,22 @@ std::vector<TLabelPlacement> OnePageLabelPlacements(size_t count, const TLabelMa
     bool pageUsed = false;
     for (size_t i = 0; i < count; ++i) {
         bool rowStart = i == 0;
-        if (L + c > kA4Width - L) {
+        if (L + c > kLabelA4Width - L) {
             c = 0.0;
-            r -= kRowStep;
+            r -= kLabelRowStep;
             rowStart = true;
         }
-        double y = kA4Height - T + r;
-        if (rowStart && pageUsed && y - kLineStep * (kLabelLines - 1) < T) {
+        double y = kLabelA4Height - T + r;
+        if (rowStart && pageUsed && y - kLabelLineStep * (kLabelLines - 1) < T) {
             ++page;
             pageUsed = false;
             c = 0.0;
             r = 0.0;
-            y = kA4Height - T;
+            y = kLabelA4Height - T;
         }
         places.push_back({page, L + c, y});
         pageUsed = true;
-        c += kColumnStep;
+        c += kLabelColumnStep;
     }
     return places;
 }
@@ -260,9 +260,9 @@ std::vector<int> PortraitLineEdges(const TLabelMargins& margins, double cellHeig
 {
     std::vector<int> edges;
     double x = kLabelPageShort + margins.left;
-    for (int k = 0; k < kLabelLines; ++k, x -= kPortraitLineStep)
+    for (int k = 0; k < kLabelLines; ++k, x -= kLabelPortraitLineStep)
         edges.push_back(static_cast<int>(std::lround(x)));
-    const double pageWidth = kLabelPageShort / kSurfaceScale;
+    const double pageWidth = kLabelPageShort / kLabelSurfaceScale;
     const double right = edges.front(), left = edges.back() - cellHeight;
     double shift = 0.0;
     if (left < 0.0)
@@ -277,16 +277,16 @@ std::vector<int> PortraitLineEdges(const TLabelMargins& margins, double cellHeig
 QByteArray PieceLabelsPdf(TLabelLayout layout, const std::vector<TLabelData>& labels, const TLabelMargins& margins)
 {
     switch (layout) {
-    case TLabelLayout::OnePage: return OnePagePdf(labels, margins);
-    case TLabelLayout::Landscape: return LandscapePdf(labels, margins);
+    case TLabelLayout::OnePage: return OnePageLabelsPdf(labels, margins);
+    case TLabelLayout::Landscape: return LandscapeLabelsPdf(labels, margins);
     case TLabelLayout::Portrait: break;
     }
-    return PortraitPdf(labels, margins);
+    return PortraitLabelsPdf(labels, margins);
 }
 
 namespace {
 
-void WriteLabels(TLabelLayout layout, const std::vector<TLabelData>& labels, const std::string& fileName,
+void WriteLabelsFile(TLabelLayout layout, const std::vector<TLabelData>& labels, const std::string& fileName,
                  const TLabelMargins& margins)
 {
     const QByteArray pdf = PieceLabelsPdf(layout, labels, margins);
@@ -298,17 +298,17 @@ void WriteLabels(TLabelLayout layout, const std::vector<TLabelData>& labels, con
 void WritePieceLabelsPdf(const std::vector<TLabelData>& labels, const std::string& fileName,
                          const TLabelMargins& margins)
 {
-    WriteLabels(TLabelLayout::OnePage, labels, fileName, margins);
+    WriteLabelsFile(TLabelLayout::OnePage, labels, fileName, margins);
 }
 
 void WritePieceLabelsPdfLandscape(const std::vector<TLabelData>& labels, const std::string& fileName,
                                   const TLabelMargins& margins)
 {
-    WriteLabels(TLabelLayout::Landscape, labels, fileName, margins);
+    WriteLabelsFile(TLabelLayout::Landscape, labels, fileName, margins);
 }
 
 void WritePieceLabelsPdfPortrait(const std::vector<TLabelData>& labels, const std::string& fileName,
                                  const TLabelMargins& margins)
 {
-    WriteLabels(TLabelLayout::Portrait, labels, fileName, margins);
+    WriteLabelsFile(TLabelLayout::Portrait, labels, fileName, margins);
 }

@@ -19,27 +19,27 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kProgramFolder = "G-CODE";
-constexpr const char* kListFolder = "TXT";
-constexpr const char* kDxfFolder = "DXF";
-constexpr const char* kLabelsFolder = "PRINT";
-constexpr int kLandscapeItem = 1; // "Ladnscape" of "Paper orientation"
+constexpr const char* kJobProgramFolder = "G-CODE";
+constexpr const char* kJobListFolder = "TXT";
+constexpr const char* kJobDxfFolder = "DXF";
+constexpr const char* kJobLabelsFolder = "PRINT";
+constexpr int kJobLandscapeItem = 1; // "Ladnscape" of "Paper orientation"
 
-void Show(const TNestingSession& s, TMsgKind kind, const std::string& caption, const std::string& text)
+void ShowJobMessage(const TNestingSession& s, TMsgKind kind, const std::string& caption, const std::string& text)
 {
     if (s.reporter)
         s.reporter->Show(kind, caption, text, TMsgButtons::Ok);
 }
 
 // A name part from outside text: empty stays empty, anything else is cleaned.
-std::string NamePart(std::string_view text)
+std::string JobNamePart(std::string_view text)
 {
     const std::string_view t = TrimSpaces(text);
     return t.empty() ? std::string() : CleanNamePart(t);
 }
 
 // The folder part of a chosen file name, without a trailing separator.
-std::string FolderOf(const std::string& chosen)
+std::string JobFolderOf(const std::string& chosen)
 {
     fs::path folder = fs::path(chosen).parent_path();
     std::string text = folder.string();
@@ -49,10 +49,10 @@ std::string FolderOf(const std::string& chosen)
 }
 
 // Makes the four sub-folders; false when any cannot be made.
-bool MakeSubFolders(const std::string& folder)
+bool MakeJobSubFolders(const std::string& folder)
 {
     bool made = true;
-    for (const char* sub : {kProgramFolder, kDxfFolder, kListFolder, kLabelsFolder}) {
+    for (const char* sub : {kJobProgramFolder, kJobDxfFolder, kJobListFolder, kJobLabelsFolder}) {
         std::error_code ec;
         fs::create_directories(fs::path(folder) / sub, ec);
         if (ec || !fs::is_directory(fs::path(folder) / sub, ec))
@@ -61,18 +61,18 @@ bool MakeSubFolders(const std::string& folder)
     return made;
 }
 
-bool Exists(const std::string& path)
+bool JobFileExists(const std::string& path)
 {
     std::error_code ec;
     return fs::exists(fs::symlink_status(path, ec));
 }
 
 // The files of the set written so far: removed again unless the set is complete.
-class TWrittenFiles {
+class TJobFilesWritten {
 public:
     void Add(const std::string& path) { paths_.push_back(path); }
     void Keep() { paths_.clear(); }
-    ~TWrittenFiles()
+    ~TJobFilesWritten()
     {
         for (const std::string& path : paths_) {
             std::error_code ec;
@@ -85,9 +85,9 @@ private:
 };
 
 // Writes the four files; throws on the first that cannot be written (the caller undoes).
-void WriteSet(TNestingSession& s, const TSawJobFiles& files, const std::string& programText,
+void WriteJobSet(TNestingSession& s, const TSawJobFiles& files, const std::string& programText,
               const std::string& listText, const QByteArray& labelsPdf, const TSawJobFileSetHost& host,
-              TWrittenFiles& written)
+              TJobFilesWritten& written)
 {
     WriteExportFile(files.program, programText);
     written.Add(files.program);
@@ -95,7 +95,7 @@ void WriteSet(TNestingSession& s, const TSawJobFiles& files, const std::string& 
     written.Add(files.list);
     const TProfileLayoutSteps none;
     const bool dxf = WriteProfilesLayoutDXF(s, files.dxf, host.dxfProgress, host.profileSteps ? *host.profileSteps : none);
-    if (Exists(files.dxf))
+    if (JobFileExists(files.dxf))
         written.Add(files.dxf);
     if (!dxf)
         throw EExportFileError("the profile layout has no piece to write: " + files.dxf);
@@ -109,7 +109,7 @@ std::string SawJobBaseName(const TNestingSession& s, const TSettingsDialogValues
 {
     const std::string code = s.settingsMirror ? s.settingsMirror->sdSheetDimensionsListCODE : std::string();
     const std::string flange = s.settingsMirror ? s.settingsMirror->edFlangeThicknessText : std::string();
-    return "Veltrop " + std::to_string(JobUsedLength(s, v)) + " " + NamePart(code) + " TF=" + NamePart(flange);
+    return "Veltrop " + std::to_string(JobUsedLength(s, v)) + " " + JobNamePart(code) + " TF=" + JobNamePart(flange);
 }
 
 std::string SawJobExtension(const TSettingsDialogValues& v) { return CleanNamePart(v.fileExtension); }
@@ -122,10 +122,10 @@ TSawJobFiles SawJobTargets(const std::string& folder, const std::string& name, c
     TSawJobFiles files;
     files.folder = folder;
     files.name = name;
-    files.program = (f / kProgramFolder / (name + "." + extension)).string();
-    files.list = (f / kListFolder / (name + ".txt")).string();
-    files.dxf = (f / kDxfFolder / (name + ".dxf")).string();
-    files.labels = (f / kLabelsFolder / (name + ".pdf")).string();
+    files.program = (f / kJobProgramFolder / (name + "." + extension)).string();
+    files.list = (f / kJobListFolder / (name + ".txt")).string();
+    files.dxf = (f / kJobDxfFolder / (name + ".dxf")).string();
+    files.labels = (f / kJobLabelsFolder / (name + ".pdf")).string();
     return files;
 }
 
@@ -133,7 +133,7 @@ TLabelLayout SawJobLabelLayout(const TSettingsDialogValues& v)
 {
     if (v.allLabelsOnOnePage)
         return TLabelLayout::OnePage;
-    return v.labelsOrientation == kLandscapeItem ? TLabelLayout::Landscape : TLabelLayout::Portrait;
+    return v.labelsOrientation == kJobLandscapeItem ? TLabelLayout::Landscape : TLabelLayout::Portrait;
 }
 
 TSawJobFilesResult WriteSawJobFileSet(TNestingSession& s, const TSettingsDialogValues& v, const TSawJobRun& run,
@@ -145,7 +145,7 @@ TSawJobFilesResult WriteSawJobFileSet(TNestingSession& s, const TSettingsDialogV
     try {
         baseName = SawJobBaseName(s, v);
     } catch (const std::exception& e) {
-        Show(s, TMsgKind::Error, SawJobErrorCaption, e.what());
+        ShowJobMessage(s, TMsgKind::Error, SawJobErrorCaption, e.what());
         result.outcome = TSawJobFilesOutcome::Refused;
         return result;
     }
@@ -153,25 +153,25 @@ TSawJobFilesResult WriteSawJobFileSet(TNestingSession& s, const TSettingsDialogV
     if (chosen.empty())
         return result;
 
-    const std::string folder = FolderOf(chosen);
-    const bool made = MakeSubFolders(folder);
+    const std::string folder = JobFolderOf(chosen);
+    const bool made = MakeJobSubFolders(folder);
     if (!made)
-        Show(s, TMsgKind::Information, std::string(), SawJobEnumerationText);
+        ShowJobMessage(s, TMsgKind::Information, std::string(), SawJobEnumerationText);
     const auto taken = [&](const std::string& name) {
         const TSawJobFiles f = SawJobTargets(folder, name, extension);
-        return Exists(f.program) || Exists(f.list) || Exists(f.dxf) || Exists(f.labels);
+        return JobFileExists(f.program) || JobFileExists(f.list) || JobFileExists(f.dxf) || JobFileExists(f.labels);
     };
-    const std::string name = NumberedFileName((fs::path(folder) / kProgramFolder).string(), baseName, taken,
+    const std::string name = NumberedFileName((fs::path(folder) / kJobProgramFolder).string(), baseName, taken,
                                               made ? s.reporter : nullptr, SawJobEnumerationText);
     result.files = SawJobTargets(folder, name, extension);
     const TSawJobFiles& files = result.files;
 
     const std::pair<const char*, const std::string*> targets[] = {
-        {kProgramFolder, &files.program}, {kListFolder, &files.list}, {kDxfFolder, &files.dxf},
-        {kLabelsFolder, &files.labels}};
+        {kJobProgramFolder, &files.program}, {kJobListFolder, &files.list}, {kJobDxfFolder, &files.dxf},
+        {kJobLabelsFolder, &files.labels}};
     for (const auto& [sub, path] : targets) {
         if (!PathStaysInFolder(fs::path(folder) / sub, *path)) {
-            Show(s, TMsgKind::Warning, std::string(), std::string(SawJobUnsafeNameText) + "\n" + *path);
+            ShowJobMessage(s, TMsgKind::Warning, std::string(), std::string(SawJobUnsafeNameText) + "\n" + *path);
             result.outcome = TSawJobFilesOutcome::Refused;
             return result;
         }
@@ -186,18 +186,18 @@ TSawJobFilesResult WriteSawJobFileSet(TNestingSession& s, const TSettingsDialogV
         const TLabelMargins margins = LabelMarginsFromText(v.labelLeftMarginText, v.labelTopMarginText);
         labelsPdf = PieceLabelsPdf(SawJobLabelLayout(v), run.labels, margins);
     } catch (const std::exception&) {
-        Show(s, TMsgKind::Warning, std::string(), SawJobSavingErrorText);
+        ShowJobMessage(s, TMsgKind::Warning, std::string(), SawJobSavingErrorText);
         return result;
     }
     {
         const TProfileLayoutDxfState before(s);
-        TWrittenFiles written;
+        TJobFilesWritten written;
         try {
-            WriteSet(s, files, programText, listText, labelsPdf, host, written);
+            WriteJobSet(s, files, programText, listText, labelsPdf, host, written);
             written.Keep();
         } catch (const std::exception&) {
             before.Restore(s);
-            Show(s, TMsgKind::Warning, std::string(), SawJobSavingErrorText);
+            ShowJobMessage(s, TMsgKind::Warning, std::string(), SawJobSavingErrorText);
             return result;
         }
     }
@@ -206,7 +206,7 @@ TSawJobFilesResult WriteSawJobFileSet(TNestingSession& s, const TSettingsDialogV
         try {
             host.storeToolUsage(run);
         } catch (const std::exception& e) {
-            Show(s, TMsgKind::Error, SawJobErrorCaption, e.what());
+            ShowJobMessage(s, TMsgKind::Error, SawJobErrorCaption, e.what());
         }
     }
     if (host.askDeleteNestedParts)
