@@ -409,11 +409,19 @@ public:
     // The "Pause blade" question of the Blade/Drill export.
     TfrmPauseBlade* frmPauseBlade = nullptr;
     // The job file set stage of a Blade/Drill export: receives the complete program, TXT
-    // list and labels of the run, which end with the command. Until that stage writes the
-    // job's files it is empty and nothing is written; tests read the run here.
+    // list and labels of the run, which end with the command, and writes the job's four
+    // files (WriteSawJobFileSet, with saveDialogGCode and the delete question). Replaceable,
+    // so that tests read the run here.
     std::function<void(const TSawJobRun&)> sawJobFileSet;
+    // The save dialog of the job file set: (parent, title, proposed name, filter) -> the
+    // chosen path, empty when cancelled. Replaceable, so that tests answer it.
+    std::function<QString(QWidget*, const QString&, const QString&, const QString&)> saveDialogGCode;
+    // Stores the tool usage counters of a job once its four files are written; empty: none.
+    std::function<void(const TSawJobRun&)> storeSawJobToolUsage;
     // The Blade/Drill branch of the ".gcode" command after its entry checks.
     void ExportSawJob();
+    // The job file set of a Blade/Drill export (the default of sawJobFileSet).
+    void WriteSawJobFiles(const TSawJobRun& run);
     // The pointer entering the ".gcode" button gets the default cursor back.
     void btnExportGCodeMouseEnter();
     // The "Print" command: thin over RunPrintPicture (export/PrintPicture.h); the picture is

@@ -11,6 +11,7 @@
 #include "export/GCodeExportChecks.h"
 #include "export/PrintPicture.h"
 #include "export/SawJob.h"
+#include "export/SawJobFiles.h"
 #include "platform/ExportFile.h"
 #include "platform/MessageReporter.h"
 #include "platform/UrlOpener.h"
@@ -274,6 +275,17 @@ void TfrmNestingTable::buildExportWindows()
         replaceConfirmed = QFileInfo::exists(dialog.selectedFiles().front());
         return dialog.selectedFiles().front();
     };
+    saveDialogGCode = [](QWidget* parent, const QString& title, const QString& proposed, const QString& filter) {
+        QFileDialog dialog(parent, title, QString(), filter);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        // Only the folder of the chosen name is used, so no file is replaced by choosing it.
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
+        dialog.selectFile(proposed);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return QString();
+        return dialog.selectedFiles().front();
+    };
+    sawJobFileSet = [this](const TSawJobRun& run) { WriteSawJobFiles(run); };
     connect(btnExportDXF, &QPushButton::clicked, this, [this] { btnExportDXFClick(); });
     btnExportDXF->installEventFilter(new TEventHandlerFilter(btnExportDXF, QEvent::Enter, [this] { btnExportDXFMouseEnter(); }));
     connect(btnExportGCode, &QPushButton::clicked, this, [this] { btnExportGCodeClick(); });
@@ -345,6 +357,25 @@ void TfrmNestingTable::ExportSawJob()
     if (BuildSawJobLists(*this, frmSettings->Values(), host, run) == TSawJobOutcome::Built && sawJobFileSet)
         sawJobFileSet(run);
     defaultCursor();
+}
+
+void TfrmNestingTable::WriteSawJobFiles(const TSawJobRun& run)
+{
+    TWindowExportUi ui(*this);
+    const TProfileLayoutSteps steps = ui.ProfileSteps();
+    TSawJobFileSetHost host;
+    host.chooseFile = [this](const std::string& proposed, const std::string& filter) {
+        if (!saveDialogGCode)
+            return std::string();
+        return saveDialogGCode(this, QString::fromLatin1(SawJobDialogTitle), QString::fromStdString(proposed),
+                               QString::fromStdString(filter))
+            .toStdString();
+    };
+    host.askDeleteNestedParts = [this] { frmDeleteNestedParts->ShowModeless(); };
+    host.storeToolUsage = storeSawJobToolUsage;
+    host.profileSteps = &steps;
+    WriteSawJobFileSet(*this, frmSettings->Values(), run, host);
+    FormPaint();
 }
 
 void TfrmNestingTable::btnExportGCodeMouseEnter()

@@ -15,6 +15,7 @@
 #include "model/ProfileLayout.h"
 
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -114,6 +115,25 @@ struct TProfileLayoutSteps {
 // written.
 bool WriteProfilesLayoutDXF(TNestingSession& session, const std::string& fileName, TDxfWriteHost* host = nullptr,
                             const TProfileLayoutSteps& steps = {});
+
+// The session fields that WriteProfilesLayoutDXF changes on a layout without shaped contours
+// (its preparation then turns no piece and offsets no contour): the present flags, the
+// nesting and cutting orders, the saved copy of the contours, the pieces' file names, the
+// colour fill, the flags it sets and the saved-sheet count. Taken before the writer runs, put
+// back by Restore when what the writer did is to be undone (a set of files that could not be
+// written in full). A layout with shaped contours changes geometry that this does not keep.
+class TProfileLayoutDxfState {
+public:
+    explicit TProfileLayoutDxfState(const TNestingSession& session);
+    ~TProfileLayoutDxfState();
+    TProfileLayoutDxfState(const TProfileLayoutDxfState&) = delete;
+    TProfileLayoutDxfState& operator=(const TProfileLayoutDxfState&) = delete;
+    void Restore(TNestingSession& session) const;
+
+private:
+    struct TSaved;
+    std::unique_ptr<TSaved> saved_;
+};
 
 // The layouts of the tube and pipe designers: as the profile layout without its preparation
 // beyond the kerf offset and without the AK layers; written pieces get deletedPatternIndex =

@@ -457,3 +457,47 @@ bool WriteProfilesLayoutDXFTubes(TNestingSession& s, const std::string& fileName
     CommitLayoutFile(s, fileName, text, takenOut, host);
     return true;
 }
+
+struct TProfileLayoutDxfState::TSaved {
+    TDeletedPatternIndex deletedPatternIndex;
+    bool IsBeamLayoutNestingType = false;
+    PartsContoursList partsContoursListCOPY;
+    bool layoutBeamNestingDXFExport = false;
+    TCuttOrderIndex cuttOrderIndex;
+    std::vector<int32_t> nestingOrderIndex;
+    std::array<TPatternDXFParameters, MAX_PARTS> partsContoursListDXFParams{};
+    TPartsContoursListColorTriangles partsContoursListColor;
+    bool show3DSimulator = false;
+    bool dxfProfileFileSavedWithDlg = false;
+    bool layoutBeamNestingPassed = false;
+    int32_t nestingSaveSheetCount = 0;
+};
+
+TProfileLayoutDxfState::TProfileLayoutDxfState(const TNestingSession& s)
+    : saved_(std::make_unique<TSaved>(TSaved{s.deletedPatternIndex, s.IsBeamLayoutNestingType,
+                                             s.partsContoursListCOPY, s.layoutBeamNestingDXFExport, s.cuttOrderIndex,
+                                             s.nestingOrderIndex, s.partsContoursListDXFParams,
+                                             s.partsContoursListColor, s.show3DSimulator,
+                                             s.dxfProfileFileSavedWithDlg, s.layoutBeamNestingPassed,
+                                             s.nestingSaveSheetCount}))
+{
+}
+
+TProfileLayoutDxfState::~TProfileLayoutDxfState() = default;
+
+void TProfileLayoutDxfState::Restore(TNestingSession& s) const
+{
+    const TSaved& v = *saved_;
+    s.deletedPatternIndex = v.deletedPatternIndex;
+    s.IsBeamLayoutNestingType = v.IsBeamLayoutNestingType;
+    s.partsContoursListCOPY = v.partsContoursListCOPY;
+    s.layoutBeamNestingDXFExport = v.layoutBeamNestingDXFExport;
+    s.cuttOrderIndex = v.cuttOrderIndex;
+    s.nestingOrderIndex = v.nestingOrderIndex;
+    s.partsContoursListDXFParams = v.partsContoursListDXFParams;
+    s.partsContoursListColor = v.partsContoursListColor;
+    s.show3DSimulator = v.show3DSimulator;
+    s.dxfProfileFileSavedWithDlg = v.dxfProfileFileSavedWithDlg;
+    s.layoutBeamNestingPassed = v.layoutBeamNestingPassed;
+    s.nestingSaveSheetCount = v.nestingSaveSheetCount;
+}

@@ -135,22 +135,48 @@ long long RoundHalfEvenWhole(double value)
     return static_cast<long long>(r);
 }
 
-std::string Cp1252Text(std::string_view utf8)
+namespace {
+
+// Calls piece(bytes, cp) for each piece of the text in order: an ASCII byte or a byte that
+// starts no valid UTF-8 sequence (cp 0), or a whole multi-byte sequence and its character.
+template <class Piece>
+void ForEachUtf8Piece(std::string_view utf8, Piece piece)
 {
-    std::string out;
-    out.reserve(utf8.size());
     while (!utf8.empty()) {
         const auto b = static_cast<unsigned char>(utf8.front());
         char32_t cp = 0;
         const size_t n = b < 0x80 ? 0 : Utf8Sequence(utf8, cp);
-        if (n == 0) {
-            out.push_back(utf8.front());
-            utf8.remove_prefix(1);
-        } else {
-            out.push_back(Cp1252Byte(cp));
-            utf8.remove_prefix(n);
-        }
+        piece(utf8.substr(0, n == 0 ? 1 : n), cp);
+        utf8.remove_prefix(n == 0 ? 1 : n);
     }
+}
+
+} // namespace
+
+std::string Cp1252Text(std::string_view utf8)
+{
+    std::string out;
+    out.reserve(utf8.size());
+    ForEachUtf8Piece(utf8, [&out](std::string_view bytes, char32_t cp) {
+        if (cp == 0)
+            out.push_back(bytes.front());
+        else
+            out.push_back(Cp1252Byte(cp));
+    });
+    return out;
+}
+
+std::string Cp1252Shown(std::string_view utf8)
+{
+    std::string out;
+    out.reserve(utf8.size());
+    ForEachUtf8Piece(utf8, [&out](std::string_view bytes, char32_t cp) {
+        const bool ascii = static_cast<unsigned char>(bytes.front()) < 0x80;
+        if (ascii || (cp != 0 && Cp1252Byte(cp) != '?'))
+            out.append(bytes);
+        else
+            out.push_back('?');
+    });
     return out;
 }
 

@@ -34,6 +34,10 @@ long long RoundHalfEvenWhole(double value);
 // from a file in that code page stays what it was).
 std::string Cp1252Text(std::string_view utf8);
 
+// The UTF-8 text as Windows-1252 can show it, still in UTF-8: every character the code page
+// has no byte for, and every byte that is not part of a valid UTF-8 sequence, becomes "?".
+std::string Cp1252Shown(std::string_view utf8);
+
 // The bytes of a text file of these lines in Windows-1252: every line followed by CR LF,
 // the last one too; a line that holds line breaks of its own (a multi-line setting) stands
 // for several lines, each of its CR LF, CR or LF written as CR LF.

@@ -103,6 +103,17 @@ std::string NumberedFileName(const std::string& folder, const std::string& baseN
                              TMessageReporter* reporter, const std::string& message)
 {
     namespace fs = std::filesystem;
+    const auto taken = [&](const std::string& name) {
+        std::error_code ec;
+        return fs::exists(fs::symlink_status(fs::path(folder) / (name + extension), ec));
+    };
+    return NumberedFileName(folder, baseName, taken, reporter, message);
+}
+
+std::string NumberedFileName(const std::string& folder, const std::string& baseName,
+                             const std::function<bool(const std::string& name)>& taken, TMessageReporter* reporter,
+                             const std::string& message)
+{
     long long n = 0;
     bool readable = true;
     try {
@@ -120,8 +131,7 @@ std::string NumberedFileName(const std::string& folder, const std::string& baseN
     ++n;
     for (long long tries = 0; tries < kMaxNumberSearch; ++tries, ++n) {
         const std::string name = FileNumberPrefix(n) + baseName;
-        std::error_code ec;
-        if (!fs::exists(fs::symlink_status(fs::path(folder) / (name + extension), ec)))
+        if (!taken(name))
             return name;
     }
     return FileNumberPrefix(n) + baseName;

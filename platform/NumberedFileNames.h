@@ -3,6 +3,7 @@
 // the target folder, from the name of the file created last there. Every numbered export
 // (DXF custom names, the saw and drill job, NC1 files) applies the same rule with its own
 // folder, base name and message.
+#include <functional>
 #include <stdexcept>
 #include <string>
 
@@ -37,3 +38,10 @@ std::string FileNumberPrefix(long long n);
 // number, so no existing file is ever reused.
 std::string NumberedFileName(const std::string& folder, const std::string& baseName, const std::string& extension,
                              TMessageReporter* reporter, const std::string& message);
+
+// The same rule for a set of files under one name (folder is the one whose newest file
+// gives the number): the number goes on past every name for which taken(name) is true, so
+// that no file of the set is ever reused.
+std::string NumberedFileName(const std::string& folder, const std::string& baseName,
+                             const std::function<bool(const std::string& name)>& taken, TMessageReporter* reporter,
+                             const std::string& message);

@@ -7,7 +7,7 @@ pkgs=(cmake ninja-build g++ pkg-config
       qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev libqt6sql6-ibase libgl-dev libglu1-mesa-dev
       firebird3.0-server-core firebird3.0-utils libfbclient2 firebird-dev
       libpcre2-dev libcurl4-openssl-dev libsodium-dev
-      libzip-dev libpugixml-dev libfreexl-dev)
+      libzip-dev libpugixml-dev libfreexl-dev fonts-urw-base35)
 if [ "$mode" = test ]; then
   pkgs+=(libgtest-dev libgmock-dev googletest libbenchmark-dev xvfb xauth
          python3-ezdxf python3-shapely libgeos-dev poppler-utils clang libclang-rt-14-dev binutils

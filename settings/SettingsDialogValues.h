@@ -65,6 +65,9 @@ struct TSettingsDialogValues {
     bool allLabelsOnOnePage = false;
     std::string labelSupplier, labelCustomer, labelOrder;
     int labelLeftMargin = 0, labelTopMargin = 0;
+    // The margin edits' texts, which the label writers read as whole numbers (a text that is
+    // none stops the job's files).
+    std::string labelLeftMarginText = "10", labelTopMarginText = "10";
     double labelsDistance = 0.0;
     int labelsOrientation = 0;
     // Application

@@ -1013,6 +1013,8 @@ void TfrmSettings::FillValues()
     v.labelOrder = S(Ed("edOrderData")->text());
     v.labelLeftMargin = static_cast<int>(ParseInteger(Ed("edLeftMargine")->text()).value_or(0));
     v.labelTopMargin = static_cast<int>(ParseInteger(Ed("edTopMargine")->text()).value_or(0));
+    v.labelLeftMarginText = S(Ed("edLeftMargine")->text());
+    v.labelTopMarginText = S(Ed("edTopMargine")->text());
     v.labelsDistance = num("edDistanceBetweenLabels");
     v.labelsOrientation = Rg("rgPaperPrintOrientation")->ItemIndex();
     v.language = Cb("cbxLanguage")->currentIndex();

@@ -4,9 +4,10 @@
 // wrote, LinuxCNC's rs274 reads it (tests/support/rs274_check.py compares its feed moves with
 // what the plug-in received), and the repaint timer is as it was before. With "Blade/Drill"
 // the same piece becomes the saw program and TXT nesting list of the job, after the "Pause
-// blade" question.
+// blade" question, and then the job's four files, up to the delete question.
 #include "GuiWait.h"
 #include "TestMainWindow.h"
+#include "app/ExportQuestion.h"
 #include "app/NestingTable.h"
 #include "export/SawProgram.h"
 #include "import/ImportDialogs.h"
@@ -223,6 +224,8 @@ TEST_F(GCodeExportWindow, BladeDrillBuildsTheSawProgramAndNestingList)
     ASSERT_NO_FATAL_FAILURE(OpenAndNestIBeam(*w_, reporter_));
 
     std::vector<TSawJobRun> runs;
+    const auto writeJobFiles = w_->sawJobFileSet;
+    ASSERT_TRUE(writeJobFiles);
     w_->sawJobFileSet = [&runs](const TSawJobRun& run) { runs.push_back(run); };
 
     // Yes: the program pauses at the cuts; the lists and labels follow the one piece.
@@ -280,6 +283,59 @@ TEST_F(GCodeExportWindow, BladeDrillBuildsTheSawProgramAndNestingList)
               std::vector<std::string>{"Warning: Incomplete Tool Change Configuration! Some required values are "
                                        "missing in the Tool Change section under Settings -> G-code. Please review "
                                        "and complete all necessary fields."});
+
+    // The job file set: the dialog's folder gets the four sub-folders and the job's four
+    // files under one numbered name; the delete question follows. The typed name is unused.
+    st.Ed("edToolChangeTAG")->setText(QStringLiteral("T"));
+    st.PlasmaFieldsChanged();
+    w_->sawJobFileSet = writeJobFiles;
+    const QString job = dir_.filePath(QStringLiteral("job"));
+    QStringList titles, proposals, filters;
+    bool cancel = true;
+    w_->saveDialogGCode = [&](QWidget*, const QString& title, const QString& proposed, const QString& filter) {
+        titles << title;
+        proposals << proposed;
+        filters << filter;
+        return cancel ? QString() : job + QStringLiteral("/typed name.gcode");
+    };
+    // Cancelled: no folder, no file, no question.
+    reporter_.Clear();
+    AnswerPauseBlade(*w_, false, asked);
+    w_->btnExportGCode->click();
+    EXPECT_TRUE(asked);
+    ASSERT_EQ(titles.size(), 1);
+    EXPECT_FALSE(QFileInfo::exists(job));
+    EXPECT_FALSE(w_->frmDeleteNestedParts->isVisible());
+
+    cancel = false;
+    int stored = 0;
+    w_->storeSawJobToolUsage = [&](const TSawJobRun&) { ++stored; };
+    AnswerPauseBlade(*w_, false, asked);
+    w_->btnExportGCode->click();
+    EXPECT_TRUE(asked);
+    EXPECT_TRUE(reporter_.Texts().empty()) << ::testing::PrintToString(reporter_.Texts());
+    ASSERT_EQ(titles.size(), 2);
+    EXPECT_EQ(titles[1], QStringLiteral("Save As   [Metric - mm]"));
+    const QString ext = QString::fromStdString(w_->frmSettings->Values().fileExtension);
+    EXPECT_EQ(filters[1], ext + QStringLiteral(" (*.") + ext + QStringLiteral(")"));
+    EXPECT_TRUE(proposals[1].startsWith(QStringLiteral("Veltrop "))) << proposals[1].toStdString();
+    const QString name = QStringLiteral("001-") + proposals[1];
+    for (const QString& file : {job + QStringLiteral("/G-CODE/") + name + QStringLiteral(".") + ext,
+                                job + QStringLiteral("/TXT/") + name + QStringLiteral(".txt"),
+                                job + QStringLiteral("/DXF/") + name + QStringLiteral(".dxf"),
+                                job + QStringLiteral("/PRINT/") + name + QStringLiteral(".pdf")})
+        EXPECT_TRUE(QFileInfo(file).isFile()) << file.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(job + QStringLiteral("/typed name.gcode")));
+    QFile list(job + QStringLiteral("/TXT/") + name + QStringLiteral(".txt"));
+    ASSERT_TRUE(list.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(list.readAll().contains("(PROFILES NESTING LIST)\r\n"));
+    QFile pdf(job + QStringLiteral("/PRINT/") + name + QStringLiteral(".pdf"));
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(pdf.read(4) == "%PDF");
+    EXPECT_EQ(stored, 1);
+    EXPECT_TRUE(w_->dxfProfileFileSavedWithDlg);
+    VLT_WAIT_VERIFY(w_->frmDeleteNestedParts->isVisible(), 5000);
+    w_->frmDeleteNestedParts->hide();
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // dxf_export_samples: writes the nested layout of the export tests' fixture in every DXF
 // flavour into a folder through the ".dxf" command, as the program does (sheet.dxf with an
-// irregular sheet outline, r12.dxf, profile.dxf with contour roles, tubes.dxf), and
+// irregular sheet outline, r12.dxf, profile.dxf with contour roles, tubes.dxf), the DXF copy
+// of the profile layout that the saw and drill job file set writes (job/DXF/...), and
 // manifest.json: per file, every entity as written (type, layer pairs, colour pairs, numeric
 // groups). The outside check reads the files with readers we did not write and compares
 // them with the manifest.
@@ -8,6 +9,10 @@
 #include "ExportTestSupport.h"
 
 #include "export/DxfExportCommand.h"
+#include "export/SawJobFiles.h"
+#include "settings/SettingsDialogValues.h"
+
+#include <QGuiApplication>
 
 #include <cstdio>
 
@@ -119,6 +124,38 @@ int main(int argc, char** argv)
         }
         manifest += std::string(flavour ? ",\n" : "\n") + Quoted(std::string(names[flavour]) + ".dxf") + ": " +
                     Json(Entities(ReadText(file)));
+    }
+    {
+        // The saw and drill job of the profile layout: its DXF copy (the labels need fonts).
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        int qtArgc = 1;
+        QGuiApplication app(qtArgc, argv);
+        TLayoutSession L;
+        L.AddFixtureParts();
+        TNestingSession& s = *L.session;
+        s.NESTING_TYPE = "PROFILES";
+        L.mirror->edKerfWidth = 2;
+        L.mirror->sdSheetDimensionsListCODE = "HEA200";
+        AddProfileRoles(s);
+        TSettingsDialogValues v;
+        v.fileExtension = "gcode";
+        v.finalScrapDistanceText = "0";
+        TSawJobRun run;
+        run.programLines = {"(This G-code file is created by Veltrop)"};
+        run.listLines = {"(PROFILES NESTING LIST)"};
+        TSawJobFileSetHost host;
+        const std::string job = (folder / "job").string();
+        std::filesystem::remove_all(job, ec);
+        host.chooseFile = [&job](const std::string&, const std::string&) { return job + "/job.gcode"; };
+        const TSawJobFilesResult r = WriteSawJobFileSet(s, v, run, host);
+        if (r.outcome != TSawJobFilesOutcome::Written) {
+            std::fprintf(stderr, "the saw job's files are not written (outcome %d)\n", static_cast<int>(r.outcome));
+            for (const std::string& text : L.reporter.Texts())
+                std::fprintf(stderr, "  %s\n", text.c_str());
+            return 1;
+        }
+        const std::string relative = std::filesystem::relative(r.files.dxf, folder).string();
+        manifest += ",\n" + Quoted(relative) + ": " + Json(Entities(ReadText(r.files.dxf)));
     }
     manifest += "\n}\n";
     std::FILE* f = std::fopen((folder / "manifest.json").c_str(), "wb");

@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """Outside check of the DXF layout writers: dxf_export_samples writes a nested layout in every
-flavour through the program's ".dxf" command, with a manifest of what it wrote; Debian's ezdxf
+flavour through the program's ".dxf" command, and the DXF copy of the saw and drill job file
+set, with a manifest of what it wrote; Debian's ezdxf
 and the npm package dxf-parser read every file, and their entity counts, layers, line ends,
 circle centres and radii, and arc centres, radii and angles must agree with the manifest.
 

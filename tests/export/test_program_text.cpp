@@ -136,6 +136,14 @@ TEST(ProgramText, Cp1252MapsWhatItHasAndKeepsForeignBytes)
     EXPECT_EQ(Cp1252Text(""), "");
 }
 
+TEST(ProgramText, Cp1252ShownKeepsUtf8AndMarksWhatTheCodePageLacks)
+{
+    EXPECT_EQ(Cp1252Shown("L\xC3\xA4nge \xE2\x82\xAC \xC5\xBD"), "L\xC3\xA4nge \xE2\x82\xAC \xC5\xBD"); // ä € Ž
+    EXPECT_EQ(Cp1252Shown("\xC4\x8C \xE4\xB8\xAD \xF0\x9F\x94\xA9"), "? ? ?");                  // Č, CJK, emoji
+    EXPECT_EQ(Cp1252Shown("B\xE4r \xC3"), "B?r ?");                                               // stray bytes
+    EXPECT_EQ(Cp1252Shown("plain?"), "plain?");
+}
+
 TEST(ProgramText, EveryLineEndsInCrLfTheLastAndTheMemoLinesToo)
 {
     EXPECT_EQ(LinesFileText({"(A)", "", "G90\nM03", "M05\r\nM30", "x\ry", "L\xC3\xA4nge"}),
