@@ -102,18 +102,9 @@ TTubeDesignReport TTubeDesign::CalcLayoutPreview(TNestingSession& session, const
     }
 
     // Bad entries leave no preview part and say why.
-    for (double v : {in.width, in.height, in.radius, in.length, in.thickness})
-        if (!(v > 0.0)) {
-            Refuse(TubeZeroParameterText, report, preview);
-            return report;
-        }
-    const double half = std::min(in.width, in.height) / 2.0;
-    if (in.radius > half) {
-        Refuse(TubeRadiusTooLargeText, report, preview);
-        return report;
-    }
-    if (in.thickness >= half) {
-        Refuse(TubeThicknessTooLargeText, report, preview);
+    const std::string bad = CheckTubeDesignInputs(in);
+    if (!bad.empty()) {
+        Refuse(bad.c_str(), report, preview);
         return report;
     }
     preview.canDraw = true;
@@ -258,6 +249,19 @@ std::string TTubeDesign::BuildTubePart(bool rotary, TCreatedPart& out) const
         part.roles.push_back(r);
     }
     out = std::move(part);
+    return {};
+}
+
+std::string CheckTubeDesignInputs(const TTubeDesignInputs& in)
+{
+    for (double v : {in.width, in.height, in.radius, in.length, in.thickness})
+        if (!(v > 0.0))
+            return TubeZeroParameterText;
+    const double half = std::min(in.width, in.height) / 2.0;
+    if (in.radius > half)
+        return TubeRadiusTooLargeText;
+    if (in.thickness >= half)
+        return TubeThicknessTooLargeText;
     return {};
 }
 

@@ -47,6 +47,11 @@ struct TTubeDesignReport {
     bool computed = false;
 };
 
+// The bad entries among the measures: "" when width, height, corner radius, length and
+// thickness are above 0, the radius at most and the thickness below half the smaller side;
+// otherwise the info panel's message.
+std::string CheckTubeDesignInputs(const TTubeDesignInputs& inputs);
+
 // Edge distance of the shaped frame from the main outline and of the layout frame.
 inline constexpr double TubeShapedFrameDistance = 0.2;
 // The item name of the created part.

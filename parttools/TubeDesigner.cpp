@@ -283,10 +283,21 @@ QLineEdit* TfrmTube1::NumberEdit(const char* name, const char* text, bool recomp
             ed->setText(corrected); // its own change recomputes
             return;
         }
-        if (recompute)
+        if (recompute) {
             CalcLayoutPreview();
-        else
-            tubeThickness = CorrectedNumberValue(corrected);
+            return;
+        }
+        // The thickness takes effect at the next recomputation; a bad one is named at once
+        // and keeps the old picture from being drawn again.
+        tubeThickness = CorrectedNumberValue(corrected);
+        const std::string why = CheckTubeDesignInputs(ReadInputs());
+        if (!why.empty()) {
+            ShowInfo(why);
+            frameOpenGL1->canDraw = false;
+        } else if (partsContoursListPreview) {
+            ShowInfo(std::string());
+            frameOpenGL1->canDraw = true;
+        }
     });
     return ed;
 }
@@ -498,7 +509,11 @@ void TfrmTube1::btnAddClick()
     TCreatedPart part;
     std::string refused;
     try {
-        refused = BuildTubePart(rotary, part);
+        refused = CheckTubeDesignInputs(ReadInputs());
+        if (refused.empty())
+            refused = BuildTubePart(rotary, part);
+        else
+            refused = TubeNoLayoutText(refused);
     } catch (const std::exception& e) {
         refused = std::string("The tube layout could not be created: ") + e.what();
     }
