@@ -25,11 +25,11 @@ THandOffResult HandOffPart(TNestingSession& s, const std::string& itemName,
     TCreatedPart part;
     part.contours = contours;
     part.maxContours = HandOffMaxContours;
-    return HandOffPart(s, itemName, part, hooks);
+    return HandOffCreatedPart(s, itemName, part, hooks);
 }
 
-THandOffResult HandOffPart(TNestingSession& s, const std::string& itemName, const TCreatedPart& created,
-                           const TPartHandOffHooks& hooks)
+THandOffResult HandOffCreatedPart(TNestingSession& s, const std::string& itemName, const TCreatedPart& created,
+                                  const TPartHandOffHooks& hooks)
 {
     const std::vector<TockePatternsLayouts>& contours = created.contours;
     if (contours.empty() || (!created.roles.empty() && created.roles.size() != contours.size()))

@@ -86,5 +86,5 @@ THandOffResult HandOffPart(TNestingSession& session, const std::string& itemName
 // hook of the tail. A contour with a role is stored as given (a cut line stays open). A
 // roles list whose length differs from the contours' is refused like a part without
 // contours (NoContours), before anything changes. The refusal above the limit names it.
-THandOffResult HandOffPart(TNestingSession& session, const std::string& itemName, const TCreatedPart& part,
-                           const TPartHandOffHooks& hooks);
+THandOffResult HandOffCreatedPart(TNestingSession& session, const std::string& itemName, const TCreatedPart& part,
+                                  const TPartHandOffHooks& hooks);

@@ -536,7 +536,7 @@ void TfrmTube1::btnAddClick()
     part.sessionFields = [shaped](TNestingSession& s) { SetTubePartSessionFields(s, shaped); };
     THandOffResult result = THandOffResult::NoContours;
     try {
-        result = HandOffPart(session_, TubePartItemName, part, hooks_);
+        result = HandOffCreatedPart(session_, TubePartItemName, part, hooks_);
     } catch (const std::exception& e) {
         reporter_.Show(TMsgKind::Error, std::string(), std::string("The tube layout could not be created: ") + e.what());
     }

@@ -382,7 +382,7 @@ TEST(TubeCreatedPart, HandOffWritesContoursRolesAndFieldsInOneStep)
     int shown = 0;
     TPartHandOffHooks hooks;
     hooks.showAdded = [&] { ++shown; };
-    ASSERT_EQ(HandOffPart(rig.session, TubePartItemName, part, hooks), THandOffResult::Added);
+    ASSERT_EQ(HandOffCreatedPart(rig.session, TubePartItemName, part, hooks), THandOffResult::Added);
     TNestingSession& s = rig.session;
     ASSERT_EQ(s.partsContoursList.size(), 1u);
     const TPartContours& c = s.partsContoursList[0];
@@ -417,7 +417,7 @@ TEST(TubeCreatedPart, HandOffRefusedAt2000PartsChangesNothing)
     TPartHandOffHooks hooks;
     hooks.showAdded = [&] { ++calls; };
     hooks.partAdded = [&](int) { ++calls; };
-    EXPECT_EQ(HandOffPart(rig.session, TubePartItemName, part, hooks), THandOffResult::PartsLimit);
+    EXPECT_EQ(HandOffCreatedPart(rig.session, TubePartItemName, part, hooks), THandOffResult::PartsLimit);
     EXPECT_EQ(rig.session.partsContoursList.size(), static_cast<size_t>(MAX_PARTS));
     EXPECT_EQ(calls, 0);
     EXPECT_FALSE(rig.session.rectTubeNesting);
@@ -430,7 +430,7 @@ TEST(TubeCreatedPart, HandOffRefusesRolesThatDoNotMatchTheContours)
     TCreatedPart part;
     part.contours = {{{0, 0}, {1, 0}, {1, 1}, {0, 0}}};
     part.roles.resize(2);
-    EXPECT_EQ(HandOffPart(s, "x", part, {}), THandOffResult::NoContours);
+    EXPECT_EQ(HandOffCreatedPart(s, "x", part, {}), THandOffResult::NoContours);
     EXPECT_TRUE(s.partsContoursList.empty());
 }
 

@@ -43,7 +43,7 @@ TEST(TubeExport, CreatedTubeIsWrittenWithItsRoles)
     TCreatedPart part;
     ASSERT_EQ(design.BuildTubePart(true, part), "");
     part.sessionFields = [](TNestingSession& x) { SetTubePartSessionFields(x, false); };
-    ASSERT_EQ(HandOffPart(s, TubePartItemName, part, {}), THandOffResult::Added);
+    ASSERT_EQ(HandOffCreatedPart(s, TubePartItemName, part, {}), THandOffResult::Added);
     ASSERT_TRUE(s.rectTubeNesting);
 
     // Placed on the stock as the nesting leaves it.
