@@ -10,6 +10,7 @@
 #include "model/NestingSession.h"
 #include "model/SettingsMirror.h"
 #include "TubeGeos.h"
+#include "TubeRigs.h"
 
 #include <gtest/gtest.h>
 
@@ -19,10 +20,9 @@
 
 namespace {
 
-constexpr double Kerf = 2.0;
-constexpr double Pi = std::numbers::pi;
+constexpr double DesignKerf = 2.0;
 // The unrolled circumference of the default tube: 2 x 40 + 2 x 90 + 4 x 5 pi / 2.
-const double Perimeter = 2 * 40 + 2 * 90 + 4 * 5 * Pi / 2;
+const double DefaultPerimeter = 2 * 40 + 2 * 90 + 4 * 5 * std::numbers::pi / 2;
 
 struct DesignRig {
     TNestingSession session;
@@ -34,7 +34,7 @@ struct DesignRig {
 
     DesignRig()
     {
-        mirror.edKerfWidth = Kerf;
+        mirror.edKerfWidth = DesignKerf;
         session.settingsMirror = &mirror;
     }
     const TTubeDesignReport& Calc(const TTubeDesignInputs& in)
@@ -53,20 +53,6 @@ struct DesignRig {
     }
 };
 
-struct Box {
-    double minX = 1e300, minY = 1e300, maxX = -1e300, maxY = -1e300;
-};
-Box BoxOf(const TockePatternsLayouts& pts)
-{
-    Box b;
-    for (const TTocka& p : pts) {
-        b.minX = std::min(b.minX, p.X);
-        b.maxX = std::max(b.maxX, p.X);
-        b.minY = std::min(b.minY, p.Y);
-        b.maxY = std::max(b.maxY, p.Y);
-    }
-    return b;
-}
 
 // ---------------------------------------------------------------- outline areas
 
@@ -104,27 +90,27 @@ TEST_P(TubeOutlineAreas, MainOutlineIsTheClosedFormAndValid)
     const TockePatternsLayouts& outline = rig.design.layoutMainContour;
     const auto poly = g.Polygon(outline);
     EXPECT_TRUE(g.Valid(poly));
-    EXPECT_NEAR(g.Area(poly), (500 + Kerf) * Perimeter - c.lost, 1e-6);
-    const Box b = BoxOf(outline);
+    EXPECT_NEAR(g.Area(poly), (500 + DesignKerf) * DefaultPerimeter - c.lost, 1e-6);
+    const TPointBox b = PointBoxOf(outline);
     EXPECT_NEAR(b.minY, 0, 1e-9);
-    EXPECT_NEAR(b.maxY, Perimeter, 1e-9);
+    EXPECT_NEAR(b.maxY, DefaultPerimeter, 1e-9);
     EXPECT_NEAR(b.minX, 0, 1e-9);
-    EXPECT_NEAR(b.maxX, 500 + Kerf, 1e-9);
+    EXPECT_NEAR(b.maxX, 500 + DesignKerf, 1e-9);
     EXPECT_NEAR(rig.session.recTubeLayoutRadiusValue, 7.854, 1e-12);
     EXPECT_TRUE(rig.session.sheetCamTubesNesting);
     EXPECT_EQ(rig.session.rectTubeWidth, 100);
 }
 
-const double t30 = std::tan(30 * Pi / 180), t20 = std::tan(20 * Pi / 180);
+const double t30 = std::tan(30 * std::numbers::pi / 180), t20 = std::tan(20 * std::numbers::pi / 180);
 INSTANTIATE_TEST_SUITE_P(
     Design, TubeOutlineAreas,
     ::testing::Values(AreaCase{"Defaults", 0, 0, 0, 0, 0, false, false},
-                      AreaCase{"LeftU30", 30, 0, 0, 0, Perimeter * 50 * t30 / 2, true, false},
-                      AreaCase{"LeftUMinus30", -30, 0, 0, 0, Perimeter * 50 * t30 / 2, true, false},
+                      AreaCase{"LeftU30", 30, 0, 0, 0, DefaultPerimeter * 50 * t30 / 2, true, false},
+                      AreaCase{"LeftUMinus30", -30, 0, 0, 0, DefaultPerimeter * 50 * t30 / 2, true, false},
                       AreaCase{"LeftU30RightV20Mixed", 30, 0, 0, 20,
-                               Perimeter * 50 * t30 / 2 + Perimeter * 100 * t20 / 2, true, true},
-                      AreaCase{"BothV20", 0, 0, 20, 20, Perimeter * 100 * t20, false, false},
-                      AreaCase{"BothU30", 30, 30, 0, 0, Perimeter * 50 * t30, true, false}),
+                               DefaultPerimeter * 50 * t30 / 2 + DefaultPerimeter * 100 * t20 / 2, true, true},
+                      AreaCase{"BothV20", 0, 0, 20, 20, DefaultPerimeter * 100 * t20, false, false},
+                      AreaCase{"BothU30", 30, 30, 0, 0, DefaultPerimeter * 50 * t30, true, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TubeDesignCore, MixedViewTakesTheRightCutFromTheTopLayout)
@@ -184,7 +170,7 @@ TEST(TubeDesignCore, ShapedFrameIsTheOutlineMovedOutward)
                     0.2, 1e-9)
             << i;
     EXPECT_LT(g.Area(g.Own(GEOSDifference_r(g.h, outline.get(), shaped.get()))), 1.0);
-    EXPECT_GT(g.Area(shaped), g.Area(outline) + 0.2 * 2 * Perimeter);
+    EXPECT_GT(g.Area(shaped), g.Area(outline) + 0.2 * 2 * DefaultPerimeter);
     EXPECT_NEAR(g.DifferenceArea(g.Own(GEOSUnion_r(g.h, g.Grown(outline, 0.2).get(), shaped.get())), g.Grown(outline, 0.2)),
                 0, 1e-3);
     // Switched off, the rectangular frame comes back.
@@ -440,7 +426,7 @@ TockePatternsLayouts CirclePoints(double r, int steps, bool close)
 {
     TockePatternsLayouts c;
     for (int i = 0; i < steps; ++i)
-        c.push_back({r * std::cos(2 * Pi * i / steps), r * std::sin(2 * Pi * i / steps)});
+        c.push_back({r * std::cos(2 * std::numbers::pi * i / steps), r * std::sin(2 * std::numbers::pi * i / steps)});
     if (close)
         c.push_back(c.front());
     return c;
