@@ -13,11 +13,16 @@
 #include "parttools/ShapeWindows.h"
 #include "parttools/ShapesGallery.h"
 #include "parttools/TubeDesigner.h"
+#include "parttools/CreateMatrixTube.h"
 #include "platform/MessageReporter.h"
+#include "settings/dialogs/SettingsDialog.h"
 #include "view/RecordingPainter.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
+#include <QRadioButton>
+#include <QTemporaryDir>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
@@ -305,6 +310,102 @@ TEST_F(TubeDesignerGL, SawToolIsNamedOnShowing)
     reporter.Clear();
     QTest::mouseClick(Gallery().Image21, Qt::LeftButton);
     EXPECT_TRUE(reporter.Contains("Please set cutting tool: \"Plasma\" in Settings, currently is set on \"Saw/Blade\""));
+}
+
+TEST_F(TubeDesignerGL, MatrixCopiesBecomeContoursOfThePart)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenDesigner());
+    TfrmTube1& t = Tube();
+    AddSlot(100, 10, 0, 0, 3);
+    QTest::mouseClick(t.BitBtn1, Qt::LeftButton);
+    TfrmCreateMatrixTube& m = *t.frmCreateMatrixTube;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&m));
+    m.edColumns->setText(QStringLiteral("3"));
+    m.edRows->setText(QStringLiteral("2"));
+    m.edHDistance->setText(QStringLiteral("20"));
+    m.edVDistance->setText(QStringLiteral("12"));
+    QTest::mouseClick(m.btnAddMatrix, Qt::LeftButton);
+    ASSERT_EQ(t.slotList.slotsDraw.size(), 6u);
+    EXPECT_EQ(t.frameOpenGL1->LSlotsDraw.size(), 6u);
+    EXPECT_TRUE(t.lblInvalidSlotPlacement->text().isEmpty()) << "every copy lies on face U";
+    CreateLayout();
+    ASSERT_EQ(Parts(), 1u) << (reporter.Count() ? reporter.Texts()[0] : "");
+    EXPECT_EQ(w->partsContoursList[0].size(), 22u + 6u);
+    for (int c = 22; c < 28; ++c)
+        EXPECT_TRUE(w->partsBOContoursListExportDXF[0][c]) << c;
+    // Closing the designer closes the matrix window too.
+    t.close();
+    EXPECT_FALSE(m.isVisible());
+}
+
+TEST_F(TubeDesignerGL, FaceButtonsPlacementModeShapedFrameAndPanelSide)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenDesigner());
+    TfrmTube1& t = Tube();
+    EXPECT_TRUE(t.speedbtn[FaceU]->isChecked()) << "face U pressed on showing";
+    QTest::mouseClick(t.speedbtn[FaceO], Qt::LeftButton);
+    EXPECT_TRUE(t.speedbtn[FaceO]->isChecked());
+    EXPECT_FALSE(t.speedbtn[FaceU]->isChecked());
+    EXPECT_EQ(t.slotList.currentSectionPlacement, FaceO);
+    EXPECT_EQ(t.frameOpenGL1->LCurrentSectionPlacement, FaceO);
+    EXPECT_EQ(t.frmCreateMatrixTube->LCurrentSection, FaceO);
+    EXPECT_EQ(t.frameSlot1->currentSection, FaceO);
+    EXPECT_EQ(t.frameSlot1->NP_Point, t.slotList.NP_O);
+
+    QTest::mouseClick(t.rbCustom, Qt::LeftButton);
+    EXPECT_TRUE(t.rbDSTV->isChecked()) << "the placement mode stays DSTV";
+
+    QTest::mouseClick(t.chkShapedFrame, Qt::LeftButton);
+    EXPECT_EQ((*t.partsContoursListPreview)[0]->Points(), t.layoutShapedFrame);
+    CreateLayout();
+    ASSERT_EQ(Parts(), 1u);
+    EXPECT_TRUE(w->rotaryLayoutManualNested);
+    EXPECT_EQ(w->partsContoursList[0][0]->Points(), t.layoutShapedFrame);
+
+    const int panelX = t.pnlCreateTube->x();
+    QTest::mouseClick(t.btnLeftRightSide, Qt::LeftButton);
+    VLT_WAIT_VERIFY(t.pnlCreateTube->x() > panelX, 2000);
+    EXPECT_LT(t.pnlDisplay->x(), t.pnlCreateTube->x());
+    QTest::mouseClick(t.btnLeftRightSide, Qt::LeftButton);
+    VLT_WAIT_VERIFY(t.pnlCreateTube->x() == panelX, 2000);
+
+    QTest::mouseClick(t.btnResetTube, Qt::LeftButton);
+    EXPECT_EQ(t.edTubeWidth->text(), QStringLiteral("0.00"));
+    EXPECT_EQ(t.lblInvalidSlotPlacement->text().toStdString(), TubeZeroParameterText);
+    EXPECT_FALSE(t.partsContoursListPreview);
+}
+
+// Over a real settings database: Create layout shows its two settings boxes in the settings
+// dialog at once.
+TEST(TubeDesignerDatabase, SettingsDialogShowsTheBoxesAtOnce)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("work")));
+    TRecordingReporter reporter;
+    TMainWindowOptions o = DatabaseTestWindowOptions(reporter, dir.path());
+    o.fitHeightToWorkArea = false;
+    auto w = std::make_unique<TfrmNestingTable>(o);
+    ASSERT_TRUE(ShowAndAwaitFirstActivation(*w));
+    ASSERT_TRUE(w->frmSettings);
+    w->NESTING_TYPE = "PROFILES";
+    TfrmTube1& t = *w->partTools->frmTube1;
+    w->partTools->frmVLShapes->openTubeDesigner = [&t] { t.show(); };
+    QTest::mouseClick(w->tlbShapes, Qt::LeftButton);
+    QTest::mouseClick(w->partTools->frmVLShapes->Image21, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&t));
+    QTest::mouseClick(t.chkRotaryPlasmaCut, Qt::LeftButton);
+    QTest::mouseClick(t.btnAdd, Qt::LeftButton);
+    ASSERT_EQ(w->partsContoursList.size(), 1u) << (reporter.Count() ? reporter.Texts().back() : "");
+    EXPECT_TRUE(w->frmSettings->Ck("chbxInverseItem")->isChecked());
+    EXPECT_TRUE(w->frmSettings->Ck("chbxEnableColor")->isChecked());
+    EXPECT_TRUE(w->settingsMirror->chbxInverseItem);
+    QTest::mouseClick(t.chkRotaryPlasmaCut, Qt::LeftButton);
+    QTest::mouseClick(t.btnAdd, Qt::LeftButton);
+    ASSERT_EQ(w->partsContoursList.size(), 2u);
+    EXPECT_FALSE(w->frmSettings->Ck("chbxInverseItem")->isChecked());
+    EXPECT_FALSE(w->frmSettings->Ck("chbxEnableColor")->isChecked());
+    t.close();
+    w->close();
 }
 
 } // namespace
