@@ -9,6 +9,7 @@
 
 #include "model/NestingSession.h"
 #include "model/SettingsMirror.h"
+#include "platform/MessageReporter.h"
 #include "TubeGeos.h"
 #include "TubeRigs.h"
 
@@ -356,6 +357,19 @@ TEST(TubeCreatedPart, ContourLimitIsCheckedAgainAtCreation)
     s.slotsDraw.pop_back();
     ASSERT_EQ(rig.design.BuildTubePart(true, part), "");
     EXPECT_EQ(part.contours.size(), static_cast<size_t>(MAX_CONTOURS));
+    // A part of 201 contours fills the role tables to their last entry.
+    TRecordingReporter reporter;
+    rig.session.reporter = &reporter;
+    ASSERT_EQ(HandOffCreatedPart(rig.session, TubePartItemName, part, {}), THandOffResult::Added);
+    EXPECT_EQ(rig.session.partsContoursList[0].size(), static_cast<size_t>(MAX_CONTOURS));
+    EXPECT_TRUE(rig.session.partsBOContoursListExportDXF[0][MAX_CONTOURS - 1]);
+    // One more is refused by the hand-off itself, before anything changes.
+    part.contours.push_back(part.contours.back());
+    part.roles.push_back(part.roles.back());
+    EXPECT_EQ(HandOffCreatedPart(rig.session, TubePartItemName, part, {}), THandOffResult::ContoursLimit);
+    EXPECT_EQ(rig.session.partsContoursList.size(), 1u);
+    ASSERT_EQ(reporter.Count(), 1u);
+    EXPECT_EQ(reporter.Texts()[0], "A part can have max. 201 contours! The part was not added.");
 }
 
 TEST(TubeCreatedPart, HandOffWritesContoursRolesAndFieldsInOneStep)
