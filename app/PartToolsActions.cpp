@@ -12,6 +12,7 @@
 #include "geometry/PartScaling.h"
 #include "geometry/ToolPathKerf.h"
 #include "parttools/ShapesGallery.h"
+#include "parttools/TubeDesigner.h"
 #include "platform/MessageReporter.h"
 #include "platform/SafeFileName.h"
 #include "settings/dialogs/SettingsDialog.h"
@@ -29,6 +30,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTimer>
+#include <QToolButton>
 
 #include <exception>
 
@@ -115,6 +117,24 @@ TPartTools::TPartTools(TfrmNestingTable& window) : w_(window)
     };
     handOff.repaint = [this] { w_.FormPaint(); };
     frmVLShapes = new TfrmVLShapes(w_, rep, handOff, &w_);
+    frmTube1 = new TfrmTube1(w_, rep, handOff, &w_);
+    frmVLShapes->openTubeDesigner = [this] { frmTube1->exec(); };
+    frmTube1->enableAutonest = [this] { w_.tbtnNFClient->setEnabled(true); };
+    frmTube1->closed = [this] {
+        frmVLShapes->close();
+        w_.FormPaint();
+    };
+    // The settings dialog shows the two boxes the designer set in the mirror.
+    frmTube1->settingsBoxesChanged = [this] {
+        TfrmSettings* settings = w_.frmSettings;
+        if (!settings || !w_.settingsMirror)
+            return;
+        settings->Ck("chbxInverseItem")->setChecked(w_.settingsMirror->chbxInverseItem);
+        settings->Ck("chbxEnableColor")->setChecked(w_.settingsMirror->chbxEnableColor);
+        settings->TakeMainWindowWrites();
+        settings->Ck("chbxInverseItem")->repaint();
+        settings->Ck("chbxEnableColor")->repaint();
+    };
     w_.showShapesGallery = [this] {
         frmVLShapes->show();
         frmVLShapes->raise();

@@ -1,7 +1,7 @@
 #pragma once
 // The main window's part tools: the small windows it owns (scale factor, kerf width,
 // quantity, rotation angle, duplicate kind, tools palette, About, feedback, the shapes
-// gallery and its part hand-off into the window's session), the palette's
+// gallery, the tube designer and their part hand-off into the window's session), the palette's
 // commands on the session (scaling, forced reduction, chain joint) and the front contour
 // export of the settings dialog. Thin: read the window, call the kernel, show the result.
 #include <QString>
@@ -21,6 +21,7 @@ class TfrmToolsActions;
 class TfrmAboutSoftware;
 class TfrmFeedback;
 class TfrmVLShapes;
+class TfrmTube1;
 
 // Both rotation dials around (x, y), view coordinates.
 void DrawPartRotationDials(TPainter& painter, double x, double y);
@@ -42,6 +43,8 @@ public:
     // The shapes gallery with its nineteen shape windows; the main window's shapes button
     // shows it (showShapesGallery).
     TfrmVLShapes* frmVLShapes = nullptr;
+    // The rectangular tube designer, opened modally by the gallery's tube picture.
+    TfrmTube1* frmTube1 = nullptr;
 
     // Shows the tools palette for a part (-1: none) with its top left corner 50 pixels right
     // of and 50 pixels above the screen position (screenX, screenY), moved inside the

@@ -6,6 +6,7 @@
 #include "parts/PartLoading.h"
 #include "platform/MessageReporter.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -21,27 +22,42 @@ void Refuse(TNestingSession& s, const char* text)
 THandOffResult HandOffPart(TNestingSession& s, const std::string& itemName,
                            const std::vector<TockePatternsLayouts>& contours, const TPartHandOffHooks& hooks)
 {
-    if (contours.empty())
+    TCreatedPart part;
+    part.contours = contours;
+    part.maxContours = HandOffMaxContours;
+    return HandOffCreatedPart(s, itemName, part, hooks);
+}
+
+THandOffResult HandOffCreatedPart(TNestingSession& s, const std::string& itemName, const TCreatedPart& created,
+                                  const TPartHandOffHooks& hooks)
+{
+    const std::vector<TockePatternsLayouts>& contours = created.contours;
+    if (contours.empty() || (!created.roles.empty() && created.roles.size() != contours.size()))
         return THandOffResult::NoContours;
     const int n = static_cast<int>(s.partsContoursList.size());
     if (n >= MAX_PARTS) {
         Refuse(s, HandOffPartsLimitText);
         return THandOffResult::PartsLimit;
     }
-    if (static_cast<int>(contours.size()) > HandOffMaxContours) {
-        Refuse(s, HandOffContoursLimitText);
+    const int limit = std::min(created.maxContours, MAX_CONTOURS);
+    if (static_cast<int>(contours.size()) > limit) {
+        if (limit == HandOffMaxContours)
+            Refuse(s, HandOffContoursLimitText);
+        else
+            Refuse(s, ("A part can have max. " + std::to_string(limit) + " contours! The part was not added.").c_str());
         return THandOffResult::ContoursLimit;
     }
     // The contours are made first, so that nothing of the session changes when memory runs out.
     TPartContours part;
     part.reserve(contours.size());
-    for (const TockePatternsLayouts& points : contours) {
+    for (size_t c = 0; c < contours.size(); ++c) {
         auto list = std::make_shared<TContour>();
-        CopyArrayToList(*list, points);
+        CopyArrayToList(*list, contours[c]);
         // Stored closed: the part preparation closes an open contour itself, but tells the
         // user of an open contour they never drew (a full circle of the arc sampling has
-        // no closing repeat).
-        if (list->Count() > 2 && (*list)[0] != (*list)[list->Count() - 1])
+        // no closing repeat). A contour with a role is a line of the layout as drawn.
+        const bool role = !created.roles.empty() && created.roles[c].Any();
+        if (!role && list->Count() > 2 && (*list)[0] != (*list)[list->Count() - 1])
             list->Add((*list)[0].X, (*list)[0].Y);
         part.push_back(std::move(list));
     }
@@ -65,12 +81,25 @@ THandOffResult HandOffPart(TNestingSession& s, const std::string& itemName,
         hooks.partAdded(n);
     s.AllLoadedPartsCount = static_cast<int32_t>(s.partsContoursList.size());
 
-    // Contours.
+    // Contours and their roles.
     s.partsContoursList[un] = std::move(part);
+    for (size_t c = 0; c < created.roles.size(); ++c) {
+        const TCreatedContourRoles& r = created.roles[c];
+        s.partsLayoutFrameExportDXF[un][c] = r.layoutFrame;
+        s.partsContoursListStripExportDXF[un][c] = r.strip;
+        s.partsExcludedBrokenSegmentsExportDXF[un][c] = r.excludedBrokenSegments;
+        s.partsMainAKContoursListExportDXF[un][c] = r.mainAK;
+        s.partsContoursListInitialCutLinesExportDXF[un][c] = r.initialCut;
+        s.partsContoursListFinalCutLinesExportDXF[un][c] = r.finalCut;
+        s.partsBOContoursListExportDXF[un][c] = r.hole;
+        s.partsIKContoursListExportDXF[un][c] = r.innerContour;
+    }
 
     // Tail.
     if (hooks.showPartButtons)
         hooks.showPartButtons();
+    if (created.sessionFields)
+        created.sessionFields(s);
     if (hooks.startAfterLoadTimers)
         hooks.startAfterLoadTimers();
     s.loadingItemsDraw = 3;

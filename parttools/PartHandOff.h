@@ -36,6 +36,35 @@ inline constexpr int HandOffMaxContours = 200;
 
 enum class THandOffResult { Added, PartsLimit, ContoursLimit, NoContours };
 
+// The roles a created part's contour carries into the tube and pipe layout export: each is
+// the session's role table of the name in the comment, set for this contour.
+struct TCreatedContourRoles {
+    bool layoutFrame = false;            // partsLayoutFrameExportDXF
+    bool strip = false;                  // partsContoursListStripExportDXF
+    bool excludedBrokenSegments = false; // partsExcludedBrokenSegmentsExportDXF
+    bool mainAK = false;                 // partsMainAKContoursListExportDXF
+    bool initialCut = false;             // partsContoursListInitialCutLinesExportDXF
+    bool finalCut = false;               // partsContoursListFinalCutLinesExportDXF
+    bool hole = false;                   // partsBOContoursListExportDXF
+    bool innerContour = false;           // partsIKContoursListExportDXF
+    bool Any() const
+    {
+        return layoutFrame || strip || excludedBrokenSegments || mainAK || initialCut || finalCut || hole ||
+               innerContour;
+    }
+};
+
+// A part a creation window has fully built: its contours in final point order, their roles
+// (empty: none; otherwise one entry per contour), the most contours it may have, and the
+// session fields the window sets with the part (called once the part's buttons are shown,
+// before the after-load timers; it must not throw).
+struct TCreatedPart {
+    std::vector<TockePatternsLayouts> contours;
+    std::vector<TCreatedContourRoles> roles;
+    int maxContours = HandOffMaxContours;
+    std::function<void(TNestingSession&)> sessionFields;
+};
+
 // Hands a part over: contours[0] is the outer contour, the holes follow, each in its final
 // point order (millimetres, the part frame of the session). Steps: the part slot n = the
 // current part count (its tables set up as a loaded part's, its entry "uniqueNO. itemName",
@@ -51,3 +80,11 @@ enum class THandOffResult { Added, PartsLimit, ContoursLimit, NoContours };
 // it); allocation failures propagate.
 THandOffResult HandOffPart(TNestingSession& session, const std::string& itemName,
                            const std::vector<TockePatternsLayouts>& contours, const TPartHandOffHooks& hooks);
+// The same with the part's roles, its own contour limit (at most MAX_CONTOURS, the size of
+// the role tables; a larger limit counts as MAX_CONTOURS) and its session fields, all in
+// one step: the roles are written after the part slot's tables are cleared and before any
+// hook of the tail. A contour with a role is stored as given (a cut line stays open). A
+// roles list whose length differs from the contours' is refused like a part without
+// contours (NoContours), before anything changes. The refusal above the limit names it.
+THandOffResult HandOffCreatedPart(TNestingSession& session, const std::string& itemName, const TCreatedPart& part,
+                                  const TPartHandOffHooks& hooks);

@@ -187,18 +187,30 @@ bool TTubeSlotList::WrongPlacement(const TockePatternsLayouts& ASlotsDraw, int A
 {
     if (!previewPart_ || ASlotsDraw.empty())
         return false;
-    const TBox box = BoxOf(ASlotsDraw);
-    for (const PContour& c : *previewPart_)
-        if (c && CrossesOutline(*c, ASlotsDraw, box))
-            return true;
+    if (CrossesPartOrLeavesOutline(ASlotsDraw))
+        return true;
     const TRectPoints own = SlotBoundingRectRounded(ASlotsDraw);
     for (size_t i = 0; i < slotsDraw.size(); ++i)
         if (static_cast<int>(i) != ASlotIndex && !slotsDraw[i].slotPoints.empty() && RectsOverlapStrict(own, boxes[i]))
             return true;
     const TockePatternsLayouts& face = currentSegmentPolygon[static_cast<size_t>(std::clamp(currentSectionPlacement, 0, 3))];
-    const TEdges outline = mainContour_.empty() ? TEdges{} : EdgesInBand(mainContour_, -box.maxY, -box.minY);
     for (const TTocka& p : ASlotsDraw)
-        if (!InsideByEdges(outline, p.X, -p.Y) || !PtInPolygon(face, p.X, -p.Y))
+        if (!PtInPolygon(face, p.X, -p.Y))
+            return true;
+    return false;
+}
+
+bool TTubeSlotList::CrossesPartOrLeavesOutline(const TockePatternsLayouts& outline) const
+{
+    if (!previewPart_ || outline.empty())
+        return false;
+    const TBox box = BoxOf(outline);
+    for (const PContour& c : *previewPart_)
+        if (c && CrossesOutline(*c, outline, box))
+            return true;
+    const TEdges edges = mainContour_.empty() ? TEdges{} : EdgesInBand(mainContour_, -box.maxY, -box.minY);
+    for (const TTocka& p : outline)
+        if (!InsideByEdges(edges, p.X, -p.Y))
             return true;
     return false;
 }

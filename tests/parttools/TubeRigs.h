@@ -7,9 +7,28 @@
 
 #include "model/NestingSession.h"
 
+#include <algorithm>
 #include <memory>
 #include <numbers>
 #include <string>
+
+// The bounding box of a point list.
+struct TPointBox {
+    double minX = 1e300, minY = 1e300, maxX = -1e300, maxY = -1e300;
+    double Width() const { return maxX - minX; }
+    double Height() const { return maxY - minY; }
+};
+inline TPointBox PointBoxOf(const TockePatternsLayouts& pts)
+{
+    TPointBox b;
+    for (const TTocka& p : pts) {
+        b.minX = std::min(b.minX, p.X);
+        b.maxX = std::max(b.maxX, p.X);
+        b.minY = std::min(b.minY, p.Y);
+        b.maxY = std::max(b.maxY, p.Y);
+    }
+    return b;
+}
 
 struct TTubeRigLayout {
     static constexpr double Kerf = 2, Length = 500, Radius = 5, Thickness = 3;

@@ -6,6 +6,7 @@
 
 #include "model/NestingSession.h"
 #include "TubeGeos.h"
+#include "TubeRigs.h"
 
 #include <gtest/gtest.h>
 
@@ -15,24 +16,6 @@
 #include <numbers>
 
 namespace {
-
-struct Box {
-    double minX = 1e300, minY = 1e300, maxX = -1e300, maxY = -1e300;
-    double Width() const { return maxX - minX; }
-    double Height() const { return maxY - minY; }
-};
-
-Box BoxOf(const TockePatternsLayouts& pts)
-{
-    Box b;
-    for (const TTocka& p : pts) {
-        b.minX = std::min(b.minX, p.X);
-        b.maxX = std::max(b.maxX, p.X);
-        b.minY = std::min(b.minY, p.Y);
-        b.maxY = std::max(b.maxY, p.Y);
-    }
-    return b;
-}
 
 // ---------------------------------------------------------------- outlines
 
@@ -58,7 +41,7 @@ TEST_P(SlotShapes, OutlineMatchesGeos)
     ASSERT_EQ(out.size(), c.points);
     EXPECT_NEAR(out.front().X, out.back().X, 1e-12);
     EXPECT_NEAR(out.front().Y, out.back().Y, 1e-12);
-    const Box b = BoxOf(out);
+    const TPointBox b = PointBoxOf(out);
     EXPECT_NEAR(b.Width(), c.width, 0.01);
     EXPECT_NEAR(b.Height(), c.height, 0.01);
     EXPECT_NEAR((b.minX + b.maxX) / 2, c.in.centerX, 1e-9);
@@ -159,7 +142,7 @@ TEST(PipeSlots, UndrilledHoleIsStretchedAroundThePipe)
         TockePatternsLayouts out;
         ASSERT_EQ(KreirajSlot(Pipe(100, drill), {0, 0, 0, 0, 10, 0}, out), "");
         ASSERT_EQ(out.size(), 361u);
-        const Box b = BoxOf(out);
+        const TPointBox b = PointBoxOf(out);
         const double sagitta = 50 - std::sqrt(50.0 * 50 - 10.0 * 10);
         EXPECT_NEAR(b.Width(), 20, 1e-9);
         EXPECT_NEAR(b.Height(), drill ? 20 : 2 * (10 + 0.25 * sagitta), 1e-9);
@@ -229,7 +212,7 @@ TEST(TubeFaceFrames, ZeroPointsAndTheFacesReferenceEdges)
     EXPECT_DOUBLE_EQ(rig.frame.edgeRadiusArcLength, Q);
     EXPECT_EQ(rig.list.rectangleU.size(), 5u);
     EXPECT_EQ(rig.list.rectangleV, TockePatternsLayouts(5, TTocka{}));
-    Box c = BoxOf(rig.Outline({100, 10, 0, 0, 3, 0}));
+    TPointBox c = PointBoxOf(rig.Outline({100, 10, 0, 0, 3, 0}));
     EXPECT_NEAR((c.minY + c.maxY) / 2, 10, 1e-9);
     EXPECT_NEAR((c.minX + c.maxX) / 2, 100 + Kerf / 2, 1e-9);
 
@@ -237,14 +220,14 @@ TEST(TubeFaceFrames, ZeroPointsAndTheFacesReferenceEdges)
     rig.Select(FaceO);
     EXPECT_NEAR(rig.frame.NP_Point.Y, rig.layout.radiusSegmentLines3.middleLine.P1.Y, 1e-12);
     EXPECT_EQ(rig.list.rectangleU, TockePatternsLayouts(5, TTocka{}));
-    c = BoxOf(rig.Outline({100, 10, 0, 0, 3, 0}));
+    c = PointBoxOf(rig.Outline({100, 10, 0, 0, 3, 0}));
     EXPECT_NEAR((c.minY + c.maxY) / 2, rig.layout.radiusSegmentLines3.bottomLine.P1.Y - 10, 1e-9);
 
     // Each face rectangle reaches from the middle of one corner to the middle of the next.
     for (int face = FaceU; face <= FaceH; ++face) {
         TTocka zero;
         const TockePatternsLayouts r = TubeFaceRectangle(face, Kerf, Length, Q, rig.layout, zero);
-        const Box b = BoxOf(r);
+        const TPointBox b = PointBoxOf(r);
         EXPECT_NEAR(b.Width(), Length, 1e-9);
         const double faceLength = face % 2 == 0 ? 40 : 90;
         EXPECT_NEAR(b.Height(), faceLength + Q, 1e-9) << face;
@@ -400,7 +383,7 @@ TEST(TubeSlotList, PickingAFaceByAPoint)
     TubeRig rig;
     for (int face = FaceU; face <= FaceH; ++face) {
         const TockePatternsLayouts poly = TubeFacePolygon(face, rig.layout);
-        const Box b = BoxOf(poly);
+        const TPointBox b = PointBoxOf(poly);
         EXPECT_EQ(rig.list.PickFace((b.minX + b.maxX) / 2, (b.minY + b.maxY) / 2), face);
     }
     EXPECT_EQ(rig.list.PickFace(-50, 10), -1);

@@ -1,0 +1,411 @@
+// The rectangular tube designer in the real main window under a virtual display, opened
+// from the shapes gallery's tube picture: Create layout with and without rotary plasma cut
+// (contours, roles, the session's tube flags, the settings boxes), slots as holes and inner
+// contours, the edits' clearing rule, a thickness change that draws nothing, and every bad
+// entry and refusal leaving the session as it was.
+#include "GuiWait.h"
+#include "TestMainWindow.h"
+#include "ViewPixels.h"
+#include "app/NestingTable.h"
+#include "app/PartToolsActions.h"
+#include "parttools/FrameSlot.h"
+#include "parttools/FrameTubeOpenGL.h"
+#include "parttools/ShapeWindows.h"
+#include "parttools/ShapesGallery.h"
+#include "parttools/TubeDesigner.h"
+#include "parttools/CreateMatrixTube.h"
+#include "platform/MessageReporter.h"
+#include "settings/dialogs/SettingsDialog.h"
+#include "view/RecordingPainter.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+constexpr double Kerf = 2.0;
+
+// What a recorded pass drew, as one list of numbers (primitive, width, vertices).
+std::vector<double> Drawn(const TRecordingPainter& p)
+{
+    std::vector<double> out;
+    for (const TRecordedPrimitive& r : p.primitives) {
+        out.push_back(static_cast<double>(r.primitive));
+        out.push_back(r.width);
+        for (const TVertex2& v : r.vertices) {
+            out.push_back(v.x);
+            out.push_back(v.y);
+        }
+    }
+    return out;
+}
+
+class TubeDesignerGL : public TShownTestWindow {
+protected:
+    void SetUp() override
+    {
+        TShownTestWindow::SetUp();
+        w->NESTING_TYPE = "PROFILES";
+        w->settingsMirror->edKerfWidth = Kerf;
+        w->settingsMirror->rgCutLayerTool = 1; // plasma
+    }
+    TfrmVLShapes& Gallery() { return *w->partTools->frmVLShapes; }
+    TfrmTube1& Tube() { return *w->partTools->frmTube1; }
+    // The designer opened from the gallery's tube picture, without its modal loop.
+    void OpenDesigner()
+    {
+        QTest::mouseClick(w->tlbShapes, Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&Gallery()));
+        Gallery().pcVLShapes->setCurrentIndex(1);
+        Gallery().openTubeDesigner = [this] { Tube().show(); };
+        QTest::mouseClick(Gallery().Image21, Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&Tube()));
+        reporter.Clear();
+    }
+    void CreateLayout() { QTest::mouseClick(Tube().btnAdd, Qt::LeftButton); }
+    // The session's part count and first part's contours, to see that nothing changed.
+    size_t Parts() const { return w->partsContoursList.size(); }
+    void AddSlot(double cx, double cy, double length, double height, double radius)
+    {
+        TframeSlot& f = *Tube().frameSlot1;
+        f.edSlotCenterX->setText(QString::number(cx));
+        f.edSlotCenterY->setText(QString::number(cy));
+        f.edSlotLength->setText(QString::number(length));
+        f.edSlotHeight->setText(QString::number(height));
+        f.edSlotRadius->setText(QString::number(radius));
+        QTest::mouseClick(f.btnAdd, Qt::LeftButton);
+    }
+};
+
+TEST_F(TubeDesignerGL, TubePictureOpensTheDesignerModally)
+{
+    QTest::mouseClick(w->tlbShapes, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Gallery()));
+    bool modal = false;
+    QSize client;
+    QTimer::singleShot(300, w.get(), [&] {
+        QWidget* m = QApplication::activeModalWidget();
+        modal = m == &Tube();
+        client = Tube().size();
+        if (m)
+            m->close();
+    });
+    QTest::mouseClick(Gallery().Image21, Qt::LeftButton);
+    EXPECT_TRUE(modal);
+    EXPECT_EQ(client, QSize(1504, 899));
+    EXPECT_EQ(Tube().minimumWidth(), 1177);
+    EXPECT_EQ(Tube().windowTitle(), QStringLiteral("Rectangular Tube"));
+    EXPECT_TRUE(Tube().windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_FALSE(Gallery().isVisible()) << "closing the designer closes the gallery";
+}
+
+TEST_F(TubeDesignerGL, DefaultsGiveTheRotaryPartWithItsRoles)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenDesigner());
+    TfrmTube1& t = Tube();
+    EXPECT_EQ(t.lblKerfWidth->text(), QStringLiteral("2.00"));
+    VLT_WAIT_VERIFY(t.frameOpenGL1->DrawnPictures() > 0, 5000);
+    SaveArtefact(t.grab().toImage(), QStringLiteral("tube_designer.png"));
+    const int number = w->uniqueNO;
+    CreateLayout();
+    ASSERT_EQ(Parts(), 1u) << (reporter.Count() ? reporter.Texts()[0] : "");
+    EXPECT_TRUE(t.FrameShapeAdded1->imgAdded->isVisible());
+    const TPartContours& part = w->partsContoursList[0];
+    ASSERT_EQ(part.size(), 22u);
+    EXPECT_EQ(static_cast<TNestingSession&>(*w).cbxPartsList[0], std::to_string(number) + ". Rectangular rounded tube");
+    EXPECT_TRUE(w->partsLayoutFrameExportDXF[0][0]);
+    for (int i : {1, 12, 21})
+        EXPECT_TRUE(w->partsContoursListStripExportDXF[0][i] && w->partsExcludedBrokenSegmentsExportDXF[0][i]) << i;
+    for (int i = 13; i <= 20; ++i) {
+        EXPECT_TRUE(w->partsMainAKContoursListExportDXF[0][i]) << i;
+        EXPECT_EQ(w->partsContoursListInitialCutLinesExportDXF[0][i], i % 2 == 1) << i;
+        EXPECT_EQ(w->partsContoursListFinalCutLinesExportDXF[0][i], i % 2 == 0) << i;
+    }
+    // A final cut line runs reversed: from its corner's end back to the face before it.
+    EXPECT_GT(part[14]->First().Y, part[14]->Last().Y);
+    EXPECT_LT(part[13]->First().Y, part[13]->Last().Y);
+    EXPECT_TRUE(w->rectTubeNesting);
+    EXPECT_TRUE(w->tubePipeFrame);
+    EXPECT_FALSE(w->rotaryLayoutManualNested);
+    EXPECT_FALSE(w->settingsMirror->chbxInverseItem);
+    EXPECT_FALSE(w->settingsMirror->chbxEnableColor);
+    // The pause before the window is shown anew is a timer: Create layout returned at once.
+    EXPECT_TRUE(t.TimerAfterCreate->isSingleShot());
+    EXPECT_TRUE(t.TimerAfterCreate->isActive());
+    VLT_WAIT_VERIFY(w->tbtnNFClient->isEnabled(), 5000);
+    EXPECT_EQ(reporter.Count(), 0u) << (reporter.Count() ? reporter.Texts()[0] : "");
+}
+
+TEST_F(TubeDesignerGL, WithoutRotaryCutTheOutlineAndSlotsWithoutLineRoles)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenDesigner());
+    TfrmTube1& t = Tube();
+    QTest::mouseClick(t.chkRotaryPlasmaCut, Qt::LeftButton);
+    ASSERT_FALSE(t.chkRotaryPlasmaCut->isChecked());
+    EXPECT_FALSE(t.chkTrimRaidus->isVisible());
+    AddSlot(100, 10, 0, 0, 5);   // a hole
+    AddSlot(250, 20, 40, 10, 0); // a rectangle
+    ASSERT_EQ(t.slotList.slotsDraw.size(), 2u);
+    CreateLayout();
+    ASSERT_EQ(Parts(), 1u) << (reporter.Count() ? reporter.Texts()[0] : "");
+    const TPartContours& part = w->partsContoursList[0];
+    ASSERT_EQ(part.size(), 3u);
+    EXPECT_EQ(part[0]->Points(), t.layoutMainContour);
+    // The outline: (500 + k) by the unrolled circumference.
+    const double P = 2 * 40 + 2 * 90 + 4 * 5 * std::numbers::pi / 2;
+    double minX = 1e9, maxX = -1e9, maxY = -1e9;
+    for (const TTocka& p : part[0]->Points()) {
+        minX = std::min(minX, p.X);
+        maxX = std::max(maxX, p.X);
+        maxY = std::max(maxY, p.Y);
+    }
+    EXPECT_NEAR(minX, 0, 1e-9);
+    EXPECT_NEAR(maxX, 500 + Kerf, 1e-9);
+    EXPECT_NEAR(maxY, P, 1e-9);
+    for (int c = 0; c < 3; ++c) {
+        EXPECT_FALSE(w->partsLayoutFrameExportDXF[0][c] || w->partsContoursListStripExportDXF[0][c] ||
+                     w->partsMainAKContoursListExportDXF[0][c])
+            << c;
+    }
+    EXPECT_TRUE(w->partsBOContoursListExportDXF[0][1]) << "the hole";
+    EXPECT_FALSE(w->partsIKContoursListExportDXF[0][1]);
+    EXPECT_TRUE(w->partsIKContoursListExportDXF[0][2]) << "the rectangle";
+    EXPECT_FALSE(w->partsBOContoursListExportDXF[0][2]);
+    EXPECT_TRUE(w->settingsMirror->chbxInverseItem);
+    EXPECT_TRUE(w->settingsMirror->chbxEnableColor);
+    EXPECT_EQ(reporter.Count(), 0u) << (reporter.Count() ? reporter.Texts()[0] : "");
+}
+
+TEST_F(TubeDesignerGL, EnteringTheRightUEditClearsBothVEdits)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenDesigner());
+    TfrmTube1& t = Tube();
+    t.edLeftCutAngleV->setText(QStringLiteral("12"));
+    t.edRightCutAngleV->setText(QStringLiteral("7"));
+    t.AngleEditEnter(t.edRightCutAngleU);
+    EXPECT_EQ(t.edLeftCutAngleV->text(), QStringLiteral("0.0"));
+    EXPECT_EQ(t.edRightCutAngleV->text(), QStringLiteral("0.0"));
+    // Left U then right V: the mixed view.
+    t.AngleEditEnter(t.edLeftCutAngleU);
+    t.edLeftCutAngleU->setText(QStringLiteral("30"));
+    t.AngleEditEnter(t.edRightCutAngleV);
+    t.edRightCutAngleV->setText(QStringLiteral("20"));
+    EXPECT_TRUE(t.mixedView);
+    EXPECT_EQ(t.edLeftCutAngleU->text(), QStringLiteral("30"));
+    // A text that is no number loses its last character.
+    t.edTubeLength->setText(QStringLiteral("500x"));
+    EXPECT_EQ(t.edTubeLength->text(), QStringLiteral("500"));
+}
+
+TEST_F(TubeDesignerGL, AThicknessChangeAloneDrawsNothing)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenDesigner());
+    TfrmTube1& t = Tube();
+    VLT_WAIT_VERIFY(t.frameOpenGL1->DrawnPictures() > 0, 5000);
+    QTest::qWait(300);
+    TRecordingPainter before;
+    DrawTubePreview(before, t.frameOpenGL1->zoomController, *t.frameOpenGL1);
+    const int drawn = t.frameOpenGL1->DrawnPictures();
+    t.edTubeThickness->setText(QStringLiteral("4"));
+    QTest::qWait(300);
+    EXPECT_EQ(t.frameOpenGL1->DrawnPictures(), drawn);
+    EXPECT_EQ(t.tubeThickness, 4.0);
+    TRecordingPainter after;
+    DrawTubePreview(after, t.frameOpenGL1->zoomController, *t.frameOpenGL1);
+    EXPECT_FALSE(before.primitives.empty());
+    EXPECT_EQ(Drawn(after), Drawn(before));
+    // A length change draws again.
+    t.edTubeLength->setText(QStringLiteral("400"));
+    VLT_WAIT_VERIFY(t.frameOpenGL1->DrawnPictures() > drawn, 5000);
+}
+
+struct TBadEntry {
+    const char* name;
+    const char* edit;
+    const char* text;
+    const char* message;
+};
+
+class TubeDesignerBadEntries : public TubeDesignerGL, public ::testing::WithParamInterface<TBadEntry> {};
+
+TEST_P(TubeDesignerBadEntries, MessageAndNothingCreated)
+{
+    const TBadEntry& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(OpenDesigner());
+    TfrmTube1& t = Tube();
+    auto* ed = t.findChild<QLineEdit*>(QLatin1String(c.edit));
+    ASSERT_TRUE(ed);
+    if (std::string(c.edit) == "edLeftCutAngleU")
+        t.edTubeLength->setText(QStringLiteral("50"));
+    ed->setText(QLatin1String(c.text));
+    EXPECT_EQ(t.lblInvalidSlotPlacement->text().toStdString(), c.message);
+    EXPECT_FALSE(t.frameOpenGL1->canDraw);
+    const int number = w->uniqueNO;
+    CreateLayout();
+    EXPECT_EQ(Parts(), 0u);
+    EXPECT_EQ(w->uniqueNO, number);
+    EXPECT_FALSE(w->rectTubeNesting);
+    EXPECT_FALSE(t.FrameShapeAdded1->imgAdded->isVisible());
+    ASSERT_EQ(reporter.Count(), 1u);
+    EXPECT_NE(reporter.Texts()[0].find(c.message), std::string::npos) << reporter.Texts()[0];
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Designer, TubeDesignerBadEntries,
+    ::testing::Values(TBadEntry{"ZeroWidth", "edTubeWidth", "0", TubeZeroParameterText},
+                      TBadEntry{"NegativeHeight", "edTubeHeight", "-3", TubeZeroParameterText},
+                      TBadEntry{"RadiusAboveHalf", "edTubeRadius", "26", TubeRadiusTooLargeText},
+                      TBadEntry{"ThicknessAtHalf", "edTubeThickness", "25", TubeThicknessTooLargeText},
+                      TBadEntry{"CutsMeet", "edLeftCutAngleU", "80", TubeCutsMeetText}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TubeDesignerGL, KerfZeroIsReported)
+{
+    w->settingsMirror->edKerfWidth = 0;
+    ASSERT_NO_FATAL_FAILURE(OpenDesigner());
+    Tube().edTubeLength->setText(QStringLiteral("400"));
+    EXPECT_TRUE(reporter.Contains(TubeKerfZeroText));
+}
+
+TEST_F(TubeDesignerGL, SlotAcrossTheCornerIsRefusedAndNothingAdded)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenDesigner());
+    TfrmTube1& t = Tube();
+    const bool inverse = w->settingsMirror->chbxInverseItem, colour = w->settingsMirror->chbxEnableColor;
+    AddSlot(200, 38, 0, 0, 5);
+    ASSERT_EQ(t.slotList.slotsDraw.size(), 1u);
+    EXPECT_EQ(t.lblInvalidSlotPlacement->text(), QStringLiteral("Invalid contour placement!"));
+    reporter.Clear();
+    CreateLayout();
+    EXPECT_EQ(Parts(), 0u);
+    EXPECT_FALSE(w->tubePipeFrame);
+    ASSERT_EQ(reporter.Count(), 1u);
+    EXPECT_EQ(reporter.Texts()[0], TubeSlotOutsideText(0));
+    EXPECT_EQ(w->settingsMirror->chbxInverseItem, inverse) << "the settings boxes untouched";
+    EXPECT_EQ(w->settingsMirror->chbxEnableColor, colour);
+    VLT_WAIT_VERIFY(t.lblInvalidSlotPlacement->text().isEmpty(), 3000);
+}
+
+TEST_F(TubeDesignerGL, SawToolIsNamedOnShowing)
+{
+    w->settingsMirror->rgCutLayerTool = 0;
+    QTest::mouseClick(w->tlbShapes, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Gallery()));
+    Gallery().openTubeDesigner = [this] { Tube().show(); };
+    reporter.Clear();
+    QTest::mouseClick(Gallery().Image21, Qt::LeftButton);
+    EXPECT_TRUE(reporter.Contains("Please set cutting tool: \"Plasma\" in Settings, currently is set on \"Saw/Blade\""));
+}
+
+TEST_F(TubeDesignerGL, MatrixCopiesBecomeContoursOfThePart)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenDesigner());
+    TfrmTube1& t = Tube();
+    AddSlot(100, 10, 0, 0, 3);
+    QTest::mouseClick(t.BitBtn1, Qt::LeftButton);
+    TfrmCreateMatrixTube& m = *t.frmCreateMatrixTube;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&m));
+    m.edColumns->setText(QStringLiteral("3"));
+    m.edRows->setText(QStringLiteral("2"));
+    m.edHDistance->setText(QStringLiteral("20"));
+    m.edVDistance->setText(QStringLiteral("12"));
+    QTest::mouseClick(m.btnAddMatrix, Qt::LeftButton);
+    ASSERT_EQ(t.slotList.slotsDraw.size(), 6u);
+    EXPECT_EQ(t.frameOpenGL1->LSlotsDraw.size(), 6u);
+    EXPECT_TRUE(t.lblInvalidSlotPlacement->text().isEmpty()) << "every copy lies on face U";
+    CreateLayout();
+    ASSERT_EQ(Parts(), 1u) << (reporter.Count() ? reporter.Texts()[0] : "");
+    EXPECT_EQ(w->partsContoursList[0].size(), 22u + 6u);
+    for (int c = 22; c < 28; ++c)
+        EXPECT_TRUE(w->partsBOContoursListExportDXF[0][c]) << c;
+    // Closing the designer closes the matrix window too.
+    t.close();
+    EXPECT_FALSE(m.isVisible());
+}
+
+TEST_F(TubeDesignerGL, FaceButtonsPlacementModeShapedFrameAndPanelSide)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenDesigner());
+    TfrmTube1& t = Tube();
+    EXPECT_TRUE(t.speedbtn[FaceU]->isChecked()) << "face U pressed on showing";
+    QTest::mouseClick(t.speedbtn[FaceO], Qt::LeftButton);
+    EXPECT_TRUE(t.speedbtn[FaceO]->isChecked());
+    EXPECT_FALSE(t.speedbtn[FaceU]->isChecked());
+    EXPECT_EQ(t.slotList.currentSectionPlacement, FaceO);
+    EXPECT_EQ(t.frameOpenGL1->LCurrentSectionPlacement, FaceO);
+    EXPECT_EQ(t.frmCreateMatrixTube->LCurrentSection, FaceO);
+    EXPECT_EQ(t.frameSlot1->currentSection, FaceO);
+    EXPECT_EQ(t.frameSlot1->NP_Point, t.slotList.NP_O);
+
+    QTest::mouseClick(t.rbCustom, Qt::LeftButton);
+    EXPECT_TRUE(t.rbDSTV->isChecked()) << "the placement mode stays DSTV";
+
+    QTest::mouseClick(t.chkShapedFrame, Qt::LeftButton);
+    EXPECT_EQ((*t.partsContoursListPreview)[0]->Points(), t.layoutShapedFrame);
+    CreateLayout();
+    ASSERT_EQ(Parts(), 1u);
+    EXPECT_TRUE(w->rotaryLayoutManualNested);
+    EXPECT_EQ(w->partsContoursList[0][0]->Points(), t.layoutShapedFrame);
+
+    const int panelX = t.pnlCreateTube->x();
+    QTest::mouseClick(t.btnLeftRightSide, Qt::LeftButton);
+    VLT_WAIT_VERIFY(t.pnlCreateTube->x() > panelX, 2000);
+    EXPECT_LT(t.pnlDisplay->x(), t.pnlCreateTube->x());
+    QTest::mouseClick(t.btnLeftRightSide, Qt::LeftButton);
+    VLT_WAIT_VERIFY(t.pnlCreateTube->x() == panelX, 2000);
+
+    QTest::mouseClick(t.btnResetTube, Qt::LeftButton);
+    EXPECT_EQ(t.edTubeWidth->text(), QStringLiteral("0.00"));
+    EXPECT_EQ(t.lblInvalidSlotPlacement->text().toStdString(), TubeZeroParameterText);
+    EXPECT_FALSE(t.partsContoursListPreview);
+}
+
+// Over a real settings database: Create layout shows its two settings boxes in the settings
+// dialog at once.
+TEST(TubeDesignerDatabase, SettingsDialogShowsTheBoxesAtOnce)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("work")));
+    TRecordingReporter reporter;
+    TMainWindowOptions o = DatabaseTestWindowOptions(reporter, dir.path());
+    o.fitHeightToWorkArea = false;
+    auto w = std::make_unique<TfrmNestingTable>(o);
+    ASSERT_TRUE(ShowAndAwaitFirstActivation(*w));
+    ASSERT_TRUE(w->frmSettings);
+    w->NESTING_TYPE = "PROFILES";
+    TfrmTube1& t = *w->partTools->frmTube1;
+    w->partTools->frmVLShapes->openTubeDesigner = [&t] { t.show(); };
+    QTest::mouseClick(w->tlbShapes, Qt::LeftButton);
+    QTest::mouseClick(w->partTools->frmVLShapes->Image21, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&t));
+    QTest::mouseClick(t.chkRotaryPlasmaCut, Qt::LeftButton);
+    QTest::mouseClick(t.btnAdd, Qt::LeftButton);
+    ASSERT_EQ(w->partsContoursList.size(), 1u) << (reporter.Count() ? reporter.Texts().back() : "");
+    EXPECT_TRUE(w->frmSettings->Ck("chbxInverseItem")->isChecked());
+    EXPECT_TRUE(w->frmSettings->Ck("chbxEnableColor")->isChecked());
+    EXPECT_TRUE(w->settingsMirror->chbxInverseItem);
+    QTest::mouseClick(t.chkRotaryPlasmaCut, Qt::LeftButton);
+    QTest::mouseClick(t.btnAdd, Qt::LeftButton);
+    ASSERT_EQ(w->partsContoursList.size(), 2u);
+    EXPECT_FALSE(w->frmSettings->Ck("chbxInverseItem")->isChecked());
+    EXPECT_FALSE(w->frmSettings->Ck("chbxEnableColor")->isChecked());
+    t.close();
+    w->close();
+}
+
+} // namespace
