@@ -19,7 +19,8 @@ void Refuse(TNestingSession& s, const char* text)
 } // namespace
 
 THandOffResult HandOffPart(TNestingSession& s, const std::string& itemName,
-                           const std::vector<TockePatternsLayouts>& contours, const TPartHandOffHooks& hooks)
+                           const std::vector<TockePatternsLayouts>& contours, const TPartHandOffHooks& hooks,
+                           const std::vector<bool>& openContours)
 {
     if (contours.empty())
         return THandOffResult::NoContours;
@@ -35,9 +36,13 @@ THandOffResult HandOffPart(TNestingSession& s, const std::string& itemName,
     // The contours are made first, so that nothing of the session changes when memory runs out.
     TPartContours part;
     part.reserve(contours.size());
-    for (const TockePatternsLayouts& points : contours) {
+    for (size_t c = 0; c < contours.size(); ++c) {
         auto list = std::make_shared<TContour>();
-        CopyArrayToList(*list, points);
+        CopyArrayToList(*list, contours[c]);
+        if (c < openContours.size() && openContours[c]) {
+            part.push_back(std::move(list));
+            continue;
+        }
         // Stored closed: the part preparation closes an open contour itself, but tells the
         // user of an open contour they never drew (a full circle of the arc sampling has
         // no closing repeat).

@@ -45,9 +45,12 @@ enum class THandOffResult { Added, PartsLimit, ContoursLimit, NoContours };
 // it), then the hooks in order (partAdded right after
 // the slot, then showPartButtons, startAfterLoadTimers, loadingItemsDraw := 3 and repaint,
 // showAdded).
+// A contour whose entry of openContours is true is open by design (a cut line) and stored
+// as it is.
 // A 2001st part, a part of more than HandOffMaxContours contours and a part without
 // contours are refused before anything changes: the first two with a message through
 // session.reporter, and no hook is called. Never throws for bad geometry (the caller checks
 // it); allocation failures propagate.
 THandOffResult HandOffPart(TNestingSession& session, const std::string& itemName,
-                           const std::vector<TockePatternsLayouts>& contours, const TPartHandOffHooks& hooks);
+                           const std::vector<TockePatternsLayouts>& contours, const TPartHandOffHooks& hooks,
+                           const std::vector<bool>& openContours = {});
