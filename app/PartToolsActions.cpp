@@ -11,6 +11,7 @@
 #include "geometry/LayoutServices.h"
 #include "geometry/PartScaling.h"
 #include "geometry/ToolPathKerf.h"
+#include "parttools/Pipe1.h"
 #include "parttools/ShapesGallery.h"
 #include "platform/MessageReporter.h"
 #include "platform/SafeFileName.h"
@@ -29,6 +30,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTimer>
+#include <QToolButton>
 
 #include <exception>
 
@@ -115,6 +117,10 @@ TPartTools::TPartTools(TfrmNestingTable& window) : w_(window)
     };
     handOff.repaint = [this] { w_.FormPaint(); };
     frmVLShapes = new TfrmVLShapes(w_, rep, handOff, &w_);
+    frmPipe1 = new TfrmPipe1(w_, rep, handOff, &w_);
+    frmPipe1->enableAutonest = [this] { w_.tbtnNFClient->setEnabled(true); };
+    frmPipe1->closed = [this] { frmVLShapes->close(); };
+    frmVLShapes->openPipeDesigner = [this] { frmPipe1->exec(); };
     w_.showShapesGallery = [this] {
         frmVLShapes->show();
         frmVLShapes->raise();

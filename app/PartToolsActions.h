@@ -21,6 +21,7 @@ class TfrmToolsActions;
 class TfrmAboutSoftware;
 class TfrmFeedback;
 class TfrmVLShapes;
+class TfrmPipe1;
 
 // Both rotation dials around (x, y), view coordinates.
 void DrawPartRotationDials(TPainter& painter, double x, double y);
@@ -42,6 +43,8 @@ public:
     // The shapes gallery with its nineteen shape windows; the main window's shapes button
     // shows it (showShapesGallery).
     TfrmVLShapes* frmVLShapes = nullptr;
+    // The pipe designer, opened modally from the gallery's pipe picture.
+    TfrmPipe1* frmPipe1 = nullptr;
 
     // Shows the tools palette for a part (-1: none) with its top left corner 50 pixels right
     // of and 50 pixels above the screen position (screenX, screenY), moved inside the
