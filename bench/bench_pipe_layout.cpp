@@ -11,14 +11,21 @@
 
 namespace {
 
+// The designer's inputs of the benchmarks: D 100, L 500, T 5, kerf 2, at the density given.
+TPipeLayoutInputs BenchInputs(int density)
+{
+    TPipeLayoutInputs in;
+    in.kerfWidth = 2;
+    in.pointsDensity = density;
+    return in;
+}
+
 void BM_PipeCalcLayoutPreview(benchmark::State& state)
 {
     auto session = std::make_unique<TNestingSession>();
     TPipeDesign design;
     TPipePreviewFields preview;
-    TPipeLayoutInputs in;
-    in.kerfWidth = 2;
-    in.pointsDensity = static_cast<int>(state.range(0));
+    TPipeLayoutInputs in = BenchInputs(static_cast<int>(state.range(0)));
     in.leftUText = "30";
     in.rightUText = "-20";
     in.leftCutAngleU = 30;
@@ -41,9 +48,7 @@ void BM_PipePreviewDrawList(benchmark::State& state)
     auto session = std::make_unique<TNestingSession>();
     TPipeDesign design;
     TPipePreviewFields preview;
-    TPipeLayoutInputs in;
-    in.kerfWidth = 2;
-    in.pointsDensity = static_cast<int>(state.range(0));
+    const TPipeLayoutInputs in = BenchInputs(static_cast<int>(state.range(0)));
     if (!design.CalcLayoutPreview(*session, in, preview).computed) {
         state.SkipWithError("layout refused");
         return;

@@ -9,14 +9,6 @@
 #include <QWheelEvent>
 #include <GL/gl.h>
 
-namespace {
-// The start view: the scene point (250, -150) at the centre, 500 units from top to bottom.
-constexpr float PipeStartX = 250.0f, PipeStartY = -150.0f, PipeStartZoom = 0.004f;
-// Wheel zoom: two steps of 1.1 a notch, within these levels.
-constexpr float PipeWheelSteps = 2.0f, PipeMinZoom = 0.00005f, PipeMaxZoom = 10.0f;
-constexpr float PipePanSensitivity = 0.8f;
-} // namespace
-
 TframePipeOpenGL::TframePipeOpenGL(QWidget* parent) : QOpenGLWidget(parent)
 {
     setObjectName(QStringLiteral("framePipeOpenGL1"));
@@ -26,7 +18,7 @@ TframePipeOpenGL::TframePipeOpenGL(QWidget* parent) : QOpenGLWidget(parent)
     setMinimumSize(100, 80);
     setMouseTracking(true);
     zoomController.SetViewport(width(), height());
-    SetInitialView();
+    PreviewStartView(zoomController);
 }
 
 TframePipeOpenGL::~TframePipeOpenGL()
@@ -37,8 +29,6 @@ TframePipeOpenGL::~TframePipeOpenGL()
         released();
 }
 
-void TframePipeOpenGL::SetInitialView() { zoomController.SetInitialPosition(PipeStartX, PipeStartY, PipeStartZoom); }
-
 void TframePipeOpenGL::initializeGL()
 {
     // The font's lists go with the context, deleted while it is current.
@@ -46,7 +36,7 @@ void TframePipeOpenGL::initializeGL()
     glMatrixMode(GL_MODELVIEW);
     glEnable(GL_DEPTH_TEST);
     zoomController.SetViewport(width(), height());
-    SetInitialView();
+    PreviewStartView(zoomController);
     TBitmapFont::ForCurrentContextAtHeight(PipePreviewFontHeight(height()));
 }
 
@@ -73,11 +63,7 @@ void TframePipeOpenGL::DrawParts(int ADevelopingMode)
 
 void TframePipeOpenGL::worldCoordinate(int cX, int cY)
 {
-    // WindowToScene unprojects (X, height - 1 - Y): Y one less gives the window point
-    // (cX, height - cY). Window depth 0 is the near plane, eye Z 1 under this projection.
-    double x = 0.0, y = 0.0;
-    if (zoomController.WindowToScene(cX, cY - 1.0, x, y))
-        worldXYZ = {x, y, 1.0};
+    PreviewWorldCoordinate(zoomController, cX, cY, worldXYZ);
 }
 
 void TframePipeOpenGL::mousePressEvent(QMouseEvent* e)
@@ -85,10 +71,7 @@ void TframePipeOpenGL::mousePressEvent(QMouseEvent* e)
     prevMousePos = currMousePos;
     currMousePos = e->position().toPoint();
     worldCoordinate(currMousePos.x(), currMousePos.y());
-    const float x = static_cast<float>(worldXYZ.X), y = static_cast<float>(worldXYZ.Y);
-    zoomController.UpdateMousePosition(x, y);
-    if (e->button() == Qt::LeftButton)
-        zoomController.StartPan(x, y);
+    PreviewMousePress(zoomController, worldXYZ, e->button() == Qt::LeftButton);
     DrawParts();
 }
 
@@ -97,10 +80,8 @@ void TframePipeOpenGL::mouseMoveEvent(QMouseEvent* e)
     prevMousePos = currMousePos;
     currMousePos = e->position().toPoint();
     worldCoordinate(currMousePos.x(), currMousePos.y());
-    const float x = static_cast<float>(worldXYZ.X), y = static_cast<float>(worldXYZ.Y);
-    zoomController.UpdateMousePosition(x, y);
-    zoomController.Pan(x, y, PipePanSensitivity);
-    if (zoomController.FIsPanning)
+    // The picture follows the drag.
+    if (PreviewMouseMove(zoomController, worldXYZ))
         DrawParts();
     if (mouseMoved)
         mouseMoved();
@@ -121,8 +102,7 @@ void TframePipeOpenGL::wheelEvent(QWheelEvent* e)
 {
     const QPoint at = e->position().toPoint();
     worldCoordinate(at.x(), at.y());
-    zoomController.UpdateMousePosition(static_cast<float>(worldXYZ.X), static_cast<float>(worldXYZ.Y));
-    zoomController.Zoom(static_cast<float>(e->angleDelta().y()) / 120.0f * PipeWheelSteps, PipeMinZoom, PipeMaxZoom);
+    PreviewWheel(zoomController, worldXYZ, e->angleDelta().y());
     DrawParts();
     e->accept();
 }

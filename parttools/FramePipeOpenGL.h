@@ -7,6 +7,7 @@
 // context; released is called when the view is hidden or goes, for the main window to
 // repaint. GUI thread only.
 #include "parttools/PipePreview.h"
+#include "parttools/PreviewPanZoom.h"
 #include "view/ZoomController.h"
 
 #include <QOpenGLWidget>
@@ -20,9 +21,7 @@ public:
     explicit TframePipeOpenGL(QWidget* parent = nullptr);
     ~TframePipeOpenGL() override;
 
-    struct TWorldXYZ {
-        double X = 0.0, Y = 0.0, Z = 0.0;
-    };
+    using TWorldXYZ = TPreviewWorldPoint;
 
     TZoomController zoomController;
     // The last pointer position in world coordinates (layout Y negated).
@@ -59,7 +58,6 @@ protected:
     void hideEvent(QHideEvent* e) override;
 
 private:
-    void SetInitialView();
     int drawMode_ = PipePlacementDSTV;
     int drawnPictures_ = 0;
     int fontPixelHeight_ = 0;

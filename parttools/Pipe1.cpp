@@ -671,8 +671,10 @@ void TfrmPipe1::showEvent(QShowEvent* e)
 
 void TfrmPipe1::closeEvent(QCloseEvent* e)
 {
-    // The preview's hide hands the main window its context back.
     QDialog::closeEvent(e);
+    // The main window's view is current again and shows the session.
+    if (hooks_.repaint)
+        hooks_.repaint();
     if (closed)
         closed();
 }
@@ -695,8 +697,11 @@ bool TfrmPipe1::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == pnlRotationInDegrees && event->type() == QEvent::Enter)
         pnlRotationInDegreesMouseEnter();
-    else if (watched == framePipeOpenGL1 && event->type() == QEvent::Wheel)
+    else if (watched == framePipeOpenGL1 && event->type() == QEvent::Wheel) {
+        // A wheel over the preview resets the rotation; the preview zooms.
+        mouseOverGLWindow = true;
         FormMouseWheel(static_cast<QWheelEvent*>(event)->angleDelta().y());
+    }
     else if (event->type() == QEvent::FocusIn) {
         for (QLineEdit* edit : {edLeftCutAngleU, edRightCutAngleU, edLeftCutAngleV, edRightCutAngleV})
             if (watched == edit)

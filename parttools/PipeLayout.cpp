@@ -236,26 +236,24 @@ TPipeLayoutReport TPipeDesign::CalcLayoutPreview(TNestingSession& session, const
     mixedView = mixed();
 
     const double R = D / 2.0, Lk = L + k, c = in.rightCutRotation;
+    // Both ends of one view: the left end from X 0, the right end to L + k.
+    const auto view = [&](TPipe& full, TPipe& trimmed, double leftAngle, double rightAngle, double phase) {
+        pipeCut.CalculateUnwrappedMitrePipe(session, 0.0, 0.0, R, Lk, T, leftAngle, phase, N, full.LeftCutPoints,
+                                            trimmed.LeftCutTrimmedPoints, true);
+        pipeCut.CalculateUnwrappedMitrePipe(session, Lk, 0.0, R, Lk, T, rightAngle, c + phase, N, full.RightCutPoints,
+                                            trimmed.RightCutTrimmedPoints, true);
+    };
     if (leftU && rightU && (in.leftCutAngleU != 0.0 || in.rightCutAngleU != 0.0)) {
         frontView = true;
         pipeCut.frontView = true;
         f.LFrontView = true;
-        pipeCut.CalculateUnwrappedMitrePipe(session, 0.0, 0.0, R, Lk, T, in.leftCutAngleU, FrontViewPhase, N,
-                                            layoutContoursDrawFRONT.LeftCutPoints,
-                                            layoutContoursDrawFRONT_TRIMMED.LeftCutTrimmedPoints, true);
-        pipeCut.CalculateUnwrappedMitrePipe(session, Lk, 0.0, R, Lk, T, in.rightCutAngleU, c + FrontViewPhase, N,
-                                            layoutContoursDrawFRONT.RightCutPoints,
-                                            layoutContoursDrawFRONT_TRIMMED.RightCutTrimmedPoints, true);
+        view(layoutContoursDrawFRONT, layoutContoursDrawFRONT_TRIMMED, in.leftCutAngleU, in.rightCutAngleU,
+             FrontViewPhase);
         f.LLeftCutAngleU = in.leftCutAngleU;
         f.LRightCutAngleU = in.rightCutAngleU;
     }
     if (leftV && rightV) {
-        pipeCut.CalculateUnwrappedMitrePipe(session, 0.0, 0.0, R, Lk, T, in.leftCutAngleV, TopViewPhase, N,
-                                            layoutContoursDrawTOP.LeftCutPoints,
-                                            layoutContoursDrawTOP_TRIMMED.LeftCutTrimmedPoints, true);
-        pipeCut.CalculateUnwrappedMitrePipe(session, Lk, 0.0, R, Lk, T, in.rightCutAngleV, c + TopViewPhase, N,
-                                            layoutContoursDrawTOP.RightCutPoints,
-                                            layoutContoursDrawTOP_TRIMMED.RightCutTrimmedPoints, true);
+        view(layoutContoursDrawTOP, layoutContoursDrawTOP_TRIMMED, in.leftCutAngleV, in.rightCutAngleV, TopViewPhase);
         f.LLeftCutAngleU = in.leftCutAngleU;
         f.LRightCutAngleU = in.rightCutAngleU;
         f.LLeftCutAngleV = in.leftCutAngleV;

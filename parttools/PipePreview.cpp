@@ -1,5 +1,6 @@
 #include "parttools/PipePreview.h"
 
+#include "parttools/PreviewDrawing.h"
 #include "view/Painter.h"
 #include "view/ZoomController.h"
 
@@ -16,27 +17,6 @@ constexpr double PipeTrimOverhang = 10.0;
 constexpr double ScaleLineX = -35.0, ScaleTickEndX = -25.0, ScaleLabelX = -20.0, ScaleLabelRaise = 0.5;
 // Custom placement's centre lines start here.
 constexpr double CentreLineStartX = 1.0;
-
-void PipePut(TDrawList& list, const TTocka& p) { list.Vertex(p.X, -p.Y); }
-
-void PipeStrip(TDrawList& list, const TockePatternsLayouts& pts, const TDrawColour& colour, double width,
-               uint16_t stipple = 0)
-{
-    TDrawItem& it = list.Begin(TPrimitive::LineStrip, colour, width);
-    it.stipplePattern = stipple;
-    for (const TTocka& p : pts)
-        PipePut(list, p);
-    list.EndAtLeast(2);
-}
-
-void PipeSegment(TDrawList& list, const TTocka& a, const TTocka& b, const TDrawColour& colour, double width,
-                 uint16_t stipple = 0)
-{
-    TDrawItem& it = list.Begin(TPrimitive::Lines, colour, width);
-    it.stipplePattern = stipple;
-    PipePut(list, a);
-    PipePut(list, b);
-}
 
 double YAt(const TockePatternsLayouts& curve, int i)
 {
@@ -75,9 +55,9 @@ void TrimCurve(TDrawList& list, const TockePatternsLayouts& pts, bool (*highligh
         if (!continues) {
             TDrawItem& it = list.Begin(TPrimitive::LineStrip, colour, 2.0);
             it.stipplePattern = PipeTrimStipple;
-            PipePut(list, pts[i - 1]);
+            PreviewPut(list, pts[i - 1]);
         }
-        PipePut(list, pts[i]);
+        PreviewPut(list, pts[i]);
     }
 }
 
@@ -98,18 +78,18 @@ void SelectedFaceFrame(TDrawList& list, TPipePreviewFields& f)
     TTocka zero;
     if (h) {
         TTocka unused;
-        PipeStrip(list, PipeFaceRectangle(PipeSectionH1, k, L, left, s, s.a360, zero), c::FaceFrame[3], 4.0);
-        PipeStrip(list, PipeFaceRectangle(PipeSectionH2, k, L, left, s, s.a360, unused), c::FaceFrame[3], 4.0);
+        PreviewStrip(list, PipeFaceRectangle(PipeSectionH1, k, L, left, s, s.a360, zero), c::FaceFrame[3], 4.0);
+        PreviewStrip(list, PipeFaceRectangle(PipeSectionH2, k, L, left, s, s.a360, unused), c::FaceFrame[3], 4.0);
         zero = {k / 2.0, YAt(left, s.a360)};
     } else {
-        PipeStrip(list, PipeFaceRectangle(face, k, L, left, s, s.a360, zero), c::FaceFrame[colourIndex], 4.0);
+        PreviewStrip(list, PipeFaceRectangle(face, k, L, left, s, s.a360, zero), c::FaceFrame[colourIndex], 4.0);
     }
     TTocka* zeros[4] = {&f.NP_U, &f.NP_V, &f.NP_O, &f.NP_H};
     *zeros[colourIndex] = zero;
-    PipeSegment(list, zero, {zero.X + PipeAxisLength, zero.Y}, c::ZeroMark, 4.0);
+    PreviewSegment(list, zero, {zero.X + PipeAxisLength, zero.Y}, c::ZeroMark, 4.0);
     const double middles[4] = {f.middleY_U, f.middleY_V, f.middleY_O, f.middleY_H};
     const double y = middles[colourIndex];
-    PipeSegment(list, {k / 2.0, y}, {k / 2.0 + L, y}, c::FaceMiddle, 1.0,
+    PreviewSegment(list, {k / 2.0, y}, {k / 2.0 + L, y}, c::FaceMiddle, 1.0,
                 face == PipeSectionO ? PipeFaceMiddleStippleO : PipeFaceMiddleStipple);
 }
 
@@ -129,7 +109,7 @@ TDrawList PipePreviewDrawList(TPipePreviewFields& f, int developingMode)
 
     // The frame.
     if (f.LPartsContoursList && !f.LPartsContoursList->empty() && (*f.LPartsContoursList)[0])
-        PipeStrip(list, (*f.LPartsContoursList)[0]->Points(), c::Frame, 1.0);
+        PreviewStrip(list, (*f.LPartsContoursList)[0]->Points(), c::Frame, 1.0);
 
     f.sectors = PipeSectors(f.curvePointsDensity);
     const TPipeSectors& s = f.sectors;
@@ -142,10 +122,10 @@ TDrawList PipePreviewDrawList(TPipePreviewFields& f, int developingMode)
             if (i == 0 || !(list.items.back().colour == colour) || list.items.back().primitive != TPrimitive::Quads)
                 list.Begin(TPrimitive::Quads, colour, 1.0);
             const auto ui = static_cast<size_t>(i);
-            PipePut(list, left[ui]);
-            PipePut(list, right[ui]);
-            PipePut(list, right[ui + 1]);
-            PipePut(list, left[ui + 1]);
+            PreviewPut(list, left[ui]);
+            PreviewPut(list, right[ui]);
+            PreviewPut(list, right[ui + 1]);
+            PreviewPut(list, left[ui + 1]);
         }
     }
 
@@ -157,14 +137,14 @@ TDrawList PipePreviewDrawList(TPipePreviewFields& f, int developingMode)
     if (!dstv) {
         list.Begin(TPrimitive::Lines, c::CentreLine, 1.0);
         for (double y : {f.middleY_U, f.middleY_V, f.middleY_O, f.middleY_H}) {
-            PipePut(list, {CentreLineStartX, y});
-            PipePut(list, {f.LLayoutLength, y});
+            PreviewPut(list, {CentreLineStartX, y});
+            PreviewPut(list, {f.LLayoutLength, y});
         }
     }
 
     // Both cuts.
-    PipeStrip(list, left, c::Cut, 1.0);
-    PipeStrip(list, right, c::Cut, 1.0);
+    PreviewStrip(list, left, c::Cut, 1.0);
+    PreviewStrip(list, right, c::Cut, 1.0);
 
     // The wall-corrected cuts of the ends cut at an angle.
     if (f.LDrawTrimRadiiLines) {
@@ -184,7 +164,7 @@ TDrawList PipePreviewDrawList(TPipePreviewFields& f, int developingMode)
         const TSlot& slot = f.LSlotsDraw[i];
         const bool red = static_cast<int>(i) == f.LRedSlotIndex
                          || (slot.tubeSegment == f.LCurrentSectionPlacement && slot.misplaced);
-        PipeStrip(list, slot.slotPoints, red ? c::SlotRejected : (dstv ? c::SlotDSTV : c::SlotCustom), 2.0);
+        PreviewStrip(list, slot.slotPoints, red ? c::SlotRejected : (dstv ? c::SlotDSTV : c::SlotCustom), 2.0);
     }
 
     // The trim lines.
@@ -192,26 +172,26 @@ TDrawList PipePreviewDrawList(TPipePreviewFields& f, int developingMode)
         const double y0 = -PipeTrimOverhang, y1 = f.LLayoutHeight + PipeTrimOverhang;
         if (f.LLeftCutAngleU != 0.0 || f.LLeftCutAngleV != 0.0) {
             const double x = f.LKerfWidth / 2.0 + f.LTrimThickness;
-            PipeSegment(list, {x, y0}, {x, y1}, c::TrimLine, 1.0, PipeTrimStipple);
+            PreviewSegment(list, {x, y0}, {x, y1}, c::TrimLine, 1.0, PipeTrimStipple);
         }
         if (f.LRightCutAngleU != 0.0 || f.LRightCutAngleV != 0.0) {
             const double x = f.LKerfWidth / 2.0 + f.LLayoutLength - f.LTrimThickness;
-            PipeSegment(list, {x, y0}, {x, y1}, c::TrimLine, 1.0, PipeTrimStipple);
+            PreviewSegment(list, {x, y0}, {x, y1}, c::TrimLine, 1.0, PipeTrimStipple);
         }
     }
 
     // The origin cross.
-    PipeSegment(list, {0.0, -PipeAxisLength}, {0.0, PipeAxisLength}, c::OriginY, 1.0);
-    PipeSegment(list, {PipeAxisLength, 0.0}, {-PipeAxisLength, 0.0}, c::OriginX, 1.0);
+    PreviewSegment(list, {0.0, -PipeAxisLength}, {0.0, PipeAxisLength}, c::OriginY, 1.0);
+    PreviewSegment(list, {PipeAxisLength, 0.0}, {-PipeAxisLength, 0.0}, c::OriginX, 1.0);
 
     // The scale of the rotary axis and its labels.
     const double ticks[5] = {0.0, f.middleY_U, f.middleY_V, f.middleY_O, f.middleY_H};
     list.Begin(TPrimitive::Lines, c::Scale, 1.0);
-    PipePut(list, {ScaleLineX, 0.0});
-    PipePut(list, {ScaleLineX, YAt(left, s.a360)});
+    PreviewPut(list, {ScaleLineX, 0.0});
+    PreviewPut(list, {ScaleLineX, YAt(left, s.a360)});
     for (double y : ticks) {
-        PipePut(list, {ScaleLineX, y});
-        PipePut(list, {ScaleTickEndX, y});
+        PreviewPut(list, {ScaleLineX, y});
+        PreviewPut(list, {ScaleTickEndX, y});
     }
     for (int i = 0; i < 5; ++i)
         list.Text(ScaleLabelX, -(ticks[i] - ScaleLabelRaise), PipeScaleLabels[i], c::Scale);

@@ -228,6 +228,10 @@ TEST_F(PipeDesignerGL, WheelTurnsTheRightCutInCustomPlacement)
     EXPECT_DOUBLE_EQ(p.currentAngleDegrees, 0) << "reset after 720 degrees";
     Wheel(&p, -120);
     EXPECT_DOUBLE_EQ(p.currentAngleDegrees, -2.5);
+    const float zoom = p.framePipeOpenGL1->zoomController.FZoomLevel;
+    Wheel(p.framePipeOpenGL1, 120);
+    EXPECT_DOUBLE_EQ(p.currentAngleDegrees, 0) << "a wheel over the preview resets the rotation";
+    EXPECT_GT(p.framePipeOpenGL1->zoomController.FZoomLevel, zoom) << "and zooms the preview";
     // A rotation step below 1 becomes 1.
     p.edRotationStepDegree->setText(QStringLiteral("0.5"));
     EXPECT_EQ(p.edRotationStepDegree->text(), QStringLiteral("1"));

@@ -14,8 +14,8 @@
 
 namespace {
 
-constexpr double Pi = std::numbers::pi;
-constexpr double Exact = 1e-9;
+using std::numbers::pi;
+constexpr double DevelopmentExact = 1e-9;
 
 struct DevelopmentCase {
     const char* name;
@@ -37,10 +37,10 @@ TEST_P(PipeDevelopment, PointsFollowTheClosedForm)
                                                 c.n, full, trimmed, true));
     ASSERT_EQ(full.size(), static_cast<size_t>(c.n) + 1) << "replaced, never appended to";
     ASSERT_EQ(trimmed.size(), full.size());
-    const double tanA = std::tan(c.angle * Pi / 180.0);
+    const double tanA = std::tan(c.angle * pi / 180.0);
     std::vector<double> fx, tx;
     for (int i = 0; i <= c.n; ++i) {
-        const double t = (c.phase + i * 360.0 / c.n) * Pi / 180.0;
+        const double t = (c.phase + i * 360.0 / c.n) * pi / 180.0;
         fx.push_back(c.R * tanA * std::sin(t));
         tx.push_back(fx.back() + c.thickness * tanA * std::fabs(std::sin(t)));
     }
@@ -57,12 +57,12 @@ TEST_P(PipeDevelopment, PointsFollowTheClosedForm)
     place(tx);
     for (int i = 0; i <= c.n; ++i) {
         const auto ui = static_cast<size_t>(i);
-        EXPECT_NEAR(full[ui].X, fx[ui], Exact) << i;
-        EXPECT_NEAR(trimmed[ui].X, tx[ui], Exact) << i;
-        EXPECT_NEAR(full[ui].Y, i * 2 * Pi * c.R / c.n, Exact) << i;
+        EXPECT_NEAR(full[ui].X, fx[ui], DevelopmentExact) << i;
+        EXPECT_NEAR(trimmed[ui].X, tx[ui], DevelopmentExact) << i;
+        EXPECT_NEAR(full[ui].Y, i * 2 * pi * c.R / c.n, DevelopmentExact) << i;
         EXPECT_EQ(trimmed[ui].Y, full[ui].Y) << i;
     }
-    EXPECT_NEAR(full.back().Y, 2 * Pi * c.R, Exact) << "one whole circumference whatever the phase";
+    EXPECT_NEAR(full.back().Y, 2 * pi * c.R, DevelopmentExact) << "one whole circumference whatever the phase";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -85,24 +85,24 @@ TEST(PipeDevelopmentTable, FortyFiveDegreesInTheFrontView)
     TockePatternsLayouts full, trimmed;
     ASSERT_TRUE(cut.CalculateUnwrappedMitrePipe(*session, 0, 0, 50, 500, 5, 45, 90, 120, full, trimmed, true));
     for (int i = 0; i <= 120; ++i) {
-        const double t = i * 2 * Pi / 120;
-        EXPECT_NEAR(full[static_cast<size_t>(i)].X, 50 * std::cos(t) + 50, Exact) << i;
-        EXPECT_NEAR(full[static_cast<size_t>(i)].Y, i * Pi * 100 / 120, Exact) << i;
+        const double t = i * 2 * pi / 120;
+        EXPECT_NEAR(full[static_cast<size_t>(i)].X, 50 * std::cos(t) + 50, DevelopmentExact) << i;
+        EXPECT_NEAR(full[static_cast<size_t>(i)].Y, i * pi * 100 / 120, DevelopmentExact) << i;
     }
-    EXPECT_NEAR(full.front().X, 100, Exact);
-    EXPECT_NEAR(full.back().X, 100, Exact);
-    EXPECT_NEAR(full[60].X, 0, Exact);
+    EXPECT_NEAR(full.front().X, 100, DevelopmentExact);
+    EXPECT_NEAR(full.back().X, 100, DevelopmentExact);
+    EXPECT_NEAR(full[60].X, 0, DevelopmentExact);
     // The trimmed curve touches X = 0 too, and lies T tan(a) |sin t| further in before placement.
     double lo = 1e300;
     for (const TTocka& p : trimmed)
         lo = std::min(lo, p.X);
-    EXPECT_NEAR(lo, 0, Exact);
+    EXPECT_NEAR(lo, 0, DevelopmentExact);
     // Before placement the trimmed curve lies T tan(a) |sin t| further in; both minima
     // lie at t = 270 degrees, where that share is the full wall.
     for (int i = 0; i <= 120; ++i) {
-        const double t = (90 + i * 3) * Pi / 180;
+        const double t = (90 + i * 3) * pi / 180;
         EXPECT_NEAR(trimmed[static_cast<size_t>(i)].X - full[static_cast<size_t>(i)].X, 5 * std::fabs(std::sin(t)) - 5,
-                    Exact) << i;
+                    DevelopmentExact) << i;
     }
 }
 
@@ -113,12 +113,12 @@ TEST(PipeDevelopmentTable, PhaseMovesTheShapeNotTheRange)
     TockePatternsLayouts a, b, ta, tb;
     ASSERT_TRUE(cut.CalculateUnwrappedMitrePipe(*session, 0, 10, 50, 500, 5, 30, 0, 120, a, ta, true));
     ASSERT_TRUE(cut.CalculateUnwrappedMitrePipe(*session, 0, 10, 50, 500, 5, 30, 90, 120, b, tb, true));
-    EXPECT_NEAR(a.front().Y, 10, Exact);
-    EXPECT_NEAR(b.front().Y, 10, Exact);
-    EXPECT_NEAR(a.back().Y, b.back().Y, Exact);
+    EXPECT_NEAR(a.front().Y, 10, DevelopmentExact);
+    EXPECT_NEAR(b.front().Y, 10, DevelopmentExact);
+    EXPECT_NEAR(a.back().Y, b.back().Y, DevelopmentExact);
     // A quarter turn of phase is a shift of N / 4 points.
     for (int i = 0; i + 30 <= 120; ++i)
-        EXPECT_NEAR(b[static_cast<size_t>(i)].X, a[static_cast<size_t>(i + 30)].X, Exact) << i;
+        EXPECT_NEAR(b[static_cast<size_t>(i)].X, a[static_cast<size_t>(i + 30)].X, DevelopmentExact) << i;
 }
 
 TEST(PipeDevelopmentTable, SessionOffsetsFollowTheRotaryCut)

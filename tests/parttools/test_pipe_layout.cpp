@@ -16,8 +16,8 @@
 
 namespace {
 
-constexpr double Pi = std::numbers::pi;
-constexpr double Exact = 1e-9;
+using std::numbers::pi;
+constexpr double LayoutExact = 1e-9;
 constexpr double Kerf = 2.0;
 
 struct PipeRig {
@@ -57,17 +57,17 @@ TEST(PipeLayout, DefaultsGiveTheTopViewInItsFrame)
     for (const TTocka& q : p.LeftCutPoints)
         EXPECT_EQ(q.X, 0.0);
     for (const TTocka& q : p.RightCutPoints)
-        EXPECT_NEAR(q.X, 500 + Kerf, Exact);
+        EXPECT_NEAR(q.X, 500 + Kerf, LayoutExact);
     const TockePatternsLayouts& f = rig.design.Frame();
     ASSERT_EQ(f.size(), 5u);
-    EXPECT_NEAR(f[0].X, -0.2, Exact);
-    EXPECT_NEAR(f[1].X, 500 + Kerf + 0.2, Exact);
-    EXPECT_NEAR(f[0].Y, -0.2, Exact);
-    EXPECT_NEAR(f[2].Y, 100 * Pi + 0.2, Exact);
+    EXPECT_NEAR(f[0].X, -0.2, LayoutExact);
+    EXPECT_NEAR(f[1].X, 500 + Kerf + 0.2, LayoutExact);
+    EXPECT_NEAR(f[0].Y, -0.2, LayoutExact);
+    EXPECT_NEAR(f[2].Y, 100 * pi + 0.2, LayoutExact);
     // The session's pipe.
     EXPECT_EQ(rig.session->pipeRadius, 50);
     EXPECT_EQ(rig.session->pipeWidth, 100);
-    EXPECT_NEAR(rig.session->pipeLayoutHeightValue, 100 * Pi, Exact);
+    EXPECT_NEAR(rig.session->pipeLayoutHeightValue, 100 * pi, LayoutExact);
     EXPECT_TRUE(rig.session->sheetCamTubesNesting);
     EXPECT_EQ(rig.session->tubeNestYHalfRadiusUp, 0.2);
     // The preview part: frame, left cut, right cut.
@@ -97,15 +97,15 @@ TEST(PipeLayout, MixedViewTakesTheLeftCutFromTheFrontAndTheRightFromTheTop)
     EXPECT_TRUE(rig.design.frontView);
     const TPipe& p = rig.design.layoutContoursDraw;
     // Front view: the left extremes at Y = 0, H / 2 and H.
-    const double H = 100 * Pi;
-    EXPECT_NEAR(p.LeftCutPoints[Extreme(p.LeftCutPoints, true)].Y, 0, Exact);
-    EXPECT_NEAR(p.LeftCutPoints[60].X, 0, Exact);
-    EXPECT_NEAR(p.LeftCutPoints[120].X, p.LeftCutPoints[0].X, Exact);
-    EXPECT_NEAR(p.LeftCutPoints[Extreme(p.LeftCutPoints, false)].Y, H / 2, Exact);
+    const double H = 100 * pi;
+    EXPECT_NEAR(p.LeftCutPoints[Extreme(p.LeftCutPoints, true)].Y, 0, LayoutExact);
+    EXPECT_NEAR(p.LeftCutPoints[60].X, 0, LayoutExact);
+    EXPECT_NEAR(p.LeftCutPoints[120].X, p.LeftCutPoints[0].X, LayoutExact);
+    EXPECT_NEAR(p.LeftCutPoints[Extreme(p.LeftCutPoints, false)].Y, H / 2, LayoutExact);
     // Top view: the right extremes at H / 4 and 3 H / 4.
-    EXPECT_NEAR(p.RightCutPoints[Extreme(p.RightCutPoints, true)].Y, H / 4, Exact);
-    EXPECT_NEAR(p.RightCutPoints[Extreme(p.RightCutPoints, false)].Y, 3 * H / 4, Exact);
-    EXPECT_NEAR(p.RightCutPoints[30].X, 500 + Kerf, Exact);
+    EXPECT_NEAR(p.RightCutPoints[Extreme(p.RightCutPoints, true)].Y, H / 4, LayoutExact);
+    EXPECT_NEAR(p.RightCutPoints[Extreme(p.RightCutPoints, false)].Y, 3 * H / 4, LayoutExact);
+    EXPECT_NEAR(p.RightCutPoints[30].X, 500 + Kerf, LayoutExact);
 }
 
 struct OutlineCase {
@@ -129,8 +129,8 @@ TEST_P(PipeOutline, AreaBoxAndValidityAgainstTheClosedForm)
     const bool front = c.lu != 0 || c.ru != 0;
     const double left = front ? c.lu : c.lv;
     const double right = rig.design.mixedView ? c.rv : (front ? c.ru : c.rv);
-    const double tanSum = std::fabs(std::tan(left * Pi / 180)) + std::fabs(std::tan(right * Pi / 180));
-    const double expected = (c.L + Kerf) * Pi * c.D - Pi * c.D * c.D / 2 * tanSum;
+    const double tanSum = std::fabs(std::tan(left * pi / 180)) + std::fabs(std::tan(right * pi / 180));
+    const double expected = (c.L + Kerf) * pi * c.D - pi * c.D * c.D / 2 * tanSum;
 
     const TPipePart part = rig.design.BuildPart(false, c.L);
     ASSERT_EQ(part.contours.size(), 1u);
@@ -146,10 +146,10 @@ TEST_P(PipeOutline, AreaBoxAndValidityAgainstTheClosedForm)
         minY = std::min(minY, p.Y);
         maxY = std::max(maxY, p.Y);
     }
-    EXPECT_NEAR(minX, 0, Exact);
-    EXPECT_NEAR(maxX, c.L + Kerf, Exact);
-    EXPECT_NEAR(minY, 0, Exact);
-    EXPECT_NEAR(maxY, Pi * c.D, Exact);
+    EXPECT_NEAR(minX, 0, LayoutExact);
+    EXPECT_NEAR(maxX, c.L + Kerf, LayoutExact);
+    EXPECT_NEAR(minY, 0, LayoutExact);
+    EXPECT_NEAR(maxY, pi * c.D, LayoutExact);
 }
 
 INSTANTIATE_TEST_SUITE_P(Angles, PipeOutline,
@@ -194,8 +194,8 @@ TEST(PipeLayout, TrimRadiiBuildsTheCutsFromTheWallCorrectedCurves)
     EXPECT_NE(part[1]->Points(), rig.design.layoutContoursDraw.LeftCutPoints);
     EXPECT_EQ(rig.design.layoutMainContour.front(), rig.design.layoutContoursDraw.LeftCutPoints.front())
         << "the outline always from the full curves";
-    EXPECT_NEAR(rig.design.pipeCut.LTrimLine.P1.X, Kerf / 2 + 5, Exact);
-    EXPECT_NEAR(rig.design.pipeCut.RTrimLine.P1.X, Kerf / 2 + 500 - 5, Exact);
+    EXPECT_NEAR(rig.design.pipeCut.LTrimLine.P1.X, Kerf / 2 + 5, LayoutExact);
+    EXPECT_NEAR(rig.design.pipeCut.RTrimLine.P1.X, Kerf / 2 + 500 - 5, LayoutExact);
 }
 
 TEST(PipeLayout, RightCutRotationTurnsItsPhase)
@@ -208,7 +208,7 @@ TEST(PipeLayout, RightCutRotationTurnsItsPhase)
     ASSERT_TRUE(rig.Run().computed);
     const TockePatternsLayouts& after = rig.design.layoutContoursDraw.RightCutPoints;
     for (int i = 0; i + 30 <= 120; ++i)
-        EXPECT_NEAR(after[static_cast<size_t>(i)].X, before[static_cast<size_t>(i + 30)].X, Exact) << i;
+        EXPECT_NEAR(after[static_cast<size_t>(i)].X, before[static_cast<size_t>(i + 30)].X, LayoutExact) << i;
 }
 
 struct BadCase {
@@ -318,7 +318,7 @@ TEST_P(PipePartRoles, FrameInitialAndFinalCutReversed)
     const TockePatternsLayouts& right = rig.design.layoutContoursDraw.RightCutPoints;
     if (c.rightFinal) {
         EXPECT_EQ(part.contours[2].front(), right.back()) << "reversed: from Y = H down to 0";
-        EXPECT_NEAR(part.contours[2].front().Y, 100 * Pi, Exact);
+        EXPECT_NEAR(part.contours[2].front().Y, 100 * pi, LayoutExact);
     } else {
         EXPECT_EQ(part.contours[2].front(), right.front());
     }
@@ -334,7 +334,7 @@ TEST(PipePart, SlotsFollowAsHolesOrInnerContours)
     PipeRig rig;
     TSlot hole, rect;
     for (int i = 0; i <= 360; ++i)
-        hole.slotPoints.push_back({100 + 10 * std::cos(i * Pi / 180), 150 + 10 * std::sin(i * Pi / 180)});
+        hole.slotPoints.push_back({100 + 10 * std::cos(i * pi / 180), 150 + 10 * std::sin(i * pi / 180)});
     rect.slotPoints = {{200, 100}, {240, 100}, {240, 120}, {200, 120}, {200, 100}};
     rig.design.slotsDraw = {hole, rect};
     ASSERT_TRUE(rig.Run().computed);
@@ -358,9 +358,9 @@ TEST(PipePart, SlotAboveTheFrameRaisesItAndDropsTheShapedFrame)
     const TPipeLayoutReport r = rig.Run();
     ASSERT_TRUE(r.computed);
     EXPECT_TRUE(r.shapedFrameOff);
-    const double H = 100 * Pi;
+    const double H = 100 * pi;
     ASSERT_EQ(rig.design.Frame().size(), 5u);
-    EXPECT_NEAR(rig.design.Frame()[2].Y, H + H / 8 + 0.4, Exact);
+    EXPECT_NEAR(rig.design.Frame()[2].Y, H + H / 8 + 0.4, LayoutExact);
 }
 
 TEST(PipePart, CreateLayoutHandsThePartOverWithItsRoles)
@@ -425,11 +425,11 @@ TEST(PipeContours, CircleTestAndOutwardOffset)
 {
     TockePatternsLayouts circle;
     for (int i = 0; i <= 360; ++i)
-        circle.push_back({10 * std::cos(i * Pi / 180), 10 * std::sin(i * Pi / 180)});
+        circle.push_back({10 * std::cos(i * pi / 180), 10 * std::sin(i * pi / 180)});
     EXPECT_TRUE(IsCircleContour(circle));
     TockePatternsLayouts coarse;
     for (int i = 0; i <= 60; ++i)
-        coarse.push_back({600 * std::cos(i * Pi / 30), 600 * std::sin(i * Pi / 30)});
+        coarse.push_back({600 * std::cos(i * pi / 30), 600 * std::sin(i * pi / 30)});
     EXPECT_FALSE(IsCircleContour(coarse)) << "neighbours more than 10 apart";
     EXPECT_FALSE(IsCircleContour({{0, 0}, {1, 0}, {1, 1}}));
     // Clockwise in layout coordinates (up the left side first): every vertex moves outward.

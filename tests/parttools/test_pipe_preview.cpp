@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr double Pi = std::numbers::pi;
+using std::numbers::pi;
 
 bool Same(const TRecordedColour& a, const TDrawColour& b)
 {
@@ -64,13 +64,13 @@ TEST(PipePreview, FaceStripsChangeColourAtTheSectors)
         EXPECT_NEAR(q.vertices.back().y, -left[static_cast<size_t>(ends[k])].Y, 1e-12) << k;
     }
     // The H first half ends at point 120, the full circumference.
-    EXPECT_NEAR(quads[4]->vertices[quads[4]->vertices.size() - 2].y, -100 * Pi, 1e-9);
+    EXPECT_NEAR(quads[4]->vertices[quads[4]->vertices.size() - 2].y, -100 * pi, 1e-9);
     // Centre lines of the faces.
     EXPECT_NEAR(rig.f.middleY_U, (left[15].Y + left[45].Y) / 2, 1e-12);
-    EXPECT_NEAR(rig.f.middleY_H, 100 * Pi, 1e-9);
+    EXPECT_NEAR(rig.f.middleY_H, 100 * pi, 1e-9);
     // The selected face U: its rectangle of width 4, its zero point kept.
     EXPECT_NEAR(rig.f.NP_U.X, 1.0, 1e-12);
-    EXPECT_NEAR(rig.f.NP_U.Y, 100 * Pi / 4, 1e-9);
+    EXPECT_NEAR(rig.f.NP_U.Y, 100 * pi / 4, 1e-9);
     int faceFrames = 0;
     for (const TRecordedPrimitive& p : rig.painter.primitives)
         faceFrames += p.width == 4.0 && p.primitive == TPrimitive::LineStrip && Same(p.colour, pipecolours::FaceFrame[0]);
@@ -118,7 +118,7 @@ TEST(PipePreview, ScaleLabelsMarkTheFaceCentres)
         EXPECT_NEAR(rig.painter.texts[i].y, -(ys[i] - 0.5), 1e-12) << "0.5 above the tick";
         EXPECT_TRUE(Same(rig.painter.texts[i].colour, pipecolours::Scale));
     }
-    EXPECT_NEAR(rig.f.middleY_V, 100 * Pi / 2, 1e-9) << "V, at 180 degrees of the development, is A 0";
+    EXPECT_NEAR(rig.f.middleY_V, 100 * pi / 2, 1e-9) << "V, at 180 degrees of the development, is A 0";
 }
 
 TEST(PipePreview, NothingAtAllWhileItMayNotDraw)
