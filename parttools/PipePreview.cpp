@@ -9,10 +9,8 @@
 
 namespace {
 
-// Half the origin cross and the length of the zero point's mark.
+// Length of the zero point's mark.
 constexpr double PipeAxisLength = 10.0;
-// How far the trim lines reach past the layout.
-constexpr double PipeTrimOverhang = 10.0;
 // The scale of the rotary axis: its line, the ends of its ticks, its labels.
 constexpr double ScaleLineX = -35.0, ScaleTickEndX = -25.0, ScaleLabelX = -20.0, ScaleLabelRaise = 0.5;
 // Custom placement's centre lines start here.
@@ -168,21 +166,12 @@ TDrawList PipePreviewDrawList(TPipePreviewFields& f, int developingMode)
     }
 
     // The trim lines.
-    if (f.LDrawTrimRadiiLines) {
-        const double y0 = -PipeTrimOverhang, y1 = f.LLayoutHeight + PipeTrimOverhang;
-        if (f.LLeftCutAngleU != 0.0 || f.LLeftCutAngleV != 0.0) {
-            const double x = f.LKerfWidth / 2.0 + f.LTrimThickness;
-            PreviewSegment(list, {x, y0}, {x, y1}, c::TrimLine, 1.0, PipeTrimStipple);
-        }
-        if (f.LRightCutAngleU != 0.0 || f.LRightCutAngleV != 0.0) {
-            const double x = f.LKerfWidth / 2.0 + f.LLayoutLength - f.LTrimThickness;
-            PreviewSegment(list, {x, y0}, {x, y1}, c::TrimLine, 1.0, PipeTrimStipple);
-        }
-    }
+    if (f.LDrawTrimRadiiLines)
+        PreviewTrimLines(list, f.LLeftCutAngleU != 0.0 || f.LLeftCutAngleV != 0.0,
+                         f.LRightCutAngleU != 0.0 || f.LRightCutAngleV != 0.0, f.LKerfWidth, f.LLayoutLength,
+                         f.LTrimThickness, f.LLayoutHeight, c::TrimLine, 1.0, PipeTrimStipple);
 
-    // The origin cross.
-    PreviewSegment(list, {0.0, -PipeAxisLength}, {0.0, PipeAxisLength}, c::OriginY, 1.0);
-    PreviewSegment(list, {PipeAxisLength, 0.0}, {-PipeAxisLength, 0.0}, c::OriginX, 1.0);
+    PreviewOriginCross(list, c::OriginY, c::OriginX);
 
     // The scale of the rotary axis and its labels.
     const double ticks[5] = {0.0, f.middleY_U, f.middleY_V, f.middleY_O, f.middleY_H};

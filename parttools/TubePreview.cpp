@@ -9,10 +9,8 @@
 
 namespace {
 
-// Length of the zero point's axes and half the origin cross.
+// Length of the zero point's axes.
 constexpr double AxisLength = 10.0;
-// How far the trim lines reach past the layout at both ends.
-constexpr double TrimOverhang = 10.0;
 
 const TContour* PartContour(const TTubePreviewFields& f, size_t k)
 {
@@ -105,21 +103,12 @@ TDrawList TubePreviewDrawList(const TTubePreviewFields& f, TTocka* selectedZero)
     }
 
     // The trim lines, at the ends that are cut at an angle.
-    if (f.LDrawTrimRadiiLines) {
-        const double y0 = -TrimOverhang, y1 = f.LLayoutHeight + TrimOverhang;
-        if (f.LLeftAngleU != 0.0 || f.LLeftAngleV != 0.0) {
-            const double x = f.LKerfWidth / 2.0 + f.LTrimThickness;
-            PreviewSegment(list, {x, y0}, {x, y1}, c::TrimLine, 2.0, TrimLineStipple);
-        }
-        if (f.LRightAngleU != 0.0 || f.LRightAngleV != 0.0) {
-            const double x = f.LKerfWidth / 2.0 + f.LLayoutLength - f.LTrimThickness;
-            PreviewSegment(list, {x, y0}, {x, y1}, c::TrimLine, 2.0, TrimLineStipple);
-        }
-    }
+    if (f.LDrawTrimRadiiLines)
+        PreviewTrimLines(list, f.LLeftAngleU != 0.0 || f.LLeftAngleV != 0.0, f.LRightAngleU != 0.0 || f.LRightAngleV != 0.0,
+                         f.LKerfWidth, f.LLayoutLength, f.LTrimThickness, f.LLayoutHeight, c::TrimLine, 2.0,
+                         TrimLineStipple);
 
-    // The origin cross.
-    PreviewSegment(list, {0.0, -AxisLength}, {0.0, AxisLength}, c::OriginY, 1.0);
-    PreviewSegment(list, {AxisLength, 0.0}, {-AxisLength, 0.0}, c::OriginX, 1.0);
+    PreviewOriginCross(list, c::OriginY, c::OriginX);
     return list;
 }
 
