@@ -11,6 +11,7 @@
 #include "geometry/LayoutServices.h"
 #include "geometry/PartScaling.h"
 #include "geometry/ToolPathKerf.h"
+#include "parttools/Pipe1.h"
 #include "parttools/ShapesGallery.h"
 #include "parttools/TubeDesigner.h"
 #include "platform/MessageReporter.h"
@@ -135,6 +136,10 @@ TPartTools::TPartTools(TfrmNestingTable& window) : w_(window)
         settings->Ck("chbxInverseItem")->repaint();
         settings->Ck("chbxEnableColor")->repaint();
     };
+    frmPipe1 = new TfrmPipe1(w_, rep, handOff, &w_);
+    frmPipe1->enableAutonest = [this] { w_.tbtnNFClient->setEnabled(true); };
+    frmPipe1->closed = [this] { frmVLShapes->close(); };
+    frmVLShapes->openPipeDesigner = [this] { frmPipe1->exec(); };
     w_.showShapesGallery = [this] {
         frmVLShapes->show();
         frmVLShapes->raise();

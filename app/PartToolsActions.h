@@ -22,6 +22,7 @@ class TfrmAboutSoftware;
 class TfrmFeedback;
 class TfrmVLShapes;
 class TfrmTube1;
+class TfrmPipe1;
 
 // Both rotation dials around (x, y), view coordinates.
 void DrawPartRotationDials(TPainter& painter, double x, double y);
@@ -45,6 +46,8 @@ public:
     TfrmVLShapes* frmVLShapes = nullptr;
     // The rectangular tube designer, opened modally by the gallery's tube picture.
     TfrmTube1* frmTube1 = nullptr;
+    // The pipe designer, opened modally from the gallery's pipe picture.
+    TfrmPipe1* frmPipe1 = nullptr;
 
     // Shows the tools palette for a part (-1: none) with its top left corner 50 pixels right
     // of and 50 pixels above the screen position (screenX, screenY), moved inside the

@@ -7,14 +7,6 @@
 #include <QWheelEvent>
 #include <GL/gl.h>
 
-namespace {
-// The start view: the scene point (250, -150) at the centre, 500 units from top to bottom.
-constexpr float StartX = 250.0f, StartY = -150.0f, StartZoom = 0.004f;
-// Wheel zoom: two steps of 1.1 a notch, within these levels.
-constexpr float WheelSteps = 2.0f, MinZoom = 0.00005f, MaxZoom = 10.0f;
-constexpr float PanSensitivity = 0.8f;
-} // namespace
-
 TframeTubeOpenGL::TframeTubeOpenGL(QWidget* parent) : QOpenGLWidget(parent)
 {
     setObjectName(QStringLiteral("frameOpenGL1"));
@@ -23,7 +15,7 @@ TframeTubeOpenGL::TframeTubeOpenGL(QWidget* parent) : QOpenGLWidget(parent)
     setUpdateBehavior(QOpenGLWidget::PartialUpdate);
     setMinimumSize(100, 80);
     zoomController.SetViewport(width(), height());
-    SetInitialView();
+    PreviewStartView(zoomController);
 }
 
 TframeTubeOpenGL::~TframeTubeOpenGL()
@@ -32,14 +24,12 @@ TframeTubeOpenGL::~TframeTubeOpenGL()
         released();
 }
 
-void TframeTubeOpenGL::SetInitialView() { zoomController.SetInitialPosition(StartX, StartY, StartZoom); }
-
 void TframeTubeOpenGL::initializeGL()
 {
     glMatrixMode(GL_MODELVIEW);
     glEnable(GL_DEPTH_TEST);
     zoomController.SetViewport(width(), height());
-    SetInitialView();
+    PreviewStartView(zoomController);
 }
 
 void TframeTubeOpenGL::resizeGL(int, int)
@@ -61,11 +51,7 @@ void TframeTubeOpenGL::DrawParts() { update(); }
 
 void TframeTubeOpenGL::worldCoordinate(int cX, int cY)
 {
-    // WindowToScene unprojects (X, height - 1 - Y): Y one less gives the window point
-    // (cX, height - cY). Window depth 0 is the near plane, eye Z 1 under this projection.
-    double x = 0.0, y = 0.0;
-    if (zoomController.WindowToScene(cX, cY - 1.0, x, y))
-        worldXYZ = {x, y, 1.0};
+    PreviewWorldCoordinate(zoomController, cX, cY, worldXYZ);
 }
 
 void TframeTubeOpenGL::mousePressEvent(QMouseEvent* e)
@@ -73,10 +59,7 @@ void TframeTubeOpenGL::mousePressEvent(QMouseEvent* e)
     prevMousePos = currMousePos;
     currMousePos = e->position().toPoint();
     worldCoordinate(currMousePos.x(), currMousePos.y());
-    const float x = static_cast<float>(worldXYZ.X), y = static_cast<float>(worldXYZ.Y);
-    zoomController.UpdateMousePosition(x, y);
-    if (e->button() == Qt::LeftButton)
-        zoomController.StartPan(x, y);
+    PreviewMousePress(zoomController, worldXYZ, e->button() == Qt::LeftButton);
     DrawParts();
 }
 
@@ -85,11 +68,8 @@ void TframeTubeOpenGL::mouseMoveEvent(QMouseEvent* e)
     prevMousePos = currMousePos;
     currMousePos = e->position().toPoint();
     worldCoordinate(currMousePos.x(), currMousePos.y());
-    const float x = static_cast<float>(worldXYZ.X), y = static_cast<float>(worldXYZ.Y);
-    zoomController.UpdateMousePosition(x, y);
-    zoomController.Pan(x, y, PanSensitivity);
     // The picture follows the drag.
-    if (zoomController.FIsPanning)
+    if (PreviewMouseMove(zoomController, worldXYZ))
         DrawParts();
 }
 
@@ -110,8 +90,7 @@ void TframeTubeOpenGL::wheelEvent(QWheelEvent* e)
 {
     const QPoint at = e->position().toPoint();
     worldCoordinate(at.x(), at.y());
-    zoomController.UpdateMousePosition(static_cast<float>(worldXYZ.X), static_cast<float>(worldXYZ.Y));
-    zoomController.Zoom(static_cast<float>(e->angleDelta().y()) / 120.0f * WheelSteps, MinZoom, MaxZoom);
+    PreviewWheel(zoomController, worldXYZ, e->angleDelta().y());
     DrawParts();
     e->accept();
 }

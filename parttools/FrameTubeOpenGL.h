@@ -6,6 +6,7 @@
 // repaint. The main window keeps its own context; released is called when the view is
 // hidden or goes, for the main window to repaint. GUI thread only.
 #include "parttools/TubePreview.h"
+#include "parttools/PreviewPanZoom.h"
 #include "view/ZoomController.h"
 
 #include <QOpenGLWidget>
@@ -19,9 +20,7 @@ public:
     explicit TframeTubeOpenGL(QWidget* parent = nullptr);
     ~TframeTubeOpenGL() override;
 
-    struct TWorldXYZ {
-        double X = 0.0, Y = 0.0, Z = 0.0;
-    };
+    using TWorldXYZ = TPreviewWorldPoint;
 
     TZoomController zoomController;
     // The last pointer position in world coordinates (layout Y negated).
@@ -52,6 +51,5 @@ protected:
     void hideEvent(QHideEvent* e) override;
 
 private:
-    void SetInitialView();
     int drawnPictures_ = 0;
 };

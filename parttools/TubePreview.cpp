@@ -1,5 +1,6 @@
 #include "parttools/TubePreview.h"
 
+#include "parttools/PreviewDrawing.h"
 #include "parttools/TubeSlotList.h"
 #include "view/Painter.h"
 #include "view/ZoomController.h"
@@ -8,29 +9,8 @@
 
 namespace {
 
-// Length of the zero point's axes and half the origin cross.
+// Length of the zero point's axes.
 constexpr double AxisLength = 10.0;
-// How far the trim lines reach past the layout at both ends.
-constexpr double TrimOverhang = 10.0;
-
-void Put(TDrawList& list, const TTocka& p) { list.Vertex(p.X, -p.Y); }
-
-void Strip(TDrawList& list, const TockePatternsLayouts& pts, const TDrawColour& colour, double width)
-{
-    list.Begin(TPrimitive::LineStrip, colour, width);
-    for (const TTocka& p : pts)
-        Put(list, p);
-    list.EndAtLeast(2);
-}
-
-void Segment(TDrawList& list, const TTocka& a, const TTocka& b, const TDrawColour& colour, double width,
-             uint16_t stipple = 0)
-{
-    TDrawItem& it = list.Begin(TPrimitive::Lines, colour, width);
-    it.stipplePattern = stipple;
-    Put(list, a);
-    Put(list, b);
-}
 
 const TContour* PartContour(const TTubePreviewFields& f, size_t k)
 {
@@ -49,7 +29,7 @@ TDrawList TubePreviewDrawList(const TTubePreviewFields& f, TTocka* selectedZero)
 
     // The frame.
     if (const TContour* frame = PartContour(f, 0))
-        Strip(list, frame->Points(), c::Frame, 1.0);
+        PreviewStrip(list, frame->Points(), c::Frame, 1.0);
 
     // The faces between the cut lines, filled.
     for (int face = FaceU; face <= FaceH; ++face) {
@@ -57,7 +37,7 @@ TDrawList TubePreviewDrawList(const TTubePreviewFields& f, TTocka* selectedZero)
         poly.pop_back();
         list.Begin(TPrimitive::TriangleFan, c::FaceFill[face], 1.0);
         for (const TTocka& p : poly)
-            Put(list, p);
+            PreviewPut(list, p);
     }
 
     // The corner bands: a line from each left cut point to the right one across the corner.
@@ -68,8 +48,8 @@ TDrawList TubePreviewDrawList(const TTubePreviewFields& f, TTocka* selectedZero)
         if (!l || !r || l->Count() <= 2 || r->Count() <= 2)
             continue;
         for (int j = 1; j < std::min(l->Count(), r->Count()); ++j) {
-            Put(list, (*l)[j]);
-            Put(list, (*r)[j]);
+            PreviewPut(list, (*l)[j]);
+            PreviewPut(list, (*r)[j]);
         }
     }
     list.EndAtLeast(2);
@@ -79,8 +59,8 @@ TDrawList TubePreviewDrawList(const TTubePreviewFields& f, TTocka* selectedZero)
     if (f.LPartsContoursList)
         for (const PContour& k : *f.LPartsContoursList)
             if (k && k->Count() == 2) {
-                Put(list, (*k)[0]);
-                Put(list, (*k)[1]);
+                PreviewPut(list, (*k)[0]);
+                PreviewPut(list, (*k)[1]);
             }
     list.EndAtLeast(2);
 
@@ -91,7 +71,7 @@ TDrawList TubePreviewDrawList(const TTubePreviewFields& f, TTocka* selectedZero)
             const TockePatternsLayouts& pts = t.Radius(k)[static_cast<size_t>(side)];
             cut.insert(cut.end(), pts.begin(), pts.end());
         }
-        Strip(list, cut, c::Cut, 1.0);
+        PreviewStrip(list, cut, c::Cut, 1.0);
     }
 
     // The selected face: its rectangle, its zero point with the face's axes, the middle line.
@@ -100,10 +80,10 @@ TDrawList TubePreviewDrawList(const TTubePreviewFields& f, TTocka* selectedZero)
     const TockePatternsLayouts rect = TubeFaceRectangle(face, f.LKerfWidth, f.LLayoutLength, f.LRadiusLayoutHeight, t, zero);
     if (selectedZero)
         *selectedZero = zero;
-    Strip(list, rect, c::FaceFrame[face], 4.0);
+    PreviewStrip(list, rect, c::FaceFrame[face], 4.0);
     const bool upperEdge = face == FaceO || face == FaceH;
-    Segment(list, zero, {zero.X + AxisLength, zero.Y}, c::AxisX, 4.0);
-    Segment(list, zero, {zero.X, zero.Y + (upperEdge ? -AxisLength : AxisLength)},
+    PreviewSegment(list, zero, {zero.X + AxisLength, zero.Y}, c::AxisX, 4.0);
+    PreviewSegment(list, zero, {zero.X, zero.Y + (upperEdge ? -AxisLength : AxisLength)},
             face == FaceU || face == FaceO ? c::AxisBlue : c::AxisGreen, 4.0);
     double minX = rect[0].X, maxX = rect[0].X, minY = rect[0].Y, maxY = rect[0].Y;
     for (const TTocka& p : rect) {
@@ -113,31 +93,22 @@ TDrawList TubePreviewDrawList(const TTubePreviewFields& f, TTocka* selectedZero)
         maxY = std::max(maxY, p.Y);
     }
     const double midY = (minY + maxY) / 2.0;
-    Segment(list, {minX, midY}, {maxX, midY}, c::FaceMiddle, 1.0, face == FaceO ? FaceMiddleStippleO : FaceMiddleStipple);
+    PreviewSegment(list, {minX, midY}, {maxX, midY}, c::FaceMiddle, 1.0, face == FaceO ? FaceMiddleStippleO : FaceMiddleStipple);
 
     // The slots: red when rejected.
     for (size_t i = 0; i < f.LSlotsDraw.size(); ++i) {
         const TSlot& s = f.LSlotsDraw[i];
         const bool red = static_cast<int>(i) == f.LRedSlotIndex || (s.tubeSegment == face && s.misplaced);
-        Strip(list, s.slotPoints, red ? c::SlotRejected : c::SlotPlain, 2.0);
+        PreviewStrip(list, s.slotPoints, red ? c::SlotRejected : c::SlotPlain, 2.0);
     }
 
     // The trim lines, at the ends that are cut at an angle.
-    if (f.LDrawTrimRadiiLines) {
-        const double y0 = -TrimOverhang, y1 = f.LLayoutHeight + TrimOverhang;
-        if (f.LLeftAngleU != 0.0 || f.LLeftAngleV != 0.0) {
-            const double x = f.LKerfWidth / 2.0 + f.LTrimThickness;
-            Segment(list, {x, y0}, {x, y1}, c::TrimLine, 2.0, TrimLineStipple);
-        }
-        if (f.LRightAngleU != 0.0 || f.LRightAngleV != 0.0) {
-            const double x = f.LKerfWidth / 2.0 + f.LLayoutLength - f.LTrimThickness;
-            Segment(list, {x, y0}, {x, y1}, c::TrimLine, 2.0, TrimLineStipple);
-        }
-    }
+    if (f.LDrawTrimRadiiLines)
+        PreviewTrimLines(list, f.LLeftAngleU != 0.0 || f.LLeftAngleV != 0.0, f.LRightAngleU != 0.0 || f.LRightAngleV != 0.0,
+                         f.LKerfWidth, f.LLayoutLength, f.LTrimThickness, f.LLayoutHeight, c::TrimLine, 2.0,
+                         TrimLineStipple);
 
-    // The origin cross.
-    Segment(list, {0.0, -AxisLength}, {0.0, AxisLength}, c::OriginY, 1.0);
-    Segment(list, {AxisLength, 0.0}, {-AxisLength, 0.0}, c::OriginX, 1.0);
+    PreviewOriginCross(list, c::OriginY, c::OriginX);
     return list;
 }
 

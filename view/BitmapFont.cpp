@@ -54,6 +54,23 @@ TBitmapFont* TBitmapFont::ForCurrentContext(int pixelHeight, const QString& face
     return raw;
 }
 
+TBitmapFont* TBitmapFont::ForCurrentContextAtHeight(int pixelHeight, const QString& face)
+{
+    TBitmapFont* font = ForCurrentContext(pixelHeight, face);
+    const int wanted = pixelHeight < 1 ? 1 : pixelHeight;
+    if (!font || font->pixelHeight_ == wanted)
+        return font;
+    // The context is current: its old lists go, new ones take their place.
+    glDeleteLists(font->base_, kGlyphCount);
+    font->base_ = 0;
+    if (!font->build(face, wanted)) {
+        Fonts().erase(QOpenGLContext::currentContext());
+        return nullptr;
+    }
+    ++gBuildCount;
+    return font;
+}
+
 int TBitmapFont::BuildCount() { return gBuildCount; }
 
 TBitmapFont::~TBitmapFont()

@@ -21,6 +21,10 @@ public:
     // height (a height below 1 is taken as 1). Null when no context is current or the lists
     // cannot be reserved.
     static TBitmapFont* ForCurrentContext(int pixelHeight, const QString& face = QStringLiteral("Verdana"));
+    // The font of the current context at this pixel height (below 1 taken as 1): built on
+    // first use, and built again when the context's font has another height (a view whose
+    // font follows its size). Null as ForCurrentContext.
+    static TBitmapFont* ForCurrentContextAtHeight(int pixelHeight, const QString& face = QStringLiteral("Verdana"));
     // How many fonts were built so far (all contexts); for tests of the once-per-context rule.
     static int BuildCount();
 

@@ -1,0 +1,393 @@
+// The pipe designer in the real main window under a virtual display, opened from the
+// shapes gallery's pipe picture: the defaults and the unfolded length (in a German locale
+// too), the clearing of the other view's angles, the density rule, the wheel rotation of
+// the right cut, the mixed view, "Create layout" with and without rotary cut (contours,
+// roles, the settings' boxes, the preparation) and every refused entry.
+#include "GuiWait.h"
+#include "TestMainWindow.h"
+#include "ViewPixels.h"
+#include "app/NestingTable.h"
+#include "app/PartToolsActions.h"
+#include "model/SettingsMirror.h"
+#include "parttools/FramePipeOpenGL.h"
+#include "parttools/FrameSlot.h"
+#include "parttools/Pipe1.h"
+#include "parttools/ShapeWindows.h"
+#include "parttools/ShapesGallery.h"
+#include "platform/MessageReporter.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QWheelEvent>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+constexpr double Pi = std::numbers::pi;
+constexpr double Kerf = 2.0;
+
+class PipeDesignerGL : public TShownTestWindow {
+protected:
+    TfrmVLShapes& Gallery() { return *w->partTools->frmVLShapes; }
+    TfrmPipe1& Pipe() { return *w->partTools->frmPipe1; }
+    TSettingsMirror& Mirror() { return *w->settingsMirror; }
+    // The designer opened from the gallery without its modal loop, so that the test drives it.
+    void OpenPipe(double kerf = Kerf)
+    {
+        w->NESTING_TYPE = "PROFILES";
+        Mirror().edKerfWidth = kerf;
+        Mirror().rgCutLayerTool = 1;
+        QTest::mouseClick(w->tlbShapes, Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&Gallery()));
+        Gallery().openPipeDesigner = [this] { Pipe().show(); };
+        Gallery().pcVLShapes->setCurrentIndex(1);
+        QTest::mouseClick(Gallery().Image22, Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&Pipe()));
+        // Focus moves between its edits only in the active window.
+        Pipe().activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&Pipe()));
+        reporter.Clear();
+    }
+    void Type(QLineEdit* e, const QString& text)
+    {
+        e->setFocus();
+        QApplication::processEvents();
+        e->selectAll();
+        QTest::keyClicks(e, text);
+    }
+    void Wheel(QWidget* target, int delta)
+    {
+        const QPoint at(10, 10);
+        QWheelEvent e(QPointF(at), target->mapToGlobal(QPointF(at)), QPoint(), QPoint(0, delta), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(target, &e);
+    }
+    void TearDown() override
+    {
+        if (w && w->partTools && w->partTools->frmPipe1)
+            Pipe().hide();
+        TShownTestWindow::TearDown();
+    }
+};
+
+TEST_F(PipeDesignerGL, PipePictureOpensTheDesignerModallyInProfilesNesting)
+{
+    w->NESTING_TYPE = "COMPLEX MIX";
+    QTest::mouseClick(w->tlbShapes, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Gallery()));
+    Gallery().pcVLShapes->setCurrentIndex(1);
+    reporter.Clear();
+    QTest::mouseClick(Gallery().Image22, Qt::LeftButton);
+    EXPECT_FALSE(Pipe().isVisible());
+    EXPECT_TRUE(reporter.Contains(ProfilesNestingNeededText));
+    w->NESTING_TYPE = "PROFILES";
+    Mirror().rgCutLayerTool = 1;
+    bool modal = false;
+    QTimer::singleShot(200, w.get(), [&] {
+        modal = QApplication::activeModalWidget() == &Pipe();
+        Pipe().close();
+    });
+    QTest::mouseClick(Gallery().Image22, Qt::LeftButton);
+    EXPECT_TRUE(modal);
+    EXPECT_EQ(Pipe().windowTitle(), QStringLiteral("Pipe"));
+    EXPECT_TRUE(Pipe().windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_FALSE(Gallery().isVisible()) << "closing the designer closes the gallery";
+}
+
+TEST_F(PipeDesignerGL, DefaultsShowTheTopViewAndTheUnfoldedLength)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenPipe());
+    TfrmPipe1& p = Pipe();
+    EXPECT_EQ(p.lblUnfoldedLength->text(), QStringLiteral("314.159"));
+    EXPECT_EQ(p.lblKerfWidth->text(), QStringLiteral("2"));
+    EXPECT_FALSE(p.design.frontView);
+    EXPECT_EQ(p.framePipeOpenGL1->sectors.a45, 15);
+    EXPECT_EQ(p.framePipeOpenGL1->sectors.a360, 120);
+    const TockePatternsLayouts& f = p.design.Frame();
+    ASSERT_EQ(f.size(), 5u);
+    EXPECT_NEAR(f[0].X, -0.2, 1e-9);
+    EXPECT_NEAR(f[1].X, 500 + Kerf + 0.2, 1e-9);
+    EXPECT_NEAR(f[0].Y, -0.2, 1e-9);
+    EXPECT_NEAR(f[2].Y, 314.359, 1e-3);
+    VLT_WAIT_VERIFY(p.framePipeOpenGL1->DrawnPictures() > 0, 3000);
+    SaveArtefact(p.grab().toImage(), QStringLiteral("pipe_designer_defaults.png"));
+
+    Type(p.edPipeDiameter, QStringLiteral("400"));
+    EXPECT_EQ(p.lblUnfoldedLength->text(), QStringLiteral("1256.637"));
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    Type(p.edPipeDiameter, QStringLiteral("100"));
+    Type(p.edPipeDiameter, QStringLiteral("400"));
+    EXPECT_EQ(p.lblUnfoldedLength->text(), QStringLiteral("1256.637")) << "whatever the locale";
+    QLocale::setDefault(before);
+    EXPECT_EQ(reporter.Count(), 0u) << (reporter.Count() ? reporter.Texts()[0] : "");
+}
+
+TEST_F(PipeDesignerGL, EnteringAnAngleClearsTheViewsItDoesNotCombineWith)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenPipe());
+    TfrmPipe1& p = Pipe();
+    p.edLeftCutAngleU->setText(QStringLiteral("10"));
+    p.edRightCutAngleU->setText(QStringLiteral("20"));
+    p.edLeftCutAngleV->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(p.edLeftCutAngleU->text(), QStringLiteral("0.0"));
+    EXPECT_EQ(p.edRightCutAngleU->text(), QStringLiteral("0.0"));
+    p.edRightCutAngleU->setText(QStringLiteral("20"));
+    p.edLeftCutAngleU->setText(QStringLiteral("10"));
+    p.edRightCutAngleV->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(p.edRightCutAngleU->text(), QStringLiteral("0.0"));
+    EXPECT_EQ(p.edLeftCutAngleU->text(), QStringLiteral("10")) << "left U with right V is the mixed view";
+    // The number rule: a text that is no number loses its last character.
+    Type(p.edPipeLength, QStringLiteral("45x"));
+    EXPECT_EQ(p.edPipeLength->text(), QStringLiteral("45"));
+    p.edPipeLength->setText(QString());
+    EXPECT_EQ(p.edPipeLength->text(), QStringLiteral("0.0"));
+}
+
+TEST_F(PipeDesignerGL, MixedViewTakesItsRightCutFromTheTop)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenPipe());
+    TfrmPipe1& p = Pipe();
+    Type(p.edLeftCutAngleU, QStringLiteral("30"));
+    Type(p.edRightCutAngleV, QStringLiteral("20"));
+    ASSERT_TRUE(p.design.mixedView);
+    EXPECT_TRUE(p.framePipeOpenGL1->mixedView);
+    const TPipe& l = p.design.layoutContoursDraw;
+    const double H = 100 * Pi;
+    // Front view on the left: largest X at Y 0 and H, smallest at H / 2.
+    EXPECT_NEAR(l.LeftCutPoints[0].X, l.LeftCutPoints[120].X, 1e-9);
+    EXPECT_NEAR(l.LeftCutPoints[60].X, 0, 1e-9);
+    EXPECT_GT(l.LeftCutPoints[0].X, 28);
+    // Top view on the right: its extremes at H / 4 and 3 H / 4.
+    EXPECT_NEAR(l.RightCutPoints[30].Y, H / 4, 1e-9);
+    EXPECT_NEAR(l.RightCutPoints[30].X, 500 + Kerf, 1e-9);
+    EXPECT_NEAR(l.RightCutPoints[90].Y, 3 * H / 4, 1e-9);
+    EXPECT_LT(l.RightCutPoints[90].X, 500 + Kerf - 36);
+}
+
+TEST_F(PipeDesignerGL, DensityRule)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenPipe());
+    TfrmPipe1& p = Pipe();
+    Type(p.edCurvePointsDensity, QStringLiteral("100"));
+    EXPECT_EQ(p.edCurvePointsDensity->text(), QStringLiteral("120")) << "at once";
+    EXPECT_EQ(p.pointsDensity, 120);
+    Type(p.edCurvePointsDensity, QStringLiteral("5"));
+    EXPECT_EQ(p.edCurvePointsDensity->text(), QStringLiteral("5"));
+    EXPECT_EQ(p.pointsDensity, 5);
+    EXPECT_EQ(p.design.layoutContoursDraw.LeftCutPoints.size(), 6u);
+    p.edPipeLength->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(p.edCurvePointsDensity->text(), QStringLiteral("120")) << "until the edit is left";
+    EXPECT_EQ(p.pointsDensity, 120);
+    Type(p.edCurvePointsDensity, QStringLiteral("0"));
+    EXPECT_EQ(p.pointsDensity, 120) << "0 is never computed";
+    EXPECT_EQ(p.design.layoutContoursDraw.LeftCutPoints.size(), 121u);
+    reporter.Clear();
+    p.edCurvePointsDensity->setText(QStringLiteral("12.5"));
+    EXPECT_TRUE(reporter.Contains("'12.5' is not a valid integer value"));
+    EXPECT_EQ(p.pointsDensity, 120);
+}
+
+TEST_F(PipeDesignerGL, WheelTurnsTheRightCutInCustomPlacement)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenPipe());
+    TfrmPipe1& p = Pipe();
+    Type(p.edRightCutAngleV, QStringLiteral("20"));
+    p.rbCustom->click();
+    EXPECT_TRUE(p.pnlRotationInDegrees->isVisible());
+    EXPECT_EQ(p.framePipeOpenGL1->developingMode, PipePlacementCustom);
+    Type(p.edRotationStepDegree, QStringLiteral("5"));
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(p.pnlRotationInDegrees, &enter);
+    ASSERT_TRUE(p.allowRotation);
+    const TockePatternsLayouts before = p.design.layoutContoursDraw.RightCutPoints;
+    Wheel(&p, 120);
+    EXPECT_DOUBLE_EQ(p.currentAngleDegrees, 2.5);
+    EXPECT_EQ(p.pnlRotationInDegrees->text(), QStringLiteral("2.5°"));
+    EXPECT_NE(p.design.layoutContoursDraw.RightCutPoints[30].X, before[30].X) << "the phase turned";
+    for (int i = 1; i < 288; ++i)
+        Wheel(&p, 120);
+    EXPECT_DOUBLE_EQ(p.currentAngleDegrees, 720);
+    Wheel(&p, 120);
+    EXPECT_DOUBLE_EQ(p.currentAngleDegrees, 0) << "reset after 720 degrees";
+    Wheel(&p, -120);
+    EXPECT_DOUBLE_EQ(p.currentAngleDegrees, -2.5);
+    const float zoom = p.framePipeOpenGL1->zoomController.FZoomLevel;
+    Wheel(p.framePipeOpenGL1, 120);
+    EXPECT_DOUBLE_EQ(p.currentAngleDegrees, 0) << "a wheel over the preview resets the rotation";
+    EXPECT_GT(p.framePipeOpenGL1->zoomController.FZoomLevel, zoom) << "and zooms the preview";
+    // A rotation step below 1 becomes 1.
+    p.edRotationStepDegree->setText(QStringLiteral("0.5"));
+    EXPECT_EQ(p.edRotationStepDegree->text(), QStringLiteral("1"));
+    p.btnResetCutRotation->click();
+    EXPECT_EQ(p.currentAngleDegrees, 0);
+    EXPECT_FALSE(p.allowRotation);
+}
+
+TEST_F(PipeDesignerGL, CreateLayoutAddsThePipeWithItsRoles)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenPipe());
+    TfrmPipe1& p = Pipe();
+    Type(p.edLeftCutAngleV, QStringLiteral("20"));
+    QTest::mouseClick(p.btnAdd, Qt::LeftButton);
+    ASSERT_EQ(w->AllLoadedPartsCount, 1);
+    const TPartContours& part = w->partsContoursList[0];
+    ASSERT_EQ(part.size(), 3u);
+    EXPECT_EQ(part[0]->Count(), 5);
+    EXPECT_EQ(part[1]->Count(), 121) << "the cuts stay open";
+    EXPECT_TRUE(w->partsLayoutFrameExportDXF[0][0]);
+    EXPECT_TRUE(w->partsContoursListInitialCutLinesExportDXF[0][1]);
+    EXPECT_FALSE(w->partsContoursListFinalCutLinesExportDXF[0][1]);
+    EXPECT_TRUE(w->partsContoursListFinalCutLinesExportDXF[0][2]);
+    EXPECT_NEAR((*part[2])[0].Y, 100 * Pi, 1e-9) << "the right cut reversed";
+    EXPECT_TRUE(w->pipeNesting);
+    EXPECT_TRUE(w->tubePipeFrame);
+    EXPECT_FALSE(Mirror().chbxInverseItem);
+    EXPECT_FALSE(Mirror().chbxEnableColor);
+    EXPECT_TRUE(p.FrameShapeAdded1->imgAdded->isVisible());
+    EXPECT_EQ(static_cast<TNestingSession&>(*w).cbxPartsList.back().substr(
+                  static_cast<TNestingSession&>(*w).cbxPartsList.back().find('.')),
+              ". Pipe");
+    // Prepared as a loaded part: kerf-check contours, no message about open contours.
+    VLT_WAIT_VERIFY(w->tbtnNFClient->isEnabled(), 5000);
+    ASSERT_EQ(w->PartsContoursListKERF_CHECK.size(), 1u);
+    EXPECT_FALSE(w->PartsContoursListKERF_CHECK[0].empty());
+    EXPECT_EQ(reporter.Count(), 0u) << (reporter.Count() ? reporter.Texts()[0] : "");
+
+    // Without rotary cut: one outline, both settings boxes checked.
+    p.chkRotaryPlasmaCut->click();
+    EXPECT_FALSE(p.grpTrimRadii->isVisible());
+    QTest::qWait(600);
+    QTest::mouseClick(p.btnAdd, Qt::LeftButton);
+    ASSERT_EQ(w->AllLoadedPartsCount, 2);
+    EXPECT_EQ(w->partsContoursList[1].size(), 1u);
+    EXPECT_TRUE(Mirror().chbxInverseItem);
+    EXPECT_TRUE(Mirror().chbxEnableColor);
+}
+
+TEST_F(PipeDesignerGL, WideKerfLeavesTheRightCutWithoutACutFlag)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenPipe(12));
+    QTest::mouseClick(Pipe().btnAdd, Qt::LeftButton);
+    ASSERT_EQ(w->AllLoadedPartsCount, 1);
+    EXPECT_FALSE(w->partsContoursListFinalCutLinesExportDXF[0][2]);
+    EXPECT_FALSE(w->partsContoursListInitialCutLinesExportDXF[0][2]);
+    EXPECT_TRUE(w->partsContoursListInitialCutLinesExportDXF[0][1]);
+}
+
+struct BadEntry {
+    const char* name;
+    const char* edit;
+    const char* text;
+    const char* info;
+    // Both top-view angles before the entry (none: 0).
+    const char* angles = nullptr;
+};
+
+class PipeDesignerBadEntry : public PipeDesignerGL, public ::testing::WithParamInterface<BadEntry> {};
+
+TEST_P(PipeDesignerBadEntry, MessageAndNothingCreated)
+{
+    const BadEntry& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(OpenPipe());
+    TfrmPipe1& p = Pipe();
+    auto* edit = p.findChild<QLineEdit*>(QLatin1String(c.edit));
+    ASSERT_TRUE(edit);
+    if (c.angles) {
+        p.edLeftCutAngleV->setText(QString::fromLatin1(c.angles));
+        p.edRightCutAngleV->setText(QString::fromLatin1(c.angles));
+    }
+    const double radius = w->pipeRadius;
+    Type(edit, QString::fromLatin1(c.text));
+    EXPECT_EQ(p.lblInvalidSlotPlacement->text(), QString::fromLatin1(c.info));
+    EXPECT_EQ(p.pnlInfo->palette().color(QPalette::Window), QColor(0xFF, 0x80, 0x80));
+    EXPECT_FALSE(p.framePipeOpenGL1->canDraw);
+    EXPECT_EQ(w->pipeRadius, radius) << "the session as it was";
+    reporter.Clear();
+    QTest::mouseClick(p.btnAdd, Qt::LeftButton);
+    EXPECT_EQ(w->AllLoadedPartsCount, 0);
+    EXPECT_TRUE(w->partsContoursList.empty());
+    EXPECT_FALSE(w->pipeNesting);
+    EXPECT_FALSE(p.FrameShapeAdded1->imgAdded->isVisible());
+    EXPECT_TRUE(reporter.Contains(PipeNoLayoutText));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, PipeDesignerBadEntry,
+    ::testing::Values(BadEntry{"DiameterZero", "edPipeDiameter", "0", PipeZeroParameterText},
+                      BadEntry{"LengthNegative", "edPipeLength", "-5", PipeZeroParameterText},
+                      BadEntry{"WallHalfTheDiameter", "edPipeDiameter", "10", PipeWallTooThickText},
+                      BadEntry{"Angle90", "edLeftCutAngleV", "90", PipeCutAngleText},
+                      BadEntry{"CutsCross", "edPipeLength", "50", PipeCutsCrossText, "60"}),
+    [](const auto& info) { return info.param.name; });
+
+TEST_F(PipeDesignerGL, ThicknessIsReadAtTheNextComputation)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenPipe());
+    TfrmPipe1& p = Pipe();
+    Type(p.edPipeThickness, QStringLiteral("0"));
+    EXPECT_TRUE(p.lblInvalidSlotPlacement->text().isEmpty()) << "the thickness edit does not recompute";
+    Type(p.edPipeLength, QStringLiteral("400"));
+    EXPECT_EQ(p.lblInvalidSlotPlacement->text(), QString::fromLatin1(PipeZeroParameterText));
+}
+
+TEST_F(PipeDesignerGL, DrillLocksTheCutAngles)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenPipe());
+    TfrmPipe1& p = Pipe();
+    p.edLeftCutAngleV->setText(QStringLiteral("15"));
+    p.chkDrill->click();
+    for (QLineEdit* e : {p.edLeftCutAngleU, p.edRightCutAngleU, p.edLeftCutAngleV, p.edRightCutAngleV}) {
+        EXPECT_EQ(e->text(), QStringLiteral("0.0"));
+        EXPECT_FALSE(e->isEnabled());
+    }
+    EXPECT_EQ(p.lblLeftCutAngleV->palette().color(QPalette::WindowText), QColor(0x80, 0x80, 0x80));
+    reporter.Clear();
+    p.frameSlot1->edSlotLength->setText(QStringLiteral("20"));
+    EXPECT_EQ(p.frameSlot1->edSlotLength->text(), QStringLiteral("0.0"));
+    EXPECT_TRUE(reporter.Contains("Drill option is active!"));
+    p.chkDrill->click();
+    EXPECT_TRUE(p.edLeftCutAngleV->isEnabled());
+}
+
+TEST(PipePreviewView, AFrame741PixelsHighBuildsASevenPixelFont)
+{
+    TframePipeOpenGL view;
+    TPipeDesign design;
+    TNestingSession session;
+    TPipeLayoutInputs in;
+    ASSERT_TRUE(design.CalcLayoutPreview(session, in, view).computed);
+    view.resize(400, 741);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    view.DrawParts(PipePlacementDSTV);
+    VLT_WAIT_VERIFY(view.DrawnPictures() > 0, 3000);
+    EXPECT_EQ(view.FontPixelHeight(), 7);
+    view.resize(400, 300);
+    QApplication::processEvents();
+    view.DrawParts(PipePlacementDSTV);
+    VLT_WAIT_VERIFY(view.FontPixelHeight() == 3, 3000);
+    view.canDraw = false;
+    const int drawn = view.DrawnPictures();
+    view.DrawParts(PipePlacementDSTV);
+    QTest::qWait(100);
+    EXPECT_EQ(view.DrawnPictures(), drawn);
+}
+
+} // namespace
