@@ -1,14 +1,17 @@
-#include "simulation/Simulation3D.h"
+#include "simulation/gui/Simulation3D.h"
 
-#include <QHeaderView>
-#include <QTableWidget>
+#include "settings/dialogs/RadioGroup.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QPalette>
 #include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
 
-// Lengths with "." whatever the locale, without trailing zeros.
-QString Length(double mm) { return QString::number(mm, 'g', 12); }
+constexpr int ClientWidth = 1254, ClientHeight = 802;
+constexpr int RepaintDelay = 500;
 
 } // namespace
 
@@ -16,46 +19,75 @@ TfrmSimulation3D::TfrmSimulation3D(QWidget* parent) : QWidget(parent, Qt::Window
 {
     setObjectName(QStringLiteral("frmSimulation3D"));
     setWindowTitle(QStringLiteral("3D simulation"));
-    resize(760, 420);
-    lvProfiles = new QTableWidget(this);
-    lvProfiles->setObjectName(QStringLiteral("lvProfiles"));
-    lvProfiles->setColumnCount(6);
-    lvProfiles->setHorizontalHeaderLabels({QStringLiteral("Type"), QStringLiteral("Code"), QStringLiteral("Piece mark"),
-                                           QStringLiteral("Length"), QStringLiteral("Height"),
-                                           QStringLiteral("Width")});
-    lvProfiles->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    lvProfiles->setSelectionBehavior(QAbstractItemView::SelectRows);
-    lvProfiles->verticalHeader()->setVisible(false);
-    lvProfiles->horizontalHeader()->setStretchLastSection(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(18, 21, 54));
+    setPalette(pal);
+    setAutoFillBackground(true);
+    QFont f = font();
+    f.setFamily(QStringLiteral("Tahoma"));
+    f.setPointSize(8);
+    setFont(f);
+    SimulationGLFrame = new TSimulationGLFrame(this);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(lvProfiles);
-    SimulationGLFrame = std::make_unique<simulation::TSimulationFrameCore>();
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(SimulationGLFrame);
+    resize(ClientWidth, ClientHeight);
+    // At the centre of the main window.
+    if (parent) {
+        const QRect p = parent->geometry();
+        move(p.center() - QPoint(ClientWidth / 2, ClientHeight / 2));
+    }
     TimerRepaint = new QTimer(this);
     TimerRepaint->setObjectName(QStringLiteral("TimerRepaint"));
-    TimerRepaint->setInterval(500);
+    TimerRepaint->setInterval(RepaintDelay);
     TimerRepaint->setSingleShot(true);
+    connect(TimerRepaint, &QTimer::timeout, this, [this] { TimerRepaintTimer(); });
 }
 
 void TfrmSimulation3D::FormShow()
 {
-    lvProfiles->setRowCount(0);
-    lvProfiles->setRowCount(static_cast<int>(profilesLayoutsParameters.size()));
-    int row = 0;
-    for (const auto& e : profilesLayoutsParameters) {
-        const QString cells[] = {QString::fromStdString(e.profileType),
-                                 QString::fromStdString(e.profileCode),
-                                 QString::fromStdString(e.profilePieceMarkCode),
-                                 Length(e.profileLength),
-                                 Length(e.profileHeight),
-                                 Length(e.profileWidth)};
-        for (int col = 0; col < 6; ++col)
-            lvProfiles->setItem(row, col, new QTableWidgetItem(cells[col]));
-        ++row;
+    TSimulationGLFrame& frame = *SimulationGLFrame;
+    frame.ShowFrame(profilesLayoutsParameters);
+    frame.ui.chkTransparentAll->setChecked(false);
+    frame.FILE_TRANSLATOR = frame.ui.rgGcodeTranslatorType->ItemIndex() == 0;
+    if (!frame.gCodeSaveMode)
+        TimerRepaint->start();
+}
+
+void TfrmSimulation3D::TimerRepaintTimer()
+{
+    TimerRepaint->stop();
+    if (!SimulationGLFrame || SimulationGLFrame->gCodeSaveMode)
+        return;
+    SimulationGLFrame->InitOpenGL();
+    if (SimulationGLFrame->HasOpenGLContext())
+        SimulationGLFrame->pnlOpenGLResize();
+}
+
+void TfrmSimulation3D::FormClose()
+{
+    TimerRepaint->stop();
+    if (SimulationGLFrame) {
+        SimulationGLFrame->CleanupOpenGL();
+        SimulationGLFrame->ClosePlasmaSettingsSQL();
+        SimulationGLFrame->ResetParameters();
+        if (SimulationGLFrame->services.enableMainOpenGLContext)
+            SimulationGLFrame->services.enableMainOpenGLContext();
     }
+    if (repaintMainWindow)
+        repaintMainWindow();
 }
 
 void TfrmSimulation3D::showEvent(QShowEvent* event)
 {
-    FormShow();
     QWidget::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void TfrmSimulation3D::closeEvent(QCloseEvent* event)
+{
+    // Hidden, not destroyed: the frame serves every later show and export.
+    QWidget::closeEvent(event);
+    FormClose();
 }

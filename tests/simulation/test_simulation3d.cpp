@@ -1,9 +1,11 @@
-// The simulation window's copy of the session's profile descriptions, and the window that
-// lists them.
-#include "simulation/Simulation3D.h"
+// The simulation window's copy of the session's profile descriptions, and the window with
+// its frame before any show.
+#include "simulation/gui/Simulation3D.h"
 
 #include <QApplication>
-#include <QTableWidget>
+#include <QLineEdit>
+#include <QSlider>
+#include <QTimer>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -84,24 +86,31 @@ TEST(SimulationLayoutCopy, EmptiesTheListFirstAndKeepsPositionsOfUnwrittenSlots)
     EXPECT_TRUE(target.empty());
 }
 
-TEST(Simulation3DWindow, ListsEveryDescriptionWhenShownAndAgainAfterARefill)
+TEST(Simulation3DWindow, HoldsTheFrameAndAStoppedRepaintTimer)
 {
     TfrmSimulation3D w;
     EXPECT_EQ(w.windowTitle(), "3D simulation");
-    CopyProfileLayoutsToSimulation({Record(1), Record(2)}, w.profilesLayoutsParameters);
-    w.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-    ASSERT_EQ(w.lvProfiles->rowCount(), 2);
-    const QStringList row1{"I2", "HEA200x2", "B-2", "201", "206", "207"};
-    for (int c = 0; c < 6; ++c)
-        EXPECT_EQ(w.lvProfiles->item(1, c)->text(), row1[c]) << "column " << c;
-
-    auto half = Record(3);
-    half->profileLength = 1234.5;
-    CopyProfileLayoutsToSimulation({half}, w.profilesLayoutsParameters);
-    w.FormShow();
-    ASSERT_EQ(w.lvProfiles->rowCount(), 1);
-    EXPECT_EQ(w.lvProfiles->item(0, 3)->text(), "1234.5");
+    EXPECT_EQ(w.size(), QSize(1254, 802));
+    ASSERT_NE(w.SimulationGLFrame, nullptr);
+    EXPECT_EQ(w.SimulationGLFrame->parentWidget(), &w);
+    EXPECT_FALSE(w.TimerRepaint->isActive());
+    EXPECT_EQ(w.TimerRepaint->interval(), 500);
+    EXPECT_TRUE(w.TimerRepaint->isSingleShot());
+    // The frame's controls as the window shows them.
+    const TSimulationGLFrame& f = *w.SimulationGLFrame;
+    EXPECT_EQ(f.ui.tbSpeed->minimum(), 5);
+    EXPECT_EQ(f.ui.tbSpeed->maximum(), 200);
+    EXPECT_EQ(f.ui.tbSpeed->value(), 80);
+    EXPECT_EQ(f.ui.edCuttingLineLength->text(), "30000");
+    EXPECT_EQ(f.ui.edTorchDiameter->text(), "50");
+    EXPECT_EQ(f.ui.edCutHeight->text(), "1.5");
+    EXPECT_EQ(f.ui.edPierceHeight->text(), "3.0");
+    EXPECT_FALSE(f.timerMoveTorch->isActive());
+    EXPECT_FALSE(f.timerPozicTorch->isActive());
+    EXPECT_EQ(f.timerMoveTorch->interval(), 100);
+    EXPECT_FALSE(f.ui.Panel5->isVisibleTo(&w)) << "the translator choice is never shown";
+    EXPECT_FALSE(f.FILE_TRANSLATOR);
+    EXPECT_FALSE(f.HasOpenGLContext());
 }
 
 } // namespace
