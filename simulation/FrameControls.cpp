@@ -1,5 +1,6 @@
 #include "simulation/FrameControls.h"
 
+#include "platform/PlainText.h"
 #include "toolpaths/ToolpathErrors.h"
 #include "toolpaths/ToolpathFrame.h"
 
@@ -27,16 +28,6 @@ int RoundedStep(double v)
     if (!std::isfinite(r) || r > std::numeric_limits<int>::max() || r < std::numeric_limits<int>::min())
         return 0;
     return static_cast<int>(r);
-}
-
-std::string Trim(const std::string& s)
-{
-    size_t b = 0, e = s.size();
-    while (b < e && static_cast<unsigned char>(s[b]) <= 32)
-        ++b;
-    while (e > b && static_cast<unsigned char>(s[e - 1]) <= 32)
-        --e;
-    return s.substr(b, e - b);
 }
 
 } // namespace
@@ -67,7 +58,7 @@ int FrameStepDistance(TFrameStep step, double length, double zoomDelta, bool rul
 std::optional<double> FrameEditValue(TFrameEdit edit, const std::string& text)
 {
     if (edit == TFrameEdit::CuttingLineLength) {
-        const std::string t = Trim(text);
+        const std::string_view t = TrimControl(text);
         const char* b = t.data();
         const char* e = b + t.size();
         if (b != e && (*b == '+' || *b == '-') && e - b > 1 && std::isdigit(static_cast<unsigned char>(b[1])))

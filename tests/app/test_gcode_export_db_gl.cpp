@@ -116,18 +116,36 @@ bool HasLine(const std::vector<std::string>& lines, const std::string& line)
     return std::find(lines.begin(), lines.end(), line) != lines.end();
 }
 
-TEST_F(GCodeExportWindow, NestedSavedIBeamLeavesAsGCodeThatRs274Reads)
+// Profiles nesting, plasma with shaped contours, the export folder and file name prefix.
+void UsePlasmaShaped(TfrmSettings& st, const QString& folder, const QString& prefix)
 {
-    // Profiles nesting, plasma with shaped contours, the export folder and a header that
-    // names the file, the post-processor (a name that would close its comment) and the date.
-    TfrmSettings& st = *w_->frmSettings;
     st.Ck("chkOnlyProfileNesting")->setChecked(true);
     st.Ck("chckEnableCuttingLayer")->setChecked(true);
     st.Rg("rgCutLayerTool")->SetItemIndex(1);
     st.Ck("chckShapedContours")->setChecked(true);
     st.Rg("rgJobSelection")->SetItemIndex(1);
-    st.Ed("edDefaultDirectory")->setText(dir_.filePath(QStringLiteral("nc")));
-    st.Ed("edFileName")->setText(QStringLiteral("Plasma-"));
+    st.Ed("edDefaultDirectory")->setText(folder);
+    st.Ed("edFileName")->setText(prefix);
+}
+
+// Saves the nested layout as DXF through the save dialog answered with `dxf`.
+void SaveLayoutDxf(TfrmNestingTable& w, const QString& dxf, const TRecordingReporter& reporter)
+{
+    w.saveDxfFileDialog = [dxf](QWidget*, const QString&, const QString&, const QString&, bool& confirmed) {
+        confirmed = false;
+        return dxf;
+    };
+    VLT_WAIT_VERIFY(w.btnExportDXF->isEnabled(), 5000);
+    w.btnExportDXF->click();
+    ASSERT_TRUE(w.dxfProfileFileSavedWithDlg) << ::testing::PrintToString(reporter.Texts());
+}
+
+TEST_F(GCodeExportWindow, NestedSavedIBeamLeavesAsGCodeThatRs274Reads)
+{
+    // Profiles nesting, plasma with shaped contours, the export folder and a header that
+    // names the file, the post-processor (a name that would close its comment) and the date.
+    TfrmSettings& st = *w_->frmSettings;
+    UsePlasmaShaped(st, dir_.filePath(QStringLiteral("nc")), QStringLiteral("Plasma-"));
     st.Ed("edPostprocessor")->setText(QStringLiteral("Mach3 (x)"));
     st.Mm("memHeader")->setPlainText(QStringLiteral("(Filename:)\n(Postprocessor:)\n(Date:)\nG21\nG90"));
     st.PlasmaFieldsChanged();
@@ -145,14 +163,7 @@ TEST_F(GCodeExportWindow, NestedSavedIBeamLeavesAsGCodeThatRs274Reads)
                                      "Please, save layout as dxf before you save as a g-code! Saving as dxf creates "
                                      "shaped toolpaths"});
 
-    const QString dxf = dir_.filePath(QStringLiteral("layout.dxf"));
-    w_->saveDxfFileDialog = [&](QWidget*, const QString&, const QString&, const QString&, bool& confirmed) {
-        confirmed = false;
-        return dxf;
-    };
-    VLT_WAIT_VERIFY(w_->btnExportDXF->isEnabled(), 5000);
-    w_->btnExportDXF->click();
-    ASSERT_TRUE(w_->dxfProfileFileSavedWithDlg) << ::testing::PrintToString(reporter_.Texts());
+    ASSERT_NO_FATAL_FAILURE(SaveLayoutDxf(*w_, dir_.filePath(QStringLiteral("layout.dxf")), reporter_));
 
     // ".gcode": the frame builds the paths without showing the simulation, the plug-in writes.
     w_->TimerRepaintWindow->start();
@@ -206,24 +217,12 @@ TEST_F(GCodeExportWindow, NestedSavedIBeamLeavesAsGCodeThatRs274Reads)
 TEST_F(GCodeExportWindow, NestedSavedIBeamOpensTheSimulationAndTheTorchWalksEveryPart)
 {
     TfrmSettings& st = *w_->frmSettings;
-    st.Ck("chkOnlyProfileNesting")->setChecked(true);
-    st.Ck("chckEnableCuttingLayer")->setChecked(true);
-    st.Rg("rgCutLayerTool")->SetItemIndex(1);
-    st.Ck("chckShapedContours")->setChecked(true);
-    st.Rg("rgJobSelection")->SetItemIndex(1);
-    st.Ed("edDefaultDirectory")->setText(dir_.filePath(QStringLiteral("nc")));
-    st.Ed("edFileName")->setText(QStringLiteral("Sim-"));
+    UsePlasmaShaped(st, dir_.filePath(QStringLiteral("nc")), QStringLiteral("Sim-"));
     st.PlasmaFieldsChanged();
     // Every show of the simulation loads the plasma settings from the store.
     st.SavePlasmaSettings();
     ASSERT_NO_FATAL_FAILURE(OpenAndNestIBeam(*w_, reporter_));
-    const QString dxf = dir_.filePath(QStringLiteral("layout.dxf"));
-    w_->saveDxfFileDialog = [&](QWidget*, const QString&, const QString&, const QString&, bool& confirmed) {
-        confirmed = false;
-        return dxf;
-    };
-    VLT_WAIT_VERIFY(w_->btnExportDXF->isEnabled(), 5000);
-    w_->btnExportDXF->click();
+    ASSERT_NO_FATAL_FAILURE(SaveLayoutDxf(*w_, dir_.filePath(QStringLiteral("layout.dxf")), reporter_));
     ASSERT_TRUE(w_->show3DSimulator) << ::testing::PrintToString(reporter_.Texts());
 
     reporter_.Clear();

@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -64,7 +65,7 @@ protected:
         s.mirror = &mirror;
         s.reporter = &reporter;
         s.availableMemory = [] { return int64_t{1} << 40; };
-        s.builders[toolpaths::TToolpathBuilderKind::ProfileI] = [this](toolpaths::TToolpathBuildContext& c) {
+        const auto builder = [this](toolpaths::TToolpathBuildContext& c) {
             builderSawRecord.push_back(c.frame.FCurPartIndex);
             toolpaths::ClearToolpathsCollection(c.frame.FToolpathsCollection);
             // Points under 5 mm apart: the torch does not pause at each of them.
@@ -75,6 +76,9 @@ protected:
             c.frame.FWeb3DRect.TopLeft.X = -(H / 2 - Tf);
             c.frame.FWeb3DRect.BottomLeft.X = H / 2 - Tf;
         };
+        for (const auto kind : {toolpaths::TToolpathBuilderKind::ProfileI, toolpaths::TToolpathBuilderKind::RectTube,
+                                toolpaths::TToolpathBuilderKind::Pipe})
+            s.builders[kind] = builder;
         s.enableMainOpenGLContext = [this] { mainView->EnableOpenGLContext(); };
         s.deactivateMainOpenGLContext = [this] { mainView->DeactivateOpenGLContext(); };
         s.exportGCode = [this] { ++exports; };
@@ -233,6 +237,36 @@ TEST_F(SimulationWindowGL, FrameDrawsAxesRingsAndTheProfileThroughThePainter)
     EXPECT_EQ(rec.primitives3D[3].vertices.size(), 21u);
     EXPECT_FALSE(rec.Of3D(TPrimitive::Quads).empty()) << "the profile's faces";
     EXPECT_EQ(rec.presents, 1);
+}
+
+// A rectangular-tube or pipe layout shows its two contours and draws them swept along the part.
+TEST_F(SimulationWindowGL, TubeAndPipeLayoutsShowBothContours)
+{
+    for (const char* tubeType : {"Rect.Tube", "Pipe"}) {
+        SCOPED_TRACE(tubeType);
+        simulation3d::TProfileLayoutParameters r = IRecord();
+        r.profileType = "B";
+        r.tubeType = tubeType;
+        r.profileHeight = 100;
+        r.edgeRadius = 5; // the wall: inner corners of radius 0
+        r.pipeTubeThickness = 5;
+        r.pipeDiameter = 120;
+        w->profilesLayoutsParameters = {r, r};
+        w->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+        EXPECT_EQ(frame->FProfileType, "B");
+        EXPECT_TRUE(frame->FTockeFrontProfile.empty());
+        EXPECT_FALSE(frame->FTockeFrontTubeOuter.empty());
+        EXPECT_FALSE(frame->FTockeFrontTubeInner.empty());
+        for (const TTocka& p : frame->FTockeFrontTubeInner)
+            ASSERT_TRUE(std::isfinite(p.X) && std::isfinite(p.Y));
+        VLT_WAIT_VERIFY(frame->HasOpenGLContext(), 5000);
+        TRecordingPainter rec;
+        frame->PaintFrame(rec);
+        EXPECT_FALSE(rec.Of3D(TPrimitive::Quads).empty()) << "the inner contour's faces";
+        w->close();
+    }
+    EXPECT_TRUE(reporter.Texts().empty()) << ::testing::PrintToString(reporter.Texts());
 }
 
 } // namespace
