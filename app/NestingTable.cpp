@@ -7,6 +7,7 @@
 #include "app/ImportDialogsQt.h"
 #include "app/MainView.h"
 #include "app/SettingsCommands.h"
+#include "simulation/gui/Simulation3D.h"
 #include "app/SettingsHost.h"
 #include "settings/dialogs/SettingsLogin.h"
 #include "app/PartToolsActions.h"
@@ -192,6 +193,10 @@ TfrmNestingTable::~TfrmNestingTable()
     // of this object (and the dialog to the database), which are destroyed before the
     // window's children: they go first.
     VLTDLL_SetImportDialogs(nullptr);
+    if (frmSimulation3D) {
+        frmSimulation3D->SimulationGLFrame->services = TSimulationFrameServices{};
+        frmSimulation3D->repaintMainWindow = nullptr;
+    }
     delete frmSettings;
     frmSettings = nullptr;
     delete frmCreateNC1;
@@ -1133,6 +1138,12 @@ void TfrmNestingTable::createSettingsDialog()
     frmSettings->SetSettingsMirror(&settings_);
     AddLanguageWindow(frmSettings);
     settingsPeriphery = std::make_unique<TSettingsPeriphery>(*this);
+    // The simulation frame loads and stores the plasma settings and writes its edits into
+    // the cutting-parameters window.
+    if (frmSimulation3D) {
+        frmSimulation3D->SimulationGLFrame->services.settings = frmSettings;
+        frmSimulation3D->SimulationGLFrame->services.cuttingParameters = settingsPeriphery->frmCuttingParameters;
+    }
 }
 
 void TfrmNestingTable::tbtnSelectClick()

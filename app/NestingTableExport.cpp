@@ -20,7 +20,7 @@
 #include "settings/dialogs/SmallDialogs.h"
 #include "simulation/PlasmaGCodeExport.h"
 #include "simulation/PostprocessorHandoff.h"
-#include "simulation/Simulation3D.h"
+#include "simulation/gui/Simulation3D.h"
 #include "simulation/gcode/PostprocessorDllLoader.h"
 #include "toolpaths/ToolpathEntry.h"
 
@@ -150,8 +150,7 @@ private:
     TfrmNestingTable& w_;
 };
 
-// The cursor of the tool-path build and the export; the simulation frame has no view of its
-// own yet, so its repaint draws nothing.
+// The cursor of the tool-path build and the export; an export draws nothing.
 class TExportCursorView final : public toolpaths::TToolpathView {
 public:
     void SetBusyCursor() override { QApplication::setOverrideCursor(Qt::WaitCursor); }
@@ -172,6 +171,7 @@ public:
     void SetMainRepaintTimer(bool on) override { Set(w_.TimerRepaintWindow, on); }
     bool SimulationRepaintTimerActive() const override { return w_.frmSimulation3D->TimerRepaint->isActive(); }
     void SetSimulationRepaintTimer(bool on) override { Set(w_.frmSimulation3D->TimerRepaint, on); }
+    void CleanupFrameOpenGL() override { w_.frmSimulation3D->SimulationGLFrame->CleanupOpenGL(); }
     void EnableMainOpenGLContext() override
     {
         if (w_.View())
@@ -259,6 +259,22 @@ void TfrmNestingTable::buildExportWindows()
     frmSavingItems = new TfrmSavingItems(this);
     frmDeleteNestedParts = new TfrmDeleteNestedParts(this);
     frmSimulation3D = new TfrmSimulation3D(this);
+    {
+        TSimulationFrameServices& sim = frmSimulation3D->SimulationGLFrame->services;
+        sim.session = this;
+        sim.mirror = &settings_;
+        sim.reporter = reporter;
+        sim.enableMainOpenGLContext = [this] {
+            if (view_)
+                view_->EnableOpenGLContext();
+        };
+        sim.deactivateMainOpenGLContext = [this] {
+            if (view_)
+                view_->DeactivateOpenGLContext();
+        };
+        sim.exportGCode = [this] { btnExportGCode->click(); };
+        frmSimulation3D->repaintMainWindow = [this] { FormPaint(); };
+    }
     frmPauseBlade = new TfrmPauseBlade(this);
     simulation3D = [this] { Simulation3D(); };
     frmDeleteNestedParts->onYes = [this] { DeleteNestedPartsYesClick(); };
@@ -340,6 +356,7 @@ void TfrmNestingTable::btnExportGCodeClick()
     TWindowPlasmaHost windows(*this, cursor);
     simulation::RunPlasmaGCodeExport(*frmSimulation3D->SimulationGLFrame, frmSimulation3D->profilesLayoutsParameters,
                                      ctx, windows);
+    frmSimulation3D->SimulationGLFrame->ExportFinished();
 }
 
 void TfrmNestingTable::ExportSawJob()

@@ -4,6 +4,7 @@
 // recording painter. The tool paths are made here (the builder has its own benchmark), with
 // the point counts the I builder gives an HEA 200 part.
 #include "model/NestingSession.h"
+#include "simulation/FrontSections.h"
 #include "simulation/SimulationFrameCore.h"
 #include "view/RecordingPainter.h"
 
@@ -180,5 +181,38 @@ void BM_FrontProfilePass_Recording(benchmark::State& state)
     state.counters["drawCalls"] = static_cast<double>(painter.DrawCalls());
 }
 BENCHMARK(BM_FrontProfilePass_Recording)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The front section a show builds (elements placed, arcs tessellated, one record per point):
+// 0 an HEA 200 beam, 1 a 200 x 100 x 8 rectangular tube with corners of 16, 2 a pipe of 508 x 10.
+void BM_FrontSectionBuild(benchmark::State& state)
+{
+    simulation3d::TProfileLayoutParameters r;
+    r.thicknessWeb = Tw;
+    r.thicknessFlange = Tf;
+    r.profileWidth = W;
+    r.profileHeight = H;
+    r.webRadius = R;
+    r.edgeRadius = 0.0;
+    r.pipeTubeThickness = 8.0;
+    toolpaths::TToolpathBuilderKind kind = toolpaths::TToolpathBuilderKind::ProfileI;
+    if (state.range(0) == 1) {
+        kind = toolpaths::TToolpathBuilderKind::RectTube;
+        r.profileHeight = 100.0;
+        r.edgeRadius = 16.0;
+    } else if (state.range(0) == 2) {
+        kind = toolpaths::TToolpathBuilderKind::Pipe;
+        r.pipeDiameter = 508.0;
+        r.pipeTubeThickness = 10.0;
+    }
+    TSimulationFrameCore frame;
+    for (auto _ : state) {
+        simulation::BuildFrontSection(frame, r, kind);
+        benchmark::DoNotOptimize(frame.FTockeFrontProfile.data());
+        benchmark::DoNotOptimize(frame.FTockeFrontTubeOuter.data());
+    }
+    state.counters["points"] = static_cast<double>(frame.FTockeFrontProfile.size() + frame.FTockeFrontTubeOuter.size()
+                                                   + frame.FTockeFrontTubeInner.size());
+}
+BENCHMARK(BM_FrontSectionBuild)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -26,22 +26,16 @@ constexpr double HalfTurn = 180.0;
 constexpr double ReducedBulge = 0.7;
 constexpr double ReduceBulgeBelowRadius = 3.0;
 
-// Turns a point clockwise by angle degrees about (cx, cy).
-TTocka Turn(const TTocka& p, double cx, double cy, double angle)
-{
-    const double a = DegreesToRadians(angle);
-    const double x = p.X - cx, y = p.Y - cy;
-    return TTocka{cx + x * std::cos(a) + y * std::sin(a), cy - x * std::sin(a) + y * std::cos(a)};
-}
-
 TArrayOfElements Build(const std::vector<TRow>& rows, const TFrontBeamSection& s, bool filletRadius)
 {
     TArrayOfElements out;
     out.reserve(rows.size());
     for (const TRow& row : rows) {
         TElement e;
-        e.point1 = Turn(TTocka{row.p1.X - s.W / 2.0, row.p1.Y - s.H / 2.0}, 0.0, 0.0, QuarterTurn);
-        e.point2 = Turn(TTocka{row.p2.X - s.W / 2.0, row.p2.Y - s.H / 2.0}, 0.0, 0.0, QuarterTurn);
+        e.point1 = row.p1;
+        e.point2 = row.p2;
+        TranslateSegment(e, TTocka{s.W / 2.0, s.H / 2.0}, 0.0, 0.0);
+        RotateSegmentAboutPoint(e, 0.0, 0.0, QuarterTurn);
         if (row.kind == TKind::Arc) {
             e.bulgeFactor = BulgeFromRadius(e.point1, e.point2, s.r);
         } else if (row.kind == TKind::Fillet) {
@@ -131,10 +125,7 @@ TArrayOfElements MakeFront_U_BeamElements(const TFrontBeamSection& s)
         {K::Line, {b, r}, {b, top - r}},
     };
     TArrayOfElements out = Build(rows, s, true);
-    for (TElement& e : out) {
-        e.point1 = Turn(e.point1, 0.0, 0.0, HalfTurn);
-        e.point2 = Turn(e.point2, 0.0, 0.0, HalfTurn);
-    }
+    RotateSegmentsAboutPoint(out, 0.0, 0.0, HalfTurn);
     return out;
 }
 

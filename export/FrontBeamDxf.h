@@ -3,6 +3,7 @@
 // LWPOLYLINE of straight segments and quarter arcs (bulges), centred on the origin, in an
 // AC1014 file on layer "0". The builders and the text are pure; the file is written
 // through QSaveFile, so a failed write leaves no file behind.
+#include "geometry/SegmentElements.h"
 #include "model/GeometryTypes.h"
 
 struct TNestingSession;
@@ -11,19 +12,6 @@ struct TNestingSession;
 #include <string_view>
 #include <vector>
 
-// One element of a contour: start and end point; bulgeFactor 0 for a straight element,
-// else the DXF bulge of the arc from point1 to point2. Only the U section's root fillets
-// carry their radius.
-struct TElement {
-    TTocka point1;
-    TTocka point2;
-    TTocka centerPoint;
-    double startAngle = 0.0;
-    double endAngle = 0.0;
-    double radius = 0.0;
-    double bulgeFactor = 0.0;
-};
-using TArrayOfElements = std::vector<TElement>;
 
 // Cross-section values in millimetres: web thickness, flange thickness, flange width,
 // web height between the flanges, web root radius, flange corner radius, and the overall

@@ -73,6 +73,12 @@ double RoundToDecimals(double Value, int Decimals);
 // Bulge factor (twice the sagitta over the chord) of the shorter arc of Radius through P1
 // and P2. Coincident points or a chord longer than the diameter give an infinity or NaN.
 double BulgeFromRadius(const TTocka& P1, const TTocka& P2, double Radius);
+// The same bulge under the name the simulation's front sections call it by: the minor arc of
+// radius r over the chord from point1 to point2.
+inline double BulgeFromChordRadius(const TTocka& point1, const TTocka& point2, double r)
+{
+    return BulgeFromRadius(point1, point2, r);
+}
 
 // Segments and lines ----------------------------------------------------------------------
 

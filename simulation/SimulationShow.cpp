@@ -1,6 +1,7 @@
 #include "simulation/SimulationShow.h"
 
 #include "model/NestingSession.h"
+#include "simulation/FrontSections.h"
 #include "settings/SettingsDialogValues.h"
 
 #include <charconv>
@@ -120,6 +121,7 @@ std::optional<toolpaths::TToolpathBuildOutcome> ShowSimulationFrame(TSimulationF
     LoadFramePlasmaSettings(frame, ctx.values);
     toolpaths::ClearToolpathsCollection(frame.FToolpathsCollection);
     toolpaths::ClearToolpathsCollection(frame.FToolpathsCollection_Pipe_Tube);
+    frame.FFrontProfileElements.clear();
     frame.FILE_TRANSLATOR = false;
     frame.canSaveGcode = false; // no paths: nothing to export until a build runs to its end
     const int first = FirstLayoutRecord(ctx.session, list);
@@ -130,6 +132,7 @@ std::optional<toolpaths::TToolpathBuildOutcome> ShowSimulationFrame(TSimulationF
     const std::optional<TToolpathBuilderKind> kind = SectionKindOf(e);
     if (!kind)
         return std::nullopt;
+    BuildFrontSection(frame, e, *kind);
     CopyRecordsIntoFrame(frame, list, first, *kind);
     return toolpaths::CallToolpathCreation(frame, ctx.session, ctx.mirror, ctx.values, ctx.services);
 }

@@ -1,8 +1,8 @@
 #pragma once
 // What the simulation window's show does to its frame, without drawing: the plasma settings
-// into the frame's edits, the previous tool paths discarded, the profile type and the
-// frame's copy of the records of the layout's first part, the dimension fields, and the
-// tool-path build. The window's show handler and the G-code export (which shows nothing)
+// into the frame's edits, the previous tool paths discarded, the profile type, the front
+// section and the frame's copy of the records of the layout's first part, the dimension
+// fields, and the tool-path build. The window's show handler and the G-code export (which shows nothing)
 // both run it. GUI thread only; messages go through the entry's reporter.
 #include "model/ProfileLayout.h"
 #include "simulation/SimulationFrameCore.h"
@@ -48,8 +48,8 @@ struct TSimulationShowContext {
 // The show: LoadFramePlasmaSettings; the frame's tool paths of both collections discarded
 // and canSaveGcode cleared;
 // then, when `list` has entries, FProfileType := the profileType of the first record
-// (FirstLayoutRecord), FCurPartIndex := its index and, for a record with a section,
-// CopyRecordsIntoFrame and CallToolpathCreation. FILE_TRANSLATOR := false (the translator
+// (FirstLayoutRecord), FCurPartIndex := its index and, for a record with a section, its
+// front section (BuildFrontSection), CopyRecordsIntoFrame and CallToolpathCreation. FILE_TRANSLATOR := false (the translator
 // choice is hidden and stays at "Array translator"). Returns the entry's outcome, or
 // nothing when no build was started (an empty list, a record without a section). The frame
 // works on ctx.session from here on. Throws only what an allocation throws.

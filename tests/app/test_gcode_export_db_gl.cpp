@@ -8,6 +8,7 @@
 #include "GuiWait.h"
 #include "TestMainWindow.h"
 #include "app/ExportQuestion.h"
+#include "app/MainView.h"
 #include "app/NestingTable.h"
 #include "export/SawProgram.h"
 #include "import/ImportDialogs.h"
@@ -16,7 +17,8 @@
 #include "settings/dialogs/RadioGroup.h"
 #include "settings/dialogs/SettingsDialog.h"
 #include "settings/dialogs/SmallDialogs.h"
-#include "simulation/Simulation3D.h"
+#include "simulation/gui/Simulation3D.h"
+#include "view/RecordingPainter.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -25,6 +27,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QOpenGLContext>
+#include <QSlider>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -113,18 +117,36 @@ bool HasLine(const std::vector<std::string>& lines, const std::string& line)
     return std::find(lines.begin(), lines.end(), line) != lines.end();
 }
 
-TEST_F(GCodeExportWindow, NestedSavedIBeamLeavesAsGCodeThatRs274Reads)
+// Profiles nesting, plasma with shaped contours, the export folder and file name prefix.
+void UsePlasmaShaped(TfrmSettings& st, const QString& folder, const QString& prefix)
 {
-    // Profiles nesting, plasma with shaped contours, the export folder and a header that
-    // names the file, the post-processor (a name that would close its comment) and the date.
-    TfrmSettings& st = *w_->frmSettings;
     st.Ck("chkOnlyProfileNesting")->setChecked(true);
     st.Ck("chckEnableCuttingLayer")->setChecked(true);
     st.Rg("rgCutLayerTool")->SetItemIndex(1);
     st.Ck("chckShapedContours")->setChecked(true);
     st.Rg("rgJobSelection")->SetItemIndex(1);
-    st.Ed("edDefaultDirectory")->setText(dir_.filePath(QStringLiteral("nc")));
-    st.Ed("edFileName")->setText(QStringLiteral("Plasma-"));
+    st.Ed("edDefaultDirectory")->setText(folder);
+    st.Ed("edFileName")->setText(prefix);
+}
+
+// Saves the nested layout as DXF through the save dialog answered with `dxf`.
+void SaveLayoutDxf(TfrmNestingTable& w, const QString& dxf, const TRecordingReporter& reporter)
+{
+    w.saveDxfFileDialog = [dxf](QWidget*, const QString&, const QString&, const QString&, bool& confirmed) {
+        confirmed = false;
+        return dxf;
+    };
+    VLT_WAIT_VERIFY(w.btnExportDXF->isEnabled(), 5000);
+    w.btnExportDXF->click();
+    ASSERT_TRUE(w.dxfProfileFileSavedWithDlg) << ::testing::PrintToString(reporter.Texts());
+}
+
+TEST_F(GCodeExportWindow, NestedSavedIBeamLeavesAsGCodeThatRs274Reads)
+{
+    // Profiles nesting, plasma with shaped contours, the export folder and a header that
+    // names the file, the post-processor (a name that would close its comment) and the date.
+    TfrmSettings& st = *w_->frmSettings;
+    UsePlasmaShaped(st, dir_.filePath(QStringLiteral("nc")), QStringLiteral("Plasma-"));
     st.Ed("edPostprocessor")->setText(QStringLiteral("Mach3 (x)"));
     st.Mm("memHeader")->setPlainText(QStringLiteral("(Filename:)\n(Postprocessor:)\n(Date:)\nG21\nG90"));
     st.PlasmaFieldsChanged();
@@ -142,14 +164,7 @@ TEST_F(GCodeExportWindow, NestedSavedIBeamLeavesAsGCodeThatRs274Reads)
                                      "Please, save layout as dxf before you save as a g-code! Saving as dxf creates "
                                      "shaped toolpaths"});
 
-    const QString dxf = dir_.filePath(QStringLiteral("layout.dxf"));
-    w_->saveDxfFileDialog = [&](QWidget*, const QString&, const QString&, const QString&, bool& confirmed) {
-        confirmed = false;
-        return dxf;
-    };
-    VLT_WAIT_VERIFY(w_->btnExportDXF->isEnabled(), 5000);
-    w_->btnExportDXF->click();
-    ASSERT_TRUE(w_->dxfProfileFileSavedWithDlg) << ::testing::PrintToString(reporter_.Texts());
+    ASSERT_NO_FATAL_FAILURE(SaveLayoutDxf(*w_, dir_.filePath(QStringLiteral("layout.dxf")), reporter_));
 
     // ".gcode": the frame builds the paths without showing the simulation, the plug-in writes.
     w_->TimerRepaintWindow->start();
@@ -195,6 +210,70 @@ TEST_F(GCodeExportWindow, NestedSavedIBeamLeavesAsGCodeThatRs274Reads)
     ASSERT_EQ(reporter_.Messages().size(), 1u) << ::testing::PrintToString(reporter_.Texts());
     EXPECT_EQ(reporter_.Messages()[0].kind, TMsgKind::Question);
     EXPECT_EQ(QFileInfo(file).lastModified(), written);
+}
+
+// The 3D button on the nested, DXF-saved beam opens the simulation: the section and the tool
+// paths of the layout, the view 500 ms later, the torch over every part; "Cartesian g-code
+// export" exports from there, and the close gives the main view its context back.
+TEST_F(GCodeExportWindow, NestedSavedIBeamOpensTheSimulationAndTheTorchWalksEveryPart)
+{
+    TfrmSettings& st = *w_->frmSettings;
+    UsePlasmaShaped(st, dir_.filePath(QStringLiteral("nc")), QStringLiteral("Sim-"));
+    st.PlasmaFieldsChanged();
+    // Every show of the simulation loads the plasma settings from the store.
+    st.SavePlasmaSettings();
+    ASSERT_NO_FATAL_FAILURE(OpenAndNestIBeam(*w_, reporter_));
+    ASSERT_NO_FATAL_FAILURE(SaveLayoutDxf(*w_, dir_.filePath(QStringLiteral("layout.dxf")), reporter_));
+    ASSERT_TRUE(w_->show3DSimulator) << ::testing::PrintToString(reporter_.Texts());
+
+    reporter_.Clear();
+    w_->tlbProfileViewer3D->click();
+    TfrmSimulation3D* sim = w_->frmSimulation3D;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(sim));
+    EXPECT_EQ(sim->windowTitle(), "Simulation");
+    TSimulationGLFrame& frame = *sim->SimulationGLFrame;
+    EXPECT_EQ(frame.FProfileType, "I");
+    ASSERT_EQ(frame.FToolpathsCollection.size(), 1u) << ::testing::PrintToString(reporter_.Texts());
+    EXPECT_FALSE(frame.FTockeFrontProfile.empty());
+    EXPECT_TRUE(frame.canSaveGcode);
+    VLT_WAIT_VERIFY(frame.HasOpenGLContext(), 5000);
+    VLT_WAIT_VERIFY(frame.ui.pnlGL->PaintPasses() > 0, 5000);
+
+    frame.ui.tbSpeed->setValue(200);
+    frame.ui.btnStartSimulation->click();
+    VLT_WAIT_VERIFY(frame.timerMoveTorch->isActive(), 5000);
+    // The rest of the walk at full speed: each tick's work (the index step and one frame,
+    // which walks) through a painter that counts, until the torch stops after the last part.
+    frame.timerMoveTorch->stop();
+    TRecordingPainter painter(/*keepVertices=*/false);
+    int ticks = 0;
+    while (frame.timerMoveTorchActive && ticks < 200000) {
+        frame.AdvanceTorchIndex();
+        painter.Reset();
+        frame.PaintFrame(painter);
+        ++ticks;
+    }
+    EXPECT_FALSE(frame.timerMoveTorchActive) << "the walk did not finish in " << ticks << " ticks";
+    EXPECT_TRUE(frame.FTorchMotionFinishead_All);
+    EXPECT_EQ(frame.FCurPartIndex, 0) << "one part: the index stays on it";
+    EXPECT_TRUE(reporter_.Texts().empty()) << ::testing::PrintToString(reporter_.Texts());
+
+    // "Cartesian g-code export" runs the main window's export; the view comes back after it.
+    frame.ui.chkPureCartesian->setChecked(true);
+    const QString file = dir_.filePath(QStringLiteral("nc/Sim-")) +
+                         QString::fromStdString(w_->profilesLayoutsParameters[0]->profileCode).remove(' ') +
+                         QStringLiteral(".gcode");
+    EXPECT_TRUE(Shown(QStringLiteral("Plasma g-code file is saved to:\r\n") + file))
+        << ::testing::PrintToString(reporter_.Texts());
+    EXPECT_TRUE(QFile::exists(file));
+    EXPECT_FALSE(frame.gCodeSaveMode);
+    EXPECT_TRUE(frame.HasOpenGLContext());
+
+    sim->close();
+    EXPECT_FALSE(frame.HasOpenGLContext());
+    EXPECT_FALSE(frame.ui.chkPureCartesian->isChecked());
+    EXPECT_FALSE(frame.timerPozicTorch->isActive());
+    EXPECT_EQ(QOpenGLContext::currentContext(), w_->View()->context());
 }
 
 TEST_F(GCodeExportWindow, BladeDrillBuildsTheSawProgramAndNestingList)

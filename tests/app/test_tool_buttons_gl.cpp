@@ -11,7 +11,7 @@
 #include "geometry/LayoutServices.h"
 #include "platform/UrlOpener.h"
 #include "settings/dialogs/SmallDialogs.h"
-#include "simulation/Simulation3D.h"
+#include "simulation/gui/Simulation3D.h"
 #include "view/RecordingPainter.h"
 #include "view/ZoomController.h"
 
@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
+#include <QOpenGLContext>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -123,16 +124,19 @@ TEST_F(ToolButtonsGL, ProfileViewerButtonShowsTheSimulationOnceTheLayoutIsWritte
     EXPECT_EQ(w->tlbProfileViewer3D->property("ImageIndex").toInt(), 14);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w->frmSimulation3D));
     ASSERT_EQ(w->frmSimulation3D->profilesLayoutsParameters.size(), 2u);
-    EXPECT_EQ(w->frmSimulation3D->lvProfiles->rowCount(), 2);
-    EXPECT_EQ(w->frmSimulation3D->lvProfiles->item(0, 2)->text(), "B-12");
+    EXPECT_EQ(w->frmSimulation3D->profilesLayoutsParameters[0].profilePieceMarkCode, "B-12");
+    EXPECT_EQ(w->frmSimulation3D->SimulationGLFrame->FProfileType, "I");
 
     // A second click while the window is open shows the session's current descriptions.
     r->profilePieceMarkCode = "B-13";
     w->profilesLayoutsParameters = {r};
     w->tlbProfileViewer3D->click();
-    EXPECT_EQ(w->frmSimulation3D->lvProfiles->rowCount(), 1);
-    EXPECT_EQ(w->frmSimulation3D->lvProfiles->item(0, 2)->text(), "B-13");
+    ASSERT_EQ(w->frmSimulation3D->profilesLayoutsParameters.size(), 1u);
+    EXPECT_EQ(w->frmSimulation3D->profilesLayoutsParameters[0].profilePieceMarkCode, "B-13");
+    // Closed, the window gives the main view its context back.
     w->frmSimulation3D->close();
+    EXPECT_FALSE(w->frmSimulation3D->SimulationGLFrame->HasOpenGLContext());
+    EXPECT_EQ(QOpenGLContext::currentContext(), w->View()->context());
 }
 
 TEST_F(ToolButtonsGL, HeldZoomInZoomsEveryTickWithinTheBounds)

@@ -1,9 +1,14 @@
-// The simulation window's copy of the session's profile descriptions, and the window that
-// lists them.
-#include "simulation/Simulation3D.h"
+// The simulation window's copy of the session's profile descriptions, and the window with
+// its frame before any show.
+#include "model/NestingSession.h"
+#include "simulation/gui/Simulation3D.h"
 
 #include <QApplication>
-#include <QTableWidget>
+#include <QLineEdit>
+#include <QSlider>
+#include <QCheckBox>
+#include <QTimer>
+#include <QToolButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -84,24 +89,93 @@ TEST(SimulationLayoutCopy, EmptiesTheListFirstAndKeepsPositionsOfUnwrittenSlots)
     EXPECT_TRUE(target.empty());
 }
 
-TEST(Simulation3DWindow, ListsEveryDescriptionWhenShownAndAgainAfterARefill)
+TEST(Simulation3DWindow, HoldsTheFrameAndAStoppedRepaintTimer)
 {
     TfrmSimulation3D w;
-    EXPECT_EQ(w.windowTitle(), "3D simulation");
-    CopyProfileLayoutsToSimulation({Record(1), Record(2)}, w.profilesLayoutsParameters);
-    w.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-    ASSERT_EQ(w.lvProfiles->rowCount(), 2);
-    const QStringList row1{"I2", "HEA200x2", "B-2", "201", "206", "207"};
-    for (int c = 0; c < 6; ++c)
-        EXPECT_EQ(w.lvProfiles->item(1, c)->text(), row1[c]) << "column " << c;
+    EXPECT_EQ(w.windowTitle(), "Simulation");
+    EXPECT_EQ(w.size(), QSize(1254, 802));
+    ASSERT_NE(w.SimulationGLFrame, nullptr);
+    EXPECT_EQ(w.SimulationGLFrame->parentWidget(), &w);
+    EXPECT_FALSE(w.TimerRepaint->isActive());
+    EXPECT_EQ(w.TimerRepaint->interval(), 500);
+    EXPECT_TRUE(w.TimerRepaint->isSingleShot());
+    // The frame's controls as the window shows them.
+    const TSimulationGLFrame& f = *w.SimulationGLFrame;
+    EXPECT_EQ(f.ui.tbSpeed->minimum(), 5);
+    EXPECT_EQ(f.ui.tbSpeed->maximum(), 200);
+    EXPECT_EQ(f.ui.tbSpeed->value(), 80);
+    EXPECT_EQ(f.ui.edCuttingLineLength->text(), "30000");
+    EXPECT_EQ(f.ui.edTorchDiameter->text(), "50");
+    EXPECT_EQ(f.ui.edCutHeight->text(), "1.5");
+    EXPECT_EQ(f.ui.edPierceHeight->text(), "3.0");
+    EXPECT_FALSE(f.timerMoveTorch->isActive());
+    EXPECT_FALSE(f.timerPozicTorch->isActive());
+    EXPECT_EQ(f.timerMoveTorch->interval(), 100);
+    EXPECT_FALSE(f.ui.Panel5->isVisibleTo(&w)) << "the translator choice is never shown";
+    EXPECT_FALSE(f.FILE_TRANSLATOR);
+    EXPECT_FALSE(f.HasOpenGLContext());
+}
 
-    auto half = Record(3);
-    half->profileLength = 1234.5;
-    CopyProfileLayoutsToSimulation({half}, w.profilesLayoutsParameters);
-    w.FormShow();
-    ASSERT_EQ(w.lvProfiles->rowCount(), 1);
-    EXPECT_EQ(w.lvProfiles->item(0, 3)->text(), "1234.5");
+// The step buttons and "Reset position" move the camera by the current part's length; with no
+// record at the current position, or a length of 0, they change nothing.
+TEST(SimulationFrameSteps, MoveByThePartsLengthAndNothingWithoutOne)
+{
+    TNestingSession session;
+    session.deletedPatternIndex = {-1, -1};
+    session.nestingOrderIndex = {0, 1};
+    TSimulationGLFrame f;
+    f.session = &session;
+    f.FProfilesLayoutsParameters.resize(2);
+    f.FProfilesLayoutsParameters[0].profileLength = 1000;
+    f.FProfilesLayoutsParameters[1].profileLength = 0;
+    f.FCurPartIndex = 0;
+
+    f.ui.SpeedButton4->click();
+    EXPECT_EQ(f.FLastPanX, 500) << "large step: L / 2";
+    EXPECT_FLOAT_EQ(f.FZoomController3D.FTranslateZ, -500.0f * 0.99f) << "a pan along the view's Z";
+    f.ui.SpeedButton2->click();
+    EXPECT_EQ(f.FLastPanX, 400) << "small step without a ruler: L / 10";
+    f.ui.chkRulerV->setChecked(true);
+    f.ui.SpeedButton3->click();
+    EXPECT_EQ(f.FLastPanX, 410) << "small step with a ruler: L / 100";
+    // One wheel step out (d = -2) turns the buttons round.
+    f.FrameMouseWheel(-120, 10, 10);
+    EXPECT_EQ(f.FZoomAspectRatioDelta, -2.0f);
+    f.ui.SpeedButton3->click();
+    EXPECT_EQ(f.FLastPanX, 400);
+    f.ui.btnReset->click();
+    EXPECT_EQ(f.FLastPanX, 0);
+    EXPECT_FLOAT_EQ(f.FZoomController3D.FZoomLevel, 1.5f / 1000.0f);
+
+    // Part 1 has length 0, position 2 has no record: nothing moves.
+    for (const int position : {1, 2, -1}) {
+        SCOPED_TRACE(position);
+        f.FCurPartIndex = position;
+        f.FLastPanX = 77;
+        const float zoom = f.FZoomController3D.FZoomLevel;
+        const float z = f.FZoomController3D.FTranslateZ;
+        for (QToolButton* b : {f.ui.SpeedButton1, f.ui.SpeedButton2, f.ui.SpeedButton3, f.ui.SpeedButton4, f.ui.btnReset})
+            b->click();
+        EXPECT_EQ(f.FLastPanX, 77);
+        EXPECT_EQ(f.FZoomController3D.FZoomLevel, zoom);
+        EXPECT_EQ(f.FZoomController3D.FTranslateZ, z);
+    }
+}
+
+// The speed track bar sets the torch step's interval.
+TEST(SimulationFrameSteps, SpeedTrackBarSetsTheTorchInterval)
+{
+    TSimulationGLFrame f;
+    const std::pair<int, int> table[] = {{5, 2000}, {6, 194}, {80, 120}, {195, 10}, {200, 10}};
+    for (const auto& [position, interval] : table) {
+        f.ui.tbSpeed->setValue(position);
+        f.tbSpeedChange();
+        EXPECT_EQ(f.timerMoveTorch->interval(), interval) << position;
+        EXPECT_EQ(f.timerMoveTorchInterval, interval) << position;
+    }
+    // Without tool paths the start button starts nothing.
+    f.ui.btnStartSimulation->click();
+    EXPECT_FALSE(f.timerPozicTorch->isActive());
 }
 
 } // namespace
