@@ -9,6 +9,8 @@
 #include <QVariant>
 
 #include <charconv>
+#include <cstdint>
+#include <limits>
 
 namespace {
 
@@ -64,6 +66,11 @@ void TDatabaseToolTable::StoreUsageCounts(const std::vector<TToolUsageUpdate>& u
 {
     if (updates.empty())
         return;
+    // The columns are 32-bit: a larger value would be cut short by the binding, not refused.
+    for (const TToolUsageUpdate& u : updates)
+        if (u.newCount < std::numeric_limits<int32_t>::min() || u.newCount > std::numeric_limits<int32_t>::max())
+            throw EToolTableError("The usage count " + std::to_string(u.newCount) + " of tool row "
+                                  + std::to_string(u.id) + " does not fit the tool table.");
     QSqlDatabase db = connection_.Database();
     if (!db.transaction())
         throw EToolTableError(db.lastError().text().toStdString());

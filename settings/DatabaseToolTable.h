@@ -1,7 +1,8 @@
 #pragma once
 // The tool table over the settings database: the lookup is one parameterised query per call
 // (no row is kept between calls), the counters go through the stored procedure
-// PR_SET_TOOL_USAGE_COUNT (PAR_ID, PAR_NEW_COUNT) inside one transaction of the connection.
+// PR_SET_TOOL_USAGE_COUNT (PAR_ID, PAR_NEW_COUNT) inside one transaction of the connection;
+// a count beyond the 32-bit columns is refused before anything is written.
 // GUI thread only, like the connection.
 #include "settings/ToolTable.h"
 
