@@ -10,6 +10,8 @@
 #include "export/GCodeExportChecks.h"
 #include "export/SawJob.h"
 #include "platform/MessageReporter.h"
+#include "settings/DatabaseToolTable.h"
+#include "settings/SettingsDatabase.h"
 #include "settings/dialogs/SettingsDialog.h"
 #include "settings/dialogs/SmallDialogs.h"
 #include "simulation/PlasmaGCodeExport.h"
@@ -25,6 +27,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
+
+#include <optional>
 
 namespace {
 
@@ -271,6 +275,9 @@ void TfrmNestingTable::ExportSawJob()
     defaultCursor();
     TSawJobHost host;
     host.askPauseBlade = [this] { return frmPauseBlade->Ask(); };
+    std::optional<TDatabaseToolTable> tools;
+    if (database_ && database_->IsOpen())
+        host.tools = &tools.emplace(database_->Connection());
     TSawJobRun run;
     if (BuildSawJobLists(*this, frmSettings->Values(), host, run) == TSawJobOutcome::Built && sawJobFileSet)
         sawJobFileSet(run);
