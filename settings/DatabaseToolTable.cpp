@@ -39,17 +39,29 @@ long long CounterOf(const QVariant& v)
 
 } // namespace
 
+TDatabaseToolTable::TDatabaseToolTable(TDatabaseConnection& connection) : connection_(connection) {}
+
+TDatabaseToolTable::~TDatabaseToolTable() = default;
+
 std::optional<TToolRow> TDatabaseToolTable::ToolForDiameter(double diameter)
 {
-    QSqlQuery q(connection_.Database());
-    q.setForwardOnly(true);
-    if (!q.prepare(QStringLiteral("SELECT ID, TOOL_NUMBER, SPINDLE_SPEED, SPINDLE_FEED, USAGE_COUNTER, "
-                                  "MAX_USAGE_COUNTER FROM SPINDLE_FEED_DIAMETERS WHERE DRILL_DIAMETER = ? "
-                                  "ORDER BY ID")))
-        throw EToolTableError(q.lastError().text().toStdString());
+    if (!lookup_) {
+        auto q = std::make_unique<QSqlQuery>(connection_.Database());
+        q->setForwardOnly(true);
+        if (!q->prepare(QStringLiteral("SELECT ID, TOOL_NUMBER, SPINDLE_SPEED, SPINDLE_FEED, USAGE_COUNTER, "
+                                       "MAX_USAGE_COUNTER FROM SPINDLE_FEED_DIAMETERS WHERE DRILL_DIAMETER = ? "
+                                       "ORDER BY ID")))
+            throw EToolTableError(q->lastError().text().toStdString());
+        lookup_ = std::move(q);
+    }
+    QSqlQuery& q = *lookup_;
     q.addBindValue(diameter);
     if (!q.exec())
         throw EToolTableError(q.lastError().text().toStdString());
+    struct TFinish {
+        QSqlQuery& q;
+        ~TFinish() { q.finish(); }
+    } finish{q};
     if (!q.next())
         return std::nullopt;
     TToolRow row;
