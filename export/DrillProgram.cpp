@@ -36,7 +36,7 @@ bool Flag(const ContourFlagTable& table, int32_t p, size_t c)
 }
 
 // The contours of a piece the role tables cover; empty for a part the session lacks.
-size_t ContourCount(const TNestingSession& s, int32_t p)
+size_t PieceContourCount(const TNestingSession& s, int32_t p)
 {
     if (!ValidPartIndex(p) || static_cast<size_t>(p) >= s.partsContoursList.size())
         return 0;
@@ -142,21 +142,21 @@ std::optional<TDrillCycleLevels> DrillCycleLevels(const std::string& type, doubl
     return l;
 }
 
-void AddHoleReferencePoint(std::array<TTocka, 3>& slots, const TTocka& point)
+void AddHoleReferencePoint(std::array<TTocka, 3>& referenceSlots, const TTocka& point)
 {
     const auto empty = [](const TTocka& t) { return t.X == 0.0 && t.Y == 0.0; };
-    if (empty(slots[0]))
-        slots[0] = point;
-    else if (empty(slots[1]))
-        slots[1] = point;
+    if (empty(referenceSlots[0]))
+        referenceSlots[0] = point;
+    else if (empty(referenceSlots[1]))
+        referenceSlots[1] = point;
     else
-        slots[2] = point;
+        referenceSlots[2] = point;
 }
 
 TFaceZones PieceFaceZones(const TNestingSession& s, int32_t p, const std::string& type, bool fullLayout)
 {
     TFaceZones z;
-    const size_t contours = ContourCount(s, p);
+    const size_t contours = PieceContourCount(s, p);
     if (contours == 0)
         throw EDrillProgramError("Piece " + PieceName(s, p) + " has no outline.");
     z.A = FirstPoints(s, p, 0, 4, "outline");
@@ -202,7 +202,7 @@ std::vector<THole> PieceHoles(const TNestingSession& s, int32_t p, const TFaceZo
                               bool uDown, const std::array<TTocka, 3>& refs, std::vector<int>* onNoFace)
 {
     std::vector<THole> holes;
-    const size_t contours = ContourCount(s, p);
+    const size_t contours = PieceContourCount(s, p);
     std::vector<bool> taken(contours, false);
     const bool isI = profile.profileType == "I";
     const double b = profile.profileWidth, h = profile.profileHeight;
@@ -311,7 +311,7 @@ void GatherDrillReferences(const TNestingSession& s, const TSettingsDialogValues
     drill.levelsError.clear();
     const TProfileLayoutParameters* levelsPiece = nullptr;
     for (const int32_t p : run.jobPieceOrder) {
-        const size_t contours = ContourCount(s, p);
+        const size_t contours = PieceContourCount(s, p);
         for (size_t c = 0; c < contours; ++c) {
             const TContour* contour = ContourOf(s, p, c);
             if (Flag(s.partsBOControlPointsListExportDXF, p, c) && contour != nullptr && !contour->Empty())
@@ -345,7 +345,7 @@ std::vector<THole> PieceDrillHoles(const TNestingSession& s, const TSettingsDial
     if (!IsDrilledType(profile.profileType))
         return {};
     const int32_t p = run.jobPieceOrder[static_cast<size_t>(position)];
-    const size_t contours = ContourCount(s, p);
+    const size_t contours = PieceContourCount(s, p);
     bool anyHole = false;
     for (size_t c = 0; c < contours && !anyHole; ++c)
         anyHole = IsDrillHole(s, p, c);

@@ -82,7 +82,7 @@ std::optional<TDrillCycleLevels> DrillCycleLevels(const std::string& profileType
 // Puts a BO control point into the three reference slots (faces U, V, O): the first slot
 // still at (0, 0), else the third, which every later point overwrites. A point at (0, 0)
 // thus occupies no slot.
-void AddHoleReferencePoint(std::array<TTocka, 3>& slots, const TTocka& point);
+void AddHoleReferencePoint(std::array<TTocka, 3>& referenceSlots, const TTocka& point);
 
 // The drilling state of one program.
 struct TDrillState {

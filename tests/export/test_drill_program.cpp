@@ -20,7 +20,7 @@ namespace {
 using ::testing::TestWithParam;
 
 // Lines of the program from the first one equal to `from`, `count` of them.
-std::vector<std::string> LinesFrom(const std::vector<std::string>& lines, const std::string& from, size_t count)
+std::vector<std::string> DrillLinesFrom(const std::vector<std::string>& lines, const std::string& from, size_t count)
 {
     const auto it = std::find(lines.begin(), lines.end(), from);
     if (it == lines.end())
@@ -28,12 +28,12 @@ std::vector<std::string> LinesFrom(const std::vector<std::string>& lines, const 
     return std::vector<std::string>(it, it + std::min<ptrdiff_t>(count, lines.end() - it));
 }
 
-size_t CountOf(const std::vector<std::string>& lines, const std::string& line)
+size_t LineCount(const std::vector<std::string>& lines, const std::string& line)
 {
     return static_cast<size_t>(std::count(lines.begin(), lines.end(), line));
 }
 
-size_t CountStarting(const std::vector<std::string>& lines, const std::string& prefix)
+size_t LinesStarting(const std::vector<std::string>& lines, const std::string& prefix)
 {
     return static_cast<size_t>(
         std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(prefix, 0) == 0; }));
@@ -93,12 +93,12 @@ class ReferenceSlots : public TestWithParam<TSlotCase> {};
 
 TEST_P(ReferenceSlots, FillInOrder)
 {
-    std::array<TTocka, 3> slots{};
+    std::array<TTocka, 3> referenceSlots{};
     for (const TTocka& q : GetParam().points)
-        AddHoleReferencePoint(slots, q);
+        AddHoleReferencePoint(referenceSlots, q);
     for (size_t i = 0; i < 3; ++i) {
-        EXPECT_EQ(slots[i].X, GetParam().expected[i].X) << "slot " << i + 1;
-        EXPECT_EQ(slots[i].Y, GetParam().expected[i].Y) << "slot " << i + 1;
+        EXPECT_EQ(referenceSlots[i].X, GetParam().expected[i].X) << "slot " << i + 1;
+        EXPECT_EQ(referenceSlots[i].Y, GetParam().expected[i].Y) << "slot " << i + 1;
     }
 }
 
@@ -111,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(Drill, ReferenceSlots, ::testing::Values(
 
 // --- hole order
 
-THole Hole(double group, double d, double x, double y, const char* face = "U")
+THole MakeHole(double group, double d, double x, double y, const char* face = "U")
 {
     THole h;
     h.MatrixGroupX = group, h.Diameter = d, h.X = x, h.Y = y, h.profileSection = face;
@@ -120,8 +120,8 @@ THole Hole(double group, double d, double x, double y, const char* face = "U")
 
 TEST(HoleOrder, GroupThenDiameterThenXThenY)
 {
-    std::vector<THole> holes = {Hole(600, 18, 600, 70), Hole(200, 22, 100, 5), Hole(200, 18, 300, 9),
-                                Hole(200, 18, 150, 40), Hole(200, 18, 150, 20)};
+    std::vector<THole> holes = {MakeHole(600, 18, 600, 70), MakeHole(200, 22, 100, 5), MakeHole(200, 18, 300, 9),
+                                MakeHole(200, 18, 150, 40), MakeHole(200, 18, 150, 20)};
     SortHoles(holes);
     std::vector<std::string> order;
     for (const THole& h : holes)
@@ -133,7 +133,7 @@ TEST(HoleOrder, GroupThenDiameterThenXThenY)
 
 TEST(HoleOrder, EqualHolesKeepTheirOrderAndCompareBothWays)
 {
-    std::vector<THole> holes = {Hole(1, 18, 5, 5, "U"), Hole(1, 18, 5, 5, "O"), Hole(0, 18, 5, 5, "V")};
+    std::vector<THole> holes = {MakeHole(1, 18, 5, 5, "U"), MakeHole(1, 18, 5, 5, "O"), MakeHole(0, 18, 5, 5, "V")};
     SortHoles(holes);
     EXPECT_EQ(holes[0].profileSection, "V");
     EXPECT_EQ(holes[1].profileSection, "U");
@@ -142,16 +142,16 @@ TEST(HoleOrder, EqualHolesKeepTheirOrderAndCompareBothWays)
     EXPECT_EQ(CompareHoles(holes[0], holes[1]), -1);
     EXPECT_EQ(CompareHoles(holes[1], holes[0]), 1);
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    EXPECT_EQ(CompareHoles(Hole(nan, 18, 5, 5), holes[0]), -1);
-    EXPECT_EQ(CompareHoles(holes[0], Hole(nan, 18, 5, 5)), -1);
+    EXPECT_EQ(CompareHoles(MakeHole(nan, 18, 5, 5), holes[0]), -1);
+    EXPECT_EQ(CompareHoles(holes[0], MakeHole(nan, 18, 5, 5)), -1);
 }
 
 TEST(HoleOrder, AKeyThatIsNoNumberStopsWithAMessage)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    for (THole bad : {Hole(nan, 18, 5, 5), Hole(1, 18, nan, 5), Hole(1, 18, 5, std::numeric_limits<double>::infinity())}) {
+    for (THole bad : {MakeHole(nan, 18, 5, 5), MakeHole(1, 18, nan, 5), MakeHole(1, 18, 5, std::numeric_limits<double>::infinity())}) {
         bad.partIndex = 3;
-        std::vector<THole> holes = {Hole(1, 18, 1, 1), bad};
+        std::vector<THole> holes = {MakeHole(1, 18, 1, 1), bad};
         EXPECT_THROW(SortHoles(holes), EDrillProgramError);
         try {
             SortHoles(holes);
@@ -176,7 +176,7 @@ TEST(DrillBlocks, ToolChangeViseAndWorkOffsetOnlyWhenTheyChange)
     r.s.krajnjaTockaDesnoNESTING_X = 1000;
     ASSERT_EQ(r.Build(), TSawJobOutcome::Built) << ::testing::PrintToString(r.reporter.Texts());
     const auto& out = r.run.programLines;
-    EXPECT_EQ(LinesFrom(out, "(DRILL)", 33), (std::vector<std::string>{
+    EXPECT_EQ(DrillLinesFrom(out, "(DRILL)", 33), (std::vector<std::string>{
         "(DRILL)", "(Change tool)", "(TOOLCHANGE - DIAMETER 18.0)", "H1 T5 M6 (TOOLCHANGE)", "G43 (TOOLCHANGE)",
         "$PATH=1 (B7 - Path for drilling)",
         "(BLOCK 2 - U)", "M10 (OPEN VISE)", "G0 X200.00 (BO D18 U)", "M11 (CLOSE VISE)",
@@ -188,19 +188,19 @@ TEST(DrillBlocks, ToolChangeViseAndWorkOffsetOnlyWhenTheyChange)
         "(DRILL)", "$PATH=2 (B7 - Path for drilling)", "(BLOCK 3 - U)", "M20 (MACRO)", "G0 Y60.00 (BO D18 U)",
         "M21 (MACRO)"}));
     // The 22 mm hole: a tool change with one decimal, the vise at its X, the defaults of 22.
-    EXPECT_EQ(LinesFrom(out, "(TOOLCHANGE - DIAMETER 22.0)", 4),
+    EXPECT_EQ(DrillLinesFrom(out, "(TOOLCHANGE - DIAMETER 22.0)", 4),
               (std::vector<std::string>{"(TOOLCHANGE - DIAMETER 22.0)", "H1 T7 M6 (TOOLCHANGE)", "G43 (TOOLCHANGE)",
                                         "$PATH=3 (B7 - Path for drilling)"}));
-    EXPECT_EQ(CountOf(out, "M3 S1000 (SPINDLE SPEED)"), 2u);
-    EXPECT_EQ(CountOf(out, "G1 Z-10.5 F200 (Drill depth)"), 1u);
+    EXPECT_EQ(LineCount(out, "M3 S1000 (SPINDLE SPEED)"), 2u);
+    EXPECT_EQ(LineCount(out, "G1 Z-10.5 F200 (Drill depth)"), 1u);
     // The web hole: same X and diameter, so no vise block; a new face, so block 1; Y negative.
-    EXPECT_EQ(LinesFrom(out, "$PATH=4 (B7 - Path for drilling)", 6),
+    EXPECT_EQ(DrillLinesFrom(out, "$PATH=4 (B7 - Path for drilling)", 6),
               (std::vector<std::string>{"$PATH=4 (B7 - Path for drilling)", "(BLOCK 1 - V)", "G55(BEFORE)",
                                         "P2(COMPARE)", "G91(AFTER)", "(BLOCK 3 - V)"}));
-    EXPECT_EQ(CountOf(out, "G0 B-50.00 (BO D22 V)"), 1u);
-    EXPECT_EQ(CountOf(out, "(BLOCK 2 - U)"), 2u);
-    EXPECT_EQ(CountStarting(out, "(BLOCK 2 - V)"), 0u);
-    EXPECT_EQ(CountStarting(out, "(TOOLCHANGE - "), 2u);
+    EXPECT_EQ(LineCount(out, "G0 B-50.00 (BO D22 V)"), 1u);
+    EXPECT_EQ(LineCount(out, "(BLOCK 2 - U)"), 2u);
+    EXPECT_EQ(LinesStarting(out, "(BLOCK 2 - V)"), 0u);
+    EXPECT_EQ(LinesStarting(out, "(TOOLCHANGE - "), 2u);
     EXPECT_EQ(r.run.gCommandMove, "G0 X600.00 (BO D22 U)");
     EXPECT_EQ(r.tools.lookups, 2 + 4) << "the tool list's two diameters, then one lookup per hole";
 }
@@ -216,11 +216,11 @@ TEST(DrillBlocks, ThePreviousDiameterRunsOnFromPieceToPiece)
     r.s.krajnjaTockaDesnoNESTING_X = 2100;
     ASSERT_EQ(r.Build(), TSawJobOutcome::Built) << ::testing::PrintToString(r.reporter.Texts());
     const auto& out = r.run.programLines;
-    EXPECT_EQ(CountStarting(out, "(TOOLCHANGE - DIAMETER"), 1u);
+    EXPECT_EQ(LinesStarting(out, "(TOOLCHANGE - DIAMETER"), 1u);
     // Each piece's first hole gets its work offset again, and the vise.
-    EXPECT_EQ(CountOf(out, "(BLOCK 1 - U)"), 2u);
-    EXPECT_EQ(CountOf(out, "G0 X1400.00 (BO D18 U)"), 1u);
-    EXPECT_EQ(CountOf(out, "$PATH=2 (A2 - Path for drilling)"), 1u);
+    EXPECT_EQ(LineCount(out, "(BLOCK 1 - U)"), 2u);
+    EXPECT_EQ(LineCount(out, "G0 X1400.00 (BO D18 U)"), 1u);
+    EXPECT_EQ(LineCount(out, "$PATH=2 (A2 - Path for drilling)"), 1u);
 }
 
 TEST(DrillBlocks, FifteenMillimetresTakeTheSmallDefaults)
@@ -235,12 +235,12 @@ TEST(DrillBlocks, FifteenMillimetresTakeTheSmallDefaults)
     r.AddHole(p, 500, 50, 20);
     ASSERT_EQ(r.Build(), TSawJobOutcome::Built) << ::testing::PrintToString(r.reporter.Texts());
     const auto& out = r.run.programLines;
-    EXPECT_EQ(CountOf(out, "M3 S1200 (SPINDLE SPEED)"), 1u);
-    EXPECT_EQ(CountOf(out, "G1 Z-10.5 F300 (Drill depth)"), 1u);
-    EXPECT_EQ(CountOf(out, "M3 S1100 (SPINDLE SPEED)"), 1u);
-    EXPECT_EQ(CountOf(out, "G1 Z-10.5 F250 (Drill depth)"), 1u);
-    EXPECT_EQ(CountOf(out, "M3 S1000 (SPINDLE SPEED)"), 1u);
-    EXPECT_EQ(CountOf(out, "G1 Z-10.5 F90.5(Drill depth)"), 1u);
+    EXPECT_EQ(LineCount(out, "M3 S1200 (SPINDLE SPEED)"), 1u);
+    EXPECT_EQ(LineCount(out, "G1 Z-10.5 F300 (Drill depth)"), 1u);
+    EXPECT_EQ(LineCount(out, "M3 S1100 (SPINDLE SPEED)"), 1u);
+    EXPECT_EQ(LineCount(out, "G1 Z-10.5 F250 (Drill depth)"), 1u);
+    EXPECT_EQ(LineCount(out, "M3 S1000 (SPINDLE SPEED)"), 1u);
+    EXPECT_EQ(LineCount(out, "G1 Z-10.5 F90.5(Drill depth)"), 1u);
 }
 
 TEST(DrillBlocks, AChannelLyingDownConvertsItsFlanges)
@@ -254,24 +254,24 @@ TEST(DrillBlocks, AChannelLyingDownConvertsItsFlanges)
     r.AddHole(p, 500, 250, 18); // third: U
     ASSERT_EQ(r.Build(), TSawJobOutcome::Built) << ::testing::PrintToString(r.reporter.Texts());
     const auto& out = r.run.programLines;
-    EXPECT_EQ(CountOf(out, "(BLOCK 1 - O CONVERTED)"), 1u);
-    EXPECT_EQ(CountOf(out, "(BLOCK 1 - U CONVERTED)"), 1u);
-    EXPECT_EQ(CountStarting(out, "(BLOCK 1 - V"), 0u);
+    EXPECT_EQ(LineCount(out, "(BLOCK 1 - O CONVERTED)"), 1u);
+    EXPECT_EQ(LineCount(out, "(BLOCK 1 - U CONVERTED)"), 1u);
+    EXPECT_EQ(LinesStarting(out, "(BLOCK 1 - V"), 0u);
     // Face O takes the work offset and the Y sign of U and the other way round.
-    EXPECT_EQ(LinesFrom(out, "(BLOCK 1 - O CONVERTED)", 4),
+    EXPECT_EQ(DrillLinesFrom(out, "(BLOCK 1 - O CONVERTED)", 4),
               (std::vector<std::string>{"(BLOCK 1 - O CONVERTED)", "G54(BEFORE)", "P1(COMPARE)", "G90(AFTER)"}));
-    EXPECT_EQ(LinesFrom(out, "(BLOCK 1 - U CONVERTED)", 4),
+    EXPECT_EQ(DrillLinesFrom(out, "(BLOCK 1 - U CONVERTED)", 4),
               (std::vector<std::string>{"(BLOCK 1 - U CONVERTED)", "G56(BEFORE)", "P3(COMPARE)", "G92(AFTER)"}));
     // The web's offset lines without a header, after its vise block.
-    EXPECT_EQ(LinesFrom(out, "G0 X300.00 (BO D18 V)", 5),
+    EXPECT_EQ(DrillLinesFrom(out, "G0 X300.00 (BO D18 V)", 5),
               (std::vector<std::string>{"G0 X300.00 (BO D18 V)", "M11 (CLOSE VISE)", "G55(BEFORE)", "P2(COMPARE)",
                                         "G91(AFTER)"}));
     // Y across the web from r2 (y 100) and h = 200: 200 - |150 - 100|, negative on V; the
     // levels of a channel lying down.
-    EXPECT_EQ(CountOf(out, "G0 B-150.00 (BO D18 V)"), 1u);
-    EXPECT_EQ(CountOf(out, "G0 V5 (START DRILLING)"), 1u);
-    EXPECT_EQ(CountOf(out, "G0 W105 (START DRILLING)"), 1u);
-    EXPECT_EQ(CountOf(out, "G0 Z205 (START DRILLING)"), 1u);
+    EXPECT_EQ(LineCount(out, "G0 B-150.00 (BO D18 V)"), 1u);
+    EXPECT_EQ(LineCount(out, "G0 V5 (START DRILLING)"), 1u);
+    EXPECT_EQ(LineCount(out, "G0 W105 (START DRILLING)"), 1u);
+    EXPECT_EQ(LineCount(out, "G0 Z205 (START DRILLING)"), 1u);
 }
 
 TEST(DrillBlocks, OtherProfilesAreSawnOnly)
@@ -281,7 +281,7 @@ TEST(DrillBlocks, OtherProfilesAreSawnOnly)
     r.AddHole(p, 200, 50, 18);
     r.v.gcode["G_JOB_TOOL_LIST"] = "0";
     ASSERT_EQ(r.Build(), TSawJobOutcome::Built) << ::testing::PrintToString(r.reporter.Texts());
-    EXPECT_EQ(CountOf(r.run.programLines, "(DRILL)"), 0u);
+    EXPECT_EQ(LineCount(r.run.programLines, "(DRILL)"), 0u);
     EXPECT_EQ(r.tools.lookups, 0);
     EXPECT_EQ(r.reporter.Count(), 0u);
 }
@@ -295,7 +295,7 @@ TEST(DrillBlocks, HolesOnNoFaceAreNamedInOneWarning)
     const int off1 = r.AddHole(p, 400, 350, 18); // above O
     const int off2 = r.AddHole(p, 500, -50, 18); // below U
     ASSERT_EQ(r.Build(), TSawJobOutcome::Built) << ::testing::PrintToString(r.reporter.Texts());
-    EXPECT_EQ(CountOf(r.run.programLines, "(DRILL)"), 1u);
+    EXPECT_EQ(LineCount(r.run.programLines, "(DRILL)"), 1u);
     ASSERT_EQ(r.reporter.Count(), 1u);
     const TRecordedMessage m = r.reporter.Messages()[0];
     EXPECT_EQ(m.kind, TMsgKind::Warning);
@@ -315,9 +315,9 @@ TEST(DrillBlocks, AHoleInSeveralZonesIsDrilledOnEach)
         for (int k = 0; k < 2; ++k)
             (*r.s.partsContoursList[static_cast<size_t>(p)][static_cast<size_t>(c)])[k].Y = y;
     ASSERT_EQ(r.Build(), TSawJobOutcome::Built) << ::testing::PrintToString(r.reporter.Texts());
-    EXPECT_EQ(CountOf(r.run.programLines, "(DRILL)"), 3u);
+    EXPECT_EQ(LineCount(r.run.programLines, "(DRILL)"), 3u);
     for (const char* face : {"U", "V", "O"})
-        EXPECT_EQ(CountOf(r.run.programLines, std::string("(BLOCK 3 - ") + face + ")"), 1u) << face;
+        EXPECT_EQ(LineCount(r.run.programLines, std::string("(BLOCK 3 - ") + face + ")"), 1u) << face;
 }
 
 // --- stops: the whole command ends with its message and keeps no list
@@ -367,7 +367,7 @@ TEST(DrillStopsOnData, ALowerCaseSIsAnS)
     r.tools.Add(18, "5", 1500, 120);
     r.AddHole(r.AddPiece(0, "B7"), 200, 50, 18);
     ASSERT_EQ(r.Build(), TSawJobOutcome::Built) << ::testing::PrintToString(r.reporter.Texts());
-    EXPECT_EQ(CountOf(r.run.programLines, "m3 s1500(SPINDLE SPEED)"), 1u);
+    EXPECT_EQ(LineCount(r.run.programLines, "m3 s1500(SPINDLE SPEED)"), 1u);
 }
 
 TEST(DrillStopsOnData, CycleDistancesThatAreNoNumbersStopOnlyAJobWithHoles)
@@ -416,7 +416,7 @@ TEST(DrillStopsOnData, AStripWithoutItsPointsIsReported)
 
 TEST(ToolCounters, CountHoleDiameterLooksUpToTheLastIndex)
 {
-    std::vector<THole> list = {Hole(0, 18, 0, 0), Hole(0, 22, 0, 0)};
+    std::vector<THole> list = {MakeHole(0, 18, 0, 0), MakeHole(0, 22, 0, 0)};
     EXPECT_TRUE(CountHoleDiameter(list, 1, 22));
     EXPECT_EQ(list[1].holesCount, 1);
     EXPECT_FALSE(CountHoleDiameter(list, 0, 22)) << "22 lies past the last index";
@@ -435,10 +435,10 @@ TEST(ToolCounters, TwelveHolesOfEighteenOnAToolAtAHundred)
     for (int k = 0; k < 12; ++k)
         r.AddHole(p, 50 + 60.0 * k, 150, k % 2 ? 17.6 : 18.4); // both count under 18
     ASSERT_EQ(r.Build(), TSawJobOutcome::Built) << ::testing::PrintToString(r.reporter.Texts());
-    EXPECT_EQ(LinesFrom(r.run.programLines, "(JOB TOOL LIST)", 3),
+    EXPECT_EQ(DrillLinesFrom(r.run.programLines, "(JOB TOOL LIST)", 3),
               (std::vector<std::string>{"(JOB TOOL LIST)", "(T5 DIAMETER 18 COUNT: 12 USAGE COUNT: 112)",
                                         "(T9 DIAMETER 22 COUNT: 1 USAGE COUNT: 5)"}));
-    EXPECT_EQ(LinesFrom(r.run.listLines, "(JOB TOOL LIST)", 3), LinesFrom(r.run.programLines, "(JOB TOOL LIST)", 3));
+    EXPECT_EQ(DrillLinesFrom(r.run.listLines, "(JOB TOOL LIST)", 3), DrillLinesFrom(r.run.programLines, "(JOB TOOL LIST)", 3));
     EXPECT_EQ(r.run.toolUsageUpdates, (std::vector<TToolUsageUpdate>{{2, 112}, {1, 5}}));
     EXPECT_TRUE(r.tools.stored.empty()) << "building the lines stores nothing";
     EXPECT_TRUE(StoreJobToolUsage(r.run, &r.reporter));
@@ -466,7 +466,7 @@ TEST_P(ToolLimit, UpToTheMaximumCountsPastItStartsAgain)
     for (int k = 0; k < c.holes; ++k)
         r.AddHole(p, 50 + 60.0 * k, 50, 18);
     ASSERT_EQ(r.Build(), TSawJobOutcome::Built);
-    EXPECT_EQ(CountOf(r.run.programLines, c.line), 1u);
+    EXPECT_EQ(LineCount(r.run.programLines, c.line), 1u);
     EXPECT_EQ(r.run.toolUsageUpdates, (std::vector<TToolUsageUpdate>{{1, c.stored}}));
     if (c.message) {
         ASSERT_EQ(r.reporter.Count(), 1u);
@@ -490,7 +490,7 @@ TEST(ToolCounters, AClearToolListBoxCountsNothing)
     r.tools.Add(18, "5", 1500, 120, 100, 1000);
     r.AddHole(r.AddPiece(0, "B7"), 200, 50, 18);
     ASSERT_EQ(r.Build(), TSawJobOutcome::Built);
-    EXPECT_EQ(LinesFrom(r.run.programLines, "(JOB TOOL LIST)", 2)[1], "0 (JOB SHEET USED LENGTH)");
+    EXPECT_EQ(DrillLinesFrom(r.run.programLines, "(JOB TOOL LIST)", 2)[1], "0 (JOB SHEET USED LENGTH)");
     EXPECT_TRUE(r.run.toolUsageUpdates.empty());
     EXPECT_TRUE(StoreJobToolUsage(r.run, &r.reporter));
     EXPECT_TRUE(r.tools.stored.empty());
