@@ -1,7 +1,9 @@
 #pragma once
 // The tool table over the settings database: the lookup is one parameterised query per call
 // (no row is kept between calls; the statement is prepared once, at the first call, which is
-// most of a query's cost), the counters go through the stored procedure
+// most of a query's cost). The prepared statement keeps the transaction of its first run, so
+// every lookup of one object reads the table as it was at that first lookup: make one object
+// per export command (nothing writes the tool table while a program is built). The counters go through the stored procedure
 // PR_SET_TOOL_USAGE_COUNT (PAR_ID, PAR_NEW_COUNT) inside one transaction of the connection;
 // a count beyond the 32-bit columns is refused before anything is written.
 // GUI thread only, like the connection.

@@ -50,18 +50,26 @@ TEST_F(ToolTableDb, SpeedAndFeedAreWrittenWithoutTheirDecimals)
 {
     ExecSql(db_->Connection(), QStringLiteral("UPDATE SPINDLE_FEED_DIAMETERS SET SPINDLE_SPEED = 1500, SPINDLE_FEED = "
                                               "120.5 WHERE ID = 2"));
+    // Null speed and feed take the defaults of the diameter; a null tool number is no tool.
+    ExecSql(db_->Connection(), QStringLiteral("UPDATE SPINDLE_FEED_DIAMETERS SET SPINDLE_SPEED = NULL, SPINDLE_FEED = "
+                                              "NULL WHERE ID = 1"));
+    ExecSql(db_->Connection(), QStringLiteral("UPDATE SPINDLE_FEED_DIAMETERS SET TOOL_NUMBER = NULL WHERE ID = 3"));
     const THoleTool t = LookupHoleTool(tools_.get(), 18);
     EXPECT_EQ(t.toolNumber, "2");
     EXPECT_EQ(t.speed, "1500");
     EXPECT_EQ(t.feed, "120.5");
-    // Null speed and feed take the defaults of the diameter; a null tool number is no tool.
-    ExecSql(db_->Connection(), QStringLiteral("UPDATE SPINDLE_FEED_DIAMETERS SET SPINDLE_SPEED = NULL, SPINDLE_FEED = "
-                                              "NULL WHERE ID = 1"));
     const THoleTool small = LookupHoleTool(tools_.get(), 14);
     EXPECT_EQ(small.speed, "1200 ");
     EXPECT_EQ(small.feed, "300 ");
-    ExecSql(db_->Connection(), QStringLiteral("UPDATE SPINDLE_FEED_DIAMETERS SET TOOL_NUMBER = NULL WHERE ID = 3"));
     EXPECT_THROW(LookupHoleTool(tools_.get(), 22), ESawJobStop);
+}
+
+TEST_F(ToolTableDb, OneTableReadsTheToolsAsTheyWereAtItsFirstLookup)
+{
+    EXPECT_EQ(tools_->ToolForDiameter(18)->spindleSpeed, 700.0);
+    ExecSql(db_->Connection(), QStringLiteral("UPDATE SPINDLE_FEED_DIAMETERS SET SPINDLE_SPEED = 1500 WHERE ID = 2"));
+    EXPECT_EQ(tools_->ToolForDiameter(18)->spindleSpeed, 700.0) << "the same export command";
+    EXPECT_EQ(TDatabaseToolTable(db_->Connection()).ToolForDiameter(18)->spindleSpeed, 1500.0) << "the next one";
 }
 
 TEST_F(ToolTableDb, AJobCountsOnlyOnceItsFilesAreWritten)
