@@ -48,11 +48,6 @@ const TContour* ContourOf(const TNestingSession& s, int32_t p, size_t c)
     return s.partsContoursList[static_cast<size_t>(p)][c].get();
 }
 
-bool IsDrillHole(const TNestingSession& s, int32_t p, size_t c)
-{
-    return Flag(s.partsBOContoursListExportDXF, p, c) && !Flag(s.partsBOControlPointsListExportDXF, p, c);
-}
-
 std::string PieceName(const TNestingSession& s, int32_t p)
 {
     const std::string& mark = JobPieceRecord(s, p).profilePieceMarkCode;
@@ -113,6 +108,11 @@ const TFaceLevels& LevelsOf(const TDrillCycleLevels& l, const std::string& face)
 bool DiffersBy(double a, double b) { return std::fabs(a - b) > 0.1; }
 
 } // namespace
+
+bool IsDrillHole(const TNestingSession& s, int32_t p, size_t c)
+{
+    return Flag(s.partsBOContoursListExportDXF, p, c) && !Flag(s.partsBOControlPointsListExportDXF, p, c);
+}
 
 std::string ToolNotDefinedText(double diameter)
 {

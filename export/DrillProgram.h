@@ -93,6 +93,10 @@ struct TDrillState {
     std::vector<std::string> holesOnNoFace;  // "piece B7, contour 12" of every hole no zone holds
 };
 
+// Contour c of part p is a hole to drill: flagged as a hole and not as a BO control point
+// (false outside the role tables).
+bool IsDrillHole(const TNestingSession& session, int32_t p, size_t c);
+
 // The outer rectangle A and the zones of the faces U, V and O of one piece.
 struct TFaceZones {
     TockePatternsLayouts A, U, V, O;

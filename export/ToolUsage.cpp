@@ -38,8 +38,7 @@ std::vector<THole> GatherJobToolList(const TNestingSession& s, const std::vector
         const TPartContours& part = s.partsContoursList[static_cast<size_t>(p)];
         const size_t contours = std::min(part.size(), static_cast<size_t>(MAX_CONTOURS));
         for (size_t c = 0; c < contours; ++c) {
-            if (!s.partsBOContoursListExportDXF[static_cast<size_t>(p)][c]
-                || s.partsBOControlPointsListExportDXF[static_cast<size_t>(p)][c])
+            if (!IsDrillHole(s, p, c))
                 continue;
             if (!part[c] || part[c]->Empty()) {
                 if (s.reporter)
