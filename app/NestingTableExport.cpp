@@ -12,10 +12,13 @@
 #include "export/PrintPicture.h"
 #include "export/SawJob.h"
 #include "export/SawJobFiles.h"
+#include "export/ToolUsage.h"
 #include "platform/ExportFile.h"
 #include "platform/MessageReporter.h"
 #include "platform/UrlOpener.h"
 #include "model/SettingsMirror.h"
+#include "settings/DatabaseToolTable.h"
+#include "settings/SettingsDatabase.h"
 #include "settings/dialogs/SettingsDialog.h"
 #include "settings/dialogs/SmallDialogs.h"
 #include "simulation/PlasmaGCodeExport.h"
@@ -36,6 +39,8 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QUrl>
+
+#include <optional>
 
 namespace {
 
@@ -302,6 +307,8 @@ void TfrmNestingTable::buildExportWindows()
         return dialog.selectedFiles().front();
     };
     sawJobFileSet = [this](const TSawJobRun& run) { WriteSawJobFiles(run); };
+    // The job's tool counters, stored once all four files are written.
+    storeSawJobToolUsage = [this](const TSawJobRun& run) { StoreJobToolUsage(run, reporter); };
     connect(btnExportDXF, &QPushButton::clicked, this, [this] { btnExportDXFClick(); });
     btnExportDXF->installEventFilter(new TEventHandlerFilter(btnExportDXF, QEvent::Enter, [this] { btnExportDXFMouseEnter(); }));
     connect(btnExportGCode, &QPushButton::clicked, this, [this] { btnExportGCodeClick(); });
@@ -370,6 +377,9 @@ void TfrmNestingTable::ExportSawJob()
     defaultCursor();
     TSawJobHost host;
     host.askPauseBlade = [this] { return frmPauseBlade->Ask(); };
+    std::optional<TDatabaseToolTable> tools;
+    if (database_ && database_->IsOpen())
+        host.tools = &tools.emplace(database_->Connection());
     TSawJobRun run;
     if (BuildSawJobLists(*this, frmSettings->Values(), host, run) == TSawJobOutcome::Built && sawJobFileSet)
         sawJobFileSet(run);

@@ -2,6 +2,7 @@
 
 #include "export/NestingList.h"
 #include "export/ProgramText.h"
+#include "export/ToolUsage.h"
 #include "geometry/LayoutServices.h"
 #include "model/NestingSession.h"
 #include "model/SettingsMirror.h"
@@ -74,14 +75,18 @@ TSawJobOutcome BuildSawJobLists(TNestingSession& s, const TSettingsDialogValues&
         return TSawJobOutcome::Refused;
     }
     run.clock = host.clock;
+    run.tools = host.tools;
     try {
         AddProgramHeaderLines(s, v, run);
         run.jobPieceOrder = JobPieceOrder(s);
         AddNestingListBlock(s, v, run);
-        // No tool lines: the program does not drill the pieces' holes.
-        AddJobToolListLines(run, {});
+        AddJobToolListLines(run, JobToolLines(s, v, run));
         AddBarUsageLines(s, v, run);
         AddProgramProcessLines(s, v, run);
+    } catch (const ESawJobStop& stop) {
+        run = TSawJobRun{};
+        ShowSawMessage(s, stop.Kind(), std::string(), stop.what());
+        return TSawJobOutcome::Failed;
     } catch (const std::exception& e) {
         run = TSawJobRun{};
         ShowSawMessage(s, TMsgKind::Error, SawJobErrorCaption, e.what());

@@ -28,11 +28,15 @@ struct TSawJobHost {
     std::function<bool()> askPauseBlade;
     // Local time of the program's Date line; the present one when empty.
     std::function<std::tm()> clock;
+    // The tool table the drilling and the job tool list read (not owned; it must outlive the
+    // run, whose counters StoreJobToolUsage stores in it). None: every hole's tool is missing.
+    TToolTable* tools = nullptr;
 };
 
 enum class TSawJobOutcome {
     Refused, // the tool-change check or the set-up refused (its message was shown); no lists
-    Failed,  // an error while the lines were built, shown in an error box "Veltrop"; no lists
+    Failed,  // an error while the lines were built, shown in an error box "Veltrop", or a stop
+             // of the drilling with its own message (ESawJobStop); no lists
     Built,   // run holds the program, the TXT list, the job's pieces and their labels
 };
 
@@ -47,7 +51,8 @@ std::vector<int32_t> JobPieceOrder(TNestingSession& session);
 // The branch up to the complete line lists: the tool-change check, the guarded set-up, the
 // program header, the job's pieces, the nesting list block, the job tool list and bar usage
 // lines (both lists), then the rest of the program. run is reset first; whenever the result
-// is not Built it holds no lines. The weights of the job's I and U pieces stay stored in the
+// is not Built it holds no lines. Nothing is stored in the tool table: the counters of the
+// tool lines wait in run.toolUsageUpdates for StoreJobToolUsage (ToolUsage.h). The weights of the job's I and U pieces stay stored in the
 // session once the nesting list block has computed them.
 TSawJobOutcome BuildSawJobLists(TNestingSession& session, const TSettingsDialogValues& values,
                                 const TSawJobHost& host, TSawJobRun& run);

@@ -236,15 +236,20 @@ void AddProgramProcessLines(const TNestingSession& s, const TSettingsDialogValue
     out.push_back(run.Comment("START PROCESS"));
     out.push_back(SettingTrimmed(v, "G_START_PROCESS_TEXT"));
     GatherCutLines(s, run);
+    GatherDrillReferences(s, v, run);
     std::vector<bool> taken;
     for (size_t k = 0; k < run.jobPieceOrder.size(); ++k) {
-        const int entry = TakeCutLineOf(run, static_cast<int>(k), taken);
+        const int position = static_cast<int>(k);
+        const std::vector<THole> holes = PieceDrillHoles(s, v, run, position);
+        const int entry = TakeCutLineOf(run, position, taken);
         if (entry >= 0)
-            AddSawCutBlock(s, v, run, static_cast<int>(k), run.cutLines[static_cast<size_t>(entry)].X);
+            AddSawCutBlock(s, v, run, position, run.cutLines[static_cast<size_t>(entry)].X);
+        AddPieceDrillingBlocks(s, v, run, position, holes);
     }
     if (!run.cutLines.empty())
         AddFinalSawCut(v, run);
     out.emplace_back();
     out.push_back(run.Comment("END PROCESS"));
     out.push_back(SettingTrimmed(v, "G_END_PROCESS_TEXT"));
+    ReportHolesOnNoFace(s, run);
 }

@@ -9,7 +9,9 @@
 // code, the profile type) has its comment delimiters and control characters removed
 // (CleanCommentText) before it enters a line; setting texts are the operator's own machine
 // commands and are written as they stand (trimmed where a step says so).
+#include "export/DrillProgram.h"
 #include "export/LabelData.h"
+#include "settings/ToolTable.h"
 
 #include <cstdint>
 #include <ctime>
@@ -63,6 +65,13 @@ struct TSawJobRun {
     TJobProfile jobProfile;
     std::vector<TLabelData> labels;         // one per entry of jobPieceOrder, in its order
     std::function<std::tm()> clock;         // local time of the Date line; the present one when empty
+    TToolTable* tools = nullptr;            // the tool table of the drilling; not owned
+    TDrillState drill;
+    // The new usage counters of the job tool list, stored by StoreJobToolUsage (ToolUsage.h)
+    // once the job's files are written.
+    std::vector<TToolUsageUpdate> toolUsageUpdates;
+    // The last vise move line of the drilling (the settings field "G00 X..." shows it).
+    std::string gCommandMove;
 
     std::string Comment(std::string_view words) const;
     // A line to programLines, then the same line to listLines.
@@ -112,7 +121,9 @@ void GatherCutLines(const TNestingSession& session, TSawJobRun& run);
 // cut line of one piece never moves the cuts of the pieces after it.
 int TakeCutLineOf(TSawJobRun& run, int position, std::vector<bool>& taken);
 
-// The rest of the program, to programLines only: the units line, the start block, the saw
-// cut block of every piece that has a cut line, the final saw cut (when there are cut
-// lines) and the end block. Gathers the cut lines first.
+// The rest of the program, to programLines only: the units line, the start block, for every
+// piece its saw cut block (when it has a cut line) and its drilling blocks (DrillProgram.h),
+// the final saw cut (when there are cut lines) and the end block; then the warning naming
+// the holes on no face. Gathers the cut lines and the drilling references first. Throws
+// what the drilling throws.
 void AddProgramProcessLines(const TNestingSession& session, const TSettingsDialogValues& values, TSawJobRun& run);

@@ -3,8 +3,9 @@
 // through the reference post-processor plug-in. The message names the file the plug-in
 // wrote, LinuxCNC's rs274 reads it (tests/support/rs274_check.py compares its feed moves with
 // what the plug-in received), and the repaint timer is as it was before. With "Blade/Drill"
-// the same piece becomes the saw program and TXT nesting list of the job, after the "Pause
-// blade" question, and then the job's four files, up to the delete question.
+// the same piece becomes the saw program, drilled with the tools of the database, and TXT
+// nesting list of the job, after the "Pause blade" question, and then the job's four files,
+// up to the delete question.
 #include "GuiWait.h"
 #include "TestMainWindow.h"
 #include "app/ExportQuestion.h"
@@ -14,6 +15,7 @@
 #include "import/ImportDialogs.h"
 #include "model/SettingsMirror.h"
 #include "platform/MessageReporter.h"
+#include "settings/SettingsDatabase.h"
 #include "settings/dialogs/RadioGroup.h"
 #include "settings/dialogs/SettingsDialog.h"
 #include "settings/dialogs/SmallDialogs.h"
@@ -32,6 +34,8 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -302,6 +306,20 @@ TEST_F(GCodeExportWindow, BladeDrillBuildsTheSawProgramAndNestingList)
     ASSERT_TRUE(w_->settingsMirror->chkInitalCut && w_->settingsMirror->chckFinalCut);
     ASSERT_NO_FATAL_FAILURE(OpenAndNestIBeam(*w_, reporter_));
 
+    // The piece's slot is drilled as a hole of its width: the tool table gets its tool.
+    const QSqlDatabase db = w_->Database()->Connection().Database();
+    QSqlQuery add(db);
+    ASSERT_TRUE(add.exec(QStringLiteral("INSERT INTO SPINDLE_FEED_DIAMETERS (TOOL_NUMBER, DRILL_DIAMETER, SPINDLE_SPEED, "
+                                        "SPINDLE_FEED, MAX_USAGE_COUNTER, USAGE_COUNTER) VALUES (8, 80, 300, 50, 1000, 0)")))
+        << add.lastError().text().toStdString();
+    const auto usage = [&db] {
+        QSqlQuery q(db);
+        return q.exec(QStringLiteral("SELECT SUM(USAGE_COUNTER) FROM SPINDLE_FEED_DIAMETERS")) && q.next()
+                   ? q.value(0).toLongLong()
+                   : -1LL;
+    };
+    const long long usageBefore = usage();
+
     std::vector<TSawJobRun> runs;
     const auto writeJobFiles = w_->sawJobFileSet;
     ASSERT_TRUE(writeJobFiles);
@@ -338,6 +356,15 @@ TEST_F(GCodeExportWindow, BladeDrillBuildsTheSawProgramAndNestingList)
                              [](const std::string& l) { return l.rfind("M00", 0) == 0; });
     };
     EXPECT_EQ(pauses(yes), 2) << ::testing::PrintToString(yes.programLines);
+    // The holes of the web and the top flange and the slot are drilled, each with its tool:
+    // the web's 18, 22 and 80 (by diameter), then the flange's 22.
+    EXPECT_EQ(std::count(yes.programLines.begin(), yes.programLines.end(), "(DRILL)"), 4)
+        << ::testing::PrintToString(yes.programLines);
+    EXPECT_EQ(std::count_if(yes.programLines.begin(), yes.programLines.end(),
+                            [](const std::string& l) { return l.rfind("(TOOLCHANGE - DIAMETER ", 0) == 0; }),
+              4);
+    // Nothing is counted before the job's files are written.
+    EXPECT_EQ(usage(), usageBefore);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 
     // No: the same lists without a pause.
@@ -387,8 +414,14 @@ TEST_F(GCodeExportWindow, BladeDrillBuildsTheSawProgramAndNestingList)
     EXPECT_FALSE(w_->frmDeleteNestedParts->isVisible());
 
     cancel = false;
+    EXPECT_EQ(usage(), usageBefore) << "a cancelled job counts no holes";
     int stored = 0;
-    w_->storeSawJobToolUsage = [&](const TSawJobRun&) { ++stored; };
+    const auto storeUsage = w_->storeSawJobToolUsage;
+    ASSERT_TRUE(storeUsage);
+    w_->storeSawJobToolUsage = [&](const TSawJobRun& run) {
+        ++stored;
+        storeUsage(run);
+    };
     AnswerPauseBlade(*w_, false, asked);
     w_->btnExportGCode->click();
     EXPECT_TRUE(asked);
@@ -412,6 +445,7 @@ TEST_F(GCodeExportWindow, BladeDrillBuildsTheSawProgramAndNestingList)
     ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
     EXPECT_TRUE(pdf.read(4) == "%PDF");
     EXPECT_EQ(stored, 1);
+    EXPECT_GT(usage(), usageBefore) << "the written job's holes are counted";
     EXPECT_TRUE(w_->dxfProfileFileSavedWithDlg);
     VLT_WAIT_VERIFY(w_->frmDeleteNestedParts->isVisible(), 5000);
     w_->frmDeleteNestedParts->hide();
