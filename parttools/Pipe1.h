@@ -8,6 +8,7 @@
 // GUI thread only.
 #include "parttools/PartHandOff.h"
 #include "parttools/PipeLayout.h"
+#include "parttools/PipeSlotList.h"
 
 #include <QDialog>
 
@@ -23,6 +24,7 @@ class QTimer;
 class QToolButton;
 class TFrameShapeAdded;
 class TframePipeOpenGL;
+class TfrmCreateMatrixPipe;
 class TframeSlot;
 class TMessageReporter;
 class TNestingSession;
@@ -60,6 +62,10 @@ public:
     TframePipeOpenGL* framePipeOpenGL1 = nullptr;
     TFrameShapeAdded* FrameShapeAdded1 = nullptr;
     QTimer *TimerRepaintLayoutContours = nullptr, *TimerRepaint = nullptr;
+    // One shot, 1 s: clears the placement warning.
+    QTimer* InvalidSlotPlacementTimer = nullptr;
+    // The hole-matrix tool window (created with the designer, shown by "Create matrix").
+    TfrmCreateMatrixPipe* frmCreateMatrixPipe = nullptr;
 
     // ---- state
     TPipeDesign design;
@@ -76,6 +82,10 @@ public:
     int pointsDensity = 120;
     // The report of the last computation.
     TPipeLayoutReport lastReport;
+    // The placed slots, holes and rectangles with their faces and checks.
+    TPipeSlotList slotList;
+    // The custom centre Y converted to millimetres on the surface.
+    double degreeConversionToYmm = 0.0;
 
     // Enables the main window's Autonest button (after a part was created).
     std::function<void()> enableAutonest;
@@ -96,6 +106,17 @@ public:
     void speedbtnUClick(int tag);
     void pnlRotationInDegreesMouseEnter();
     void framePipeOpenGL1pnlOpenGLClick();
+    // A left mouse-up on the preview at its last pointer position: in DSTV placement the
+    // face under it is selected.
+    void frameOpenGL1pnlOpenGLMouseUp();
+    // The slot frame's "Add slot/hole/rectangle", "Undo" and "Reset".
+    void frameSlot1btnAddClick();
+    void btnUndoClick();
+    void btnResetSlotsClick();
+    void btnCreateMatrixClick();
+    void InvalidSlotPlacementTimerTimer();
+    // The matrix dialog changed its list.
+    void UpdateMatrixData();
     // A wheel notch on the window (delta in eighths of a degree, 120 a notch); true when
     // it turned the right cut.
     bool FormMouseWheel(int delta);
@@ -118,6 +139,10 @@ private:
     void RotationStepEdited();
     void ShowRotation();
     void ShowInfo(const std::string& text);
+    void ShowMisplaced();
+    void SlotValueChanged(int edit, double value);
+    // The slot list into the preview and the layout.
+    void PushSlots();
     void RepaintCutPictures();
     int PlacementMode() const;
     TPipeLayoutInputs Inputs() const;
