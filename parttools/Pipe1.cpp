@@ -617,6 +617,14 @@ void TfrmPipe1::rgPositioningModeClick()
     // Custom placement has no face; DSTV has none until one is chosen.
     if (custom)
         currentSectionPlacement = -1;
+    ShowPlacementInputs(custom);
+    frmCreateMatrixPipe->LPipeMode = custom ? 1 : 0;
+    frmCreateMatrixPipe->UpdateMatrixForm(custom ? -1 : currentSectionPlacement);
+    CalcLayoutPreview();
+}
+
+void TfrmPipe1::ShowPlacementInputs(bool custom)
+{
     QLineEdit* cy = frameSlot1->edSlotCenterY;
     cy->setText(QStringLiteral("0.0"));
     cy->setEnabled(custom);
@@ -629,9 +637,6 @@ void TfrmPipe1::rgPositioningModeClick()
     framePipeOpenGL1->developingMode = custom ? PipePlacementCustom : PipePlacementDSTV;
     grpRotation->setVisible(custom);
     grpSelectedSegment->setVisible(!custom);
-    frmCreateMatrixPipe->LPipeMode = custom ? 1 : 0;
-    frmCreateMatrixPipe->UpdateMatrixForm(custom ? -1 : currentSectionPlacement);
-    CalcLayoutPreview();
 }
 
 void TfrmPipe1::speedbtnUClick(int tag)
@@ -845,12 +850,7 @@ void TfrmPipe1::FormShowSteps()
     ROTATION_STEP_DEGREE = 5.0;
     pnlRotationInDegrees->setText(QStringLiteral("0"));
     pnlRotationInDegrees->setFocusPolicy(Qt::TabFocus);
-    const bool custom = PlacementMode() == PipePlacementCustom;
-    frameSlot1->edSlotCenterY->setText(QStringLiteral("0.0"));
-    frameSlot1->edSlotCenterY->setEnabled(custom);
-    framePipeOpenGL1->developingMode = custom ? PipePlacementCustom : PipePlacementDSTV;
-    grpRotation->setVisible(custom);
-    grpSelectedSegment->setVisible(!custom);
+    ShowPlacementInputs(PlacementMode() == PipePlacementCustom);
     design.pipeCut.curvePointsDensity = pointsDensity;
     framePipeOpenGL1->curvePointsDensity = pointsDensity;
     if (session_.settingsMirror && session_.settingsMirror->rgCutLayerTool == 0)

@@ -140,6 +140,8 @@ private:
     void ShowRotation();
     void ShowInfo(const std::string& text);
     void ShowMisplaced();
+    // The slot centre Y, angle, rotation and face inputs of the placement mode.
+    void ShowPlacementInputs(bool custom);
     void SlotValueChanged(int edit, double value);
     // The slot list into the preview and the layout.
     void PushSlots();
