@@ -84,6 +84,10 @@ public:
     // outline's own place, -1 for none), or a point lies outside the main outline or outside
     // the selected face's polygon. False without a preview part or for an empty outline.
     bool SlotWrongPlacementValidation(const TockePatternsLayouts& ASlotsDraw, int ASlotIndex) const;
+    // The part of that check a created part cannot take: the outline crosses a contour of
+    // the preview part or a point lies outside the main outline. False without a preview
+    // part or for an empty outline.
+    bool CrossesPartOrLeavesOutline(const TockePatternsLayouts& outline) const;
 
     // Appends the outline built by the slot frame on the selected face. Refused (nothing
     // changes) for an empty outline or a full list; in DSTV mode a rejected slot stays in
