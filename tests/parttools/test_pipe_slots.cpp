@@ -13,6 +13,8 @@
 #include <numbers>
 
 namespace {
+// Its own names in a unity batch with the other pipe tests.
+namespace pipe_slots {
 
 using std::numbers::pi;
 constexpr double Kerf = 2.0, Length = 500.0, Diameter = 100.0;
@@ -279,4 +281,5 @@ TEST(PipeSlots, MatrixRowsRunAgainstYOnOAndH)
     EXPECT_EQ(PipeMatrixRowSign(PipeSectionH2), -1.0);
 }
 
+} // namespace pipe_slots
 } // namespace
