@@ -620,4 +620,49 @@ TEST_F(PipeDesignerGL, CreateLayoutWithSlotsGivesHolesAndInnerContoursTheirRoles
     EXPECT_EQ(w->AllLoadedPartsCount, 1);
 }
 
+TEST_F(PipeDesignerGL, MatrixRowsRunUpInCustomPlacementAndDownOnH)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenPipe());
+    TfrmPipe1& p = Pipe();
+    TfrmCreateMatrixPipe& m = *p.frmCreateMatrixPipe;
+    const auto rowStep = [&] {
+        const auto centre = [](const TSlot& s) {
+            double lo = 1e9, hi = -1e9;
+            for (const TTocka& q : s.slotPoints) {
+                lo = std::min(lo, q.Y);
+                hi = std::max(hi, q.Y);
+            }
+            return (lo + hi) / 2;
+        };
+        const TSlots& l = p.slotList.slotsDraw;
+        return l.size() < 2 ? 0.0 : centre(l[l.size() - 1]) - centre(l[l.size() - 2]);
+    };
+    p.chkDrill->click();
+    p.rbCustom->click();
+    AddSlot(p, 100, 10, 0, 0, 4);
+    p.BitBtn1->click();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&m));
+    EXPECT_EQ(m.LCurrentSection, -1) << "shown in custom placement";
+    EXPECT_TRUE(m.lblCurrentSection->text().isEmpty());
+    m.edColumns->setText(QStringLiteral("1"));
+    m.edRows->setText(QStringLiteral("2"));
+    m.edVDistance->setText(QStringLiteral("20"));
+    m.btnAddMatrix->click();
+    ASSERT_EQ(p.slotList.slotsDraw.size(), 2u);
+    EXPECT_NEAR(rowStep(), 20, 1e-6);
+    EXPECT_EQ(p.slotList.slotsDraw[1].tubeSegment, -1);
+    p.frameSlot1->btnResetSlots->click();
+    p.rbDSTV->click();
+    p.speedbtnO->click();
+    AddSlot(p, 100, 0, 0, 0, 4);
+    m.SetSlotArray(p.slotList.slotsDraw, p.slotList.firstSlot);
+    m.UpdateMatrixForm(PipeSectionH2);
+    m.btnAddMatrix->setEnabled(true);
+    m.btnAddMatrix->click();
+    ASSERT_EQ(p.slotList.slotsDraw.size(), 2u);
+    EXPECT_NEAR(rowStep(), -20, 1e-6) << "H's rows run down the layout";
+    EXPECT_EQ(p.slotList.slotsDraw[1].tubeSegment, PipeSectionH2);
+    m.close();
+}
+
 } // namespace
