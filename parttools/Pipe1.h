@@ -2,7 +2,9 @@
 // The pipe designer "Pipe": a round pipe with mitre cuts at both ends, laid out as the
 // development of its outer surface (parttools/PipeLayout.h) and shown in its preview
 // (parttools/FramePipeOpenGL.h); "Create layout" adds it to the session as a part with its
-// contour roles through the part hand-off. Created once with the main window, opened
+// contour roles through the part hand-off, with the slots, holes and rectangles placed on
+// it through the slot frame and the hole-matrix dialog and checked by the slot list
+// (parttools/PipeSlotList.h). Created once with the main window, opened
 // modally from the shapes gallery in "PROFILES" nesting, kept with its inputs for the whole
 // run. Thin: the handlers read the controls, call the layout and show what it reports.
 // GUI thread only.
