@@ -224,18 +224,31 @@ void TfrmCreateMatrixTube::UpdateMatrixForm(int ACurrentSection)
     if (face != prevSelectedSection)
         ResetDuplicate();
     LCurrentSection = face;
-    const TFaceLook& look = FaceLooks[static_cast<size_t>(face)];
-    lblCurrentSection->setText(QLatin1String(look.caption));
-    labelVariableAxis->setText(QLatin1String(look.axis));
+    ShowFaceLook(face);
+    prevSelectedSection = face;
+}
+
+void TfrmCreateMatrixTube::ShowFaceLook(int face)
+{
+    const bool none = face < 0 || face > 3;
+    const TFaceLook* look = none ? nullptr : &FaceLooks[static_cast<size_t>(face)];
+    lblCurrentSection->setText(none ? QString() : QLatin1String(look->caption));
+    labelVariableAxis->setText(none ? QString() : QLatin1String(look->axis));
     auto* section = findChild<QFrame*>(QStringLiteral("pnlSection"));
     QPalette pal = section->palette();
-    pal.setColor(QPalette::Window, look.colour);
+    pal.setColor(QPalette::Window, none ? palette().color(QPalette::Button) : look->colour);
     section->setPalette(pal);
     QLabel* pictures[4] = {imgSectionU, imgSectionV, imgSectionO, imgSectionH};
     for (int f = 0; f < 4; ++f)
         pictures[f]->setVisible(f == face);
-    prevSelectedSection = face;
 }
+
+double TfrmCreateMatrixTube::RowSign() const
+{
+    return LCurrentSection == FaceO || LCurrentSection == FaceH ? -1.0 : 1.0;
+}
+
+std::string TfrmCreateMatrixTube::SlotLimitText() const { return SlotLimitMessage(slotLimit); }
 
 void TfrmCreateMatrixTube::ResetDuplicate()
 {
@@ -248,10 +261,10 @@ void TfrmCreateMatrixTube::AppendGrid(double dx, bool withOrigin)
     const int64_t cells = lColumns > 0 && lRows > 0 ? static_cast<int64_t>(lColumns) * lRows : 0;
     const int64_t copies = std::max<int64_t>(0, cells - (withOrigin ? 0 : 1));
     if (static_cast<int64_t>(LSlotsDraw.size()) + copies > slotLimit) {
-        reporter_.Show(TMsgKind::Warning, std::string(), SlotLimitMessage(slotLimit));
+        reporter_.Show(TMsgKind::Warning, std::string(), SlotLimitText());
         return;
     }
-    const double rowSign = LCurrentSection == FaceO || LCurrentSection == FaceH ? -1.0 : 1.0;
+    const double rowSign = RowSign();
     lLastMatrixCount = 0;
     for (int i = 0; i < lColumns; ++i)
         for (int j = 0; j < lRows; ++j) {

@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <string>
 
 class QLabel;
 class QLineEdit;
@@ -68,7 +69,7 @@ public:
     void SetSlotArray(const TSlots& ASlotsDraw, const TSlot& AFirstSlot);
     // Shows the face (caption, colour, axis letter, picture); another face than the last
     // one shown resets Duplicate first.
-    void UpdateMatrixForm(int ACurrentSection);
+    virtual void UpdateMatrixForm(int ACurrentSection);
     // Duplicate disabled; the next duplicate starts again from the first hole.
     void ResetDuplicate();
     // The first hole's position and the diameter the designer's slot frame shows.
@@ -83,6 +84,13 @@ public:
 protected:
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
+    // The caption, colour, axis letter and picture of a face 0 to 3; -1 shows none (empty
+    // labels, the button-face colour, no picture).
+    void ShowFaceLook(int face);
+    // +1 when the rows of a matrix run up the layout's Y on the current section, -1 down.
+    virtual double RowSign() const;
+    // The message refusing a list beyond slotLimit.
+    virtual std::string SlotLimitText() const;
 
 private:
     // Appends the grid with its origin dx along the tube; the copy (0, 0) only when

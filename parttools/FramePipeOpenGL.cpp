@@ -91,9 +91,13 @@ void TframePipeOpenGL::mouseReleaseEvent(QMouseEvent* e)
 {
     prevMousePos = currMousePos;
     currMousePos = e->position().toPoint();
-    if (e->button() == Qt::LeftButton)
+    if (e->button() == Qt::LeftButton) {
+        worldCoordinate(currMousePos.x(), currMousePos.y());
         zoomController.EndPan();
+    }
     DrawParts();
+    if (e->button() == Qt::LeftButton && mouseUp)
+        mouseUp();
     if (e->button() == Qt::LeftButton && clicked)
         clicked();
 }

@@ -43,6 +43,8 @@ public:
     // Pointer moves over the view and its leaving (the designer's mouseOverGLWindow), and a
     // left click on it.
     std::function<void()> mouseMoved, mouseLeft, clicked;
+    // A left mouse-up, after worldXYZ became the pointer's world point and panning ended.
+    std::function<void()> mouseUp;
     // The view was hidden or is going.
     std::function<void()> released;
 

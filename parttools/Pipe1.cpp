@@ -2,6 +2,7 @@
 
 #include "model/NestingSession.h"
 #include "model/SettingsMirror.h"
+#include "parttools/CreateMatrixPipe.h"
 #include "parttools/FramePipeOpenGL.h"
 #include "parttools/FrameSlot.h"
 #include "parttools/ShapeWindows.h"
@@ -35,9 +36,15 @@ const QColor PipeInfoRed(0xFF, 0x80, 0x80);
 const QColor PipeCutPen(0x80, 0x00, 0x00);
 // Pixels per degree of the cut pictures.
 constexpr double PixelsPerDegree = 2.5;
-// The designer's pause after a created part, and its repaint timers.
+// The designer's pause after a created part, its repaint timers and how long the
+// placement warning stays.
 constexpr int CreatedPauseMs = 500;
 constexpr int RepaintMs = 100;
+constexpr int InvalidPlacementMs = 1000;
+const char* const InvalidPlacementText = "Invalid contour placement!";
+// Where the matrix dialog opens beside a docked input panel.
+const QPoint MatrixDialogOffset(30, 300);
+constexpr int MatrixDialogGap = 10;
 // The rotation of the right cut resets beyond these angles.
 constexpr double RotationMax = 720.0, RotationMin = -719.0;
 // The smallest density the density edit keeps once it is left.
@@ -53,6 +60,15 @@ void SetLabelGrey(QLabel* l, bool grey)
 }
 
 std::string Std(const QString& s) { return s.toStdString(); }
+
+// A caption of the slot frame by its text.
+QLabel* FrameLabel(QWidget* frame, const char* text)
+{
+    for (QLabel* l : frame->findChildren<QLabel*>())
+        if (l->text() == QLatin1String(text))
+            return l;
+    return nullptr;
+}
 
 } // namespace
 
@@ -187,9 +203,6 @@ void TfrmPipe1::BuildControls()
 
     frameSlot1 = new TframeSlot(reporter_, pnlInputs);
     frameSlot1->isPipeLayout = true;
-    // Slots are placed with the slot tools of the pipe; until then the frame only shows its inputs.
-    for (QPushButton* b : {frameSlot1->btnAdd, frameSlot1->btnUndo, frameSlot1->btnResetSlots})
-        b->setEnabled(false);
     grid->addWidget(frameSlot1, row++, 0, 1, 2);
 
     btnResetPipe = new QPushButton(QStringLiteral("Reset"), pnlInputs);
@@ -198,7 +211,6 @@ void TfrmPipe1::BuildControls()
     btnAdd->setObjectName(QStringLiteral("btnAdd"));
     BitBtn1 = new QPushButton(QStringLiteral("Create matrix"), pnlInputs);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn1->setEnabled(false);
     FrameShapeAdded1 = new TFrameShapeAdded(pnlInputs);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(btnResetPipe);
@@ -288,6 +300,12 @@ void TfrmPipe1::BuildControls()
     TimerRepaint->setSingleShot(true);
     TimerRepaint->setInterval(RepaintMs);
     connect(TimerRepaint, &QTimer::timeout, this, [this] { framePipeOpenGL1->DrawParts(PlacementMode()); });
+    InvalidSlotPlacementTimer = new QTimer(this);
+    InvalidSlotPlacementTimer->setSingleShot(true);
+    InvalidSlotPlacementTimer->setInterval(InvalidPlacementMs);
+    connect(InvalidSlotPlacementTimer, &QTimer::timeout, this, [this] { InvalidSlotPlacementTimerTimer(); });
+    frmCreateMatrixPipe = new TfrmCreateMatrixPipe(reporter_, this);
+    frmCreateMatrixPipe->hide();
 
     // Handlers.
     for (QLineEdit* e : {edPipeLength, edPipeDiameter, edPipeThickness, edLeftCutAngleU, edRightCutAngleU,
@@ -320,6 +338,14 @@ void TfrmPipe1::BuildControls()
     framePipeOpenGL1->mouseMoved = [this] { mouseOverGLWindow = true; };
     framePipeOpenGL1->mouseLeft = [this] { mouseOverGLWindow = false; };
     framePipeOpenGL1->clicked = [this] { framePipeOpenGL1pnlOpenGLClick(); };
+    framePipeOpenGL1->mouseUp = [this] { frameOpenGL1pnlOpenGLMouseUp(); };
+    // The frame fields are set before the outline is built.
+    disconnect(frameSlot1->btnAdd, &QPushButton::clicked, frameSlot1, nullptr);
+    connect(frameSlot1->btnAdd, &QPushButton::clicked, this, [this] { frameSlot1btnAddClick(); });
+    frameSlot1->onUndo = [this] { btnUndoClick(); };
+    frameSlot1->onReset = [this] { btnResetSlotsClick(); };
+    frameSlot1->valueChanged = [this](TframeSlot::TEdit e, double v) { SlotValueChanged(e, v); };
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { btnCreateMatrixClick(); });
 }
 
 int TfrmPipe1::PlacementMode() const { return rbCustom->isChecked() ? PipePlacementCustom : PipePlacementDSTV; }
@@ -365,12 +391,27 @@ void TfrmPipe1::CalcLayoutPreview()
     kerfWidth = in.kerfWidth;
     lblKerfWidth->setText(FormatGeneral(kerfWidth));
     framePipeOpenGL1->LCurrentSectionPlacement = PlacementMode() == PipePlacementCustom ? -1 : currentSectionPlacement;
+    design.slotsDraw = slotList.slotsDraw;
+    framePipeOpenGL1->LRedSlotIndex = slotList.LRedSlotIndex;
     lastReport = design.CalcLayoutPreview(session_, in, *framePipeOpenGL1);
+    // The slots are placed on what was computed (no preview part: nothing is checked).
+    slotList.SetLayout(design.layoutContoursDraw, design.layoutMainContour, design.partsContoursListPreview, kerfWidth,
+                       pipeLength, design.sectors);
+    slotList.currentSectionPlacement = currentSectionPlacement;
+    slotList.rotaryPipeCut = chkRotaryPlasmaCut->isChecked();
+    frmCreateMatrixPipe->slotLimit = slotList.SlotLimit();
+    frameSlot1->pipeDiameter = pipeDiameter;
+    if (PlacementMode() == PipePlacementCustom)
+        slotList.CalculateNPRectanglesNPPoints_CUSTOM(*frameSlot1);
+    else
+        slotList.CalculateNPRectanglesNPPoints_DSTV(*frameSlot1);
     if (lastReport.kerfZero)
         reporter_.Message(PipeKerfZeroText);
     if (lastReport.unfoldedLengthSet)
         lblUnfoldedLength->setText(FormatFixed(lastReport.unfoldedLength, 3));
-    ShowInfo(lastReport.info);
+    // A placement warning stays its second.
+    if (!lastReport.info.empty() || !InvalidSlotPlacementTimer->isActive())
+        ShowInfo(lastReport.info);
     if (lastReport.shapedFrameOff)
         chkShapedFrame->setChecked(false);
     framePipeOpenGL1->currentAngleDegrees = static_cast<int>(std::lround(currentAngleDegrees));
@@ -573,21 +614,181 @@ bool TfrmPipe1::FormMouseWheel(int delta)
 void TfrmPipe1::rgPositioningModeClick()
 {
     const bool custom = PlacementMode() == PipePlacementCustom;
+    // Custom placement has no face; DSTV has none until one is chosen.
+    if (custom)
+        currentSectionPlacement = -1;
+    ShowPlacementInputs(custom);
+    frmCreateMatrixPipe->LPipeMode = custom ? 1 : 0;
+    frmCreateMatrixPipe->UpdateMatrixForm(custom ? -1 : currentSectionPlacement);
+    CalcLayoutPreview();
+}
+
+void TfrmPipe1::ShowPlacementInputs(bool custom)
+{
     QLineEdit* cy = frameSlot1->edSlotCenterY;
     cy->setText(QStringLiteral("0.0"));
     cy->setEnabled(custom);
+    if (QLabel* l = FrameLabel(frameSlot1, "CY"))
+        SetLabelGrey(l, !custom);
     frameSlot1->Edit(TframeSlot::EditAngle)->setVisible(custom);
+    if (QLabel* l = FrameLabel(frameSlot1, "Angle"))
+        l->setVisible(custom);
+    frameSlot1->lblDegrees->setVisible(custom);
     framePipeOpenGL1->developingMode = custom ? PipePlacementCustom : PipePlacementDSTV;
     grpRotation->setVisible(custom);
     grpSelectedSegment->setVisible(!custom);
-    CalcLayoutPreview();
 }
 
 void TfrmPipe1::speedbtnUClick(int tag)
 {
     currentSectionPlacement = PlacementMode() == PipePlacementCustom ? -1 : tag;
     framePipeOpenGL1->LCurrentSectionPlacement = currentSectionPlacement;
+    frmCreateMatrixPipe->LCurrentSection = currentSectionPlacement;
+    frmCreateMatrixPipe->UpdateMatrixForm(currentSectionPlacement);
     CalcLayoutPreview();
+}
+
+void TfrmPipe1::frameOpenGL1pnlOpenGLMouseUp()
+{
+    slotList.CreatePlacementWarningPolygons(design.layoutContoursDraw, design.frontView);
+    if (PlacementMode() == PipePlacementCustom) {
+        frmCreateMatrixPipe->UpdateMatrixForm(-1);
+        return;
+    }
+    // World Y is the layout's Y negated.
+    const int face = slotList.PickFace(framePipeOpenGL1->worldXYZ.X, -framePipeOpenGL1->worldXYZ.Y);
+    QToolButton* buttons[4] = {speedbtnU, speedbtnV, speedbtnO, speedbtnH};
+    if (face < 0 || face > 3)
+        return;
+    buttons[face]->setChecked(true);
+    speedbtnUClick(face);
+}
+
+void TfrmPipe1::ShowMisplaced()
+{
+    ShowInfo(InvalidPlacementText);
+    InvalidSlotPlacementTimer->start();
+}
+
+void TfrmPipe1::PushSlots()
+{
+    design.slotsDraw = slotList.slotsDraw;
+    framePipeOpenGL1->LSlotsDraw = slotList.slotsDraw;
+    framePipeOpenGL1->LRedSlotIndex = slotList.LRedSlotIndex;
+}
+
+void TfrmPipe1::frameSlot1btnAddClick()
+{
+    inputAction = true;
+    const bool custom = PlacementMode() == PipePlacementCustom;
+    frameSlot1->isPipeLayout = true;
+    frameSlot1->canDrill = chkDrill->isChecked();
+    frameSlot1->pipeDiameter = CorrectedNumberValue(edPipeDiameter->text());
+    frameSlot1->pipeCustomMode = custom;
+    frameSlot1->degreeConversionToYmm = custom ? degreeConversionToYmm : 0.0;
+    if (frameSlot1->KreirajSlot()) {
+        slotList.currentSectionPlacement = currentSectionPlacement;
+        const TSlotListReport r = slotList.Add(frameSlot1->slotArray, PlacementMode());
+        if (!r.refusal.empty())
+            reporter_.Show(TMsgKind::Warning, std::string(), r.refusal);
+        if (r.misplaced)
+            ShowMisplaced();
+        if (r.changed) {
+            PushSlots();
+            framePipeOpenGL1->DrawParts(PlacementMode());
+            frmCreateMatrixPipe->btnAddMatrix->setEnabled(true);
+            frmCreateMatrixPipe->SetSlotArray(slotList.slotsDraw, slotList.firstSlot);
+            frmCreateMatrixPipe->OnMatrixDataUpdate = [this] { UpdateMatrixData(); };
+            frmCreateMatrixPipe->ResetDuplicate();
+        }
+    }
+    CalcLayoutPreview();
+}
+
+void TfrmPipe1::UpdateMatrixData()
+{
+    slotList.currentSectionPlacement = currentSectionPlacement;
+    const TSlotListReport r = slotList.UpdateMatrixData(frmCreateMatrixPipe->LSlotsDraw, PlacementMode());
+    if (!r.refusal.empty()) {
+        reporter_.Show(TMsgKind::Warning, std::string(), r.refusal);
+        return;
+    }
+    if (r.misplaced)
+        ShowMisplaced();
+    PushSlots();
+    framePipeOpenGL1->DrawParts(PlacementMode());
+}
+
+void TfrmPipe1::InvalidSlotPlacementTimerTimer()
+{
+    ShowInfo(std::string());
+    PushSlots();
+    framePipeOpenGL1->DrawParts(PlacementMode());
+    slotList.deleteSlot = false;
+}
+
+void TfrmPipe1::btnUndoClick()
+{
+    inputAction = true;
+    slotList.Undo();
+    if (!frmCreateMatrixPipe->LSlotsDraw.empty())
+        frmCreateMatrixPipe->LSlotsDraw.pop_back();
+    PushSlots();
+    if (slotList.slotsDraw.empty())
+        frmCreateMatrixPipe->ResetDuplicate();
+    CalcLayoutPreview();
+}
+
+void TfrmPipe1::btnResetSlotsClick()
+{
+    frameSlot1->ResetEdits();
+    slotList.Reset();
+    frmCreateMatrixPipe->LSlotsDraw.clear();
+    PushSlots();
+    frmCreateMatrixPipe->ResetDuplicate();
+    CalcLayoutPreview();
+}
+
+void TfrmPipe1::SlotValueChanged(int edit, double value)
+{
+    QLineEdit* from = frameSlot1->Edit(static_cast<TframeSlot::TEdit>(edit));
+    switch (edit) {
+    case TframeSlot::EditCenterX:
+        frmCreateMatrixPipe->edFirstHoleX->setText(from->text());
+        break;
+    case TframeSlot::EditCenterY:
+        if (PlacementMode() == PipePlacementCustom) {
+            // Degrees around the pipe, in millimetres on its surface, in the program's
+            // number format (no grouping: the dialog reads it back).
+            degreeConversionToYmm = PipeDegreesToArcLength(CorrectedNumberValue(edPipeDiameter->text()), value);
+            frmCreateMatrixPipe->edFirstHoleY->setText(FormatFixed(degreeConversionToYmm, 3));
+        } else {
+            frmCreateMatrixPipe->edFirstHoleY->setText(from->text());
+        }
+        break;
+    case TframeSlot::EditRadius:
+        frmCreateMatrixPipe->edHoleDiameter->setText(FormatGeneral(2.0 * value));
+        break;
+    default:
+        break;
+    }
+}
+
+void TfrmPipe1::btnCreateMatrixClick()
+{
+    inputAction = true;
+    TfrmCreateMatrixPipe* m = frmCreateMatrixPipe;
+    m->adjustSize();
+    if (isMaximized()) {
+        const QRect me = frameGeometry();
+        const QPoint info = pnlInfo->mapToGlobal(QPoint(0, 0));
+        m->move(me.left() + (me.width() - m->width()) / 2, info.y() - MatrixDialogGap - m->height());
+    } else {
+        m->move(pnlInputs->mapToGlobal(QPoint(0, 0)) + MatrixDialogOffset);
+    }
+    m->show();
+    m->raise();
+    hideCreateMatrix = false;
 }
 
 void TfrmPipe1::btnLeftRightSideClick()
@@ -606,6 +807,12 @@ void TfrmPipe1::btnLeftRightSideClick()
 void TfrmPipe1::btnAddClick()
 {
     inputAction = true;
+    slotList.rotaryPipeCut = chkRotaryPlasmaCut->isChecked();
+    if (const std::string why = slotList.CreateLayoutRefusal(); !why.empty()) {
+        reporter_.Show(TMsgKind::Warning, std::string(), why);
+        return;
+    }
+    design.slotsDraw = slotList.slotsDraw;
     const TPipeCreateResult r =
         CreatePipeLayout(session_, session_.settingsMirror, design, chkRotaryPlasmaCut->isChecked(),
                          chkShapedFrame->isChecked(), CorrectedNumberValue(edPipeLength->text()), hooks_);
@@ -643,12 +850,7 @@ void TfrmPipe1::FormShowSteps()
     ROTATION_STEP_DEGREE = 5.0;
     pnlRotationInDegrees->setText(QStringLiteral("0"));
     pnlRotationInDegrees->setFocusPolicy(Qt::TabFocus);
-    const bool custom = PlacementMode() == PipePlacementCustom;
-    frameSlot1->edSlotCenterY->setText(QStringLiteral("0.0"));
-    frameSlot1->edSlotCenterY->setEnabled(custom);
-    framePipeOpenGL1->developingMode = custom ? PipePlacementCustom : PipePlacementDSTV;
-    grpRotation->setVisible(custom);
-    grpSelectedSegment->setVisible(!custom);
+    ShowPlacementInputs(PlacementMode() == PipePlacementCustom);
     design.pipeCut.curvePointsDensity = pointsDensity;
     framePipeOpenGL1->curvePointsDensity = pointsDensity;
     if (session_.settingsMirror && session_.settingsMirror->rgCutLayerTool == 0)

@@ -2,12 +2,15 @@
 // The pipe designer "Pipe": a round pipe with mitre cuts at both ends, laid out as the
 // development of its outer surface (parttools/PipeLayout.h) and shown in its preview
 // (parttools/FramePipeOpenGL.h); "Create layout" adds it to the session as a part with its
-// contour roles through the part hand-off. Created once with the main window, opened
+// contour roles through the part hand-off, with the slots, holes and rectangles placed on
+// it through the slot frame and the hole-matrix dialog and checked by the slot list
+// (parttools/PipeSlotList.h). Created once with the main window, opened
 // modally from the shapes gallery in "PROFILES" nesting, kept with its inputs for the whole
 // run. Thin: the handlers read the controls, call the layout and show what it reports.
 // GUI thread only.
 #include "parttools/PartHandOff.h"
 #include "parttools/PipeLayout.h"
+#include "parttools/PipeSlotList.h"
 
 #include <QDialog>
 
@@ -23,6 +26,7 @@ class QTimer;
 class QToolButton;
 class TFrameShapeAdded;
 class TframePipeOpenGL;
+class TfrmCreateMatrixPipe;
 class TframeSlot;
 class TMessageReporter;
 class TNestingSession;
@@ -60,6 +64,10 @@ public:
     TframePipeOpenGL* framePipeOpenGL1 = nullptr;
     TFrameShapeAdded* FrameShapeAdded1 = nullptr;
     QTimer *TimerRepaintLayoutContours = nullptr, *TimerRepaint = nullptr;
+    // One shot, 1 s: clears the placement warning.
+    QTimer* InvalidSlotPlacementTimer = nullptr;
+    // The hole-matrix tool window (created with the designer, shown by "Create matrix").
+    TfrmCreateMatrixPipe* frmCreateMatrixPipe = nullptr;
 
     // ---- state
     TPipeDesign design;
@@ -76,6 +84,10 @@ public:
     int pointsDensity = 120;
     // The report of the last computation.
     TPipeLayoutReport lastReport;
+    // The placed slots, holes and rectangles with their faces and checks.
+    TPipeSlotList slotList;
+    // The custom centre Y converted to millimetres on the surface.
+    double degreeConversionToYmm = 0.0;
 
     // Enables the main window's Autonest button (after a part was created).
     std::function<void()> enableAutonest;
@@ -96,6 +108,17 @@ public:
     void speedbtnUClick(int tag);
     void pnlRotationInDegreesMouseEnter();
     void framePipeOpenGL1pnlOpenGLClick();
+    // A left mouse-up on the preview at its last pointer position: in DSTV placement the
+    // face under it is selected.
+    void frameOpenGL1pnlOpenGLMouseUp();
+    // The slot frame's "Add slot/hole/rectangle", "Undo" and "Reset".
+    void frameSlot1btnAddClick();
+    void btnUndoClick();
+    void btnResetSlotsClick();
+    void btnCreateMatrixClick();
+    void InvalidSlotPlacementTimerTimer();
+    // The matrix dialog changed its list.
+    void UpdateMatrixData();
     // A wheel notch on the window (delta in eighths of a degree, 120 a notch); true when
     // it turned the right cut.
     bool FormMouseWheel(int delta);
@@ -118,6 +141,12 @@ private:
     void RotationStepEdited();
     void ShowRotation();
     void ShowInfo(const std::string& text);
+    void ShowMisplaced();
+    // The slot centre Y, angle, rotation and face inputs of the placement mode.
+    void ShowPlacementInputs(bool custom);
+    void SlotValueChanged(int edit, double value);
+    // The slot list into the preview and the layout.
+    void PushSlots();
     void RepaintCutPictures();
     int PlacementMode() const;
     TPipeLayoutInputs Inputs() const;

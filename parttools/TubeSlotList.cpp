@@ -2,13 +2,14 @@
 
 #include "geometry/PolygonTests.h"
 #include "geometry/Primitives.h"
+#include "parttools/SlotPlacementChecks.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
 
-// The outline's own box and the box test that skips the preview segments far from it.
+// The outline's box.
 struct TBox {
     double minX = 0, minY = 0, maxX = 0, maxY = 0;
 };
@@ -23,52 +24,6 @@ TBox BoxOf(const TockePatternsLayouts& pts)
         b.maxY = std::max(b.maxY, p.Y);
     }
     return b;
-}
-
-bool SegmentMissesBox(const TTocka& a, const TTocka& b, const TBox& box)
-{
-    return std::max(a.X, b.X) < box.minX || std::min(a.X, b.X) > box.maxX || std::max(a.Y, b.Y) < box.minY ||
-           std::min(a.Y, b.Y) > box.maxY;
-}
-
-bool CrossesOutline(const TContour& c, const TockePatternsLayouts& outline, const TBox& box)
-{
-    for (int i = 0; i + 1 < c.Count(); ++i) {
-        const TTocka& a = c[i];
-        const TTocka& b = c[i + 1];
-        if (SegmentMissesBox(a, b, box))
-            continue;
-        for (size_t j = 0; j + 1 < outline.size(); ++j)
-            if (!IsNoPoint(SegmentIntersectionPoint(a, b, outline[j], outline[j + 1])))
-                return true;
-    }
-    return false;
-}
-
-// The edges of a polygon, as (Pi, Pj) in the order PtInPolygonPoints takes them, that can
-// toggle its crossing test for a point whose view Y (the layout Y negated) lies in
-// [lo, hi]: the others never do, so the test over these answers as the test over all.
-using TEdges = std::vector<std::pair<TTocka, TTocka>>;
-
-TEdges EdgesInBand(const TockePatternsLayouts& poly, double lo, double hi)
-{
-    TEdges edges;
-    size_t j = poly.size() - 1;
-    for (size_t i = 0; i < poly.size(); j = i++) {
-        const double yi = -poly[i].Y, yj = -poly[j].Y;
-        if (std::min(yi, yj) <= hi && std::max(yi, yj) > lo)
-            edges.push_back({poly[i], poly[j]});
-    }
-    return edges;
-}
-
-bool InsideByEdges(const TEdges& edges, double X, double Y)
-{
-    bool inside = false;
-    for (const auto& [pi, pj] : edges)
-        if (PtInPolygonEdgeToggles(pi, pj, X, Y))
-            inside = !inside;
-    return inside;
 }
 
 } // namespace
@@ -204,15 +159,7 @@ bool TTubeSlotList::CrossesPartOrLeavesOutline(const TockePatternsLayouts& outli
 {
     if (!previewPart_ || outline.empty())
         return false;
-    const TBox box = BoxOf(outline);
-    for (const PContour& c : *previewPart_)
-        if (c && CrossesOutline(*c, outline, box))
-            return true;
-    const TEdges edges = mainContour_.empty() ? TEdges{} : EdgesInBand(mainContour_, -box.maxY, -box.minY);
-    for (const TTocka& p : outline)
-        if (!InsideByEdges(edges, p.X, -p.Y))
-            return true;
-    return false;
+    return SlotCrossesPartOrLeavesOutline(*previewPart_, mainContour_, outline);
 }
 
 TSlotListReport TTubeSlotList::Add(const TockePatternsLayouts& slotArray)

@@ -2,7 +2,9 @@
 // shapes gallery's pipe picture: the defaults and the unfolded length (in a German locale
 // too), the clearing of the other view's angles, the density rule, the wheel rotation of
 // the right cut, the mixed view, "Create layout" with and without rotary cut (contours,
-// roles, the settings' boxes, the preparation) and every refused entry.
+// roles, the settings' boxes, the preparation) and every refused entry; slots: the placement
+// mode switch, the one-second warning, the matrix dialog's sections, the custom centre Y in
+// millimetres, face picking on the preview, and the roles and refusals of slots at creation.
 #include "GuiWait.h"
 #include "TestMainWindow.h"
 #include "ViewPixels.h"
@@ -10,6 +12,7 @@
 #include "app/PartToolsActions.h"
 #include "model/SettingsMirror.h"
 #include "parttools/FramePipeOpenGL.h"
+#include "parttools/CreateMatrixPipe.h"
 #include "parttools/FrameSlot.h"
 #include "parttools/Pipe1.h"
 #include "parttools/ShapeWindows.h"
@@ -29,6 +32,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QWheelEvent>
+#include <QElapsedTimer>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -388,6 +392,277 @@ TEST(PipePreviewView, AFrame741PixelsHighBuildsASevenPixelFont)
     view.DrawParts(PipePlacementDSTV);
     QTest::qWait(100);
     EXPECT_EQ(view.DrawnPictures(), drawn);
+}
+
+// The slot inputs of the designer's slot frame, then its Add.
+void AddSlot(TfrmPipe1& p, double cx, double cy, double length, double height, double radius)
+{
+    TframeSlot& f = *p.frameSlot1;
+    f.edSlotCenterX->setText(QString::number(cx));
+    if (f.edSlotCenterY->isEnabled())
+        f.edSlotCenterY->setText(QString::number(cy));
+    f.edSlotLength->setText(QString::number(length));
+    f.edSlotHeight->setText(QString::number(height));
+    f.edSlotRadius->setText(QString::number(radius));
+    QTest::mouseClick(f.btnAdd, Qt::LeftButton);
+}
+
+bool PanelIsRed(const TfrmPipe1& p) { return p.pnlInfo->palette().color(QPalette::Window) == QColor(0xFF, 0x80, 0x80); }
+
+TEST_F(PipeDesignerGL, PlacementModeSwitchesTheInputsTheFacesAndTheMatrixDialog)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenPipe());
+    TfrmPipe1& p = Pipe();
+    TfrmCreateMatrixPipe& m = *p.frmCreateMatrixPipe;
+    EXPECT_FALSE(p.frameSlot1->edSlotCenterY->isEnabled());
+    EXPECT_FALSE(p.frameSlot1->edSlotAngle->isVisible());
+    EXPECT_EQ(p.currentSectionPlacement, PipeSectionU);
+    p.rbCustom->click();
+    EXPECT_TRUE(p.frameSlot1->edSlotCenterY->isEnabled());
+    EXPECT_EQ(p.frameSlot1->edSlotCenterY->text(), QStringLiteral("0.0"));
+    EXPECT_TRUE(p.frameSlot1->edSlotAngle->isVisible());
+    EXPECT_TRUE(p.grpRotation->isVisible());
+    EXPECT_FALSE(p.grpSelectedSegment->isVisible());
+    EXPECT_EQ(p.framePipeOpenGL1->developingMode, PipePlacementCustom);
+    EXPECT_EQ(p.currentSectionPlacement, -1);
+    EXPECT_EQ(m.LPipeMode, 1);
+    EXPECT_EQ(m.LCurrentSection, -1);
+    EXPECT_TRUE(m.lblCurrentSection->text().isEmpty());
+    EXPECT_NEAR(p.frameSlot1->NP_Point.Y, 50 * Pi, 1e-9) << "the middle of the circumference";
+    p.rbDSTV->click();
+    EXPECT_FALSE(p.frameSlot1->edSlotCenterY->isEnabled());
+    EXPECT_FALSE(p.frameSlot1->edSlotAngle->isVisible());
+    EXPECT_TRUE(p.grpSelectedSegment->isVisible());
+    EXPECT_EQ(m.LPipeMode, 0);
+    EXPECT_EQ(p.currentSectionPlacement, -1) << "no face until one is chosen";
+    // A hole placed now is not misplaced for want of a face.
+    p.chkDrill->click();
+    AddSlot(p, 250, 0, 0, 0, 5);
+    ASSERT_EQ(p.slotList.slotsDraw.size(), 1u);
+    EXPECT_FALSE(p.slotList.slotsDraw[0].misplaced);
+    EXPECT_EQ(p.slotList.slotsDraw[0].tubeSegment, -1);
+    p.speedbtnV->click();
+    EXPECT_EQ(p.currentSectionPlacement, PipeSectionV);
+    EXPECT_EQ(m.lblCurrentSection->text(), QStringLiteral("V - section"));
+    EXPECT_NEAR(p.frameSlot1->NP_Point.Y, 50 * Pi, 1e-3);
+    EXPECT_EQ(reporter.Count(), 0u) << (reporter.Count() ? reporter.Texts()[0] : "");
+}
+
+TEST_F(PipeDesignerGL, AMisplacedSlotIsShownForOneSecondAndStaysUntilUndo)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenPipe());
+    TfrmPipe1& p = Pipe();
+    p.chkDrill->click();
+    AddSlot(p, 250, 0, 0, 0, 10);
+    ASSERT_EQ(p.slotList.slotsDraw.size(), 1u);
+    EXPECT_TRUE(p.lblInvalidSlotPlacement->text().isEmpty());
+    EXPECT_TRUE(p.frmCreateMatrixPipe->btnAddMatrix->isEnabled());
+    EXPECT_EQ(p.frmCreateMatrixPipe->edHoleDiameter->text(), QStringLiteral("20"));
+    // The same hole again overlaps the first.
+    QElapsedTimer shown;
+    shown.start();
+    QTest::mouseClick(p.frameSlot1->btnAdd, Qt::LeftButton);
+    ASSERT_EQ(p.slotList.slotsDraw.size(), 2u);
+    EXPECT_EQ(p.lblInvalidSlotPlacement->text(), QStringLiteral("Invalid contour placement!"));
+    EXPECT_TRUE(PanelIsRed(p)) << "the recomputation after Add keeps the warning";
+    EXPECT_EQ(p.framePipeOpenGL1->LRedSlotIndex, 1);
+    EXPECT_LT(shown.elapsed(), 500) << "no pause in Add";
+    VLT_WAIT_VERIFY(p.lblInvalidSlotPlacement->text().isEmpty(), 3000);
+    EXPECT_GE(shown.elapsed(), 950);
+    EXPECT_FALSE(PanelIsRed(p));
+    EXPECT_FALSE(p.slotList.deleteSlot);
+    EXPECT_EQ(p.design.slotsDraw.size(), 2u) << "a misplaced slot stays";
+    p.frameSlot1->btnUndo->click();
+    EXPECT_EQ(p.slotList.slotsDraw.size(), 1u);
+    EXPECT_EQ(p.framePipeOpenGL1->LSlotsDraw.size(), 1u);
+    p.frameSlot1->btnResetSlots->click();
+    EXPECT_TRUE(p.slotList.slotsDraw.empty());
+    EXPECT_EQ(p.frameSlot1->edSlotRadius->text(), QStringLiteral("0.00"));
+}
+
+TEST_F(PipeDesignerGL, MatrixDialogShowsSectionsMinusOneAndFourAndUndoDropsOneOutlineOfEachList)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenPipe());
+    TfrmPipe1& p = Pipe();
+    TfrmCreateMatrixPipe& m = *p.frmCreateMatrixPipe;
+    p.chkDrill->click();
+    AddSlot(p, 50, 0, 0, 0, 4);
+    p.BitBtn1->click();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&m));
+    EXPECT_FALSE(p.hideCreateMatrix);
+    EXPECT_EQ(m.windowTitle(), QStringLiteral("Create matrix"));
+    EXPECT_EQ(m.lblCurrentSection->text(), QStringLiteral("U - section"));
+    EXPECT_TRUE(m.imgSectionU->isVisible());
+    m.UpdateMatrixForm(PipeSectionH2);
+    EXPECT_EQ(m.lblCurrentSection->text(), QStringLiteral("H - section"));
+    EXPECT_EQ(m.labelVariableAxis->text(), QStringLiteral("Y"));
+    EXPECT_TRUE(m.imgSectionH->isVisible());
+    EXPECT_FALSE(m.imgSectionU->isVisible());
+    EXPECT_EQ(m.LCurrentSection, PipeSectionH2);
+    m.UpdateMatrixForm(-1);
+    EXPECT_TRUE(m.lblCurrentSection->text().isEmpty());
+    EXPECT_TRUE(m.labelVariableAxis->text().isEmpty());
+    for (QLabel* img : {m.imgSectionU, m.imgSectionV, m.imgSectionO, m.imgSectionH})
+        EXPECT_FALSE(img->isVisible());
+    p.speedbtnU->click();
+    // 3 columns 30 apart, 2 rows 20 apart on U: the template and 5 copies, rows up Y.
+    m.edColumns->setText(QStringLiteral("3"));
+    m.edRows->setText(QStringLiteral("2"));
+    m.edHDistance->setText(QStringLiteral("30"));
+    m.edVDistance->setText(QStringLiteral("20"));
+    m.btnAddMatrix->click();
+    ASSERT_EQ(p.slotList.slotsDraw.size(), 6u);
+    EXPECT_EQ(m.LSlotsDraw.size(), 6u);
+    const auto centreY = [](const TSlot& s) {
+        double lo = 1e9, hi = -1e9;
+        for (const TTocka& q : s.slotPoints) {
+            lo = std::min(lo, q.Y);
+            hi = std::max(hi, q.Y);
+        }
+        return (lo + hi) / 2;
+    };
+    EXPECT_NEAR(centreY(p.slotList.slotsDraw[1]) - centreY(p.slotList.slotsDraw[0]), 20, 1e-6);
+    for (const TSlot& s : p.slotList.slotsDraw)
+        EXPECT_FALSE(s.misplaced);
+    p.frameSlot1->btnUndo->click();
+    EXPECT_EQ(p.slotList.slotsDraw.size(), 5u);
+    EXPECT_EQ(m.LSlotsDraw.size(), 5u);
+    m.close();
+}
+
+TEST_F(PipeDesignerGL, CustomCentreYReachesTheMatrixDialogInMillimetresWithoutGrouping)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenPipe());
+    TfrmPipe1& p = Pipe();
+    TfrmCreateMatrixPipe& m = *p.frmCreateMatrixPipe;
+    p.rbCustom->click();
+    p.frameSlot1->edSlotCenterY->setText(QStringLiteral("90"));
+    EXPECT_EQ(m.edFirstHoleY->text(), QStringLiteral("78.540"));
+    EXPECT_NEAR(p.degreeConversionToYmm, 78.540, 5e-4);
+    p.frameSlot1->edSlotCenterY->setText(QStringLiteral("-"));
+    EXPECT_EQ(m.edFirstHoleY->text(), QStringLiteral("0.000"));
+    Type(p.edPipeDiameter, QStringLiteral("400"));
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    p.frameSlot1->edSlotCenterY->setText(QStringLiteral("300"));
+    QLocale::setDefault(before);
+    EXPECT_EQ(m.edFirstHoleY->text(), QStringLiteral("1047.198"));
+    EXPECT_NEAR(m.lCenterY, 1047.198, 1e-9) << "the dialog reads it back";
+    // The hole lands 300 degrees above the zero point (200 pi), on the surface.
+    p.chkDrill->click();
+    AddSlot(p, 100, 300, 0, 0, 5);
+    ASSERT_EQ(p.slotList.slotsDraw.size(), 1u);
+    double lo = 1e9, hi = -1e9;
+    for (const TTocka& q : p.slotList.slotsDraw[0].slotPoints) {
+        lo = std::min(lo, q.Y);
+        hi = std::max(hi, q.Y);
+    }
+    EXPECT_NEAR((lo + hi) / 2, 200 * Pi + 1047.20, 0.01);
+    EXPECT_TRUE(p.slotList.slotsDraw[0].misplaced) << "beyond the circumference";
+    reporter.Clear();
+    QTest::mouseClick(p.btnAdd, Qt::LeftButton);
+    EXPECT_TRUE(reporter.Contains(PipeSlotOutsideText));
+    EXPECT_EQ(w->AllLoadedPartsCount, 0);
+}
+
+TEST_F(PipeDesignerGL, AClickOnThePreviewSelectsTheFaceUnderIt)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenPipe());
+    TfrmPipe1& p = Pipe();
+    TframePipeOpenGL& view = *p.framePipeOpenGL1;
+    VLT_WAIT_VERIFY(view.DrawnPictures() > 0, 3000);
+    // A pixel over 20 degrees (Y 17.45) about the middle of the pipe.
+    const double target = 20.0 / 360 * 100 * Pi;
+    QPoint at(-1, -1);
+    for (int y = 0; y < view.height() && at.y() < 0; ++y)
+        for (int x = 0; x < view.width(); x += 4) {
+            view.worldCoordinate(x, y);
+            if (std::fabs(-view.worldXYZ.Y - target) < 3 && std::fabs(view.worldXYZ.X - 250) < 50) {
+                at = QPoint(x, y);
+                break;
+            }
+        }
+    ASSERT_GE(at.y(), 0) << "the sector 0 to 45 degrees is in view";
+    QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, at);
+    EXPECT_EQ(p.currentSectionPlacement, PipeSectionH1);
+    EXPECT_TRUE(p.speedbtnH->isChecked());
+    EXPECT_EQ(p.frmCreateMatrixPipe->lblCurrentSection->text(), QStringLiteral("H - section"));
+    EXPECT_NEAR(p.frameSlot1->NP_Point.Y, 100 * Pi, 1e-9) << "H's zero point on the seam's top";
+}
+
+TEST_F(PipeDesignerGL, CreateLayoutWithSlotsGivesHolesAndInnerContoursTheirRoles)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenPipe());
+    TfrmPipe1& p = Pipe();
+    p.chkDrill->click();
+    AddSlot(p, 100, 0, 0, 0, 8);
+    p.chkDrill->click();
+    p.speedbtnV->click();
+    AddSlot(p, 200, 0, 40, 10, 5);
+    ASSERT_EQ(p.slotList.slotsDraw.size(), 2u);
+    for (const TSlot& s : p.slotList.slotsDraw)
+        EXPECT_FALSE(s.misplaced);
+    QTest::mouseClick(p.btnAdd, Qt::LeftButton);
+    ASSERT_EQ(w->AllLoadedPartsCount, 1);
+    ASSERT_EQ(w->partsContoursList[0].size(), 5u);
+    EXPECT_TRUE(w->partsBOContoursListExportDXF[0][3]) << "the drilled hole";
+    EXPECT_FALSE(w->partsIKContoursListExportDXF[0][3]);
+    EXPECT_TRUE(w->partsIKContoursListExportDXF[0][4]) << "the rectangle";
+    EXPECT_FALSE(w->partsBOContoursListExportDXF[0][4]);
+    // One outline crossing the left cut refuses the next Create layout with a message.
+    QTest::qWait(600);
+    p.chkDrill->click();
+    AddSlot(p, -1, 0, 0, 0, 8);
+    EXPECT_TRUE(p.slotList.slotsDraw.back().misplaced);
+    reporter.Clear();
+    QTest::mouseClick(p.btnAdd, Qt::LeftButton);
+    EXPECT_TRUE(reporter.Contains(PipeSlotOutsideText));
+    EXPECT_EQ(w->AllLoadedPartsCount, 1);
+}
+
+TEST_F(PipeDesignerGL, MatrixRowsRunUpInCustomPlacementAndDownOnH)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenPipe());
+    TfrmPipe1& p = Pipe();
+    TfrmCreateMatrixPipe& m = *p.frmCreateMatrixPipe;
+    const auto rowStep = [&] {
+        const auto centre = [](const TSlot& s) {
+            double lo = 1e9, hi = -1e9;
+            for (const TTocka& q : s.slotPoints) {
+                lo = std::min(lo, q.Y);
+                hi = std::max(hi, q.Y);
+            }
+            return (lo + hi) / 2;
+        };
+        const TSlots& l = p.slotList.slotsDraw;
+        return l.size() < 2 ? 0.0 : centre(l[l.size() - 1]) - centre(l[l.size() - 2]);
+    };
+    p.chkDrill->click();
+    p.rbCustom->click();
+    AddSlot(p, 100, 10, 0, 0, 4);
+    p.BitBtn1->click();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&m));
+    EXPECT_EQ(m.LCurrentSection, -1) << "shown in custom placement";
+    EXPECT_TRUE(m.lblCurrentSection->text().isEmpty());
+    m.edColumns->setText(QStringLiteral("1"));
+    m.edRows->setText(QStringLiteral("2"));
+    m.edVDistance->setText(QStringLiteral("20"));
+    m.btnAddMatrix->click();
+    ASSERT_EQ(p.slotList.slotsDraw.size(), 2u);
+    EXPECT_NEAR(rowStep(), 20, 1e-6);
+    EXPECT_EQ(p.slotList.slotsDraw[1].tubeSegment, -1);
+    p.frameSlot1->btnResetSlots->click();
+    p.rbDSTV->click();
+    p.speedbtnO->click();
+    AddSlot(p, 100, 0, 0, 0, 4);
+    m.SetSlotArray(p.slotList.slotsDraw, p.slotList.firstSlot);
+    m.UpdateMatrixForm(PipeSectionH2);
+    m.btnAddMatrix->setEnabled(true);
+    m.btnAddMatrix->click();
+    ASSERT_EQ(p.slotList.slotsDraw.size(), 2u);
+    EXPECT_NEAR(rowStep(), -20, 1e-6) << "H's rows run down the layout";
+    EXPECT_EQ(p.slotList.slotsDraw[1].tubeSegment, PipeSectionH2);
+    m.close();
 }
 
 } // namespace

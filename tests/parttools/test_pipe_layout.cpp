@@ -308,12 +308,13 @@ TEST_P(PipePartRoles, FrameInitialAndFinalCutReversed)
     const TPipePart part = rig.design.BuildPart(true, 500);
     ASSERT_EQ(part.contours.size(), 3u);
     EXPECT_TRUE(part.roles[0].layoutFrame);
-    EXPECT_FALSE(part.open[0]);
-    EXPECT_TRUE(part.roles[1].mainAK && part.roles[1].excludedBroken);
+    EXPECT_EQ(part.contours[0].front(), part.contours[0].back()) << "the frame is closed";
+    EXPECT_TRUE(part.roles[1].mainAK && part.roles[1].excludedBrokenSegments);
     EXPECT_TRUE(part.roles[1].initialCut);
     EXPECT_FALSE(part.roles[1].finalCut);
-    EXPECT_TRUE(part.open[1] && part.open[2]);
-    EXPECT_TRUE(part.roles[2].mainAK && part.roles[2].excludedBroken);
+    EXPECT_NE(part.contours[1].front(), part.contours[1].back()) << "the cut curves stay open";
+    EXPECT_NE(part.contours[2].front(), part.contours[2].back());
+    EXPECT_TRUE(part.roles[2].mainAK && part.roles[2].excludedBrokenSegments);
     EXPECT_EQ(part.roles[2].finalCut, c.rightFinal);
     EXPECT_FALSE(part.roles[2].initialCut);
     const TockePatternsLayouts& right = rig.design.layoutContoursDraw.RightCutPoints;
@@ -341,7 +342,7 @@ TEST(PipePart, SlotsFollowAsHolesOrInnerContours)
     ASSERT_TRUE(rig.Run().computed);
     const TPipePart rotary = rig.design.BuildPart(true, 500);
     ASSERT_EQ(rotary.contours.size(), 5u);
-    EXPECT_TRUE(rotary.roles[3].roundHole);
+    EXPECT_TRUE(rotary.roles[3].hole);
     EXPECT_TRUE(rotary.roles[4].innerContour);
     const TPipePart plain = rig.design.BuildPart(false, 500);
     ASSERT_EQ(plain.contours.size(), 3u);

@@ -1,0 +1,251 @@
+#include "parttools/PipeSlotList.h"
+
+#include "geometry/PolygonTests.h"
+#include "parttools/SlotPlacementChecks.h"
+
+#include <numbers>
+
+namespace {
+
+// The contours a rotary pipe layout keeps for itself: the frame and both cuts.
+constexpr int RotaryPipeLayoutContours = 3;
+
+bool AllPointsIn(const TockePatternsLayouts& poly, const TockePatternsLayouts& outline)
+{
+    for (const TTocka& p : outline)
+        if (!PtInPolygon(poly, p.X, -p.Y))
+            return false;
+    return true;
+}
+
+} // namespace
+
+double PipeDegreesToArcLength(double diameter, double degrees)
+{
+    return degrees / 360.0 * 2.0 * std::numbers::pi * diameter / 2.0;
+}
+
+double PipeMatrixRowSign(int section)
+{
+    return section == PipeSectionO || section == PipeSectionH1 || section == PipeSectionH2 ? -1.0 : 1.0;
+}
+
+std::string PipeSlotLimitMessage(int limit)
+{
+    return "A pipe part holds at most " + std::to_string(limit) + " slots, holes and rectangles!";
+}
+
+int TPipeSlotList::SlotLimit(bool rotary) { return MAX_CONTOURS - (rotary ? RotaryPipeLayoutContours : 1); }
+
+void TPipeSlotList::SetLayout(const TPipe& layout, const TockePatternsLayouts& mainContour,
+                              std::shared_ptr<const TPartContours> previewPart, double kerfWidth, double pipeLength,
+                              const TPipeSectors& sectors)
+{
+    layout_ = layout;
+    mainContour_ = mainContour;
+    previewPart_ = std::move(previewPart);
+    kerfWidth_ = kerfWidth;
+    pipeLength_ = pipeLength;
+    sectors_ = sectors;
+}
+
+TockePatternsLayouts TPipeSlotList::Rectangle(int section, TTocka& zero) const
+{
+    const int last = static_cast<int>(layout_.LeftCutPoints.size()) - 1;
+    return PipeFaceRectangle(section, kerfWidth_, pipeLength_, layout_.LeftCutPoints, sectors_, last, zero);
+}
+
+void TPipeSlotList::ResetRectangles()
+{
+    const TockePatternsLayouts none(5, TTocka{});
+    for (TockePatternsLayouts* r : {&rectangleU, &rectangleV, &rectangleO, &rectangleH1, &rectangleH2})
+        *r = none;
+}
+
+void TPipeSlotList::CalculateNPRectanglesNPPoints_DSTV(TSlotFrameFields& frameSlot)
+{
+    if (layout_.LeftCutPoints.empty())
+        return;
+    ResetRectangles();
+    TockePatternsLayouts* rects[5] = {&rectangleU, &rectangleV, &rectangleO, &rectangleH1, &rectangleH2};
+    TTocka* zeros[5] = {&NP_U, &NP_V, &NP_O, &NP_H, &NP_H};
+    const int s = currentSectionPlacement;
+    if (s < PipeSectionU || s > PipeSectionH2)
+        return;
+    *rects[s] = Rectangle(s, *zeros[s]);
+    frameSlot.NP_Point = *zeros[s];
+    frameSlot.edgeRadiusArcLength = arcLength;
+    frameSlot.currentSection = s;
+}
+
+void TPipeSlotList::CalculateNPRectanglesNPPoints_CUSTOM(TSlotFrameFields& frameSlot)
+{
+    if (layout_.LeftCutPoints.empty())
+        return;
+    ResetRectangles();
+    TTocka zero;
+    rectangleH1 = Rectangle(PipeSectionH1, zero);
+    NP_H = {kerfWidth_ / 2.0, layout_.LeftCutPoints.back().Y / 2.0};
+    frameSlot.NP_Point = NP_H;
+    frameSlot.edgeRadiusArcLength = arcLength;
+    frameSlot.currentSection = PipeSectionH1;
+}
+
+void TPipeSlotList::CreatePlacementWarningPolygons(const TPipe& /*ALayoutContours*/, bool /*AFrontView*/)
+{
+    if (layout_.LeftCutPoints.empty() || layout_.RightCutPoints.empty())
+        return;
+    for (int s = 0; s < 5; ++s) {
+        TTocka zero;
+        currentSegmentPolygon[static_cast<size_t>(s)] = Rectangle(s, zero);
+    }
+}
+
+std::vector<TRectPoints> TPipeSlotList::RoundedBoxes() const
+{
+    std::vector<TRectPoints> boxes;
+    boxes.reserve(slotsDraw.size());
+    for (const TSlot& s : slotsDraw)
+        boxes.push_back(SlotBoundingRectRounded(s.slotPoints));
+    return boxes;
+}
+
+bool TPipeSlotList::CrossesPartOrLeavesOutline(const TockePatternsLayouts& outline) const
+{
+    if (!previewPart_ || outline.empty())
+        return false;
+    return SlotCrossesPartOrLeavesOutline(*previewPart_, mainContour_, outline);
+}
+
+bool TPipeSlotList::SlotWrongPlacementValidation(const TockePatternsLayouts& ASlotsDraw, int ASlotIndex,
+                                                 int ALayoutMode) const
+{
+    if (!previewPart_ || ASlotsDraw.empty())
+        return false;
+    return WrongPlacement(ASlotsDraw, ASlotIndex, ALayoutMode, RoundedBoxes());
+}
+
+bool TPipeSlotList::WrongPlacement(const TockePatternsLayouts& outline, int index, int mode,
+                                   const std::vector<TRectPoints>& boxes) const
+{
+    if (!previewPart_ || outline.empty())
+        return false;
+    if (CrossesPartOrLeavesOutline(outline))
+        return true;
+    if (slotsDraw.size() > 1) {
+        const TRectPoints own = SlotBoundingRectRounded(outline);
+        // From the second-last down to the first: the last outline is not compared.
+        for (int i = static_cast<int>(slotsDraw.size()) - 2; i >= 0; --i)
+            if (i != index && !slotsDraw[static_cast<size_t>(i)].slotPoints.empty()
+                && RectsOverlapStrict(own, boxes[static_cast<size_t>(i)]))
+                return true;
+    }
+    // The face test needs a face: with none selected in DSTV placement there is nothing to
+    // stay inside.
+    const int s = currentSectionPlacement;
+    if (mode != 0 || s < PipeSectionU || s > PipeSectionH2)
+        return false;
+    if (s != PipeSectionH1 && !AllPointsIn(currentSegmentPolygon[static_cast<size_t>(s)], outline))
+        return true;
+    if (s == PipeSectionH1 || s == PipeSectionH2) {
+        // An H outline may lie on both halves of the face.
+        for (const TTocka& p : outline)
+            if (!PtInPolygon(currentSegmentPolygon[PipeSectionH1], p.X, -p.Y)
+                && !PtInPolygon(currentSegmentPolygon[PipeSectionH2], p.X, -p.Y))
+                return true;
+    }
+    return false;
+}
+
+TSlotListReport TPipeSlotList::Add(const TockePatternsLayouts& slotArray, int ALayoutMode)
+{
+    TSlotListReport report;
+    if (slotArray.empty())
+        return report;
+    if (static_cast<int>(slotsDraw.size()) >= SlotLimit()) {
+        report.refusal = PipeSlotLimitMessage(SlotLimit());
+        return report;
+    }
+    slotsDraw.push_back(TSlot{slotArray, currentSectionPlacement, false});
+    slotsCounter = static_cast<int>(slotsDraw.size());
+    CreatePlacementWarningPolygons(layout_, false);
+    LRedSlotIndex = -1;
+    const int index = slotsCounter - 1;
+    if (SlotWrongPlacementValidation(slotsDraw.back().slotPoints, index, ALayoutMode)) {
+        LRedSlotIndex = index;
+        slotsDraw.back().misplaced = true;
+        deleteSlot = true;
+        report.misplaced = true;
+    }
+    firstSlot = slotsDraw.back();
+    report.changed = true;
+    return report;
+}
+
+bool TPipeSlotList::Undo()
+{
+    if (!slotsDraw.empty())
+        slotsDraw.pop_back();
+    slotsCounter = static_cast<int>(slotsDraw.size());
+    if (LRedSlotIndex >= slotsCounter)
+        LRedSlotIndex = -1;
+    return slotsDraw.empty();
+}
+
+void TPipeSlotList::Reset()
+{
+    slotsDraw.clear();
+    slotsCounter = 0;
+    LRedSlotIndex = -1;
+}
+
+TSlotListReport TPipeSlotList::UpdateMatrixData(const TSlots& dialogSlots, int ALayoutMode)
+{
+    TSlotListReport report;
+    if (static_cast<int>(dialogSlots.size()) > SlotLimit()) {
+        report.refusal = PipeSlotLimitMessage(SlotLimit());
+        return report;
+    }
+    slotsDraw.clear();
+    slotsDraw.reserve(dialogSlots.size());
+    for (const TSlot& s : dialogSlots)
+        slotsDraw.push_back(TSlot{s.slotPoints, s.tubeSegment, false});
+    slotsCounter = static_cast<int>(slotsDraw.size());
+    if (LRedSlotIndex >= slotsCounter)
+        LRedSlotIndex = -1;
+    if (ALayoutMode == 0) {
+        const std::vector<TRectPoints> boxes = RoundedBoxes();
+        for (size_t i = 0; i < slotsDraw.size(); ++i) {
+            TSlot& s = slotsDraw[i];
+            if (s.tubeSegment != currentSectionPlacement || s.slotPoints.empty()
+                || !WrongPlacement(s.slotPoints, static_cast<int>(i), ALayoutMode, boxes))
+                continue;
+            s.misplaced = true;
+            LRedSlotIndex = static_cast<int>(i);
+            report.misplaced = true;
+        }
+        if (report.misplaced)
+            deleteSlot = false;
+    }
+    report.changed = true;
+    return report;
+}
+
+int TPipeSlotList::PickFace(double x, double y)
+{
+    CreatePlacementWarningPolygons(layout_, false);
+    for (int s = 0; s < 5; ++s)
+        if (PtInPolygon(currentSegmentPolygon[static_cast<size_t>(s)], x, -y))
+            return s == PipeSectionH2 ? PipeSectionH1 : s;
+    return -1;
+}
+
+std::string TPipeSlotList::CreateLayoutRefusal() const
+{
+    if (static_cast<int>(slotsDraw.size()) > SlotLimit())
+        return PipeSlotLimitMessage(SlotLimit());
+    for (const TSlot& s : slotsDraw)
+        if (CrossesPartOrLeavesOutline(s.slotPoints))
+            return PipeSlotOutsideText;
+    return {};
+}
