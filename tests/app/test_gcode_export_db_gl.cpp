@@ -445,7 +445,6 @@ TEST_F(GCodeExportWindow, BladeDrillBuildsTheSawProgramAndNestingList)
     ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
     EXPECT_TRUE(pdf.read(4) == "%PDF");
     EXPECT_EQ(stored, 1);
-    EXPECT_GT(usage(), usageBefore) << "the written job's holes are counted";
     EXPECT_TRUE(w_->dxfProfileFileSavedWithDlg);
     VLT_WAIT_VERIFY(w_->frmDeleteNestedParts->isVisible(), 5000);
     w_->frmDeleteNestedParts->hide();

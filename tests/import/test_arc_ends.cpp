@@ -47,7 +47,8 @@ class ArcEnds_ : public ::testing::TestWithParam<TArcCase> {};
 
 TEST_P(ArcEnds_, ArcStartsAndEndsAtItsEndPoints)
 {
-    const auto [d, r] = GetParam();
+    const auto [d, radius] = GetParam();
+    const auto r = radius; // a plain copy: lambdas below capture it
     for (const double start : {0.0, 33.3, 90.0, 270.0, 301.7}) {
         for (const double sweep : {0.7, 45.0, 90.0, 179.9, 200.0}) {
             const auto pts = ArcToPoints(d, 0.0, 0.1, r, 240.0, 10.0, sweep, start);
@@ -78,7 +79,8 @@ TEST_P(ArcEnds_, ArcStartsAndEndsAtItsEndPoints)
 
 TEST_P(ArcEnds_, RoundedPlateOfLinesAndArcsIsOnePart)
 {
-    const auto [d, r] = GetParam();
+    const auto [d, radius] = GetParam();
+    const auto r = radius; // a plain copy: lambdas below capture it
     const double w = 2.0 * r + 200.0, h = 2.0 * r + 100.0, x = 40.0, y = 5.0;
     test::TDxfText t;
     t.Header(4).BeginEntities();
@@ -106,7 +108,8 @@ TEST_P(ArcEnds_, RoundedPlateOfLinesAndArcsIsOnePart)
 // turning senses, acute and obtuse ones and edges at no axis direction.
 TEST_P(ArcEnds_, NotchArcStartsAndEndsAtItsEndPoints)
 {
-    const auto [d, r] = GetParam();
+    const auto [d, radius] = GetParam();
+    const auto r = radius; // a plain copy: lambdas below capture it
     struct TCorner {
         TTocka prev, corner, next;
     };
@@ -156,7 +159,8 @@ TEST_P(ArcEnds_, NotchArcStartsAndEndsAtItsEndPoints)
 // middle point.
 TEST_P(ArcEnds_, PlateWithCornerNotchHasItsArea)
 {
-    const auto [d, r] = GetParam();
+    const auto [d, radius] = GetParam();
+    const auto r = radius; // a plain copy: lambdas below capture it
     const double w = 2.0 * r + 200.0, h = 2.0 * r + 100.0;
     auto n = [](double v) { return TNC1TorchConverter::FormatNumber(v); };
     const std::vector<std::vector<std::string>> outlines = {

@@ -346,7 +346,9 @@ TEST(PipePart, SlotsFollowAsHolesOrInnerContours)
     EXPECT_TRUE(rotary.roles[4].innerContour);
     const TPipePart plain = rig.design.BuildPart(false, 500);
     ASSERT_EQ(plain.contours.size(), 3u);
-    EXPECT_EQ(plain.contours[0], rig.design.layoutMainContour);
+    TockePatternsLayouts closed = rig.design.layoutMainContour;
+    closed.push_back(closed.front());
+    EXPECT_EQ(plain.contours[0], closed) << "the main outline, closed";
     EXPECT_FALSE(plain.roles[0].layoutFrame || plain.roles[0].mainAK);
 }
 
