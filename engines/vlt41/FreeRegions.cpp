@@ -263,13 +263,22 @@ public:
     {
         const bool besideBox = !(x >= partBox_.BottomLeft.X && x <= partBox_.TopRight.X);
         const auto outsideBox = [&](int r) { return besideBox || !InBox(partBox_, x, static_cast<double>(r) * R_); };
+        if (!boxRowsKnown_)
+            FindBoxRows();
         for (int r = first; r <= last;) {
             const TTocka q{x, static_cast<double>(r) * R_};
             Step(q, !besideBox && InsidePartAtRow(q, r));
             int to = r;
-            if (!prevInside_)
-                while (to < last && outsideBox(to + 1))
-                    ++to;
+            if (!prevInside_) {
+                // The rows after r up to the first one in the box (or to last) lie outside it.
+                if (besideBox || (boxRowsUsable_ && (boxRowLast_ < boxRowFirst_ || r + 1 > boxRowLast_)))
+                    to = last;
+                else if (boxRowsUsable_)
+                    to = std::max(r, std::min(last, boxRowFirst_ - 1));
+                else
+                    while (to < last && outsideBox(to + 1))
+                        ++to;
+            }
             if (to > r) {
                 if (!inRun_) {
                     start_ = prev_;
@@ -354,26 +363,41 @@ private:
         return (right & 1) != 0;
     }
 
+    // The grid rows r >= 1 whose Y lies in the part's box (InBox's test of Y), for a box of
+    // finite bounds below a billion rows.
+    void FindBoxRows()
+    {
+        boxRowsKnown_ = true;
+        const double bottom = partBox_.BottomLeft.Y, top = partBox_.TopRight.Y;
+        boxRowsUsable_ = std::isfinite(bottom) && std::isfinite(top) && top / R_ < 1e9;
+        if (!boxRowsUsable_)
+            return;
+        const auto rowY = [&](int r) { return static_cast<double>(r) * R_; };
+        boxRowFirst_ = std::max(1, static_cast<int>(std::max(0.0, std::floor(bottom / R_))));
+        while (boxRowFirst_ > 1 && rowY(boxRowFirst_ - 1) >= bottom)
+            --boxRowFirst_;
+        while (rowY(boxRowFirst_) < bottom)
+            ++boxRowFirst_;
+        boxRowLast_ = boxRowFirst_ - 1;
+        while (rowY(boxRowLast_ + 1) <= top)
+            ++boxRowLast_;
+    }
+
     void FindRowCrossings()
     {
         rowsKnown_ = true;
         const int n = partOuter_.Count();
-        const double bottom = partBox_.BottomLeft.Y, top = partBox_.TopRight.Y;
-        rowsUsable_ = n > 0 && std::isfinite(bottom) && std::isfinite(top) && top / R_ < 1e9;
+        if (!boxRowsKnown_)
+            FindBoxRows();
+        rowsUsable_ = n > 0 && boxRowsUsable_;
         for (int i = 0; i < n && rowsUsable_; ++i)
             rowsUsable_ = std::isfinite(partOuter_[i].X) && std::isfinite(partOuter_[i].Y);
         if (!rowsUsable_)
             return;
         const auto rowY = [&](int r) { return static_cast<double>(r) * R_; };
         // The rows whose Y lies in the box: the only ones asked for.
-        rowFirst_ = std::max(1, static_cast<int>(std::max(0.0, std::floor(bottom / R_))));
-        while (rowFirst_ > 1 && rowY(rowFirst_ - 1) >= bottom)
-            --rowFirst_;
-        while (rowY(rowFirst_) < bottom)
-            ++rowFirst_;
-        rowLast_ = rowFirst_ - 1;
-        while (rowY(rowLast_ + 1) <= top)
-            ++rowLast_;
+        rowFirst_ = boxRowFirst_;
+        rowLast_ = boxRowLast_;
         if (rowLast_ < rowFirst_)
             return;
         std::vector<std::vector<double>>& rows = ws_.rowCrossings;
@@ -475,6 +499,8 @@ private:
     size_t count_ = 0;   // regions in use; the outer vectors keep their capacity
     std::optional<TContourEdgeIndex> partIndex_;
     int boxed_ = 0;
+    bool boxRowsKnown_ = false, boxRowsUsable_ = false;
+    int boxRowFirst_ = 1, boxRowLast_ = 0;   // FindBoxRows
     bool rowsKnown_ = false, rowsUsable_ = false;
     int rowFirst_ = 1, rowLast_ = 0;   // the rows whose crossings are found
     bool havePrev_ = false, prevInside_ = false, inRun_ = false;
