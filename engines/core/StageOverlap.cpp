@@ -163,6 +163,26 @@ public:
         return kept.runs;
     }
 
+    // The boxes of the tested part's edges (k, k + 1) of contour k, each bound widened by w
+    // (minus w below, plus w above), measured once for this position.
+    const std::vector<TBounds>& WindowedEdges(int k, const TContour& c, double w)
+    {
+        TMemo& memo = Memo();
+        TOwn& own = Slot(memo.tested, static_cast<size_t>(k));
+        if (own.edgesPosition != memo.position || !(own.edgesWindow == w)) {
+            own.edges.clear();
+            for (int i = 0; i + 1 < c.Count(); ++i) {
+                const TTocka& a = c[i];
+                const TTocka& b = c[i + 1];
+                own.edges.push_back(TBounds{std::min(a.X, b.X) - w, std::min(a.Y, b.Y) - w, std::max(a.X, b.X) + w,
+                                            std::max(a.Y, b.Y) + w});
+            }
+            own.edgesPosition = memo.position;
+            own.edgesWindow = w;
+        }
+        return own.edges;
+    }
+
     // PointInContour(&c, X, negY) for contour k of part `part`.
     bool Inside(int part, int k, const TContour& c, double X, double negY)
     {
@@ -178,6 +198,9 @@ private:
     struct TOwn {
         uint64_t position = 0;
         std::vector<TBounds> runs;
+        uint64_t edgesPosition = 0;
+        double edgesWindow = 0.0;
+        std::vector<TBounds> edges;   // WindowedEdges
     };
     struct TKept {
         uint64_t checkedAt = 0;   // the position whose test compared the points last
@@ -230,10 +253,11 @@ private:
 
 // Some pair of edges, one of q's (k, k + 1) and one of P's (i, i + 1), lies within the window
 // w of each other (their boxes, each bound widened by w) and straddles. Neither contour has a
-// NaN point; p* is P's box. The runs skip only pairs that the window rules out: a pair's box
-// test fails whenever that of their runs fails.
-bool PairsStraddle(const TContour& outerP, int n, const std::vector<TBounds>& runsP, const TContour& q,
-                   const std::vector<TBounds>& runsQ, double pMinX, double pMinY, double pMaxX, double pMaxY, double w)
+// NaN point; p* is P's box and edgesP the boxes of P's edges widened by w. The runs skip only
+// pairs that the window rules out: a pair's box test fails whenever that of their runs fails.
+bool PairsStraddle(const TContour& outerP, int n, const std::vector<TBounds>& runsP,
+                   const std::vector<TBounds>& edgesP, const TContour& q, const std::vector<TBounds>& runsQ,
+                   double pMinX, double pMinY, double pMaxX, double pMaxY, double w)
 {
     thread_local std::vector<int> nearRuns;   // P's runs within the window of q's run
     const int m = q.Count() - 1;              // q's edges (k, k + 1)
@@ -260,13 +284,21 @@ bool PairsStraddle(const TContour& outerP, int n, const std::vector<TBounds>& ru
                 const TBounds& C = runsP[static_cast<size_t>(t)];
                 if (jMaxX < C.minX - w || jMinX > C.maxX + w || jMaxY < C.minY - w || jMinY > C.maxY + w)
                     continue;
+                // The side of P's point `sided` of the line through (a, b), when known: an
+                // edge's end is the next edge's start.
+                int sided = -1;
+                bool sideOfSided = false;
                 for (int i = t * kRunEdges; i < RunEnd(t, n); ++i) {
+                    const TBounds& E = edgesP[static_cast<size_t>(i)];
+                    if (jMaxX < E.minX || jMinX > E.maxX || jMaxY < E.minY || jMinY > E.maxY)
+                        continue;
                     const TTocka& c = outerP[i];
                     const TTocka& d = outerP[i + 1];
-                    if (jMaxX < std::min(c.X, d.X) - w || jMinX > std::max(c.X, d.X) + w ||
-                        jMaxY < std::min(c.Y, d.Y) - w || jMinY > std::max(c.Y, d.Y) + w)
-                        continue;
-                    if (Straddles(a, b, c, d) && Straddles(c, d, a, b))
+                    const bool sideC = sided == i ? sideOfSided : Side(a, b, c) >= 0.0;
+                    const bool sideD = Side(a, b, d) >= 0.0;
+                    sided = i + 1;
+                    sideOfSided = sideD;
+                    if (sideC != sideD && Straddles(c, d, a, b))   // Straddles(a, b, c, d) as well
                         return true;
                 }
             }
@@ -306,8 +338,8 @@ bool EdgeScan(const TContour& outerP, const TPartContours& contoursJ, int p, int
             continue;
         if (boxed) {
             // No NaN point in either contour: the pairs within the window by runs of edges.
-            if (PairsStraddle(outerP, n, shapes.Runs(p, 0, outerP), q, shapes.Runs(j, static_cast<int>(k), q), pMinX, pMinY,
-                              pMaxX, pMaxY, w))
+            if (PairsStraddle(outerP, n, shapes.Runs(p, 0, outerP), shapes.WindowedEdges(0, outerP, w), q,
+                              shapes.Runs(j, static_cast<int>(k), q), pMinX, pMinY, pMaxX, pMaxY, w))
                 return true;
             if (!pClosed)
                 for (int k = 0; k + 1 < m; ++k)

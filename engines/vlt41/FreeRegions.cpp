@@ -166,6 +166,74 @@ void TestGridPoint(const TNestedShapes& shapes, const std::vector<int>& column, 
     g.acceptingHoleArea = accepting;
 }
 
+// The last row r of 1 .. rows with r R <= height (0: none).
+int LastRowAtOrBelow(double height, int R, int rows)
+{
+    const auto within = [&](int r) { return static_cast<double>(r) * R <= height; };
+    const double e = std::floor(height / R);
+    int r = !(e >= 0.0) ? 0 : e > rows ? rows : static_cast<int>(e);
+    while (r < rows && within(r + 1))
+        ++r;
+    while (r >= 1 && !within(r))
+        --r;
+    return r;
+}
+
+// The first row r of 1 .. lastRow with r R > lo (lastRow + 1: none).
+int FirstRowAbove(double lo, int R, int lastRow)
+{
+    const auto above = [&](int r) { return static_cast<double>(r) * R > lo; };
+    const double e = std::floor(lo / R);
+    int r = !(e >= 1.0) ? 1 : e > lastRow ? lastRow + 1 : static_cast<int>(e);
+    while (r > 1 && above(r - 1))
+        --r;
+    while (r <= lastRow && !above(r))
+        ++r;
+    return r;
+}
+
+// The last row r of 1 .. lastRow with r R < hi (0: none).
+int LastRowBelow(double hi, int R, int lastRow)
+{
+    const auto below = [&](int r) { return static_cast<double>(r) * R < hi; };
+    const double e = std::ceil(hi / R);
+    int r = !(e >= 0.0) ? 0 : e > lastRow ? lastRow : static_cast<int>(e);
+    while (r < lastRow && below(r + 1))
+        ++r;
+    while (r >= 1 && !below(r))
+        --r;
+    return r;
+}
+
+// Brings the kept runs of a column over rows first .. last and those known before (and any
+// between): answerAt(r) gives row r's answers, found where not yet kept.
+template <class F>
+void KnowRows(TFreeColumnRuns& known, int first, int last, F&& answerAt)
+{
+    if (known.first <= known.last) {
+        if (first >= known.first && last <= known.last)
+            return;
+        first = std::min(first, known.first);
+        last = std::max(last, known.last);
+    }
+    known.runs.clear();
+    for (int r = first; r <= last; ++r) {
+        const TFreeGridPoint& g = answerAt(r);
+        const bool rejected = (g.flags & TFreeGridPoint::kRejected) != 0;
+        const double hole = rejected ? g.acceptingHoleArea : 0.0;
+        if (!known.runs.empty()) {
+            TFreeRowRun& run = known.runs.back();
+            if (run.rejected == rejected && SameBits(run.acceptingHoleArea, hole)) {
+                run.last = r;
+                continue;
+            }
+        }
+        known.runs.push_back(TFreeRowRun{r, r, rejected, hole});
+    }
+    known.first = first;
+    known.last = last;
+}
+
 } // namespace
 
 namespace {
@@ -185,28 +253,7 @@ public:
         ws_.liveRegions.clear();
     }
 
-    void Add(const TTocka& q)
-    {
-        const bool qInside = InsidePart(q);
-        if (havePrev_ && !prevInside_) {
-            const double m = ColumnDistance(prev_, q);
-            if (RoundsTo(m, R_) && !qInside) {
-                if (!inRun_) {
-                    start_ = prev_;
-                    length_ = 0.0;
-                    inRun_ = true;
-                }
-                end_ = q;
-                length_ += m;
-            } else if (inRun_) {
-                CloseRun();
-                inRun_ = false;
-            }
-        }
-        prev_ = q;
-        prevInside_ = qInside;
-        havePrev_ = true;
-    }
+    void Add(const TTocka& q) { Step(q, InsidePart(q)); }
 
     // The points (x, r R) for r = first .. last. Outside the part's box no point is inside
     // the part: after a point outside the part, every further row outside the box makes a
@@ -216,12 +263,22 @@ public:
     {
         const bool besideBox = !(x >= partBox_.BottomLeft.X && x <= partBox_.TopRight.X);
         const auto outsideBox = [&](int r) { return besideBox || !InBox(partBox_, x, static_cast<double>(r) * R_); };
+        if (!boxRowsKnown_)
+            FindBoxRows();
         for (int r = first; r <= last;) {
-            Add(TTocka{x, static_cast<double>(r) * R_});
+            const TTocka q{x, static_cast<double>(r) * R_};
+            Step(q, !besideBox && InsidePartAtRow(q, r));
             int to = r;
-            if (!prevInside_)
-                while (to < last && outsideBox(to + 1))
-                    ++to;
+            if (!prevInside_) {
+                // The rows after r up to the first one in the box (or to last) lie outside it.
+                if (besideBox || (boxRowsUsable_ && (boxRowLast_ < boxRowFirst_ || r + 1 > boxRowLast_)))
+                    to = last;
+                else if (boxRowsUsable_)
+                    to = std::max(r, std::min(last, boxRowFirst_ - 1));
+                else
+                    while (to < last && outsideBox(to + 1))
+                        ++to;
+            }
             if (to > r) {
                 if (!inRun_) {
                     start_ = prev_;
@@ -255,6 +312,28 @@ public:
     }
 
 private:
+    void Step(const TTocka& q, bool qInside)
+    {
+        if (havePrev_ && !prevInside_) {
+            const double m = ColumnDistance(prev_, q);
+            if (RoundsTo(m, R_) && !qInside) {
+                if (!inRun_) {
+                    start_ = prev_;
+                    length_ = 0.0;
+                    inRun_ = true;
+                }
+                end_ = q;
+                length_ += m;
+            } else if (inRun_) {
+                CloseRun();
+                inRun_ = false;
+            }
+        }
+        prev_ = q;
+        prevInside_ = qInside;
+        havePrev_ = true;
+    }
+
     // The part's inside test: plain for the first few points in its box, then through an
     // edge index of its outline (the same answers; the part does not move during the walk).
     bool InsidePart(const TTocka& p)
@@ -265,6 +344,93 @@ private:
             partIndex_.emplace(partOuter_, TEdgeIndexParts::InsideTestOnly);
         return partIndex_ ? InsideContour(*partIndex_, partBox_, p.X, p.Y)
                           : InsideContour(partOuter_, partBox_, p.X, p.Y);
+    }
+
+    // InsidePart of grid point p = (x, r R): the even-odd count of the outline's crossings of
+    // row r right of x, as PointInContour counts them (an edge from point j = i - 1 to point
+    // i crosses the row when the row's Y lies above one end and at or below the other, at
+    // the X PointInContour computes); the crossings of the box's rows are found once per walk.
+    bool InsidePartAtRow(const TTocka& p, int r)
+    {
+        if (!InBox(partBox_, p.X, p.Y))
+            return false;
+        if (!rowsKnown_)
+            FindRowCrossings();
+        if (!rowsUsable_ || r < rowFirst_ || r > rowLast_)
+            return InsidePart(p);
+        const std::vector<double>& xs = ws_.rowCrossings[static_cast<size_t>(r - rowFirst_)];
+        const auto right = xs.end() - std::upper_bound(xs.begin(), xs.end(), p.X);
+        return (right & 1) != 0;
+    }
+
+    // The grid rows r >= 1 whose Y lies in the part's box (InBox's test of Y), for a box of
+    // finite bounds below a billion rows.
+    void FindBoxRows()
+    {
+        boxRowsKnown_ = true;
+        const double bottom = partBox_.BottomLeft.Y, top = partBox_.TopRight.Y;
+        boxRowsUsable_ = std::isfinite(bottom) && std::isfinite(top) && top / R_ < 1e9;
+        if (!boxRowsUsable_)
+            return;
+        const auto rowY = [&](int r) { return static_cast<double>(r) * R_; };
+        boxRowFirst_ = std::max(1, static_cast<int>(std::max(0.0, std::floor(bottom / R_))));
+        while (boxRowFirst_ > 1 && rowY(boxRowFirst_ - 1) >= bottom)
+            --boxRowFirst_;
+        while (rowY(boxRowFirst_) < bottom)
+            ++boxRowFirst_;
+        boxRowLast_ = boxRowFirst_ - 1;
+        while (rowY(boxRowLast_ + 1) <= top)
+            ++boxRowLast_;
+    }
+
+    void FindRowCrossings()
+    {
+        rowsKnown_ = true;
+        const int n = partOuter_.Count();
+        if (!boxRowsKnown_)
+            FindBoxRows();
+        rowsUsable_ = n > 0 && boxRowsUsable_;
+        for (int i = 0; i < n && rowsUsable_; ++i)
+            rowsUsable_ = std::isfinite(partOuter_[i].X) && std::isfinite(partOuter_[i].Y);
+        if (!rowsUsable_)
+            return;
+        const auto rowY = [&](int r) { return static_cast<double>(r) * R_; };
+        // The rows whose Y lies in the box: the only ones asked for.
+        rowFirst_ = boxRowFirst_;
+        rowLast_ = boxRowLast_;
+        if (rowLast_ < rowFirst_)
+            return;
+        std::vector<std::vector<double>>& rows = ws_.rowCrossings;
+        const size_t count = static_cast<size_t>(rowLast_ - rowFirst_ + 1);
+        if (rows.size() < count)
+            rows.resize(count);
+        for (size_t k = 0; k < count; ++k)
+            rows[k].clear();
+        int j = n - 1;
+        for (int i = 0; i < n; j = i++) {
+            const double yi = partOuter_[i].Y, yj = partOuter_[j].Y;
+            const double lo = std::min(yi, yj), hi = std::max(yi, yj);
+            if (!(lo < hi))
+                continue;
+            // The rows with lo < Y <= hi, those of the box only.
+            int r = std::max(rowFirst_, static_cast<int>(std::min(static_cast<double>(rowLast_) + 1.0,
+                                                                   std::max(0.0, std::floor(lo / R_)))));
+            while (r > rowFirst_ && rowY(r - 1) > lo)
+                --r;
+            while (r <= rowLast_ && !(rowY(r) > lo))
+                ++r;
+            for (; r <= rowLast_ && rowY(r) <= hi; ++r) {
+                const double y = rowY(r);
+                const double x = partOuter_[i].X + (partOuter_[j].X - partOuter_[i].X) * (yi - y) / (yi - yj);
+                if (std::isnan(x)) {
+                    rowsUsable_ = false;
+                    return;
+                }
+                rows[static_cast<size_t>(r - rowFirst_)].push_back(x);
+            }
+        }
+        for (size_t k = 0; k < count; ++k)
+            std::sort(rows[k].begin(), rows[k].end());
     }
 
     void CloseRun()
@@ -333,6 +499,10 @@ private:
     size_t count_ = 0;   // regions in use; the outer vectors keep their capacity
     std::optional<TContourEdgeIndex> partIndex_;
     int boxed_ = 0;
+    bool boxRowsKnown_ = false, boxRowsUsable_ = false;
+    int boxRowFirst_ = 1, boxRowLast_ = 0;   // FindBoxRows
+    bool rowsKnown_ = false, rowsUsable_ = false;
+    int rowFirst_ = 1, rowLast_ = 0;   // the rows whose crossings are found
     bool havePrev_ = false, prevInside_ = false, inRun_ = false;
     TTocka prev_{}, start_{}, end_{};
     double length_ = 0.0;
@@ -456,6 +626,13 @@ TFreeRegionResult MeasureFreeRegions(const TStageContext& ctx, const PartsContou
     const TTocka centre = centres[static_cast<size_t>(part)];
     const bool walking = outline.empty() && (stageWidth / R + 2.0) * (stageHeight / R + 2.0) < kMaxFreePoints;
     TRegionWalk walk(R, outer, box, centre.X, gapLimit, true, regions, ws);
+    // With kept answers the walk takes the columns' runs of free rows from the kept runs of
+    // equal answers (the same rows as row by row); the grid then stays below the point
+    // limit, so the list never fills.
+    const bool byRuns = walking && memo;
+    const int lastRow = byRuns ? LastRowAtOrBelow(stageHeight, R, rows) : 0;
+    const double windowBottom = bottom - kWindowFactor * H, windowTop = top + kWindowFactor * H;
+    int counted = 0;
     for (int c = 1; c <= columns && !full; ++c) {
         const double x = static_cast<double>(c) * R;
         const auto ci = static_cast<size_t>(c - 1);
@@ -494,6 +671,61 @@ TFreeRegionResult MeasureFreeRegions(const TStageContext& ctx, const PartsContou
                 kept->resize(static_cast<size_t>(r));
             return (*kept)[static_cast<size_t>(r - 1)];
         };
+        if (byRuns) {
+            // The column's free rows in maximal runs: every row outside the window, and the
+            // window's rows that the shapes accept for a part of area A.
+            const auto freeRows = [&](int first, int last) {
+                counted += last - first + 1;
+                if (ws.listFreePoints)
+                    for (int r = first; r <= last; ++r)
+                        ws.freePoints.push_back(TTocka{x, static_cast<double>(r) * R});
+                walk.AddRows(x, first, last);
+            };
+            const int a = x > left - kWindowFactor * W ? FirstRowAbove(windowBottom, R, lastRow) : lastRow + 1;
+            const int b = a <= lastRow ? LastRowBelow(windowTop, R, lastRow) : 0;
+            if (a > b) {
+                if (lastRow >= 1)
+                    freeRows(1, lastRow);
+            } else {
+                if (memo->columnRuns.size() <= ci)
+                    memo->columnRuns.resize(ci + 1);
+                TFreeColumnRuns& known = memo->columnRuns[ci];
+                KnowRows(known, a, b, [&](int r) -> const TFreeGridPoint& {
+                    TFreeGridPoint& g = point(r);
+                    if (!(g.flags & TFreeGridPoint::kShapesKnown))
+                        TestGridPoint(ws.shapes, columnShapes(), x, static_cast<double>(r) * R, d, g);
+                    return g;
+                });
+                int runFirst = -1, runLast = -1;
+                const auto take = [&](int first, int last, bool accepted) {
+                    if (first > last)
+                        return;
+                    if (accepted) {
+                        if (runFirst < 0)
+                            runFirst = first;
+                        runLast = last;
+                    } else if (runFirst >= 0) {
+                        freeRows(runFirst, runLast);
+                        runFirst = -1;
+                    }
+                };
+                take(1, a - 1, true);
+                for (const TFreeRowRun& run : known.runs) {
+                    if (run.last < a)
+                        continue;
+                    if (run.first > b)
+                        break;
+                    take(std::max(run.first, a), std::min(run.last, b), !run.rejected || run.acceptingHoleArea > A);
+                }
+                take(b + 1, lastRow, true);
+                if (runFirst >= 0)
+                    freeRows(runFirst, runLast);
+            }
+            const double next = static_cast<double>(c + 1) * R;
+            if (next > X + W || next > stageWidth)
+                break;
+            continue;
+        }
         // Left of the window, with no sheet outline, every point of the column is free.
         int from = -1;   // the first row of the column's present run of free rows
         const auto freeRowsEnd = [&](int last) {
@@ -557,7 +789,7 @@ TFreeRegionResult MeasureFreeRegions(const TStageContext& ctx, const PartsContou
         if (next > X + W || next > stageWidth)
             break;
     }
-    result.freePoints = static_cast<int>(ws.freePoints.size());
+    result.freePoints = byRuns ? counted : static_cast<int>(ws.freePoints.size());
 
     // 4. Regions; 5. their measure.
     if (walking)

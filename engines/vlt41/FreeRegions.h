@@ -23,12 +23,27 @@ struct TFreeGridPoint {
     double acceptingHoleArea = 0.0;   // -infinity: no hole accepts it
 };
 
+// Rows first .. last of a grid column that share one answer of the shapes: rejected or
+// not, and the accepting hole area of rejected rows (0 for rows not rejected).
+struct TFreeRowRun {
+    int first = 0, last = -1;
+    bool rejected = false;
+    double acceptingHoleArea = 0.0;
+};
+
+// A kept column's answers over rows first .. last (every one of them known) in runs.
+struct TFreeColumnRuns {
+    int first = 1, last = 0;   // first > last: none yet
+    std::vector<TFreeRowRun> runs;
+};
+
 // The kept grid answers for one grid step, gap and stage height.
 struct TFreeGridMemo {
     int step = 0;
     double gap = 0.0, stageHeight = 0.0;
     uint64_t lastUse = 0;
     std::vector<std::vector<TFreeGridPoint>> columns;    // column c - 1, row r - 1
+    std::vector<TFreeColumnRuns> columnRuns;             // column c - 1
     std::vector<std::vector<int>> columnShapes;          // ShapesAtColumn of column c - 1
     std::vector<char> columnShapesKnown;
 };
@@ -43,10 +58,17 @@ struct TFreeRegionWorkspace {
     uint64_t memoUses = 0;
     TockePatternsLayouts memoOutline;
     std::vector<int> column;                  // the shapes near the present grid column
+    // The free points in column order are listed in freePoints only when asked for (the
+    // region walk needs them only where the sheet has an outline or the grid is too large);
+    // TFreeRegionResult::freePoints counts them either way.
+    bool listFreePoints = false;
     TockePatternsLayouts freePoints;
     std::vector<TockePatternsLayouts> tops;   // per region: the run tops, by outline position
     std::vector<int> regionSize;              // per region: points in use
     std::vector<size_t> liveRegions;          // the regions a later run may still join
+    // Per grid row through the part's box: where its edges cross the row (the walk's
+    // inside tests of the part's rows).
+    std::vector<std::vector<double>> rowCrossings;
 };
 
 struct TFreeRegionResult {

@@ -207,10 +207,12 @@ TEST(FreeRegions, KeptGridAnswersEqualAFreshMeasure)
     st.Nest({2, 3, 5, 4, 6});
     TEngineLayout& L = st.L();
     TFreeRegionWorkspace kept;
+    kept.listFreePoints = true;   // compared with the rule's points below
     TFreeRegionList keptRegions;
     int compared = 0, scored = 0;
     const auto compare = [&](int part) {
         TFreeRegionWorkspace fresh;
+        fresh.listFreePoints = true;
         TFreeRegionList freshRegions;
         const int last = static_cast<int>(L.nestedList.size()) - 1;
         const TFreeRegionResult a = MeasureFreeRegions(st.ctx, L.kerf, L.records, keptRegions, 1000, 1500,
