@@ -298,7 +298,7 @@ INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, 
 INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
   VALUES (47, 235, 'Delete irregular sheet', 'Elimina lamiera irregolare', '删除不规则板材', 'Supprimer la tôle irrégulière', 'Eliminar la chapa irregular', 'Excluir a chapa irregular', 'Удалить лист произвольной формы', 'Unregelmäßiges Blech löschen');
 INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
-  VALUES (48, 236, 'Duplicate mode', 'Modalità duplicazione', '复制模式', 'Mode duplication', 'Modo duplicar', 'Modo duplicar', 'Режим дублирования', 'Duplizier-Modus');
+  VALUES (48, 236, 'Duplicate mode', 'Modalità duplicazione', '复制模式', 'Mode duplication', 'Modo duplicar', 'Modo duplicar', 'Режим дублирования', 'Duplikatmodus');
 INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
   VALUES (49, 237, 'Quantity', 'Quantità', '数量', 'Quantité', 'Cantidad', 'Quantidade', 'Количество', 'Menge');
 INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
@@ -308,13 +308,13 @@ INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, 
 INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
   VALUES (52, 240, 'Nesting area', 'Area di nesting', '排料区域', 'Zone d''imbrication', 'Área de anidado', 'Área de aninhamento', 'Область раскроя', 'Verschachtelungsbereich');
 INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
-  VALUES (53, 241, 'Total sheet', 'Lamiera totale', '板材总计', 'Tôle totale', 'Chapa total', 'Chapa total', 'Лист всего', 'Blech gesamt');
+  VALUES (53, 241, 'Total sheet', 'Lamiera totale', '板材总计', 'Tôle totale', 'Chapa total', 'Chapa total', 'Всего по листу', 'Blech gesamt');
 INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
   VALUES (54, 242, 'Delete all', 'Elimina tutto', '全部删除', 'Tout supprimer', 'Eliminar todo', 'Excluir tudo', 'Удалить все', 'Alles löschen');
 INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
-  VALUES (55, 243, 'How to delete selected parts', 'Come eliminare i pezzi selezionati', '如何删除所选零件', 'Comment supprimer les pièces sélectionnées', 'Cómo eliminar las piezas seleccionadas', 'Como excluir as peças selecionadas', 'Как удалить выбранные детали', 'Ausgewählte Teile löschen: so geht es');
+  VALUES (55, 243, 'How to delete selected parts', 'Come eliminare i pezzi selezionati', '如何删除所选零件', 'Comment supprimer les pièces sélectionnées', 'Cómo eliminar las piezas seleccionadas', 'Como excluir as peças selecionadas', 'Как удалить выбранные детали', 'So löschen Sie ausgewählte Teile');
 INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
-  VALUES (56, 244, 'How to cut large parts', 'Come tagliare pezzi grandi', '如何切割大型零件', 'Comment découper les grandes pièces', 'Cómo cortar piezas grandes', 'Como cortar peças grandes', 'Как резать крупные детали', 'Große Teile schneiden: so geht es');
+  VALUES (56, 244, 'How to cut large parts', 'Come tagliare pezzi grandi', '如何切割大型零件', 'Comment découper les grandes pièces', 'Cómo cortar piezas grandes', 'Como cortar peças grandes', 'Как резать крупные детали', 'So schneiden Sie große Teile');
 INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
   VALUES (57, 245, 'Irregular sheet nesting', 'Nesting su lamiera irregolare', '不规则板材排料', 'Imbrication sur tôle irrégulière', 'Anidado en chapa irregular', 'Aninhamento em chapa irregular', 'Раскрой на листе произвольной формы', 'Verschachteln auf unregelmäßigem Blech');
 INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)

@@ -116,7 +116,8 @@ void MergeTexts(QSqlDatabase source, QSqlDatabase target, const TCopiedTable& t)
     QString marks = QStringLiteral("?");
     for (size_t i = kFirstText; i < t.columns.size(); ++i)
         marks += QStringLiteral(", ?");
-    PrepareOrThrow(insert, QStringLiteral("INSERT INTO %1 (ID, %2) VALUES (NULL, %3)").arg(table, columns, marks));
+    PrepareOrThrow(insert, QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (NULL, %4)")
+                               .arg(table, QString::fromLatin1(t.columns[0]), columns, marks));
     std::vector<std::unique_ptr<QSqlQuery>> updates;
     for (size_t i = kFirstText; i < t.columns.size(); ++i) {
         updates.push_back(std::make_unique<QSqlQuery>(target));
