@@ -10,6 +10,7 @@
 #include "simulation/gui/Simulation3D.h"
 #include "app/SettingsHost.h"
 #include "settings/dialogs/SettingsLogin.h"
+#include "settings/dialogs/SmallDialogs.h"
 #include "app/PartToolsActions.h"
 #include "app/ProgressWindow.h"
 #include "app/core/UpdateCheck.h"
@@ -170,6 +171,8 @@ TfrmNestingTable::TfrmNestingTable(TMainWindowOptions options, QWidget* parent)
     setupRunControl();
     setupPostRun();
     partTools = std::make_unique<TPartTools>(*this);
+    // The quantity dialog is a window of its own: its caption is translated as its root.
+    AddLanguageWindow(partTools->QuantityDlg);
     buildCommandControls();
     // The import library asks its unit and piece-mark questions through these forms.
     if (!options_.importDialogs)
@@ -708,6 +711,10 @@ void TfrmNestingTable::SetLanguage()
     ApplyLanguage(this, sel.texts);
     for (QWidget* w : languageWindows_)
         ApplyLanguage(w, sel.texts, /*captionOfRoot=*/true);
+    // The action labels float over the job row at the size of their captions: captions of
+    // another language need the panel sized again.
+    if (pnlActions && pnlParameters && pnlParameters->layout() && pnlParameters->layout()->indexOf(pnlActions) < 0)
+        PlaceActionsPanel();
     isSetLanguageDone = true;
 }
 

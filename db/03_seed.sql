@@ -202,75 +202,143 @@ INSERT INTO SETTINGS (ID, VALUE_NAME, CURRENT_VALUE, CURRENT_VALUE_STR, CURRENT_
 ALTER SEQUENCE GEN_SETTINGS_ID RESTART WITH 216;
 
 -- Interface texts by text number (the Tag of the controls that show them), English first.
-INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT) VALUES (1, 125, 'Quantity');
-INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT) VALUES (2, 130, 'Cancel');
-INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT) VALUES (3, 138, 'OK');
-INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT) VALUES (4, 140, 'Settings');
-INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT) VALUES (5, 146, '');
-INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT) VALUES (6, 147, '');
-INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT) VALUES (7, 153, 'Nesting has been saved! Do you want to delete nested parts?');
-INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT) VALUES (8, 154, 'Settings login password');
-INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT) VALUES (9, 173, 'Save translation');
-INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT) VALUES (10, 174, 'Export translation as .txt');
-INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT) VALUES (11, 175, 'Import translation .txt');
-INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT) VALUES (12, 176, 'Edit multiline text');
-INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT) VALUES (13, 177, 'Update selected row');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (1, 125, 'Quantity', 'Quantità', '数量', 'Quantité', 'Cantidad', 'Quantidade', 'Количество', 'Menge');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (2, 130, 'Cancel', 'Annulla', '取消', 'Annuler', 'Cancelar', 'Cancelar', 'Отмена', 'Abbrechen');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (3, 138, 'OK', 'OK', '确定', 'OK', 'Aceptar', 'OK', 'ОК', 'OK');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (4, 140, 'Settings', 'Impostazioni', '设置', 'Paramètres', 'Configuración', 'Configurações', 'Настройки', 'Einstellungen');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (5, 146, '', '', '', '', '', '', '', '');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (6, 147, '', '', '', '', '', '', '', '');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (7, 153, 'Nesting has been saved! Do you want to delete nested parts?', 'Il nesting è stato salvato! Vuoi eliminare i pezzi annidati?', '排料已保存！是否删除已排料的零件？', 'L''imbrication a été enregistrée ! Voulez-vous supprimer les pièces imbriquées ?', '¡El anidado se ha guardado! ¿Desea eliminar las piezas anidadas?', 'O aninhamento foi salvo! Deseja excluir as peças aninhadas?', 'Раскрой сохранён! Удалить размещённые детали?', 'Die Verschachtelung wurde gespeichert! Möchten Sie die verschachtelten Teile löschen?');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (8, 154, 'Settings login password', 'Password di accesso alle impostazioni', '设置登录密码', 'Mot de passe d''accès aux paramètres', 'Contraseña de acceso a la configuración', 'Senha de acesso às configurações', 'Пароль для входа в настройки', 'Anmeldepasswort für die Einstellungen');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (9, 173, 'Save translation', 'Salva traduzione', '保存翻译', 'Enregistrer la traduction', 'Guardar traducción', 'Salvar tradução', 'Сохранить перевод', 'Übersetzung speichern');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (10, 174, 'Export translation as .txt', 'Esporta traduzione come .txt', '将翻译导出为 .txt', 'Exporter la traduction en .txt', 'Exportar traducción como .txt', 'Exportar tradução como .txt', 'Экспорт перевода в .txt', 'Übersetzung als .txt exportieren');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (11, 175, 'Import translation .txt', 'Importa traduzione .txt', '导入翻译 .txt', 'Importer une traduction .txt', 'Importar traducción .txt', 'Importar tradução .txt', 'Импорт перевода из .txt', 'Übersetzung aus .txt importieren');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (12, 176, 'Edit multiline text', 'Modifica testo su più righe', '编辑多行文本', 'Modifier le texte multiligne', 'Editar texto multilínea', 'Editar texto de várias linhas', 'Редактировать многострочный текст', 'Mehrzeiligen Text bearbeiten');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (13, 177, 'Update selected row', 'Aggiorna riga selezionata', '更新所选行', 'Mettre à jour la ligne sélectionnée', 'Actualizar fila seleccionada', 'Atualizar linha selecionada', 'Обновить выбранную строку', 'Ausgewählte Zeile aktualisieren');
 -- Texts of the main window.
-INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT) VALUES (14, 200, 'Open .dxf');
-INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT) VALUES (15, 201, 'Settings');
-INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT) VALUES (16, 202, 'Shapes');
-INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT) VALUES (17, 203, '&Rotate');
-INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT) VALUES (18, 204, '&Move Item');
-INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT) VALUES (19, 205, '&Inverse');
-INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT) VALUES (20, 206, '&Duplicate');
-INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT) VALUES (21, 207, 'Move All');
-INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT) VALUES (22, 208, '&Delete all parts');
-INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT) VALUES (23, 209, 'Autonest');
-INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT) VALUES (24, 210, 'Delete nested parts');
-INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT) VALUES (25, 211, 'Re-nest right half');
-INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT) VALUES (26, 212, 'Nest remnants');
-INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT) VALUES (27, 214, 'Print');
-INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT) VALUES (28, 215, 'Sheet rotation');
-INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT) VALUES (29, 216, 'Show/Hide parts - Reset sheet position');
-INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT) VALUES (30, 217, 'Length');
-INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT) VALUES (31, 218, 'Cutting parameters');
-INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT) VALUES (32, 219, 'Cutting preview');
-INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT) VALUES (33, 220, 'Triangular' || ASCII_CHAR(10) || 'Rectangular' || ASCII_CHAR(10) || 'Complex mix' || ASCII_CHAR(10) || 'Profiles' || ASCII_CHAR(10) || 'Profiles (full layout)');
-INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT) VALUES (34, 221, 'Nest parts in holes' || ASCII_CHAR(10) || 'Exclude parts in holes');
-INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT) VALUES (35, 222, 'Sheet Dimensions');
-INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT) VALUES (36, 223, 'Nesting type');
-INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT) VALUES (37, 225, 'Points');
-INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT) VALUES (38, 226, 'Re-nest right half  >');
-INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT) VALUES (39, 227, 'Nest remnants');
-INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT) VALUES (40, 228, 'Nest small remnants (fill the gaps)');
-INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT) VALUES (41, 229, 'Stop nesting process');
-INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT) VALUES (42, 230, 'Check for update');
-INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT) VALUES (43, 231, 'Feedback');
-INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT) VALUES (44, 232, 'About');
-INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT) VALUES (45, 233, 'Arc/circle points distance');
-INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT) VALUES (46, 234, 'Delete focused part');
-INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT) VALUES (47, 235, 'Delete irregular sheet');
-INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT) VALUES (48, 236, 'Duplicate mode');
-INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT) VALUES (49, 237, 'Quantity');
-INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT) VALUES (50, 238, 'Table/Sheet rotation');
-INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT) VALUES (51, 239, 'Undo');
-INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT) VALUES (52, 240, 'Nesting area');
-INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT) VALUES (53, 241, 'Total sheet');
-INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT) VALUES (54, 242, 'Delete all');
-INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT) VALUES (55, 243, 'How to delete selected parts');
-INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT) VALUES (56, 244, 'How to cut large parts');
-INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT) VALUES (57, 245, 'Irregular sheet nesting');
-INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT) VALUES (58, 246, 'Drag and drop parts');
-INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT) VALUES (59, 247, 'How to prepare DXF for nesting and CAM/CNC');
-INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT) VALUES (60, 248, 'DraftSight');
-INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT) VALUES (61, 249, 'Chain (bridge) - nesting');
-INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT) VALUES (62, 250, 'Cutting preview');
-INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT) VALUES (63, 251, 'SheetCam  -  Manual');
-INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT) VALUES (64, 252, 'Quick start (6 steps)');
-INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT) VALUES (65, 253, 'Part adjustment mode');
-INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT) VALUES (66, 254, 'Part adjustment mode (simple)');
-INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT) VALUES (67, 255, 'Utilisation report');
-INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT) VALUES (68, 256, 'Utilisation %');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (14, 200, 'Open .dxf', 'Apri .dxf', '打开 .dxf', 'Ouvrir .dxf', 'Abrir .dxf', 'Abrir .dxf', 'Открыть .dxf', '.dxf öffnen');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (15, 201, 'Settings', 'Impostazioni', '设置', 'Paramètres', 'Configuración', 'Configurações', 'Настройки', 'Einstellungen');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (16, 202, 'Shapes', 'Forme', '形状', 'Formes', 'Formas', 'Formas', 'Фигуры', 'Formen');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (17, 203, '&Rotate', '&Ruota', '旋转(&R)', '&Pivoter', '&Girar', '&Girar', '&Повернуть', '&Drehen');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (18, 204, '&Move Item', '&Sposta pezzo', '移动零件(&M)', '&Déplacer la pièce', '&Mover pieza', '&Mover peça', '&Переместить деталь', 'Teil &verschieben');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (19, 205, '&Inverse', '&Inverti', '反转(&I)', '&Inverser', '&Invertir', '&Inverter', '&Инвертировать', '&Invertieren');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (20, 206, '&Duplicate', '&Duplica', '复制(&D)', '&Dupliquer', '&Duplicar', '&Duplicar', '&Дублировать', '&Duplizieren');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (21, 207, 'Move All', 'Sposta tutto', '全部移动', 'Tout déplacer', 'Mover todo', 'Mover tudo', 'Переместить все', 'Alle verschieben');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (22, 208, '&Delete all parts', '&Elimina tutti i pezzi', '删除所有零件(&D)', '&Supprimer toutes les pièces', '&Eliminar todas las piezas', '&Excluir todas as peças', '&Удалить все детали', 'Alle Teile &löschen');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (23, 209, 'Autonest', 'Nesting automatico', '自动排料', 'Imbrication auto', 'Anidado automático', 'Aninhamento automático', 'Автораскрой', 'Autom. verschachteln');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (24, 210, 'Delete nested parts', 'Elimina pezzi annidati', '删除已排料零件', 'Supprimer les pièces imbriquées', 'Eliminar piezas anidadas', 'Excluir peças aninhadas', 'Удалить размещённые детали', 'Verschachtelte Teile löschen');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (25, 211, 'Re-nest right half', 'Rifai nesting metà destra', '右半部分重新排料', 'Réimbriquer la moitié droite', 'Reanidar la mitad derecha', 'Reaninhar a metade direita', 'Перераскрой правой половины', 'Rechte Hälfte neu verschachteln');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (26, 212, 'Nest remnants', 'Nesting sugli sfridi', '余料排料', 'Imbriquer dans les chutes', 'Anidar en retales', 'Aninhar em retalhos', 'Раскрой на остатках', 'Restbleche verschachteln');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (27, 214, 'Print', 'Stampa', '打印', 'Imprimer', 'Imprimir', 'Imprimir', 'Печать', 'Drucken');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (28, 215, 'Sheet rotation', 'Rotazione lamiera', '板材旋转', 'Rotation de la tôle', 'Rotación de la chapa', 'Rotação da chapa', 'Поворот листа', 'Blechdrehung');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (29, 216, 'Show/Hide parts - Reset sheet position', 'Mostra/Nascondi pezzi - Ripristina posizione lamiera', '显示/隐藏零件 - 重置板材位置', 'Afficher/Masquer les pièces - Réinitialiser la position de la tôle', 'Mostrar/Ocultar piezas - Restablecer la posición de la chapa', 'Mostrar/Ocultar peças - Redefinir a posição da chapa', 'Показать/скрыть детали - Сбросить положение листа', 'Teile ein-/ausblenden - Blechposition zurücksetzen');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (30, 217, 'Length', 'Lunghezza', '长度', 'Longueur', 'Longitud', 'Comprimento', 'Длина', 'Länge');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (31, 218, 'Cutting parameters', 'Parametri di taglio', '切割参数', 'Paramètres de coupe', 'Datos de corte', 'Dados de corte', 'Параметры резки', 'Schneidparameter');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (32, 219, 'Cutting preview', 'Anteprima di taglio', '切割预览', 'Aperçu de la coupe', 'Simular corte', 'Simular corte', 'Просмотр резки', 'Schnittvorschau');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (33, 220, 'Triangular' || ASCII_CHAR(10) || 'Rectangular' || ASCII_CHAR(10) || 'Complex mix' || ASCII_CHAR(10) || 'Profiles' || ASCII_CHAR(10) || 'Profiles (full layout)', 'Triangolare' || ASCII_CHAR(10) || 'Rettangolare' || ASCII_CHAR(10) || 'Misto complesso' || ASCII_CHAR(10) || 'Profili' || ASCII_CHAR(10) || 'Profili (sviluppo completo)', '三角形' || ASCII_CHAR(10) || '矩形' || ASCII_CHAR(10) || '复杂混合' || ASCII_CHAR(10) || '型材' || ASCII_CHAR(10) || '型材（完整展开）', 'Triangulaire' || ASCII_CHAR(10) || 'Rectangulaire' || ASCII_CHAR(10) || 'Mélange complexe' || ASCII_CHAR(10) || 'Profilés' || ASCII_CHAR(10) || 'Profilés (développé complet)', 'Triangular' || ASCII_CHAR(10) || 'Rectangular' || ASCII_CHAR(10) || 'Mezcla compleja' || ASCII_CHAR(10) || 'Perfiles' || ASCII_CHAR(10) || 'Perfiles (desarrollo completo)', 'Triangular' || ASCII_CHAR(10) || 'Retangular' || ASCII_CHAR(10) || 'Mistura complexa' || ASCII_CHAR(10) || 'Perfis' || ASCII_CHAR(10) || 'Perfis (planificação completa)', 'Треугольный' || ASCII_CHAR(10) || 'Прямоугольный' || ASCII_CHAR(10) || 'Сложная смесь' || ASCII_CHAR(10) || 'Профили' || ASCII_CHAR(10) || 'Профили (полная развёртка)', 'Dreieckig' || ASCII_CHAR(10) || 'Rechteckig' || ASCII_CHAR(10) || 'Komplexe Mischung' || ASCII_CHAR(10) || 'Profile' || ASCII_CHAR(10) || 'Profile (volle Abwicklung)');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (34, 221, 'Nest parts in holes' || ASCII_CHAR(10) || 'Exclude parts in holes', 'Nesting dei pezzi nei fori' || ASCII_CHAR(10) || 'Escludi pezzi nei fori', '在孔内排料零件' || ASCII_CHAR(10) || '孔内不排料零件', 'Imbriquer des pièces dans les trous' || ASCII_CHAR(10) || 'Exclure les pièces dans les trous', 'Anidar piezas en los agujeros' || ASCII_CHAR(10) || 'Excluir piezas en los agujeros', 'Aninhar peças nos furos' || ASCII_CHAR(10) || 'Excluir peças nos furos', 'Размещать детали в отверстиях' || ASCII_CHAR(10) || 'Не размещать детали в отверстиях', 'Teile in Löcher verschachteln' || ASCII_CHAR(10) || 'Keine Teile in Löchern');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (35, 222, 'Sheet Dimensions', 'Dimensioni lamiera', '板材尺寸', 'Dimensions de la tôle', 'Dimensiones de la chapa', 'Dimensões da chapa', 'Размеры листа', 'Blechabmessungen');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (36, 223, 'Nesting type', 'Tipo di nesting', '排料类型', 'Type d''imbrication', 'Tipo de anidado', 'Tipo de aninhamento', 'Тип раскроя', 'Verschachtelungsart');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (37, 225, 'Points', 'Punti', '点', 'Points', 'Puntos', 'Pontos', 'Точки', 'Punkte');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (38, 226, 'Re-nest right half  >', 'Rifai nesting metà destra  >', '右半部分重新排料  >', 'Réimbriquer la moitié droite  >', 'Reanidar la mitad derecha  >', 'Reaninhar a metade direita  >', 'Перераскрой правой половины  >', 'Rechte Hälfte neu verschachteln  >');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (39, 227, 'Nest remnants', 'Nesting sugli sfridi', '余料排料', 'Imbriquer dans les chutes', 'Anidar en retales', 'Aninhar em retalhos', 'Раскрой на остатках', 'Restbleche verschachteln');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (40, 228, 'Nest small remnants (fill the gaps)', 'Nesting sui piccoli sfridi (riempi gli spazi)', '小余料排料（填充空隙）', 'Imbriquer dans les petites chutes (combler les vides)', 'Anidar en retales pequeños (rellenar huecos)', 'Aninhar em pequenos retalhos (preencher as lacunas)', 'Раскрой на мелких остатках (заполнить промежутки)', 'Kleine Restbleche verschachteln (Lücken füllen)');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (41, 229, 'Stop nesting process', 'Interrompi il nesting', '停止排料', 'Arrêter l''imbrication', 'Detener el anidado', 'Parar o aninhamento', 'Остановить раскрой', 'Verschachtelung stoppen');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (42, 230, 'Check for update', 'Verifica aggiornamenti', '检查更新', 'Rechercher une mise à jour', 'Buscar actualizaciones', 'Verificar atualizações', 'Проверить обновления', 'Nach Updates suchen');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (43, 231, 'Feedback', 'Invia commenti', '反馈', 'Commentaires', 'Comentarios', 'Comentários', 'Обратная связь', 'Rückmeldung');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (44, 232, 'About', 'Informazioni', '关于', 'À propos', 'Acerca de', 'Sobre', 'О программе', 'Über');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (45, 233, 'Arc/circle points distance', 'Distanza punti arco/cerchio', '圆弧/圆的点距', 'Distance des points arc/cercle', 'Distancia de puntos arco/círculo', 'Distância dos pontos arco/círculo', 'Шаг точек дуги/окружности', 'Punktabstand Bogen/Kreis');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (46, 234, 'Delete focused part', 'Elimina pezzo attivo', '删除当前零件', 'Supprimer la pièce active', 'Eliminar la pieza activa', 'Excluir a peça ativa', 'Удалить текущую деталь', 'Aktives Teil löschen');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (47, 235, 'Delete irregular sheet', 'Elimina lamiera irregolare', '删除不规则板材', 'Supprimer la tôle irrégulière', 'Eliminar la chapa irregular', 'Excluir a chapa irregular', 'Удалить лист произвольной формы', 'Unregelmäßiges Blech löschen');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (48, 236, 'Duplicate mode', 'Modalità duplicazione', '复制模式', 'Mode duplication', 'Modo duplicar', 'Modo duplicar', 'Режим дублирования', 'Duplikatmodus');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (49, 237, 'Quantity', 'Quantità', '数量', 'Quantité', 'Cantidad', 'Quantidade', 'Количество', 'Menge');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (50, 238, 'Table/Sheet rotation', 'Rotazione tavola/lamiera', '工作台/板材旋转', 'Rotation table/tôle', 'Rotación de mesa/chapa', 'Rotação da mesa/chapa', 'Поворот стола/листа', 'Tisch-/Blechdrehung');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (51, 239, 'Undo', 'Annulla', '撤销', 'Annuler', 'Deshacer', 'Desfazer', 'Отменить', 'Rückgängig');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (52, 240, 'Nesting area', 'Area di nesting', '排料区域', 'Zone d''imbrication', 'Área de anidado', 'Área de aninhamento', 'Область раскроя', 'Verschachtelungsbereich');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (53, 241, 'Total sheet', 'Lamiera totale', '板材总计', 'Tôle totale', 'Chapa total', 'Chapa total', 'Всего по листу', 'Blech gesamt');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (54, 242, 'Delete all', 'Elimina tutto', '全部删除', 'Tout supprimer', 'Eliminar todo', 'Excluir tudo', 'Удалить все', 'Alles löschen');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (55, 243, 'How to delete selected parts', 'Come eliminare i pezzi selezionati', '如何删除所选零件', 'Comment supprimer les pièces sélectionnées', 'Cómo eliminar las piezas seleccionadas', 'Como excluir as peças selecionadas', 'Как удалить выбранные детали', 'So löschen Sie ausgewählte Teile');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (56, 244, 'How to cut large parts', 'Come tagliare pezzi grandi', '如何切割大型零件', 'Comment découper les grandes pièces', 'Cómo cortar piezas grandes', 'Como cortar peças grandes', 'Как резать крупные детали', 'So schneiden Sie große Teile');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (57, 245, 'Irregular sheet nesting', 'Nesting su lamiera irregolare', '不规则板材排料', 'Imbrication sur tôle irrégulière', 'Anidado en chapa irregular', 'Aninhamento em chapa irregular', 'Раскрой на листе произвольной формы', 'Verschachteln auf unregelmäßigem Blech');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (58, 246, 'Drag and drop parts', 'Trascina e rilascia i pezzi', '拖放零件', 'Glisser-déposer les pièces', 'Arrastrar y soltar piezas', 'Arrastar e soltar peças', 'Перетаскивание деталей', 'Teile ziehen und ablegen');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (59, 247, 'How to prepare DXF for nesting and CAM/CNC', 'Come preparare il DXF per il nesting e il CAM/CNC', '如何为排料和 CAM/CNC 准备 DXF', 'Comment préparer un DXF pour l''imbrication et la CAM/CNC', 'Cómo preparar DXF para anidado y CAM/CNC', 'Como preparar DXF para aninhamento e CAM/CNC', 'Как подготовить DXF для раскроя и CAM/ЧПУ', 'DXF für Verschachtelung und CAM/CNC vorbereiten');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (60, 248, 'DraftSight', 'DraftSight', 'DraftSight', 'DraftSight', 'DraftSight', 'DraftSight', 'DraftSight', 'DraftSight');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (61, 249, 'Chain (bridge) - nesting', 'Nesting a catena (ponticelli)', '链式（桥接）排料', 'Imbrication en chaîne (ponts)', 'Anidado en cadena (puentes)', 'Aninhamento em cadeia (pontes)', 'Раскрой цепочкой (перемычки)', 'Ketten-Verschachtelung (Stege)');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (62, 250, 'Cutting preview', 'Anteprima di taglio', '切割预览', 'Aperçu de la coupe', 'Vista previa de corte', 'Pré-visualização do corte', 'Предпросмотр резки', 'Schnittvorschau');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (63, 251, 'SheetCam  -  Manual', 'SheetCam  -  Manuale', 'SheetCam  -  手册', 'SheetCam  -  Manuel', 'SheetCam  -  Manual', 'SheetCam  -  Manual', 'SheetCam  -  Руководство', 'SheetCam  -  Handbuch');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (64, 252, 'Quick start (6 steps)', 'Avvio rapido (6 passi)', '快速入门（6 步）', 'Démarrage rapide (6 étapes)', 'Inicio rápido (6 pasos)', 'Início rápido (6 passos)', 'Быстрый старт (6 шагов)', 'Schnellstart (6 Schritte)');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (65, 253, 'Part adjustment mode', 'Modalità regolazione pezzo', '零件调整模式', 'Mode d''ajustement des pièces', 'Modo de ajuste de piezas', 'Modo de ajuste de peças', 'Режим корректировки деталей', 'Teile-Anpassungsmodus');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (66, 254, 'Part adjustment mode (simple)', 'Modalità regolazione pezzo (semplice)', '零件调整模式（简单）', 'Mode d''ajustement des pièces (simple)', 'Modo de ajuste de piezas (simple)', 'Modo de ajuste de peças (simples)', 'Режим корректировки деталей (простой)', 'Teile-Anpassungsmodus (einfach)');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (67, 255, 'Utilisation report', 'Rapporto di utilizzo lamiera', '利用率报告', 'Rapport d''utilisation matière', 'Informe de aprovechamiento', 'Relatório de aproveitamento', 'Отчёт об использовании листа', 'Ausnutzungsbericht');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (68, 256, 'Utilisation %', 'Utilizzo %', '利用率 %', 'Utilisation %', 'Aprovechamiento %', 'Aproveitamento %', 'Использование %', 'Ausnutzung %');
 ALTER SEQUENCE GEN_LANGUAGE_ID RESTART WITH 68;
 INSERT INTO LANGUAGE_DEFAULT (CONTROL_ID, ENGLISH_TEXT) SELECT CONTROL_ID, ENGLISH_TEXT FROM LANGUAGE;
 

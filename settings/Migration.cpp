@@ -11,6 +11,7 @@
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QVariant>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,9 @@ struct TCopiedTable {
     const char* name;
     std::vector<const char*> columns;
     bool errorsIgnored;
+    // Merged into the target's rows by text number (the columns are ID, CONTROL_ID and
+    // the text columns) instead of replacing them.
+    bool mergedTexts = false;
 };
 
 // The tables a fresh database takes over, in copy order, with the columns copied.
@@ -41,7 +45,7 @@ const std::vector<TCopiedTable>& CopiedTables()
         {"LANGUAGE",
          {"ID", "CONTROL_ID", "ENGLISH_TEXT", "ITALIAN_TEXT", "CHINESE_TEXT", "FRENCH_TEXT", "SPANISH_TEXT",
           "PORTUGUESE_TEXT", "RUSSIAN_TEXT", "GERMAN_TEXT"},
-         false},
+         false, true},
     };
     return tables;
 }
@@ -88,6 +92,70 @@ void CopyTable(QSqlDatabase source, QSqlDatabase target, const TCopiedTable& t)
     }
     if (read.lastError().isValid())
         throw TDatabaseError(read.lastError().text().toStdString());
+}
+
+// Merges the interface texts of `source` into `target` by text number (CONTROL_ID): a
+// text the source holds replaces the target's, an empty or missing one keeps it, and a
+// text number the target lacks is added (its ID given by the table's trigger). Texts
+// the source lacks keep the target's rows, so a copy written by an older program never
+// takes away texts a newer schema seeds. Throws on any error.
+void MergeTexts(QSqlDatabase source, QSqlDatabase target, const TCopiedTable& t)
+{
+    constexpr size_t kFirstText = 2; // after ID and CONTROL_ID
+    const QString table = QString::fromLatin1(t.name);
+    const QString controlId = QString::fromLatin1(t.columns[1]);
+    QString columns;
+    for (size_t i = 1; i < t.columns.size(); ++i)
+        columns += (i > 1 ? QStringLiteral(", ") : QString()) + QString::fromLatin1(t.columns[i]);
+    QSqlQuery read(source);
+    read.setForwardOnly(true);
+    Run(read, QStringLiteral("SELECT %1 FROM %2 ORDER BY ID").arg(columns, table));
+    QSqlQuery exists(target);
+    PrepareOrThrow(exists, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?").arg(table, controlId));
+    QSqlQuery insert(target);
+    QString marks = QStringLiteral("?");
+    for (size_t i = kFirstText; i < t.columns.size(); ++i)
+        marks += QStringLiteral(", ?");
+    PrepareOrThrow(insert, QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (NULL, %4)")
+                               .arg(table, QString::fromLatin1(t.columns[0]), columns, marks));
+    std::vector<std::unique_ptr<QSqlQuery>> updates;
+    for (size_t i = kFirstText; i < t.columns.size(); ++i) {
+        updates.push_back(std::make_unique<QSqlQuery>(target));
+        PrepareOrThrow(*updates.back(), QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?")
+                                            .arg(table, QString::fromLatin1(t.columns[i]), controlId));
+    }
+    while (read.next()) {
+        const QVariant number = read.value(0);
+        exists.bindValue(0, number);
+        ExecOrThrow(exists);
+        const bool known = exists.next() && exists.value(0).toLongLong() > 0;
+        exists.finish();
+        if (!known) {
+            for (int c = 0; c < static_cast<int>(t.columns.size()) - 1; ++c)
+                insert.bindValue(c, read.value(c));
+            ExecOrThrow(insert);
+            continue;
+        }
+        for (size_t i = kFirstText; i < t.columns.size(); ++i) {
+            const QVariant text = read.value(static_cast<int>(i) - 1);
+            if (text.isNull() || text.toString().isEmpty())
+                continue;
+            QSqlQuery& update = *updates[i - kFirstText];
+            update.bindValue(0, text);
+            update.bindValue(1, number);
+            ExecOrThrow(update);
+        }
+    }
+    if (read.lastError().isValid())
+        throw TDatabaseError(read.lastError().text().toStdString());
+}
+
+void TakeOver(QSqlDatabase source, QSqlDatabase target, const TCopiedTable& t)
+{
+    if (t.mergedTexts)
+        MergeTexts(source, target, t);
+    else
+        CopyTable(source, target, t);
 }
 
 } // namespace
@@ -161,14 +229,14 @@ bool CopyPreviousDatabaseTables(const TDatabaseParameters& params, const QString
         try {
             for (const TCopiedTable& t : CopiedTables()) {
                 if (!t.errorsIgnored) {
-                    CopyTable(from.Database(), db, t);
+                    TakeOver(from.Database(), db, t);
                     continue;
                 }
                 // A failure here only undoes this table's part of the transaction.
                 QSqlQuery savepoint(db);
                 Run(savepoint, QStringLiteral("SAVEPOINT SP_COPY_TABLE"));
                 try {
-                    CopyTable(from.Database(), db, t);
+                    TakeOver(from.Database(), db, t);
                 } catch (const TDatabaseError& e) {
                     DebugOutput(std::string("Migration: ") + t.name + " kept as it was: " + e.what());
                     Run(savepoint, QStringLiteral("ROLLBACK TO SAVEPOINT SP_COPY_TABLE"));

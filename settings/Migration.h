@@ -23,9 +23,12 @@ bool MigrateSettings(const TDatabaseParameters& params, const QString& source, c
 
 // MigrateSettings with the threshold 26, then, in a second transaction, replaces the rows
 // of TABLE_DIMENSIONS, BEAM_LAYOUT_DIMENSIONS, BEAM_LAYOUT_DIMENSIONS_LIST, BEAM_LENGTH,
-// KERF_LIST, NC_FILE_EXTENSIONS, SPINDLE_FEED_DIAMETERS and LANGUAGE of `target` by those
-// of `source`. Any error rolls the whole table copy back (the target keeps all its own
-// rows) and reports "Migration failed for new database tables: " + message; an error in
+// KERF_LIST, NC_FILE_EXTENSIONS and SPINDLE_FEED_DIAMETERS of `target` by those of
+// `source`, and merges the interface texts of LANGUAGE by text number: a text the source
+// holds (the user's edit) wins, an empty one keeps the target's seeded text, and text
+// numbers only one side has keep their rows (those only in the source are added). Any
+// error rolls the whole table copy back (the target keeps all its own rows) and reports
+// "Migration failed for new database tables: " + message; an error in
 // BEAM_LAYOUT_DIMENSIONS_LIST alone only leaves that table as it was. Returns true when
 // both steps succeeded. No connection to either file may be open.
 bool CopyPreviousDatabaseTables(const TDatabaseParameters& params, const QString& source, const QString& target,

@@ -85,6 +85,8 @@ TEST_F(DatabaseLanguage, ReadsTheChosenColumnWithEnglishFallback)
     auto db = OpenDatabase(WorkingPath());
     ExecSql(db->Connection(), QStringLiteral("UPDATE LANGUAGE SET GERMAN_TEXT = ? WHERE CONTROL_ID = ?"),
             {QStringLiteral("Einstellungen"), 140});
+    ExecSql(db->Connection(), QStringLiteral("UPDATE LANGUAGE SET GERMAN_TEXT = NULL WHERE CONTROL_ID = 125"));
+    ExecSql(db->Connection(), QStringLiteral("UPDATE LANGUAGE SET GERMAN_TEXT = '' WHERE CONTROL_ID = 130"));
     ExecSql(db->Connection(), QStringLiteral("UPDATE SETTINGS SET CURRENT_VALUE = 7 WHERE VALUE_NAME = 'LANGUAGE'"));
     TDatabaseLanguageSource src(db->Store());
     const TLanguageSelection sel = LoadLanguage(src);
@@ -92,5 +94,7 @@ TEST_F(DatabaseLanguage, ReadsTheChosenColumnWithEnglishFallback)
     EXPECT_EQ(sel.LanguageText, "GERMAN_TEXT");
     EXPECT_EQ(sel.texts.at(140), "Einstellungen");
     EXPECT_EQ(sel.texts.at(125), "Quantity") << "no German text: the English one";
+    EXPECT_EQ(sel.texts.at(130), "Cancel") << "an empty German text: the English one";
+    EXPECT_EQ(sel.texts.at(214), "Drucken") << "the seeded German text";
     db->CloseAtEnd();
 }

@@ -7,10 +7,12 @@
 #include "app/MainView.h"
 #include "app/NestingTable.h"
 #include "settings/dialogs/SettingsDialog.h"
+#include "settings/SettingsStore.h"
 #include "platform/MessageReporter.h"
 #include "platform/VltThread.h"
 #include "../settings/SettingsTestSupport.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -30,6 +32,10 @@
 #include <QToolButton>
 #include <atomic>
 #include <cmath>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
 #include <gtest/gtest.h>
 
 namespace {
@@ -221,7 +227,7 @@ TEST_F(MainWindowTest, DatabaseLanguageSwitchAndSecondStartTakesNoBackup)
     EXPECT_EQ(w->LanguageText, "GERMAN_TEXT");
     EXPECT_EQ(w->LanguageTranslation, "GERMAN-TRANSL");
     EXPECT_EQ(w->tbtnNFClient->text(), QStringLiteral("Automatisch"));
-    EXPECT_EQ(w->tbtnSettings->text(), QStringLiteral("Settings")) << "no German text: English";
+    EXPECT_EQ(w->tbtnSettings->text(), QStringLiteral("Einstellungen")) << "the seeded German text";
     EXPECT_TRUE(w->close());
     delete w;
     ASSERT_TRUE(QFileInfo::exists(BackupPath()));
@@ -406,4 +412,116 @@ TEST(SheetList, EntryTexts)
     EXPECT_EQ(SheetListText(r, true, "METRIC"), QStringLiteral("S2000  2000 x 1000"));
     r.showWidth = r.showHeight = 0;
     EXPECT_EQ(SheetListText(r, true, "METRIC"), QStringLiteral("S2000  2000 x 1000")) << "no -1 mark: the name";
+}
+
+namespace {
+
+// The caption a tagged control shows, by the classes the language table reaches.
+QString ShownCaption(QObject* o, bool* known)
+{
+    *known = true;
+    if (auto* w = qobject_cast<QWidget*>(o); w && w->isWindow())
+        return w->windowTitle();
+    if (auto* l = qobject_cast<QLabel*>(o))
+        return l->text();
+    if (auto* b = qobject_cast<QAbstractButton*>(o))
+        return b->text().isEmpty() ? b->toolTip() : b->text();
+    if (auto* a = qobject_cast<QAction*>(o))
+        return a->text();
+    if (auto* m = qobject_cast<QMenu*>(o))
+        return m->title();
+    if (auto* c = qobject_cast<QComboBox*>(o)) {
+        QStringList items;
+        for (int i = 0; i < c->count(); ++i)
+            items << c->itemText(i);
+        return items.join(QLatin1Char('\n'));
+    }
+    *known = false;
+    return QString();
+}
+
+std::map<int, QString> TextsOf(const std::vector<std::pair<int, std::string>>& rows)
+{
+    std::map<int, QString> texts;
+    for (const auto& [id, text] : rows)
+        texts.emplace(id, QString::fromStdString(text));
+    return texts;
+}
+
+// Every tagged control under `root` (the root included) whose text number has a
+// translation shows it, and a shown label or button is wide enough for its caption.
+void ExpectTranslatedAndUncut(QWidget* root, const std::map<int, QString>& english, const std::map<int, QString>& texts,
+                              const char* column, int* checked)
+{
+    QList<QObject*> objects = root->findChildren<QObject*>();
+    objects.prepend(root);
+    for (QObject* o : objects) {
+        const QVariant tag = o->property("Tag");
+        if (!tag.isValid())
+            continue;
+        const int id = tag.toInt();
+        const auto t = texts.find(id);
+        const auto en = english.find(id);
+        if (t == texts.end() || en == english.end() || t->second.isEmpty() || t->second == en->second)
+            continue;
+        bool known = false;
+        const QString shown = ShownCaption(o, &known);
+        if (!known)
+            continue;
+        ++*checked;
+        const std::string where = std::string(column) + " on " + o->metaObject()->className() + " \"" +
+                                  o->objectName().toStdString() + "\" (text number " + std::to_string(id) + ")";
+        EXPECT_NE(shown, en->second) << where << " shows the English text";
+        auto* w = qobject_cast<QWidget*>(o);
+        if (!w || w->isWindow() || !w->isVisible() || qobject_cast<QComboBox*>(o))
+            continue;
+        auto* label = qobject_cast<QLabel*>(o);
+        if (label && label->wordWrap())
+            continue;
+        // Buttons that show a picture only, their caption a hint, hold no text.
+        if (auto* b = qobject_cast<QAbstractButton*>(o); b && b->text().isEmpty())
+            continue;
+        EXPECT_GE(w->width(), w->sizeHint().width())
+            << where << ": \"" << shown.toStdString() << "\" is cut off (" << w->width() << " < "
+            << w->sizeHint().width() << ")";
+    }
+}
+
+} // namespace
+
+TEST_F(MainWindowTest, EveryLanguageReachesTheMainWindowAndTheSettingsDialogUncut)
+{
+    TMainWindowOptions o = Options();
+    o.languageSource = nullptr; // the seeded settings database
+    auto* w = new TfrmNestingTable(o);
+    ASSERT_TRUE(ShowAndAwaitFirstActivation(*w));
+    ASSERT_NE(w->frmSettings, nullptr);
+    TfrmSettings& d = *w->frmSettings;
+    d.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+    auto* languages = d.findChild<QComboBox*>(QStringLiteral("cbxLanguage"));
+    ASSERT_NE(languages, nullptr);
+    ASSERT_EQ(languages->count(), 8);
+    TSettingsStore& store = w->Database()->Store();
+    const std::map<int, QString> english = TextsOf(store.ReadLanguageTexts(0));
+    for (int language = 1; language < 8; ++language) {
+        // The user picks the language in the settings dialog's list.
+        languages->setCurrentIndex(language);
+        emit languages->activated(language);
+        QTest::qWait(50); // the layouts take the new captions
+
+        ASSERT_EQ(store.ReadInteger("LANGUAGE"), language);
+        const std::map<int, QString> texts = TextsOf(store.ReadLanguageTexts(language));
+        int checked = 0;
+        ExpectTranslatedAndUncut(w, english, texts, LanguageColumn(language), &checked);
+        for (int page = 0; page < d.Pages()->count(); ++page) {
+            d.Pages()->setCurrentIndex(page);
+            QTest::qWait(20);
+            ExpectTranslatedAndUncut(&d, english, texts, LanguageColumn(language), &checked);
+        }
+        EXPECT_GE(checked, 30) << LanguageColumn(language) << ": tagged controls checked";
+    }
+    d.hide();
+    EXPECT_TRUE(w->close());
+    delete w;
 }

@@ -5,6 +5,11 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QVariant>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -66,12 +71,29 @@ protected:
 
     std::vector<std::string> FreshTableRows()
     {
-        const QString path = dir_.filePath("pristine/VELTROP.FDB");
-        QDir().mkpath(dir_.filePath("pristine"));
-        CreateDatabaseFromSchema(path, SchemaFolder(), TDatabaseParameters::FromEnvironment());
-        TDatabaseConnection c(TDatabaseParameters::FromEnvironment().ForDatabase(path));
+        TDatabaseConnection c(TDatabaseParameters::FromEnvironment().ForDatabase(PristineDatabase()));
         c.Open();
         return TableRows(c);
+    }
+
+    // A database just as the schema creates it (made once per test).
+    QString PristineDatabase()
+    {
+        const QString path = dir_.filePath("pristine/VELTROP.FDB");
+        if (!QFile::exists(path)) {
+            QDir().mkpath(dir_.filePath("pristine"));
+            CreateDatabaseFromSchema(path, SchemaFolder(), TDatabaseParameters::FromEnvironment());
+        }
+        return path;
+    }
+
+    // Runs statements with bound values on the backup copy (UTF-8 texts included).
+    void ChangeBackup(const std::vector<std::pair<QString, QVariantList>>& statements)
+    {
+        TDatabaseConnection c(TDatabaseParameters::FromEnvironment().ForDatabase(BackupPath()));
+        c.Open();
+        for (const auto& [sql, binds] : statements)
+            ExecSql(c, sql, binds);
     }
 };
 
@@ -246,6 +268,59 @@ TEST_F(MigrationTest, OlderDatabaseGainsTheEnglishDefaultsAndATakeOverKeepsThem)
     EXPECT_EQ(QueryValue(fresh->Connection(), "SELECT ENGLISH_TEXT FROM LANGUAGE WHERE CONTROL_ID = 125").toString(), "Mine");
     EXPECT_EQ(QueryValue(fresh->Connection(), "SELECT ENGLISH_TEXT FROM LANGUAGE_DEFAULT WHERE CONTROL_ID = 125").toString(),
               "Quantity");
+}
+
+// The interface texts of a backup merge into the fresh database's by text number.
+constexpr const char* kLanguageRows = "SELECT * FROM LANGUAGE WHERE CONTROL_ID NOT IN (209, 901) ORDER BY ID";
+
+TEST_F(MigrationTest, BackupTextsMergeIntoTheSeededTranslations)
+{
+    MakeUsedBackup();
+    // A copy written by a program that seeded English alone, whose user translated one
+    // text and added a text number of their own; it lacks texts a newer schema seeds.
+    ChangeBackup({
+        {"UPDATE LANGUAGE SET ITALIAN_TEXT = NULL, CHINESE_TEXT = NULL, FRENCH_TEXT = NULL, SPANISH_TEXT = NULL, "
+         "PORTUGUESE_TEXT = NULL, RUSSIAN_TEXT = NULL, GERMAN_TEXT = NULL",
+         {}},
+        {"UPDATE LANGUAGE SET FRENCH_TEXT = '', GERMAN_TEXT = '' WHERE CONTROL_ID = 140", {}},
+        {"UPDATE LANGUAGE SET ENGLISH_TEXT = ?, CHINESE_TEXT = ?, GERMAN_TEXT = ? WHERE CONTROL_ID = 209",
+         {QStringLiteral("Auto nest"), QStringLiteral("自动套料"), QStringLiteral("Automatisch")}},
+        {"DELETE FROM LANGUAGE WHERE CONTROL_ID IN (255, 256)", {}},
+        {"INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, RUSSIAN_TEXT) VALUES (NULL, 901, 'Mine', ?)",
+         {QStringLiteral("Моё")}},
+    });
+    std::vector<std::string> seeded;
+    {
+        TDatabaseConnection c(TDatabaseParameters::FromEnvironment().ForDatabase(PristineDatabase()));
+        c.Open();
+        seeded = QueryRows(c, kLanguageRows);
+    }
+    ASSERT_GT(seeded.size(), 60u);
+
+    auto db = OpenDatabase(WorkingPath());
+    ASSERT_TRUE(db->MigratedThisRun());
+    EXPECT_EQ(reporter_.Count(), 0u) << ::testing::PrintToString(reporter_.Texts());
+    TDatabaseConnection& c = db->Connection();
+    EXPECT_EQ(QueryRows(c, kLanguageRows), seeded)
+        << "English-only rows, empty texts and text numbers the backup lacks keep the seed";
+    EXPECT_EQ(QueryRows(c, "SELECT ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, GERMAN_TEXT FROM LANGUAGE "
+                           "WHERE CONTROL_ID = 209"),
+              std::vector<std::string>{"Auto nest|Nesting automatico|自动套料|Automatisch"})
+        << "the user's texts win, the seed fills the rest";
+    EXPECT_EQ(QueryRows(c, "SELECT ENGLISH_TEXT, ITALIAN_TEXT, RUSSIAN_TEXT FROM LANGUAGE WHERE CONTROL_ID = 901"),
+              std::vector<std::string>{"Mine|<null>|Моё"})
+        << "a text number only the backup has is added";
+    EXPECT_EQ(QueryValue(c, "SELECT COUNT(*) - COUNT(DISTINCT ID) FROM LANGUAGE").toInt(), 0);
+    EXPECT_EQ(QueryValue(c, "SELECT COUNT(*) - COUNT(DISTINCT CONTROL_ID) FROM LANGUAGE").toInt(), 0);
+
+    // The program reads the merged texts.
+    db->Store().WriteKey("LANGUAGE", 7LL);
+    std::map<int, std::string> german;
+    for (const auto& [id, text] : db->Store().ReadLanguageTexts(7))
+        german[id] = text;
+    EXPECT_EQ(german[140], "Einstellungen");
+    EXPECT_EQ(german[209], "Automatisch");
+    EXPECT_EQ(german[256], "Ausnutzung %");
 }
 
 } // namespace

@@ -389,6 +389,8 @@ class UntranslatedLanguage : public SettingsDialogTest, public ::testing::WithPa
 
 TEST_P(UntranslatedLanguage, KeepsTheEnglishTextsOfTheSettingsAndTheTranslationList)
 {
+    // A language column the user emptied (the column name from the fixed list).
+    ExecSql(db_->Connection(), QStringLiteral("UPDATE LANGUAGE SET %1 = NULL").arg(QLatin1String(LanguageColumn(GetParam()))));
     TfrmSettings& d = Open();
     TfrmTranslationList list(db_->Connection().Parameters(), reporter_, &d);
     list.setWindowFlag(Qt::Window);
@@ -401,6 +403,39 @@ TEST_P(UntranslatedLanguage, KeepsTheEnglishTextsOfTheSettingsAndTheTranslationL
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryOtherLanguage, UntranslatedLanguage, ::testing::Range(1, 8),
+                         [](const ::testing::TestParamInfo<int>& i) {
+                             std::string column = LanguageColumn(i.param); // "ITALIAN_TEXT"
+                             return column.substr(0, column.find('_'));
+                         });
+
+class SeededLanguage : public SettingsDialogTest, public ::testing::WithParamInterface<int> {
+protected:
+    std::string Seeded(int controlId)
+    {
+        return QueryValue(db_->Connection(),
+                          QStringLiteral("SELECT %1 FROM LANGUAGE WHERE CONTROL_ID = ?").arg(QLatin1String(LanguageColumn(GetParam()))),
+                          {controlId})
+            .toString()
+            .toStdString();
+    }
+};
+
+TEST_P(SeededLanguage, ShowsTheTranslatedTextsOfTheSettingsAndTheTranslationList)
+{
+    TfrmSettings& d = Open();
+    TfrmTranslationList list(db_->Connection().Parameters(), reporter_, &d);
+    list.setWindowFlag(Qt::Window);
+    ASSERT_TRUE(Store().UpdateValue("LANGUAGE", GetParam()));
+    d.ApplySettingsLanguage();
+    ASSERT_FALSE(Seeded(140).empty());
+    EXPECT_NE(Seeded(140), "Settings");
+    EXPECT_EQ(d.windowTitle().toStdString(), Seeded(140));
+    EXPECT_EQ(d.Ck("chckLoginPassword")->text().toStdString(), Seeded(154));
+    EXPECT_EQ(list.btnSaveTranslation->text().toStdString(), Seeded(173));
+    EXPECT_EQ(list.btnImportTranslation->text().toStdString(), Seeded(175));
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryOtherLanguage, SeededLanguage, ::testing::Range(1, 8),
                          [](const ::testing::TestParamInfo<int>& i) {
                              std::string column = LanguageColumn(i.param); // "ITALIAN_TEXT"
                              return column.substr(0, column.find('_'));
@@ -1277,6 +1312,8 @@ protected:
         ExecSql(db_->Connection(), QStringLiteral("UPDATE LANGUAGE SET ITALIAN_TEXT = 'Impostazioni' WHERE CONTROL_ID = 140"));
         ExecSql(db_->Connection(), QStringLiteral("UPDATE LANGUAGE SET ITALIAN_TEXT = ? WHERE CONTROL_ID = 154"),
                 {QStringLiteral("Riga uno\r\nRiga due")});
+        // One text left untranslated.
+        ExecSql(db_->Connection(), QStringLiteral("UPDATE LANGUAGE SET ITALIAN_TEXT = NULL WHERE CONTROL_ID = 125"));
         editor_ = std::make_unique<TfrmTranslationList>(db_->Connection().Parameters(), reporter_);
         editor_->applyLanguage = [this] { ++applied_; };
         editor_->show();
