@@ -7,6 +7,15 @@ function(vlt_warnings target)
   target_compile_options(${target} PRIVATE ${VELTROP_WARNINGS})
 endfunction()
 
+# A shared library whose every symbol is resolved at link time, except in a sanitizer build
+# whose compiler links the sanitizer runtime into each program (clang): such a library takes
+# the runtime's symbols from the program that loads it.
+function(vlt_no_undefined target)
+  if(NOT VELTROP_SANITIZER_RUNTIME_IN_PROGRAMS)
+    target_link_options(${target} PRIVATE -Wl,--no-undefined)
+  endif()
+endfunction()
+
 # A deliverable shared library: only its VLTDLL_ functions are exported (version script),
 # and -Bsymbolic keeps every internal reference bound to the library's own copy of the
 # kernel and engine core, whatever else the process has loaded.
@@ -17,8 +26,8 @@ function(vlt_add_deliverable name)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
   target_link_options(${name} PRIVATE
     -Wl,-Bsymbolic
-    -Wl,--version-script=${PROJECT_SOURCE_DIR}/cmake/vltdll.map
-    -Wl,--no-undefined)
+    -Wl,--version-script=${PROJECT_SOURCE_DIR}/cmake/vltdll.map)
+  vlt_no_undefined(${name})
   set_target_properties(${name} PROPERTIES LINK_DEPENDS ${PROJECT_SOURCE_DIR}/cmake/vltdll.map)
   install(TARGETS ${name} LIBRARY DESTINATION ${VELTROP_INSTALL_LIBDIR})
 endfunction()

@@ -12,14 +12,9 @@
 #include <string>
 #include <sys/resource.h>
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define VLT_SANITIZER_HEAP 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#define VLT_SANITIZER_HEAP 1
-#endif
-#endif
-#ifdef VLT_SANITIZER_HEAP
+#include "platform/SanitizerBuild.h"
+
+#if VLT_SANITIZED
 // Provided by the sanitizer runtime (declared here: its header is not always installed).
 extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #endif
@@ -30,7 +25,7 @@ std::atomic<uint64_t> g_limit{DefaultMemoryLimitBytes};
 
 uint64_t GetMemoryInUse()
 {
-#if defined(VLT_SANITIZER_HEAP)
+#if VLT_SANITIZED
     // Sanitizer builds replace malloc; their allocator keeps the count.
     return static_cast<uint64_t>(__sanitizer_get_current_allocated_bytes());
 #elif defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 33))

@@ -20,13 +20,7 @@
 #include <exception>
 #include <string>
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define VLT_SANITIZED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#define VLT_SANITIZED 1
-#endif
-#endif
+#include "platform/SanitizerBuild.h"
 
 namespace {
 
@@ -62,7 +56,7 @@ int main(int argc, char** argv)
     Limit(RLIMIT_FSIZE, 0);
     if (args.cpuSeconds > 0)
         Limit(RLIMIT_CPU, static_cast<rlim_t>(args.cpuSeconds));
-#ifndef VLT_SANITIZED
+#if !VLT_SANITIZED
     if (args.memoryMb > 0)
         Limit(RLIMIT_AS, static_cast<rlim_t>(args.memoryMb) << 20);
 #endif

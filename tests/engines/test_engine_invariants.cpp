@@ -11,6 +11,7 @@
 //   - the same seed and processor figures give the same layout;
 //   - a stop after 500 ms ends the run within 1.5 s with a sound layout.
 // One row per (engine, fixture): an engine is added by adding its rows.
+#include "platform/SanitizerBuild.h"
 #include "LayoutChecker.h"
 #include "LayoutJson.h"
 #include "NestRun.h"
@@ -39,7 +40,7 @@ constexpr bool kEngine1OnBranch = true;
 
 // Sanitizer and debug builds run the engines several times slower; the stop bound grows
 // with them so that the check stays free of flakes.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) || !defined(NDEBUG)
+#if VLT_SANITIZED || !defined(NDEBUG)
 constexpr double kSlowBuildFactor = 5.0;
 #else
 constexpr double kSlowBuildFactor = 1.0;

@@ -2,6 +2,7 @@
 // in the child give the rows the readers give; a child that is missing, crashes, hangs,
 // answers too much or answers garbage gives a list that is not loaded and no rows; the
 // transfer text carries every text unchanged and refuses anything not whole.
+#include "platform/SanitizerBuild.h"
 #include "settings/ProfileListChild.h"
 #include "settings/ProfileListReader.h"
 #include "settings/ProfileListTransfer.h"
@@ -122,7 +123,7 @@ TEST(SheetReaderChildFiles, MissingFileAndMalformedWorkbookAreNotLoaded)
 // reserve far more address space than they use, so there the child sets no such limit.
 TEST(SheetReaderChildFiles, TheMemoryLimitHolds)
 {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if VLT_SANITIZED
     GTEST_SKIP() << "no address space limit under a sanitizer";
 #endif
     QTemporaryDir dir;
