@@ -32,6 +32,7 @@
 #include <QEventLoop>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -381,7 +382,13 @@ void TfrmNestingTable::ExportSawJob()
     if (database_ && database_->IsOpen())
         host.tools = &tools.emplace(database_->Connection());
     TSawJobRun run;
-    if (BuildSawJobLists(*this, frmSettings->Values(), host, run) == TSawJobOutcome::Built && sawJobFileSet)
+    if (BuildSawJobLists(*this, frmSettings->Values(), host, run) != TSawJobOutcome::Built) {
+        defaultCursor();
+        return;
+    }
+    if (!run.gCommandMove.empty())
+        frmSettings->Ed("edGCommandMove")->setText(QString::fromStdString(run.gCommandMove));
+    if (sawJobFileSet)
         sawJobFileSet(run);
     defaultCursor();
 }

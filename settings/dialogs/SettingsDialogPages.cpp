@@ -438,6 +438,10 @@ QWidget* TfrmSettings::BuildGCodePage()
         AddEdit(cmd, "edBladeBeforeCommandM54", QString());
         AddEdit(cmd, "edBladeAfterCommand", QStringLiteral("Blade after command"));
         AddEdit(cmd, "edLongAxis", QStringLiteral("Long axis"));
+        // The last vise move line of the latest drilled program, shown, never typed.
+        QLineEdit* gMove = AddEdit(cmd, "edGCommandMove", QString(), QStringLiteral("G00 X..."));
+        gMove->setReadOnly(true);
+        gMove->setEnabled(false);
         AddEdit(cmd, "edPauseCut", QStringLiteral("Pause blade (common cuts)"));
         AddCheck(cmd, "edPauseInitialCut", QStringLiteral("Initial cut"));
         AddCheck(cmd, "edPauseFinalCut", QStringLiteral("Final cut"));

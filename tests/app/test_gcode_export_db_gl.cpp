@@ -363,6 +363,12 @@ TEST_F(GCodeExportWindow, BladeDrillBuildsTheSawProgramAndNestingList)
     EXPECT_EQ(std::count_if(yes.programLines.begin(), yes.programLines.end(),
                             [](const std::string& l) { return l.rfind("(TOOLCHANGE - DIAMETER ", 0) == 0; }),
               4);
+    // The settings show the program's last vise move line.
+    ASSERT_FALSE(yes.gCommandMove.empty());
+    EXPECT_EQ(yes.gCommandMove.rfind("G0 ", 0), 0u) << yes.gCommandMove;
+    EXPECT_EQ(st.Ed("edGCommandMove")->text().toStdString(), yes.gCommandMove);
+    EXPECT_TRUE(st.Ed("edGCommandMove")->isReadOnly());
+    EXPECT_TRUE(HasLine(yes.programLines, yes.gCommandMove)) << ::testing::PrintToString(yes.programLines);
     // Nothing is counted before the job's files are written.
     EXPECT_EQ(usage(), usageBefore);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
