@@ -264,7 +264,7 @@ INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, 
 INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
   VALUES (30, 217, 'Length', 'Lunghezza', '长度', 'Longueur', 'Longitud', 'Comprimento', 'Длина', 'Länge');
 INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
-  VALUES (31, 218, 'Cutting parameters', 'Parametri di taglio', '切割参数', 'Paramètres de coupe', 'Datos de corte', 'Dados de corte', 'Параметры резки', 'Schneidparameter');
+  VALUES (31, 218, 'Cutting parameters', 'Parametri di taglio', '切割参数', 'Paramètres de coupe', 'Datos de corte', 'Parâm. corte', 'Параметры резки', 'Schneidparameter');
 INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
   VALUES (32, 219, 'Cutting preview', 'Anteprima di taglio', '切割预览', 'Aperçu de la coupe', 'Simular corte', 'Simular corte', 'Просмотр резки', 'Schnittvorschau');
 INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
