@@ -1,32 +1,12 @@
 #include "parttools/TubeSlotList.h"
 
+#include "geometry/BoundingRect.h"
 #include "geometry/PolygonTests.h"
 #include "geometry/Primitives.h"
 #include "parttools/SlotPlacementChecks.h"
 
 #include <algorithm>
 #include <cmath>
-
-namespace {
-
-// The outline's box.
-struct TBox {
-    double minX = 0, minY = 0, maxX = 0, maxY = 0;
-};
-
-TBox BoxOf(const TockePatternsLayouts& pts)
-{
-    TBox b{pts.front().X, pts.front().Y, pts.front().X, pts.front().Y};
-    for (const TTocka& p : pts) {
-        b.minX = std::min(b.minX, p.X);
-        b.maxX = std::max(b.maxX, p.X);
-        b.minY = std::min(b.minY, p.Y);
-        b.maxY = std::max(b.maxY, p.Y);
-    }
-    return b;
-}
-
-} // namespace
 
 TockePatternsLayouts TubeFaceRectangle(int face, double kerfWidth, double tubeLength, double Q,
                                        const TRectangularTube& layout, TTocka& zero)
@@ -67,9 +47,9 @@ TRectPoints SlotBoundingRectRounded(const TockePatternsLayouts& outline)
 {
     if (outline.empty())
         return {};
-    const TBox b = BoxOf(outline);
-    const double l = std::nearbyint(b.minX), r = std::nearbyint(b.maxX);
-    const double bo = std::nearbyint(b.minY), t = std::nearbyint(b.maxY);
+    const TRectPoints b = BoundingRectOfPoints(outline.data(), static_cast<int>(outline.size()));
+    const double l = std::nearbyint(b.BottomLeft.X), r = std::nearbyint(b.TopRight.X);
+    const double bo = std::nearbyint(b.BottomLeft.Y), t = std::nearbyint(b.TopRight.Y);
     return {{l, bo}, {r, bo}, {r, t}, {l, t}};
 }
 
