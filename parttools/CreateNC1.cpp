@@ -1166,40 +1166,27 @@ void TfrmCreateNC1::pnlLAYOUTMouseUp()
     RepaintLayout();
 }
 
-void TfrmCreateNC1::btnLeftFastClick()
+void TfrmCreateNC1::StepLayout(float dx, bool canMove)
 {
-    imgLeftArrow->show();
-    imgRightArrow->hide();
-    if (zoomController.FTranslateX < profileLength)
-        zoomController.Move(1000.0f, 0.0f);
+    imgLeftArrow->setVisible(dx > 0.0f);
+    imgRightArrow->setVisible(dx < 0.0f);
+    if (canMove)
+        zoomController.Move(dx, 0.0f);
     RepaintLayout();
 }
 
-void TfrmCreateNC1::btnLeftSlowClick()
-{
-    imgLeftArrow->show();
-    imgRightArrow->hide();
-    if (zoomController.FTranslateX < profileLength)
-        zoomController.Move(100.0f, 0.0f);
-    RepaintLayout();
-}
+void TfrmCreateNC1::btnLeftFastClick() { StepLayout(1000.0f, zoomController.FTranslateX < profileLength); }
+
+void TfrmCreateNC1::btnLeftSlowClick() { StepLayout(100.0f, zoomController.FTranslateX < profileLength); }
 
 void TfrmCreateNC1::btnRightSlowClick()
 {
-    imgRightArrow->show();
-    imgLeftArrow->hide();
-    if (zoomController.FTranslateX > profileLength * zumirajZoomX / 1800.0)
-        zoomController.Move(-100.0f, 0.0f);
-    RepaintLayout();
+    StepLayout(-100.0f, zoomController.FTranslateX > profileLength * zumirajZoomX / 1800.0);
 }
 
 void TfrmCreateNC1::btnRightFastClick()
 {
-    imgRightArrow->show();
-    imgLeftArrow->hide();
-    if (zoomController.FTranslateX > profileLength * zumirajZoomX / 2500.0)
-        zoomController.Move(-1000.0f, 0.0f);
-    RepaintLayout();
+    StepLayout(-1000.0f, zoomController.FTranslateX > profileLength * zumirajZoomX / 2500.0);
 }
 
 void TfrmCreateNC1::chckRotateVisualClick()

@@ -213,6 +213,9 @@ public:
     void pnlLAYOUTMouseDown(Qt::MouseButton button, const QPointF& panelPos);
     void pnlLAYOUTMouseMove(const QPointF& panelPos);
     void pnlLAYOUTMouseUp();
+    // The step buttons: the arrow of the direction shown (left for dx > 0), the other
+    // hidden, the view moved by dx when canMove, the preview repainted.
+    void StepLayout(float dx, bool canMove);
     void btnLeftFastClick();
     void btnLeftSlowClick();
     void btnRightSlowClick();
