@@ -30,7 +30,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWheelEvent>
-#include <GL/gl.h>
 
 #include <algorithm>
 #include <cmath>
@@ -88,7 +87,7 @@ long long WholePart(double v)
 
 // ------------------------------------------------------------------------ the preview view
 
-TNC1LayoutView::TNC1LayoutView(QWidget* parent) : QOpenGLWidget(parent)
+TNC1LayoutView::TNC1LayoutView(QWidget* parent) : TForwardingGLView(parent)
 {
     setObjectName(QStringLiteral("pnlLAYOUT"));
     setFormat(MainViewSurfaceFormat());
@@ -106,8 +105,7 @@ TNC1LayoutView::~TNC1LayoutView()
 void TNC1LayoutView::initializeGL()
 {
     connect(context(), &QOpenGLContext::aboutToBeDestroyed, this, [this] { makeCurrent(); }, Qt::DirectConnection);
-    glMatrixMode(GL_MODELVIEW);
-    glEnable(GL_DEPTH_TEST);
+    TForwardingGLView::initializeGL();
     TBitmapFont::ForCurrentContext(kFontHeight);
 }
 
@@ -117,38 +115,12 @@ void TNC1LayoutView::resizeGL(int, int)
         resized(width(), height());
 }
 
-void TNC1LayoutView::paintGL()
+void TNC1LayoutView::PaintPass()
 {
-    ++paintPasses_;
     if (!paintPass)
         return;
     TGLPainter painter(TBitmapFont::ForCurrentContext(kFontHeight), devicePixelRatioF());
     paintPass(painter);
-}
-
-void TNC1LayoutView::mousePressEvent(QMouseEvent* e)
-{
-    if (mouseDown)
-        mouseDown(e);
-}
-
-void TNC1LayoutView::mouseMoveEvent(QMouseEvent* e)
-{
-    if (mouseMove)
-        mouseMove(e);
-}
-
-void TNC1LayoutView::mouseReleaseEvent(QMouseEvent* e)
-{
-    if (mouseUp)
-        mouseUp(e);
-}
-
-void TNC1LayoutView::wheelEvent(QWheelEvent* e)
-{
-    if (mouseWheel)
-        mouseWheel(e);
-    e->accept();
 }
 
 // ------------------------------------------------------------------------ the dialog
