@@ -1,11 +1,9 @@
 // One frame of the 3D simulation's drawing: the vertex lists of the body of the current part
 // (an HEA 200 section swept along it), the tool paths of a 12 m beam of 20 parts and the
 // slow-down marks, with and without the three rulers, and the whole pass sent through the
-// recording painter. The tool paths are made here (the builder has its own benchmark), with
-// the point counts the I builder gives an HEA 200 part.
-#include "model/NestingSession.h"
+// recording painter (the beam of BeamBenchToolpaths.h).
+#include "BeamBenchToolpaths.h"
 #include "simulation/FrontSections.h"
-#include "simulation/SimulationFrameCore.h"
 #include "view/RecordingPainter.h"
 
 #include <benchmark/benchmark.h>
@@ -14,59 +12,9 @@
 
 namespace {
 
-using simulation::TSimulationFrameCore;
-using toolpaths::TPoint3D;
-using toolpaths::TPointList3D;
-using toolpaths::TToolpaths;
-using toolpaths::TToolpathsArray;
-using K = toolpaths::TToolpathOrderSHAPED;
+using namespace benchbeam;
 
-constexpr double H = 200.0, W = 200.0, Tw = 6.5, Tf = 10.0, R = 18.0;
-
-void SetLists(TToolpathsArray& t, TPointList3D pts)
-{
-    t.visualToolpathsPoints = pts;
-    t.finalToolpathsPoints = pts;
-    t.toolpathsPoints = std::move(pts);
-}
-
-TToolpathsArray Cut(K kind, double z, int n)
-{
-    TToolpathsArray t;
-    t.toolpathOrderSHAPED = kind;
-    TPointList3D pts;
-    const int face = (static_cast<int>(kind) - 1) % 3;
-    for (int i = 0; i < n; ++i) {
-        const double s = -1.0 + 2.0 * i / (n - 1);
-        TPoint3D p;
-        p.X = face == 1 ? s * (H / 2 - Tf) : (face == 0 ? H / 2 : -H / 2);
-        p.Y = face == 1 ? Tw / 2 : s * W / 2;
-        p.Z = z;
-        pts.push_back(p);
-    }
-    t.denserToolpathsPoints = pts;
-    SetLists(t, std::move(pts));
-    return t;
-}
-
-TToolpathsArray Hole(K kind, double z, double across, int n)
-{
-    TToolpathsArray t;
-    t.toolpathOrderSHAPED = kind;
-    TPointList3D pts;
-    const int face = simulation::HoleFaceIndex(kind);
-    for (int i = 0; i < n; ++i) {
-        const double a = 2.0 * M_PI * i / (n - 1);
-        TPoint3D p;
-        const double u = across + 11.0 * std::cos(a);
-        p.X = face == 1 ? u : (face == 0 ? H / 2 : -H / 2);
-        p.Y = face == 1 ? Tw / 2 : u;
-        p.Z = z + 11.0 * std::sin(a);
-        pts.push_back(p);
-    }
-    SetLists(t, std::move(pts));
-    return t;
-}
+constexpr double R = 18.0; // the web radius of the section
 
 // The I section as the simulation window converts it: 24 elements, the 12 arcs of 10 points
 // each (a line gives its two end points), one record per point.
@@ -101,47 +49,22 @@ void Section(TSimulationFrameCore& f)
     }
 }
 
-struct TBeam {
-    TNestingSession session;
-    TSimulationFrameCore frame;
-    size_t points = 0;
-
+// The drawing reads the final and visual lists, the body the denser list of the cuts.
+struct TBeam : benchbeam::TBeam {
     TBeam()
+        : benchbeam::TBeam([](TToolpathsArray& t, TPointList3D pts, bool cut) {
+              if (cut)
+                  t.denserToolpathsPoints = pts;
+              t.visualToolpathsPoints = pts;
+              t.finalToolpathsPoints = pts;
+              t.toolpathsPoints = std::move(pts);
+          })
     {
-        constexpr int parts = 20, holes = 20;
-        constexpr double length = 590.0, pitch = 600.0; // 20 parts on 12 m
-        for (int p = 0; p < parts; ++p) {
-            session.nestingOrderIndex.push_back(p);
-            session.deletedPatternIndex.push_back(-1);
-        }
-        frame.FProfilesLayoutsParameters.resize(parts);
         for (auto& r : frame.FProfilesLayoutsParameters) {
             r.profileType.assign(1, 'I');
             r.profileHeight = H;
             r.profileWidth = W;
-            r.profileLength = length;
-        }
-        frame.session = &session;
-        frame.FProfileType.assign(1, 'I'); // (a literal assignment trips a false -Wrestrict of GCC 12 here)
-        frame.FProfileHeight = H;
-        frame.FProfileWidth = W;
-        frame.FThicknessWeb = Tw;
-        frame.FThicknessFlange = Tf;
-        for (int d = 0; d < parts; ++d) {
-            const double c = -pitch * d;
-            TToolpaths part{Cut(K::toInitial_U, c + length / 2, 90), Cut(K::toInitial_V, c + length / 2, 550),
-                            Cut(K::toInitial_O, c + length / 2, 90)};
-            for (int h = 0; h < holes; ++h) {
-                const K kind = h % 3 == 0 ? K::toBO_U : h % 3 == 1 ? K::toBO_V : K::toBO_O;
-                part.push_back(Hole(kind, c + length / 2 - 30 - 26.5 * h, (h % 4) * 20.0 - 30.0, 70));
-            }
-            part.push_back(Cut(K::toFinal_U, c - length / 2, 90));
-            part.push_back(Cut(K::toFinal_V, c - length / 2, 550));
-            part.push_back(Cut(K::toFinal_O, c - length / 2, 90));
-            part.emplace_back();
-            for (const TToolpathsArray& t : part)
-                points += t.finalToolpathsPoints ? t.finalToolpathsPoints->size() : 0;
-            frame.FToolpathsCollection.push_back(std::move(part));
+            r.profileLength = PartLength;
         }
         Section(frame);
         frame.FCurPartIndex = 10;

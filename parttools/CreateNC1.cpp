@@ -30,7 +30,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWheelEvent>
-#include <GL/gl.h>
 
 #include <algorithm>
 #include <cmath>
@@ -88,7 +87,7 @@ long long WholePart(double v)
 
 // ------------------------------------------------------------------------ the preview view
 
-TNC1LayoutView::TNC1LayoutView(QWidget* parent) : QOpenGLWidget(parent)
+TNC1LayoutView::TNC1LayoutView(QWidget* parent) : TForwardingGLView(parent)
 {
     setObjectName(QStringLiteral("pnlLAYOUT"));
     setFormat(MainViewSurfaceFormat());
@@ -106,8 +105,7 @@ TNC1LayoutView::~TNC1LayoutView()
 void TNC1LayoutView::initializeGL()
 {
     connect(context(), &QOpenGLContext::aboutToBeDestroyed, this, [this] { makeCurrent(); }, Qt::DirectConnection);
-    glMatrixMode(GL_MODELVIEW);
-    glEnable(GL_DEPTH_TEST);
+    TForwardingGLView::initializeGL();
     TBitmapFont::ForCurrentContext(kFontHeight);
 }
 
@@ -117,38 +115,12 @@ void TNC1LayoutView::resizeGL(int, int)
         resized(width(), height());
 }
 
-void TNC1LayoutView::paintGL()
+void TNC1LayoutView::PaintPass()
 {
-    ++paintPasses_;
     if (!paintPass)
         return;
     TGLPainter painter(TBitmapFont::ForCurrentContext(kFontHeight), devicePixelRatioF());
     paintPass(painter);
-}
-
-void TNC1LayoutView::mousePressEvent(QMouseEvent* e)
-{
-    if (mouseDown)
-        mouseDown(e);
-}
-
-void TNC1LayoutView::mouseMoveEvent(QMouseEvent* e)
-{
-    if (mouseMove)
-        mouseMove(e);
-}
-
-void TNC1LayoutView::mouseReleaseEvent(QMouseEvent* e)
-{
-    if (mouseUp)
-        mouseUp(e);
-}
-
-void TNC1LayoutView::wheelEvent(QWheelEvent* e)
-{
-    if (mouseWheel)
-        mouseWheel(e);
-    e->accept();
 }
 
 // ------------------------------------------------------------------------ the dialog
@@ -1166,40 +1138,27 @@ void TfrmCreateNC1::pnlLAYOUTMouseUp()
     RepaintLayout();
 }
 
-void TfrmCreateNC1::btnLeftFastClick()
+void TfrmCreateNC1::StepLayout(float dx, bool canMove)
 {
-    imgLeftArrow->show();
-    imgRightArrow->hide();
-    if (zoomController.FTranslateX < profileLength)
-        zoomController.Move(1000.0f, 0.0f);
+    imgLeftArrow->setVisible(dx > 0.0f);
+    imgRightArrow->setVisible(dx < 0.0f);
+    if (canMove)
+        zoomController.Move(dx, 0.0f);
     RepaintLayout();
 }
 
-void TfrmCreateNC1::btnLeftSlowClick()
-{
-    imgLeftArrow->show();
-    imgRightArrow->hide();
-    if (zoomController.FTranslateX < profileLength)
-        zoomController.Move(100.0f, 0.0f);
-    RepaintLayout();
-}
+void TfrmCreateNC1::btnLeftFastClick() { StepLayout(1000.0f, zoomController.FTranslateX < profileLength); }
+
+void TfrmCreateNC1::btnLeftSlowClick() { StepLayout(100.0f, zoomController.FTranslateX < profileLength); }
 
 void TfrmCreateNC1::btnRightSlowClick()
 {
-    imgRightArrow->show();
-    imgLeftArrow->hide();
-    if (zoomController.FTranslateX > profileLength * zumirajZoomX / 1800.0)
-        zoomController.Move(-100.0f, 0.0f);
-    RepaintLayout();
+    StepLayout(-100.0f, zoomController.FTranslateX > profileLength * zumirajZoomX / 1800.0);
 }
 
 void TfrmCreateNC1::btnRightFastClick()
 {
-    imgRightArrow->show();
-    imgLeftArrow->hide();
-    if (zoomController.FTranslateX > profileLength * zumirajZoomX / 2500.0)
-        zoomController.Move(-1000.0f, 0.0f);
-    RepaintLayout();
+    StepLayout(-1000.0f, zoomController.FTranslateX > profileLength * zumirajZoomX / 2500.0);
 }
 
 void TfrmCreateNC1::chckRotateVisualClick()

@@ -13,10 +13,10 @@
 #include "parttools/NC1Preview.h"
 #include "parttools/NC1Save.h"
 #include "settings/dialogs/SettingsHost.h"
+#include "view/ForwardingGLView.h"
 #include "view/ZoomController.h"
 
 #include <QDialog>
-#include <QOpenGLWidget>
 
 #include <array>
 #include <functional>
@@ -41,7 +41,7 @@ class TPainter;
 // The preview panel pnlLAYOUT: a compatibility-profile OpenGL view (view/SurfaceFormat.h)
 // that runs its owner's pass and passes its mouse events on. An exit of the pass keeps the
 // last picture. Resources of its context (the bitmap font) go with the context.
-class TNC1LayoutView final : public QOpenGLWidget {
+class TNC1LayoutView final : public TForwardingGLView {
     Q_OBJECT
 public:
     explicit TNC1LayoutView(QWidget* parent = nullptr);
@@ -49,22 +49,11 @@ public:
 
     std::function<void(TPainter&)> paintPass;
     std::function<void(int width, int height)> resized;
-    std::function<void(QMouseEvent*)> mouseDown, mouseMove, mouseUp;
-    std::function<void(QWheelEvent*)> mouseWheel;
-    // How many passes drew (for tests of the repaint rules).
-    int PaintPasses() const { return paintPasses_; }
 
 protected:
     void initializeGL() override;
     void resizeGL(int w, int h) override;
-    void paintGL() override;
-    void mousePressEvent(QMouseEvent* e) override;
-    void mouseMoveEvent(QMouseEvent* e) override;
-    void mouseReleaseEvent(QMouseEvent* e) override;
-    void wheelEvent(QWheelEvent* e) override;
-
-private:
-    int paintPasses_ = 0;
+    void PaintPass() override;
 };
 
 // The controls and hole lists of one face (o, v or u).
@@ -213,6 +202,9 @@ public:
     void pnlLAYOUTMouseDown(Qt::MouseButton button, const QPointF& panelPos);
     void pnlLAYOUTMouseMove(const QPointF& panelPos);
     void pnlLAYOUTMouseUp();
+    // The step buttons: the arrow of the direction shown (left for dx > 0), the other
+    // hidden, the view moved by dx when canMove, the preview repainted.
+    void StepLayout(float dx, bool canMove);
     void btnLeftFastClick();
     void btnLeftSlowClick();
     void btnRightSlowClick();

@@ -2,23 +2,13 @@
 
 #include "view/BitmapFont.h"
 #include "view/GLPainter.h"
-#include "view/SurfaceFormat.h"
 
 #include <QMouseEvent>
 #include <QOpenGLContext>
-#include <QWheelEvent>
-#include <GL/gl.h>
 
-TframePipeOpenGL::TframePipeOpenGL(QWidget* parent) : QOpenGLWidget(parent)
+TframePipeOpenGL::TframePipeOpenGL(QWidget* parent) : TPreviewGLView(QStringLiteral("framePipeOpenGL1"), parent)
 {
-    setObjectName(QStringLiteral("framePipeOpenGL1"));
-    setFormat(MainViewSurfaceFormat());
-    // A pass that draws nothing keeps the last picture on screen.
-    setUpdateBehavior(QOpenGLWidget::PartialUpdate);
-    setMinimumSize(100, 80);
     setMouseTracking(true);
-    zoomController.SetViewport(width(), height());
-    PreviewStartView(zoomController);
 }
 
 TframePipeOpenGL::~TframePipeOpenGL()
@@ -33,17 +23,8 @@ void TframePipeOpenGL::initializeGL()
 {
     // The font's lists go with the context, deleted while it is current.
     connect(context(), &QOpenGLContext::aboutToBeDestroyed, this, [this] { makeCurrent(); }, Qt::DirectConnection);
-    glMatrixMode(GL_MODELVIEW);
-    glEnable(GL_DEPTH_TEST);
-    zoomController.SetViewport(width(), height());
-    PreviewStartView(zoomController);
+    TPreviewGLView::initializeGL();
     TBitmapFont::ForCurrentContextAtHeight(PipePreviewFontHeight(height()));
-}
-
-void TframePipeOpenGL::resizeGL(int, int)
-{
-    // The controller counts widget pixels, as the pointer positions do.
-    zoomController.SetViewport(width(), height());
 }
 
 void TframePipeOpenGL::paintGL()
@@ -61,36 +42,16 @@ void TframePipeOpenGL::DrawParts(int ADevelopingMode)
     update();
 }
 
-void TframePipeOpenGL::worldCoordinate(int cX, int cY)
-{
-    PreviewWorldCoordinate(zoomController, cX, cY, worldXYZ);
-}
-
-void TframePipeOpenGL::mousePressEvent(QMouseEvent* e)
-{
-    prevMousePos = currMousePos;
-    currMousePos = e->position().toPoint();
-    worldCoordinate(currMousePos.x(), currMousePos.y());
-    PreviewMousePress(zoomController, worldXYZ, e->button() == Qt::LeftButton);
-    DrawParts();
-}
-
 void TframePipeOpenGL::mouseMoveEvent(QMouseEvent* e)
 {
-    prevMousePos = currMousePos;
-    currMousePos = e->position().toPoint();
-    worldCoordinate(currMousePos.x(), currMousePos.y());
-    // The picture follows the drag.
-    if (PreviewMouseMove(zoomController, worldXYZ))
-        DrawParts();
+    TPreviewGLView::mouseMoveEvent(e);
     if (mouseMoved)
         mouseMoved();
 }
 
 void TframePipeOpenGL::mouseReleaseEvent(QMouseEvent* e)
 {
-    prevMousePos = currMousePos;
-    currMousePos = e->position().toPoint();
+    TrackPointer(e);
     if (e->button() == Qt::LeftButton) {
         worldCoordinate(currMousePos.x(), currMousePos.y());
         zoomController.EndPan();
@@ -102,25 +63,9 @@ void TframePipeOpenGL::mouseReleaseEvent(QMouseEvent* e)
         clicked();
 }
 
-void TframePipeOpenGL::wheelEvent(QWheelEvent* e)
-{
-    const QPoint at = e->position().toPoint();
-    worldCoordinate(at.x(), at.y());
-    PreviewWheel(zoomController, worldXYZ, e->angleDelta().y());
-    DrawParts();
-    e->accept();
-}
-
 void TframePipeOpenGL::leaveEvent(QEvent* e)
 {
     QOpenGLWidget::leaveEvent(e);
     if (mouseLeft)
         mouseLeft();
-}
-
-void TframePipeOpenGL::hideEvent(QHideEvent* e)
-{
-    QOpenGLWidget::hideEvent(e);
-    if (released)
-        released();
 }

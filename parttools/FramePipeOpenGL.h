@@ -2,40 +2,26 @@
 // The OpenGL view of the pipe designer: draws the developed pipe (parttools/PipePreview.h)
 // in a context of its own with the scale labels in a bitmap font of a hundredth of the
 // view's height, pans with the left mouse button and zooms with the wheel about the point
-// under the cursor through its 2D view controller. The designer pushes its data into the
-// fields and calls DrawParts, which asks for a repaint. The main window keeps its own
-// context; released is called when the view is hidden or goes, for the main window to
-// repaint. GUI thread only.
+// under the cursor through its 2D view controller (parttools/PreviewGLView.h). The designer
+// pushes its data into the fields and calls DrawParts, which asks for a repaint. The main
+// window keeps its own context; released is called when the view is hidden or goes, for
+// the main window to repaint. GUI thread only.
 #include "parttools/PipePreview.h"
-#include "parttools/PreviewPanZoom.h"
-#include "view/ZoomController.h"
-
-#include <QOpenGLWidget>
-#include <QPoint>
+#include "parttools/PreviewGLView.h"
 
 #include <functional>
 
-class TframePipeOpenGL : public QOpenGLWidget, public TPipePreviewFields {
+class TframePipeOpenGL : public TPreviewGLView, public TPipePreviewFields {
     Q_OBJECT
 public:
     explicit TframePipeOpenGL(QWidget* parent = nullptr);
     ~TframePipeOpenGL() override;
 
-    using TWorldXYZ = TPreviewWorldPoint;
-
-    TZoomController zoomController;
-    // The last pointer position in world coordinates (layout Y negated).
-    TWorldXYZ worldXYZ;
-    QPoint currMousePos, prevMousePos;
-
-    // Unprojects the widget pixel (cX, cY) into worldXYZ: the window point (cX, height - cY)
-    // under the controller's matrices.
-    void worldCoordinate(int cX, int cY);
     // Asks for a repaint in the placement mode given; the pass draws only while canDraw is
     // set and both cut curves have points.
     void DrawParts(int ADevelopingMode);
     // The same in the frame's own developingMode.
-    void DrawParts() { DrawParts(developingMode); }
+    void DrawParts() override { DrawParts(developingMode); }
     // How many passes drew a picture, and the pixel height of the font the last one used.
     int DrawnPictures() const { return drawnPictures_; }
     int FontPixelHeight() const { return fontPixelHeight_; }
@@ -45,19 +31,13 @@ public:
     std::function<void()> mouseMoved, mouseLeft, clicked;
     // A left mouse-up, after worldXYZ became the pointer's world point and panning ended.
     std::function<void()> mouseUp;
-    // The view was hidden or is going.
-    std::function<void()> released;
 
 protected:
     void initializeGL() override;
-    void resizeGL(int w, int h) override;
     void paintGL() override;
-    void mousePressEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
-    void wheelEvent(QWheelEvent* e) override;
     void leaveEvent(QEvent* e) override;
-    void hideEvent(QHideEvent* e) override;
 
 private:
     int drawMode_ = PipePlacementDSTV;

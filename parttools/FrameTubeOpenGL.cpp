@@ -1,41 +1,15 @@
 #include "parttools/FrameTubeOpenGL.h"
 
 #include "view/GLPainter.h"
-#include "view/SurfaceFormat.h"
 
 #include <QMouseEvent>
-#include <QWheelEvent>
-#include <GL/gl.h>
 
-TframeTubeOpenGL::TframeTubeOpenGL(QWidget* parent) : QOpenGLWidget(parent)
-{
-    setObjectName(QStringLiteral("frameOpenGL1"));
-    setFormat(MainViewSurfaceFormat());
-    // A pass that draws nothing keeps the last picture on screen.
-    setUpdateBehavior(QOpenGLWidget::PartialUpdate);
-    setMinimumSize(100, 80);
-    zoomController.SetViewport(width(), height());
-    PreviewStartView(zoomController);
-}
+TframeTubeOpenGL::TframeTubeOpenGL(QWidget* parent) : TPreviewGLView(QStringLiteral("frameOpenGL1"), parent) {}
 
 TframeTubeOpenGL::~TframeTubeOpenGL()
 {
     if (released)
         released();
-}
-
-void TframeTubeOpenGL::initializeGL()
-{
-    glMatrixMode(GL_MODELVIEW);
-    glEnable(GL_DEPTH_TEST);
-    zoomController.SetViewport(width(), height());
-    PreviewStartView(zoomController);
-}
-
-void TframeTubeOpenGL::resizeGL(int, int)
-{
-    // The controller counts widget pixels, as the pointer positions do.
-    zoomController.SetViewport(width(), height());
 }
 
 void TframeTubeOpenGL::paintGL()
@@ -49,34 +23,9 @@ void TframeTubeOpenGL::paintGL()
 
 void TframeTubeOpenGL::DrawParts() { update(); }
 
-void TframeTubeOpenGL::worldCoordinate(int cX, int cY)
-{
-    PreviewWorldCoordinate(zoomController, cX, cY, worldXYZ);
-}
-
-void TframeTubeOpenGL::mousePressEvent(QMouseEvent* e)
-{
-    prevMousePos = currMousePos;
-    currMousePos = e->position().toPoint();
-    worldCoordinate(currMousePos.x(), currMousePos.y());
-    PreviewMousePress(zoomController, worldXYZ, e->button() == Qt::LeftButton);
-    DrawParts();
-}
-
-void TframeTubeOpenGL::mouseMoveEvent(QMouseEvent* e)
-{
-    prevMousePos = currMousePos;
-    currMousePos = e->position().toPoint();
-    worldCoordinate(currMousePos.x(), currMousePos.y());
-    // The picture follows the drag.
-    if (PreviewMouseMove(zoomController, worldXYZ))
-        DrawParts();
-}
-
 void TframeTubeOpenGL::mouseReleaseEvent(QMouseEvent* e)
 {
-    prevMousePos = currMousePos;
-    currMousePos = e->position().toPoint();
+    TrackPointer(e);
     if (e->button() == Qt::LeftButton)
         zoomController.EndPan();
     DrawParts();
@@ -84,20 +33,4 @@ void TframeTubeOpenGL::mouseReleaseEvent(QMouseEvent* e)
         worldCoordinate(currMousePos.x(), currMousePos.y());
         mouseReleased(worldXYZ.X, -worldXYZ.Y);
     }
-}
-
-void TframeTubeOpenGL::wheelEvent(QWheelEvent* e)
-{
-    const QPoint at = e->position().toPoint();
-    worldCoordinate(at.x(), at.y());
-    PreviewWheel(zoomController, worldXYZ, e->angleDelta().y());
-    DrawParts();
-    e->accept();
-}
-
-void TframeTubeOpenGL::hideEvent(QHideEvent* e)
-{
-    QOpenGLWidget::hideEvent(e);
-    if (released)
-        released();
 }

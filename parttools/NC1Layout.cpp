@@ -29,6 +29,18 @@ void SetCentres(TLayoutSegments& s)
     s.AKoRelEndY = s.AKoCenterY + s.oFullStripHeight / 2.0;
 }
 
+// The strips of the faces of an I or U section: the flanges U and O of flat width
+// flangeStrip and full width W, the web V of flat width webStrip and full width H.
+void SetStrips(TLayoutSegments& s, const TNC1Section& c, double flangeStrip, double webStrip)
+{
+    s.uStripHeight = flangeStrip;
+    s.vStripHeight = webStrip;
+    s.oStripHeight = flangeStrip;
+    s.uFullStripHeight = c.W;
+    s.vFullStripHeight = c.H;
+    s.oFullStripHeight = c.W;
+}
+
 void ClearBoundaries(TLayoutSegments& s)
 {
     for (size_t i = 1; i <= 18; ++i)
@@ -125,12 +137,7 @@ void CreateFullLayout_I(TNC1Layout& l, const TNC1Section& c, const std::array<do
     s.uSegmentHeight = fs + a + k + a;
     s.vSegmentHeight = g + b + ws + b + g;
     s.oSegmentHeight = a + k + a + fs + a + k + a;
-    s.uStripHeight = fs;
-    s.vStripHeight = ws;
-    s.oStripHeight = fs;
-    s.uFullStripHeight = c.W;
-    s.vFullStripHeight = c.H;
-    s.oFullStripHeight = c.W;
+    SetStrips(s, c, fs, ws);
     s.AKuCenterY = fs / 2.0;
     s.AKvCenterY = S[6] + ws / 2.0;
     s.AKoCenterY = S[12] + fs / 2.0;
@@ -171,12 +178,7 @@ void CreateFullLayout_U(TNC1Layout& l, const TNC1Section& c, const std::array<do
     s.uSegmentHeight = fs;
     s.vSegmentHeight = wU;
     s.oSegmentHeight = fs;
-    s.uStripHeight = fs;
-    s.vStripHeight = wU;
-    s.oStripHeight = fs;
-    s.uFullStripHeight = c.W;
-    s.vFullStripHeight = c.H;
-    s.oFullStripHeight = c.W;
+    SetStrips(s, c, fs, wU);
     s.AKoCenterY = fs / 2.0;
     s.AKvCenterY = S[2] + wU / 2.0;
     s.AKuCenterY = S[4] + fs / 2.0;

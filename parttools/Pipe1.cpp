@@ -3,6 +3,7 @@
 #include "model/NestingSession.h"
 #include "model/SettingsMirror.h"
 #include "parttools/CreateMatrixPipe.h"
+#include "parttools/CutAngleEdits.h"
 #include "parttools/FramePipeOpenGL.h"
 #include "parttools/FrameSlot.h"
 #include "parttools/ShapeWindows.h"
@@ -448,20 +449,7 @@ void TfrmPipe1::NumberEdited(QLineEdit* edit)
 
 void TfrmPipe1::AngleEntered(QLineEdit* edit)
 {
-    // Only the front view, the top view, or the left cut from the front with the right cut
-    // from the top combine.
-    std::vector<QLineEdit*> cleared;
-    if (edit == edLeftCutAngleU)
-        cleared = {edLeftCutAngleV};
-    else if (edit == edRightCutAngleU)
-        cleared = {edLeftCutAngleV, edRightCutAngleV};
-    else if (edit == edLeftCutAngleV)
-        cleared = {edLeftCutAngleU, edRightCutAngleU};
-    else if (edit == edRightCutAngleV)
-        cleared = {edRightCutAngleU};
-    for (QLineEdit* e : cleared)
-        if (e->text() != QLatin1String("0.0"))
-            e->setText(QStringLiteral("0.0"));
+    ClearUncombinedCutAngles(edit, edLeftCutAngleU, edRightCutAngleU, edLeftCutAngleV, edRightCutAngleV);
     allowRotation = false;
 }
 

@@ -1,7 +1,6 @@
 #include "parttools/PipeSlotList.h"
 
 #include "geometry/PolygonTests.h"
-#include "parttools/SlotPlacementChecks.h"
 
 #include <numbers>
 
@@ -41,9 +40,8 @@ void TPipeSlotList::SetLayout(const TPipe& layout, const TockePatternsLayouts& m
                               std::shared_ptr<const TPartContours> previewPart, double kerfWidth, double pipeLength,
                               const TPipeSectors& sectors)
 {
+    SetOutlines(mainContour, std::move(previewPart));
     layout_ = layout;
-    mainContour_ = mainContour;
-    previewPart_ = std::move(previewPart);
     kerfWidth_ = kerfWidth;
     pipeLength_ = pipeLength;
     sectors_ = sectors;
@@ -101,22 +99,6 @@ void TPipeSlotList::CreatePlacementWarningPolygons(const TPipe& /*ALayoutContour
     }
 }
 
-std::vector<TRectPoints> TPipeSlotList::RoundedBoxes() const
-{
-    std::vector<TRectPoints> boxes;
-    boxes.reserve(slotsDraw.size());
-    for (const TSlot& s : slotsDraw)
-        boxes.push_back(SlotBoundingRectRounded(s.slotPoints));
-    return boxes;
-}
-
-bool TPipeSlotList::CrossesPartOrLeavesOutline(const TockePatternsLayouts& outline) const
-{
-    if (!previewPart_ || outline.empty())
-        return false;
-    return SlotCrossesPartOrLeavesOutline(*previewPart_, mainContour_, outline);
-}
-
 bool TPipeSlotList::SlotWrongPlacementValidation(const TockePatternsLayouts& ASlotsDraw, int ASlotIndex,
                                                  int ALayoutMode) const
 {
@@ -159,76 +141,21 @@ bool TPipeSlotList::WrongPlacement(const TockePatternsLayouts& outline, int inde
 
 TSlotListReport TPipeSlotList::Add(const TockePatternsLayouts& slotArray, int ALayoutMode)
 {
-    TSlotListReport report;
-    if (slotArray.empty())
-        return report;
-    if (static_cast<int>(slotsDraw.size()) >= SlotLimit()) {
-        report.refusal = PipeSlotLimitMessage(SlotLimit());
-        return report;
-    }
-    slotsDraw.push_back(TSlot{slotArray, currentSectionPlacement, false});
-    slotsCounter = static_cast<int>(slotsDraw.size());
-    CreatePlacementWarningPolygons(layout_, false);
-    LRedSlotIndex = -1;
-    const int index = slotsCounter - 1;
-    if (SlotWrongPlacementValidation(slotsDraw.back().slotPoints, index, ALayoutMode)) {
-        LRedSlotIndex = index;
-        slotsDraw.back().misplaced = true;
-        deleteSlot = true;
-        report.misplaced = true;
-    }
-    firstSlot = slotsDraw.back();
-    report.changed = true;
-    return report;
-}
-
-bool TPipeSlotList::Undo()
-{
-    if (!slotsDraw.empty())
-        slotsDraw.pop_back();
-    slotsCounter = static_cast<int>(slotsDraw.size());
-    if (LRedSlotIndex >= slotsCounter)
-        LRedSlotIndex = -1;
-    return slotsDraw.empty();
-}
-
-void TPipeSlotList::Reset()
-{
-    slotsDraw.clear();
-    slotsCounter = 0;
-    LRedSlotIndex = -1;
+    return AppendOutline(slotArray, currentSectionPlacement, SlotLimit(), PipeSlotLimitMessage,
+                         [this, ALayoutMode](const TockePatternsLayouts& outline, int index,
+                                             const std::vector<TRectPoints>&) {
+                             CreatePlacementWarningPolygons(layout_, false);
+                             return SlotWrongPlacementValidation(outline, index, ALayoutMode);
+                         });
 }
 
 TSlotListReport TPipeSlotList::UpdateMatrixData(const TSlots& dialogSlots, int ALayoutMode)
 {
-    TSlotListReport report;
-    if (static_cast<int>(dialogSlots.size()) > SlotLimit()) {
-        report.refusal = PipeSlotLimitMessage(SlotLimit());
-        return report;
-    }
-    slotsDraw.clear();
-    slotsDraw.reserve(dialogSlots.size());
-    for (const TSlot& s : dialogSlots)
-        slotsDraw.push_back(TSlot{s.slotPoints, s.tubeSegment, false});
-    slotsCounter = static_cast<int>(slotsDraw.size());
-    if (LRedSlotIndex >= slotsCounter)
-        LRedSlotIndex = -1;
-    if (ALayoutMode == 0) {
-        const std::vector<TRectPoints> boxes = RoundedBoxes();
-        for (size_t i = 0; i < slotsDraw.size(); ++i) {
-            TSlot& s = slotsDraw[i];
-            if (s.tubeSegment != currentSectionPlacement || s.slotPoints.empty()
-                || !WrongPlacement(s.slotPoints, static_cast<int>(i), ALayoutMode, boxes))
-                continue;
-            s.misplaced = true;
-            LRedSlotIndex = static_cast<int>(i);
-            report.misplaced = true;
-        }
-        if (report.misplaced)
-            deleteSlot = false;
-    }
-    report.changed = true;
-    return report;
+    return ReplaceOutlines(dialogSlots, SlotLimit(), PipeSlotLimitMessage, ALayoutMode == 0, currentSectionPlacement,
+                           [this, ALayoutMode](const TockePatternsLayouts& outline, int index,
+                                               const std::vector<TRectPoints>& boxes) {
+                               return WrongPlacement(outline, index, ALayoutMode, boxes);
+                           });
 }
 
 int TPipeSlotList::PickFace(double x, double y)

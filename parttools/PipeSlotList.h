@@ -7,7 +7,7 @@
 // refusal messages). Nothing here waits or draws.
 #include "parttools/PipeCut.h"
 #include "parttools/Slot.h"
-#include "parttools/TubeSlotList.h"
+#include "parttools/SlotList.h"
 
 #include <array>
 #include <memory>
@@ -27,7 +27,7 @@ std::string PipeSlotLimitMessage(int limit);
 inline constexpr const char* PipeSlotOutsideText =
     "A slot, hole or rectangle crosses the pipe's contours or leaves its outline! Remove it with \"Undo\".";
 
-class TPipeSlotList {
+class TPipeSlotList : public TSlotList {
 public:
     // The layout the outlines are placed on, after each recomputation of the designer: the
     // layout record in use, its main outline, the preview part (null: none yet; shared, not
@@ -42,13 +42,6 @@ public:
     bool rotaryPipeCut = true;
     // The unrolled length of a tube corner: none on a pipe.
     double arcLength = 0.0;
-
-    TSlots slotsDraw;
-    TSlot firstSlot;
-    int slotsCounter = 0;
-    // The outline the preview draws as rejected, -1 for none.
-    int LRedSlotIndex = -1;
-    bool deleteSlot = false;
 
     TockePatternsLayouts rectangleU, rectangleV, rectangleO, rectangleH1, rectangleH2;
     TTocka NP_U, NP_V, NP_O, NP_H;
@@ -75,16 +68,11 @@ public:
     // placement (ALayoutMode 0) with a face selected, a point lies outside that face (on
     // H: outside both halves). False without a preview part or for an empty outline.
     bool SlotWrongPlacementValidation(const TockePatternsLayouts& ASlotsDraw, int ASlotIndex, int ALayoutMode) const;
-    // The part of that check a created part cannot take (crossing or leaving).
-    bool CrossesPartOrLeavesOutline(const TockePatternsLayouts& outline) const;
 
     // Appends the outline built by the slot frame on the selected section. Refused (nothing
     // changes) for an empty outline or a full list; a misplaced one stays in the list,
     // marked, and becomes LRedSlotIndex. firstSlot becomes the new outline.
     TSlotListReport Add(const TockePatternsLayouts& slotArray, int ALayoutMode);
-    // Removes the last outline; true when the list is empty afterwards.
-    bool Undo();
-    void Reset();
     // Takes the matrix dialog's outlines (points and sections, none misplaced) and, in DSTV
     // placement, checks those of the selected section. Refused beyond the slot limit.
     TSlotListReport UpdateMatrixData(const TSlots& dialogSlots, int ALayoutMode);
@@ -96,15 +84,12 @@ public:
     std::string CreateLayoutRefusal() const;
 
 private:
-    std::vector<TRectPoints> RoundedBoxes() const;
     bool WrongPlacement(const TockePatternsLayouts& outline, int index, int mode,
                         const std::vector<TRectPoints>& boxes) const;
     void ResetRectangles();
     TockePatternsLayouts Rectangle(int section, TTocka& zero) const;
 
     TPipe layout_;
-    TockePatternsLayouts mainContour_;
-    std::shared_ptr<const TPartContours> previewPart_;
     double kerfWidth_ = 0.0, pipeLength_ = 0.0;
     TPipeSectors sectors_;
 };

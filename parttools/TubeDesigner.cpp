@@ -3,6 +3,7 @@
 #include "model/NestingSession.h"
 #include "model/SettingsMirror.h"
 #include "parttools/CreateMatrixTube.h"
+#include "parttools/CutAngleEdits.h"
 #include "parttools/FrameSlot.h"
 #include "parttools/FrameTubeOpenGL.h"
 #include "parttools/ShapeWindows.h"
@@ -440,18 +441,7 @@ void TfrmTube1::btnCreateMatrixClick()
 
 void TfrmTube1::AngleEditEnter(QLineEdit* edit)
 {
-    std::vector<QLineEdit*> cleared;
-    if (edit == edLeftCutAngleU)
-        cleared = {edLeftCutAngleV};
-    else if (edit == edRightCutAngleU)
-        cleared = {edLeftCutAngleV, edRightCutAngleV};
-    else if (edit == edLeftCutAngleV)
-        cleared = {edLeftCutAngleU, edRightCutAngleU};
-    else if (edit == edRightCutAngleV)
-        cleared = {edRightCutAngleU};
-    for (QLineEdit* e : cleared)
-        if (e->text() != QLatin1String("0.0"))
-            e->setText(QStringLiteral("0.0"));
+    ClearUncombinedCutAngles(edit, edLeftCutAngleU, edRightCutAngleU, edLeftCutAngleV, edRightCutAngleV);
 }
 
 bool TfrmTube1::eventFilter(QObject* watched, QEvent* event)

@@ -1,12 +1,9 @@
 #include "parttools/TubeSlotList.h"
 
-#include "geometry/BoundingRect.h"
 #include "geometry/PolygonTests.h"
 #include "geometry/Primitives.h"
-#include "parttools/SlotPlacementChecks.h"
 
 #include <algorithm>
-#include <cmath>
 
 TockePatternsLayouts TubeFaceRectangle(int face, double kerfWidth, double tubeLength, double Q,
                                        const TRectangularTube& layout, TTocka& zero)
@@ -43,22 +40,6 @@ TockePatternsLayouts TubeFacePolygon(int face, const TRectangularTube& layout)
     return {start.P1, start.P2, end.P2, end.P1, start.P1};
 }
 
-TRectPoints SlotBoundingRectRounded(const TockePatternsLayouts& outline)
-{
-    if (outline.empty())
-        return {};
-    const TRectPoints b = BoundingRectOfPoints(outline.data(), static_cast<int>(outline.size()));
-    const double l = std::nearbyint(b.BottomLeft.X), r = std::nearbyint(b.TopRight.X);
-    const double bo = std::nearbyint(b.BottomLeft.Y), t = std::nearbyint(b.TopRight.Y);
-    return {{l, bo}, {r, bo}, {r, t}, {l, t}};
-}
-
-bool RectsOverlapStrict(const TRectPoints& a, const TRectPoints& b)
-{
-    return a.BottomLeft.X < b.TopRight.X && b.BottomLeft.X < a.TopRight.X && a.BottomLeft.Y < b.TopRight.Y &&
-           b.BottomLeft.Y < a.TopRight.Y;
-}
-
 std::string SlotLimitMessage(int limit)
 {
     return "A tube part holds at most " + std::to_string(limit) + " slots, holes and rectangles!";
@@ -70,9 +51,8 @@ void TTubeSlotList::SetLayout(const TRectangularTube& layout, const TockePattern
                               std::shared_ptr<const TPartContours> previewPart, double kerfWidth, double tubeLength,
                               double arcLength, double tubeEdgeRadius)
 {
+    SetOutlines(mainContour, std::move(previewPart));
     layout_ = layout;
-    mainContour_ = mainContour;
-    previewPart_ = std::move(previewPart);
     kerfWidth_ = kerfWidth;
     tubeLength_ = tubeLength;
     arcLength_ = arcLength;
@@ -101,15 +81,6 @@ void TTubeSlotList::CreatePlacementWarningPolygons(const TRectangularTube& /*ALa
         currentSegmentPolygon[static_cast<size_t>(f)] = TubeFacePolygon(f, layout_);
 }
 
-std::vector<TRectPoints> TTubeSlotList::RoundedBoxes() const
-{
-    std::vector<TRectPoints> boxes;
-    boxes.reserve(slotsDraw.size());
-    for (const TSlot& s : slotsDraw)
-        boxes.push_back(SlotBoundingRectRounded(s.slotPoints));
-    return boxes;
-}
-
 bool TTubeSlotList::SlotWrongPlacementValidation(const TockePatternsLayouts& ASlotsDraw, int ASlotIndex) const
 {
     if (!previewPart_ || ASlotsDraw.empty())
@@ -135,83 +106,20 @@ bool TTubeSlotList::WrongPlacement(const TockePatternsLayouts& ASlotsDraw, int A
     return false;
 }
 
-bool TTubeSlotList::CrossesPartOrLeavesOutline(const TockePatternsLayouts& outline) const
-{
-    if (!previewPart_ || outline.empty())
-        return false;
-    return SlotCrossesPartOrLeavesOutline(*previewPart_, mainContour_, outline);
-}
-
 TSlotListReport TTubeSlotList::Add(const TockePatternsLayouts& slotArray)
 {
-    TSlotListReport report;
-    if (slotArray.empty())
-        return report;
-    if (static_cast<int>(slotsDraw.size()) >= SlotLimit()) {
-        report.refusal = SlotLimitMessage(SlotLimit());
-        return report;
-    }
-    slotsDraw.push_back(TSlot{slotArray, currentSectionPlacement, false});
-    slotsCounter = static_cast<int>(slotsDraw.size());
-    CreatePlacementWarningPolygons(layout_, false);
-    LRedSlotIndex = -1;
-    const int index = slotsCounter - 1;
-    if (dstvMode && SlotWrongPlacementValidation(slotsDraw.back().slotPoints, index)) {
-        LRedSlotIndex = index;
-        slotsDraw.back().misplaced = true;
-        deleteSlot = true;
-        report.misplaced = true;
-    }
-    firstSlot = slotsDraw.back();
-    report.changed = true;
-    return report;
-}
-
-bool TTubeSlotList::Undo()
-{
-    if (!slotsDraw.empty())
-        slotsDraw.pop_back();
-    slotsCounter = static_cast<int>(slotsDraw.size());
-    if (LRedSlotIndex >= slotsCounter)
-        LRedSlotIndex = -1;
-    return slotsDraw.empty();
-}
-
-void TTubeSlotList::Reset()
-{
-    slotsDraw.clear();
-    slotsCounter = 0;
-    LRedSlotIndex = -1;
+    return AppendOutline(slotArray, currentSectionPlacement, SlotLimit(), SlotLimitMessage,
+                         [this](const TockePatternsLayouts& outline, int index, const std::vector<TRectPoints>&) {
+                             CreatePlacementWarningPolygons(layout_, false);
+                             return dstvMode && SlotWrongPlacementValidation(outline, index);
+                         });
 }
 
 TSlotListReport TTubeSlotList::UpdateMatrixData(const TSlots& dialogSlots)
 {
-    TSlotListReport report;
-    if (static_cast<int>(dialogSlots.size()) > SlotLimit()) {
-        report.refusal = SlotLimitMessage(SlotLimit());
-        return report;
-    }
-    slotsDraw.clear();
-    slotsDraw.reserve(dialogSlots.size());
-    for (const TSlot& s : dialogSlots)
-        slotsDraw.push_back(TSlot{s.slotPoints, s.tubeSegment, false});
-    if (LRedSlotIndex >= static_cast<int>(slotsDraw.size()))
-        LRedSlotIndex = -1;
-    if (dstvMode) {
-        const std::vector<TRectPoints> boxes = RoundedBoxes();
-        for (size_t i = 0; i < slotsDraw.size(); ++i) {
-            TSlot& s = slotsDraw[i];
-            if (s.tubeSegment != currentSectionPlacement || !WrongPlacement(s.slotPoints, static_cast<int>(i), boxes))
-                continue;
-            s.misplaced = true;
-            LRedSlotIndex = static_cast<int>(i);
-            report.misplaced = true;
-        }
-        if (report.misplaced)
-            deleteSlot = false;
-    }
-    report.changed = true;
-    return report;
+    return ReplaceOutlines(dialogSlots, SlotLimit(), SlotLimitMessage, dstvMode, currentSectionPlacement,
+                           [this](const TockePatternsLayouts& outline, int index,
+                                  const std::vector<TRectPoints>& boxes) { return WrongPlacement(outline, index, boxes); });
 }
 
 int TTubeSlotList::PickFace(double x, double y)

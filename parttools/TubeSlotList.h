@@ -6,6 +6,7 @@
 // message for one second, the preview's red slot, refusal messages). Nothing here waits
 // or draws.
 #include "parttools/Slot.h"
+#include "parttools/SlotList.h"
 #include "parttools/TubeCut.h"
 
 #include <array>
@@ -23,23 +24,7 @@ TockePatternsLayouts TubeFaceRectangle(int face, double kerfWidth, double tubeLe
 // to corner 1's bottomLine, V from corner 1's topLine to corner 2's bottomLine, and so on.
 TockePatternsLayouts TubeFacePolygon(int face, const TRectangularTube& layout);
 
-// The box of the outline with its coordinates rounded to whole numbers (halves to even).
-TRectPoints SlotBoundingRectRounded(const TockePatternsLayouts& outline);
-// The boxes overlap with positive area (boxes that share an edge do not).
-bool RectsOverlapStrict(const TRectPoints& a, const TRectPoints& b);
-
-// What an operation of the list asks the designer to show.
-struct TSlotListReport {
-    // A slot was appended (Add) or the list was replaced (UpdateMatrixData).
-    bool changed = false;
-    // A message box refusing the operation (nothing changed), or empty.
-    std::string refusal;
-    // The placement check rejected a slot: "Invalid contour placement!" goes to the info
-    // panel, light red, for one second (the designer's one-shot timer).
-    bool misplaced = false;
-};
-
-class TTubeSlotList {
+class TTubeSlotList : public TSlotList {
 public:
     // The layout the slots are placed on, after each recomputation of the designer: the
     // layout record in use, its main outline, the preview part (null: none yet; shared, not
@@ -54,13 +39,6 @@ public:
     bool dstvMode = true;
     // With rotary plasma cut the layout takes 22 of a part's 201 contours, else 1.
     bool rotaryTubeCut = true;
-
-    TSlots slotsDraw;
-    TSlot firstSlot;
-    int slotsCounter = 0;
-    // The slot the preview draws as rejected, -1 for none.
-    int LRedSlotIndex = -1;
-    bool deleteSlot = false;
 
     // Face frames: only the selected face's rectangle and zero point are built, the other
     // rectangles are five zero points.
@@ -84,19 +62,11 @@ public:
     // outline's own place, -1 for none), or a point lies outside the main outline or outside
     // the selected face's polygon. False without a preview part or for an empty outline.
     bool SlotWrongPlacementValidation(const TockePatternsLayouts& ASlotsDraw, int ASlotIndex) const;
-    // The part of that check a created part cannot take: the outline crosses a contour of
-    // the preview part or a point lies outside the main outline. False without a preview
-    // part or for an empty outline.
-    bool CrossesPartOrLeavesOutline(const TockePatternsLayouts& outline) const;
 
     // Appends the outline built by the slot frame on the selected face. Refused (nothing
     // changes) for an empty outline or a full list; in DSTV mode a rejected slot stays in
     // the list, marked misplaced, and becomes LRedSlotIndex. firstSlot becomes the new slot.
     TSlotListReport Add(const TockePatternsLayouts& slotArray);
-    // Removes the last slot; true when the list is empty afterwards.
-    bool Undo();
-    // Empties the list.
-    void Reset();
     // Takes the matrix dialog's slots (points and faces, none misplaced) and, in DSTV mode,
     // checks every slot of the selected face. Refused when they exceed the slot limit.
     TSlotListReport UpdateMatrixData(const TSlots& dialogSlots);
@@ -110,11 +80,8 @@ public:
 private:
     // The check with the rounded boxes of slotsDraw given (one per slot).
     bool WrongPlacement(const TockePatternsLayouts& outline, int index, const std::vector<TRectPoints>& boxes) const;
-    std::vector<TRectPoints> RoundedBoxes() const;
 
     TRectangularTube layout_;
-    TockePatternsLayouts mainContour_;
-    std::shared_ptr<const TPartContours> previewPart_;
     double kerfWidth_ = 0.0, tubeLength_ = 0.0, arcLength_ = 0.0, tubeEdgeRadius_ = 0.0;
 };
 

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <initializer_list>
 #include <limits>
 #include <stdexcept>
 
@@ -22,6 +23,20 @@ namespace {
 bool SameLetters(std::string_view a, std::string_view b)
 {
     return a.size() == b.size() && UpperAscii(a) == UpperAscii(b);
+}
+
+struct TNamedCode {
+    std::string_view name;
+    int32_t code;
+};
+
+// The code of the first name t equals, letter case aside; otherwise.
+int32_t CodeOfName(std::string_view t, std::initializer_list<TNamedCode> names, int32_t otherwise)
+{
+    for (const TNamedCode& n : names)
+        if (SameLetters(t, n.name))
+            return n.code;
+    return otherwise;
 }
 
 TNestDllBool Bool(bool on) { return on ? NEST_DLL_TRUE : NEST_DLL_FALSE; }
@@ -156,50 +171,32 @@ void RunExport(const TSettingsDialogValues& v, const TNestDllSettings& settings,
     dll.ExportGCodeToFile(file, host.ownerWindow);
 }
 
+// The export of a list: its header, the records of its parts, the plug-in's collection,
+// the settings record settingsOf(records) gives, and the call sequence.
+template <class SettingsOf>
+void ExportList(const TSimulationFrameCore& frame, const TSettingsDialogValues& values, const TGCodeArray& list,
+                const std::string& fileName, const TPostprocessorHost& host, const SettingsOf& settingsOf)
+{
+    const std::string header = BuildPostprocessorHeaderText(values, fileName, host.clock ? host.clock() : Now());
+    const simulation3d::TProfilesLayoutsParameters records = RecordsByPart(frame, list.size());
+    TNestDllToolpathInfoDynArray toolpaths;
+    TNestDllPointDynArray points;
+    BuildDllToolpathCollection(list, records, frame.FKerfWidth, toolpaths, points);
+    const TNestDllSettings settings = settingsOf(records);
+    RunExport(values, settings, toolpaths, points, header, fileName, host);
+}
+
 } // namespace
 
-int32_t ProfileTypeCode(std::string_view t)
-{
-    t = TrimControl(t);
-    if (SameLetters(t, "I"))
-        return 0;
-    if (SameLetters(t, "U"))
-        return 1;
-    if (SameLetters(t, "B"))
-        return 2;
-    return -1;
-}
+int32_t ProfileTypeCode(std::string_view t) { return CodeOfName(TrimControl(t), {{"I", 0}, {"U", 1}, {"B", 2}}, -1); }
 
-int32_t TubeTypeCode(std::string_view t)
-{
-    t = TrimControl(t);
-    if (SameLetters(t, "Rect.Tube"))
-        return 2;
-    if (SameLetters(t, "Pipe"))
-        return 1;
-    return -1;
-}
+int32_t TubeTypeCode(std::string_view t) { return CodeOfName(TrimControl(t), {{"Rect.Tube", 2}, {"Pipe", 1}}, -1); }
 
-int32_t SectionTypeCode(std::string_view t)
-{
-    if (SameLetters(t, "V"))
-        return 1;
-    if (SameLetters(t, "U"))
-        return 2;
-    if (SameLetters(t, "O"))
-        return 3;
-    return 0;
-}
+int32_t SectionTypeCode(std::string_view t) { return CodeOfName(t, {{"V", 1}, {"U", 2}, {"O", 3}}, 0); }
 
 int32_t ToolpathTypeCode(std::string_view t)
 {
-    if (SameLetters(t, "Initial cut"))
-        return 1;
-    if (SameLetters(t, "Final cut"))
-        return 2;
-    if (SameLetters(t, "Closed contour cut"))
-        return 3;
-    return 0;
+    return CodeOfName(t, {{"Initial cut", 1}, {"Final cut", 2}, {"Closed contour cut", 3}}, 0);
 }
 
 int32_t CuttingProcessTypeOf(TToolpathOrderSHAPED k)
@@ -332,26 +329,18 @@ void ExportToPostprocessorDLL_I_U_Profiles(const TSimulationFrameCore& frame, co
                                            const TGCodeArray& list, const std::string& fileName,
                                            const TPostprocessorHost& host)
 {
-    const std::string header = BuildPostprocessorHeaderText(values, fileName, host.clock ? host.clock() : Now());
-    const simulation3d::TProfilesLayoutsParameters records = RecordsByPart(frame, list.size());
-    TNestDllToolpathInfoDynArray toolpaths;
-    TNestDllPointDynArray points;
-    BuildDllToolpathCollection(list, records, frame.FKerfWidth, toolpaths, points);
-    const TNestDllSettings settings = SettingsRecord_I_U_Profiles(frame, values, records);
-    RunExport(values, settings, toolpaths, points, header, fileName, host);
+    ExportList(frame, values, list, fileName, host, [&](const simulation3d::TProfilesLayoutsParameters& records) {
+        return SettingsRecord_I_U_Profiles(frame, values, records);
+    });
 }
 
 void ExportToPostprocessorDLL_Rect_Tube_Pipe(const TSimulationFrameCore& frame, const TSettingsDialogValues& values,
                                              const TGCodeArray& list, const std::string& fileName,
                                              const TPostprocessorHost& host)
 {
-    const std::string header = BuildPostprocessorHeaderText(values, fileName, host.clock ? host.clock() : Now());
-    const simulation3d::TProfilesLayoutsParameters records = RecordsByPart(frame, list.size());
-    TNestDllToolpathInfoDynArray toolpaths;
-    TNestDllPointDynArray points;
-    BuildDllToolpathCollection(list, records, frame.FKerfWidth, toolpaths, points);
-    const TNestDllSettings settings = SettingsRecord_Rect_Tube_Pipe(frame, values);
-    RunExport(values, settings, toolpaths, points, header, fileName, host);
+    ExportList(frame, values, list, fileName, host, [&](const simulation3d::TProfilesLayoutsParameters&) {
+        return SettingsRecord_Rect_Tube_Pipe(frame, values);
+    });
 }
 
 } // namespace simulation

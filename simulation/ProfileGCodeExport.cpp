@@ -98,6 +98,56 @@ void WriteThroughHandOff(TSimulationFrameCore& frame, TGCodeExportServices& serv
     }
 }
 
+// The frame of the plug-in exports: refused without a default folder; the list built by
+// makeList (its error a warning, outcome ListFailed), nothing more when the frame cannot save
+// (NotBuilt), else prepared by prepare and written through the hand-off. A throw becomes a
+// warning and Failed. Whatever happened, the list's points are released, the cursor is back,
+// the save mode restored and the start button enabled; with redraw the view is drawn again.
+template <class MakeList, class Prepare>
+TGCodeExportResult ExportThroughPlugin(TSimulationFrameCore& frame, TGCodeExportServices& services,
+                                       const MakeList& makeList, const Prepare& prepare, bool redraw)
+{
+    const TSettingsDialogValues& v = services.values;
+    TMessageReporter& reporter = services.reporter;
+    TGCodeExportResult result;
+    if (TrimControl(v.simDefaultDirectory).empty()) {
+        reporter.Show(TMsgKind::Warning, std::string(), NoDefaultDirectoryText, TMsgButtons::Ok);
+        return result;
+    }
+
+    const bool exportMode = frame.gCodeSaveMode;
+    const auto warn = [&](const std::string& message) {
+        reporter.Show(TMsgKind::Warning, std::string(), GCodeErrorPrefix + message, TMsgButtons::Ok);
+    };
+    try {
+        const TExportListResult list = makeList();
+        if (!list.ok) {
+            warn(list.error);
+            result.outcome = TGCodeExportOutcome::ListFailed;
+        } else if (!frame.canSaveGcode) {
+            result.outcome = TGCodeExportOutcome::NotBuilt;
+        } else {
+            prepare();
+            WriteThroughHandOff(frame, services, result);
+        }
+    } catch (const std::exception& e) {
+        warn(e.what());
+        result.outcome = TGCodeExportOutcome::Failed;
+    } catch (...) {
+        warn("unknown failure");
+        result.outcome = TGCodeExportOutcome::Failed;
+    }
+
+    ReleasePoints(frame.gCodeExportArray);
+    frame.busyCursor = false;
+    services.view.SetDefaultCursor();
+    frame.gCodeSaveMode = exportMode;
+    if (redraw)
+        services.view.DrawOpenGL();
+    frame.btnStartSimulationEnabled = true;
+    return result;
+}
+
 } // namespace
 
 std::string RemoveSpaces(std::string_view text)
@@ -206,93 +256,30 @@ THoleCutDirections HoleCutDirectionsOf(const TSettingsDialogValues& v)
 TGCodeExportResult SavePostProcessor_I_U_Profiles(TSimulationFrameCore& frame, TGCodeExportServices& services)
 {
     const TSettingsDialogValues& v = services.values;
-    TMessageReporter& reporter = services.reporter;
-    TGCodeExportResult result;
-    if (TrimControl(v.simDefaultDirectory).empty()) {
-        reporter.Show(TMsgKind::Warning, std::string(), NoDefaultDirectoryText, TMsgButtons::Ok);
-        return result;
-    }
-
-    const bool exportMode = frame.gCodeSaveMode;
-    const auto warn = [&](const std::string& message) {
-        reporter.Show(TMsgKind::Warning, std::string(), GCodeErrorPrefix + message, TMsgButtons::Ok);
-    };
-    try {
-        const TExportListResult list = frame.CreateGCodeExportListProfiles_I_U(HoleCutDirectionsOf(v));
-        if (!list.ok) {
-            warn(list.error);
-            result.outcome = TGCodeExportOutcome::ListFailed;
-        } else if (!frame.canSaveGcode) {
-            result.outcome = TGCodeExportOutcome::NotBuilt;
-        } else {
+    return ExportThroughPlugin(
+        frame, services, [&] { return frame.CreateGCodeExportListProfiles_I_U(HoleCutDirectionsOf(v)); },
+        [&] {
             services.view.SetBusyCursor();
             PrepareProfileListForPlugin(
                 frame.gCodeExportArray, [&frame](int part) { return frame.RecordAtPosition(part); },
                 v.FTrimOnFlangeEdgeFactor, frame.FProfileWidth / 2.0);
             services.view.SetDefaultCursor();
-
-            WriteThroughHandOff(frame, services, result);
-        }
-    } catch (const std::exception& e) {
-        warn(e.what());
-        result.outcome = TGCodeExportOutcome::Failed;
-    } catch (...) {
-        warn("unknown failure");
-        result.outcome = TGCodeExportOutcome::Failed;
-    }
-
-    ReleasePoints(frame.gCodeExportArray);
-    frame.busyCursor = false;
-    services.view.SetDefaultCursor();
-    frame.gCodeSaveMode = exportMode;
-    services.view.DrawOpenGL();
-    frame.btnStartSimulationEnabled = true;
-    return result;
+        },
+        true);
 }
 
 TGCodeExportResult SavePostProcessor_RectTube_Pipe(TSimulationFrameCore& frame, TGCodeExportServices& services)
 {
-    const TSettingsDialogValues& v = services.values;
-    TMessageReporter& reporter = services.reporter;
-    TGCodeExportResult result;
-    if (TrimControl(v.simDefaultDirectory).empty()) {
-        reporter.Show(TMsgKind::Warning, std::string(), NoDefaultDirectoryText, TMsgButtons::Ok);
-        return result;
-    }
-
-    const bool exportMode = frame.gCodeSaveMode;
-    const auto warn = [&](const std::string& message) {
-        reporter.Show(TMsgKind::Warning, std::string(), GCodeErrorPrefix + message, TMsgButtons::Ok);
-    };
-    try {
-        const TExportListResult list = frame.CreateGCodeExportList_Pipe_RectTube();
-        if (!list.ok) {
-            warn(list.error);
-            result.outcome = TGCodeExportOutcome::ListFailed;
-        } else if (!frame.canSaveGcode) {
-            result.outcome = TGCodeExportOutcome::NotBuilt;
-        } else {
+    return ExportThroughPlugin(
+        frame, services, [&] { return frame.CreateGCodeExportList_Pipe_RectTube(); },
+        [&] {
             // The hourglass stays up to the end of the export.
             frame.busyCursor = true;
             services.view.SetBusyCursor();
             const simulation3d::TProfileLayoutParameters* current = CurrentRecord(frame);
             PrepareTubePipeListForPlugin(frame.gCodeExportArray, current ? current->tubeType : std::string());
-            WriteThroughHandOff(frame, services, result);
-        }
-    } catch (const std::exception& e) {
-        warn(e.what());
-        result.outcome = TGCodeExportOutcome::Failed;
-    } catch (...) {
-        warn("unknown failure");
-        result.outcome = TGCodeExportOutcome::Failed;
-    }
-
-    ReleasePoints(frame.gCodeExportArray);
-    frame.busyCursor = false;
-    services.view.SetDefaultCursor();
-    frame.gCodeSaveMode = exportMode;
-    frame.btnStartSimulationEnabled = true;
-    return result;
+        },
+        false);
 }
 
 } // namespace simulation

@@ -79,12 +79,6 @@ TSection SectionOf(const TToolpathFrame& f, double L)
     return s;
 }
 
-// Rotations through the origin by 90 degrees about X, Y and Z (exact, see RangeHelpers.h).
-void RotX90(TToolpathsArray& t) { RotateToolpathPoints(t, 0, 0, 0, 90.0, 1, 0, 0); }
-void RotY90(TToolpathsArray& t) { RotateToolpathPoints(t, 0, 0, 0, 90.0, 0, 1, 0); }
-void RotZ(TToolpathsArray& t, double deg) { RotateToolpathPoints(t, 0, 0, 0, deg, 0, 0, 1); }
-void MirrorY(TToolpathsArray& t, double about) { MirrorToolpathPoints(t, TAxisSet{false, true, false}, 0, about, 0); }
-
 } // namespace
 
 void AdjustBO_IK_SHAPED_I(TToolpathFrame& frame, const TNestingSession& s, TToolpathsCollection& toolpathsCollection,

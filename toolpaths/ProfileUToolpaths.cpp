@@ -35,12 +35,6 @@ void Reverse(TToolpathsArray& t)
         std::reverse(t.toolpathsPoints->begin(), t.toolpathsPoints->end());
 }
 
-// Rotations through the origin by 90 degrees (exact, see RangeHelpers.h) and the mirror of Y.
-void RotX90(TToolpathsArray& t) { RotateToolpathPoints(t, 0, 0, 0, 90.0, 1, 0, 0); }
-void RotY90(TToolpathsArray& t) { RotateToolpathPoints(t, 0, 0, 0, 90.0, 0, 1, 0); }
-void RotZ(TToolpathsArray& t, double deg) { RotateToolpathPoints(t, 0, 0, 0, deg, 0, 0, 1); }
-void MirrorY(TToolpathsArray& t) { MirrorToolpathPoints(t, TAxisSet{false, true, false}, 0, 0, 0); }
-
 // The channel's face rectangles and zones of one part (length L).
 struct TChannel {
     double H = 0, W = 0, tw = 0, tf = 0, rw = 0, L = 0;

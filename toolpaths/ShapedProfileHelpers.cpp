@@ -4,6 +4,7 @@
 #include "geometry/PolygonTests.h"
 #include "model/NestingSession.h"
 #include "toolpaths/Geometry3D.h"
+#include "toolpaths/RangeHelpers.h"
 
 #include <algorithm>
 #include <array>
@@ -80,6 +81,11 @@ void OrientCutDirection(TPointList3D* points, int position, TToolpathOrderSHAPED
     if (!runsRight)
         std::reverse(points->begin(), points->end());
 }
+
+void RotX90(TToolpathsArray& t) { RotateToolpathPoints(t, 0, 0, 0, 90.0, 1, 0, 0); }
+void RotY90(TToolpathsArray& t) { RotateToolpathPoints(t, 0, 0, 0, 90.0, 0, 1, 0); }
+void RotZ(TToolpathsArray& t, double deg) { RotateToolpathPoints(t, 0, 0, 0, deg, 0, 0, 1); }
+void MirrorY(TToolpathsArray& t, double about) { MirrorToolpathPoints(t, TAxisSet{false, true, false}, 0, about, 0); }
 
 bool IsProfilesLayout(const std::string& nestingType)
 {

@@ -1,9 +1,9 @@
 #pragma once
 // What the builders of the shaped I, U and L profile paths (and, for the classification, the
 // rectangular-tube and pipe builders) share: the centre X of a part from its face outlines,
-// the middle Y of a point list, the direction rule of initial and final cuts, and the
-// classification of holes, inner contours, markings and control lines by the face outline
-// that holds them. No state; nothing here throws (but the classification's callback may).
+// the middle Y of a point list, the direction rule of initial and final cuts, the turns onto
+// the section, and the classification of holes, inner contours, markings and control lines
+// by the face outline that holds them. No state; nothing here throws (but the classification's callback may).
 #include "model/GeometryTypes.h"
 #include "toolpaths/ToolpathTypes.h"
 
@@ -33,6 +33,14 @@ bool IsCutKind(TToolpathOrderSHAPED kind);
 // A comparison with a value that is no number counts as not running so (reversed). Lists
 // absent or of fewer than two points, and other kinds, are left alone.
 void OrientCutDirection(TPointList3D* points, int position, TToolpathOrderSHAPED kind);
+
+// The turns that carry a face's paths from the layout plane onto the section: through the
+// origin by 90 degrees about X or Y (exact, see RangeHelpers.h) or by deg about Z, and the
+// mirror of Y about Y = about.
+void RotX90(TToolpathsArray& t);
+void RotY90(TToolpathsArray& t);
+void RotZ(TToolpathsArray& t, double deg);
+void MirrorY(TToolpathsArray& t, double about = 0.0);
 
 // True for a layout of type "PROFILES" (any letter case), the only one the profile, tube
 // and pipe builders build for.

@@ -16,8 +16,6 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
-#include <GL/gl.h>
-
 #include <exception>
 
 namespace {
@@ -38,50 +36,18 @@ constexpr double NoModelLength = 1000.0;
 
 // ---- the GL client
 
-TProfileViewerView::TProfileViewerView(QWidget* parent) : QOpenGLWidget(parent)
+TProfileViewerView::TProfileViewerView(QWidget* parent) : TForwardingGLView(parent)
 {
     setObjectName(QStringLiteral("pnlProfileViewerGL"));
     setFormat(MainViewSurfaceFormat());
     setMinimumSize(200, 150);
 }
 
-void TProfileViewerView::initializeGL()
+void TProfileViewerView::PaintPass()
 {
-    glMatrixMode(GL_MODELVIEW);
-    glEnable(GL_DEPTH_TEST);
-}
-
-void TProfileViewerView::paintGL()
-{
-    ++paintPasses_;
     TGLPainter painter(nullptr, devicePixelRatioF());
     if (paintPass)
         paintPass(painter);
-}
-
-void TProfileViewerView::mousePressEvent(QMouseEvent* e)
-{
-    if (mouseDown)
-        mouseDown(e);
-}
-
-void TProfileViewerView::mouseMoveEvent(QMouseEvent* e)
-{
-    if (mouseMove)
-        mouseMove(e);
-}
-
-void TProfileViewerView::mouseReleaseEvent(QMouseEvent* e)
-{
-    if (mouseUp)
-        mouseUp(e);
-}
-
-void TProfileViewerView::wheelEvent(QWheelEvent* e)
-{
-    if (mouseWheel)
-        mouseWheel(e);
-    e->accept();
 }
 
 // ---- the window

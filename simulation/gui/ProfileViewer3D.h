@@ -10,10 +10,10 @@
 // widget's context is made current by Qt around every paint.
 #include "simulation/viewer/ProfileViewerModel.h"
 #include "view/DrawList.h"
+#include "view/ForwardingGLView.h"
 #include "view/ZoomController3D.h"
 
 #include <QDialog>
-#include <QOpenGLWidget>
 #include <QPalette>
 
 #include <functional>
@@ -29,26 +29,14 @@ class TPainter;
 
 // The viewer's client: an OpenGL widget with the program's surface format whose paint runs
 // the owner's pass and whose mouse events go to the owner's handlers.
-class TProfileViewerView final : public QOpenGLWidget {
+class TProfileViewerView final : public TForwardingGLView {
 public:
     explicit TProfileViewerView(QWidget* parent = nullptr);
 
     std::function<void(TPainter&)> paintPass;
-    std::function<void(QMouseEvent*)> mouseDown, mouseMove, mouseUp;
-    std::function<void(QWheelEvent*)> mouseWheel;
-    // How many passes paintGL ran.
-    int PaintPasses() const { return paintPasses_; }
 
 protected:
-    void initializeGL() override;
-    void paintGL() override;
-    void mousePressEvent(QMouseEvent* e) override;
-    void mouseMoveEvent(QMouseEvent* e) override;
-    void mouseReleaseEvent(QMouseEvent* e) override;
-    void wheelEvent(QWheelEvent* e) override;
-
-private:
-    int paintPasses_ = 0;
+    void PaintPass() override;
 };
 
 class Tfrm3DProfileViewer : public QDialog {

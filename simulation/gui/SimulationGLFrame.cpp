@@ -69,7 +69,7 @@ const TSettingsDialogValues& NoSettingsValues()
 
 // ---- pnlGL
 
-TSimulationGLView::TSimulationGLView(QWidget* parent) : QOpenGLWidget(parent)
+TSimulationGLView::TSimulationGLView(QWidget* parent) : TForwardingGLView(parent)
 {
     setObjectName(QStringLiteral("pnlGL"));
     setFormat(MainViewSurfaceFormat());
@@ -82,8 +82,7 @@ void TSimulationGLView::initializeGL()
 {
     // The font lists of this context are deleted with the context current.
     connect(context(), &QOpenGLContext::aboutToBeDestroyed, this, [this] { makeCurrent(); }, Qt::DirectConnection);
-    glMatrixMode(GL_MODELVIEW);
-    glEnable(GL_DEPTH_TEST);
+    TForwardingGLView::initializeGL();
 }
 
 void TSimulationGLView::resizeGL(int, int)
@@ -92,36 +91,10 @@ void TSimulationGLView::resizeGL(int, int)
         resized();
 }
 
-void TSimulationGLView::paintGL()
+void TSimulationGLView::PaintPass()
 {
-    ++paintPasses_;
     if (paintPass)
         paintPass();
-}
-
-void TSimulationGLView::mousePressEvent(QMouseEvent* e)
-{
-    if (mouseDown)
-        mouseDown(e);
-}
-
-void TSimulationGLView::mouseMoveEvent(QMouseEvent* e)
-{
-    if (mouseMove)
-        mouseMove(e);
-}
-
-void TSimulationGLView::mouseReleaseEvent(QMouseEvent* e)
-{
-    if (mouseUp)
-        mouseUp(e);
-}
-
-void TSimulationGLView::wheelEvent(QWheelEvent* e)
-{
-    if (mouseWheel)
-        mouseWheel(e);
-    e->accept();
 }
 
 // ---- the frame

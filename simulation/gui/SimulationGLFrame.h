@@ -17,9 +17,9 @@
 #include "simulation/FrameControls.h"
 #include "simulation/SimulationFrameCore.h"
 #include "toolpaths/ToolpathEntry.h"
+#include "view/ForwardingGLView.h"
 #include "view/ZoomController3D.h"
 
-#include <QOpenGLWidget>
 #include <QWidget>
 
 #include <cstdint>
@@ -46,29 +46,19 @@ struct TSettingsDialogValues;
 
 // pnlGL: paints through the owner's pass (its context current), passes its mouse, wheel and
 // resize events on.
-class TSimulationGLView final : public QOpenGLWidget {
+class TSimulationGLView final : public TForwardingGLView {
 public:
     explicit TSimulationGLView(QWidget* parent = nullptr);
 
     std::function<void()> paintPass;
-    std::function<void(QMouseEvent*)> mouseDown, mouseMove, mouseUp;
-    std::function<void(QWheelEvent*)> mouseWheel;
     std::function<void()> resized;
     // Whether the widget's context exists and is valid.
     bool HasContext() const;
-    int PaintPasses() const { return paintPasses_; }
 
 protected:
     void initializeGL() override;
     void resizeGL(int w, int h) override;
-    void paintGL() override;
-    void mousePressEvent(QMouseEvent* e) override;
-    void mouseMoveEvent(QMouseEvent* e) override;
-    void mouseReleaseEvent(QMouseEvent* e) override;
-    void wheelEvent(QWheelEvent* e) override;
-
-private:
-    int paintPasses_ = 0;
+    void PaintPass() override;
 };
 
 // What the frame uses of the rest of the program; every member may be absent (null or

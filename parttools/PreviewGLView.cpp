@@ -1,0 +1,76 @@
+#include "parttools/PreviewGLView.h"
+
+#include "view/SurfaceFormat.h"
+
+#include <QMouseEvent>
+#include <QWheelEvent>
+#include <GL/gl.h>
+
+TPreviewGLView::TPreviewGLView(const QString& objectName, QWidget* parent) : QOpenGLWidget(parent)
+{
+    setObjectName(objectName);
+    setFormat(MainViewSurfaceFormat());
+    // A pass that draws nothing keeps the last picture on screen.
+    setUpdateBehavior(QOpenGLWidget::PartialUpdate);
+    setMinimumSize(100, 80);
+    zoomController.SetViewport(width(), height());
+    PreviewStartView(zoomController);
+}
+
+void TPreviewGLView::initializeGL()
+{
+    glMatrixMode(GL_MODELVIEW);
+    glEnable(GL_DEPTH_TEST);
+    zoomController.SetViewport(width(), height());
+    PreviewStartView(zoomController);
+}
+
+void TPreviewGLView::resizeGL(int, int)
+{
+    // The controller counts widget pixels, as the pointer positions do.
+    zoomController.SetViewport(width(), height());
+}
+
+void TPreviewGLView::worldCoordinate(int cX, int cY)
+{
+    PreviewWorldCoordinate(zoomController, cX, cY, worldXYZ);
+}
+
+void TPreviewGLView::TrackPointer(const QMouseEvent* e)
+{
+    prevMousePos = currMousePos;
+    currMousePos = e->position().toPoint();
+}
+
+void TPreviewGLView::mousePressEvent(QMouseEvent* e)
+{
+    TrackPointer(e);
+    worldCoordinate(currMousePos.x(), currMousePos.y());
+    PreviewMousePress(zoomController, worldXYZ, e->button() == Qt::LeftButton);
+    DrawParts();
+}
+
+void TPreviewGLView::mouseMoveEvent(QMouseEvent* e)
+{
+    TrackPointer(e);
+    worldCoordinate(currMousePos.x(), currMousePos.y());
+    // The picture follows the drag.
+    if (PreviewMouseMove(zoomController, worldXYZ))
+        DrawParts();
+}
+
+void TPreviewGLView::wheelEvent(QWheelEvent* e)
+{
+    const QPoint at = e->position().toPoint();
+    worldCoordinate(at.x(), at.y());
+    PreviewWheel(zoomController, worldXYZ, e->angleDelta().y());
+    DrawParts();
+    e->accept();
+}
+
+void TPreviewGLView::hideEvent(QHideEvent* e)
+{
+    QOpenGLWidget::hideEvent(e);
+    if (released)
+        released();
+}
