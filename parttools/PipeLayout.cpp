@@ -351,13 +351,17 @@ TPipePart TPipeDesign::BuildPart(bool rotary, double pipeLength) const
 TPipeCreateResult CreatePipeLayout(TNestingSession& session, TSettingsMirror* mirror, const TPipeDesign& design,
                                    bool rotary, bool shapedFrame, double pipeLength, const TPartHandOffHooks& hooks)
 {
+    const TPipePart part = design.BuildPart(rotary, pipeLength);
+    if (part.contours.empty())
+        return TPipeCreateResult::NoLayout;
+    // The settings boxes the part's preparation reads: plain parts may be turned over and
+    // coloured, a rotary layout may not. A refused hand-off leaves them as they were.
+    const bool inverseBefore = mirror ? mirror->chbxInverseItem : false;
+    const bool colourBefore = mirror ? mirror->chbxEnableColor : false;
     if (mirror) {
         mirror->chbxInverseItem = !rotary;
         mirror->chbxEnableColor = !rotary;
     }
-    const TPipePart part = design.BuildPart(rotary, pipeLength);
-    if (part.contours.empty())
-        return TPipeCreateResult::NoLayout;
 
     // The part is never turned over: the flag is cleared before the window makes the part's
     // mirror button.
@@ -376,6 +380,18 @@ TPipeCreateResult CreatePipeLayout(TNestingSession& session, TSettingsMirror* mi
         s.tubePipeFrame = true;
         s.pipeNesting = true;
     };
+    struct TRestoreBoxes {
+        TSettingsMirror* mirror;
+        bool inverse, colour, keep = false;
+        ~TRestoreBoxes()
+        {
+            if (mirror && !keep) {
+                mirror->chbxInverseItem = inverse;
+                mirror->chbxEnableColor = colour;
+            }
+        }
+    } restore{mirror, inverseBefore, colourBefore};
     const THandOffResult r = HandOffCreatedPart(session, PipeItemName, created, pipeHooks);
-    return r == THandOffResult::Added ? TPipeCreateResult::Added : TPipeCreateResult::Refused;
+    restore.keep = r == THandOffResult::Added;
+    return restore.keep ? TPipeCreateResult::Added : TPipeCreateResult::Refused;
 }

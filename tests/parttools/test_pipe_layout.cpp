@@ -419,10 +419,29 @@ TEST(PipePart, CreateLayoutWithoutALayoutAddsNothing)
     TPartHandOffHooks hooks;
     hooks.showAdded = [&] { ++calls; };
     hooks.startAfterLoadTimers = [&] { ++calls; };
-    EXPECT_EQ(CreatePipeLayout(*rig.session, nullptr, rig.design, true, false, 500, hooks), TPipeCreateResult::NoLayout);
+    TSettingsMirror mirror;
+    mirror.chbxInverseItem = false;
+    mirror.chbxEnableColor = true;
+    EXPECT_EQ(CreatePipeLayout(*rig.session, &mirror, rig.design, false, false, 500, hooks), TPipeCreateResult::NoLayout);
     EXPECT_TRUE(rig.session->partsContoursList.empty());
     EXPECT_FALSE(rig.session->pipeNesting);
     EXPECT_EQ(calls, 0);
+    EXPECT_FALSE(mirror.chbxInverseItem) << "a create without a layout leaves the settings boxes";
+    EXPECT_TRUE(mirror.chbxEnableColor);
+}
+
+TEST(PipePart, ARefusedHandOffLeavesTheSettingsBoxes)
+{
+    PipeRig rig;
+    ASSERT_TRUE(rig.Run().computed);
+    rig.session->partsContoursList.resize(MAX_PARTS);
+    TSettingsMirror mirror;
+    mirror.chbxInverseItem = false;
+    mirror.chbxEnableColor = false;
+    EXPECT_EQ(CreatePipeLayout(*rig.session, &mirror, rig.design, false, false, 500, {}), TPipeCreateResult::Refused);
+    EXPECT_FALSE(mirror.chbxInverseItem);
+    EXPECT_FALSE(mirror.chbxEnableColor);
+    EXPECT_EQ(rig.session->partsContoursList.size(), static_cast<size_t>(MAX_PARTS));
 }
 
 TEST(PipeContours, CircleTestAndOutwardOffset)
