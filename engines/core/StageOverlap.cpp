@@ -183,6 +183,20 @@ public:
         return own.edges;
     }
 
+    // A number that stays the same while the points of every contour of the part (another
+    // part than the tested one) stay bit for bit the same, and is never handed out again
+    // once they change; 0 when a contour slot is empty (such a part is not followed).
+    uint64_t PartVersion(int part, const TPartContours& contours)
+    {
+        for (size_t k = 0; k < contours.size(); ++k) {
+            if (!contours[k])
+                return 0;
+            KeptFor(part, static_cast<int>(k), *contours[k]);
+        }
+        TMemo& memo = Memo();
+        return static_cast<size_t>(part) < memo.version.size() ? memo.version[static_cast<size_t>(part)] : 0;
+    }
+
     // PointInContour(&c, X, negY) for contour k of part `part`.
     bool Inside(int part, int k, const TContour& c, double X, double negY)
     {
@@ -213,6 +227,8 @@ private:
         uint64_t position = 0;                                  // grows with every tested position
         std::vector<TOwn> tested;                               // per contour of the tested part
         std::vector<std::vector<std::unique_ptr<TKept>>> kept;  // [part][contour]
+        uint64_t versions = 0;                                  // versions handed out so far
+        std::vector<uint64_t> version;                          // [part]: see PartVersion
     };
     static TMemo& Memo()
     {
@@ -246,9 +262,295 @@ private:
         kept.index.reset();
         kept.runsMeasured = false;
         kept.points.Points().assign(now.begin(), now.end());
+        Slot(memo.version, static_cast<size_t>(part)) = ++memo.versions;
         return kept;
     }
     int tested_;
+};
+
+// Candidates known to lie apart from the tested part along a straight motion of it.
+//
+// The slides move a part in small steps along a line and test it after every step. Where a
+// candidate lies apart from the part (the edge scan and the exact check both false) and
+// the two boundaries stay farther than kApartMargin from each other over the part's straight
+// path from there, both answers stay false at every position on that path: no edge crosses
+// another, every tolerance of the exact check (kTouch, kInteriorProbe) lies far inside the
+// margin, and two regions apart, or one in a hole of the other, cannot come to share area
+// without their boundaries meeting. So the two tests are left out for such a candidate
+// while the part has moved less than the path's clear length, and the answers are the ones
+// the tests give.
+//
+// The motion is followed from an anchor: the tested part's contours as they were at a test.
+// A later test of the same part whose contours are the anchor's translated (every point by
+// the same offset within kRigid) lies at distance s along the anchor's direction, the
+// direction of the first offset seen; any other position, a turn or another part starts a
+// new anchor. A candidate's entry holds the distance `from` of its last full test that found
+// it apart and, once the part has moved on from there, the clear length of the path beyond.
+// Candidates are followed by their contours' version (TTestShapes::PartVersion).
+constexpr double kApartMargin = 1e-2;
+constexpr double kRigid = 1e-7;
+
+class TMotionMemo {
+public:
+    struct TMotion {
+        bool known = false;   // the part's position along its anchor's motion is known
+        double s = 0.0;       // its distance from the anchor along the motion
+    };
+
+    static TMotionMemo& Get()
+    {
+        thread_local TMotionMemo memo;
+        return memo;
+    }
+
+    // Where the tested part p lies along the anchor's motion; starts a new anchor when it
+    // is not a translation of it along its direction.
+    TMotion Locate(const TPartContours& part, int p)
+    {
+        TTocka d{};
+        if (anchor_.part == p && Translated(part, d)) {
+            if (!anchor_.directed) {
+                const double len = std::hypot(d.X, d.Y);
+                if (len <= 10.0 * kRigid)
+                    return {true, 0.0};
+                anchor_.directed = true;
+                anchor_.v = TTocka{d.X / len, d.Y / len};
+                return {true, len};
+            }
+            const TTocka& v = anchor_.v;
+            const double along = d.X * v.X + d.Y * v.Y;
+            const double across = std::fabs(d.X * v.Y - d.Y * v.X);
+            if (across <= kRigid && along >= -kRigid)
+                return {true, along};
+        }
+        return NewAnchor(part, p) ? TMotion{true, 0.0} : TMotion{};
+    }
+
+    // Both tests of candidate j (contours `partJ`, version `version`) would say apart with
+    // the tested part where Locate found it.
+    bool KnownApart(const TMotion& m, int j, uint64_t version, const TPartContours& partJ)
+    {
+        if (!m.known || version == 0 || static_cast<size_t>(j) >= entries_.size())
+            return false;
+        TEntry& e = entries_[static_cast<size_t>(j)];
+        if (e.anchor != anchor_.id || e.version != version || e.contours != partJ.size() || m.s < e.from - kRigid)
+            return false;
+        if (!anchor_.directed)
+            return false;   // no motion seen yet: no path to measure
+        if (!e.swept) {
+            e.clear = ClearLength(e.from, partJ);
+            e.swept = true;
+        }
+        return e.clear > 0.0 && m.s <= e.from + e.clear;
+    }
+
+    // Both tests found candidate j apart from the tested part where Locate found it.
+    void FoundApart(const TMotion& m, int j, uint64_t version, const TPartContours& partJ)
+    {
+        if (!m.known || version == 0 || j < 0)
+            return;
+        if (entries_.size() <= static_cast<size_t>(j))
+            entries_.resize(static_cast<size_t>(j) + 1);
+        entries_[static_cast<size_t>(j)] = TEntry{anchor_.id, version, partJ.size(), m.s, false, 0.0};
+    }
+
+private:
+    struct TEntry {
+        uint64_t anchor = 0;
+        uint64_t version = 0;
+        size_t contours = 0;
+        double from = 0.0;    // distance along the motion of the last full test that found it apart
+        bool swept = false;   // clear measured
+        double clear = 0.0;   // clear length of the path beyond `from`
+    };
+    // The points of a contour closed (the first point repeated at the end) in the motion's
+    // frame, and the boxes of its edges in runs of kRunEdges.
+    struct TFramed {
+        std::vector<TTocka> points;
+        std::vector<TBounds> runs;
+    };
+    struct TAnchor {
+        uint64_t id = 0;
+        int part = -1;
+        std::vector<std::vector<TTocka>> points;   // per contour, as they were at the anchor
+        bool directed = false;
+        TTocka v{};                                 // the motion's direction (unit length)
+        bool framed = false;
+        std::vector<TFramed> frame;                 // `points` in the motion's frame
+    };
+
+    // part's contours are those of the anchor translated by d.
+    bool Translated(const TPartContours& part, TTocka& d) const
+    {
+        if (part.size() != anchor_.points.size() || part.empty() || !part[0] || part[0]->Empty() ||
+            anchor_.points[0].empty())
+            return false;
+        const TTocka& first = std::as_const(*part[0])[0];
+        d = TTocka{first.X - anchor_.points[0][0].X, first.Y - anchor_.points[0][0].Y};
+        for (size_t k = 0; k < part.size(); ++k) {
+            const std::vector<TTocka>& was = anchor_.points[k];
+            if (!part[k] || static_cast<size_t>(part[k]->Count()) != was.size())
+                return false;
+            const TTocka* now = std::as_const(*part[k]).data();
+            for (size_t i = 0; i < was.size(); ++i)
+                // Written so that a NaN anywhere fails the comparison.
+                if (!(std::fabs(now[i].X - was[i].X - d.X) <= kRigid && std::fabs(now[i].Y - was[i].Y - d.Y) <= kRigid))
+                    return false;
+        }
+        return true;
+    }
+
+    bool NewAnchor(const TPartContours& part, int p)
+    {
+        anchor_.id = ++anchors_;
+        anchor_.part = -1;
+        anchor_.directed = false;
+        anchor_.framed = false;
+        if (part.empty() || !part[0] || part[0]->Empty())
+            return false;
+        anchor_.points.resize(part.size());
+        for (size_t k = 0; k < part.size(); ++k) {
+            if (!part[k])
+                return false;
+            const std::vector<TTocka>& points = std::as_const(*part[k]).Points();
+            for (const TTocka& q : points)
+                if (!std::isfinite(q.X) || !std::isfinite(q.Y))
+                    return false;
+            anchor_.points[k].assign(points.begin(), points.end());
+        }
+        anchor_.part = p;
+        return true;
+    }
+
+    // Contour points in the frame whose x axis is the motion's direction, closed.
+    static void Frame(const TTocka* pts, size_t n, const TTocka& v, double shift, TFramed& out)
+    {
+        out.points.clear();
+        out.runs.clear();
+        if (n == 0)
+            return;
+        for (size_t i = 0; i <= n; ++i) {
+            const TTocka& q = pts[i % n];
+            out.points.push_back(TTocka{q.X * v.X + q.Y * v.Y + shift, q.Y * v.X - q.X * v.Y});
+        }
+        const int edges = static_cast<int>(n);   // (i, i + 1) for i < n, the last one closing
+        for (int first = 0; first < edges; first += kRunEdges) {
+            const int last = std::min(first + kRunEdges, edges);
+            TBounds b{out.points[first].X, out.points[first].Y, out.points[first].X, out.points[first].Y};
+            for (int k = first + 1; k <= last; ++k) {
+                const TTocka& q = out.points[static_cast<size_t>(k)];
+                b.minX = std::min(b.minX, q.X), b.maxX = std::max(b.maxX, q.X);
+                b.minY = std::min(b.minY, q.Y), b.maxY = std::max(b.maxY, q.Y);
+            }
+            out.runs.push_back(b);
+        }
+    }
+
+    // The x range [lo, hi] of the points of segment (a, b) widened by the square of half side m,
+    // at height y; false when the widened segment does not reach that height.
+    static bool Band(double y, const TTocka& a, const TTocka& b, double m, double& lo, double& hi)
+    {
+        const double dy = b.Y - a.Y;
+        double s0 = 0.0, s1 = 1.0;
+        if (dy == 0.0) {
+            if (!(std::fabs(y - a.Y) <= m))
+                return false;
+        } else {
+            s0 = (y - m - a.Y) / dy;
+            s1 = (y + m - a.Y) / dy;
+            if (s0 > s1)
+                std::swap(s0, s1);
+            s0 = std::max(s0, 0.0);
+            s1 = std::min(s1, 1.0);
+            if (!(s0 <= s1))
+                return false;
+        }
+        const double xa = a.X + s0 * (b.X - a.X), xb = a.X + s1 * (b.X - a.X);
+        lo = std::min(xa, xb) - m;
+        hi = std::max(xa, xb) + m;
+        return true;
+    }
+
+    // The first shift t >= 0 along +x at which edge (p0, p1), shifted by t, comes within m of
+    // edge (q0, q1) in the maximum norm (which never exceeds the Euclidean distance); +inf
+    // when it never does. Two segments apart are nearest at an end of one of them, so the
+    // first time they come that near is the first time one end comes that near the other
+    // segment.
+    static double EnterShift(const TTocka& p0, const TTocka& p1, const TTocka& q0, const TTocka& q1, double m)
+    {
+        double t = INFINITY, lo = 0.0, hi = 0.0;
+        for (const TTocka* p : {&p0, &p1})   // an end of the moving edge runs into (q0, q1)
+            if (Band(p->Y, q0, q1, m, lo, hi) && p->X <= hi)
+                t = std::min(t, std::max(0.0, lo - p->X));
+        for (const TTocka* q : {&q0, &q1})   // the moving edge runs onto an end of (q0, q1)
+            if (Band(q->Y, p0, p1, m, lo, hi) && q->X - lo >= 0.0)
+                t = std::min(t, std::max(0.0, q->X - hi));
+        return t;
+    }
+
+    // How far the tested part may move along the motion from distance `from` before one of
+    // its boundaries comes within kApartMargin of one of partJ's; 0 when it lies that near
+    // already.
+    double ClearLength(double from, const TPartContours& partJ)
+    {
+        constexpr double m = kApartMargin;
+        const TTocka& v = anchor_.v;
+        if (!anchor_.framed) {
+            anchor_.frame.resize(anchor_.points.size());
+            for (size_t k = 0; k < anchor_.points.size(); ++k)
+                Frame(anchor_.points[k].data(), anchor_.points[k].size(), v, 0.0, anchor_.frame[k]);
+            anchor_.framed = true;
+        }
+        double clear = INFINITY;
+        for (const PContour& cj : partJ) {
+            if (!cj || cj->Empty())
+                continue;
+            const TContour& c = *cj;
+            Frame(c.data(), static_cast<size_t>(c.Count()), v, -from, scratch_);
+            const TFramed& J = scratch_;   // the candidate moved back by `from`: the part stays at the anchor
+            for (const TFramed& P : anchor_.frame) {
+                const int nP = static_cast<int>(P.points.size()) - 1, nJ = static_cast<int>(J.points.size()) - 1;
+                for (size_t rp = 0; rp < P.runs.size(); ++rp) {
+                    const TBounds& A = P.runs[rp];
+                    for (size_t rj = 0; rj < J.runs.size(); ++rj) {
+                        const TBounds& B = J.runs[rj];
+                        // Apart across the motion, behind the part, or farther ahead than the
+                        // clear length found so far: no pair of their edges shortens it.
+                        if (B.minY > A.maxY + m || B.maxY < A.minY - m || B.maxX < A.minX - m ||
+                            B.minX - A.maxX - m >= clear)
+                            continue;
+                        const int pEnd = std::min(static_cast<int>(rp + 1) * kRunEdges, nP);
+                        const int jEnd = std::min(static_cast<int>(rj + 1) * kRunEdges, nJ);
+                        for (int i = static_cast<int>(rp) * kRunEdges; i < pEnd; ++i) {
+                            const TTocka& p0 = P.points[static_cast<size_t>(i)];
+                            const TTocka& p1 = P.points[static_cast<size_t>(i) + 1];
+                            const TBounds e = EdgeBounds(p0, p1);
+                            if (B.minY > e.maxY + m || B.maxY < e.minY - m || B.maxX < e.minX - m ||
+                                B.minX - e.maxX - m >= clear)
+                                continue;
+                            for (int k = static_cast<int>(rj) * kRunEdges; k < jEnd; ++k) {
+                                const TTocka& q0 = J.points[static_cast<size_t>(k)];
+                                const TTocka& q1 = J.points[static_cast<size_t>(k) + 1];
+                                const TBounds f = EdgeBounds(q0, q1);
+                                if (f.minY > e.maxY + m || f.maxY < e.minY - m || f.maxX < e.minX - m ||
+                                    f.minX - e.maxX - m >= clear)
+                                    continue;
+                                clear = std::min(clear, EnterShift(p0, p1, q0, q1, m));
+                                if (clear <= 0.0)
+                                    return 0.0;
+                            }
+                        }
+                    }
+                }
+            }
+        }
+        return clear;
+    }
+
+    uint64_t anchors_ = 0;
+    TAnchor anchor_;
+    std::vector<TEntry> entries_;   // [candidate part]
+    TFramed scratch_;
 };
 
 // Some pair of edges, one of q's (k, k + 1) and one of P's (i, i + 1), lies within the window
@@ -257,7 +559,7 @@ private:
 // pairs that the window rules out: a pair's box test fails whenever that of their runs fails.
 bool PairsStraddle(const TContour& outerP, int n, const std::vector<TBounds>& runsP,
                    const std::vector<TBounds>& edgesP, const TContour& q, const std::vector<TBounds>& runsQ,
-                   double pMinX, double pMinY, double pMaxX, double pMaxY, double w)
+                   double pMinX, double pMinY, double pMaxX, double pMaxY, double w, int& edgeQ, int& edgeP)
 {
     thread_local std::vector<int> nearRuns;   // P's runs within the window of q's run
     const int m = q.Count() - 1;              // q's edges (k, k + 1)
@@ -298,8 +600,11 @@ bool PairsStraddle(const TContour& outerP, int n, const std::vector<TBounds>& ru
                     const bool sideD = Side(a, b, d) >= 0.0;
                     sided = i + 1;
                     sideOfSided = sideD;
-                    if (sideC != sideD && Straddles(c, d, a, b))   // Straddles(a, b, c, d) as well
+                    if (sideC != sideD && Straddles(c, d, a, b)) {   // Straddles(a, b, c, d) as well
+                        edgeQ = k;
+                        edgeP = i;
                         return true;
+                    }
                 }
             }
         }
@@ -307,11 +612,19 @@ bool PairsStraddle(const TContour& outerP, int n, const std::vector<TBounds>& ru
     return false;
 }
 
+// A pair of edges found straddling each other: edge (edgeJ, edgeJ + 1) of contour `contour`
+// of part j and edge (edgeP, edgeP + 1) of the tested part p's outer contour.
+struct TCrossing {
+    int p = -1, j = -1, contour = -1, edgeJ = -1, edgeP = -1;
+};
+
 // Step 5: the edges of j's contours against the edges of P's outer contour. A pair of
 // edges is compared only when their boxes lie within kEdgeWindow of each other; an edge of
 // one part farther than that from the other's whole box meets no edge of it in the window,
-// so both sides are first narrowed by the boxes (the same pairs are compared).
-bool EdgeScan(const TContour& outerP, const TPartContours& contoursJ, int p, int j, TTestShapes& shapes)
+// so both sides are first narrowed by the boxes (the same pairs are compared). A pair found
+// by the runs is written to `found`.
+bool EdgeScan(const TContour& outerP, const TPartContours& contoursJ, int p, int j, TTestShapes& shapes,
+              TCrossing& found)
 {
     const int n = outerP.Count() - 1;   // index of P's last point
     if (n < 1)
@@ -338,9 +651,12 @@ bool EdgeScan(const TContour& outerP, const TPartContours& contoursJ, int p, int
             continue;
         if (boxed) {
             // No NaN point in either contour: the pairs within the window by runs of edges.
+            int edgeJ = -1, edgeP = -1;
             if (PairsStraddle(outerP, n, shapes.Runs(p, 0, outerP), shapes.WindowedEdges(0, outerP, w), q,
-                              shapes.Runs(j, static_cast<int>(k), q), pMinX, pMinY, pMaxX, pMaxY, w))
+                              shapes.Runs(j, static_cast<int>(k), q), pMinX, pMinY, pMaxX, pMaxY, w, edgeJ, edgeP)) {
+                found = TCrossing{p, j, static_cast<int>(k), edgeJ, edgeP};
                 return true;
+            }
             if (!pClosed)
                 for (int k = 0; k + 1 < m; ++k)
                     if (EdgesCross(q[k], q[k + 1], outerP[0], outerP[n]))
@@ -750,6 +1066,44 @@ bool InsidePartWithHoles(const PartsContoursList& set, const TcenterPartsRotatio
     return false;
 }
 
+// The candidate j takes part in the rule chain of part p.
+bool ChainTakes(const TEngineInput& input, const PartsContoursList& set, const TPlacementRecords& records, int p,
+                int j)
+{
+    if (!input.TakesPart(j) || records[static_cast<size_t>(j)].tableID != input.currTableID || j == p)
+        return false;
+    const TContour* outerJ = Outer(set, j);
+    return outerJ && !outerJ->Empty();
+}
+
+// The pair of edges that last made the edge scan of a part say overlap (per worker). Moved a
+// little, a part often still crosses its neighbour there; the chain's answer is whether any
+// candidate overlaps, so a pair that still straddles answers it.
+TCrossing& LastCrossing()
+{
+    thread_local TCrossing crossing;
+    return crossing;
+}
+
+// The last crossing of part p still straddles, its candidate among `candidates` and taken by
+// the chain: the edge scan of that candidate would say overlap.
+bool StillCrosses(const TEngineInput& input, const PartsContoursList& set, const TPlacementRecords& records, int p,
+                  const TOverlapedRectItems& candidates, const TCrossing& x)
+{
+    if (x.p != p || std::find(candidates.begin(), candidates.end(), x.j) == candidates.end() ||
+        !ChainTakes(input, set, records, p, x.j))
+        return false;
+    const TContour* q = ContourAt(set, x.j, x.contour);
+    const TContour* outerP = Outer(set, p);
+    if (!q || !outerP || x.edgeJ + 1 >= q->Count() || x.edgeP + 1 >= outerP->Count())
+        return false;
+    const TTocka& a = (*q)[x.edgeJ];
+    const TTocka& b = (*q)[x.edgeJ + 1];
+    const TTocka& c = (*outerP)[x.edgeP];
+    const TTocka& d = (*outerP)[x.edgeP + 1];
+    return Straddles(a, b, c, d) && Straddles(c, d, a, b);
+}
+
 // The rule chain over the candidates of part p (the box pass's list).
 bool OverlapsACandidate(const TEngineInput& input, const PartsContoursList& set, const TcenterPartsRotation& centres,
                         const TPlacementRecords& records, int p, const TOverlapedRectItems& candidates)
@@ -766,13 +1120,17 @@ bool OverlapsACandidate(const TEngineInput& input, const PartsContoursList& set,
     int insideWithHoles = -1;   // rule 6 does not depend on the candidate: evaluated once
     TInteriorPoint interiorP;   // nor does the exact check's point inside P
     TTestShapes shapes(p);      // the tests' run boxes and inside tests
+    TMotionMemo& motions = TMotionMemo::Get();
+    TMotionMemo::TMotion motion;   // where p lies along the followed motion, found when first needed
+    bool motionKnown = false;
 
+    TCrossing& crossing = LastCrossing();
+    if (StillCrosses(input, set, records, p, candidates, crossing))
+        return true;
     for (int j : candidates) {
-        if (!input.TakesPart(j) || records[static_cast<size_t>(j)].tableID != input.currTableID || j == p)
+        if (!ChainTakes(input, set, records, p, j))
             continue;
         const TContour* outerJ = Outer(set, j);
-        if (!outerJ || outerJ->Empty())
-            continue;
         const PartPlacementRecord& recJ = records[static_cast<size_t>(j)];
         const TTocka& cJ = centres[static_cast<size_t>(j)];
         const bool plainJ = ContourCount(set, j) == 1;
@@ -801,10 +1159,19 @@ bool OverlapsACandidate(const TEngineInput& input, const PartsContoursList& set,
             insideWithHoles = InsidePartWithHoles(set, centres, records, candidates, p, areaP, shapes) ? 1 : 0;
         if (insideWithHoles == 1)
             return true;
-        if (EdgeScan(*outerP, set[static_cast<size_t>(j)], p, j, shapes))                                 // edges
+        const TPartContours& partJ = set[static_cast<size_t>(j)];
+        if (!motionKnown) {
+            motion = motions.Locate(set[static_cast<size_t>(p)], p);
+            motionKnown = true;
+        }
+        const uint64_t versionJ = motion.known ? shapes.PartVersion(j, partJ) : 0;
+        if (motions.KnownApart(motion, j, versionJ, partJ))
+            continue;   // both tests below would say apart
+        if (EdgeScan(*outerP, partJ, p, j, shapes, crossing))                                             // edges
             return true;
         if (RegionsShareAreaExact(set, p, j, shapes, &interiorP))                                         // exact
             return true;
+        motions.FoundApart(motion, j, versionJ, partJ);
     }
     return false;
 }
