@@ -4,6 +4,7 @@
 #include "engines/core/PartTransforms.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 bool InsideOutline(const TockePatternsLayouts& outline, const TContour& outer)
@@ -47,6 +48,40 @@ bool IsPartInsideSheet(const TEngineInput& input, const PartsContoursList& set, 
     const double e = input.edgeDistance;
     return box.BottomLeft.X >= e && box.TopRight.X <= sheetWidth - e && box.TopRight.Y <= sheetHeight - e &&
            box.BottomLeft.Y >= e;
+}
+
+double InsideSheetPathLength(const TEngineInput& input, const PartsContoursList& set, double sheetWidth,
+                             double sheetHeight, int partIndex, const TTocka& v, double maxLength)
+{
+    if (!PartSlotInRange(set, partIndex) || !OuterContour(set, partIndex) || !input.irregularSheet.empty() ||
+        !(maxLength > 0.0))
+        return 0.0;
+    TRectPoints box;
+    PartBoundingBox(set, partIndex, box);
+    // The centre as IsPartInsideSheet measures it.
+    const double minX = box.BottomLeft.X, minY = box.BottomLeft.Y;
+    const double maxX = box.TopRight.X, maxY = box.TopRight.Y;
+    const TTocka centre{minX + (maxX - minX) / 2.0, minY + (maxY - minY) / 2.0};
+    const double e = input.edgeDistance;
+    constexpr double margin = 1e-6;
+    double clear = maxLength;
+    // Each bound holds as value + t * rate <= limit (after turning >= bounds round), true now
+    // by the margin and kept up to the t where the margin would be used up.
+    const auto keep = [&](double value, double rate, double limit) {
+        if (!(value <= limit - margin))
+            clear = 0.0;
+        else if (rate > 0.0)
+            clear = std::min(clear, (limit - margin - value) / rate);
+    };
+    keep(-centre.X, -v.X, 0.0);
+    keep(centre.X, v.X, sheetWidth);
+    keep(-centre.Y, -v.Y, 0.0);
+    keep(centre.Y, v.Y, sheetHeight);
+    keep(-minX, -v.X, -e);
+    keep(maxX, v.X, sheetWidth - e);
+    keep(-minY, -v.Y, -e);
+    keep(maxY, v.Y, sheetHeight - e);
+    return std::isfinite(clear) && clear > 0.0 ? clear : 0.0;
 }
 
 bool NestedPartsRect(const TEngineInput& input, const PartsContoursList& set, TcenterPartsRotation& centres,

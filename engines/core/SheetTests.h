@@ -11,6 +11,13 @@
 bool IsPartInsideSheet(const TEngineInput& input, const PartsContoursList& set, TcenterPartsRotation& centres,
                        double sheetWidth, double sheetHeight, int partIndex);
 
+// How far the part may move from where it lies along the unit direction v, at most
+// maxLength, with IsPartInsideSheet true at every position on the way, by a margin that the
+// rounding of the moves cannot use up; 0 when it is not inside now or lies on an irregular
+// sheet. Changes nothing.
+double InsideSheetPathLength(const TEngineInput& input, const PartsContoursList& set, double sheetWidth,
+                             double sheetHeight, int partIndex, const TTocka& v, double maxLength);
+
 // The extreme points of the placed parts: leftmost, rightmost, topmost, bottommost, then
 // four points (0, 0).
 struct TNestedPartsRect {

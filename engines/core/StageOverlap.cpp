@@ -121,6 +121,19 @@ TBounds PointsBounds(const TContour& c, int first, int last)
     return b;
 }
 
+// The box of points [first, last] of a point list.
+TBounds PointsBounds(const std::vector<TTocka>& c, int first, int last)
+{
+    TBounds b{c[static_cast<size_t>(first)].X, c[static_cast<size_t>(first)].Y, c[static_cast<size_t>(first)].X,
+              c[static_cast<size_t>(first)].Y};
+    for (int k = first + 1; k <= last; ++k) {
+        const TTocka& q = c[static_cast<size_t>(k)];
+        b.minX = std::min(b.minX, q.X), b.maxX = std::max(b.maxX, q.X);
+        b.minY = std::min(b.minY, q.Y), b.maxY = std::max(b.maxY, q.Y);
+    }
+    return b;
+}
+
 // The run boxes of the edges (k, k + 1), k < edges, of c: run r holds the edges from
 // r * kRunEdges to RunEnd(r, edges).
 void RunBounds(const TContour& c, int edges, std::vector<TBounds>& out)
@@ -290,6 +303,130 @@ private:
 constexpr double kApartMargin = 1e-2;
 constexpr double kRigid = 1e-7;
 
+// The points of a contour closed (the first point repeated at the end) in the frame whose x
+// axis is a motion's direction, and the boxes of its edges in runs of kRunEdges.
+struct TFramed {
+    std::vector<TTocka> points;
+    std::vector<TBounds> runs;
+};
+
+// Frames n points (n >= 1) along unit direction v, moved by `shift` along it.
+void Frame(const TTocka* pts, size_t n, const TTocka& v, double shift, TFramed& out)
+{
+    out.points.clear();
+    out.runs.clear();
+    if (n == 0)
+        return;
+    for (size_t i = 0; i <= n; ++i) {
+        const TTocka& q = pts[i % n];
+        out.points.push_back(TTocka{q.X * v.X + q.Y * v.Y + shift, q.Y * v.X - q.X * v.Y});
+    }
+    const int edges = static_cast<int>(n);   // (i, i + 1) for i < n, the last one closing
+    for (int first = 0; first < edges; first += kRunEdges)
+        out.runs.push_back(PointsBounds(out.points, first, std::min(first + kRunEdges, edges)));
+}
+
+// The x range [lo, hi] of the points of segment (a, b) widened by the square of half side m,
+// at height y; false when the widened segment does not reach that height.
+bool Band(double y, const TTocka& a, const TTocka& b, double m, double& lo, double& hi)
+{
+    const double dy = b.Y - a.Y;
+    double s0 = 0.0, s1 = 1.0;
+    if (dy == 0.0) {
+        if (!(std::fabs(y - a.Y) <= m))
+            return false;
+    } else {
+        s0 = (y - m - a.Y) / dy;
+        s1 = (y + m - a.Y) / dy;
+        if (s0 > s1)
+            std::swap(s0, s1);
+        s0 = std::max(s0, 0.0);
+        s1 = std::min(s1, 1.0);
+        if (!(s0 <= s1))
+            return false;
+    }
+    const double xa = a.X + s0 * (b.X - a.X), xb = a.X + s1 * (b.X - a.X);
+    lo = std::min(xa, xb) - m;
+    hi = std::max(xa, xb) + m;
+    return true;
+}
+
+// The first shift t >= 0 along +x at which edge (p0, p1), shifted by t, comes within m of
+// edge (q0, q1) in the maximum norm (which never exceeds the Euclidean distance); +inf
+// when it never does. Two segments apart are nearest at an end of one of them, so the
+// first time they come that near is the first time one end comes that near the other
+// segment. An edge may be a single point (p0 = p1).
+double EnterShift(const TTocka& p0, const TTocka& p1, const TTocka& q0, const TTocka& q1, double m)
+{
+    double t = INFINITY, lo = 0.0, hi = 0.0;
+    for (const TTocka* p : {&p0, &p1})   // an end of the moving edge runs into (q0, q1)
+        if (Band(p->Y, q0, q1, m, lo, hi) && p->X <= hi)
+            t = std::min(t, std::max(0.0, lo - p->X));
+    for (const TTocka* q : {&q0, &q1})   // the moving edge runs onto an end of (q0, q1)
+        if (Band(q->Y, p0, p1, m, lo, hi) && q->X - lo >= 0.0)
+            t = std::min(t, std::max(0.0, q->X - hi));
+    return t;
+}
+
+// The smallest of `clear` and the shift along +x after which some edge of the moving
+// contour P comes within m of some edge of the fixed contour J (both framed); 0 when they
+// lie that near already.
+double FramedClearLength(const TFramed& P, const TFramed& J, double m, double clear)
+{
+    const int nP = static_cast<int>(P.points.size()) - 1, nJ = static_cast<int>(J.points.size()) - 1;
+    for (size_t rp = 0; rp < P.runs.size(); ++rp) {
+        const TBounds& A = P.runs[rp];
+        for (size_t rj = 0; rj < J.runs.size(); ++rj) {
+            const TBounds& B = J.runs[rj];
+            // Apart across the motion, behind the moving run, or farther ahead than the clear
+            // length found so far: no pair of their edges shortens it.
+            if (B.minY > A.maxY + m || B.maxY < A.minY - m || B.maxX < A.minX - m || B.minX - A.maxX - m >= clear)
+                continue;
+            const int pEnd = std::min(static_cast<int>(rp + 1) * kRunEdges, nP);
+            const int jEnd = std::min(static_cast<int>(rj + 1) * kRunEdges, nJ);
+            for (int i = static_cast<int>(rp) * kRunEdges; i < pEnd; ++i) {
+                const TTocka& p0 = P.points[static_cast<size_t>(i)];
+                const TTocka& p1 = P.points[static_cast<size_t>(i) + 1];
+                const TBounds e = EdgeBounds(p0, p1);
+                if (B.minY > e.maxY + m || B.maxY < e.minY - m || B.maxX < e.minX - m || B.minX - e.maxX - m >= clear)
+                    continue;
+                for (int k = static_cast<int>(rj) * kRunEdges; k < jEnd; ++k) {
+                    const TTocka& q0 = J.points[static_cast<size_t>(k)];
+                    const TTocka& q1 = J.points[static_cast<size_t>(k) + 1];
+                    const TBounds f = EdgeBounds(q0, q1);
+                    if (f.minY > e.maxY + m || f.maxY < e.minY - m || f.maxX < e.minX - m ||
+                        f.minX - e.maxX - m >= clear)
+                        continue;
+                    clear = std::min(clear, EnterShift(p0, p1, q0, q1, m));
+                    if (clear <= 0.0)
+                        return 0.0;
+                }
+            }
+        }
+    }
+    return clear;
+}
+
+// The smallest of `clear` and the clear length of the framed moving contours against every
+// contour of partJ framed along v and moved back by `shift`.
+double ClearLengthAgainst(const std::vector<TFramed>& moving, const TPartContours& partJ, const TTocka& v,
+                          double shift, double m, double clear)
+{
+    thread_local TFramed J;
+    for (const PContour& cj : partJ) {
+        if (!cj || cj->Empty())
+            continue;
+        const TContour& c = *cj;
+        Frame(c.data(), static_cast<size_t>(c.Count()), v, -shift, J);
+        for (const TFramed& P : moving) {
+            clear = FramedClearLength(P, J, m, clear);
+            if (clear <= 0.0)
+                return 0.0;
+        }
+    }
+    return clear;
+}
+
 class TMotionMemo {
 public:
     struct TMotion {
@@ -338,7 +475,14 @@ public:
         if (!anchor_.directed)
             return false;   // no motion seen yet: no path to measure
         if (!e.swept) {
-            e.clear = ClearLength(e.from, partJ);
+            if (!anchor_.framed) {
+                anchor_.frame.resize(anchor_.points.size());
+                for (size_t k = 0; k < anchor_.points.size(); ++k)
+                    Frame(anchor_.points[k].data(), anchor_.points[k].size(), anchor_.v, 0.0, anchor_.frame[k]);
+                anchor_.framed = true;
+            }
+            // The candidate moved back by `from`: the part stays at the anchor.
+            e.clear = ClearLengthAgainst(anchor_.frame, partJ, anchor_.v, e.from, kApartMargin, INFINITY);
             e.swept = true;
         }
         return e.clear > 0.0 && m.s <= e.from + e.clear;
@@ -362,12 +506,6 @@ private:
         double from = 0.0;    // distance along the motion of the last full test that found it apart
         bool swept = false;   // clear measured
         double clear = 0.0;   // clear length of the path beyond `from`
-    };
-    // The points of a contour closed (the first point repeated at the end) in the motion's
-    // frame, and the boxes of its edges in runs of kRunEdges.
-    struct TFramed {
-        std::vector<TTocka> points;
-        std::vector<TBounds> runs;
     };
     struct TAnchor {
         uint64_t id = 0;
@@ -422,135 +560,9 @@ private:
         return true;
     }
 
-    // Contour points in the frame whose x axis is the motion's direction, closed.
-    static void Frame(const TTocka* pts, size_t n, const TTocka& v, double shift, TFramed& out)
-    {
-        out.points.clear();
-        out.runs.clear();
-        if (n == 0)
-            return;
-        for (size_t i = 0; i <= n; ++i) {
-            const TTocka& q = pts[i % n];
-            out.points.push_back(TTocka{q.X * v.X + q.Y * v.Y + shift, q.Y * v.X - q.X * v.Y});
-        }
-        const int edges = static_cast<int>(n);   // (i, i + 1) for i < n, the last one closing
-        for (int first = 0; first < edges; first += kRunEdges) {
-            const int last = std::min(first + kRunEdges, edges);
-            TBounds b{out.points[first].X, out.points[first].Y, out.points[first].X, out.points[first].Y};
-            for (int k = first + 1; k <= last; ++k) {
-                const TTocka& q = out.points[static_cast<size_t>(k)];
-                b.minX = std::min(b.minX, q.X), b.maxX = std::max(b.maxX, q.X);
-                b.minY = std::min(b.minY, q.Y), b.maxY = std::max(b.maxY, q.Y);
-            }
-            out.runs.push_back(b);
-        }
-    }
-
-    // The x range [lo, hi] of the points of segment (a, b) widened by the square of half side m,
-    // at height y; false when the widened segment does not reach that height.
-    static bool Band(double y, const TTocka& a, const TTocka& b, double m, double& lo, double& hi)
-    {
-        const double dy = b.Y - a.Y;
-        double s0 = 0.0, s1 = 1.0;
-        if (dy == 0.0) {
-            if (!(std::fabs(y - a.Y) <= m))
-                return false;
-        } else {
-            s0 = (y - m - a.Y) / dy;
-            s1 = (y + m - a.Y) / dy;
-            if (s0 > s1)
-                std::swap(s0, s1);
-            s0 = std::max(s0, 0.0);
-            s1 = std::min(s1, 1.0);
-            if (!(s0 <= s1))
-                return false;
-        }
-        const double xa = a.X + s0 * (b.X - a.X), xb = a.X + s1 * (b.X - a.X);
-        lo = std::min(xa, xb) - m;
-        hi = std::max(xa, xb) + m;
-        return true;
-    }
-
-    // The first shift t >= 0 along +x at which edge (p0, p1), shifted by t, comes within m of
-    // edge (q0, q1) in the maximum norm (which never exceeds the Euclidean distance); +inf
-    // when it never does. Two segments apart are nearest at an end of one of them, so the
-    // first time they come that near is the first time one end comes that near the other
-    // segment.
-    static double EnterShift(const TTocka& p0, const TTocka& p1, const TTocka& q0, const TTocka& q1, double m)
-    {
-        double t = INFINITY, lo = 0.0, hi = 0.0;
-        for (const TTocka* p : {&p0, &p1})   // an end of the moving edge runs into (q0, q1)
-            if (Band(p->Y, q0, q1, m, lo, hi) && p->X <= hi)
-                t = std::min(t, std::max(0.0, lo - p->X));
-        for (const TTocka* q : {&q0, &q1})   // the moving edge runs onto an end of (q0, q1)
-            if (Band(q->Y, p0, p1, m, lo, hi) && q->X - lo >= 0.0)
-                t = std::min(t, std::max(0.0, q->X - hi));
-        return t;
-    }
-
-    // How far the tested part may move along the motion from distance `from` before one of
-    // its boundaries comes within kApartMargin of one of partJ's; 0 when it lies that near
-    // already.
-    double ClearLength(double from, const TPartContours& partJ)
-    {
-        constexpr double m = kApartMargin;
-        const TTocka& v = anchor_.v;
-        if (!anchor_.framed) {
-            anchor_.frame.resize(anchor_.points.size());
-            for (size_t k = 0; k < anchor_.points.size(); ++k)
-                Frame(anchor_.points[k].data(), anchor_.points[k].size(), v, 0.0, anchor_.frame[k]);
-            anchor_.framed = true;
-        }
-        double clear = INFINITY;
-        for (const PContour& cj : partJ) {
-            if (!cj || cj->Empty())
-                continue;
-            const TContour& c = *cj;
-            Frame(c.data(), static_cast<size_t>(c.Count()), v, -from, scratch_);
-            const TFramed& J = scratch_;   // the candidate moved back by `from`: the part stays at the anchor
-            for (const TFramed& P : anchor_.frame) {
-                const int nP = static_cast<int>(P.points.size()) - 1, nJ = static_cast<int>(J.points.size()) - 1;
-                for (size_t rp = 0; rp < P.runs.size(); ++rp) {
-                    const TBounds& A = P.runs[rp];
-                    for (size_t rj = 0; rj < J.runs.size(); ++rj) {
-                        const TBounds& B = J.runs[rj];
-                        // Apart across the motion, behind the part, or farther ahead than the
-                        // clear length found so far: no pair of their edges shortens it.
-                        if (B.minY > A.maxY + m || B.maxY < A.minY - m || B.maxX < A.minX - m ||
-                            B.minX - A.maxX - m >= clear)
-                            continue;
-                        const int pEnd = std::min(static_cast<int>(rp + 1) * kRunEdges, nP);
-                        const int jEnd = std::min(static_cast<int>(rj + 1) * kRunEdges, nJ);
-                        for (int i = static_cast<int>(rp) * kRunEdges; i < pEnd; ++i) {
-                            const TTocka& p0 = P.points[static_cast<size_t>(i)];
-                            const TTocka& p1 = P.points[static_cast<size_t>(i) + 1];
-                            const TBounds e = EdgeBounds(p0, p1);
-                            if (B.minY > e.maxY + m || B.maxY < e.minY - m || B.maxX < e.minX - m ||
-                                B.minX - e.maxX - m >= clear)
-                                continue;
-                            for (int k = static_cast<int>(rj) * kRunEdges; k < jEnd; ++k) {
-                                const TTocka& q0 = J.points[static_cast<size_t>(k)];
-                                const TTocka& q1 = J.points[static_cast<size_t>(k) + 1];
-                                const TBounds f = EdgeBounds(q0, q1);
-                                if (f.minY > e.maxY + m || f.maxY < e.minY - m || f.maxX < e.minX - m ||
-                                    f.minX - e.maxX - m >= clear)
-                                    continue;
-                                clear = std::min(clear, EnterShift(p0, p1, q0, q1, m));
-                                if (clear <= 0.0)
-                                    return 0.0;
-                            }
-                        }
-                    }
-                }
-            }
-        }
-        return clear;
-    }
-
     uint64_t anchors_ = 0;
     TAnchor anchor_;
     std::vector<TEntry> entries_;   // [candidate part]
-    TFramed scratch_;
 };
 
 // Some pair of edges, one of q's (k, k + 1) and one of P's (i, i + 1), lies within the window
@@ -1186,6 +1198,225 @@ bool Testable(const PartsContoursList& set, int p)
 }
 
 } // namespace
+
+namespace {
+
+// A point in the framed form of a contour of one point (a single degenerate edge).
+const TFramed& FramedPoint(const TTocka& q, const TTocka& v, TFramed& out)
+{
+    Frame(&q, 1, v, 0.0, out);
+    return out;
+}
+
+// The four corners of a box as a contour.
+std::vector<TTocka> BoxCorners(const TRectPoints& b)
+{
+    return {b.BottomLeft, TTocka{b.TopRight.X, b.BottomLeft.Y}, b.TopRight, TTocka{b.BottomLeft.X, b.TopRight.Y}};
+}
+
+bool AllFinite(const TPartContours& part)
+{
+    for (const PContour& c : part) {
+        if (!c)
+            return false;
+        for (const TTocka& q : std::as_const(*c).Points())
+            if (!std::isfinite(q.X) || !std::isfinite(q.Y))
+                return false;
+    }
+    return true;
+}
+
+// Two areas the rules compare lie so near that a translation's rounding could swap them.
+bool AreasNear(double a, double b) { return std::fabs(a - b) <= 1e-9 * (std::fabs(a) + std::fabs(b)) + 1e-9; }
+
+} // namespace
+
+// The box, in the frame along unit direction v, of the axis box b: the box of its corners
+// framed, which holds every point inside b framed.
+TBounds FramedBox(const TRectPoints& b, const TTocka& v)
+{
+    TFramed corners;
+    const std::vector<TTocka> c = BoxCorners(b);
+    Frame(c.data(), c.size(), v, 0.0, corners);
+    return corners.runs.front();
+}
+
+// A part's centre lies in its box (the rules take the centre as a point of the part's box).
+bool CentreInBox(const PartsContoursList& set, int i, const TTocka& c)
+{
+    TRectPoints b{};
+    PartBoundingBox(set, i, b);
+    return c.X >= b.BottomLeft.X && c.X <= b.TopRight.X && c.Y >= b.BottomLeft.Y && c.Y <= b.TopRight.Y;
+}
+
+double ClearPathLength(const TEngineInput& input, const PartsContoursList& set, const TcenterPartsRotation& centres,
+                       const TPlacementRecords& records, TIndexedPartBoxes& boxes, int partIndex, const TTocka& v,
+                       double maxLength)
+{
+    constexpr double m = kApartMargin;
+    const int p = partIndex;
+    if (!(maxLength > 0.0) || !std::isfinite(maxLength) || !Testable(set, p) ||
+        !(std::fabs(std::hypot(v.X, v.Y) - 1.0) < 1e-9))
+        return 0.0;
+    const TPartContours& partP = set[static_cast<size_t>(p)];
+    if (!AllFinite(partP))
+        return 0.0;
+    TRectPoints boxP{};
+    PartBoundingBox(set, p, boxP);
+    const double areaP = RectArea(boxP);
+    const PartPlacementRecord& recP = records[static_cast<size_t>(p)];
+    const bool plainP = ContourCount(set, p) == 1;
+    const TTocka& cP = centres[static_cast<size_t>(p)];
+    const TTocka firstP = std::as_const(*partP[0]).First();
+    if (!std::isfinite(cP.X) || !std::isfinite(cP.Y))
+        return 0.0;
+
+    // Every part that can become a candidate of the box pass on the way: its box within 1
+    // of the part's box swept along the path.
+    const double far = 1.0 + 2.0 * m;
+    const double ex = v.X * maxLength, ey = v.Y * maxLength;
+    const TIndexedPartBoxes::TBox swept{std::min(boxP.BottomLeft.X, boxP.BottomLeft.X + ex) - far,
+                                        std::min(boxP.BottomLeft.Y, boxP.BottomLeft.Y + ey) - far,
+                                        std::max(boxP.TopRight.X, boxP.TopRight.X + ex) + far,
+                                        std::max(boxP.TopRight.Y, boxP.TopRight.Y + ey) + far};
+    boxes.Refresh(set);
+    // Each with its box in the motion's frame; the nearest ahead first, so that the clear
+    // length shrinks early and passes over the parts beyond it.
+    struct TNear {
+        int j;
+        TBounds box;
+    };
+    thread_local std::vector<TNear> near;
+    near.clear();
+    const TBounds frameP = FramedBox(boxP, v);
+    const bool centreInBoxP = CentreInBox(set, p, cP);
+    for (const int j : boxes.Near(swept)) {
+        if (!ChainTakes(input, set, records, p, j))
+            continue;
+        if (!AllFinite(set[static_cast<size_t>(j)]) || !std::isfinite(centres[static_cast<size_t>(j)].X) ||
+            !std::isfinite(centres[static_cast<size_t>(j)].Y))
+            return 0.0;
+        TRectPoints boxJ{};
+        PartBoundingBox(set, j, boxJ);
+        near.push_back({j, FramedBox(boxJ, v)});
+    }
+    std::sort(near.begin(), near.end(), [](const TNear& a, const TNear& b) { return a.box.minX < b.box.minX; });
+
+    thread_local std::vector<TFramed> framedP, framedJ;
+    thread_local TFramed point, rectP, rectJ;
+    thread_local TOverlapedRectItems close;   // the parts whose chain is asked where the part lies
+    close.clear();
+    bool framed = false;
+    double clear = maxLength;
+    TTestShapes shapes(p);
+    for (const TNear& n : near) {
+        const int j = n.j;
+        const TPartContours& partJ = set[static_cast<size_t>(j)];
+        const PartPlacementRecord& recJ = records[static_cast<size_t>(j)];
+        const bool plainJ = ContourCount(set, j) == 1;
+        const bool holesJ = ContourCount(set, j) > 1;
+        const TTocka& cJ = centres[static_cast<size_t>(j)];
+
+        // Rule 1 compares the axis boxes: apart now, and staying apart.
+        if (recP.isMostlyRectangular && recJ.isMostlyRectangular && plainP && plainJ) {
+            TRectPoints boxJ{};
+            PartBoundingBox(set, j, boxJ);
+            if (boxP.BottomLeft.X < boxJ.TopRight.X - kBoxOverlap && boxP.TopRight.X > boxJ.BottomLeft.X + kBoxOverlap &&
+                boxP.BottomLeft.Y < boxJ.TopRight.Y - kBoxOverlap && boxP.TopRight.Y > boxJ.BottomLeft.Y + kBoxOverlap)
+                return 0.0;
+            if (!framed) {
+                const std::vector<TTocka> cornersP = BoxCorners(boxP);
+                Frame(cornersP.data(), cornersP.size(), v, 0.0, rectP);
+            }
+            const std::vector<TTocka> cornersJ = BoxCorners(boxJ);
+            Frame(cornersJ.data(), cornersJ.size(), v, 0.0, rectJ);
+            clear = FramedClearLength(rectP, rectJ, m, clear);
+        }
+        // Rule 4: the centres stay farther apart than the two radii (or the part's centre
+        // stays inside j's outer contour, which the side test below keeps).
+        const bool rule4 = recP.isCircular && recJ.isCircular;
+        bool sideOfCentre = false;   // rule 4 needs the part's centre kept on its side of j's outline
+        if (rule4) {
+            const TContour* outerP = Outer(set, p);
+            const TContour* outerJ = Outer(set, j);
+            const double R = core_math::PointDistance(outerP->First(), cP) +
+                             core_math::PointDistance(outerJ->First(), cJ) + m;
+            const double wx = cP.X - cJ.X, wy = cP.Y - cJ.Y;
+            const double b = wx * v.X + wy * v.Y;
+            const double c = wx * wx + wy * wy - R * R;
+            if (c < 0.0) {
+                if (!shapes.Inside(j, 0, *outerJ, cP.X, -cP.Y))
+                    return 0.0;
+                sideOfCentre = true;
+            } else if (b < 0.0 && b * b - c >= 0.0) {
+                clear = std::min(clear, -b - std::sqrt(b * b - c));
+            }
+        }
+        if (clear <= 0.0)
+            return 0.0;
+
+        // A part whose box lies farther than the margin across the path, behind the part, or
+        // ahead beyond the clear length: no edge, centre or first point of either comes near
+        // the other's boundary before that (each lies inside its part's box), and where the
+        // part lies now none of its other rules holds (those ask about points inside the
+        // boxes, or about boxes, kept apart by the margin).
+        const TBounds& B = n.box;
+        const bool apart = B.minY > frameP.maxY + m || B.maxY < frameP.minY - m || B.maxX < frameP.minX - m ||
+                           B.minX - frameP.maxX - m >= clear;
+        if (apart && !sideOfCentre && centreInBoxP && CentreInBox(set, j, cJ))
+            continue;
+        close.push_back(j);
+        if (!framed) {
+            framedP.resize(partP.size());
+            for (size_t k = 0; k < partP.size(); ++k)
+                Frame(std::as_const(*partP[k]).data(), static_cast<size_t>(partP[k]->Count()), v, 0.0, framedP[k]);
+            framed = true;
+        }
+        framedJ.resize(partJ.size());
+        for (size_t k = 0; k < partJ.size(); ++k)
+            Frame(std::as_const(*partJ[k]).data(), static_cast<size_t>(partJ[k]->Count()), v, 0.0, framedJ[k]);
+        const auto against = [&](const TFramed& moving, const std::vector<TFramed>& fixed) {
+            for (const TFramed& f : fixed)
+                clear = FramedClearLength(moving, f, m, clear);
+        };
+        // The edge scan and the exact check: the boundaries stay apart.
+        for (const TFramed& f : framedP)
+            against(f, framedJ);
+        // Rules 2, 4, 5 and 6 ask on which side of j's boundaries the part's centre lies,
+        // rule 6 its first point too: they stay on their sides.
+        const bool rule2 = recP.isMostlyRectangular && recJ.isCentreOutside;
+        const bool rule5 = !recJ.isCentreOutside && plainJ;
+        const bool rule6 = holesJ && !recJ.isCentreOutside;
+        if (rule2 || rule4 || rule5 || rule6)
+            against(FramedPoint(cP, v, point), framedJ);
+        if (rule6)
+            against(FramedPoint(firstP, v, point), framedJ);
+        // Rules 5 and 6, for a part whose centre lies inside j's outer contour (where it
+        // stays), compare box areas, which the rounding of a move may change a little.
+        if ((rule5 || rule6) && shapes.Inside(j, 0, *Outer(set, j), cP.X, -cP.Y)) {
+            if (AreasNear(areaP, ContourBoxArea(set, j, 0)))
+                return 0.0;
+            if (rule6)
+                for (int h = 1; h < ContourCount(set, j); ++h)
+                    if (AreasNear(areaP, ContourBoxArea(set, j, h)))
+                        return 0.0;
+        }
+        // Rule 3: j's centre stays on its side of the part's boundaries (it moves the other way).
+        if (recJ.isMostlyRectangular && recP.isCentreOutside) {
+            FramedPoint(cJ, v, point);
+            for (const TFramed& f : framedP)
+                clear = FramedClearLength(f, point, m, clear);
+        }
+        if (clear <= 0.0)
+            return 0.0;
+    }
+    // Where the part lies now, no rule of the chain holds for the near parts (rule 6 looks
+    // at all of them together).
+    std::sort(close.begin(), close.end());
+    if (!close.empty() && OverlapsACandidate(input, set, centres, records, p, close))
+        return 0.0;
+    return clear;
+}
 
 bool PartOverlapsNested(const TEngineInput& input, const PartsContoursList& set, const TcenterPartsRotation& centres,
                         const TPlacementRecords& records, int partIndex)

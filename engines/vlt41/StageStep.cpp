@@ -204,6 +204,8 @@ private:
     bool IsRepeat(const TPartTrial& t, int J) const;
     bool TryCandidates(TPartTrial& t, bool regionChoice, bool repeat);
     void SlideProbes(int p);
+    int StepsKnownToFit(int p, const TProbe& pr, TIndexedPartBoxes& boxes);
+    void TookStepsThatFit(int p);
     void Commit(int p, bool first);
     void ParkDisplacedPending(int owner, int current);
 
@@ -368,7 +370,14 @@ void TStep::SlideProbes(int p)
             continue;
         if (i == 10 && !(w < 200.0 && h < 200.0))
             continue;
-        for (int k = 0; k < pr.count; ++k) {
+        // The steps known to fit are taken without their tests (only while nothing is
+        // drawn: the drawing shows every step).
+        int k = Painting() ? 0 : StepsKnownToFit(p, pr, boxes);
+        for (int s = 0; s < k; ++s)
+            move(pr.dx, pr.dy);
+        if (k > 0)
+            TookStepsThatFit(p);
+        for (; k < pr.count; ++k) {
             move(pr.dx, pr.dy);
             Paint();
             if (pr.pause)
@@ -383,6 +392,34 @@ void TStep::SlideProbes(int p)
             }
         }
     }
+}
+
+// How many of the probe's steps from where the part lies keep it inside the sheet and free
+// of the nested parts, so that each step's test would find it fitting.
+int TStep::StepsKnownToFit(int p, const TProbe& pr, TIndexedPartBoxes& boxes)
+{
+    const double len = std::hypot(pr.dx, pr.dy);
+    if (!(len > 0.0) || pr.count < 2)
+        return 0;
+    const TTocka v{pr.dx / len, pr.dy / len};
+    const double reach = len * pr.count + 1e-5;
+    double clear = InsideSheetPathLength(run_.input, L_.original, run_.workingWidth, run_.workingHeight, p, v, reach);
+    if (clear > 0.0)
+        clear = std::min(clear, stage::ClearPathLength(run_.input, L_.kerf, L_.kerfCentres, L_.records, boxes, p, v,
+                                                        clear));
+    // The moves add up their steps with some rounding, far below the margins of the path.
+    const double steps = std::floor((clear - 1e-6) / len);
+    return steps > 0.0 ? static_cast<int>(std::min<double>(steps, pr.count)) : 0;
+}
+
+// What the tests of steps taken without them would have left: the part marked fitting and
+// its ORIGINAL centre measured where it lies (the sheet test measures it).
+void TStep::TookStepsThatFit(int p)
+{
+    TTocka c{};
+    PartCentre(L_.original, L_.originalCentres, p, c);
+    if (ValidPartIndex(p))
+        run_.partFlags[static_cast<size_t>(p)] = false;
 }
 
 // A new pending placement of another part, or a dropped one, leaves the earlier part on

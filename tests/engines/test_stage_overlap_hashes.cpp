@@ -12,6 +12,8 @@
 #include "../support/ResultHash.h"
 #include "EngineTestShapes.h"
 #include "engines/core/OverlapTests.h"
+#include "engines/core/PartTransforms.h"
+#include "engines/core/StageOverlap.h"
 
 #include <gtest/gtest.h>
 
@@ -198,5 +200,112 @@ INSTANTIATE_TEST_SUITE_P(Strewn, StageOverlapHashes,
                          ::testing::Values(TStageHashCase{"strewn_40", 40, 3, "ea048a11255275a4"},
                                            TStageHashCase{"strewn_90", 90, 11, "807e54ac7608f845"}),
                          [](const ::testing::TestParamInfo<TStageHashCase>& i) { return i.param.name; });
+
+// The clear length of a part's path along a line: the overlap test finds the part free at
+// every step up to it. Each answer is asked afresh: another part is tested between two steps,
+// so the answers the test keeps about a part's straight motion are not taken.
+class ClearPath : public ::testing::TestWithParam<TStageHashCase> {};
+
+TEST_P(ClearPath, EveryStepUpToTheClearLengthIsFree)
+{
+    THashLayout l = Strewn(GetParam().count, GetParam().seed);
+    const int n = static_cast<int>(l.set.size());
+    const double d = 1.0 / std::sqrt(1.01), e = 1.0 / std::sqrt(2.0);
+    const TTocka directions[] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {0.1 * d, d}, {e, -e}};
+    constexpr double kReach = 120.0;
+    int free = 0, paths = 0, longPaths = 0;
+    TIndexedPartBoxes boxes;
+    for (int t = 0; t < n; ++t) {
+        const bool overlaps = stage::PartOverlapsNested(l.input, l.set, l.centres, *l.records, t);
+        free += overlaps ? 0 : 1;
+        for (const TTocka& v : directions) {
+            boxes.Resync(l.set);
+            const double clear = stage::ClearPathLength(l.input, l.set, l.centres, *l.records, boxes, t, v, kReach);
+            ASSERT_GE(clear, 0.0);
+            ASSERT_LE(clear, kReach);
+            if (overlaps) {
+                ASSERT_EQ(clear, 0.0) << "part " << t << " overlaps where it lies";
+            }
+            if (clear <= 0.0)
+                continue;
+            ++paths;
+            longPaths += clear > 10.0 ? 1 : 0;
+            std::vector<PContour> before;
+            for (const PContour& c : l.set[static_cast<size_t>(t)])
+                before.push_back(c ? std::make_shared<TContour>(*c) : nullptr);
+            constexpr int kSteps = 25;
+            for (int k = 0; k <= kSteps; ++k) {
+                if (k > 0)
+                    ShiftPart(l.set, l.centres, t, v.X * clear / kSteps, v.Y * clear / kSteps);
+                stage::PartOverlapsNested(l.input, l.set, l.centres, *l.records, (t + 1) % n);
+                ASSERT_FALSE(stage::PartOverlapsNested(l.input, l.set, l.centres, *l.records, t))
+                    << "part " << t << " along (" << v.X << ", " << v.Y << "), clear " << clear << ", step " << k;
+            }
+            l.set[static_cast<size_t>(t)].assign(before.begin(), before.end());
+            TTocka centre{};
+            PartCentre(l.set, l.centres, t, centre);
+        }
+    }
+    EXPECT_GT(free, 5);
+    EXPECT_GT(paths, 2 * free) << "the parts free where they lie have free paths";
+    EXPECT_GT(longPaths, free) << "many of them long ones";
+}
+
+INSTANTIATE_TEST_SUITE_P(Strewn, ClearPath,
+                         ::testing::Values(TStageHashCase{"strewn_40", 40, 3, ""},
+                                           TStageHashCase{"strewn_90", 90, 11, ""}),
+                         [](const ::testing::TestParamInfo<TStageHashCase>& i) { return i.param.name; });
+
+// Clear lengths with a known answer: the distance to the first contact less the margin of
+// 0.01 mm, the whole reach where nothing comes that near, 0 where something is that near
+// already.
+struct TClearCase {
+    std::string name;
+    std::vector<TPartContours> parts;   // the moving part last
+    bool rectangular = false;           // every part mostly rectangular
+    TTocka v;
+    double expected;
+};
+void PrintTo(const TClearCase& c, std::ostream* os) { *os << c.name; }
+
+class ClearPathLength : public ::testing::TestWithParam<TClearCase> {};
+
+TEST_P(ClearPathLength, IsTheDistanceToTheFirstContactLessTheMargin)
+{
+    const TClearCase& c = GetParam();
+    THashLayout l;
+    l.set.assign(c.parts.begin(), c.parts.end());
+    l.input = Input(l.set.size());
+    Centres(l.set, l.centres);
+    for (size_t i = 0; i < l.set.size(); ++i)
+        (*l.records)[i].isMostlyRectangular = c.rectangular;
+    TIndexedPartBoxes boxes;
+    boxes.Resync(l.set);
+    const int p = static_cast<int>(l.set.size()) - 1;
+    EXPECT_NEAR(stage::ClearPathLength(l.input, l.set, l.centres, *l.records, boxes, p, c.v, 120.0), c.expected, 1e-6);
+}
+
+const TPartContours kLeft{Closed(Rect(0, 0, 40, 30))};
+const TPartContours kFrame{Closed(Rect(0, 0, 300, 300)), Closed(Rect(50, 50, 250, 250))};
+const TPartContours kBracket{Closed({{0, 0}, {100, 0}, {100, 20}, {20, 20}, {20, 100}, {0, 100}})};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ClearPathLength,
+    ::testing::Values(
+        TClearCase{"toward_a_neighbour", {kLeft, {Closed(Rect(100, 0, 140, 30))}}, false, {-1, 0}, 59.99},
+        TClearCase{"away_from_it", {kLeft, {Closed(Rect(100, 0, 140, 30))}}, false, {1, 0}, 120.0},
+        TClearCase{"alongside_beyond_the_margin", {kLeft, {Closed(Rect(-50, 30.5, -10, 60))}}, false, {1, 0}, 120.0},
+        // It comes within the margin once it reaches the neighbour's top edge, 10 mm on.
+        TClearCase{"alongside_within_the_margin", {kLeft, {Closed(Rect(-50, 30.005, -10, 60))}}, false, {1, 0}, 9.99},
+        TClearCase{"touching", {kLeft, {Closed(Rect(40, 0, 80, 30))}}, false, {0, 1}, 0.0},
+        TClearCase{"overlapping", {kLeft, {Closed(Rect(30, 10, 70, 40))}}, false, {0, 1}, 0.0},
+        TClearCase{"in_a_hole_toward_its_edge", {kFrame, {Closed(Rect(100, 100, 140, 130))}}, false, {-1, 0}, 49.99},
+        TClearCase{"into_the_corner_of_an_l", {kBracket, {Closed(Rect(130, 60, 150, 80))}}, false, {-1, 0}, 109.99},
+        // Two mostly rectangular parts overlap where their boxes do.
+        TClearCase{"onto_the_box_of_an_l", {kBracket, {Closed(Rect(130, 60, 150, 80))}}, true, {-1, 0}, 29.99},
+        // Parts of one size: rules that compare their box areas do not apply while the
+        // moving part's centre lies outside the other.
+        TClearCase{"toward_one_of_the_same_size", {kLeft, {Closed(Rect(100, 40, 140, 70))}}, true, {0, -1}, 120.0}),
+    [](const ::testing::TestParamInfo<TClearCase>& i) { return i.param.name; });
 
 } // namespace
