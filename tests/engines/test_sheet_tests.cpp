@@ -1,7 +1,10 @@
 // Inside-sheet test and the extent of the placed parts.
 #include "EngineTestShapes.h"
+#include "engines/core/PartTransforms.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 using namespace shapes;
 
@@ -38,6 +41,51 @@ INSTANTIATE_TEST_SUITE_P(
                       SheetCase{"CentreOnTheLeftEdge", Rect(-50, 100, 50, 200), false},
                       SheetCase{"Parked", Rect(-300, -200, -100, -100), false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// How far a part may move with the sheet test true all the way: up to the edge distance
+// less a margin of 1e-6 on the side it moves to; 0 when it is not inside now.
+struct SheetPathCase {
+    const char* name;
+    std::vector<TTocka> outer;
+    TTocka v;
+    double expected;
+};
+
+void PrintTo(const SheetPathCase& c, std::ostream* os) { *os << c.name; }
+
+class InsideSheetPathTest : public ::testing::TestWithParam<SheetPathCase> {};
+
+TEST_P(InsideSheetPathTest, LastsUntilTheEdgeDistance)
+{
+    const SheetPathCase& c = GetParam();
+    PartsContoursList set = Set({c.outer});
+    const TEngineInput input = Input(1, 1000, 500, 10);
+    EXPECT_NEAR(InsideSheetPathLength(input, set, 1000, 500, 0, c.v, 300.0), c.expected, 1e-9);
+    if (c.expected > 0.0) {
+        TcenterPartsRotation centres{};
+        ShiftPart(set, centres, 0, c.v.X * c.expected, c.v.Y * c.expected);
+        EXPECT_TRUE(IsPartInsideSheet(input, set, centres, 1000, 500, 0)) << "inside at the end";
+    }
+}
+
+const double kDiagonal = 1.0 / std::sqrt(2.0);
+INSTANTIATE_TEST_SUITE_P(
+    Cases, InsideSheetPathTest,
+    ::testing::Values(SheetPathCase{"Right", Rect(800, 100, 900, 200), {1, 0}, 90.0 - 1e-6},
+                      SheetPathCase{"Down", Rect(800, 100, 900, 200), {0, -1}, 90.0 - 1e-6},
+                      SheetPathCase{"LeftBeyondTheReach", Rect(800, 100, 900, 200), {-1, 0}, 300.0},
+                      SheetPathCase{"Diagonal", Rect(800, 100, 900, 200), {kDiagonal, kDiagonal}, (90.0 - 1e-6) / kDiagonal},
+                      SheetPathCase{"OnTheMarginAlready", Rect(10, 100, 100, 200), {-1, 0}, 0.0},
+                      SheetPathCase{"Outside", Rect(5, 100, 100, 200), {1, 0}, 0.0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(InsideSheetPathLength, NoneOnAnIrregularSheet)
+{
+    TEngineInput input = Input(1, 1000, 500, 10);
+    input.irregularSheet = {{0, 0}, {1000, 0}, {1000, 500}, {0, 500}};
+    const PartsContoursList set = Set({Rect(100, 100, 200, 200)});
+    EXPECT_EQ(InsideSheetPathLength(input, set, 1000, 500, 0, {1, 0}, 50.0), 0.0);
+}
 
 TEST(IsPartInsideSheet, CentreOnTheSheetEdgeIsOutsideEvenWithoutMargin)
 {
