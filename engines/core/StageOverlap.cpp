@@ -1235,10 +1235,69 @@ bool AreasNear(double a, double b) { return std::fabs(a - b) <= 1e-9 * (std::fab
 // framed, which holds every point inside b framed.
 TBounds FramedBox(const TRectPoints& b, const TTocka& v)
 {
-    TFramed corners;
-    const std::vector<TTocka> c = BoxCorners(b);
-    Frame(c.data(), c.size(), v, 0.0, corners);
-    return corners.runs.front();
+    const TTocka corners[] = {b.BottomLeft, TTocka{b.TopRight.X, b.BottomLeft.Y}, b.TopRight,
+                              TTocka{b.BottomLeft.X, b.TopRight.Y}};
+    TBounds out{INFINITY, INFINITY, -INFINITY, -INFINITY};
+    for (const TTocka& q : corners) {
+        const double x = q.X * v.X + q.Y * v.Y, y = q.Y * v.X - q.X * v.Y;   // as Frame frames
+        out.minX = std::min(out.minX, x), out.maxX = std::max(out.maxX, x);
+        out.minY = std::min(out.minY, y), out.maxY = std::max(out.maxY, y);
+    }
+    return out;
+}
+
+// The contours of part j framed along v, kept per worker for the few directions the slides
+// move in while j's contours stay bit for bit the same.
+const std::vector<TFramed>& FramedPart(TTestShapes& shapes, const PartsContoursList& set, int j, const TTocka& v)
+{
+    struct TKeptFrame {
+        uint64_t version = 0;
+        TTocka v{};
+        std::vector<TFramed> frames;
+    };
+    constexpr size_t kDirections = 6;   // as many as the slide probes have
+    thread_local std::vector<std::array<TKeptFrame, kDirections>> kept;
+    thread_local std::vector<TFramed> scratch;
+    const TPartContours& part = set[static_cast<size_t>(j)];
+    const auto frame = [&](std::vector<TFramed>& out) {
+        out.resize(part.size());
+        for (size_t k = 0; k < part.size(); ++k)
+            Frame(std::as_const(*part[k]).data(), static_cast<size_t>(part[k]->Count()), v, 0.0, out[k]);
+        return std::cref(out);
+    };
+    const uint64_t version = shapes.PartVersion(j, part);
+    if (version == 0)
+        return frame(scratch);
+    if (kept.size() <= static_cast<size_t>(j))
+        kept.resize(static_cast<size_t>(j) + 1);
+    std::array<TKeptFrame, kDirections>& slots = kept[static_cast<size_t>(j)];
+    TKeptFrame* free = nullptr;
+    for (TKeptFrame& e : slots) {
+        if (e.version == version && SamePoint(e.v, v))
+            return e.frames;
+        if (!free && e.version != version)
+            free = &e;   // made for contours that are no longer there
+    }
+    TKeptFrame& e = free ? *free : slots[static_cast<size_t>(version % kDirections)];
+    e.version = version;
+    e.v = v;
+    return frame(e.frames);
+}
+
+// Every point of part j is finite (kept per worker while j's contours stay the same).
+bool FinitePart(TTestShapes& shapes, const PartsContoursList& set, int j)
+{
+    thread_local std::vector<std::pair<uint64_t, bool>> kept;   // [part]: version, answer
+    const TPartContours& part = set[static_cast<size_t>(j)];
+    const uint64_t version = shapes.PartVersion(j, part);
+    if (version == 0)
+        return AllFinite(part);
+    if (kept.size() <= static_cast<size_t>(j))
+        kept.resize(static_cast<size_t>(j) + 1);
+    std::pair<uint64_t, bool>& e = kept[static_cast<size_t>(j)];
+    if (e.first != version)
+        e = {version, AllFinite(part)};
+    return e.second;
 }
 
 // A part's centre lies in its box (the rules take the centre as a point of the part's box).
@@ -1290,10 +1349,11 @@ double ClearPathLength(const TEngineInput& input, const PartsContoursList& set, 
     near.clear();
     const TBounds frameP = FramedBox(boxP, v);
     const bool centreInBoxP = CentreInBox(set, p, cP);
+    TTestShapes shapes(p);
     for (const int j : boxes.Near(swept)) {
         if (!ChainTakes(input, set, records, p, j))
             continue;
-        if (!AllFinite(set[static_cast<size_t>(j)]) || !std::isfinite(centres[static_cast<size_t>(j)].X) ||
+        if (!FinitePart(shapes, set, j) || !std::isfinite(centres[static_cast<size_t>(j)].X) ||
             !std::isfinite(centres[static_cast<size_t>(j)].Y))
             return 0.0;
         TRectPoints boxJ{};
@@ -1302,16 +1362,14 @@ double ClearPathLength(const TEngineInput& input, const PartsContoursList& set, 
     }
     std::sort(near.begin(), near.end(), [](const TNear& a, const TNear& b) { return a.box.minX < b.box.minX; });
 
-    thread_local std::vector<TFramed> framedP, framedJ;
+    thread_local std::vector<TFramed> framedP;
     thread_local TFramed point, rectP, rectJ;
     thread_local TOverlapedRectItems close;   // the parts whose chain is asked where the part lies
     close.clear();
     bool framed = false;
     double clear = maxLength;
-    TTestShapes shapes(p);
     for (const TNear& n : near) {
         const int j = n.j;
-        const TPartContours& partJ = set[static_cast<size_t>(j)];
         const PartPlacementRecord& recJ = records[static_cast<size_t>(j)];
         const bool plainJ = ContourCount(set, j) == 1;
         const bool holesJ = ContourCount(set, j) > 1;
@@ -1372,9 +1430,7 @@ double ClearPathLength(const TEngineInput& input, const PartsContoursList& set, 
                 Frame(std::as_const(*partP[k]).data(), static_cast<size_t>(partP[k]->Count()), v, 0.0, framedP[k]);
             framed = true;
         }
-        framedJ.resize(partJ.size());
-        for (size_t k = 0; k < partJ.size(); ++k)
-            Frame(std::as_const(*partJ[k]).data(), static_cast<size_t>(partJ[k]->Count()), v, 0.0, framedJ[k]);
+        const std::vector<TFramed>& framedJ = FramedPart(shapes, set, j, v);
         const auto against = [&](const TFramed& moving, const std::vector<TFramed>& fixed) {
             for (const TFramed& f : fixed)
                 clear = FramedClearLength(moving, f, m, clear);
