@@ -369,13 +369,14 @@ double EnterShift(const TTocka& p0, const TTocka& p1, const TTocka& q0, const TT
 }
 
 // The smallest of `clear` and the shift along +x after which some edge of the moving
-// contour P comes within m of some edge of the fixed contour J (both framed); 0 when they
-// lie that near already.
-double FramedClearLength(const TFramed& P, const TFramed& J, double m, double clear)
+// contour P, placed `shiftP` further along +x, comes within m of some edge of the fixed
+// contour J (both framed); 0 when they lie that near already.
+double FramedClearLength(const TFramed& P, const TFramed& J, double m, double clear, double shiftP = 0.0)
 {
     const int nP = static_cast<int>(P.points.size()) - 1, nJ = static_cast<int>(J.points.size()) - 1;
     for (size_t rp = 0; rp < P.runs.size(); ++rp) {
-        const TBounds& A = P.runs[rp];
+        const TBounds& R = P.runs[rp];
+        const TBounds A{R.minX + shiftP, R.minY, R.maxX + shiftP, R.maxY};
         for (size_t rj = 0; rj < J.runs.size(); ++rj) {
             const TBounds& B = J.runs[rj];
             // Apart across the motion, behind the moving run, or farther ahead than the clear
@@ -385,8 +386,9 @@ double FramedClearLength(const TFramed& P, const TFramed& J, double m, double cl
             const int pEnd = std::min(static_cast<int>(rp + 1) * kRunEdges, nP);
             const int jEnd = std::min(static_cast<int>(rj + 1) * kRunEdges, nJ);
             for (int i = static_cast<int>(rp) * kRunEdges; i < pEnd; ++i) {
-                const TTocka& p0 = P.points[static_cast<size_t>(i)];
-                const TTocka& p1 = P.points[static_cast<size_t>(i) + 1];
+                const TTocka& u0 = P.points[static_cast<size_t>(i)];
+                const TTocka& u1 = P.points[static_cast<size_t>(i) + 1];
+                const TTocka p0{u0.X + shiftP, u0.Y}, p1{u1.X + shiftP, u1.Y};
                 const TBounds e = EdgeBounds(p0, p1);
                 if (B.minY > e.maxY + m || B.maxY < e.minY - m || B.maxX < e.minX - m || B.minX - e.maxX - m >= clear)
                     continue;
@@ -407,24 +409,85 @@ double FramedClearLength(const TFramed& P, const TFramed& J, double m, double cl
     return clear;
 }
 
-// The smallest of `clear` and the clear length of the framed moving contours against every
-// contour of partJ framed along v and moved back by `shift`.
-double ClearLengthAgainst(const std::vector<TFramed>& moving, const TPartContours& partJ, const TTocka& v,
-                          double shift, double m, double clear)
+// The smallest of `clear` and the clear length of each framed moving contour, placed
+// `shiftP` further along the motion, against each framed fixed one.
+double ClearLengthAgainst(const std::vector<TFramed>& moving, const std::vector<TFramed>& fixed, double m,
+                          double clear, double shiftP = 0.0)
 {
-    thread_local TFramed J;
-    for (const PContour& cj : partJ) {
-        if (!cj || cj->Empty())
-            continue;
-        const TContour& c = *cj;
-        Frame(c.data(), static_cast<size_t>(c.Count()), v, -shift, J);
+    for (const TFramed& J : fixed)
         for (const TFramed& P : moving) {
-            clear = FramedClearLength(P, J, m, clear);
+            clear = FramedClearLength(P, J, m, clear, shiftP);
             if (clear <= 0.0)
                 return 0.0;
         }
-    }
     return clear;
+}
+
+// Every point of every contour of the part is finite (no contour slot empty).
+bool AllFinite(const TPartContours& part)
+{
+    for (const PContour& c : part) {
+        if (!c)
+            return false;
+        for (const TTocka& q : std::as_const(*c).Points())
+            if (!std::isfinite(q.X) || !std::isfinite(q.Y))
+                return false;
+    }
+    return true;
+}
+
+// The contours of part j framed along v, kept per worker for the few directions the slides
+// move in while j's contours stay bit for bit the same.
+const std::vector<TFramed>& FramedPart(TTestShapes& shapes, const PartsContoursList& set, int j, const TTocka& v)
+{
+    struct TKeptFrame {
+        uint64_t version = 0;
+        TTocka v{};
+        std::vector<TFramed> frames;
+    };
+    constexpr size_t kDirections = 6;   // as many as the slide probes have
+    thread_local std::vector<std::array<TKeptFrame, kDirections>> kept;
+    thread_local std::vector<TFramed> scratch;
+    const TPartContours& part = set[static_cast<size_t>(j)];
+    const auto frame = [&](std::vector<TFramed>& out) {
+        out.resize(part.size());
+        for (size_t k = 0; k < part.size(); ++k)
+            Frame(std::as_const(*part[k]).data(), static_cast<size_t>(part[k]->Count()), v, 0.0, out[k]);
+        return std::cref(out);
+    };
+    const uint64_t version = shapes.PartVersion(j, part);
+    if (version == 0)
+        return frame(scratch);
+    if (kept.size() <= static_cast<size_t>(j))
+        kept.resize(static_cast<size_t>(j) + 1);
+    std::array<TKeptFrame, kDirections>& slots = kept[static_cast<size_t>(j)];
+    TKeptFrame* free = nullptr;
+    for (TKeptFrame& e : slots) {
+        if (e.version == version && SamePoint(e.v, v))
+            return e.frames;
+        if (!free && e.version != version)
+            free = &e;   // made for contours that are no longer there
+    }
+    TKeptFrame& e = free ? *free : slots[static_cast<size_t>(version % kDirections)];
+    e.version = version;
+    e.v = v;
+    return frame(e.frames);
+}
+
+// Every point of part j is finite (kept per worker while j's contours stay the same).
+bool FinitePart(TTestShapes& shapes, const PartsContoursList& set, int j)
+{
+    thread_local std::vector<std::pair<uint64_t, bool>> kept;   // [part]: version, answer
+    const TPartContours& part = set[static_cast<size_t>(j)];
+    const uint64_t version = shapes.PartVersion(j, part);
+    if (version == 0)
+        return AllFinite(part);
+    if (kept.size() <= static_cast<size_t>(j))
+        kept.resize(static_cast<size_t>(j) + 1);
+    std::pair<uint64_t, bool>& e = kept[static_cast<size_t>(j)];
+    if (e.first != version)
+        e = {version, AllFinite(part)};
+    return e.second;
 }
 
 class TMotionMemo {
@@ -465,7 +528,8 @@ public:
 
     // Both tests of candidate j (contours `partJ`, version `version`) would say apart with
     // the tested part where Locate found it.
-    bool KnownApart(const TMotion& m, int j, uint64_t version, const TPartContours& partJ)
+    bool KnownApart(const TMotion& m, int j, uint64_t version, const TPartContours& partJ, TTestShapes& shapes,
+                    const PartsContoursList& set)
     {
         if (!m.known || version == 0 || static_cast<size_t>(j) >= entries_.size())
             return false;
@@ -481,8 +545,8 @@ public:
                     Frame(anchor_.points[k].data(), anchor_.points[k].size(), anchor_.v, 0.0, anchor_.frame[k]);
                 anchor_.framed = true;
             }
-            // The candidate moved back by `from`: the part stays at the anchor.
-            e.clear = ClearLengthAgainst(anchor_.frame, partJ, anchor_.v, e.from, kApartMargin, INFINITY);
+            e.clear = ClearLengthAgainst(anchor_.frame, FramedPart(shapes, set, j, anchor_.v), kApartMargin, INFINITY,
+                                         e.from);
             e.swept = true;
         }
         return e.clear > 0.0 && m.s <= e.from + e.clear;
@@ -1177,7 +1241,7 @@ bool OverlapsACandidate(const TEngineInput& input, const PartsContoursList& set,
             motionKnown = true;
         }
         const uint64_t versionJ = motion.known ? shapes.PartVersion(j, partJ) : 0;
-        if (motions.KnownApart(motion, j, versionJ, partJ))
+        if (motions.KnownApart(motion, j, versionJ, partJ, shapes, set))
             continue;   // both tests below would say apart
         if (EdgeScan(*outerP, partJ, p, j, shapes, crossing))                                             // edges
             return true;
@@ -1214,18 +1278,6 @@ std::vector<TTocka> BoxCorners(const TRectPoints& b)
     return {b.BottomLeft, TTocka{b.TopRight.X, b.BottomLeft.Y}, b.TopRight, TTocka{b.BottomLeft.X, b.TopRight.Y}};
 }
 
-bool AllFinite(const TPartContours& part)
-{
-    for (const PContour& c : part) {
-        if (!c)
-            return false;
-        for (const TTocka& q : std::as_const(*c).Points())
-            if (!std::isfinite(q.X) || !std::isfinite(q.Y))
-                return false;
-    }
-    return true;
-}
-
 // Two areas the rules compare lie so near that a translation's rounding could swap them.
 bool AreasNear(double a, double b) { return std::fabs(a - b) <= 1e-9 * (std::fabs(a) + std::fabs(b)) + 1e-9; }
 
@@ -1244,60 +1296,6 @@ TBounds FramedBox(const TRectPoints& b, const TTocka& v)
         out.minY = std::min(out.minY, y), out.maxY = std::max(out.maxY, y);
     }
     return out;
-}
-
-// The contours of part j framed along v, kept per worker for the few directions the slides
-// move in while j's contours stay bit for bit the same.
-const std::vector<TFramed>& FramedPart(TTestShapes& shapes, const PartsContoursList& set, int j, const TTocka& v)
-{
-    struct TKeptFrame {
-        uint64_t version = 0;
-        TTocka v{};
-        std::vector<TFramed> frames;
-    };
-    constexpr size_t kDirections = 6;   // as many as the slide probes have
-    thread_local std::vector<std::array<TKeptFrame, kDirections>> kept;
-    thread_local std::vector<TFramed> scratch;
-    const TPartContours& part = set[static_cast<size_t>(j)];
-    const auto frame = [&](std::vector<TFramed>& out) {
-        out.resize(part.size());
-        for (size_t k = 0; k < part.size(); ++k)
-            Frame(std::as_const(*part[k]).data(), static_cast<size_t>(part[k]->Count()), v, 0.0, out[k]);
-        return std::cref(out);
-    };
-    const uint64_t version = shapes.PartVersion(j, part);
-    if (version == 0)
-        return frame(scratch);
-    if (kept.size() <= static_cast<size_t>(j))
-        kept.resize(static_cast<size_t>(j) + 1);
-    std::array<TKeptFrame, kDirections>& slots = kept[static_cast<size_t>(j)];
-    TKeptFrame* free = nullptr;
-    for (TKeptFrame& e : slots) {
-        if (e.version == version && SamePoint(e.v, v))
-            return e.frames;
-        if (!free && e.version != version)
-            free = &e;   // made for contours that are no longer there
-    }
-    TKeptFrame& e = free ? *free : slots[static_cast<size_t>(version % kDirections)];
-    e.version = version;
-    e.v = v;
-    return frame(e.frames);
-}
-
-// Every point of part j is finite (kept per worker while j's contours stay the same).
-bool FinitePart(TTestShapes& shapes, const PartsContoursList& set, int j)
-{
-    thread_local std::vector<std::pair<uint64_t, bool>> kept;   // [part]: version, answer
-    const TPartContours& part = set[static_cast<size_t>(j)];
-    const uint64_t version = shapes.PartVersion(j, part);
-    if (version == 0)
-        return AllFinite(part);
-    if (kept.size() <= static_cast<size_t>(j))
-        kept.resize(static_cast<size_t>(j) + 1);
-    std::pair<uint64_t, bool>& e = kept[static_cast<size_t>(j)];
-    if (e.first != version)
-        e = {version, AllFinite(part)};
-    return e.second;
 }
 
 // A part's centre lies in its box (the rules take the centre as a point of the part's box).
@@ -1436,8 +1434,7 @@ double ClearPathLength(const TEngineInput& input, const PartsContoursList& set, 
                 clear = FramedClearLength(moving, f, m, clear);
         };
         // The edge scan and the exact check: the boundaries stay apart.
-        for (const TFramed& f : framedP)
-            against(f, framedJ);
+        clear = ClearLengthAgainst(framedP, framedJ, m, clear);
         // Rules 2, 4, 5 and 6 ask on which side of j's boundaries the part's centre lies,
         // rule 6 its first point too: they stay on their sides.
         const bool rule2 = recP.isMostlyRectangular && recJ.isCentreOutside;
