@@ -4,7 +4,9 @@
 #include "geometry/PartMotion.h"
 #include "geometry/Tolerances.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace {
 // Every bound of the box lies strictly inside the kernel's box scan start values (no NaN):
@@ -23,6 +25,54 @@ void ForEachPoint(TPartContours& part, F f)
         if (c)
             for (VLTTocka& p : *c)
                 f(p);
+}
+
+// The box of the points after they moved by (dx, dy), from their kept box: adding a
+// number keeps the order of the coordinates, so the moved box is the box of the moved
+// points where both boxes lie inside the box scan's start values (false otherwise).
+bool MovedBox(const TRectPoints& box, double dx, double dy, TRectPoints& moved)
+{
+    moved = TRectPoints{{box.BottomLeft.X + dx, box.BottomLeft.Y + dy},
+                        {box.BottomRight.X + dx, box.BottomRight.Y + dy},
+                        {box.TopRight.X + dx, box.TopRight.Y + dy},
+                        {box.TopLeft.X + dx, box.TopLeft.Y + dy}};
+    return WithinBoxScan(box) && WithinBoxScan(moved);
+}
+
+// Adds (dx, dy) to each of kBlock points from p on, count times over: every coordinate
+// takes its count additions in sequence (they do not associate), held in a register
+// meanwhile; the block's independent sums keep the adder busy.
+constexpr size_t kBlock = 8;
+void AddBlockRepeatedly(VLTTocka* p, double dx, double dy, int count)
+{
+    VLTTocka q[kBlock];
+#pragma GCC unroll 8
+    for (size_t j = 0; j < kBlock; ++j)
+        q[j] = p[j];
+    for (int k = 0; k < count; ++k) {
+#pragma GCC unroll 8
+        for (size_t j = 0; j < kBlock; ++j) {
+            q[j].X += dx;
+            q[j].Y += dy;
+        }
+    }
+#pragma GCC unroll 8
+    for (size_t j = 0; j < kBlock; ++j)
+        p[j] = q[j];
+}
+
+// The same for n points: whole blocks in place, the last few in a block filled up with zeros.
+void AddRepeatedly(VLTTocka* p, size_t n, double dx, double dy, int count)
+{
+    size_t i = 0;
+    for (; i + kBlock <= n; i += kBlock)
+        AddBlockRepeatedly(p + i, dx, dy, count);
+    if (i == n)
+        return;
+    VLTTocka tail[kBlock]{};
+    std::copy(p + i, p + n, tail);
+    AddBlockRepeatedly(tail, dx, dy, count);
+    std::copy(tail, tail + (n - i), p + i);
 }
 } // namespace
 
@@ -90,27 +140,50 @@ void ShiftPart(PartsContoursList& set, TcenterPartsRotation& centres, int partIn
     for (PContour& c : set[static_cast<size_t>(partIndex)]) {
         if (!c)
             continue;
-        TRectPoints box{};
+        TRectPoints box;
         const bool kept = c->KeptBox(box);
         // The slide probes move parts of some hundred points thousands of times.
+        std::vector<VLTTocka>& points = c->Points();
 #pragma GCC unroll 4
-        for (VLTTocka& p : *c) {
+        for (VLTTocka& p : points) {
             p.X += dx;
             p.Y += dy;
         }
-        // Adding a number keeps the order of the coordinates, so the box of the moved
-        // points is the moved box (where both lie inside the box scan's start values).
-        if (kept) {
-            const TRectPoints moved{{box.BottomLeft.X + dx, box.BottomLeft.Y + dy},
-                                    {box.BottomRight.X + dx, box.BottomRight.Y + dy},
-                                    {box.TopRight.X + dx, box.TopRight.Y + dy},
-                                    {box.TopLeft.X + dx, box.TopLeft.Y + dy}};
-            if (WithinBoxScan(box) && WithinBoxScan(moved))
-                c->KeepBox(moved);
-        }
+        TRectPoints moved;
+        if (kept && MovedBox(box, dx, dy, moved))
+            c->KeepBox(moved);
     }
     centres[static_cast<size_t>(partIndex)].X += dx;
     centres[static_cast<size_t>(partIndex)].Y += dy;
+}
+
+void ShiftPartRepeatedly(PartsContoursList& set, TcenterPartsRotation& centres, int partIndex, double dx, double dy,
+                         int count)
+{
+    if (count <= 0 || !PartSlotInRange(set, partIndex) || !OuterContour(set, partIndex))
+        return;
+    for (PContour& c : set[static_cast<size_t>(partIndex)]) {
+        if (!c)
+            continue;
+        TRectPoints box;
+        const bool kept = c->KeptBox(box);
+        std::vector<VLTTocka>& points = c->Points();
+        AddRepeatedly(points.data(), points.size(), dx, dy, count);
+        if (!kept)
+            continue;
+        // A coordinate moves one way only, so every box on the way lies inside the scan's
+        // start values exactly when the first and the last one do.
+        TTocka corners[] = {box.BottomLeft, box.BottomRight, box.TopRight, box.TopLeft};
+        AddRepeatedly(corners, std::size(corners), dx, dy, count);
+        const TRectPoints moved{corners[0], corners[1], corners[2], corners[3]};
+        if (WithinBoxScan(box) && WithinBoxScan(moved))
+            c->KeepBox(moved);
+    }
+    TTocka& centre = centres[static_cast<size_t>(partIndex)];
+    for (int k = 0; k < count; ++k) {
+        centre.X += dx;
+        centre.Y += dy;
+    }
 }
 
 namespace {

@@ -21,8 +21,14 @@ void RotatePart(PartsContoursList& set, const TcenterPartsRotation& centres, int
 // centre is recomputed.
 void MirrorPartX(PartsContoursList& set, TcenterPartsRotation& centres, const TMirrorFlags& mirrorFlags, int partIndex);
 
-// Adds (dx, dy) to every point of the part and to its recorded centre.
+// Adds (dx, dy) to every point of the part and to its recorded centre. A contour's kept box
+// (geometry/BoundingRect.h) moves with it while both boxes lie inside the kernel's box scan
+// start values; the contour's other measures are forgotten.
 void ShiftPart(PartsContoursList& set, TcenterPartsRotation& centres, int partIndex, double dx, double dy);
+// count successive ShiftPart(set, centres, partIndex, dx, dy) calls, with their results bit
+// for bit (points, centre, kept boxes), in one pass over the points. Nothing for count <= 0.
+void ShiftPartRepeatedly(PartsContoursList& set, TcenterPartsRotation& centres, int partIndex, double dx, double dy,
+                         int count);
 
 // A part's move carried to its kerf-check contours. Each routine moves the part in `parts`
 // exactly as the single-set routine above of the same name does and applies that same

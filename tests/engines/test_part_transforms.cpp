@@ -1,9 +1,13 @@
 // Centre, move, turn, mirror and shift of a part with holes.
 #include "EngineTestShapes.h"
+#include "geometry/BoundingRect.h"
+#include "geometry/PolygonTests.h"
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -193,5 +197,132 @@ const TPairMoveCase kPairMoves[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(KerfOutlineOffCentre, PartPairMoves, ::testing::ValuesIn(kPairMoves), PairMoveName);
+
+// --- one shift repeated --------------------------------------------------------------------
+
+// ShiftPartRepeatedly against as many ShiftPart calls on a second copy of the same set: the
+// same bits in every point and recorded centre, the same measures kept by every contour.
+// Part 1 of each set moves; part 0 stays. Each coordinate takes its additions one by one
+// (after seven steps of 0.1 a coordinate is not the one that adds 0.7), and the kept box
+// goes once a bound reaches the box scan's start values (1e6).
+struct TRepeatedShiftCase {
+    const char* name;
+    PartsContoursList (*set)();   // a fresh set with the measures its contours keep
+    double dx, dy;
+    friend void PrintTo(const TRepeatedShiftCase& c, std::ostream* os) { *os << c.name; }
+};
+
+std::string RepeatedShiftName(const ::testing::TestParamInfo<TRepeatedShiftCase>& info) { return info.param.name; }
+
+bool SameBits(double a, double b) { return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b); }
+bool SameBits(const TTocka& a, const TTocka& b) { return SameBits(a.X, b.X) && SameBits(a.Y, b.Y); }
+
+void ExpectSameContour(const TContour& expected, const TContour& actual)
+{
+    const std::vector<TTocka>& e = expected.Points();
+    const std::vector<TTocka>& a = actual.Points();
+    ASSERT_EQ(a.size(), e.size());
+    for (size_t i = 0; i < e.size(); ++i)
+        EXPECT_TRUE(SameBits(a[i], e[i])) << "point " << i << ": " << a[i].X << ", " << a[i].Y << " instead of "
+                                          << e[i].X << ", " << e[i].Y;
+    TRectPoints eb, ab;
+    const bool eKept = expected.KeptBox(eb);
+    ASSERT_EQ(actual.KeptBox(ab), eKept) << "kept box";
+    if (eKept) {
+        EXPECT_TRUE(SameBits(ab.BottomLeft, eb.BottomLeft) && SameBits(ab.BottomRight, eb.BottomRight) &&
+                    SameBits(ab.TopRight, eb.TopRight) && SameBits(ab.TopLeft, eb.TopLeft))
+            << "kept box " << ab.BottomLeft.X << ", " << ab.BottomLeft.Y << " .. " << ab.TopRight.X << ", "
+            << ab.TopRight.Y;
+    }
+    for (const TContour::TMeasure m : {TContour::AreaMeasure, TContour::AreaAboutFirstMeasure}) {
+        double ea = 0.0, aa = 0.0;
+        const bool eAreaKept = expected.KeptArea(m, ea);
+        ASSERT_EQ(actual.KeptArea(m, aa), eAreaKept) << "kept area " << static_cast<int>(m);
+        if (eAreaKept) {
+            EXPECT_TRUE(SameBits(aa, ea)) << "kept area " << static_cast<int>(m);
+        }
+    }
+}
+
+class RepeatedShift : public ::testing::TestWithParam<TRepeatedShiftCase> {};
+
+TEST_P(RepeatedShift, EqualsAsManySingleShifts)
+{
+    const TRepeatedShiftCase& c = GetParam();
+    for (const int count : {0, 1, 7, 301}) {
+        SCOPED_TRACE("count " + std::to_string(count));
+        PartsContoursList expected = c.set(), actual = c.set();
+        TcenterPartsRotation expectedCentres{}, actualCentres{};
+        TTocka centre;
+        for (int p = 0; p < 2; ++p) {
+            PartCentre(expected, expectedCentres, p, centre);
+            PartCentre(actual, actualCentres, p, centre);
+        }
+        for (int k = 0; k < count; ++k)
+            ShiftPart(expected, expectedCentres, 1, c.dx, c.dy);
+        ShiftPartRepeatedly(actual, actualCentres, 1, c.dx, c.dy, count);
+        for (size_t p = 0; p < expected.size(); ++p) {
+            EXPECT_TRUE(SameBits(actualCentres[p], expectedCentres[p]))
+                << "centre of part " << p << ": " << actualCentres[p].X << ", " << actualCentres[p].Y;
+            ASSERT_EQ(actual[p].size(), expected[p].size());
+            for (size_t k = 0; k < expected[p].size(); ++k) {
+                SCOPED_TRACE("part " + std::to_string(p) + " contour " + std::to_string(k));
+                ASSERT_EQ(actual[p][k] == nullptr, expected[p][k] == nullptr);
+                if (expected[p][k])
+                    ExpectSameContour(*expected[p][k], *actual[p][k]);
+            }
+        }
+    }
+}
+
+const TRepeatedShiftCase kRepeatedShifts[] = {
+    // An outline of 37 points about the origin (blocks of points and a few over) with two
+    // holes, box and both areas kept on the outline, the box on one hole only.
+    {"HolesAboutTheOriginByTenths",
+     [] {
+         PartsContoursList s = Set({Rect(0, 0, 10, 10), Circle(0.05, -0.15, 0.4, 37)});
+         s[1].push_back(Contour(Rect(-0.1, -0.2, 0.1, 0.0)));
+         s[1].push_back(Contour(Circle(-0.1, 0.1, 0.05, 9)));
+         BoundingRectOfContour(*s[1][0]);
+         PolygonArea(*s[1][0]);
+         AreaAboutFirstPoint(*s[1][0]);
+         BoundingRectOfContour(*s[1][2]);
+         return s;
+     },
+     0.1, 1.0},
+    // Negative coordinates, an absent contour slot, an empty contour and a hole of exactly
+    // two blocks, every box kept.
+    {"AbsentAndEmptyContoursByMinus50",
+     [] {
+         PartsContoursList s = Set({Rect(0, 0, 10, 10), Rect(-120, -80, -20, -5)});
+         s[1].push_back(nullptr);
+         s[1].push_back(NewContour());
+         s[1].push_back(Contour(Circle(-70, -40, 12.5, 16)));
+         for (const PContour& k : s[1])
+             if (k)
+                 BoundingRectOfContour(*k);
+         return s;
+     },
+     -50.0, 0.0},
+    // The box's right side passes 1e6 on the second step: kept after one step, gone after more.
+    {"BoxPassesTheScanStartBy6",
+     [] {
+         PartsContoursList s = Set({Rect(0, 0, 10, 10), Circle(999965, -3, 25, 11)});
+         BoundingRectOfContour(*s[1][0]);
+         PolygonArea(*s[1][0]);
+         return s;
+     },
+     6.0, -6.0},
+    // The box's bottom reaches -1e6 on step 300 of 301.
+    {"BoxReachesTheScanStartBy1",
+     [] {
+         PartsContoursList s = Set({Rect(0, 0, 10, 10), Rect(-40, -999700, 40, -999650)});
+         BoundingRectOfContour(*s[1][0]);
+         return s;
+     },
+     0.0, -1.0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Steps, RepeatedShift, ::testing::ValuesIn(kRepeatedShifts), RepeatedShiftName);
 
 } // namespace
