@@ -373,10 +373,12 @@ void TStep::SlideProbes(int p)
         // The steps known to fit are taken without their tests (only while nothing is
         // drawn: the drawing shows every step).
         int k = Painting() ? 0 : StepsKnownToFit(p, pr, boxes);
-        for (int s = 0; s < k; ++s)
-            move(pr.dx, pr.dy);
-        if (k > 0)
+        if (k > 0) {
+            ShiftPartRepeatedly(L_.original, L_.originalCentres, p, pr.dx, pr.dy, k);
+            ShiftPartRepeatedly(L_.kerf, L_.kerfCentres, p, pr.dx, pr.dy, k);
+            boxes.Forget(p);
             TookStepsThatFit(p);
+        }
         for (; k < pr.count; ++k) {
             move(pr.dx, pr.dy);
             Paint();
