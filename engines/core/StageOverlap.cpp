@@ -110,18 +110,6 @@ bool Meet(const TBounds& u, const TBounds& v, double slack)
 constexpr int kRunEdges = 16;
 
 // The box of points [first, last] of c.
-TBounds PointsBounds(const TContour& c, int first, int last)
-{
-    TBounds b{c[first].X, c[first].Y, c[first].X, c[first].Y};
-    for (int k = first + 1; k <= last; ++k) {
-        const TTocka& q = c[k];
-        b.minX = std::min(b.minX, q.X), b.maxX = std::max(b.maxX, q.X);
-        b.minY = std::min(b.minY, q.Y), b.maxY = std::max(b.maxY, q.Y);
-    }
-    return b;
-}
-
-// The box of points [first, last] of a point list.
 TBounds PointsBounds(const std::vector<TTocka>& c, int first, int last)
 {
     TBounds b{c[static_cast<size_t>(first)].X, c[static_cast<size_t>(first)].Y, c[static_cast<size_t>(first)].X,
@@ -133,6 +121,7 @@ TBounds PointsBounds(const std::vector<TTocka>& c, int first, int last)
     }
     return b;
 }
+TBounds PointsBounds(const TContour& c, int first, int last) { return PointsBounds(c.Points(), first, last); }
 
 // The run boxes of the edges (k, k + 1), k < edges, of c: run r holds the edges from
 // r * kRunEdges to RunEnd(r, edges).
