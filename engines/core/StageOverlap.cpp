@@ -1297,7 +1297,7 @@ bool CentreInBox(const PartsContoursList& set, int i, const TTocka& c)
 
 double ClearPathLength(const TEngineInput& input, const PartsContoursList& set, const TcenterPartsRotation& centres,
                        const TPlacementRecords& records, TIndexedPartBoxes& boxes, int partIndex, const TTocka& v,
-                       double maxLength)
+                       double maxLength, double minLength)
 {
     constexpr double m = kApartMargin;
     const int p = partIndex;
@@ -1397,7 +1397,7 @@ double ClearPathLength(const TEngineInput& input, const PartsContoursList& set, 
                 clear = std::min(clear, -b - std::sqrt(b * b - c));
             }
         }
-        if (clear <= 0.0)
+        if (clear <= 0.0 || clear < minLength)
             return 0.0;
 
         // A part whose box lies farther than the margin across the path, behind the part, or
@@ -1449,7 +1449,7 @@ double ClearPathLength(const TEngineInput& input, const PartsContoursList& set, 
             for (const TFramed& f : framedP)
                 clear = FramedClearLength(f, point, m, clear);
         }
-        if (clear <= 0.0)
+        if (clear <= 0.0 || clear < minLength)
             return 0.0;
     }
     // Where the part lies now, no rule of the chain holds for the near parts (rule 6 looks

@@ -37,9 +37,10 @@ bool PartOverlapsNested(const TEngineInput& input, const PartsContoursList& set,
 // that form asks) false at every position on the way: no candidate of the way, nor any rule
 // of the chain for it, comes within 0.01 mm of deciding otherwise. 0 when it overlaps where
 // it lies or when no length can be told (a point not finite, areas the rules compare nearly
-// equal). Reads the set; brings `boxes` up to date.
+// equal), and 0 as soon as it is known to be shorter than minLength. Reads the set; brings
+// `boxes` up to date.
 double ClearPathLength(const TEngineInput& input, const PartsContoursList& set, const TcenterPartsRotation& centres,
                        const TPlacementRecords& records, TIndexedPartBoxes& boxes, int partIndex, const TTocka& v,
-                       double maxLength);
+                       double maxLength, double minLength = 0.0);
 
 } // namespace stage

@@ -405,12 +405,15 @@ int TStep::StepsKnownToFit(int p, const TProbe& pr, TIndexedPartBoxes& boxes)
         return 0;
     const TTocka v{pr.dx / len, pr.dy / len};
     const double reach = len * pr.count + 1e-5;
+    // The moves add up their steps with some rounding, far below the margins of the path;
+    // a path shorter than one step and that allowance takes no step.
+    constexpr double kRounding = 1e-6;
     double clear = InsideSheetPathLength(run_.input, L_.original, run_.workingWidth, run_.workingHeight, p, v, reach);
-    if (clear > 0.0)
-        clear = std::min(clear, stage::ClearPathLength(run_.input, L_.kerf, L_.kerfCentres, L_.records, boxes, p, v,
-                                                        clear));
-    // The moves add up their steps with some rounding, far below the margins of the path.
-    const double steps = std::floor((clear - 1e-6) / len);
+    if (clear < len + kRounding)
+        return 0;
+    clear = std::min(clear, stage::ClearPathLength(run_.input, L_.kerf, L_.kerfCentres, L_.records, boxes, p, v, clear,
+                                                   len + kRounding));
+    const double steps = std::floor((clear - kRounding) / len);
     return steps > 0.0 ? static_cast<int>(std::min<double>(steps, pr.count)) : 0;
 }
 
