@@ -176,6 +176,44 @@ void BM_StageOverlapWhileSliding(benchmark::State& state)
 }
 BENCHMARK(BM_StageOverlapWhileSliding)->Unit(benchmark::kMillisecond);
 
+// The stage overlap test of a part sliding inside the hole of a large frame, as the slide
+// probes ask it: a 100-point part 1 mm at a time, 200 times, along the hole's wavy lower
+// edge, 2 mm above its crests. The frame is a candidate at every step (its box holds the part's), so
+// every step asks the frame's edge scan and exact check unless the test keeps what it
+// found about the part's straight motion.
+void BM_StageOverlapSlidingInAHole(benchmark::State& state)
+{
+    EngineRunState run(nullptr);
+    PartsContoursList set;
+    std::vector<TTocka> hole;   // 300 .. 2700 x 250 .. 1250, its lower edge a wave of 400 points
+    for (int i = 0; i <= 400; ++i)
+        hole.push_back({300 + 6.0 * i, 250 + 3 * std::sin(i * 0.3)});
+    hole.push_back({2700, 1250});
+    hole.push_back({300, 1250});
+    set.push_back({std::make_shared<TContour>(std::vector<TTocka>{{50, 50}, {2950, 50}, {2950, 1450}, {50, 1450}}),
+                   std::make_shared<TContour>(hole)});
+    set.push_back({RoundedPart(1500, 750)});
+    SetUpRun(run, std::move(set), 504);
+    TEngineLayout& L = *run.layout;
+    TRectPoints box{};
+    PartBoundingBox(L.kerf, 1, box);
+    TTocka c{};
+    PartCentre(L.kerf, L.kerfCentres, 1, c);
+    const double half = c.Y - box.BottomLeft.Y;   // from the part's centre down to its box's bottom
+    for (auto _ : state) {
+        PartCentre(L.kerf, L.kerfCentres, 1, c);
+        ShiftPart(L.kerf, L.kerfCentres, 1, 1000.0 - c.X, 255.0 + half - c.Y);
+        int fits = 0;
+        for (int k = 0; k < 200; ++k) {
+            ShiftPart(L.kerf, L.kerfCentres, 1, 1.0, 0.0);
+            fits += stage::PartOverlapsNested(run.input, L.kerf, L.kerfCentres, L.records, 1) ? 0 : 1;
+        }
+        benchmark::DoNotOptimize(fits);
+        state.counters["fits"] = fits;
+    }
+}
+BENCHMARK(BM_StageOverlapSlidingInAHole)->Unit(benchmark::kMillisecond);
+
 void BM_Score10000Trials(benchmark::State& state)
 {
     BenchStage s;
