@@ -140,6 +140,13 @@ public:
             Publish(which);
         }
     }
+    // Keep box as the only measure of the points just written (through a non-const access
+    // since any measure was read): the writer has the contour to itself, so no slot is claimed.
+    void KeepBoxOfWrittenPoints(const TRectPoints& box)
+    {
+        box_ = box;
+        state_.store(Valid(BoxMeasure), std::memory_order_release);
+    }
 
 private:
     static constexpr uint8_t Valid(TMeasure m) { return static_cast<uint8_t>(1u << m); }

@@ -14,8 +14,8 @@ namespace {
 bool WithinBoxScan(const TRectPoints& b)
 {
     constexpr double s = tol::RectScanStart;
-    return b.BottomLeft.X > -s && b.BottomLeft.X < s && b.BottomLeft.Y > -s && b.BottomLeft.Y < s &&
-           b.TopRight.X > -s && b.TopRight.X < s && b.TopRight.Y > -s && b.TopRight.Y < s;
+    return std::fabs(b.BottomLeft.X) < s && std::fabs(b.BottomLeft.Y) < s && std::fabs(b.TopRight.X) < s &&
+           std::fabs(b.TopRight.Y) < s;
 }
 
 template <typename F>
@@ -144,14 +144,14 @@ void ShiftPart(PartsContoursList& set, TcenterPartsRotation& centres, int partIn
         const bool kept = c->KeptBox(box);
         // The slide probes move parts of some hundred points thousands of times.
         std::vector<VLTTocka>& points = c->Points();
-#pragma GCC unroll 4
+#pragma GCC unroll 8
         for (VLTTocka& p : points) {
             p.X += dx;
             p.Y += dy;
         }
         TRectPoints moved;
         if (kept && MovedBox(box, dx, dy, moved))
-            c->KeepBox(moved);
+            c->KeepBoxOfWrittenPoints(moved);
     }
     centres[static_cast<size_t>(partIndex)].X += dx;
     centres[static_cast<size_t>(partIndex)].Y += dy;
@@ -177,7 +177,7 @@ void ShiftPartRepeatedly(PartsContoursList& set, TcenterPartsRotation& centres, 
         AddRepeatedly(corners, std::size(corners), dx, dy, count);
         const TRectPoints moved{corners[0], corners[1], corners[2], corners[3]};
         if (WithinBoxScan(box) && WithinBoxScan(moved))
-            c->KeepBox(moved);
+            c->KeepBoxOfWrittenPoints(moved);
     }
     TTocka& centre = centres[static_cast<size_t>(partIndex)];
     for (int k = 0; k < count; ++k) {

@@ -110,6 +110,30 @@ TEST_F(PartTransforms, ShiftMovesPointsAndCentre)
     EXPECT_EQ((*set[0][1])[2], (TTocka{23, 16}));
 }
 
+TEST_F(PartTransforms, ShiftKeepsTheMovedBoxAndForgetsTheAreas)
+{
+    for (const PContour& c : set[0]) {
+        BoundingRectOfContour(*c);
+        PolygonArea(*c);
+        AreaAboutFirstPoint(*c);
+    }
+    ShiftPart(set, centres, 0, -7.25, 1e6 - 30);   // the hole's box stays inside the scan, the outline's not
+    const auto scanned = [](const TContour& c) { return BoundingRectOfPoints(c.data(), c.Count()); };
+    TRectPoints kept;
+    double area = 0.0;
+    EXPECT_FALSE(set[0][0]->KeptBox(kept)) << "the top passed 1e6";
+    ASSERT_TRUE(set[0][1]->KeptBox(kept));
+    const TRectPoints hole = scanned(*set[0][1]);
+    EXPECT_EQ(kept.BottomLeft, hole.BottomLeft);
+    EXPECT_EQ(kept.BottomRight, hole.BottomRight);
+    EXPECT_EQ(kept.TopRight, hole.TopRight);
+    EXPECT_EQ(kept.TopLeft, hole.TopLeft);
+    for (const PContour& c : set[0]) {
+        EXPECT_FALSE(c->KeptArea(TContour::AreaMeasure, area));
+        EXPECT_FALSE(c->KeptArea(TContour::AreaAboutFirstMeasure, area));
+    }
+}
+
 TEST_F(PartTransforms, MissingPartsAreIgnored)
 {
     set.push_back(TPartContours{nullptr});
