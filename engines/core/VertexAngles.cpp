@@ -20,7 +20,7 @@ void BuildVertexAngles(PartsContoursList& set, PartsContoursList& vertexSet, TVe
     points.clear();
     if (!PartSlotInRange(set, partIndex))
         return;
-    TContour* outer = OuterContour(set, partIndex);
+    const TContour* outer = OuterContour(set, partIndex);
     if (!outer)
         return;
     const size_t idx = static_cast<size_t>(partIndex);
@@ -32,37 +32,35 @@ void BuildVertexAngles(PartsContoursList& set, PartsContoursList& vertexSet, TVe
         for (size_t p = old; p < vertexSet.size(); ++p)
             vertexSet[p] = TPartContours{NewContour()};
     }
-    vertexSet[idx] = TPartContours{NewContour()};
-    std::vector<TKut>& angles = angleTable[idx];
-    angles.clear();
 
-    // Copy (a single point copies nothing).
-    TContour& vertices = *vertexSet[idx][0];
-    TockePatternsLayouts working;
-    if (outer->Count() > 1) {
-        for (const VLTTocka& p : *outer) {
-            vertices.Add(p.X, p.Y);
-            working.push_back(p);
-        }
-    }
+    // The vertices are the outer contour's points (a single point gives none), read in place:
+    // nothing below writes them, and the contour keeps its measures.
+    const std::vector<VLTTocka>& vertices = outer->Points();
+    const int n = vertices.size() > 1 ? static_cast<int>(vertices.size()) : 0;
 
     // Angles.
-    const int n = vertices.Count();
-    angles.assign(static_cast<size_t>(n), TKut{});
+    std::vector<TKut>& angles = angleTable[idx];
+    angles.resize(static_cast<size_t>(n));
+    for (TKut& k : angles) {
+        k.Kut = 0.0;
+        k.Gravity.clear();
+    }
+    int takenCount = 0;
     if (computeAngles && n >= 3) {
         // Two inside questions per vertex against the same outline: the edge index answers
         // each from the edges near its height, exactly as PointInContour does.
-        const TContourEdgeIndex outline(*outer);
+        const TContourEdgeIndex outline(*outer, TEdgeIndexParts::InsideTestOnly);
         for (int i = 0; i < n; ++i) {
-            const TTocka& prev = vertices[(i + n - 1) % n];
-            const TTocka& v = vertices[i];
-            const TTocka& next = vertices[(i + 1) % n];
+            const TTocka& prev = vertices[static_cast<size_t>(i == 0 ? n - 1 : i - 1)];
+            const TTocka& v = vertices[static_cast<size_t>(i)];
+            const TTocka& next = vertices[static_cast<size_t>(i + 1 == n ? 0 : i + 1)];
             const double e = PointDistance(v, next);
             const double a = VertexAngle(prev.X, prev.Y, v.X, v.Y, next.X, next.Y);
             const bool taken = a < kStraightAngleKut ||
                                (a >= kStraightAngleKut && (i % 2 == 1 || e > kLongEdgeAfterStraight));
             if (!taken)
                 continue;
+            ++takenCount;
             TKut& k = angles[static_cast<size_t>(i)];
             k.Kut = a;
             const TTocka g = TriangleCentroid(prev, v, next);
@@ -73,15 +71,21 @@ void BuildVertexAngles(PartsContoursList& set, PartsContoursList& vertexSet, TVe
         }
     }
 
-    // Vertex list rebuild: the taken vertices only.
+    // Vertex list rebuild: the taken vertices only, in a new contour (copies of the vertex
+    // set share the one they hold).
     PContour rebuilt = NewContour();
+    std::vector<VLTTocka>& rebuiltPoints = rebuilt->Points();
+    rebuiltPoints.reserve(static_cast<size_t>(takenCount));
+    points.reserve(static_cast<size_t>(takenCount));
     for (int i = 0; i < n; ++i) {
         if (angles[static_cast<size_t>(i)].Gravity.empty())
             continue;
-        rebuilt->Add(working[static_cast<size_t>(i)]);
-        points.push_back(working[static_cast<size_t>(i)]);
+        rebuiltPoints.push_back(vertices[static_cast<size_t>(i)]);
+        points.push_back(vertices[static_cast<size_t>(i)]);
     }
-    vertexSet[idx][0] = rebuilt;
+    TPartContours& vertexEntry = vertexSet[idx];
+    vertexEntry.clear();
+    vertexEntry.push_back(std::move(rebuilt));
 
     // Crossing clean-up: a vertex pair whose neighbouring edges cross a later edge is
     // marked in place, so later tests see the marks.
@@ -100,9 +104,11 @@ void BuildVertexAngles(PartsContoursList& set, PartsContoursList& vertexSet, TVe
 
     if (replaceOuter) {
         PContour replaced = NewContour();
+        std::vector<VLTTocka>& replacedPoints = replaced->Points();
+        replacedPoints.reserve(points.size());
         for (const TTocka& p : points)
             if (p.X != -1.0 && p.Y != -1.0)
-                replaced->Add(p);
-        set[idx][0] = replaced;
+                replacedPoints.push_back(p);
+        set[idx][0] = std::move(replaced);
     }
 }
