@@ -1,7 +1,8 @@
 // The stage nesting of engines 4 and 1: the candidate field, the Matrix candidate points, the
-// envelope utilisation of the fill pass, the free regions of a scored position and the
-// scoring of trials, on a 3000 x 1500 sheet with 200 nested parts of 100
-// points each. The worker's buffers are reused from call to call, as in a run.
+// envelope utilisation of the fill pass, the free regions of a scored position, the moves of
+// the slide probes, the vertex angles of a judged position and the scoring of trials, on a
+// 3000 x 1500 sheet with 200 nested parts of 100 points each. The worker's buffers are
+// reused from call to call, as in a run.
 #include "engines/core/EngineCore.h"
 #include "engines/core/PartTransforms.h"
 #include "engines/core/StageOverlap.h"
@@ -11,6 +12,7 @@
 #include "engines/vlt41/MatrixCandidates.h"
 #include "engines/vlt41/StageStep.h"
 #include "engines/vlt41/TrialScoring.h"
+#include "geometry/BoundingRect.h"
 
 #include <benchmark/benchmark.h>
 
@@ -213,6 +215,73 @@ void BM_StageOverlapSlidingInAHole(benchmark::State& state)
     }
 }
 BENCHMARK(BM_StageOverlapSlidingInAHole)->Unit(benchmark::kMillisecond);
+
+// The slide probes' moves: one part (the rounded outline of 100 points with a round hole of
+// 40, boxes kept) in both contour sets, `count` steps of (0, -1), then as many back. "Steps"
+// moves one ShiftPart at a time, "Repeated" by ShiftPartRepeatedly (the same bits).
+struct ShiftedPart {
+    ShiftedPart()
+    {
+        for (PartsContoursList* s : {&original, &kerf}) {
+            std::vector<TTocka> hole;
+            for (int i = 0; i < 40; ++i) {
+                const double a = -2.0 * std::numbers::pi * i / 40;
+                hole.push_back({1500 + 25 * std::cos(a), 750 + 25 * std::sin(a)});
+            }
+            s->push_back({RoundedPart(1500, 750), std::make_shared<TContour>(hole)});
+            for (const PContour& c : s->back())
+                BoundingRectOfContour(*c);
+        }
+        TTocka c{};
+        PartCentre(original, originalCentres, 0, c);
+        PartCentre(kerf, kerfCentres, 0, c);
+    }
+    PartsContoursList original, kerf;
+    TcenterPartsRotation originalCentres{}, kerfCentres{};
+};
+
+void BM_SlideShiftSteps(benchmark::State& state)
+{
+    ShiftedPart s;
+    const int count = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        for (const double dy : {-1.0, 1.0})
+            for (int k = 0; k < count; ++k) {
+                ShiftPart(s.original, s.originalCentres, 0, 0.0, dy);
+                ShiftPart(s.kerf, s.kerfCentres, 0, 0.0, dy);
+            }
+        benchmark::DoNotOptimize(s.kerfCentres[0].Y);
+    }
+}
+BENCHMARK(BM_SlideShiftSteps)->Arg(6)->Arg(101)->Arg(301)->Unit(benchmark::kMicrosecond);
+
+void BM_SlideShiftRepeated(benchmark::State& state)
+{
+    ShiftedPart s;
+    const int count = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        for (const double dy : {-1.0, 1.0}) {
+            ShiftPartRepeatedly(s.original, s.originalCentres, 0, 0.0, dy, count);
+            ShiftPartRepeatedly(s.kerf, s.kerfCentres, 0, 0.0, dy, count);
+        }
+        benchmark::DoNotOptimize(s.kerfCentres[0].Y);
+    }
+}
+BENCHMARK(BM_SlideShiftRepeated)->Arg(6)->Arg(101)->Arg(301)->Unit(benchmark::kMicrosecond);
+
+// The vertex angles of the trial part (the rounded outline of 100 points) as each judged
+// position asks for them.
+void BM_VertexAnglesPerJudgedPosition(benchmark::State& state)
+{
+    BenchStage s;
+    TEngineLayout& L = *s.run.layout;
+    for (auto _ : state) {
+        BuildVertexAngles(L.kerf, L.vertexSet, L.angleTable, 1, true, false, s.st.vertexPoints);
+        benchmark::DoNotOptimize(s.st.vertexPoints.data());
+    }
+    state.counters["vertices"] = static_cast<double>(s.st.vertexPoints.size());
+}
+BENCHMARK(BM_VertexAnglesPerJudgedPosition)->Unit(benchmark::kMicrosecond);
 
 void BM_Score10000Trials(benchmark::State& state)
 {
