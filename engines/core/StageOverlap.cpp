@@ -1353,7 +1353,7 @@ double ClearPathLength(const TEngineInput& input, const PartsContoursList& set, 
     thread_local TFramed point, rectP, rectJ;
     thread_local TOverlapedRectItems close;   // the parts whose chain is asked where the part lies
     close.clear();
-    bool framed = false;
+    bool framed = false, rectFramed = false;   // framedP, rectP made for this call
     double clear = maxLength;
     for (const TNear& n : near) {
         const int j = n.j;
@@ -1369,9 +1369,10 @@ double ClearPathLength(const TEngineInput& input, const PartsContoursList& set, 
             if (boxP.BottomLeft.X < boxJ.TopRight.X - kBoxOverlap && boxP.TopRight.X > boxJ.BottomLeft.X + kBoxOverlap &&
                 boxP.BottomLeft.Y < boxJ.TopRight.Y - kBoxOverlap && boxP.TopRight.Y > boxJ.BottomLeft.Y + kBoxOverlap)
                 return 0.0;
-            if (!framed) {
+            if (!rectFramed) {
                 const std::vector<TTocka> cornersP = BoxCorners(boxP);
                 Frame(cornersP.data(), cornersP.size(), v, 0.0, rectP);
+                rectFramed = true;
             }
             const std::vector<TTocka> cornersJ = BoxCorners(boxJ);
             Frame(cornersJ.data(), cornersJ.size(), v, 0.0, rectJ);

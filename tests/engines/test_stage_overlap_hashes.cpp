@@ -282,6 +282,9 @@ TEST_P(ClearPathLength, IsTheDistanceToTheFirstContactLessTheMargin)
     TIndexedPartBoxes boxes;
     boxes.Resync(l.set);
     const int p = static_cast<int>(l.set.size()) - 1;
+    // The other parts' lengths first: what one call frames must not serve the next.
+    for (int i = 0; i < p; ++i)
+        stage::ClearPathLength(l.input, l.set, l.centres, *l.records, boxes, i, c.v, 120.0);
     EXPECT_NEAR(stage::ClearPathLength(l.input, l.set, l.centres, *l.records, boxes, p, c.v, 120.0), c.expected, 1e-6);
 }
 
@@ -303,6 +306,16 @@ INSTANTIATE_TEST_SUITE_P(
         TClearCase{"into_the_corner_of_an_l", {kBracket, {Closed(Rect(130, 60, 150, 80))}}, false, {-1, 0}, 109.99},
         // Two mostly rectangular parts overlap where their boxes do.
         TClearCase{"onto_the_box_of_an_l", {kBracket, {Closed(Rect(130, 60, 150, 80))}}, true, {-1, 0}, 29.99},
+        // Inside a frame's hole toward an L whose box lies nearer than its edges: the frame is
+        // looked at first, then the L's box limits the path (the two plates beside the frame
+        // are measured before and must leave nothing behind).
+        TClearCase{"onto_the_box_of_an_l_after_a_frame",
+                   {kFrame,
+                    {Closed({{60, 60}, {160, 60}, {160, 80}, {80, 80}, {80, 160}, {60, 160}})},
+                    {Closed(Rect(1000, 100, 1040, 130))},
+                    {Closed(Rect(1100, 100, 1140, 130))},
+                    {Closed(Rect(200, 100, 240, 130))}},
+                   true, {-1, 0}, 39.99},
         // Parts of one size: rules that compare their box areas do not apply while the
         // moving part's centre lies outside the other.
         TClearCase{"toward_one_of_the_same_size", {kLeft, {Closed(Rect(100, 40, 140, 70))}}, true, {0, -1}, 120.0}),
