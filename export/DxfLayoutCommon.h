@@ -62,4 +62,12 @@ void CommitLayoutFile(TNestingSession& s, const std::string& fileName, const std
 // The bounding rectangle of contour c of part p (the inverted rectangle of an empty contour).
 TRectPoints ContourRect(const TNestingSession& s, int p, int c);
 
+// The circle a contour that was recognised as one is written as: the circle that fits its
+// points (a sampled circle rarely has a point on each extreme of its box, so half the box
+// width falls short of its radius); the box's centre and half width where no circle fits.
+struct TContourCircle {
+    double cx = 0.0, cy = 0.0, radius = 0.0;
+};
+TContourCircle ContourCircle(const TNestingSession& s, int p, int c);
+
 } // namespace dxfexport

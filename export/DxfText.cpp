@@ -1,5 +1,7 @@
 #include "export/DxfText.h"
 
+#include "geometry/Tolerances.h"
+
 #include "platform/GeneralNumber.h"
 #include "platform/PlainText.h"
 
@@ -74,6 +76,10 @@ bool AddDxfLine(TDxfLines& lines, TDxfFile& file, const TDxfStyle& style, double
 {
     if (!AllFinite({x1, y1, x2, y2}))
         return false;
+    // A contour that repeats its first point as its last closes onto itself: a LINE of no
+    // length is a degenerate entity that CAD programs warn about, and cuts nothing.
+    if (std::abs(x2 - x1) <= tol::ClosingRepeat && std::abs(y2 - y1) <= tol::ClosingRepeat)
+        return true;
     AddEntityStart(lines, file, "LINE", style, "AcDbLine");
     lines.insert(lines.end(), {" 10", DxfNumber(x1), " 20", DxfNumber(y1), " 30", "0.0", " 11", DxfNumber(x2), " 21",
                                DxfNumber(y2), " 31", "0.0"});

@@ -68,7 +68,8 @@ private:
 
 // Entity records appended to lines, each with the next handle of file. An entity with a
 // coordinate, radius or angle that is not finite is not written (it has no place in a
-// drawing) and takes no handle; the functions then return false.
+// drawing) and takes no handle; the functions then return false. A LINE whose ends coincide
+// (within tol::ClosingRepeat) is left out as well, and counts as written.
 bool AddDxfLine(TDxfLines& lines, TDxfFile& file, const TDxfStyle& style, double x1, double y1, double x2, double y2);
 bool AddDxfCircle(TDxfLines& lines, TDxfFile& file, const TDxfStyle& style, double cx, double cy, double radius);
 // Angles in degrees; the arc runs counter-clockwise from startDeg to endDeg.

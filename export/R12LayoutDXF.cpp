@@ -134,10 +134,8 @@ bool AddR12ContourEntities(TNestingSession& s, int p, int c, bool closeContour, 
     const TDxfStyle style = DxfStyle("Shapes", R12Colour(s, p, c));
 
     if (DaLiJeKruznica(s, s.partsContoursList, p, c)) {
-        const TRectPoints r = ContourRect(s, p, c);
-        const double w = r.TopRight.X - r.BottomLeft.X;
-        const TTocka centre = MidPoint(r.BottomLeft.X, r.BottomLeft.Y, r.TopRight.X, r.TopRight.Y);
-        return AddDxfCircle(lines, file, style, centre.X, centre.Y, w / 2.0);
+        const TContourCircle circle = ContourCircle(s, p, c);
+        return AddDxfCircle(lines, file, style, circle.cx, circle.cy, circle.radius);
     }
 
     const int n = C.Count() - 1;

@@ -3,6 +3,7 @@
 #include "geometry/BoundingRect.h"
 #include "geometry/CuttingOrder.h"
 #include "geometry/PolygonTests.h"
+#include "geometry/Primitives.h"
 #include "platform/ExportFile.h"
 
 namespace dxfexport {
@@ -25,6 +26,18 @@ TRectPoints ContourRect(const TNestingSession& s, int p, int c)
     TRectPoints r{};
     nadjiSubItemRect(s, p, c, r);
     return r;
+}
+
+TContourCircle ContourCircle(const TNestingSession& s, int p, int c)
+{
+    const TContour* contour = ContourAt(s.partsContoursList, p, c);
+    TTocka centre{};
+    double radius = 0.0;
+    if (contour && FitCircleToPoints(contour->data(), contour->Count(), centre, radius))
+        return {centre.X, centre.Y, radius};
+    const TRectPoints r = ContourRect(s, p, c);
+    const double minX = r.BottomLeft.X, minY = r.BottomLeft.Y, maxX = r.TopRight.X, maxY = r.TopRight.Y;
+    return {maxX - (maxX - minX) / 2.0, maxY - (maxY - minY) / 2.0, (maxX - minX) / 2.0};
 }
 
 } // namespace dxfexport
@@ -62,10 +75,8 @@ bool WriteSheetLayoutDXF(TNestingSession& s, const std::string& fileName, TDxfWr
                                                                                : dxfcolour::Yellow;
             const TDxfStyle style = DxfStyle("Shapes", colour);
             if (n > 50 && DaLiJeKruznica(s, s.partsContoursList, p, c)) {
-                const TRectPoints r = ContourRect(s, p, c);
-                const double minX = r.BottomLeft.X, minY = r.BottomLeft.Y, maxX = r.TopRight.X, maxY = r.TopRight.Y;
-                complete &= AddDxfCircle(block, file, style, maxX - (maxX - minX) / 2.0, maxY - (maxY - minY) / 2.0,
-                                         (maxX - minX) / 2.0);
+                const TContourCircle circle = ContourCircle(s, p, c);
+                complete &= AddDxfCircle(block, file, style, circle.cx, circle.cy, circle.radius);
                 continue;
             }
             const TContour& pts = *contour;

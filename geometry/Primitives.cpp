@@ -180,6 +180,46 @@ TTocka CircleCenterByBisectors(double X1, double Y1, double X2, double Y2, doubl
     return LineIntersectionPoint(m1, e1, m2, e2);
 }
 
+bool FitCircleToPoints(const TTocka* points, int count, TTocka& centre, double& radius)
+{
+    if (points == nullptr || count < 3)
+        return false;
+    // Shifted to the points' mean, so that the normal equations stay well conditioned far
+    // from the origin.
+    double mx = 0.0, my = 0.0;
+    for (int i = 0; i < count; ++i) {
+        mx += points[i].X;
+        my += points[i].Y;
+    }
+    mx /= count;
+    my /= count;
+    double sxx = 0.0, sxy = 0.0, syy = 0.0, sxz = 0.0, syz = 0.0;
+    for (int i = 0; i < count; ++i) {
+        const double x = points[i].X - mx, y = points[i].Y - my, z = x * x + y * y;
+        sxx += x * x;
+        sxy += x * y;
+        syy += y * y;
+        sxz += x * z;
+        syz += y * z;
+    }
+    // With the mean at the origin the x and y sums vanish, which leaves a 2 × 2 system for
+    // the centre (a, b): sxx a + sxy b = sxz / 2, sxy a + syy b = syz / 2.
+    const double det = sxx * syy - sxy * sxy;
+    if (!std::isfinite(det) || !(std::abs(det) > 1e-12 * std::max(1.0, sxx * syy)))
+        return false;
+    const double a = (0.5 * sxz * syy - 0.5 * syz * sxy) / det;
+    const double b = (0.5 * syz * sxx - 0.5 * sxz * sxy) / det;
+    double r = 0.0;
+    for (int i = 0; i < count; ++i)
+        r += std::hypot(points[i].X - mx - a, points[i].Y - my - b);
+    r /= count;
+    if (!std::isfinite(a) || !std::isfinite(b) || !std::isfinite(r))
+        return false;
+    centre = TTocka{mx + a, my + b};
+    radius = r;
+    return true;
+}
+
 double AngleFromSides(double a, double b, double c)
 {
     return std::acos(std::abs((b * b + c * c - a * a) / (2.0 * b * c))) * 180.0 / Pi;

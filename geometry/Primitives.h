@@ -132,6 +132,14 @@ TTocka CircleCenterFromThreePoints(double X1, double Y1, double X2, double Y2, d
 // Circumcentre as the intersection of the perpendicular bisectors of P1 P2 and P2 P3.
 TTocka CircleCenterByBisectors(double X1, double Y1, double X2, double Y2, double X3, double Y3);
 
+// The circle that fits `count` points best (least squares of x² + y² + Dx + Ey + F): exact
+// for points that lie on one circle, however they are spread along it, unlike the half
+// width of their bounding box, which falls short where no point lies on an extreme. A
+// repeated closing point counts once more and changes nothing for points on a circle.
+// False (centre and radius unchanged) for fewer than three points, collinear points or
+// coordinates that are not finite.
+bool FitCircleToPoints(const TTocka* points, int count, TTocka& centre, double& radius);
+
 // The angle opposite side a in degrees, taken as acute (0..90).
 double AngleFromSides(double a, double b, double c);
 // With AngleDeg opposite side b, the angle (degrees) opposite side a by the sine rule.

@@ -55,6 +55,8 @@ int FilesIn(const std::filesystem::path& folder)
 
 // ------------------------------------------------------------------ sheet writer
 
+bool Write(int flavour, TNestingSession& s, const std::string& file, TDxfWriteHost* host = nullptr);
+
 TEST(SheetLayoutWriter, SquareGivesFourLinesAndOpenContoursThree)
 {
     for (const bool leadIns : {false, true}) {
@@ -95,6 +97,43 @@ TEST(SheetLayoutWriter, CircleOfManyPointsIsOneCircleAndFewPointsStayLines)
     EXPECT_EQ(L.session->deletedPatternIndex[withCircle], withCircle);
     EXPECT_EQ(L.session->deletedPatternIndex[withPolygon], withPolygon);
     EXPECT_EQ(L.session->deletedPatternIndex[twoPoints], twoPoints);
+}
+
+// A shape as the part-creation windows build it: the outline repeats its first point as its
+// last, and a 10 mm hole is sampled on an angle grid that has no point on the extremes of
+// its box. Neither the sheet writer nor the R12 writer leaves a LINE of no length, and the
+// hole keeps its radius and centre.
+TEST(SheetLayoutWriter, RepeatedClosingPointsGiveNoEmptyLineAndSampledHolesKeepTheirRadius)
+{
+    for (const int flavour : {0, 1}) {
+        SCOPED_TRACE(flavour);
+        TLayoutSession L;
+        auto outline = Square(0, 0, 100);
+        outline->Add(TTocka{0, 0});
+        auto hole = NewContour();
+        for (int i = 0; i <= 285; ++i) {
+            const double t = 2 * std::numbers::pi * (i + 0.37) / 285;
+            hole->Add(40 + 5 * std::cos(t), 60 + 5 * std::sin(t));
+        }
+        L.AddPart({outline, hole}, 0, 0);
+        TTempFolder dir;
+        ASSERT_TRUE(Write(flavour, *L.session, dir.File("s.dxf")));
+        const auto es = Entities(ReadText(dir.File("s.dxf")));
+        int circles = 0;
+        for (const auto& e : es) {
+            if (e.type == "LINE") {
+                EXPECT_GT(std::hypot(e.Get(11) - e.Get(10), e.Get(21) - e.Get(20)), 1e-6);
+            }
+            if (e.type == "CIRCLE") {
+                ++circles;
+                EXPECT_NEAR(e.Get(10), 40, 1e-9);
+                EXPECT_NEAR(e.Get(20), 60, 1e-9);
+                EXPECT_NEAR(e.Get(40), 5, 1e-9);
+            }
+        }
+        EXPECT_EQ(circles, 1);
+        EXPECT_EQ(CountType(es, "LINE"), 4);
+    }
 }
 
 TEST(SheetLayoutWriter, HolesComeFirstTheOuterContourLastAndMarkersAreBlue)
@@ -154,7 +193,7 @@ struct TFailCase {
 
 class FailedWrite : public ::testing::TestWithParam<TFailCase> {};
 
-bool Write(int flavour, TNestingSession& s, const std::string& file, TDxfWriteHost* host = nullptr)
+bool Write(int flavour, TNestingSession& s, const std::string& file, TDxfWriteHost* host)
 {
     switch (flavour) {
     case 0: return WriteSheetLayoutDXF(s, file, host);
@@ -346,7 +385,7 @@ TEST(SheetLayoutWriter, HandlesAreUniqueAndTheSeedLiesAboveThem)
             }
         }
         SCOPED_TRACE(flavour);
-        EXPECT_GT(count, 50u);
+        EXPECT_GT(count, 30u);
         EXPECT_EQ(handles.size(), count);
         EXPECT_GT(seed, *handles.rbegin());
     }

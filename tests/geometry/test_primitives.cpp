@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <vector>
 
 namespace {
 constexpr double Pi = std::numbers::pi;
@@ -259,4 +261,47 @@ TEST(Primitives, FloorToIndexIsDefinedForEveryDouble)
     };
     for (const auto& c : cases)
         EXPECT_EQ(FloorToIndex(c.value, 0, 9), c.expected) << c.name;
+}
+
+// The fitted circle of points on one circle is that circle, wherever the points lie on it
+// and however far from the origin; points that fix no circle give no answer.
+TEST(Primitives, FitCircleToPoints)
+{
+    const auto arc = [](double cx, double cy, double r, double from, double span, int n) {
+        std::vector<TTocka> pts;
+        for (int i = 0; i < n; ++i) {
+            const double t = (from + span * i / (n - 1)) * std::numbers::pi / 180.0;
+            pts.push_back({cx + r * std::cos(t), cy + r * std::sin(t)});
+        }
+        return pts;
+    };
+    struct TCase {
+        const char* name;
+        std::vector<TTocka> pts;
+        double cx, cy, r;
+    } cases[] = {
+        {"grid_without_extremes", arc(40, 60, 5, 0.47, 360 - 360.0 / 285, 285), 40, 60, 5},
+        {"quarter_arc", arc(-3, 2, 250, 10, 90, 40), -3, 2, 250},
+        {"far_from_origin", arc(1.0e5, -2.0e5, 0.5, 0, 350, 72), 1.0e5, -2.0e5, 0.5},
+        {"three_points", {{0, 10}, {10, 0}, {0, -10}}, 0, 0, 10},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TTocka centre{};
+        double r = 0;
+        ASSERT_TRUE(FitCircleToPoints(c.pts.data(), static_cast<int>(c.pts.size()), centre, r));
+        EXPECT_NEAR(centre.X, c.cx, 1e-7 * std::max(1.0, std::abs(c.cx)));
+        EXPECT_NEAR(centre.Y, c.cy, 1e-7 * std::max(1.0, std::abs(c.cy)));
+        EXPECT_NEAR(r, c.r, 1e-7 * std::max(1.0, c.r));
+    }
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const std::vector<std::vector<TTocka>> refused = {
+        {{0, 0}, {1, 1}}, {{0, 0}, {1, 1}, {2, 2}, {3, 3}}, {{0, 0}, {1, nan}, {2, 0}}, {{5, 5}, {5, 5}, {5, 5}}};
+    for (const auto& pts : refused) {
+        TTocka centre{7, 7};
+        double r = 3;
+        EXPECT_FALSE(FitCircleToPoints(pts.data(), static_cast<int>(pts.size()), centre, r));
+        EXPECT_EQ(centre.X, 7);
+        EXPECT_EQ(r, 3);
+    }
 }
