@@ -417,10 +417,16 @@ std::string CrossCheck(int shape, const TShapeValues& v)
         const double Rr = v[0], r = v[1], A = v[2], s = v[3], rc = v[4], hr = v[5] / 2;
         const int k = Count(v[6]);
         const auto holes = nacrtajKruznicuOdZadanogKutaDoZadanogKutaFLANGE(s, A - 2 * s, 0, 0, rc, k);
-        bool clear = rc - hr > r && rc + hr < Rr && CirclesApart(holes, hr);
-        if (clear && A < 360.0) {
+        // Each condition names the boxes it depends on.
+        if (!(rc - hr > r))
+            return HolesNotClear(4, {1, 4, 5});
+        if (!(rc + hr < Rr))
+            return HolesNotClear(4, {0, 4, 5});
+        if (!CirclesApart(holes, hr))
+            return HolesNotClear(4, {2, 3, 4, 5, 6});
+        if (A < 360.0) {
             // Inside the sector: between its two straight edges, clear of both.
-            clear = (k == 1 ? s < A : 2 * s <= A);
+            bool clear = (k == 1 ? s < A : 2 * s <= A);
             const double toRad = Pi / 180.0;
             const TTocka e0a{r, 0}, e0b{Rr, 0};
             const TTocka e1a{r * std::cos(A * toRad), r * std::sin(A * toRad)};
@@ -428,9 +434,9 @@ std::string CrossCheck(int shape, const TShapeValues& v)
             for (const TTocka& h : holes)
                 if (!(PointSegmentDistance(h, e0a, e0b) > hr && PointSegmentDistance(h, e1a, e1b) > hr))
                     clear = false;
+            if (!clear)
+                return HolesNotClear(4, {2, 3, 5});
         }
-        if (!clear)
-            return HolesNotClear(4, {0, 1, 2, 3, 4, 5, 6});
         break;
     }
     case 6:
@@ -445,8 +451,14 @@ std::string CrossCheck(int shape, const TShapeValues& v)
         break;
     case 8: {
         const double r = v[4] / 2;
-        if (!(v[2] / 2 + r < v[0] / 2 && v[3] / 2 + r < v[1] / 2 && v[2] > 2 * r && v[3] > 2 * r))
-            return HolesNotClear(8, {0, 1, 2, 3, 4});
+        if (!(v[2] / 2 + r < v[0] / 2))
+            return HolesNotClear(8, {0, 2, 4});
+        if (!(v[3] / 2 + r < v[1] / 2))
+            return HolesNotClear(8, {1, 3, 4});
+        if (!(v[2] > 2 * r))
+            return HolesNotClear(8, {2, 4});
+        if (!(v[3] > 2 * r))
+            return HolesNotClear(8, {3, 4});
         break;
     }
     case 9: {
@@ -462,8 +474,12 @@ std::string CrossCheck(int shape, const TShapeValues& v)
                                    && (T <= 2 && B <= 2 ? true : besideY);
         const auto spacing = [&](double length, int n) { return n <= 2 ? length > 2 * r : length / (n - 1) > 2 * r; };
         const bool apart = spacing(fh, L) && spacing(fh, Rn) && spacing(fw, T) && spacing(fw, B);
-        if (!(insidePlate && clearOfCutOut && apart))
-            return HolesNotClear(9, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
+        if (!insidePlate)
+            return HolesNotClear(9, {0, 1, 4, 5, 6});
+        if (!clearOfCutOut)
+            return HolesNotClear(9, {2, 3, 4, 5, 6});
+        if (!apart)
+            return HolesNotClear(9, {4, 5, 6, 7, 8, 9, 10});
         break;
     }
     case 11:
@@ -514,8 +530,15 @@ std::string CrossCheck(int shape, const TShapeValues& v)
         const double halfH = shape == 17 ? v[6] / 2 : d / 2;
         const int N = Count(v[5]);
         const double gap = N <= 2 ? H - 2 * e : (H - 2 * e) / (N - 1);
-        if (!(side - halfW > 0 && side + halfW < W && e - halfH > 0 && gap > 2 * halfH))
-            return HolesNotClear(shape, {0, 1, 2, 3, 4, 5});
+        const int across = shape == 18 ? 6 : 4, along = shape == 17 ? 6 : 4;
+        if (!(side - halfW > 0))
+            return HolesNotClear(shape, {2, across});
+        if (!(side + halfW < W))
+            return HolesNotClear(shape, {0, 2, across});
+        if (!(e - halfH > 0))
+            return HolesNotClear(shape, {3, along});
+        if (!(gap > 2 * halfH))
+            return HolesNotClear(shape, {1, 3, along, 5});
         break;
     }
     case 19:
@@ -648,6 +671,21 @@ bool ShapeValuesPass(int shape, const TShapeValues& v)
             return false;
     }
     return true;
+}
+
+std::string ShapeValuesFault(int shape, const TShapeValues& v)
+{
+    const TShapeDefinition& def = ShapeDefinition(shape);
+    if (v.size() != def.boxes.size())
+        return std::string();
+    for (size_t i = 0; i < v.size(); ++i) {
+        const TBoxRule rule = def.boxes[i].rule;
+        if (rule == TBoxRule::Positive && !(v[i] > 0))
+            return BoxTitle(def.boxes[i]) + " has to be above 0!";
+        if (rule == TBoxRule::NonNegative && !(v[i] >= 0))
+            return BoxTitle(def.boxes[i]) + " has to be 0 or above!";
+    }
+    return std::string();
 }
 
 std::string ShapeCrossCheck(int shape, const TShapeValues& v)

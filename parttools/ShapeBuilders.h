@@ -49,6 +49,9 @@ using TShapeValues = std::vector<double>;
 // The checks of each box (TBoxRule): a value that is no number fails both rules. False
 // also for a value vector of the wrong length. Silent.
 bool ShapeValuesPass(int shape, const TShapeValues& v);
+// The first box whose value breaks its rule, as the message that names it ("\"Width\" has
+// to be above 0!"); empty when every box passes (and for a value vector of the wrong length).
+std::string ShapeValuesFault(int shape, const TShapeValues& v);
 
 // The checks that compare values (an inner size not below the outer one, holes not clear
 // inside the plate, cuts or notch ends meeting, a long hole shorter than its diameter, a

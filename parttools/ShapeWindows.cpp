@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <optional>
 #include <tuple>
 
 namespace {
@@ -72,7 +73,10 @@ TfrmShape::TfrmShape(int shape, TMessageReporter& reporter, QWidget* parent)
         setAutoFillBackground(true);
     }
     values_.assign(def.boxes.size(), 0.0);
+    unreadable_.assign(def.boxes.size(), false);
 
+    // The boxes are laid out in their order, so that Tab moves through them as they are
+    // shown: a box outside a group that follows a group starts a new block below it.
     auto* outer = new QVBoxLayout(this);
     QFormLayout* plain = nullptr;
     std::map<std::string, QFormLayout*> groups;
@@ -82,6 +86,7 @@ TfrmShape::TfrmShape(int shape, TMessageReporter& reporter, QWidget* parent)
         ed->setObjectName(QLatin1String(b.name));
         ed->setAlignment(Qt::AlignRight);
         boxes_[b.name] = ed;
+        boxOrder_.push_back(ed);
         QFormLayout* into = nullptr;
         if (b.group) {
             auto& g = groups[b.group];
@@ -91,6 +96,7 @@ TfrmShape::TfrmShape(int shape, TMessageReporter& reporter, QWidget* parent)
                 outer->addWidget(box);
             }
             into = g;
+            plain = nullptr;
         } else {
             if (!plain) {
                 plain = new QFormLayout;
@@ -139,22 +145,23 @@ QLineEdit* TfrmShape::Box(const std::string& name) const
 void TfrmShape::BoxChanged(size_t index, const QString& text)
 {
     const TShapeBox& b = ShapeDefinition(shape_).boxes[index];
+    std::optional<double> value;
     if (b.count) {
-        const auto v = ParseInteger(text);
-        if (!v) {
-            reporter_.Show(TMsgKind::Error, std::string(), "'" + text.toStdString() + "' is not a valid integer value");
-            return;
-        }
-        values_[index] = static_cast<double>(*v);
+        if (const auto v = ParseInteger(text))
+            value = static_cast<double>(*v);
     } else {
-        const auto v = ParseNumber(text);
-        if (!v) {
-            reporter_.Show(TMsgKind::Error, std::string(),
-                           "'" + text.toStdString() + "' is not a valid floating point value");
-            return;
-        }
-        values_[index] = *v;
+        value = ParseNumber(text);
     }
+    // A text on its way to a number ("-", "1.") is no number yet: the box shows it in red
+    // and Add names it, but typing goes on undisturbed.
+    unreadable_[index] = !value;
+    QLineEdit* ed = boxOrder_[index];
+    QPalette pal = ed->palette();
+    pal.setColor(QPalette::Text, value ? palette().color(QPalette::Text) : QColor(200, 0, 0));
+    ed->setPalette(pal);
+    if (!value)
+        return;
+    values_[index] = *value;
     if (shape_ == 10) {
         if (index == 0 && edWidth10)
             edWidth10->setText(FormatGeneral(values_[0]));
@@ -167,9 +174,23 @@ void TfrmShape::btnRedrowClick()
 {
     if (!session)
         return;
+    TMessageReporter* reporter = session->reporter ? session->reporter : &reporter_;
+    const TShapeDefinition& def = ShapeDefinition(shape_);
+    for (size_t i = 0; i < unreadable_.size(); ++i)
+        if (unreadable_[i]) {
+            reporter->Show(TMsgKind::Error, std::string(),
+                           "'" + boxOrder_[i]->text().toStdString() + "' is not a valid "
+                               + (def.boxes[i].count ? "integer" : "floating point") + " value ("
+                               + BoxTitle(def.boxes[i]) + ")");
+            boxOrder_[i]->setFocus();
+            return;
+        }
+    if (const std::string m = ShapeValuesFault(shape_, values_); !m.empty()) {
+        reporter->Show(TMsgKind::Warning, std::string(), m);
+        return;
+    }
     TShapeBuild built;
-    if (!MakeShapeContours(shape_, values_, session->ARC_POINTS_DISTANCE, session->reporter ? session->reporter : &reporter_,
-                           built))
+    if (!MakeShapeContours(shape_, values_, session->ARC_POINTS_DISTANCE, reporter, built))
         return;
     holesCenterDistance = built.holesCenterDistance;
     TPartHandOffHooks hooks = handOffHooks;

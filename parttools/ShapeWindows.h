@@ -1,8 +1,9 @@
 #pragma once
 // The nineteen shape windows (one table-driven class) and the "added" mark every creation
-// window shows. A window reads its boxes as the operator types (a text that is no number
-// gets the conversion message and the value stays), and Add checks, builds and hands the
-// part over (parttools/ShapeBuilders.h, parttools/PartHandOff.h). GUI thread only.
+// window shows. A window reads its boxes as the operator types (a text that is no number yet,
+// such as a lone minus sign, is shown in red and the value stays: no message interrupts the
+// typing), and Add checks (a box that holds no number or breaks its rule is named in a
+// message), builds and hands the part over (parttools/ShapeBuilders.h, parttools/PartHandOff.h). GUI thread only.
 #include "parttools/PartHandOff.h"
 #include "parttools/ShapeBuilders.h"
 
@@ -11,6 +12,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 class QLabel;
 class QLineEdit;
@@ -63,5 +65,8 @@ private:
     int shape_;
     TMessageReporter& reporter_;
     TShapeValues values_;
+    // Per box: its text is no number, so values_ holds the box's last number.
+    std::vector<bool> unreadable_;
+    std::vector<QLineEdit*> boxOrder_;
     std::map<std::string, QLineEdit*> boxes_;
 };

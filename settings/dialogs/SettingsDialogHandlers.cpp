@@ -95,7 +95,7 @@ void TfrmSettings::ConnectHandlers()
     connect(Ed("edMinHoleDiameter"), &QLineEdit::textChanged, this, [this](const QString& t) {
         const auto v = ParseNumber(t);
         if (!v) {
-            ReportError("'" + t.toStdString() + "' is not a valid floating point value");
+            ReportError("'" + t.toStdString() + "' is not a valid floating point value (Min. hole diameter)");
             return;
         }
         if (*v < 5) {
@@ -106,7 +106,7 @@ void TfrmSettings::ConnectHandlers()
     connect(Ed("edSafeTorchDistanceFactor"), &QLineEdit::textChanged, this, [this](const QString& t) {
         const auto v = ParseNumber(t);
         if (!v) {
-            ReportError("'" + t.toStdString() + "' is not a valid floating point value");
+            ReportError("'" + t.toStdString() + "' is not a valid floating point value (Safe torch distance factor)");
             return;
         }
         if (*v > 5) {
@@ -120,7 +120,7 @@ void TfrmSettings::ConnectHandlers()
             return;
         const auto v = ParseNumber(trimmed);
         if (!v) {
-            ReportError("'" + t.toStdString() + "' is not a valid floating point value");
+            ReportError("'" + t.toStdString() + "' is not a valid floating point value (Trim on flanges edge)");
             return;
         }
         if (*v > 3 || *v < -3) {
@@ -133,7 +133,7 @@ void TfrmSettings::ConnectHandlers()
     connect(Ed("edMaxFeedRate"), &QLineEdit::textChanged, this, [this](const QString& t) {
         const auto v = ParseInteger(t.trimmed());
         if (!v) {
-            ReportError("'" + t.trimmed().toStdString() + "' is not a valid integer value");
+            ReportError("'" + t.trimmed().toStdString() + "' is not a valid integer value (Max. feed rate)");
             return;
         }
         values_.FMaxFeedRate = static_cast<int>(*v);

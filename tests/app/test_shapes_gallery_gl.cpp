@@ -159,9 +159,66 @@ TEST_F(ShapesGalleryGL, BoxesReadAsTheOperatorTypes)
     EXPECT_TRUE(f.edWidth10->isReadOnly());
     reporter.Clear();
     f.Box("edBottomWidth")->setText(QStringLiteral("1,5"));
-    EXPECT_TRUE(reporter.Contains("'1,5' is not a valid floating point value"));
+    EXPECT_EQ(reporter.Count(), 0u) << "no message while typing";
     EXPECT_EQ(f.Values()[0], 120.5) << "the value stays";
+    // Add names the box that holds no number, and makes nothing.
+    QTest::mouseClick(f.btnRedrow, Qt::LeftButton);
+    EXPECT_TRUE(reporter.Contains("'1,5' is not a valid floating point value (\"Bottom width\")"))
+        << ::testing::PrintToString(reporter.Texts());
+    EXPECT_EQ(w->AllLoadedPartsCount, 0);
     f.close();
+}
+
+// A negative number is typed sign first: every key is taken, none raises a message, and the
+// value is there when the number is complete. A 0 in a box that must be above 0 is named.
+TEST_F(ShapesGalleryGL, SignFirstTypingAndZeroBoxes)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenGallery());
+    ASSERT_NO_FATAL_FAILURE(OpenShapeModeless(11));
+    TfrmShape& f = Shape(11);
+    QLineEdit* cut = f.Box("edBottomCut");
+    cut->clear();
+    cut->setFocus();
+    reporter.Clear();
+    QTest::keyClicks(cut, QStringLiteral("-2.5"));
+    EXPECT_EQ(cut->text(), QStringLiteral("-2.5"));
+    EXPECT_EQ(reporter.Count(), 0u) << ::testing::PrintToString(reporter.Texts());
+    EXPECT_EQ(f.Values()[2], -2.5);
+    f.Box("edWidth")->setText(QStringLiteral("100"));
+    QTest::mouseClick(f.btnRedrow, Qt::LeftButton);
+    EXPECT_TRUE(reporter.Contains("\"Height\" has to be above 0!")) << ::testing::PrintToString(reporter.Texts());
+    EXPECT_EQ(w->AllLoadedPartsCount, 0);
+    f.close();
+}
+
+// Tab runs through the boxes in the order they are shown, top to bottom, in every window.
+TEST_F(ShapesGalleryGL, TabFollowsTheBoxesAsShown)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenGallery());
+    for (int shape = 1; shape <= ShapeCount; ++shape) {
+        SCOPED_TRACE(shape);
+        ASSERT_NO_FATAL_FAILURE(OpenShapeModeless(shape));
+        TfrmShape& f = Shape(shape);
+        const TShapeDefinition& def = ShapeDefinition(shape);
+        int previousY = -1;
+        QWidget* previous = nullptr;
+        for (const TShapeBox& b : def.boxes) {
+            QLineEdit* ed = f.Box(b.name);
+            ASSERT_NE(ed, nullptr) << b.name;
+            const int y = ed->mapTo(&f, QPoint(0, 0)).y();
+            EXPECT_GT(y, previousY) << b.name << " is shown above the box before it";
+            if (previous) {
+                QWidget* next = previous->nextInFocusChain();
+                while (next != previous && !((next->focusPolicy() & Qt::TabFocus) && next->isEnabled()
+                                             && next->isVisible()))
+                    next = next->nextInFocusChain();
+                EXPECT_EQ(next, ed) << b.name;
+            }
+            previousY = y;
+            previous = ed;
+        }
+        f.close();
+    }
 }
 
 TEST_F(ShapesGalleryGL, BadEntryShowsItsMessageAndAddsNothing)

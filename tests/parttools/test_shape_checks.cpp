@@ -12,6 +12,8 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -75,6 +77,35 @@ INSTANTIATE_TEST_SUITE_P(
         TCheckCase{"InfiniteWidth", 5, {INFINITY, 50}, "\"Width\" has to be between"},
         TCheckCase{"ConcaveSideBulgingPastTheCorners", 14, {100, 100, 0, 0, 70}, "crosses itself"}),
     [](const auto& i) { return std::string(i.param.name); });
+
+// The window names the box that breaks its own rule; the hole checks name only the boxes
+// their failed condition depends on.
+TEST(ShapeChecks, MessagesNameTheBoxesAtFault)
+{
+    EXPECT_EQ(ShapeValuesFault(5, {0, 50}), "\"Width\" has to be above 0!");
+    EXPECT_EQ(ShapeValuesFault(5, {100, std::nan("")}), "\"Height\" has to be above 0!");
+    EXPECT_EQ(ShapeValuesFault(11, {100, 50, -1, 0}), "\"Bottom cut\" has to be 0 or above!");
+    EXPECT_EQ(ShapeValuesFault(11, {100, 50, 0, 0}), "");
+    struct TNamed {
+        int shape;
+        TShapeValues values;
+        std::vector<const char*> named, notNamed;
+    } cases[] = {
+        {8, {100, 50, 100, 30, 10}, {"\"Width\"", "\"Inner (holes centers) - Width\"", "\"Hole diameter\""},
+         {"\"Height\"", "Inner (holes centers) - Height"}},
+        {8, {100, 50, 60, 8, 10}, {"Inner (holes centers) - Height", "\"Hole diameter\""}, {"\"Width\"", "- Width"}},
+        {16, {200, 100, 3, 10, 8, 3}, {"Holes left side center distance", "Hole diameter"},
+         {"\"Height\"", "Number of holes"}},
+    };
+    for (const auto& c : cases) {
+        const std::string m = ShapeCrossCheck(c.shape, c.values);
+        SCOPED_TRACE(m);
+        for (const char* n : c.named)
+            EXPECT_NE(m.find(n), std::string::npos) << n;
+        for (const char* n : c.notNamed)
+            EXPECT_EQ(m.find(n), std::string::npos) << n;
+    }
+}
 
 TEST(ShapeChecks, EveryShapeAcceptsSoundValues)
 {
