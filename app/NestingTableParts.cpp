@@ -522,9 +522,15 @@ void TfrmNestingTable::SetFormHeightFromWorkArea()
     if (!screen)
         return;
     const bool normal = !(windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen));
-    const int h = FormHeightFromWorkArea(normal, screen->availableGeometry().height());
-    if (h > 0)
-        resize(width(), h);
+    const QRect area = screen->availableGeometry();
+    const QSize frame = frameGeometry().size() - geometry().size();
+    const QSize least = minimumSizeHint().expandedTo(minimumSize());
+    const TFormSize size = FormSizeFromWorkArea(normal, area.width(), area.height(), frame.width(), frame.height(),
+                                                least.width(), least.height());
+    if (size.width <= 0)
+        return;
+    resize(size.width, size.height);
+    move(area.topLeft());
 }
 
 void TfrmNestingTable::ReleaseAfterDuplicate()

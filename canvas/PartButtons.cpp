@@ -215,9 +215,11 @@ void btnNextClick(TNestingSession& s, TPartButtonsHost& host) { StepFocus(s, hos
 
 void btnPrevClick(TNestingSession& s, TPartButtonsHost& host) { StepFocus(s, host, -1); }
 
-int FormHeightFromWorkArea(bool normalState, int workAreaHeight)
+TFormSize FormSizeFromWorkArea(bool normalState, int workAreaWidth, int workAreaHeight, int frameWidth,
+                               int frameHeight, int minimumWidth, int minimumHeight)
 {
-    if (!normalState)
-        return -1;
-    return static_cast<int>(std::nearbyint(0.51 * workAreaHeight));
+    if (!normalState || workAreaWidth <= 0 || workAreaHeight <= 0)
+        return {};
+    return {std::max(minimumWidth, workAreaWidth - std::max(0, frameWidth)),
+            std::max(minimumHeight, workAreaHeight - std::max(0, frameHeight))};
 }

@@ -113,6 +113,12 @@ inline constexpr int NavigationRepeatFirst = 200;
 inline constexpr int NavigationRepeatFast = 25;
 inline constexpr int NavigationSpeedUpAfter = 500;
 
-// SetFormHeightFromWorkArea: the height of a normal (not maximised or minimised) window,
-// 0.51 x the work area's height rounded; -1 to leave the window alone.
-int FormHeightFromWorkArea(bool normalState, int workAreaHeight);
+// SetFormHeightFromWorkArea: the client size of a normal (not maximised or minimised) main
+// window at its first show: the work area less the window frame (frameWidth, frameHeight: what
+// the frame adds, 0 while unknown), so that the sheet, the tool bars and the part panels are
+// all on screen; never below the window's minimum. {-1, -1} leaves the window alone.
+struct TFormSize {
+    int width = -1, height = -1;
+};
+TFormSize FormSizeFromWorkArea(bool normalState, int workAreaWidth, int workAreaHeight, int frameWidth,
+                               int frameHeight, int minimumWidth, int minimumHeight);

@@ -198,7 +198,7 @@ QGroupBox* TfrmCreateNC1::buildFacePanel(TNC1FacePanel& p, const char* suffix, c
     grid->addWidget(p.lblMinDistance, 2, 2);
     grid->addWidget(p.lblMaxDistance, 2, 3);
     auto button = [&](QPushButton*& field, const char* name, const char* text) {
-        field = new QPushButton(QLatin1String(text), box);
+        field = new QPushButton(QString::fromUtf8(text), box);
         field->setObjectName(QLatin1String(name) + s);
         return field;
     };

@@ -204,6 +204,7 @@ TEST_F(CreateNC1Window, HoleMatricesAreSavedAndReadBackAsOnePieceWithItsHoles)
     EXPECT_EQ(d_->Face(TNC1Face::O).HolesCounter(), 6u);
     EXPECT_EQ(d_->Face(TNC1Face::V).HolesCounter(), 1u);
     EXPECT_TRUE(d_->Face(TNC1Face::V).btnUndo->isVisible());
+    EXPECT_EQ(d_->Face(TNC1Face::V).btnUndo->text(), QString(QChar(0x21B6))) << "the undo arrow, read as UTF-8";
     EXPECT_FALSE(d_->Face(TNC1Face::O).btnUndo->isVisible());
     EXPECT_EQ(d_->Face(TNC1Face::O).edFirstHoleX->text().toStdString(), "0.0");
 

@@ -107,9 +107,14 @@ TEST_F(MainWindowTest, StartsTranslatesAndClosesWithBackup)
 
     ASSERT_TRUE(ShowAndAwaitFirstActivation(*w));
 
-    // A normal window takes 51 % of its monitor's work area at the show.
+    // A normal window opens over its monitor's whole work area (less its frame), so the sheet,
+    // the tool bars and the part panels are all on screen from the start.
     if (!(w->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) && w->screen()) {
-        EXPECT_EQ(w->height(), static_cast<int>(std::lround(0.51 * w->screen()->availableGeometry().height())));
+        const QRect area = w->screen()->availableGeometry();
+        const QRect frame = w->frameGeometry();
+        EXPECT_TRUE(area.contains(frame)) << frame.width() << " x " << frame.height();
+        EXPECT_GE(frame.width(), area.width() * 95 / 100);
+        EXPECT_GE(frame.height(), area.height() * 95 / 100);
     }
 
     // Caption with its two trailing blanks; the application title follows it.

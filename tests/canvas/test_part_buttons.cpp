@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace {
 
 using canvas_test::Rect;
@@ -298,11 +300,14 @@ TEST(LoadedPartPlace, APartWithoutRectangleIsReportedAndStays)
     f.s->reporter = nullptr;
 }
 
-TEST(FormHeight, IsHalfTheWorkAreaForANormalWindowOnly)
+TEST(FormSize, FillsTheWorkAreaLessTheFrameForANormalWindowOnly)
 {
-    EXPECT_EQ(FormHeightFromWorkArea(true, 1000), 510);
-    EXPECT_EQ(FormHeightFromWorkArea(true, 1050), 536);
-    EXPECT_EQ(FormHeightFromWorkArea(false, 1000), -1);
+    const auto size = [](TFormSize s) { return std::pair{s.width, s.height}; };
+    EXPECT_EQ(size(FormSizeFromWorkArea(true, 1600, 1000, 0, 0, 800, 500)), std::pair(1600, 1000));
+    EXPECT_EQ(size(FormSizeFromWorkArea(true, 1600, 1000, 4, 30, 800, 500)), std::pair(1596, 970));
+    EXPECT_EQ(size(FormSizeFromWorkArea(true, 1024, 600, 0, 0, 1100, 640)), std::pair(1100, 640)) << "never below the minimum";
+    EXPECT_EQ(size(FormSizeFromWorkArea(false, 1600, 1000, 0, 0, 800, 500)), std::pair(-1, -1));
+    EXPECT_EQ(size(FormSizeFromWorkArea(true, 0, 0, 0, 0, 800, 500)), std::pair(-1, -1));
 }
 
 } // namespace
