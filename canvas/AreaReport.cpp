@@ -3,20 +3,25 @@
 #include "geometry/Containment.h"
 #include "geometry/PolygonTests.h"
 #include "model/NestingSession.h"
+#include "model/ProfileLayout.h"
 #include "model/SettingsMirror.h"
 #include "parts/PartPlacement.h"
+#include "geometry/BoundingRect.h"
+#include "platform/PlainText.h"
 #include "view/Painter.h"
 
 #include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <numbers>
 
 namespace {
 
 constexpr double kSquareMetresToSquareYards = 1.196;
 constexpr double kKilogramsToPounds = 2.2046;
 constexpr double kMillimetresPerInch = 25.4;
+constexpr double kMillimetresPerFoot = 304.8;
 constexpr double kNoNestedPartX = -50000.0;
 
 // X of the sheet texts beyond the drawn sheet's right edge.
@@ -67,7 +72,44 @@ void DrawInfoTexts(const TNestingSession& s, TPainter& p)
           {-700.0, -600.0, -500.0});
 }
 
+// The placed profile pieces of the current bar: their lengths and weight.
+struct TBarFigures {
+    bool profile = false;  // a placed piece of the layout has its profile record
+    double used = 0.0;     // the pieces' lengths with one kerf each (mm)
+    double pieces = 0.0;   // the pieces' lengths (mm)
+    double weight = 0.0;   // kg
+};
+
 } // namespace
+
+double SectionMassPerMetre(const TProfileLayoutParameters& r, double density)
+{
+    const double H = r.profileHeight, W = r.profileWidth, tf = r.thicknessFlange, tw = r.thicknessWeb;
+    const double R = r.webRadius;
+    double area = 0.0; // mm2
+    const std::string& type = r.profileType;
+    if (type == "I")
+        area = 2.0 * W * tf + (H - 2.0 * tf) * tw + (4.0 - std::numbers::pi) * R * R;
+    else if (type == "U")
+        area = 2.0 * W * tf + (H - 2.0 * tf) * tw + (2.0 - std::numbers::pi / 2.0) * R * R;
+    else if (type == "M")
+        area = 2.0 * tw * (H + W - 2.0 * tw);
+    else if (type == "RU")
+        area = std::numbers::pi * tw * (H - tw);
+    const double kgm = area * 1e-6 * density;
+    return std::isfinite(kgm) && kgm > 0.0 ? kgm : 0.0;
+}
+
+BarUtilisation ProfileBarUtilisation(double piecesWithKerf, double barLength)
+{
+    BarUtilisation u;
+    if (!(barLength > 0.0) || !std::isfinite(barLength) || !std::isfinite(piecesWithKerf))
+        return u;
+    const double used = std::clamp(piecesWithKerf, 0.0, barLength);
+    u.percent = static_cast<int>(std::nearbyint(100.0 * used / barLength));
+    u.left = barLength - used;
+    return u;
+}
 
 std::string AreaReportNumber(double value)
 {
@@ -120,6 +162,11 @@ int CalculateAreaWeight(TNestingSession& s, const std::string& AMode, TPainter* 
     }
 
     double partsArea = 0.0, rightmost = 0.0, topmost = 0.0;
+    TBarFigures bar;
+    const bool profilesType = UpperText(s.NESTING_TYPE) == "PROFILES";
+    const double kerf =
+        s.settingsMirror && std::isfinite(s.settingsMirror->edKerfWidth) ? std::max(0.0, s.settingsMirror->edKerfWidth)
+                                                                         : 0.0;
     const int parts = std::min<int>(static_cast<int>(s.partsContoursList.size()), MAX_PARTS);
     for (int k = 0; k < parts; ++k) {
         const auto& params = s.partsContoursListDXFParams[static_cast<size_t>(k)];
@@ -134,7 +181,25 @@ int CalculateAreaWeight(TNestingSession& s, const std::string& AMode, TPainter* 
             else
                 rightmost = std::max(rightmost, pt.X);
         }
-        if (!CheckIfPartInSubitem_REAL_CHECK(s, k)) partsArea += PolygonArea(outer);
+        const bool inSubitem = CheckIfPartInSubitem_REAL_CHECK(s, k);
+        if (!inSubitem) partsArea += PolygonArea(outer);
+        // A profile piece counts by its length along the bar and its mass per metre.
+        const TProfileLayoutParameters* record =
+            static_cast<size_t>(k) < s.profilesLayoutsParameters.size() ? s.profilesLayoutsParameters[static_cast<size_t>(k)].get()
+                                                                         : nullptr;
+        if (profilesType && record) {
+            TRectPoints r{};
+            nadjiItemRect(s, k, r);
+            double length = record->profileLength;
+            if (!(length > 0.0) || !std::isfinite(length)) length = std::max(0.0, r.TopRight.X - r.BottomLeft.X);
+            double kgm = record->massPerMetre > 0.0 ? record->massPerMetre : SectionMassPerMetre(*record, s.MaterialDensity);
+            bar.profile = true;
+            bar.pieces += length;
+            bar.used += length + kerf;
+            // A piece of no known section weighs as the plate it is unrolled to.
+            bar.weight += kgm > 0.0 ? kgm * length / 1000.0
+                                    : s.MaterialDensity * PolygonArea(outer) / 1000000.0 * s.MaterialThickiness / 1000.0;
+        }
     }
 
     const bool metric = s.MeasurementSystem != "IMPERIAL";
@@ -153,15 +218,25 @@ int CalculateAreaWeight(TNestingSession& s, const std::string& AMode, TPainter* 
 
     const double e = s.edgeDistance, d = s.MaterialDensity, th = s.MaterialThickiness;
     const double t = partsArea / 1000000.0;
-    const double weight = d * t * th / 1000.0;
+    double weight = d * t * th / 1000.0;
     double scrap = s.tableSheetRotationPos ? ((s.sheetWidth - 2 * e) * (topmost - e) - partsArea) / 1000000.0
                                            : ((s.sheetHeight - 2 * e) * (rightmost - e) - partsArea) / 1000000.0;
     if (AMode == "SHEET AREA") scrap = ((s.sheetWidth - 2 * e) * (s.sheetHeight - 2 * e) - partsArea) / 1000000.0;
     if (!s.irregularSheet.empty()) scrap = (irregularArea - partsArea) / 1000000.0;
-    const double scrapWeight = d * scrap * th / 1000.0;
+    double scrapWeight = d * scrap * th / 1000.0;
     // A measured whole of parts plus scrap that is not positive (a layout beyond the
     // measured region) has no meaningful ratio.
-    const int utilisation = t + scrap > 0.0 ? static_cast<int>(std::nearbyint(100.0 * t / (t + scrap))) : 0;
+    int utilisation = t + scrap > 0.0 ? static_cast<int>(std::nearbyint(100.0 * t / (t + scrap))) : 0;
+    // A profile layout is measured along its bar (sheetWidth): the pieces with their kerf
+    // over the bar, the bar left as scrap at the pieces' mass per metre.
+    double barLeft = 0.0;
+    if (bar.profile) {
+        const BarUtilisation u = ProfileBarUtilisation(bar.used, s.sheetWidth);
+        utilisation = u.percent;
+        barLeft = u.left;
+        weight = bar.weight;
+        scrapWeight = bar.pieces > 0.0 ? bar.weight / bar.pieces * barLeft : 0.0;
+    }
 
     const std::string areaUnit = metric ? "m2" : "yd2";
     const std::string weightUnit = metric ? "kg" : "lb";
@@ -183,6 +258,11 @@ int CalculateAreaWeight(TNestingSession& s, const std::string& AMode, TPainter* 
         metric ? AreaReportNumber(scrap) + " m2" + "    " + AreaReportNumber(scrapWeight) + " kg"
                : AreaReportNumber(scrap * kSquareMetresToSquareYards) + " yd2" + "    " +
                      AreaReportNumber(scrapWeight * kKilogramsToPounds) + " lb";
+    if (bar.profile)
+        out.lblScrapMaterial =
+            metric ? AreaReportNumber(barLeft / 1000.0) + " m" + "    " + AreaReportNumber(scrapWeight) + " kg"
+                   : AreaReportNumber(barLeft / kMillimetresPerFoot) + " ft" + "    " +
+                         AreaReportNumber(scrapWeight * kKilogramsToPounds) + " lb";
     out.lblUtilisation = std::to_string(utilisation) + " %   ";
 
     std::vector<std::string> memo;
@@ -196,6 +276,14 @@ int CalculateAreaWeight(TNestingSession& s, const std::string& AMode, TPainter* 
                 "Scrap area: " + *out.lblScrapMaterial,
                 "",
                 "Utilisation: " + *out.lblUtilisation};
+        if (bar.profile) {
+            memo[6] = "Scrap (bar left): " + *out.lblScrapMaterial;
+            const double unit = metric ? 1000.0 : kMillimetresPerFoot;
+            const std::string lengthUnit = metric ? " m" : " ft";
+            memo.insert(memo.end() - 1, {"Pieces along the bar (kerf included): " + AreaReportNumber(bar.used / unit) +
+                                             lengthUnit + " of " + AreaReportNumber(s.sheetWidth / unit) + lengthUnit,
+                                         ""});
+        }
     }
     if (metric) s.ShowAlertInfo_111("Utilisation: " + *out.lblUtilisation);
     out.memUtilisationReport = std::move(memo);

@@ -12,6 +12,7 @@
 
 class TNestingSession;
 class TPainter;
+struct TProfileLayoutParameters;
 
 // What the report shows in widgets the session does not hold. An unset field leaves its
 // widget as it is; an empty string empties the label.
@@ -33,6 +34,20 @@ std::string AreaReportNumber(double value);
 // they lie on; -50000 when there is no such part; 0 for an empty set.
 double RightmostNestedX(const TNestingSession& s, const PartsContoursList& ASet);
 
+// The mass per metre (kg/m) of a profile's section from its sizes in the record and the
+// density (kg/m3): I and U with their root fillets, M a rectangular and RU a round tube of
+// web thickness; 0 for any other type or sizes that give no section.
+double SectionMassPerMetre(const TProfileLayoutParameters& record, double density);
+
+// The utilisation of a bar of barLength (mm) by pieces of piecesWithKerf (mm, their
+// lengths with one kerf each): whole percent from 0 to 100 and the bar left (mm, never
+// negative). A bar of no length gives 0 and 0.
+struct BarUtilisation {
+    int percent = 0;
+    double left = 0.0;
+};
+BarUtilisation ProfileBarUtilisation(double piecesWithKerf, double barLength);
+
 // Computes the report for the current sheet and returns the utilisation in percent (0 when
 // nothing is placed or the parts have no area). AMode: "NESTING AREA" (scrap measured on
 // the used part of the sheet), "SHEET AREA" (on the whole usable sheet) or empty (labels
@@ -40,6 +55,12 @@ double RightmostNestedX(const TNestingSession& s, const PartsContoursList& ASet)
 // rightmost-X fields, the parts list entries and, in the metric system, the alert line.
 // With drawInto the texts are also drawn through that painter at once. A measured area of
 // parts plus scrap that is not positive gives a utilisation of 0.
+// With the nesting type "PROFILES", a layout whose placed pieces have their profile records
+// is measured along its bar (sheetWidth long): utilisation ProfileBarUtilisation of the
+// pieces' lengths (profileLength, else the frame's width) with one kerf (edKerfWidth) each,
+// weight from each piece's mass per metre (the header's, else SectionMassPerMetre; a piece
+// of neither weighs as its unrolled plate), scrap the bar left at the pieces' mean mass per
+// metre, shown in m (ft) and kg (lb).
 int CalculateAreaWeight(TNestingSession& s, const std::string& AMode, TPainter* drawInto, TAreaReport& out);
 
 // The six texts beside the sheet at X = ratioTableRight + 100; empties them first when no

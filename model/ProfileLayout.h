@@ -23,6 +23,7 @@ struct TProfileLayoutParameters {
     double profileWeight = 0.0;
     double pipeDiameter = 0.0;
     double pipeTubeThickness = 0.0;
+    double massPerMetre = 0.0;        // kg/m of the file's header (line 15); 0 when it gives none
     bool convertedToLProfile = false;   // order line "L"
     bool convertedToFlatProfile = false; // order line "FL"
 };

@@ -210,3 +210,94 @@ TEST(SheetInfoText, EmptiedWhenNoPartIsLoaded)
 }
 
 } // namespace
+
+// ---- profile layouts: measured along the bar ----
+
+namespace {
+
+struct TBarPiece {
+    double length;        // the file's length (mm)
+    double massPerMetre;  // the header's (0: none)
+};
+
+struct TBarCase {
+    std::string name;
+    std::vector<TBarPiece> pieces; // IPE200 pieces, laid from x 10 with 10 mm between them
+    double kerf;
+    int utilisation;
+    std::string weightLabel;
+    std::string scrapLabel;
+};
+
+class BarFigures : public ::testing::TestWithParam<TBarCase> {};
+
+TEST_P(BarFigures, UtilisationWeightAndScrapOfTheBar)
+{
+    const auto& c = GetParam();
+    TReportFixture f;
+    f.s->NESTING_TYPE = "PROFILES";
+    f.s->sheetWidth = 12000.0;
+    f.s->sheetHeight = 600.0;
+    f.s->MaterialThickiness = 10.0;
+    f.mirror.edKerfWidth = c.kerf;
+    double x = 10.0;
+    for (const TBarPiece& piece : c.pieces) {
+        const int p = f.Add({Rect(x, 10, x + piece.length, 576)}, true);
+        auto r = std::make_shared<TProfileLayoutParameters>();
+        r->profileType = "I";
+        r->profileCode = "IPE200";
+        r->profileLength = piece.length;
+        r->profileHeight = 200.0;
+        r->profileWidth = 100.0;
+        r->thicknessFlange = 8.5;
+        r->thicknessWeb = 5.6;
+        r->webRadius = 12.0;
+        r->massPerMetre = piece.massPerMetre;
+        f.s->profilesLayoutsParameters.resize(static_cast<size_t>(p) + 1);
+        f.s->profilesLayoutsParameters[static_cast<size_t>(p)] = r;
+        x += piece.length + 10.0;
+    }
+    TAreaReport r;
+    EXPECT_EQ(CalculateAreaWeight(*f.s, "NESTING AREA", nullptr, r), c.utilisation);
+    EXPECT_EQ(*r.lblUtilisation, std::to_string(c.utilisation) + " %   ");
+    EXPECT_EQ(*r.lblApproximateItemsWeight, c.weightLabel);
+    EXPECT_EQ(*r.lblScrapMaterial, c.scrapLabel);
+    EXPECT_EQ(f.s->AlertLines().line111, "Utilisation: " + std::to_string(c.utilisation) + " %   ");
+    ASSERT_TRUE(r.memUtilisationReport);
+    EXPECT_EQ(r.memUtilisationReport->back(), "Utilisation: " + std::to_string(c.utilisation) + " %   ");
+    // The whole bar measures the same.
+    TAreaReport whole;
+    EXPECT_EQ(CalculateAreaWeight(*f.s, "SHEET AREA", nullptr, whole), c.utilisation);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Profiles, BarFigures,
+    ::testing::Values(
+        // 4738 / 12000 = 39.5 %; 22.4 kg/m x 4.738 m; 7.262 m left at 22.4 kg/m.
+        TBarCase{"OnePieceByTheHeadersMass", {{4738.0, 22.4}}, 0.0, 39, "106.13  kg", "7.26 m    162.67 kg"},
+        // With a 2 mm kerf the piece takes 4740 mm of the bar: 39.5 % rounds to 40.
+        TBarCase{"KerfTakesItsShare", {{4738.0, 22.4}}, 2.0, 40, "106.13  kg", "7.26 m    162.62 kg"},
+        // Without the header's mass the section gives it: 2848.45 mm2 x 7850 kg/m3 = 22.36 kg/m.
+        TBarCase{"SectionMassWithoutTheHeaders", {{4738.0, 0.0}}, 0.0, 39, "105.94  kg", "7.26 m    162.38 kg"},
+        // Pieces of more than the bar: never above 100 % nor a negative scrap.
+        TBarCase{"PiecesBeyondTheBar",
+                 {{4738.0, 22.4}, {4738.0, 22.4}, {4738.0, 22.4}},
+                 0.0,
+                 100,
+                 "318.39  kg",
+                 "0.00 m    0.00 kg"}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(BarUtilisation, StaysWithinTheBar)
+{
+    EXPECT_EQ(ProfileBarUtilisation(6000.0, 12000.0).percent, 50);
+    EXPECT_DOUBLE_EQ(ProfileBarUtilisation(6000.0, 12000.0).left, 6000.0);
+    EXPECT_EQ(ProfileBarUtilisation(13000.0, 12000.0).percent, 100);
+    EXPECT_DOUBLE_EQ(ProfileBarUtilisation(13000.0, 12000.0).left, 0.0);
+    EXPECT_EQ(ProfileBarUtilisation(-5.0, 12000.0).percent, 0);
+    EXPECT_DOUBLE_EQ(ProfileBarUtilisation(-5.0, 12000.0).left, 12000.0);
+    EXPECT_EQ(ProfileBarUtilisation(100.0, 0.0).percent, 0);
+    EXPECT_EQ(ProfileBarUtilisation(std::nan(""), 12000.0).percent, 0);
+}
+
+} // namespace
