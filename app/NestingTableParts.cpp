@@ -692,6 +692,7 @@ void TfrmNestingTable::tbtnFileClick()
                 options.profilesMode = settingsMirror->chkOnlyProfileNesting;
                 options.sheetProfileType = settingsMirror->sdBeamSheetDimensionsPROFILE_TYPE;
                 options.inverseParts = settingsMirror->chbxInverseItem;
+                options.barCode = settingsMirror->sdSheetDimensionsListCODE;
             }
             TOpenHooks hooks;
             hooks.partAdded = [this](int index, const std::string&) {
@@ -717,7 +718,8 @@ void TfrmNestingTable::tbtnFileClick()
             }
             if (outcome.status == TOpenOutcome::Status::NoPartSet)
                 resetOpenDialog();
-            if (outcome.status == TOpenOutcome::Status::Failed) {
+            if (outcome.status == TOpenOutcome::Status::Failed
+                || outcome.status == TOpenOutcome::Status::ProfileRefused) {
                 // The load was taken back: so are the buttons and list entries of its parts.
                 const size_t kept = partsContoursList.size();
                 for (auto* list : {&buttonPatternsLayouts, &buttonLayoutsMirror}) {
@@ -799,8 +801,8 @@ void TfrmNestingTable::tbtnFileClick()
         HideAlertMessage_222();
         HideAlertInfo_111();
         restoreCursor();
-        // 32.
-        if (filesChosen && partsContoursList.empty() && selectedCount > 1) {
+        // 32. An NC1 load names the files it refused itself, and never empties the job.
+        if (filesChosen && partsContoursList.empty() && selectedCount > 1 && !outcome.nc1Load) {
             reporter->Show(TMsgKind::Warning, std::string(), kSeveralFilesNoPartText);
             ResetNestingSession();
             resetOpenDialog();

@@ -143,6 +143,41 @@ void ExcludeTubeCutLines(TNestingSession& s)
     }
 }
 
+// The profile code of an NC1 file as its reader reads it: the trimmed line 8 of the lines
+// that are no comment lines ("**" anywhere); empty when the file has fewer lines.
+std::string Nc1HeaderCode(const std::vector<std::string_view>& lines)
+{
+    int index = 0;
+    for (const std::string_view l : lines) {
+        if (l.find("**") != std::string_view::npos)
+            continue;
+        if (index == 8)
+            return std::string(TrimControl(l));
+        ++index;
+    }
+    return std::string();
+}
+
+// Why a profile piece of this code is not loaded under the options (empty: it loads), and
+// the caption of that cause. The same rule refuses a file before it is read and a part the
+// reader typed otherwise.
+std::string ProfileRefusal(const std::string& type, const TOpenOptions& options, const TNestingSession& session,
+                           const char** caption)
+{
+    const bool profilesType = UpperText(session.NESTING_TYPE) == "PROFILES";
+    if ((options.profilesMode && !profilesType && type != "B") || (!options.profilesMode && (type == "I" || type == "U"))) {
+        *caption = ProfilesModeCaption;
+        return "a profile of type \"" + type.substr(0, 20) + "\": " + ProfilesModeText;
+    }
+    if (options.profilesMode && type != "B" && type != options.sheetProfileType) {
+        *caption = ProfileMismatchCaption;
+        return "profile type \"" + type.substr(0, 20) + "\" does not fit the bar of type \"" +
+               options.sheetProfileType.substr(0, 20) + "\" chosen in \"Sheet dimensions\"; choose a bar of type \"" +
+               type.substr(0, 20) + "\" to load it";
+    }
+    return std::string();
+}
+
 std::string JoinNames(const std::vector<std::string>& paths)
 {
     std::string out;
@@ -289,7 +324,88 @@ std::vector<std::string> LoadCauses(const std::vector<std::string>& diagnostics,
     return out;
 }
 
+namespace {
+
+// A designation as compared with the bar's code.
+std::string DesignationKey(std::string_view d)
+{
+    std::string key;
+    for (const char ch : d) {
+        if (static_cast<unsigned char>(ch) <= 32)
+            continue;
+        key.push_back(ch == '*' ? 'X' : (ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch));
+    }
+    return key;
+}
+
+std::string PieceText(const TProfileLayoutParameters& r)
+{
+    char length[64];
+    const auto end = std::to_chars(length, length + sizeof length, std::round(r.profileLength * 100.0) / 100.0).ptr;
+    return (r.profileCode.empty() ? r.profileType : r.profileCode).substr(0, 40) + " " + std::string(length, end) + " mm";
+}
+
+} // namespace
+
+std::vector<std::string> ProfilePieceRemarks(const TNestingSession& session, int firstNew, const std::string& barCode)
+{
+    std::vector<std::string> remarks;
+    const auto& records = session.profilesLayoutsParameters;
+    const size_t n = std::min(records.size(), session.partsContoursList.size());
+    const auto live = [&](size_t p) {
+        return records[p] && (p >= session.deletedPatternIndex.size() || session.deletedPatternIndex[p] == -1);
+    };
+    const auto same = [](const TProfileLayoutParameters& a, const TProfileLayoutParameters& b) {
+        return a.profileType == b.profileType && DesignationKey(a.profileCode) == DesignationKey(b.profileCode) &&
+               std::fabs(a.profileLength - b.profileLength) < 0.005;
+    };
+    std::vector<std::string> marksSaid, designationsSaid;
+    const std::string bar = DesignationKey(barCode);
+    for (size_t p = static_cast<size_t>(std::max(firstNew, 0)); p < n; ++p) {
+        if (!live(p))
+            continue;
+        const TProfileLayoutParameters& r = *records[p];
+        const std::string& mark = r.profilePieceMarkCode;
+        if (!mark.empty() && std::find(marksSaid.begin(), marksSaid.end(), mark) == marksSaid.end()) {
+            std::vector<std::string> pieces{PieceText(r)};
+            for (size_t q = 0; q < n; ++q)
+                if (q != p && live(q) && records[q]->profilePieceMarkCode == mark && !same(r, *records[q])) {
+                    const std::string other = PieceText(*records[q]);
+                    if (std::find(pieces.begin(), pieces.end(), other) == pieces.end())
+                        pieces.push_back(other);
+                }
+            if (pieces.size() > 1) {
+                std::string list;
+                for (const auto& t : pieces)
+                    list += (list.empty() ? "" : ", ") + t;
+                remarks.push_back("Piece mark \"" + mark.substr(0, 40) + "\" names different pieces (" + list +
+                                  "): the job's lists and labels count them under one mark.");
+            }
+            marksSaid.push_back(mark);
+        }
+        const std::string key = DesignationKey(r.profileCode);
+        if (!bar.empty() && !key.empty() && r.profileType != "B" && r.tubeType.empty() && key != bar &&
+            std::find(designationsSaid.begin(), designationsSaid.end(), key) == designationsSaid.end()) {
+            remarks.push_back("Piece \"" + mark.substr(0, 40) + "\": designation \"" + r.profileCode.substr(0, 40) +
+                              "\" is not that of the bar " + barCode.substr(0, 40) +
+                              " chosen in \"Sheet dimensions\".");
+            designationsSaid.push_back(key);
+        }
+    }
+    return remarks;
+}
+
 std::string Nc1PartlyLoadedText(const std::vector<std::string>& refused) { return PartlyLoadedText("NC1", refused); }
+
+std::string Nc1RefusedFilesText(const std::vector<std::string>& refused, bool anyLoaded)
+{
+    if (anyLoaded)
+        return Nc1PartlyLoadedText(refused);
+    std::string text = "No NC1 file was loaded, the parts loaded before stay:";
+    for (const auto& r : refused)
+        text += "\r\n" + r;
+    return text;
+}
 
 std::string PartlyLoadedText(const char* kind, const std::vector<std::string>& refused)
 {
@@ -707,6 +823,38 @@ TOpenOutcome LoadPartFiles(TNestingSession& session, TPartLibrary& library, cons
                 out.filesRefused.push_back("(the causes could not be read)");
             }
         } else {
+            // A file whose profile does not fit the job is refused before it is read: it
+            // asks nothing (no piece mark), and the parts already loaded stay.
+            std::vector<std::string> refusedCaptions;
+            {
+                std::vector<TDrawingText> fitting;
+                std::vector<std::string> fittingNames;
+                for (size_t f = 0; f < drawings.size(); ++f) {
+                    const char* caption = nullptr;
+                    const std::string why =
+                        ProfileRefusal(Nc1HeaderCode(drawings[f].lines), options, session, &caption);
+                    if (why.empty()) {
+                        fitting.push_back(std::move(drawings[f]));
+                        fittingNames.push_back(names[f]);
+                    } else {
+                        out.filesRefused.push_back(names[f] + ": " + why);
+                        refusedCaptions.push_back(caption);
+                    }
+                }
+                drawings = std::move(fitting);
+                names = std::move(fittingNames);
+                session.fileNames = names;
+            }
+            if (drawings.empty()) {
+                const bool oneCause = std::all_of(refusedCaptions.begin(), refusedCaptions.end(),
+                                                  [&](const std::string& c) { return c == refusedCaptions.front(); });
+                Warn(session, oneCause ? refusedCaptions.front() : std::string(Nc1LoadErrorCaption),
+                     Nc1RefusedFilesText(out.filesRefused, false));
+                session.CurrFunction = "Select";
+                out.status = TOpenOutcome::Status::DxfRefused;
+                return out;
+            }
+            const std::vector<std::string> refusedBeforeReading = out.filesRefused;
             bool loaded = false;
             // The reader writes the record of its part j at this length + j: the records
             // then follow the session's part numbers.
@@ -730,6 +878,9 @@ TOpenOutcome LoadPartFiles(TNestingSession& session, TPartLibrary& library, cons
                 } catch (...) {
                     // The set is freed again before the next load.
                 }
+                // The files refused before reading are named in the same box.
+                for (const auto& r : refusedBeforeReading)
+                    cause += (cause.empty() ? "" : "\r\n") + r;
                 if (session.reporter)
                     session.reporter->Error(Nc1LoadErrorCaption,
                                             LoadErrorText("NC1", "The NC1 reader could not process the selected files.",
@@ -739,7 +890,8 @@ TOpenOutcome LoadPartFiles(TNestingSession& session, TPartLibrary& library, cons
                 return out;
             }
             try {
-                out.filesRefused = LoadCauses(library.LoadDiagnostics(), names);
+                for (auto& cause : LoadCauses(library.LoadDiagnostics(), names))
+                    out.filesRefused.push_back(std::move(cause));
             } catch (...) {
                 out.filesRefused.push_back("(the causes could not be read)");
             }
@@ -770,7 +922,13 @@ TOpenOutcome LoadPartFiles(TNestingSession& session, TPartLibrary& library, cons
             MapLayoutRecords(session, prevCount, partMap);
             ExcludeTubeCutLines(session);
             if (!out.filesRefused.empty())
-                Warn(session, Nc1LoadErrorCaption, Nc1PartlyLoadedText(out.filesRefused));
+                Warn(session, Nc1LoadErrorCaption, Nc1RefusedFilesText(out.filesRefused, out.partsAdded > 0));
+            if (const auto remarks = ProfilePieceRemarks(session, prevCount, options.profilesMode ? options.barCode : std::string()); !remarks.empty()) {
+                std::string text;
+                for (const auto& r : remarks)
+                    text += (text.empty() ? "" : "\r\n") + r;
+                Warn(session, PieceRemarksCaption, text);
+            }
         } else if (!out.filesRefused.empty()) {
             Warn(session, DxfLoadErrorCaption, PartlyLoadedText("DXF", out.filesRefused));
         }
@@ -784,22 +942,13 @@ TOpenOutcome LoadPartFiles(TNestingSession& session, TPartLibrary& library, cons
             if (!type.empty())
                 continue;
             type = (*types)[j];
-            const bool profilesType = UpperText(session.NESTING_TYPE) == "PROFILES";
-            const char* text = nullptr;
+            // The files were checked by their header before reading; a part the reader typed
+            // otherwise takes this load back (the parts loaded before stay).
             const char* caption = nullptr;
-            if (options.profilesMode && nc1 && !profilesType && type != "B") {
-                text = ProfilesModeText;
-                caption = ProfilesModeCaption;
-            } else if (options.profilesMode && type != "B" && nc1 && type != options.sheetProfileType) {
-                text = ProfileMismatchText;
-                caption = ProfileMismatchCaption;
-            } else if (!options.profilesMode && (type == "I" || type == "U")) {
-                text = ProfilesModeText;
-                caption = ProfilesModeCaption;
-            }
-            if (text != nullptr) {
-                Warn(session, caption, text);
-                reset();
+            const std::string why = nc1 ? ProfileRefusal(type, options, session, &caption) : std::string();
+            if (!why.empty()) {
+                Warn(session, caption, std::string("No NC1 file was loaded, the parts loaded before stay: ") + why);
+                RollBackLoad(session, prevCount);
                 out.status = TOpenOutcome::Status::ProfileRefused;
                 out.partsAdded = 0;
                 break;

@@ -135,7 +135,16 @@ struct TOpenOptions {
     bool profilesMode = false;      // "Profiles nesting mode" of the settings
     std::string sheetProfileType;   // PROFILE_TYPE of the chosen profile table row
     bool inverseParts = false;      // "Enable inverse parts": every part's mirror state
+    std::string barCode;            // CODE of the chosen profile table row (the bar), empty: none
 };
+
+// The remarks on the profile pieces a load added (parts from firstNew on), one line each:
+// a piece mark that names pieces of another designation, type or length elsewhere in the
+// job (its lists and labels are keyed by mark), and a designation that is not the bar's
+// (compared without blanks and letter case, "*" read as "x"; plates of code "B" and tubes are
+// not compared). Empty when there is nothing to remark.
+std::vector<std::string> ProfilePieceRemarks(const TNestingSession& session, int firstNew, const std::string& barCode);
+inline constexpr const char* PieceRemarksCaption = "NC1 pieces";
 
 // The window side of parking a freshly loaded part: the part's buttons, the cursor and the
 // focused part's number (parts/ does not reach the window; the main window implements it,
@@ -184,9 +193,10 @@ struct TOpenOutcome {
         NothingRead,     // no file could be read (or none was given)
         Loaded,          // parts were handed over (possibly none kept)
         FileRefused,     // a blank or corrupted file ended the command; nothing loaded
-        DxfRefused,      // the DXF or NC1 reader refused; error box shown; session parts kept
+        DxfRefused,      // the DXF or NC1 reader refused, or every NC1 file was refused by its
+                         // profile; one message shown; session parts kept
         NoPartSet,       // the library gave no part set; session emptied
-        ProfileRefused,  // a profile type was refused; session emptied
+        ProfileRefused,  // a part's profile type was refused; this load taken back, earlier parts kept
         Failed,          // an unexpected error; this load rolled back, earlier parts kept
     };
     Status status = Status::NothingRead;
@@ -205,6 +215,9 @@ struct TOpenOutcome {
 // the others.
 std::string PartlyLoadedText(const char* kind, const std::vector<std::string>& refused);
 std::string Nc1PartlyLoadedText(const std::vector<std::string>& refused);
+// The one message of an NC1 load that refused files: PartlyLoadedText when parts were added,
+// else the note that no file was loaded and the parts loaded before stay, then the lines.
+std::string Nc1RefusedFilesText(const std::vector<std::string>& refused, bool anyLoaded);
 
 // Whether the mirror state is reset after a load: strips were loaded, or the first profile
 // layout record is that of a tube or pipe.

@@ -368,14 +368,24 @@ TEST_F(OpenCommand, NoPartSetEmptiesTheSession)
     EXPECT_TRUE(s->partsContoursList.empty());
 }
 
+// An NC1 file whose ST header gives the profile code on line 8 (the comment line does not
+// count), padded to a readable length.
+std::string Nc1Header(const std::string& code)
+{
+    return "ST\n** a comment line\n1\nD-1\n1\nA-1\nS235\n1\nPROFILE\n" + code +
+           "\n1000\n200\n100\n8.5\n5.6\n12\n22.4\nEN\n";
+}
+
 struct ProfileCase {
     const char* name;
     bool profilesMode;
     const char* nestingType;
     const char* fileName;
-    const char* type;
+    const char* headerType; // the file's line 8
+    const char* type;       // the type the reader gives
     const char* sheetType;
     const char* caption; // empty: accepted
+    TOpenOutcome::Status refusal;
 };
 
 class ProfileTypes : public OpenCommand, public ::testing::WithParamInterface<ProfileCase> {};
@@ -390,28 +400,132 @@ TEST_P(ProfileTypes, Checks)
     TOpenOptions options;
     options.profilesMode = c.profilesMode;
     options.sheetProfileType = c.sheetType;
-    const auto out = Open({dir.Lines(c.fileName, 12)}, options);
+    const auto out = Open({dir.Write(c.fileName, Nc1Header(c.headerType))}, options);
     if (std::string(c.caption).empty()) {
         EXPECT_EQ(out.status, TOpenOutcome::Status::Loaded);
         ASSERT_EQ(s->partsContoursList.size(), 2u);
         EXPECT_EQ(s->profileTypesListExportDXF[1], c.type);
     } else {
-        EXPECT_EQ(out.status, TOpenOutcome::Status::ProfileRefused);
+        EXPECT_EQ(out.status, c.refusal);
+        // Refused by its header, the file never reaches the reader.
+        EXPECT_EQ(lib.nc1Loads, c.refusal == TOpenOutcome::Status::DxfRefused ? 0 : 1);
         ASSERT_FALSE(s.reporter.Messages().empty());
         EXPECT_EQ(s.reporter.Messages().back().caption, c.caption);
-        EXPECT_TRUE(s->partsContoursList.empty()); // the whole session is emptied
+        // This load is taken back; the part loaded before stays.
+        ASSERT_EQ(s->partsContoursList.size(), 1u);
+        EXPECT_EQ(s->AllLoadedPartsCount, 1);
     }
 }
 
+constexpr auto kBeforeReading = TOpenOutcome::Status::DxfRefused;
+constexpr auto kAfterReading = TOpenOutcome::Status::ProfileRefused;
+
 INSTANTIATE_TEST_SUITE_P(
     OpenCommand, ProfileTypes,
-    ::testing::Values(ProfileCase{"IBeamWithoutProfilesMode", false, "COMPLEX MIX", "a.nc1", "I", "I", "Profiles mode!"},
-                      ProfileCase{"PlateWithoutProfilesMode", false, "COMPLEX MIX", "a.nc1", "B", "", ""},
-                      ProfileCase{"ProfilesModeWrongNestingType", true, "COMPLEX MIX", "a.nc1", "U", "U",
-                                  "Profiles mode!"},
-                      ProfileCase{"Mismatch", true, "PROFILES", "a.nc1", "U", "I", "Profile type mismatch!"},
-                      ProfileCase{"Matching", true, "PROFILES", "a.nc1", "I", "I", ""},
-                      ProfileCase{"DxfHasNoType", true, "COMPLEX MIX", "a.dxf", "", "I", ""}),
+    ::testing::Values(
+        ProfileCase{"IBeamWithoutProfilesMode", false, "COMPLEX MIX", "a.nc1", "I", "I", "I", "Profiles mode!",
+                    kBeforeReading},
+        ProfileCase{"PlateWithoutProfilesMode", false, "COMPLEX MIX", "a.nc1", "B", "B", "", "", kBeforeReading},
+        ProfileCase{"ProfilesModeWrongNestingType", true, "COMPLEX MIX", "a.nc1", "U", "U", "U", "Profiles mode!",
+                    kBeforeReading},
+        ProfileCase{"Mismatch", true, "PROFILES", "a.nc1", "U", "U", "I", "Profile type mismatch!", kBeforeReading},
+        ProfileCase{"ReaderTypesItOtherwise", true, "PROFILES", "a.nc1", "I", "U", "I", "Profile type mismatch!",
+                    kAfterReading},
+        ProfileCase{"Matching", true, "PROFILES", "a.nc1", "I", "I", "I", "", kBeforeReading},
+        ProfileCase{"DxfHasNoType", true, "COMPLEX MIX", "a.dxf", "", "", "I", "", kBeforeReading}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Files are checked by their header before the reader sees them: a refused file reaches no
+// reader (and asks nothing), the others load, the parts loaded before stay, and one message
+// names every refused file with its cause.
+struct HeaderCheckCase {
+    const char* name;
+    bool profilesMode;
+    const char* nestingType;
+    const char* sheetType;
+    std::vector<std::pair<const char*, const char*>> files; // name, profile code
+    std::vector<const char*> read;                          // the files the reader gets
+    const char* caption;                                    // of the one message; empty: none
+    std::vector<const char*> named;                         // texts the message holds
+};
+
+class HeaderCheck : public OpenCommand, public ::testing::WithParamInterface<HeaderCheckCase> {};
+
+TEST_P(HeaderCheck, RefusedFilesAreNamedAndTheJobStays)
+{
+    const auto& c = GetParam();
+    s.Add({RectCW(0, 0, 10, 10)});
+    s->NESTING_TYPE = c.nestingType;
+    TOpenOptions options;
+    options.profilesMode = c.profilesMode;
+    options.sheetProfileType = c.sheetType;
+    std::vector<std::string> paths;
+    for (const auto& [name, code] : c.files)
+        paths.push_back(dir.Write(name, Nc1Header(code)));
+    for (size_t i = 0; i < c.read.size(); ++i) {
+        lib.parts.push_back({RectCW(0, 0, 100, 100)});
+        (*lib.types)[i] = c.sheetType;
+    }
+    const auto out = Open(paths, options);
+    std::vector<std::string> read(c.read.begin(), c.read.end());
+    if (read.empty()) {
+        EXPECT_EQ(lib.nc1Loads, 0);
+        EXPECT_EQ(out.status, TOpenOutcome::Status::DxfRefused);
+    } else {
+        EXPECT_EQ(lib.lastNames, read);
+        EXPECT_EQ(out.status, TOpenOutcome::Status::Loaded);
+    }
+    EXPECT_EQ(s->partsContoursList.size(), 1u + read.size());
+    const auto messages = s.reporter.Messages();
+    if (std::string(c.caption).empty()) {
+        EXPECT_TRUE(messages.empty()) << ::testing::PrintToString(s.reporter.Texts());
+        return;
+    }
+    ASSERT_EQ(messages.size(), 1u) << ::testing::PrintToString(s.reporter.Texts());
+    EXPECT_EQ(messages[0].caption, c.caption);
+    for (const char* n : c.named)
+        EXPECT_NE(messages[0].text.find(n), std::string::npos) << n << " in " << messages[0].text;
+    EXPECT_EQ(messages[0].text.find(".dxf"), std::string::npos);
+    EXPECT_EQ(messages[0].text.find("DXF"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    OpenCommand, HeaderCheck,
+    ::testing::Values(
+        HeaderCheckCase{"ChannelOnAnIBar", true, "PROFILES", "I", {{"channel.nc1", "U"}}, {}, "Profile type mismatch!",
+                        {"channel.nc1: profile type \"U\"", "No NC1 file was loaded, the parts loaded before stay"}},
+        HeaderCheckCase{"TwoChannelsAndABeam",
+                        true,
+                        "PROFILES",
+                        "I",
+                        {{"c1.nc1", "U"}, {"beam.nc1", "I"}, {"c2.nc1", "U"}},
+                        {"beam.nc1"},
+                        "NC1 loading error",
+                        {"c1.nc1: profile type \"U\"", "c2.nc1: profile type \"U\""}},
+        HeaderCheckCase{"BeamsWithoutProfilesMode",
+                        false,
+                        "COMPLEX MIX",
+                        "",
+                        {{"b1.nc1", "I"}, {"plate.nc1", "B"}, {"b2.nc1", "U"}},
+                        {"plate.nc1"},
+                        "NC1 loading error",
+                        {"b1.nc1: a profile of type \"I\"", "b2.nc1: a profile of type \"U\"", ProfilesModeText}},
+        HeaderCheckCase{"ProfilesModeWithAPlateType",
+                        true,
+                        "COMPLEX MIX",
+                        "I",
+                        {{"beam.nc1", "I"}},
+                        {},
+                        "Profiles mode!",
+                        {"beam.nc1: a profile of type \"I\"", ProfilesModeText}},
+        HeaderCheckCase{"FittingFilesLoadWithoutAWord",
+                        true,
+                        "PROFILES",
+                        "I",
+                        {{"b1.nc1", "I"}, {"b2.nc1", "I"}},
+                        {"b1.nc1", "b2.nc1"},
+                        "",
+                        {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- part copy ----
