@@ -269,6 +269,11 @@ private:
         if (fitting < quantity)
             Diagnose(text_.SourceLine(6), std::string(kNc1PartsLimitText) + " (" + std::to_string(quantity - fitting) +
                                               " of the " + std::to_string(quantity) + " pieces were not loaded)");
+        // A quantity the settings do not take is said, never dropped in silence.
+        if (!env_.enablePartQuantity && quantity == 1 && header.quantity > fitting)
+            Diagnose(text_.SourceLine(6), "the file asks for " + std::to_string(header.quantity) + " pieces, " +
+                                              std::to_string(fitting) + (fitting == 1 ? " was" : " were") +
+                                              " added (\"Enable parts quantity > 1\" is off in Settings)");
         if (bandBuilt_)
             ClearInverseParts();
         // The window switches to tube or pipe nesting only for a file that loaded.
@@ -780,6 +785,7 @@ private:
         rec.edgeRadius = r;
         rec.pipeDiameter = D;
         rec.pipeTubeThickness = T;
+        rec.massPerMetre = HeaderMassPerMetre();
         StoreRecordGuarded(part, rec);
     }
 
@@ -970,7 +976,24 @@ private:
         r.edgeRadius = FlangeOuterRadius();
         r.convertedToLProfile = h.convertedToLProfile;
         r.convertedToFlatProfile = h.convertedToFlatProfile;
+        r.massPerMetre = HeaderMassPerMetre();
         return r;
+    }
+
+    // The mass per metre of the header's line 15 (kg/m); 0 when the line is missing, no
+    // number, not positive or beyond any section's mass.
+    double HeaderMassPerMetre() const
+    {
+        constexpr size_t kMassLine = 15;
+        constexpr double kMostKilogramsPerMetre = 100000.0;
+        if (text_.lines.size() <= kMassLine || Trimmed(text_.lines[kMassLine]).empty())
+            return 0.0;
+        try {
+            const double m = ParseNC1Number(text_.lines[kMassLine], static_cast<int>(kMassLine));
+            return std::isfinite(m) && m > 0.0 && m < kMostKilogramsPerMetre ? m : 0.0;
+        } catch (const ENc1Data&) {
+            return 0.0;
+        }
     }
 
     // The record of the file's first piece; the copies get their own records. A record that

@@ -506,3 +506,133 @@ TEST(OpenCommandNc1, ProfilesOpenWithTheirLayoutsAndARefusedFileIsNamed)
     EXPECT_NEAR(r.TopRight.Y - r.BottomLeft.Y, 566.0, 1e-6);
     w->close();
 }
+
+// NC1 files opened onto a profile job in the running window, through the real reader: what
+// does not fit is refused before it is read (it asks no piece mark) and named in one
+// message, what fits is added, the job already loaded stays; the quantity a file asks for,
+// a piece mark shared by different pieces and a designation other than the bar's are said.
+namespace {
+
+// Counts the piece-mark questions and keeps each file's mark.
+class TCountingImportDialogs final : public vltp::TImportDialogs {
+public:
+    int pieceMarkQuestions = 0;
+    bool ChooseDxfUnit(const std::string&, vltp::TUnitChoice&) override { return false; }
+    vltp::TPieceMarkAnswer RenamePieceMark(std::string&) override
+    {
+        ++pieceMarkQuestions;
+        return vltp::TPieceMarkAnswer::Cancel;
+    }
+    bool EditTubePipeParameters(vltp::TTubePipeParameters&) override { return false; }
+};
+
+struct TNc1OpenCase {
+    const char* name;
+    bool profilesMode;
+    std::vector<const char*> job;    // opened first (profiles mode on, an I bar)
+    std::vector<const char*> opened; // then opened under the case's mode
+    size_t parts;                    // parts after both loads
+    int questions;                   // piece-mark questions of the second load
+    std::vector<const char*> said;   // texts the second load's messages hold
+};
+
+class Nc1OpenOntoAJob : public ::testing::TestWithParam<TNc1OpenCase> {};
+
+TEST_P(Nc1OpenOntoAJob, KeepsTheJobAndSaysWhatWasNotLoaded)
+{
+    const auto& c = GetParam();
+    TRecordingReporter reporter;
+    TCountingImportDialogs dialogs;
+    TMainWindowOptions o = TestWindowOptions(reporter);
+    o.importDialogs = &dialogs;
+    auto w = std::make_unique<TfrmNestingTable>(o);
+    w->sheetWidth = 12000.0;
+    w->sheetHeight = 1500.0;
+    w->NESTING_TYPE = "PROFILES";
+    w->settingsMirror->chkOnlyProfileNesting = true;
+    w->settingsMirror->sdBeamSheetDimensionsPROFILE_TYPE = "I";
+    w->settingsMirror->sdSheetDimensionsListCODE = "IPE200";
+    const QString dir = QStringLiteral(VLT_FIXTURES_DIR "/nc1/");
+    QStringList answer;
+    w->openDrawingFilesDialog = [&](QWidget*, const QString&, const QString&, const QString&) { return answer; };
+    const auto open = [&](const std::vector<const char*>& files) {
+        answer.clear();
+        for (const char* f : files)
+            answer << dir + QString::fromLatin1(f);
+        w->tbtnFile->click();
+        VLT_WAIT_VERIFY(!w->TimerAfterLoadDXF->isActive(), 5000);
+    };
+    open(c.job);
+    const size_t jobParts = w->partsContoursList.size();
+    ASSERT_EQ(jobParts, c.job.size()) << ::testing::PrintToString(reporter.Texts());
+    reporter.Clear();
+    dialogs.pieceMarkQuestions = 0;
+
+    if (!c.profilesMode) {
+        w->settingsMirror->chkOnlyProfileNesting = false;
+        w->NESTING_TYPE = "COMPLEX MIX";
+    }
+    open(c.opened);
+    EXPECT_EQ(w->partsContoursList.size(), c.parts) << ::testing::PrintToString(reporter.Texts());
+    EXPECT_EQ(w->buttonPatternsLayouts.size(), c.parts);
+    EXPECT_EQ(dialogs.pieceMarkQuestions, c.questions);
+    std::string all;
+    for (const auto& m : reporter.Messages())
+        all += m.caption + ": " + m.text + "\n";
+    for (const char* t : c.said)
+        EXPECT_NE(all.find(t), std::string::npos) << t << "\nin:\n" << all;
+    // A refused NC1 file is never told as a DXF error.
+    EXPECT_EQ(all.find(".dxf"), std::string::npos) << all;
+    // Refused files are named in one message.
+    int refusals = 0;
+    for (const auto& m : reporter.Messages())
+        refusals += m.text.find("were not loaded") != std::string::npos || m.text.find("was loaded") != std::string::npos;
+    EXPECT_LE(refusals, 1) << all;
+    w->close();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Profiles, Nc1OpenOntoAJob,
+    ::testing::Values(
+        TNc1OpenCase{"AChannelOnAnIBar",
+                     true,
+                     {"i_beam_holes_slot_marks.nc1", "i_beam_full_perimeter.nc1"},
+                     {"u_channel_drill_holes_down.nc1"},
+                     2,
+                     0,
+                     {"u_channel_drill_holes_down.nc1: profile type \"U\"", "the parts loaded before stay"}},
+        TNc1OpenCase{"ChannelsAmongBeams",
+                     true,
+                     {"i_beam_holes_slot_marks.nc1"},
+                     {"u_channel_drill_holes_down.nc1", "i_beam_full_perimeter.nc1", "u_channel_full_perimeter.nc1"},
+                     2,
+                     1,
+                     {"u_channel_drill_holes_down.nc1: profile type \"U\"",
+                      "u_channel_full_perimeter.nc1: profile type \"U\""}},
+        TNc1OpenCase{"ProfilesModeOffRefusesBeforeAsking",
+                     false,
+                     {"i_beam_full_perimeter.nc1"},
+                     {"i_beam_holes_slot_marks.nc1"},
+                     1,
+                     0,
+                     {"i_beam_holes_slot_marks.nc1: a profile of type \"I\"",
+                      "Please, activate profiles mode in Settings->Application before you loading profiles!"}},
+        TNc1OpenCase{"QuantityThatIsNotTaken",
+                     true,
+                     {"i_beam_full_perimeter.nc1"},
+                     {"ipe200_4738_ten_pieces.nc1"},
+                     2,
+                     1,
+                     {"ipe200_4738_ten_pieces.nc1, line ",
+                      "the file asks for 10 pieces, 1 was added (\"Enable parts quantity > 1\" is off in Settings)"}},
+        TNc1OpenCase{"SharedMarkAndAnotherDesignation",
+                     true,
+                     {"ipe200_4738_ten_pieces.nc1"},
+                     {"ipe200_359_mark_p10.nc1", "ipe999_unknown_designation.nc1"},
+                     3,
+                     2,
+                     {"Piece mark \"P-10\" names different pieces (IPE200 359.37 mm, IPE200 4738 mm)",
+                      "designation \"IPE999\" is not that of the bar IPE200"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace

@@ -164,8 +164,14 @@ TEST_F(FixtureSession, Nc1ProfilesOfThreeFilesWithARefusedOneInTheMiddle)
     FinishOpenCommand(*s, lib);
     ASSERT_EQ(out.status, TOpenOutcome::Status::Loaded);
     ASSERT_EQ(s->partsContoursList.size(), 2u);
-    ASSERT_EQ(out.filesRefused.size(), 1u);
-    EXPECT_EQ(out.filesRefused[0], "bad_unknown_block.nc1, line 28: unknown block \"XY\"");
+    // The refused file, and the quantity of 2 each beam file asks for while the setting
+    // takes one piece a file.
+    ASSERT_EQ(out.filesRefused.size(), 3u);
+    EXPECT_EQ(out.filesRefused[1], "bad_unknown_block.nc1, line 28: unknown block \"XY\"");
+    for (size_t f : {0u, 2u})
+        EXPECT_NE(out.filesRefused[f].find("i_beam_holes_slot_marks.nc1, line 19: the file asks for 2 pieces, 1 was added"),
+                  std::string::npos)
+            << out.filesRefused[f];
     EXPECT_TRUE(s.reporter.Contains(Nc1PartlyLoadedText(out.filesRefused)));
     // Each part has its layout record at its own number, and its frame, strips and control
     // points reached the session.
