@@ -22,6 +22,7 @@ constexpr double kSquareMetresToSquareYards = 1.196;
 constexpr double kKilogramsToPounds = 2.2046;
 constexpr double kMillimetresPerInch = 25.4;
 constexpr double kMillimetresPerFoot = 304.8;
+constexpr double kSteelDensity = 7850.0; // kg/m3
 constexpr double kNoNestedPartX = -50000.0;
 
 // X of the sheet texts beyond the drawn sheet's right edge.
@@ -192,7 +193,9 @@ int CalculateAreaWeight(TNestingSession& s, const std::string& AMode, TPainter* 
             nadjiItemRect(s, k, r);
             double length = record->profileLength;
             if (!(length > 0.0) || !std::isfinite(length)) length = std::max(0.0, r.TopRight.X - r.BottomLeft.X);
-            double kgm = record->massPerMetre > 0.0 ? record->massPerMetre : SectionMassPerMetre(*record, s.MaterialDensity);
+            // Without a density in the settings the section is steel's, as the settings' default.
+            const double density = s.MaterialDensity > 0.0 && std::isfinite(s.MaterialDensity) ? s.MaterialDensity : kSteelDensity;
+            double kgm = record->massPerMetre > 0.0 ? record->massPerMetre : SectionMassPerMetre(*record, density);
             bar.profile = true;
             bar.pieces += length;
             bar.used += length + kerf;

@@ -58,7 +58,8 @@ BarUtilisation ProfileBarUtilisation(double piecesWithKerf, double barLength);
 // With the nesting type "PROFILES", a layout whose placed pieces have their profile records
 // is measured along its bar (sheetWidth long): utilisation ProfileBarUtilisation of the
 // pieces' lengths (profileLength, else the frame's width) with one kerf (edKerfWidth) each,
-// weight from each piece's mass per metre (the header's, else SectionMassPerMetre; a piece
+// weight from each piece's mass per metre (the header's, else SectionMassPerMetre at the
+// density, steel's 7850 kg/m3 when the settings give none; a piece
 // of neither weighs as its unrolled plate), scrap the bar left at the pieces' mean mass per
 // metre, shown in m (ft) and kg (lb).
 int CalculateAreaWeight(TNestingSession& s, const std::string& AMode, TPainter* drawInto, TAreaReport& out);

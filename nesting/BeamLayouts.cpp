@@ -181,10 +181,13 @@ TBeamSettings ReadSettings(const TSettingsMirror& m, double sheetWidth)
 }
 
 // Steps 5 and 6: the pieces still to place (or every piece of a manual rotary layout), in
-// index order, then shortest first unless the manual order is kept.
-void CollectAndOrder(TNestingSession& s)
+// index order, then shortest first unless the manual order is kept. The pieces an earlier
+// run left on the stock (`kept`, in their order) come first and stay where they are.
+void CollectAndOrder(TNestingSession& s, const std::vector<int>& kept = {})
 {
     s.nestingOrderIndex.clear();
+    s.nestingOrderIndex.insert(s.nestingOrderIndex.end(), kept.begin(), kept.end());
+    const size_t first = s.nestingOrderIndex.size();
     std::vector<double> widths;
     for (int p = 0; p < static_cast<int>(s.partsContoursList.size()) && p < MAX_PARTS; ++p) {
         if (!TakesPart(s, p) || !(OutOfStock(s, p) || s.rotaryLayoutManualNested))
@@ -200,8 +203,38 @@ void CollectAndOrder(TNestingSession& s)
         for (size_t j = 0; j + 1 < n - i; ++j)
             if (!(widths[j] <= widths[j + 1])) { // greater, or either not a number
                 std::swap(widths[j], widths[j + 1]);
-                std::swap(s.nestingOrderIndex[j], s.nestingOrderIndex[j + 1]);
+                std::swap(s.nestingOrderIndex[first + j], s.nestingOrderIndex[first + j + 1]);
             }
+}
+
+// The pieces of the last run's order still on the stock, in that order.
+std::vector<int> PiecesLeftOnStock(TNestingSession& s)
+{
+    std::vector<int> kept;
+    for (const int p : s.nestingOrderIndex)
+        if (TakesPart(s, p) && !OutOfStock(s, p) && std::find(kept.begin(), kept.end(), p) == kept.end())
+            kept.push_back(p);
+    return kept;
+}
+
+// Takes back the final cut of the run before (a cut line recorded in finalCutIndex, the last
+// contour of its piece, with the frame stretched by the kerf): the pieces placed now follow
+// that piece, the common cut of the next one separates them and the new last piece gets the
+// final cut.
+void TakeBackFinalCut(TNestingSession& s, const TBeamSettings& b)
+{
+    const int L = s.finalCutIndex[0], c = s.finalCutIndex[1];
+    s.finalCutIndex = {-1, -1};
+    if (!TakesPart(s, L) || c < 1 || c >= MAX_CONTOURS)
+        return;
+    TPartContours& part = s.partsContoursList[static_cast<size_t>(L)];
+    auto& flags = s.partsContoursListFinalCutLinesExportDXF[static_cast<size_t>(L)];
+    if (static_cast<size_t>(c) + 1 != part.size() || !flags[static_cast<size_t>(c)] || !part[static_cast<size_t>(c)]
+        || part[static_cast<size_t>(c)]->Count() != 2)
+        return;
+    part.pop_back();
+    flags[static_cast<size_t>(c)] = false;
+    StretchFrame(s, L, -b.kerf);
 }
 
 // Parks part p left of the stock, its centre at (-w / 2 - 300, h / 2).
@@ -219,6 +252,15 @@ TPlaceResult PlacePieces(TNestingSession& s, const TBeamSettings& b, TMessageRep
     double cursor = b.initialScrap;
     double previousMinY = 0.0;
     const bool rotary = s.tubeNestYHalfRadiusUp > 0.0 && s.tubeNestYWidthSlopeHeight > 0.0;
+    // Pieces an earlier run left on the stock stay; the new ones follow the last of them.
+    if (!s.rotaryLayoutManualNested)
+        for (const int p : s.nestingOrderIndex) {
+            if (!TakesPart(s, p) || OutOfStock(s, p))
+                continue;
+            const TRectPoints r = PieceRect(s, p);
+            cursor = std::max(cursor, r.BottomRight.X + b.gap);
+            previousMinY = r.BottomLeft.Y;
+        }
     for (size_t k = 0; k < s.nestingOrderIndex.size(); ++k) {
         const int p = s.nestingOrderIndex[k];
         // 7.1
@@ -300,6 +342,13 @@ TPlaceResult PlacePieces(TNestingSession& s, const TBeamSettings& b, TMessageRep
         r = PieceRect(s, p);
         previousMinY = r.BottomLeft.Y;
         cursor = r.BottomRight.X + b.gap;
+        // The piece is on the stock: it is no longer flagged outside, and it is named on the
+        // current stock as the area report and the cut order count placed pieces.
+        s.outOfSheetPatternIndex[static_cast<size_t>(p)] = false;
+        TPatternDXFParameters& params = s.partsContoursListDXFParams[static_cast<size_t>(p)];
+        if (static_cast<size_t>(p) < s.cbxPartsList.size())
+            params.FileName = s.cbxPartsList[static_cast<size_t>(p)];
+        params.tableID = s.currTableID;
     }
     return TPlaceResult::Done;
 }
@@ -515,6 +564,20 @@ double BeamLayoutGap(const TSettingsMirror& m)
     return kerf / 2.0 - 2.0 * kCutLineInset;
 }
 
+bool BeamRunAddsToNestedStock(TNestingSession& s)
+{
+    if (!s.layoutBeamNestingPassed || s.tubePipeFrame || s.rectTubeNesting.load() || s.pipeNesting.load()
+        || s.rotaryLayoutManualNested || UpperAscii(TrimSpaces(s.NESTING_TYPE)) != "PROFILES")
+        return false;
+    bool waiting = false, placed = false;
+    for (int p = 0; p < static_cast<int>(s.partsContoursList.size()) && p < MAX_PARTS; ++p) {
+        if (!TakesPart(s, p))
+            continue;
+        (OutOfStock(s, p) ? waiting : placed) = true;
+    }
+    return waiting && placed;
+}
+
 void CreateNewFrame(TNestingSession& s, const TSettingsMirror* mirror)
 {
     if (!mirror || !mirror->chckShapedContours || UpperAscii(TrimSpaces(s.NESTING_TYPE)) != "PROFILES")
@@ -559,8 +622,15 @@ TBeamRunResult NestingBeamLayouts(TNestingSession& s, const TSettingsMirror* mir
             return result;
         }
         const TBeamSettings b = ReadSettings(m, s.sheetWidth);
+        // A run on a stock nested before adds the pieces that wait beside it.
+        std::vector<int> kept;
+        if (BeamRunAddsToNestedStock(s)) {
+            kept = PiecesLeftOnStock(s);
+            s.layoutBeamNestingPassed = false;
+            TakeBackFinalCut(s, b);
+        }
         // 5, 6.
-        CollectAndOrder(s);
+        CollectAndOrder(s, kept);
         // 7.
         if (PlacePieces(s, b, reporter) == TPlaceResult::PlainPart) {
             result.outcome = TBeamRunOutcome::PlainPart;
@@ -570,7 +640,6 @@ TBeamRunResult NestingBeamLayouts(TNestingSession& s, const TSettingsMirror* mir
         // 8.
         s.onPaintCounter = 0;
         s.newUtilisationResult = true;
-        s.ShowAlertInfo_111("Utilisation: " + std::to_string(host.NestingAreaUtilisation()) + " %   ");
         s.ShowAlertMessage_222(std::string());
         s.loadingItemsDraw = 3;
         s.CurrFunction = "Select";
@@ -580,6 +649,9 @@ TBeamRunResult NestingBeamLayouts(TNestingSession& s, const TSettingsMirror* mir
             AddFinalCut(s, b, reporter, result.lastPiece);
         AlignMarkers(s, b);
         FramesAndColours(s, m, reporter);
+        // The layout's own figure, once its pieces carry their names and final frames (the
+        // report counts only named pieces of the current bar).
+        s.ShowAlertInfo_111("Utilisation: " + std::to_string(host.NestingAreaUtilisation()) + " %   ");
         // 12.
         ReportAndReset(s, host, result.excluded, true);
     } catch (const std::exception& e) {

@@ -64,6 +64,13 @@ struct TBeamRunResult {
 TBeamRunResult NestingBeamLayouts(TNestingSession& session, const TSettingsMirror* mirror,
                                   TMessageReporter& reporter, TBeamLayoutsHost& host);
 
+// Whether a profile run adds to a stock nested before: the last run nested it
+// (layoutBeamNestingPassed), it is no tube or pipe layout, the nesting type is "PROFILES",
+// and live pieces lie both on the stock and beside it. Such a run keeps the placed pieces
+// where they are (first in nestingOrderIndex, in their order), takes back the final cut it
+// recorded (finalCutIndex), and lays the waiting pieces after the last placed one.
+bool BeamRunAddsToNestedStock(TNestingSession& session);
+
 // The shaped frames of the placed pieces: with the nesting type "PROFILES" and the
 // "Shaped contours" setting on, every piece of nestingOrderIndex that takes part and lies on
 // the stock gets the shaped frame of its profile type ("I" or "U"); other types keep their

@@ -1,4 +1,5 @@
 #include "nesting/RunControl.h"
+#include "nesting/BeamLayouts.h"
 #include "nesting/NestingLog.h"
 
 #include "geometry/LayoutServices.h"
@@ -120,7 +121,8 @@ TAutonestOutcome TNestingRunControl::Autonest(const TAutonestChoices& choices)
     // Refusals, before anything changes (but the re-nest modes asked for).
     if (s_.partsContoursList.empty() || s_.tableSheetRotationPos)
         return Refused(TAutonestOutcome::NoParts);
-    if (s_.layoutBeamNestingPassed && !s_.tubePipeFrame) {
+    // A nested stock is not nested again; pieces added beside it are laid after it.
+    if (s_.layoutBeamNestingPassed && !s_.tubePipeFrame && !BeamRunAddsToNestedStock(s_)) {
         reporter_.Show(TMsgKind::Warning, std::string(),
                        "Re-nesting is not allowed, please save and delete nested layouts!");
         return Refused(TAutonestOutcome::ReNestRefused);

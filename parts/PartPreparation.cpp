@@ -273,9 +273,20 @@ std::vector<int> BuildInitialOrder(TNestingSession& session)
     const int n = PartCount(session);
     // The inside test does not depend on the reference, so it runs once per part.
     std::vector<char> inside(static_cast<size_t>(n), 0);
-    for (int i = 0; i < n; ++i)
-        inside[static_cast<size_t>(i)] =
-            ItemInTable(session, session.partsContoursList, session.irregularSheet, i, false) ? 1 : 0;
+    // A profile piece a run laid on its bar lies from the bar's start and bottom, where a
+    // sheet's edge distance would count it outside: the bar's own test keeps a nested bar as
+    // it is. A piece no run placed (a new one, wherever it was made) is staged as before.
+    const bool bar = UpperText(session.NESTING_TYPE) == "PROFILES" && session.layoutBeamNestingPassed;
+    const auto& runOrder = session.nestingOrderIndex;
+    for (int i = 0; i < n; ++i) {
+        bool in = ItemInTable(session, session.partsContoursList, session.irregularSheet, i, false);
+        if (!in && bar && std::find(runOrder.begin(), runOrder.end(), i) != runOrder.end()
+            && !BeamOutOfTable(session, session.irregularSheet, i, 0)) {
+            in = true;
+            session.outOfSheetPatternIndex[static_cast<size_t>(i)] = false;
+        }
+        inside[static_cast<size_t>(i)] = in ? 1 : 0;
+    }
     std::vector<int> order;
     std::vector<char> listed(static_cast<size_t>(n), 0);
     for (int j = 0; j < n; ++j)

@@ -585,3 +585,70 @@ INSTANTIATE_TEST_SUITE_P(Types, BeamFrames,
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
+
+// ------------------------------------------------------------------------- adding to a nested stock
+
+// Pieces opened after a run are laid after the pieces the run placed, which stay where they
+// are; the cut that ended the stock goes to the new last piece.
+struct AddingCase {
+    const char* name;
+    bool cuttingLayer;
+    bool finalCut;
+    double gap;
+};
+
+class BeamAddingToANestedStock : public ::testing::TestWithParam<AddingCase> {};
+
+TEST_P(BeamAddingToANestedStock, PlacedPiecesStayAndTheNewOnesFollow)
+{
+    const AddingCase& c = GetParam();
+    TBeamRig rig;
+    rig.ThreePieces();
+    if (c.cuttingLayer)
+        rig.CutPathLayer({.initialCut = true, .finalCut = c.finalCut});
+    rig.Run();
+    ASSERT_TRUE(rig.s.layoutBeamNestingPassed);
+    const std::vector<int> firstOrder{1, 2, 0};
+    ASSERT_EQ(rig.s.nestingOrderIndex, firstOrder);
+    EXPECT_FALSE(BeamRunAddsToNestedStock(rig.s)) << "nothing waits beside the stock";
+    std::vector<TBeamBox> placed;
+    for (const int p : firstOrder)
+        placed.push_back(FrameBox(rig.s, p));
+
+    rig.build.AddPiece(1500, 200);
+    rig.build.AddPiece(500, 200);
+    ASSERT_TRUE(BeamRunAddsToNestedStock(rig.s));
+    rig.reporter.Clear();
+    const TBeamRunResult r = rig.Run();
+    EXPECT_TRUE(rig.reporter.Texts().empty()) << ::testing::PrintToString(rig.reporter.Texts());
+    EXPECT_EQ(r.placed, 5);
+    EXPECT_EQ(rig.s.nestingOrderIndex, (std::vector<int>{1, 2, 0, 4, 3}));
+    for (size_t k = 0; k < firstOrder.size(); ++k) {
+        const TBeamBox b = FrameBox(rig.s, firstOrder[k]);
+        EXPECT_DOUBLE_EQ(b.minX, placed[k].minX) << firstOrder[k];
+        // The end cut of the stock moved on: the former last piece ends where its piece ends.
+        const double stretch = c.finalCut && k + 1 == firstOrder.size() ? 2.0 : 0.0;
+        EXPECT_NEAR(b.maxX, placed[k].maxX - stretch, 1e-6) << firstOrder[k];
+    }
+    EXPECT_EQ(CheckBeamLayout(rig.s, 0.0, c.gap, 10000.0), std::vector<std::string>{});
+    const TLayoutCheck g = FramesOnStock(rig.s, 10000.0);
+    EXPECT_EQ(g.placed, 5);
+    EXPECT_TRUE(g.overlaps.empty());
+    EXPECT_TRUE(g.outside.empty());
+    int finalCuts = 0;
+    for (size_t p = 0; p < rig.s.partsContoursList.size(); ++p)
+        for (size_t k = 0; k < rig.s.partsContoursList[p].size(); ++k)
+            finalCuts += rig.s.partsContoursListFinalCutLinesExportDXF[p][k] ? 1 : 0;
+    EXPECT_EQ(finalCuts, c.finalCut ? 1 : 0);
+    if (c.finalCut) {
+        EXPECT_EQ(rig.s.finalCutIndex[0], 3);
+    }
+    // Nothing waits any more: a further run is refused as before.
+    EXPECT_FALSE(BeamRunAddsToNestedStock(rig.s));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cuts, BeamAddingToANestedStock,
+                         ::testing::Values(AddingCase{"NoCutPath", false, false, 0.6},
+                                           AddingCase{"CutLinesAndTheFinalCut", true, true, 0.8},
+                                           AddingCase{"CutLinesWithoutAFinalCut", true, false, 0.8}),
+                         [](const auto& info) { return std::string(info.param.name); });
