@@ -144,6 +144,10 @@ public:
 
     // The settings database of this run; null when none was opened.
     TSettingsDatabase* Database() { return database_.get(); }
+    // The close's own sequence without its question (a request to end from outside the
+    // program has no one to answer it): stops a run, closes the database and writes its
+    // backup. The window is left to the caller, which ends the process.
+    void CloseWithoutQuestion() { FormCloseQuery(); }
     TSettingsMirror& Settings() { return settings_; }
     TMainView* View() { return view_; }
 

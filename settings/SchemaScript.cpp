@@ -3,6 +3,7 @@
 #include "platform/ProgramDataFolder.h"
 
 #include "platform/PlainText.h"
+#include "platform/TerminationSignals.h"
 
 #include <QDir>
 #include <QFile>
@@ -158,7 +159,9 @@ public:
     {
         const std::string dpb = AttachDpb(params);
         ISC_STATUS_ARRAY status{};
-        if (isc_attach_database(status, 0, file.c_str(), &db_, static_cast<short>(dpb.size()), dpb.data()))
+        const bool failed = isc_attach_database(status, 0, file.c_str(), &db_, static_cast<short>(dpb.size()), dpb.data());
+        ReclaimTerminationSignals(); // the engine's handlers are installed at its first attachment
+        if (failed)
             throw TDatabaseError("Cannot open the database: " + StatusText(status));
     }
     TCreatedDatabase(const std::string& file, const TDatabaseParameters& params)
@@ -172,7 +175,9 @@ public:
         AddDpbInt(dpb, isc_dpb_sql_dialect, 3);
         AddDpbInt(dpb, isc_dpb_page_size, 16384);
         ISC_STATUS_ARRAY status{};
-        if (isc_create_database(status, 0, file.c_str(), &db_, static_cast<short>(dpb.size()), dpb.data(), 0))
+        const bool failed = isc_create_database(status, 0, file.c_str(), &db_, static_cast<short>(dpb.size()), dpb.data(), 0);
+        ReclaimTerminationSignals();
+        if (failed)
             throw TDatabaseError("Cannot create the database: " + StatusText(status));
     }
     ~TCreatedDatabase() { Detach(); }
