@@ -24,6 +24,7 @@
 #include <QStringList>
 #include <array>
 #include <functional>
+#include <future>
 #include <memory>
 #include <set>
 #include <vector>
@@ -715,6 +716,9 @@ private:
     bool printRunning_ = false;
 
     TMainWindowOptions options_;
+    // The processor clock, measured beside the start (half a second asleep) and taken into
+    // CPUSpeed on the GUI thread once it is known.
+    std::future<int> cpuSpeedMeasure_;
     TQtMessageReporter* messageReporter_ = nullptr;
     ILanguageSource* languageSource_ = nullptr;
     std::unique_ptr<ILanguageSource> databaseLanguage_;

@@ -5,6 +5,7 @@
 // window, display connection or database is opened. An unattended start (app/StartMode.h)
 // shows no message box; when its settings database cannot be opened (no schema to create
 // it from, say) it ends with status 1, the cause on stderr, before the window is shown.
+// A start on a database another program has open ends with status 1 after saying so.
 // SIGTERM, SIGINT and SIGHUP end the program in order from its message loop (a run
 // stopped, the database closed and backed up, no question asked), with status 128 + the
 // signal's number.
@@ -65,6 +66,11 @@ int main(int argc, char** argv)
     TMainWindowOptions options;
     options.unattended = unattended;
     TfrmNestingTable mainWindow(options);
+    // Another program on the same database: the user was told; this copy ends.
+    if (mainWindow.Database() && mainWindow.Database()->InUseElsewhere()) {
+        std::fprintf(stderr, "Veltrop: the start ends: the settings database is in use by another program\n");
+        return 1;
+    }
     if (unattended && (!mainWindow.Database() || !mainWindow.Database()->IsOpen())) {
         std::fprintf(stderr, "Veltrop: the start ends: the settings database is not open\n");
         return 1;
