@@ -59,8 +59,8 @@ TProfileList ReadProfileListInChild(const QString& path, const TProfileColumns& 
     if (options.memoryLimitMb > 0) {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         const QString limit = QStringLiteral(":max_allocation_size_mb=%1").arg(options.memoryLimitMb);
-        for (const QString name : {QStringLiteral("ASAN_OPTIONS"), QStringLiteral("TSAN_OPTIONS")})
-            environment.insert(name, environment.value(name) + limit);
+        for (const char* name : {"ASAN_OPTIONS", "TSAN_OPTIONS"})
+            environment.insert(QString::fromLatin1(name), environment.value(QString::fromLatin1(name)) + limit);
         child.setProcessEnvironment(environment);
     }
 #endif
