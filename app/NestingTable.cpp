@@ -537,8 +537,15 @@ void TfrmNestingTable::FormCreate()
     DRAW_TEST = false;
     DRAW_POINTS = false;
 
-    // 4. Processor clock.
-    CPUSpeed = options_.measureCpuSpeed ? MeasureCpuSpeed() : 0;
+    // 4. Processor clock: measured on a thread of its own, so the start does not wait for it.
+    CPUSpeed = 0;
+    if (options_.measureCpuSpeed) {
+        cpuSpeedMeasure_ = std::async(std::launch::async, MeasureCpuSpeed);
+        QTimer::singleShot(600, this, [this] {
+            if (cpuSpeedMeasure_.valid())
+                CPUSpeed = cpuSpeedMeasure_.get();
+        });
+    }
 
     // 5. Number texts are read and written with "." (Qt sets the C locale from the environment).
     std::setlocale(LC_NUMERIC, "C");

@@ -24,6 +24,7 @@
 #include <QStringList>
 #include <array>
 #include <functional>
+#include <future>
 #include <memory>
 #include <set>
 #include <vector>
@@ -144,6 +145,10 @@ public:
 
     // The settings database of this run; null when none was opened.
     TSettingsDatabase* Database() { return database_.get(); }
+    // The close's own sequence without its question (a request to end from outside the
+    // program has no one to answer it): stops a run, closes the database and writes its
+    // backup. The window is left to the caller, which ends the process.
+    void CloseWithoutQuestion() { FormCloseQuery(); }
     TSettingsMirror& Settings() { return settings_; }
     TMainView* View() { return view_; }
 
@@ -711,6 +716,9 @@ private:
     bool printRunning_ = false;
 
     TMainWindowOptions options_;
+    // The processor clock, measured beside the start (half a second asleep) and taken into
+    // CPUSpeed on the GUI thread once it is known.
+    std::future<int> cpuSpeedMeasure_;
     TQtMessageReporter* messageReporter_ = nullptr;
     ILanguageSource* languageSource_ = nullptr;
     std::unique_ptr<ILanguageSource> databaseLanguage_;

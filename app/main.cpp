@@ -5,20 +5,27 @@
 // window, display connection or database is opened. An unattended start (app/StartMode.h)
 // shows no message box; when its settings database cannot be opened (no schema to create
 // it from, say) it ends with status 1, the cause on stderr, before the window is shown.
+// A start on a database another program has open ends with status 1 after saying so.
+// SIGTERM, SIGINT and SIGHUP end the program in order from its message loop (a run
+// stopped, the database closed and backed up, no question asked), with status 128 + the
+// signal's number.
 #include "app/HelpViewer.h"
 #include "app/MainView.h"
 #include "app/NestingTable.h"
 #include "app/StartMode.h"
+#include "platform/TerminationSignals.h"
 #include "settings/SettingsDatabase.h"
 #include "view/SurfaceFormat.h"
 
 #include <QApplication>
+#include <QSocketNotifier>
 #include <QSurfaceFormat>
 #include <QTimer>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -32,6 +39,9 @@ int main(int argc, char** argv)
         }
         arguments.emplace_back(argv[i]);
     }
+    // Before any thread or library of the program starts: the signals wait (blocked, then
+    // in the pipe) until the message loop reads them.
+    const int endRequests = InstallTerminationSignals();
     const TStartEnvironment environment = CurrentStartEnvironment();
     const bool unattended = IsUnattendedStart(arguments, environment);
     // With no display named the start's checks still run, on the offscreen platform; the
@@ -56,6 +66,11 @@ int main(int argc, char** argv)
     TMainWindowOptions options;
     options.unattended = unattended;
     TfrmNestingTable mainWindow(options);
+    // Another program on the same database: the user was told; this copy ends.
+    if (mainWindow.Database() && mainWindow.Database()->InUseElsewhere()) {
+        std::fprintf(stderr, "Veltrop: the start ends: the settings database is in use by another program\n");
+        return 1;
+    }
     if (unattended && (!mainWindow.Database() || !mainWindow.Database()->IsOpen())) {
         std::fprintf(stderr, "Veltrop: the start ends: the settings database is not open\n");
         return 1;
@@ -63,6 +78,25 @@ int main(int argc, char** argv)
     if (noDisplay) {
         std::fprintf(stderr, "Veltrop: no display to show the window on (DISPLAY and WAYLAND_DISPLAY are not set)\n");
         return 1;
+    }
+    // A request to end from outside: the close's sequence, then the process ends at once,
+    // whatever dialog's loop it was read in (nothing after it may reach the closed database).
+    std::unique_ptr<QSocketNotifier> endNotifier;
+    if (endRequests >= 0) {
+        ReleaseTerminationSignals();
+        endNotifier = std::make_unique<QSocketNotifier>(endRequests, QSocketNotifier::Read);
+        QObject::connect(endNotifier.get(), &QSocketNotifier::activated, [&] {
+            const int signalNumber = ReadTerminationSignal(endRequests);
+            if (signalNumber == 0)
+                return;
+            endNotifier->setEnabled(false);
+            std::fprintf(stderr, "Veltrop: ending on signal %d (%s)\n", signalNumber, strsignal(signalNumber));
+            std::fflush(stderr);
+            mainWindow.CloseWithoutQuestion();
+            std::fflush(stdout);
+            std::fflush(stderr);
+            std::_Exit(TerminationExitStatus(signalNumber));
+        });
     }
     mainWindow.show();
 

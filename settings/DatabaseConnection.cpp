@@ -1,5 +1,7 @@
 #include "settings/DatabaseConnection.h"
 
+#include "platform/TerminationSignals.h"
+
 #include <QDir>
 #include <QSqlError>
 #include <atomic>
@@ -85,7 +87,11 @@ void TDatabaseConnection::Open()
         throw TDatabaseError("The database driver QIBASE is not available");
     if (db.isOpen())
         return;
-    if (!db.open())
+    const bool opened = db.open();
+    // The engine installs its own handlers of the ending signals at its first attachment;
+    // the program's own handler closes the database in order instead.
+    ReclaimTerminationSignals();
+    if (!opened)
         throw TDatabaseError(db.lastError().text().toStdString());
 }
 

@@ -260,22 +260,36 @@ bool BackupDatabaseFile(const QString& databaseFile, const QString& backupFolder
 {
     if (!QFileInfo::exists(databaseFile))
         return true;
+    const QString target = QDir(backupFolder).filePath(QString::fromLatin1(kDatabaseFileName));
     QFile in(databaseFile);
-    QSaveFile out(QDir(backupFolder).filePath(QString::fromLatin1(kDatabaseFileName)));
-    bool ok = !backupFolder.isEmpty() && QDir().mkpath(backupFolder) && in.open(QIODevice::ReadOnly) &&
-              out.open(QIODevice::WriteOnly);
-    if (ok) {
+    QSaveFile out(target);
+    std::string cause;
+    if (backupFolder.isEmpty())
+        cause = "no backup folder is known";
+    else if (!QDir().mkpath(backupFolder))
+        cause = "the folder " + backupFolder.toStdString() + " cannot be made";
+    else if (!in.open(QIODevice::ReadOnly))
+        cause = databaseFile.toStdString() + " cannot be read: " + in.errorString().toStdString();
+    else if (!out.open(QIODevice::WriteOnly))
+        cause = out.errorString().toStdString();
+    if (cause.empty()) {
         // The copy holds the settings (the settings login among them): owner only.
         out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         char buffer[1 << 16];
         qint64 n = 0;
-        while (ok && (n = in.read(buffer, sizeof buffer)) > 0)
-            ok = out.write(buffer, n) == n;
-        ok = ok && n == 0 && out.commit();
+        while (cause.empty() && (n = in.read(buffer, sizeof buffer)) > 0)
+            if (out.write(buffer, n) != n)
+                cause = out.errorString().toStdString();
+        if (cause.empty() && n < 0)
+            cause = databaseFile.toStdString() + " cannot be read: " + in.errorString().toStdString();
+        if (cause.empty() && !out.commit())
+            cause = out.errorString().toStdString();
     }
-    if (!ok) {
+    if (!cause.empty()) {
         out.cancelWriting();
-        reporter.Message("Failed to make database copy!");
+        reporter.Message("Failed to make database copy! " + target.toStdString() + ": " + cause +
+                         (QFileInfo::exists(target) ? "\nThe previous copy is kept." : std::string()));
+        return false;
     }
-    return ok;
+    return true;
 }

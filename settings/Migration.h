@@ -38,5 +38,6 @@ bool CopyPreviousDatabaseTables(const TDatabaseParameters& params, const QString
 // missing. The copy is written to a temporary file in the backup folder and renamed over
 // the previous copy only when complete, so a failure never replaces a good copy. A missing
 // database file is no error (nothing to copy). On failure reports "Failed to make database
-// copy!" and returns false. The database must not be open.
+// copy! " + the copy's path + ": " + the cause (the folder that cannot be made, the file
+// that cannot be read, the write that failed: "No space left on device") and returns false. The database must not be open.
 bool BackupDatabaseFile(const QString& databaseFile, const QString& backupFolder, TMessageReporter& reporter);

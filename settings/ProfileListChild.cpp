@@ -1,6 +1,7 @@
 #include "settings/ProfileListChild.h"
 
 #include "platform/DebugOutput.h"
+#include "platform/SanitizerBuild.h"
 #include "settings/ProfileListTransfer.h"
 
 #include <QCoreApplication>
@@ -51,6 +52,18 @@ TProfileList ReadProfileListInChild(const QString& path, const TProfileColumns& 
                         QStringLiteral("--cpu-seconds"), QString::number(options.cpuLimitSeconds),
                         QDir::cleanPath(QFileInfo(path).absoluteFilePath()), OrderArgument(columns),
                         QString::fromStdString(columns.delimiter)});
+#if VLT_SANITIZED
+    // A sanitized child reserves far more address space than it uses and sets no address
+    // space limit (vltsheet): its memory limit is the sanitizer's largest allocation, past
+    // which the child ends without an answer.
+    if (options.memoryLimitMb > 0) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        const QString limit = QStringLiteral(":max_allocation_size_mb=%1").arg(options.memoryLimitMb);
+        for (const char* name : {"ASAN_OPTIONS", "TSAN_OPTIONS"})
+            environment.insert(QString::fromLatin1(name), environment.value(QString::fromLatin1(name)) + limit);
+        child.setProcessEnvironment(environment);
+    }
+#endif
     child.setProcessChannelMode(QProcess::SeparateChannels);
     child.setStandardInputFile(QProcess::nullDevice());
     child.setStandardErrorFile(QProcess::nullDevice());

@@ -3,6 +3,7 @@
 #include "platform/ProgramDataFolder.h"
 
 #include "platform/PlainText.h"
+#include "platform/TerminationSignals.h"
 
 #include <QDir>
 #include <QFile>
@@ -154,11 +155,16 @@ std::string AttachDpb(const TDatabaseParameters& params)
 class TCreatedDatabase {
 public:
     struct Attach {};
-    TCreatedDatabase(Attach, const std::string& file, const TDatabaseParameters& params)
+    // forcedWrites >= 0 sets the file's write mode (1: every page write synchronous).
+    TCreatedDatabase(Attach, const std::string& file, const TDatabaseParameters& params, int forcedWrites = -1)
     {
-        const std::string dpb = AttachDpb(params);
+        std::string dpb = AttachDpb(params);
+        if (forcedWrites >= 0)
+            AddDpbInt(dpb, isc_dpb_force_write, static_cast<unsigned>(forcedWrites));
         ISC_STATUS_ARRAY status{};
-        if (isc_attach_database(status, 0, file.c_str(), &db_, static_cast<short>(dpb.size()), dpb.data()))
+        const bool failed = isc_attach_database(status, 0, file.c_str(), &db_, static_cast<short>(dpb.size()), dpb.data());
+        ReclaimTerminationSignals(); // the engine's handlers are installed at its first attachment
+        if (failed)
             throw TDatabaseError("Cannot open the database: " + StatusText(status));
     }
     TCreatedDatabase(const std::string& file, const TDatabaseParameters& params)
@@ -171,13 +177,24 @@ public:
         AddDpbText(dpb, isc_dpb_lc_ctype, "UTF8");
         AddDpbInt(dpb, isc_dpb_sql_dialect, 3);
         AddDpbInt(dpb, isc_dpb_page_size, 16384);
+        // Built without waiting for the disk at every commit: a file cut short by a crash
+        // is never renamed into place. CreateDatabaseFromSchema turns the synchronous
+        // writes of every later run on before the rename.
+        AddDpbInt(dpb, isc_dpb_force_write, 0);
         ISC_STATUS_ARRAY status{};
-        if (isc_create_database(status, 0, file.c_str(), &db_, static_cast<short>(dpb.size()), dpb.data(), 0))
+        const bool failed = isc_create_database(status, 0, file.c_str(), &db_, static_cast<short>(dpb.size()), dpb.data(), 0);
+        ReclaimTerminationSignals();
+        if (failed)
             throw TDatabaseError("Cannot create the database: " + StatusText(status));
     }
     ~TCreatedDatabase() { Detach(); }
     void Detach()
     {
+        if (rows_) {
+            ISC_STATUS_ARRAY ignored{};
+            isc_rollback_transaction(ignored, &rows_);
+            rows_ = 0;
+        }
         if (db_) {
             ISC_STATUS_ARRAY status{};
             isc_detach_database(status, &db_);
@@ -199,10 +216,46 @@ public:
         if (isc_commit_transaction(status, &tr))
             throw TDatabaseError(StatusText(status));
     }
+    // Rows written together: one transaction for a run of data statements, committed by
+    // CommitRows (or rolled back with the attachment on an error).
+    void ExecuteRow(const std::string& statement)
+    {
+        ISC_STATUS_ARRAY status{};
+        if (!rows_ && isc_start_transaction(status, &rows_, 1, &db_, 0, nullptr))
+            throw TDatabaseError(StatusText(status));
+        if (isc_dsql_execute_immediate(status, &db_, &rows_, 0, statement.c_str(), 3, nullptr)) {
+            std::string message = StatusText(status);
+            ISC_STATUS_ARRAY ignored{};
+            isc_rollback_transaction(ignored, &rows_);
+            rows_ = 0;
+            throw TDatabaseError(message);
+        }
+    }
+    void CommitRows()
+    {
+        if (!rows_)
+            return;
+        ISC_STATUS_ARRAY status{};
+        const bool failed = isc_commit_transaction(status, &rows_);
+        rows_ = 0;
+        if (failed)
+            throw TDatabaseError(StatusText(status));
+    }
 
 private:
     isc_db_handle db_ = 0;
+    isc_tr_handle rows_ = 0;
 };
+
+// A statement that only writes rows (no metadata): such statements of a script share one
+// transaction; every other statement is committed on its own, so the next one sees it.
+bool WritesRowsOnly(const std::string& statement)
+{
+    for (const char* word : {"INSERT", "UPDATE", "DELETE"})
+        if (StartsWithWordCI(statement, word))
+            return true;
+    return false;
+}
 
 } // namespace
 
@@ -224,16 +277,26 @@ void CreateDatabaseFromSchema(const QString& path, const QString& schemaFolder, 
             if (!file.open(QIODevice::ReadOnly))
                 throw TDatabaseError("Cannot read " + script.toStdString());
             const QByteArray text = file.readAll();
-            for (const std::string& statement : SplitSqlScript(std::string_view(text.constData(), text.size()))) {
-                try {
+            std::string current;
+            try {
+                for (const std::string& statement : SplitSqlScript(std::string_view(text.constData(), text.size()))) {
+                    current = statement;
+                    if (WritesRowsOnly(statement)) {
+                        db.ExecuteRow(statement);
+                        continue;
+                    }
+                    db.CommitRows();
                     db.Execute(statement);
-                } catch (const TDatabaseError& e) {
-                    throw TDatabaseError(QFileInfo(script).fileName().toStdString() + ": " + e.what() +
-                                         "\nStatement: " + statement.substr(0, 200));
                 }
+                current = "COMMIT";
+                db.CommitRows();
+            } catch (const TDatabaseError& e) {
+                throw TDatabaseError(QFileInfo(script).fileName().toStdString() + ": " + e.what() +
+                                     "\nStatement: " + current.substr(0, 200));
             }
         }
         db.Detach();
+        TCreatedDatabase(TCreatedDatabase::Attach{}, QFile::encodeName(building).toStdString(), params, 1).Detach();
     } catch (...) {
         QFile::remove(building);
         throw;

@@ -22,7 +22,9 @@ std::vector<QString> SchemaScripts(const QString& schemaFolder);
 QString DefaultSchemaFolder();
 
 // Creates the database file `path` (dialect 3, default character set UTF8) and runs every
-// statement of the scripts, each committed on its own. The file is built under a temporary
+// statement of the scripts: each metadata statement committed on its own, each run of
+// row statements (INSERT, UPDATE, DELETE) in one transaction; built without synchronous
+// writes, which are turned on before the file is put in place. The file is built under a temporary
 // name in the same folder and renamed into place only when every statement succeeded, so a
 // failure never leaves a half-built database under `path`. An existing `path` is refused.
 // Throws TDatabaseError naming the failing statement.

@@ -4,8 +4,11 @@
 #include "settings/Migration.h"
 #include "settings/SchemaScript.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -56,6 +59,44 @@ void UpgradeOlderSchema(const QString& path, const TDatabaseParameters& params, 
                            "INSERT INTO LANGUAGE_DEFAULT (CONTROL_ID, ENGLISH_TEXT) SELECT CONTROL_ID, ENGLISH_TEXT FROM LANGUAGE"});
 }
 
+// The engine's own word for a file another engine instance holds open (another program
+// on the file: a database tool, or a program whose lock file could not be made).
+bool SaysHeldByAnotherEngine(const std::string& cause)
+{
+    return cause.find("already opened") != std::string::npos;
+}
+
+// Why a file cannot serve as a database, or "" when it opens and its settings read.
+std::string DatabaseFault(const TDatabaseParameters& params, const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return "the file does not exist";
+    if (!info.isFile())
+        return "it is not a file";
+    try {
+        TDatabaseConnection c(params.ForDatabase(path));
+        c.Open();
+        QSqlQuery q(c.Database());
+        if (!q.exec(QStringLiteral("SELECT COUNT(*) FROM SETTINGS")) || !q.next())
+            return q.lastError().text().toStdString();
+        return std::string();
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+}
+
+// A name beside `path` that no file has yet: path + ".damaged-<date and time>"[-n].
+QString FreeDamagedName(const QString& path)
+{
+    const QString base = path + QStringLiteral(".damaged-") +
+                         QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString name = base;
+    for (int n = 2; QFileInfo::exists(name) || QFileInfo(name).isSymLink(); ++n)
+        name = base + QLatin1Char('-') + QString::number(n);
+    return name;
+}
+
 void MarkInUse(const TDatabaseConnection& c)
 {
     QSqlQuery q(c.Database());
@@ -81,12 +122,103 @@ TSettingsDatabase::TSettingsDatabase(TMessageReporter& reporter, TDatabaseLocati
 TSettingsDatabase::~TSettingsDatabase()
 {
     connection_->Close();
+    lock_.reset();
+}
+
+bool TSettingsDatabase::TakeLock(const QString& databasePath)
+{
+    inUseElsewhere_ = false;
+    if (lock_)
+        return true;
+    auto lock = std::make_unique<QLockFile>(databasePath + QString::fromLatin1(kDatabaseLockEnding));
+    // Only a lock whose program is gone is stale, however old it is.
+    lock->setStaleLockTime(0);
+    if (lock->tryLock(0)) {
+        lock_ = std::move(lock);
+        return true;
+    }
+    if (lock->error() != QLockFile::LockFailedError)
+        return true; // no lock file can be made here (a read-only folder): the engine's own check remains
+    qint64 pid = 0;
+    QString host;
+    QString application;
+    lock->getLockInfo(&pid, &host, &application);
+    inUseElsewhere_ = true;
+    reporter_.Error("Database", "Veltrop is already running with this database: " + databasePath.toStdString() +
+                                    " (process " + std::to_string(pid) +
+                                    (host.isEmpty() ? std::string() : " on " + host.toStdString()) +
+                                    "). This copy of the program ends; use the one that is running, "
+                                    "or start this one in another working folder.");
+    return false;
+}
+
+bool TSettingsDatabase::RestoreDamaged(const QString& databasePath, const std::string& cause)
+{
+    const QFileInfo info(databasePath);
+    // A file we may not read or write is not damaged: the open's own message says why.
+    if (info.isFile() && !(info.isReadable() && info.isWritable()))
+        return false;
+    const QString backup = Absolute(QDir(locations_.backupFolder).filePath(QString::fromLatin1(kDatabaseFileName)));
+    if (!QFileInfo::exists(backup) || backup == databasePath)
+        return false;
+    // The copy is tried and restored from a file of its own: opening a database writes to
+    // it, and the backup stays as the last close wrote it.
+    const QString restoring = databasePath + QStringLiteral(".restoring");
+    QFile::remove(restoring);
+    QFile source(backup);
+    if (!source.copy(restoring)) {
+        reporter_.Error("Database", "The settings database " + databasePath.toStdString() +
+                                        " is damaged and cannot be opened: " + cause + "\n\nThe backup copy " +
+                                        backup.toStdString() + " cannot be copied beside it: " +
+                                        source.errorString().toStdString());
+        QFile::remove(restoring);
+        return false;
+    }
+    QFile::setPermissions(restoring, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    const std::string backupFault = DatabaseFault(params_, restoring);
+    if (!backupFault.empty()) {
+        QFile::remove(restoring);
+        reporter_.Error("Database", "The settings database " + databasePath.toStdString() +
+                                        " is damaged and cannot be opened: " + cause +
+                                        "\n\nThe backup copy " + backup.toStdString() +
+                                        " cannot be opened either: " + backupFault);
+        return false;
+    }
+    const QString damagedName = FreeDamagedName(databasePath);
+    const QString written = QFileInfo(backup).lastModified().toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+    if (!reporter_.AskYesNo("Database", "The settings database " + databasePath.toStdString() +
+                                            " is damaged and cannot be opened:\n" + cause +
+                                            "\n\nA backup copy written when Veltrop last closed (" +
+                                            written.toStdString() + ") is at " + backup.toStdString() +
+                                            ".\n\nRestore the backup copy? The damaged file is kept as " +
+                                            damagedName.toStdString() + ".")) {
+        QFile::remove(restoring);
+        return false;
+    }
+    if (!QFile::rename(databasePath, damagedName)) {
+        QFile::remove(restoring);
+        reporter_.Error("Database", "The damaged settings database " + databasePath.toStdString() +
+                                        " could not be renamed to " + damagedName.toStdString() +
+                                        "; the backup copy was not restored.");
+        return false;
+    }
+    if (!QFile::rename(restoring, databasePath)) {
+        QFile::remove(restoring);
+        QFile::rename(damagedName, databasePath);
+        reporter_.Error("Database", "The backup copy " + backup.toStdString() + " could not be put in place of " +
+                                        databasePath.toStdString() + "; the damaged file is left as it was.");
+        return false;
+    }
+    restored_ = true;
+    return true;
 }
 
 bool TSettingsDatabase::OpenAtStart()
 {
     closed_ = false;
     const QString databasePath = Absolute(locations_.database);
+    if (!TakeLock(databasePath))
+        return false;
     if (!QFileInfo::exists(databasePath)) {
         try {
             CreateDatabaseFromSchema(databasePath, locations_.schemaFolder, params_);
@@ -98,19 +230,40 @@ bool TSettingsDatabase::OpenAtStart()
         }
     }
 
-    try {
-        connection_->Open();
-        const bool fresh = IsFresh(*connection_);
-        connection_->Close();
-        const QString backup = QDir(locations_.backupFolder).filePath(QString::fromLatin1(kDatabaseFileName));
-        if (fresh && QFileInfo::exists(backup) && Absolute(backup) != databasePath) {
-            CopyPreviousDatabaseTables(params_, Absolute(backup), databasePath, reporter_);
-            migrated_ = true;
+    for (bool restoreOffered = false;;) {
+        try {
+            connection_->Open();
+            const bool fresh = IsFresh(*connection_);
+            connection_->Close();
+            const QString backup = QDir(locations_.backupFolder).filePath(QString::fromLatin1(kDatabaseFileName));
+            if (fresh && QFileInfo::exists(backup) && Absolute(backup) != databasePath) {
+                CopyPreviousDatabaseTables(params_, Absolute(backup), databasePath, reporter_);
+                migrated_ = true;
+            }
+        } catch (const std::exception& e) {
+            connection_->Close();
+            if (SaysHeldByAnotherEngine(e.what())) {
+                inUseElsewhere_ = true;
+                reporter_.Error("Database", "The settings database " + databasePath.toStdString() +
+                                                " could not be opened: another program has it open (Veltrop or a "
+                                                "database tool). This copy of the program ends.\n" + e.what());
+                return false;
+            }
+            if (!restoreOffered && !created_) {
+                restoreOffered = true;
+                if (RestoreDamaged(databasePath, e.what()))
+                    continue;
+                // Not restored: one message with the file and the cause; the program runs
+                // with its default settings and leaves the file (and the backup) as they are.
+                reporter_.Error("Database", "The settings database " + databasePath.toStdString() +
+                                                " could not be opened: " + e.what() +
+                                                "\nThe program runs with default settings.");
+                return false;
+            }
+            reporter_.Show(TMsgKind::Error, "Database migration",
+                           std::string("Database migration failed: TDatabaseError: ") + e.what());
         }
-    } catch (const std::exception& e) {
-        connection_->Close();
-        reporter_.Show(TMsgKind::Error, "Database migration",
-                       std::string("Database migration failed: TDatabaseError: ") + e.what());
+        break;
     }
 
     try {
@@ -143,6 +296,8 @@ void TSettingsDatabase::CloseAtEnd()
     connection_->Close();
     if (openedThisRun_)
         BackupDatabaseFile(Absolute(locations_.database), locations_.backupFolder, reporter_);
+    // The next program may open the file once its backup is written.
+    lock_.reset();
 }
 
 bool TSettingsDatabase::IsOpen() const

@@ -2,7 +2,6 @@
 // in the child give the rows the readers give; a child that is missing, crashes, hangs,
 // answers too much or answers garbage gives a list that is not loaded and no rows; the
 // transfer text carries every text unchanged and refuses anything not whole.
-#include "platform/SanitizerBuild.h"
 #include "settings/ProfileListChild.h"
 #include "settings/ProfileListReader.h"
 #include "settings/ProfileListTransfer.h"
@@ -119,13 +118,10 @@ TEST(SheetReaderChildFiles, MissingFileAndMalformedWorkbookAreNotLoaded)
 }
 
 // The child's own memory limit holds: a list that needs more than it may take is not read
-// (the reader's allocation fails inside the child, which answers so). Sanitizer builds
-// reserve far more address space than they use, so there the child sets no such limit.
+// (the reader's allocation fails inside the child, which answers so, or under a sanitizer
+// the sanitizer's allocation limit ends the child).
 TEST(SheetReaderChildFiles, TheMemoryLimitHolds)
 {
-#if VLT_SANITIZED
-    GTEST_SKIP() << "no address space limit under a sanitizer";
-#endif
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     QFile f(dir.filePath(QStringLiteral("large.csv")));
