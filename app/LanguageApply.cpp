@@ -32,14 +32,22 @@ bool Give(QObject* o, const QString& text, int tag)
         static_cast<QMenu*>(o)->setTitle(text);
     } else if (cls == typeid(QComboBox)) {
         auto* c = static_cast<QComboBox*>(o);
-        c->clear();
         QString t = text;
         t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
         QStringList lines = t.split(QLatin1Char('\n'));
         if (!lines.isEmpty() && lines.last().isEmpty())
             lines.removeLast(); // a trailing line break adds no entry
-        c->addItems(lines);
-        c->setCurrentIndex(c->count() > 0 ? 0 : -1);
+        // A new language renames the entries; the choice stays. Entries of the same count
+        // are renamed in place, so no change of the entry is signalled.
+        if (lines.size() == c->count()) {
+            for (int i = 0; i < c->count(); ++i)
+                c->setItemText(i, lines[i]);
+        } else {
+            const int entry = c->currentIndex();
+            c->clear();
+            c->addItems(lines);
+            c->setCurrentIndex(entry >= 0 && entry < c->count() ? entry : (c->count() > 0 ? 0 : -1));
+        }
     } else {
         return false;
     }

@@ -715,7 +715,19 @@ void TfrmNestingTable::SetLanguage()
         LanguageTranslation = sel.LanguageTranslation;
     }
     settings_.cbxLanguage = sel.language;
-    ApplyLanguage(this, sel.texts);
+    // A switch renames the entries of the job lists and keeps what they choose. The
+    // nesting-type list receives the language's design-time entries (sheet types and the
+    // profile type); it is built again from them with the entry in force still chosen.
+    const int typeEntry = cbxNestingType->currentIndex();
+    const bool typeTextGiven = sel.texts.count(cbxNestingType->property("Tag").toInt()) > 0;
+    {
+        const QSignalBlocker block(cbxNestingType);
+        ApplyLanguage(this, sel.texts);
+    }
+    if (typeTextGiven && nestingTypeList_ != TNestingTypeList::Design) {
+        nestingTypeList_ = TNestingTypeList::Design;
+        fillNestingTypeList(typeEntry);
+    }
     for (QWidget* w : languageWindows_)
         ApplyLanguage(w, sel.texts, /*captionOfRoot=*/true);
     // The action labels float over the job row at the size of their captions: captions of
@@ -975,7 +987,7 @@ void TfrmNestingTable::applyNestingTypeEntry(bool touchSheetList)
     }
 }
 
-void TfrmNestingTable::fillNestingTypeList()
+void TfrmNestingTable::fillNestingTypeList(int keepEntry)
 {
     const int shown = cbxNestingType->count();
     switch (nestingTypeList_) {
@@ -998,13 +1010,14 @@ void TfrmNestingTable::fillNestingTypeList()
     const bool profileOnly = settings_.chkOnlyProfileNesting;
     const QSignalBlocker block(cbxNestingType);
     cbxNestingType->clear();
-    if (profileOnly) {
+    if (profileOnly)
         cbxNestingType->addItem(profileNestingType_);
-        cbxNestingType->setCurrentIndex(0);
-    } else {
+    else
         cbxNestingType->addItems(sheetNestingTypes_);
-        cbxNestingType->setCurrentIndex(2);
-    }
+    if (keepEntry >= 0 && keepEntry < cbxNestingType->count())
+        cbxNestingType->setCurrentIndex(keepEntry);
+    else
+        cbxNestingType->setCurrentIndex(profileOnly ? 0 : 2);
     nestingTypeList_ = profileOnly ? TNestingTypeList::Profiles : TNestingTypeList::Sheet;
 }
 

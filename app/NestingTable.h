@@ -180,9 +180,10 @@ public:
     // The DXF export button, with the G-code one beside it (each half the width) for profile work.
     void ShowExportButtons(bool profiles);
     // Fills the nesting-type list for the settings' mode at once: the profile type in
-    // "Profiles nesting mode", the sheet types (Complex mix chosen) otherwise. The entries
-    // keep the texts the list last showed (the interface language's).
-    void fillNestingTypeList();
+    // "Profiles nesting mode", the sheet types otherwise. The entries keep the texts the list
+    // last showed (the interface language's). `keepEntry`, when the new list has it, stays
+    // chosen; else the profile type or Complex mix is. No change of the entry is signalled.
+    void fillNestingTypeList(int keepEntry = -1);
     // The type mapping again when the focus leaves the type list (the sheet list untouched).
     void cbxNestingTypeExit();
     void cbxEndingPointsToleranceChange();

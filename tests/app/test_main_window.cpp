@@ -55,6 +55,7 @@ public:
             {222, std::string(), "Sheet Dimensions"},
             {230, std::string(), "Check for update"},
             {220, std::string(), "Triangular\nRectangular\nComplex mix\nProfiles\nProfiles (full layout)"},
+            {221, std::string(), "Nest parts in holes\nExclude parts in holes"},
         };
         if (lang == 7) {
             rows[0].text = "Öffnen .dxf";
@@ -64,6 +65,7 @@ public:
             rows[4].text = "Blechformate";
             rows[5].text = "Nach Updates suchen";
             rows[6].text = "Dreieckig\nRechteckig\nKomplex\nProfile\nProfile (voll)";
+            rows[7].text = "Teile in Löcher\nKeine Teile in Löcher";
         }
         return rows;
     }
@@ -183,7 +185,9 @@ TEST_F(MainWindowTest, StartsTranslatesAndClosesWithBackup)
     EXPECT_EQ(Child<QLabel>(w, "Label2")->text(), QStringLiteral("Blechformate"));
     EXPECT_EQ(w->miCheckForUpdate->text(), QStringLiteral("Nach Updates suchen"));
     EXPECT_EQ(w->cbxNestingType->itemText(0), QStringLiteral("Dreieckig"));
-    EXPECT_EQ(w->cbxNestingType->currentIndex(), 0);
+    EXPECT_EQ(w->cbxNestingType->itemText(3), QStringLiteral("Experimental")) << "no text of its own";
+    EXPECT_EQ(w->cbxNestingType->currentIndex(), 2) << "the switch keeps the type chosen";
+    EXPECT_EQ(w->NESTING_TYPE, "COMPLEX MIX");
     // No translation of text number 202: the design text stays; the caption stays.
     EXPECT_EQ(w->tlbShapes->text(), QStringLiteral("Shapes"));
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Veltrop 3.2.3  "));
@@ -247,6 +251,100 @@ TEST_F(MainWindowTest, DatabaseLanguageSwitchAndSecondStartTakesNoBackup)
     delete again;
     EXPECT_EQ(reporter_.Count(), 0u) << ::testing::PrintToString(reporter_.Texts());
 }
+
+namespace {
+
+// What the job panel shows and what the next run takes from it.
+struct TJobPanel {
+    QStringList types;
+    int typeEntry = -1;
+    std::string nestingType;
+    bool experimental = false, array = false;
+    int holesEntry = -1;
+    int excludeSubitems = -1;
+    bool operator==(const TJobPanel&) const = default;
+};
+
+void PrintTo(const TJobPanel& p, std::ostream* os)
+{
+    *os << p.types.join(QLatin1Char('|')).toStdString() << " @" << p.typeEntry << " " << p.nestingType
+        << (p.experimental ? " experimental" : "") << (p.array ? " array" : "") << " holes @" << p.holesEntry
+        << " EXCLUDE_SUBITEMS " << p.excludeSubitems;
+}
+
+TJobPanel JobPanelOf(TfrmNestingTable& w)
+{
+    TJobPanel p;
+    for (int i = 0; i < w.cbxNestingType->count(); ++i)
+        p.types << w.cbxNestingType->itemText(i);
+    p.typeEntry = w.cbxNestingType->currentIndex();
+    // The run takes the type from the entry shown, as Autonest does before it starts.
+    w.cbxNestingTypeExit();
+    p.nestingType = w.NESTING_TYPE;
+    p.experimental = w.EXPERIMENTAL_NESTING_1;
+    p.array = w.ARRAY_NESTING_1;
+    p.holesEntry = w.cbxExcludeSubitems->currentIndex();
+    p.excludeSubitems = w.EXCLUDE_SUBITEMS;
+    return p;
+}
+
+struct TLanguageSwitchCase {
+    const char* name;
+    bool profileOnly;
+    int typeEntry;        // chosen before the switch
+    int holesEntry;
+    const char* typeShownInGerman;
+    const char* nestingType;
+};
+
+class LanguageSwitchKeepsTheJobPanel : public MainWindowTest,
+                                       public ::testing::WithParamInterface<TLanguageSwitchCase> {};
+
+} // namespace
+
+TEST_P(LanguageSwitchKeepsTheJobPanel, AnotherLanguageAndBackLeaveEveryChoice)
+{
+    const TLanguageSwitchCase& c = GetParam();
+    auto* w = new TfrmNestingTable(Options());
+    w->Settings().chkOnlyProfileNesting = c.profileOnly;
+    ASSERT_TRUE(ShowAndAwaitFirstActivation(*w));
+    w->cbxNestingType->setCurrentIndex(c.typeEntry);
+    w->cbxExcludeSubitems->setCurrentIndex(c.holesEntry);
+    w->cbxExcludeSubitemsChange();
+    const TJobPanel before = JobPanelOf(*w);
+    ASSERT_EQ(before.nestingType, c.nestingType);
+    ASSERT_EQ(before.excludeSubitems, c.holesEntry);
+
+    w->SetLanguage(); // the language already chosen
+    EXPECT_EQ(JobPanelOf(*w), before);
+
+    language_.language = 7;
+    w->SetLanguage();
+    const TJobPanel german = JobPanelOf(*w);
+    EXPECT_EQ(w->cbxNestingType->currentText(), QLatin1String(c.typeShownInGerman));
+    EXPECT_EQ(w->cbxExcludeSubitems->currentText(),
+              c.holesEntry == 0 ? QStringLiteral("Teile in Löcher") : QStringLiteral("Keine Teile in Löcher"));
+    EXPECT_EQ(german.types.size(), before.types.size());
+    EXPECT_EQ(german.typeEntry, before.typeEntry);
+    EXPECT_EQ(german.nestingType, before.nestingType);
+    EXPECT_EQ(german.experimental, before.experimental);
+    EXPECT_EQ(german.array, before.array);
+    EXPECT_EQ(german.holesEntry, before.holesEntry);
+    EXPECT_EQ(german.excludeSubitems, before.excludeSubitems);
+
+    language_.language = 0;
+    w->SetLanguage();
+    EXPECT_EQ(JobPanelOf(*w), before);
+    EXPECT_TRUE(w->close());
+    delete w;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    JobPanel, LanguageSwitchKeepsTheJobPanel,
+    ::testing::Values(TLanguageSwitchCase{"RectangularNestingInHoles", false, 1, 0, "Rechteckig", "RECTANGULAR"},
+                      TLanguageSwitchCase{"ArrayExcludingHoles", false, 4, 1, "Array", "COMPLEX MIX"},
+                      TLanguageSwitchCase{"ProfilesMode", true, 0, 0, "Profile", "PROFILES"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MainWindowTest, ImperialSettingsAreMirroredInMillimetres)
 {
