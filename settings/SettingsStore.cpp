@@ -371,7 +371,8 @@ const std::vector<std::string>& DialogOnlyKeys()
 {
     static const std::vector<std::string> keys = {
         "LAYOUT_SPACING", "INITIAL_CUT", "FINAL_CUT", "SHARED_CUTTING_LAYER", "SHAPED_CONTOURS",
-        "LABELS_ALL_ON_ONE_PAGE", "G_O_ROTATION_SPEED_VALUE", "G_V_ROTATION_SPEED_VALUE", "G_U_ROTATION_SPEED_VALUE"};
+        "LABELS_ALL_ON_ONE_PAGE", "G_O_ROTATION_SPEED_VALUE", "G_V_ROTATION_SPEED_VALUE", "G_U_ROTATION_SPEED_VALUE",
+        "PROFILE_BAR_CHOSEN"};
     return keys;
 }
 

@@ -62,7 +62,9 @@ bool IsLanguageColumn(std::string_view column);
 std::string ExpandUserPath(std::string_view path);
 
 // Settings of the dialog that have no stored procedure (the profile layout's spacing, cut
-// and contour choices, the label page choice, the rotation speed values). A database made
+// and contour choices, the label page choice, the rotation speed values, the bar chosen in
+// the main window's sheet list for profile nesting: PROFILE_BAR_CHOSEN, the ID of its
+// profile layout list row, 0 for none). A database made
 // by an older schema may lack their rows; StoreValue and StoreText add them.
 const std::vector<std::string>& DialogOnlyKeys();
 

@@ -45,12 +45,17 @@ TDbGrid::TDbGrid(const QString& name, TDbTableModel& model, unsigned buttons, QW
     view_->setModel(&model_);
     view_->setSelectionBehavior(QAbstractItemView::SelectRows);
     view_->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Typing into a cell edits it, as F2 and a double click do.
+    view_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                           QAbstractItemView::AnyKeyPressed);
     view_->verticalHeader()->setDefaultSectionSize(20);
     view_->verticalHeader()->hide();
     layout->addWidget(view_);
+    // A row that is being taken away (a cancelled insert, a delete) moves the current row
+    // on; it is not posted on its way out.
     connect(view_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& now, const QModelIndex& before) {
-                if (before.isValid() && before.row() != now.row() && model_.IsEditing(before.row()))
+                if (!model_.RemovingRow() && before.isValid() && before.row() != now.row() && model_.IsEditing(before.row()))
                     Guard([&] { model_.Post(before.row()); });
                 if (AfterScroll && now.isValid())
                     AfterScroll(now.row());
@@ -89,7 +94,14 @@ void TDbGrid::SetCurrentRow(int row)
 {
     if (row < 0 || row >= model_.RecordCount())
         return;
-    view_->setCurrentIndex(model_.index(row, 0));
+    // The cell of the column shown now, else the first shown column (never the hidden key).
+    int column = view_->currentIndex().isValid() ? view_->currentIndex().column() : -1;
+    if (column < 0 || view_->isColumnHidden(column)) {
+        column = 0;
+        while (column + 1 < model_.columnCount() && view_->isColumnHidden(column))
+            ++column;
+    }
+    view_->setCurrentIndex(model_.index(row, column));
 }
 
 int TDbGrid::FittedWidth(int column, int width) const

@@ -187,9 +187,11 @@ void TDbTableModel::Cancel(int row)
     if (row < 0 || row >= RecordCount() || !rows_[static_cast<size_t>(row)].editing)
         return;
     if (IsNew(row) && !rows_[static_cast<size_t>(row)].posted) {
+        removing_ = true;
         beginRemoveRows(QModelIndex(), row, row);
         rows_.erase(rows_.begin() + row);
         endRemoveRows();
+        removing_ = false;
         return;
     }
     // Re-read the stored row to drop the unposted edits.
@@ -210,9 +212,11 @@ void TDbTableModel::DeleteRow(int row)
     if (row < 0 || row >= RecordCount())
         return;
     const QVariant stored = rows_[static_cast<size_t>(row)].storedId;
+    removing_ = true;
     beginRemoveRows(QModelIndex(), row, row);
     rows_.erase(rows_.begin() + row);
     endRemoveRows();
+    removing_ = false;
     if (!stored.isNull())
         deletedIds_.push_back(stored);
     if (AfterDelete)

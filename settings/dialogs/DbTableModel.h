@@ -54,6 +54,9 @@ public:
     bool IsEditing(int row) const;  // edited or inserted, not yet posted
     bool AnyEditing() const;
     bool HasPendingChanges() const;
+    // True while a row is being taken out of the model (Cancel of a new row, DeleteRow):
+    // the views' reactions to the removal must not post it.
+    bool RemovingRow() const { return removing_; }
 
     // Inserts an empty row (at the end when `at` < 0) and returns its index.
     int InsertRow(int at = -1);
@@ -106,4 +109,5 @@ private:
     std::vector<TRow> rows_;
     std::vector<QVariant> deletedIds_;
     bool open_ = false;
+    bool removing_ = false;
 };

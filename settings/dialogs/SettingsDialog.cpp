@@ -1,5 +1,7 @@
 #include "settings/dialogs/SettingsDialog.h"
 
+#include <algorithm>
+
 #include "platform/MessageReporter.h"
 #include "settings/LoginPassword.h"
 #include "settings/PostCodeTemplate.h"
@@ -326,7 +328,8 @@ void TfrmSettings::ButtonOKClick()
     }
     if (profiles && sdSheetDimensionsList_->RecordCount() == 0)
         host_.ClearSheetList();
-    if (!useList) {
+    // Plate nesting types nest on the plate sheets, whatever the bar list holds.
+    if (!profiles || !useList) {
         SyncMirror();
         host_.cbxTableDimensionsEnter();
     }
@@ -355,18 +358,48 @@ void TfrmSettings::FillSheetListFromLayoutList()
 {
     host_.ClearSheetList();
     TDbTableModel& list = *sdSheetDimensionsList_;
+    // A bar is as high as its layout is now: a height computed after the bar was listed
+    // reaches the list row before the bar is offered.
+    bool heightsChanged = false;
+    for (int r = 0; r < list.RecordCount(); ++r) {
+        const int layoutRow = sdBeamSheetDimensions_->Locate(QStringLiteral("ID"), list.Value(r, QStringLiteral("ID")));
+        if (layoutRow < 0)
+            continue;
+        const QVariant height = sdBeamSheetDimensions_->Value(layoutRow, QStringLiteral("HEIGHT"));
+        if (height.isNull() || height.toDouble() == list.Value(r, QStringLiteral("HEIGHT")).toDouble())
+            continue;
+        list.SetValue(r, QStringLiteral("HEIGHT"), height);
+        heightsChanged = list.Post(r) || heightsChanged;
+    }
+    if (heightsChanged) {
+        try {
+            list.Apply();
+        } catch (const TDatabaseError& e) {
+            ReportError(e.what());
+        }
+    }
+    // Each bar by its code, length and layout height, as the sheet list shows a chosen bar.
     for (int r = 0; r < list.RecordCount(); ++r) {
         TStringObject object;
         object.dimensionIDStr = list.Value(r, QStringLiteral("ID")).toString();
         const QString code = list.Value(r, QStringLiteral("CODE")).toString();
         const QString width = FormatGeneral(list.Value(r, QStringLiteral("WIDTH")).toDouble());
         const QString height = FormatGeneral(list.Value(r, QStringLiteral("HEIGHT")).toDouble());
-        const QVariant showWidth = list.Value(r, QStringLiteral("SHOW_WIDTH"));
-        const QString text = !showWidth.isNull() && showWidth.toInt() == -1
-                                 ? QStringLiteral("%1 %2 x %3").arg(code, width, height)
-                                 : QStringLiteral("%1 %2").arg(code, height);
-        host_.AddSheetListItem(text, object);
+        host_.AddSheetListItem(QStringLiteral("%1 %2 x %3").arg(code, width, height), object);
     }
+    if (list.RecordCount() > 0)
+        host_.SelectSheetListItem(ChosenBarEntry());
+}
+
+int TfrmSettings::ChosenBarEntry()
+{
+    try {
+        const int row = sdSheetDimensionsList_->Locate(QStringLiteral("ID"), store_.ReadInteger("PROFILE_BAR_CHOSEN"));
+        return row >= 0 ? row : 0;
+    } catch (const TDatabaseError& e) {
+        ReportError(e.what());
+    }
+    return 0;
 }
 
 void TfrmSettings::FormClose()
@@ -375,7 +408,8 @@ void TfrmSettings::FormClose()
         return;
     const bool profiles = host_.NestingType() == QLatin1String("PROFILES");
     const bool listEmpty = sdSheetDimensionsList_->RecordCount() == 0;
-    const bool useList = Ck("chckApplyToSheetDimensionsMenu")->isChecked() && !listEmpty;
+    // The bar list stands in the sheet list only for profile nesting.
+    const bool useList = profiles && Ck("chckApplyToSheetDimensionsMenu")->isChecked() && !listEmpty;
     if (useList) {
         host_.BeginSheetListUpdate();
         FillSheetListFromLayoutList();
@@ -395,13 +429,27 @@ void TfrmSettings::FormClose()
             ReportError(e.what());
         }
         Grid("dbgBeamLayouts")->setEnabled(false);
-        host_.SetTableDimensionsItemIndex(0);
-        host_.SelectSheetListItem(0);
+        // The bar chosen last stays chosen (the first bar when it left the list).
+        const int entry = useList ? ChosenBarEntry() : 0;
+        host_.SetTableDimensionsItemIndex(entry);
+        host_.SelectSheetListItem(entry);
         SyncMirror();
         host_.cbxTableDimensionsChange();
         Grid("dbgBeamLayouts")->setEnabled(true);
     }
     disableFillDimensionsDropbox = true;
+}
+
+void TfrmSettings::ShowStoredProfileListChoice()
+{
+    if (host_.NestingType() != QLatin1String("PROFILES") || applyToSheetTouched_)
+        return;
+    Ck("chckApplyToSheetDimensionsMenu")->setChecked(applyToSheetStored_);
+}
+
+bool TfrmSettings::ProfileListApplied() const
+{
+    return Ck("chckApplyToSheetDimensionsMenu")->isChecked() && sdSheetDimensionsList_->RecordCount() > 0;
 }
 
 void TfrmSettings::PopulateDimensionSheet()
@@ -419,7 +467,7 @@ void TfrmSettings::PopulateDimensionSheet()
     }
     if (profiles && listEmpty)
         host_.ClearSheetList();
-    if (!checked || listEmpty) {
+    if (!profiles || !checked || listEmpty) {
         SyncMirror();
         host_.cbxTableDimensionsEnter();
     }
@@ -467,6 +515,8 @@ TfrmBeamLengths::TfrmBeamLengths(TDatabaseConnection& connection, QWidget* paren
     ok->setObjectName(QStringLiteral("btnOk"));
     layout->addWidget(ok);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    // The window keeps its size, wide enough for every navigator button's caption.
+    setFixedSize(std::max(width(), layout->sizeHint().width()), height());
     grid_->OnError = [this](const std::string& m) { if (OnError) OnError(m); };
     grid_->OnCellClick = [this](int) { TakeCurrentLength(); };
     grid_->OnEnter = [this] { TakeCurrentLength(); };

@@ -61,6 +61,12 @@ public:
     void LoadPlasmaSettings();
     void SavePlasmaSettings();
     void PopulateDimensionSheet();
+    // "Apply to 'Sheet Dimensions' menu" shows its stored state once the nesting type is
+    // PROFILES (the dialog is loaded before the main window's first activation sets it).
+    void ShowStoredProfileListChoice();
+    // True when the profile layout list stands in the main window's sheet list: the box
+    // "Apply to 'Sheet Dimensions' menu" is ticked and the list has a row.
+    bool ProfileListApplied() const;
     void DisableSettingsColor();
     void dbgBeamLayoutsDblClick(bool withSender);
     // Profile parameters of the current profile layout row (SettingsDialogProfile.cpp).
@@ -69,6 +75,10 @@ public:
     void btnSaveParametersClick();
     // The layout height from the parameter edits, written into the current row's HEIGHT.
     void btnCalcBeamLayoutHeightClick();
+    // Sets the HEIGHT of profile layout row `row` (not posted) to the height its stored
+    // section gives in the current layout mode; false (the row unchanged) when the section
+    // lacks a value that layout needs.
+    bool LayoutHeightFromSection(int row);
     // Every profile layout row whose HEIGHT is 0 or empty gets the height its parameters
     // give in the current layout mode (rows that lack a parameter keep 0); run after an
     // import, whose rows arrive without a height. Opening the dialog writes no height.
@@ -183,6 +193,9 @@ private:
     void SetUnitLabels(int system);
     void ApplyCodeClassificationColumns();
     void FillSheetListFromLayoutList();
+    // The entry of the sheet list (the profile layout list's row) of the bar chosen last
+    // (PROFILE_BAR_CHOSEN); 0 when it is not in the list.
+    int ChosenBarEntry();
     // Posts and applies the profile layout grid; a database error is reported.
     void ApplyBeamSheetDimensions();
     void UpdatePlasmaControlsFromDB(const std::vector<TSettingRow>& rows);

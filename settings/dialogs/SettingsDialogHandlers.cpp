@@ -307,6 +307,8 @@ void TfrmSettings::chkOnlyProfileNestingClick()
     host_.cbxNestingTypeChange();
     if (on)
         host_.ClearSheetList();
+    else
+        host_.cbxTableDimensionsEnter(); // the plate sheets come back with the plate types
     ImmediateWrite([&] { store_.WriteKey("PROFILES_NESTING_VISIBLE", static_cast<long long>(on ? 1 : 0)); });
 }
 

@@ -121,40 +121,48 @@ void TfrmSettings::btnCalcBeamLayoutHeightClick()
     }
 }
 
+bool TfrmSettings::LayoutHeightFromSection(int row)
+{
+    TDbTableModel& l = *sdBeamSheetDimensions_;
+    if (row < 0 || row >= l.RecordCount())
+        return false;
+    const bool full = Ck("chckSawBladePlasmaCutting")->isChecked();
+    const double unit = Rg("RadioGroupMeasurements")->ItemIndex() == 1 ? kMillimetresPerInch : 1.0;
+    auto value = [&](const char* field) { return l.Value(row, QLatin1String(field)).toDouble(); };
+    auto text = [&](const char* field) { return FormatGeneral(value(field)).toStdString(); };
+    if (!ProfileLayoutTextCheck(full, text("THICKNESS_WEB"), text("THICKNESS_FLANGE"), text("BEAM_WIDTH"),
+                                text("BEAM_HEIGHT"), text("WEB_RADIUS"), text("FLANGE_RADIUS"))
+             .empty())
+        return false; // the row lacks what its layout needs: it keeps its height until completed
+    TProfileSection s;
+    s.type = l.Value(row, QStringLiteral("PROFILE_TYPE")).toString().trimmed().toStdString();
+    s.fullLayout = full;
+    s.tw = value("THICKNESS_WEB") * unit;
+    s.tf = value("THICKNESS_FLANGE") * unit;
+    s.W = value("BEAM_WIDTH") * unit;
+    s.H = value("BEAM_HEIGHT") * unit;
+    s.R = value("WEB_RADIUS") * unit;
+    s.r = value("FLANGE_RADIUS") * unit;
+    s.minWebRadius = ParseNumber(Ed("edMinWebRadius")->text().trimmed()).value_or(0.0);
+    const double L = ProfileLayoutHeight(s);
+    if (!(L > 0.0) || !std::isfinite(L))
+        return false;
+    l.SetValue(row, QStringLiteral("HEIGHT"), L);
+    return true;
+}
+
 void TfrmSettings::FillMissingLayoutHeights()
 {
     TDbTableModel& l = *sdBeamSheetDimensions_;
     if (!l.IsOpen() || l.AnyEditing())
         return;
-    const bool full = Ck("chckSawBladePlasmaCutting")->isChecked();
-    const double unit = Rg("RadioGroupMeasurements")->ItemIndex() == 1 ? kMillimetresPerInch : 1.0;
-    const double minWebRadius = ParseNumber(Ed("edMinWebRadius")->text().trimmed()).value_or(0.0);
     bool changed = false;
     for (int row = 0; row < l.RecordCount(); ++row) {
         const QVariant height = l.Value(row, QStringLiteral("HEIGHT"));
         if (!height.isNull() && height.toDouble() != 0.0)
             continue;
-        auto value = [&](const char* field) { return l.Value(row, QLatin1String(field)).toDouble(); };
-        auto text = [&](const char* field) { return FormatGeneral(value(field)).toStdString(); };
-        if (!ProfileLayoutTextCheck(full, text("THICKNESS_WEB"), text("THICKNESS_FLANGE"), text("BEAM_WIDTH"),
-                                    text("BEAM_HEIGHT"), text("WEB_RADIUS"), text("FLANGE_RADIUS"))
-                 .empty())
-            continue; // the row lacks what its layout needs: it keeps 0 until completed
-        TProfileSection s;
-        s.type = l.Value(row, QStringLiteral("PROFILE_TYPE")).toString().trimmed().toStdString();
-        s.fullLayout = full;
-        s.tw = value("THICKNESS_WEB") * unit;
-        s.tf = value("THICKNESS_FLANGE") * unit;
-        s.W = value("BEAM_WIDTH") * unit;
-        s.H = value("BEAM_HEIGHT") * unit;
-        s.R = value("WEB_RADIUS") * unit;
-        s.r = value("FLANGE_RADIUS") * unit;
-        s.minWebRadius = minWebRadius;
-        const double L = ProfileLayoutHeight(s);
-        if (!(L > 0.0) || !std::isfinite(L))
-            continue;
-        l.SetValue(row, QStringLiteral("HEIGHT"), L);
-        changed = l.Post(row) || changed;
+        if (LayoutHeightFromSection(row))
+            changed = l.Post(row) || changed;
     }
     if (changed)
         l.Apply();

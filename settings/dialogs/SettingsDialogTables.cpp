@@ -94,6 +94,11 @@ void TfrmSettings::ConnectTables()
     };
     layouts.AfterInsert = [this](int) { beamLayoutParametersInsert = true; };
     layouts.BeforePost = [this, &layouts](int row, bool isNew) {
+        // A layout is chosen by its code in the sheet list: a row without one is not stored.
+        if (layouts.Value(row, QStringLiteral("CODE")).toString().trimmed().isEmpty()) {
+            ReportError("Field 'CODE' must have a value");
+            return false;
+        }
         if (isNew) {
             layouts.SetValue(row, QStringLiteral("PROFILE_TYPE"), Cb("cbxProfileType")->currentText());
             layouts.SetValue(row, QStringLiteral("FLANGE_RADIUS"), 0.5);
@@ -116,6 +121,9 @@ void TfrmSettings::ConnectTables()
                 layouts.SetValue(row, QLatin1String(field), ParseNumber(Ed(edit)->text()).value_or(0.0));
             layouts.SetValue(row, QStringLiteral("PROFILE_TYPE"), Cb("cbxProfileType")->currentText());
             layouts.Post(row);
+            // The new layout's height follows from the section it was saved with.
+            if (LayoutHeightFromSection(row))
+                layouts.Post(row);
         }
     };
     layouts.AfterDelete = [applyGuarded, &layouts] { applyGuarded(layouts); };
@@ -149,8 +157,13 @@ void TfrmSettings::ShowProfileParameters(int row)
     const std::pair<const char*, const char*> params[] = {
         {"THICKNESS_WEB", "edWebThickness"}, {"THICKNESS_FLANGE", "edFlangeThickness"}, {"BEAM_HEIGHT", "edBeamHeight"},
         {"BEAM_WIDTH", "edBeamWidth"}, {"WEB_RADIUS", "edWebRadius"}, {"FLANGE_RADIUS", "edFlangeOuterRadius"}};
+    // The stored values are shown, not entered: the fields' entry rules apply without a
+    // message (a flange radius below the minimum shows the minimum).
+    const bool wasLoading = loading_;
+    loading_ = true;
     for (const auto& [field, edit] : params)
         Ed(edit)->setText(FormatGeneral(l.Value(row, QLatin1String(field)).toDouble()));
+    loading_ = wasLoading;
 }
 
 void TfrmSettings::PrepareNc1ForCurrentRow(bool resetDialog)
@@ -274,6 +287,10 @@ void TfrmSettings::dbgBeamLayoutsDblClick(bool withSender)
         }
         if (withSender)
             beamLengths_->exec();
+        else if (beamLengths_->beamLength <= 0.0 && lengths.RecordCount() > 0)
+            // No length was ever chosen in the picker: the bar takes the layout's first
+            // stock length, never a length of 0.
+            beamLengths_->beamLength = lengths.Value(0, QStringLiteral("LENGTH")).toDouble();
         TDbTableModel& list = *sdSheetDimensionsList_;
         list.SetSelectTail(QStringLiteral("WHERE ID = ?"), {id});
         list.Open();

@@ -254,7 +254,7 @@ TEST_F(SettingsDialogTest, ProfileLayoutListFillsTheSheetListInProfileMode)
     ASSERT_EQ(d.ProfileLayoutList().RecordCount(), 1);
     d.PopulateDimensionSheet();
     ASSERT_EQ(host_.sheetList.size(), 1u);
-    EXPECT_EQ(host_.sheetList[0].toStdString(), "IPE200 566"); // SHOW_WIDTH 0: code and height
+    EXPECT_EQ(host_.sheetList[0].toStdString(), "IPE200 12000 x 566") << "code, length and layout height";
     EXPECT_EQ(host_.sheetObjects[0].dimensionIDStr.toStdString(), "1");
     PressOk();
     EXPECT_TRUE(host_.Called("cbxTableDimensionsChange"));
@@ -740,6 +740,132 @@ TEST_F(SettingsDialogTest, FrontContourRaisesTheWebRadiusAndRefusesAFractionalMi
     QTest::mouseClick(d.Bt("btnSaveFrontBeamContour"), Qt::LeftButton);
     EXPECT_EQ(host_.frontBeamCalls.size(), 1u);
     EXPECT_EQ(Count("One or more of the required values are missing!"), 1);
+}
+
+namespace {
+
+// Brings the tab holding `w` to the front, so that clicks reach it.
+void ShowPageOf(TfrmSettings& d, QWidget* w)
+{
+    auto* tabs = d.findChild<QTabWidget*>();
+    ASSERT_NE(tabs, nullptr);
+    for (int i = 0; i < tabs->count(); ++i)
+        if (tabs->widget(i)->isAncestorOf(w))
+            tabs->setCurrentIndex(i);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(w->isVisible());
+}
+
+void ClickCell(QTableView* view, int row, int column)
+{
+    const QModelIndex i = view->model()->index(row, column);
+    view->scrollTo(i);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(i).center());
+}
+
+// Clicks the cell, types `text` on the grid and ends the entry with Return in the editor
+// the typing opened.
+void TypeIntoCell(QTableView* view, int row, int column, const QString& text)
+{
+    ClickCell(view, row, column);
+    // The first key goes to the grid, the keys after it to the editor it opened (the
+    // focus), as a keyboard's keys do.
+    QTest::keyClick(view, text.at(0).toLatin1());
+    QWidget* editor = view->window()->focusWidget();
+    ASSERT_TRUE(editor && editor != view && view->isAncestorOf(editor)) << "typing opened no editor";
+    QTest::keyClicks(editor, text.mid(1));
+    if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+        EXPECT_EQ(line->text(), text);
+    }
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents(); // the delegate commits the entry queued
+}
+
+} // namespace
+
+// A new bar as a user sets it up: the grid's own buttons, typing into its cells, the section
+// fields, then Post. Choosing a row never raises a message by itself, Cancel takes an unsaved
+// row away, and the saved row has the height its section gives.
+TEST_F(SettingsDialogTest, NewProfileRowTypedIntoTheGridGetsItsHeightAndCancelLeavesNoRow)
+{
+    // A stored row whose flange radius lies below the entry minimum.
+    ExecSql(db_->Connection(), QStringLiteral("UPDATE BEAM_LAYOUT_DIMENSIONS SET FLANGE_RADIUS = 0 WHERE ID = 2"));
+    TfrmSettings& d = Open();
+    TDbGrid* grid = d.Grid("dbgBeamLayouts");
+    ASSERT_NO_FATAL_FAILURE(ShowPageOf(d, grid->View()));
+    TDbTableModel& l = d.ProfileLayouts();
+    QTableView* view = grid->View();
+    const int code = l.FieldIndex(QStringLiteral("CODE"));
+    const int length = l.FieldIndex(QStringLiteral("WIDTH"));
+    ClickCell(view, 1, code); // UPN200, flange radius 0
+    ClickCell(view, 0, code);
+    EXPECT_TRUE(reporter_.Texts().empty()) << ::testing::PrintToString(reporter_.Texts());
+
+    auto* insert = d.findChild<QToolButton*>(QStringLiteral("dbgBeamLayouts_insert"));
+    auto* cancel = d.findChild<QToolButton*>(QStringLiteral("dbgBeamLayouts_cancel"));
+    auto* post = d.findChild<QToolButton*>(QStringLiteral("dbgBeamLayouts_post"));
+    ASSERT_TRUE(insert && cancel && post);
+    const int rows = l.RecordCount();
+    const auto stored = [&] {
+        return QueryValue(db_->Connection(), QStringLiteral("SELECT COUNT(*) FROM BEAM_LAYOUT_DIMENSIONS")).toInt();
+    };
+    const int storedRows = stored();
+
+    // Cancel straight after the insert, and after a code was typed.
+    for (const char* typed : {"", "HEA"}) {
+        QTest::mouseClick(insert, Qt::LeftButton);
+        ASSERT_EQ(l.RecordCount(), rows + 1);
+        if (*typed) {
+            ASSERT_NO_FATAL_FAILURE(TypeIntoCell(view, grid->CurrentRow(), code, QLatin1String(typed)));
+            EXPECT_EQ(l.Value(grid->CurrentRow(), QStringLiteral("CODE")).toString(), QLatin1String(typed))
+                << "typing into a cell edits it";
+        }
+        QTest::mouseClick(cancel, Qt::LeftButton);
+        EXPECT_EQ(l.RecordCount(), rows) << "typed: '" << typed << "'";
+        EXPECT_EQ(stored(), storedRows);
+    }
+    EXPECT_TRUE(reporter_.Texts().empty()) << ::testing::PrintToString(reporter_.Texts());
+
+    // A row without a code is not stored.
+    QTest::mouseClick(insert, Qt::LeftButton);
+    const int r = grid->CurrentRow();
+    QTest::mouseClick(post, Qt::LeftButton);
+    EXPECT_EQ(Count("Field 'CODE' must have a value"), 1);
+    EXPECT_EQ(stored(), storedRows);
+
+    // HEA300: code and length typed into the cells, the section into its fields.
+    ASSERT_NO_FATAL_FAILURE(TypeIntoCell(view, r, code, QStringLiteral("HEA300")));
+    ASSERT_NO_FATAL_FAILURE(TypeIntoCell(view, r, length, QStringLiteral("6000")));
+    const std::pair<const char*, const char*> section[] = {{"edWebThickness", "8.5"}, {"edFlangeThickness", "14"},
+                                                           {"edBeamHeight", "290"},   {"edBeamWidth", "300"},
+                                                           {"edWebRadius", "27"},     {"edFlangeOuterRadius", "0.5"}};
+    for (const auto& [edit, text] : section)
+        d.Ed(edit)->setText(QLatin1String(text));
+    QTest::mouseClick(post, Qt::LeftButton);
+    // Simple layout: 2 W + 2 (H - 2 tf) = 600 + 524.
+    EXPECT_EQ(QueryRows(db_->Connection(), QStringLiteral("SELECT NAME, WIDTH, HEIGHT, BEAM_HEIGHT FROM "
+                                                          "BEAM_LAYOUT_DIMENSIONS WHERE CODE = 'HEA300'")),
+              std::vector<std::string>{"6000 x 1124|6000|1124|290"});
+    EXPECT_EQ(Count("Field 'CODE' must have a value"), 1) << ::testing::PrintToString(reporter_.Texts());
+    EXPECT_EQ(reporter_.Texts().size(), 1u) << ::testing::PrintToString(reporter_.Texts());
+}
+
+// The picker of a bar's stock lengths shows every navigator button whole.
+TEST_F(SettingsDialogTest, BeamLengthsWindowShowsItsButtonsWhole)
+{
+    TfrmSettings& d = Open();
+    TfrmBeamLengths& picker = d.BeamLengths();
+    picker.ShowFor(1);
+    picker.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&picker));
+    const QList<QToolButton*> buttons = picker.findChildren<QToolButton*>();
+    ASSERT_EQ(buttons.size(), 6);
+    for (QToolButton* b : buttons) {
+        const QRect inWindow(b->mapTo(&picker, QPoint(0, 0)), b->size());
+        EXPECT_TRUE(picker.rect().contains(inWindow)) << b->objectName().toStdString();
+        EXPECT_GE(b->width(), b->sizeHint().width()) << b->objectName().toStdString();
+    }
+    picker.hide();
 }
 
 TEST_F(SettingsDialogTest, NewProfileLayoutTakesItsKeyNameAndParameters)
