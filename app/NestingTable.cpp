@@ -21,6 +21,7 @@
 #include "canvas/ProgressDrawing.h"
 #include "canvas/SheetRotation.h"
 #include "canvas/SheetView.h"
+#include "canvas/ToolButtons.h"
 #include "import/VltpInterface.h"
 #include "nesting/JobSetup.h"
 #include "parttools/CreateNC1.h"
@@ -122,7 +123,10 @@ const std::array<TRgbColour, 26> kCanvasColours = {{
 QString SheetListText(const TSheetRow& row, bool codeClassification, const std::string& measurementSystem)
 {
     const bool metric = measurementSystem == "METRIC";
-    const QString prefix = (codeClassification && !row.code.isEmpty()) ? row.code + QStringLiteral("  ") : QString();
+    // A sheet with a code is listed by it (two sheets of one size stay apart, an irregular
+    // sheet is named as such), with or without the code classification.
+    const QString code = row.code.trimmed();
+    const QString prefix = code.isEmpty() ? QString() : code + QStringLiteral("  ");
     if (!codeClassification || (row.showWidth != -1 && row.showHeight != -1)) {
         if (metric)
             return prefix + row.name;
@@ -341,7 +345,10 @@ void TfrmNestingTable::buildControls()
     job->addWidget(Label(pnlParameters, "Label2", QStringLiteral("Sheet Dimensions"), 222));
     cbxTableDimensions = Tagged(new QComboBox(pnlParameters), "cbxTableDimensions", 0);
     cbxTableDimensions->setMinimumWidth(180);
-    connect(cbxTableDimensions, QOverload<int>::of(&QComboBox::activated), this, [this](int) { cbxTableDimensionsChange(); });
+    connect(cbxTableDimensions, QOverload<int>::of(&QComboBox::activated), this, [this](int) {
+        cbxTableDimensionsChange();
+        rememberChosenBar(); // the user's own choice of a bar is kept like a setting
+    });
     cbxTableDimensions->installEventFilter(this);
     job->addWidget(cbxTableDimensions);
     pnlSheetCAMTableDimension = Tagged(new QWidget(pnlParameters), "pnlSheetCAMTableDimension", 0);
@@ -813,7 +820,6 @@ void TfrmNestingTable::FormActivate()
     // 13. Sheet or profile work.
     const bool profiles = UpperText(NESTING_TYPE) == "PROFILES";
     btnLength->setVisible(!profiles);
-    pnlCuttingParameters->setVisible(!profiles);
     lblRenestRightHalf->setVisible(!profiles);
     lblNestRemnants->setVisible(!profiles);
     if (profiles)
@@ -826,6 +832,8 @@ void TfrmNestingTable::FormActivate()
     // 15.
     if (profiles) {
         settings_.chckApplyToSheetDimensionsMenu = false;
+        // Profile nesting starts on the bar chosen last, from the bar list as stored.
+        restoreChosenBar();
     } else {
         settings_.chckApplyToSheetDimensionsMenu = true;
         settings_.disableFillDimensionsDropbox = false;
@@ -869,6 +877,44 @@ void TfrmNestingTable::fillSheetList()
     if (tableDimensionsItemIndex >= 0 && tableDimensionsItemIndex < cbxTableDimensions->count())
         cbxTableDimensions->setCurrentIndex(tableDimensionsItemIndex);
     cbxTableDimensionsChange();
+}
+
+namespace {
+constexpr const char* kChosenBarKey = "PROFILE_BAR_CHOSEN";
+} // namespace
+
+void TfrmNestingTable::restoreChosenBar()
+{
+    if (!frmSettings)
+        return;
+    frmSettings->ShowStoredProfileListChoice();
+    if (!frmSettings->ProfileListApplied())
+        return;
+    frmSettings->PopulateDimensionSheet();
+    if (!sheetListFromProfileLayouts || cbxTableDimensions->count() == 0)
+        return;
+    long long id = 0;
+    try {
+        if (database_ && database_->IsOpen())
+            id = database_->Store().ReadInteger(kChosenBarKey);
+    } catch (const TDatabaseError& e) {
+        DebugOutput(std::string("Chosen bar: ") + e.what());
+    }
+    const int entry = cbxTableDimensions->findData(QString::number(id));
+    cbxTableDimensions->setCurrentIndex(entry >= 0 ? entry : 0);
+    cbxTableDimensionsChange();
+}
+
+void TfrmNestingTable::rememberChosenBar()
+{
+    const int entry = cbxTableDimensions->currentIndex();
+    if (!sheetListFromProfileLayouts || entry < 0 || !database_ || !database_->IsOpen())
+        return;
+    try {
+        database_->Store().StoreValue(kChosenBarKey, cbxTableDimensions->itemData(entry).toString().toDouble());
+    } catch (const TDatabaseError& e) {
+        reporter->Error(std::string(), std::string("The chosen bar could not be stored: ") + e.what());
+    }
 }
 
 bool TfrmNestingTable::sheetBlinkRunning() const
@@ -946,6 +992,9 @@ void TfrmNestingTable::cbxTableDimensionsChange()
         btnShowAllItems->setFocus();
     prepareAfterSheetChange(previousWidth, previousHeight);
     updateAreaFigures();
+    // Another size is shown whole: the view fits the chosen sheet.
+    if (sheetWidth != previousWidth || sheetHeight != previousHeight)
+        FitSheetInView(*this);
     RefreshView();
 }
 
@@ -953,10 +1002,12 @@ void TfrmNestingTable::cbxTableDimensionsEnter()
 {
     if (sheetBlinkRunning())
         return;
-    // With the profile layout list applied to the sheet list, the dialog fills it.
-    if (settings_.chckApplyToSheetDimensionsMenu && !settings_.sdSheetDimensionsListEmpty)
+    // With the profile layout list applied to the sheet list of profile nesting, the dialog
+    // fills it; plate nesting always lists the plate sheets.
+    const bool barList = settings_.chkOnlyProfileNesting && settings_.chckApplyToSheetDimensionsMenu;
+    if (barList && !settings_.sdSheetDimensionsListEmpty)
         return;
-    if (settings_.chckApplyToSheetDimensionsMenu && settings_.sdSheetDimensionsListEmpty) {
+    if (barList && settings_.sdSheetDimensionsListEmpty) {
         cbxTableDimensions->clear();
         sheetRows.clear();
         sheetListFromProfileLayouts = false;
@@ -1038,7 +1089,6 @@ void TfrmNestingTable::applyNestingTypeRules()
     // Sheet work and its exports, or profile work with the G-code export beside the DXF one.
     const bool profiles = type == "PROFILES";
     btnLength->setVisible(!profiles);
-    pnlCuttingParameters->setVisible(!profiles);
     lblRenestRightHalf->setVisible(!profiles);
     lblNestRemnants->setVisible(!profiles);
     ShowExportButtons(profiles);

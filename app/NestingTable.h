@@ -684,6 +684,11 @@ private:
     // (the sheet table, or the profile layout list) by the one conversion rule of the sheet
     // choice and the sheet rotation (SheetSizeFromList); code is the sheet table row's code.
     bool chosenSheetSize(int entry, double& width, double& height, QString& code);
+    // Profile nesting: the bar list in the sheet list as the settings store it, the bar
+    // chosen last (PROFILE_BAR_CHOSEN) chosen again, else the first bar.
+    void restoreChosenBar();
+    // Stores the bar the sheet list shows as the one chosen last (a plate sheet: nothing).
+    void rememberChosenBar();
     // The nesting type from the type list's entry; with profile-only nesting the sheet list
     // is refilled from the profile layouts when touchSheetList.
     void applyNestingTypeEntry(bool touchSheetList);

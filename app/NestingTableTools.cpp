@@ -287,6 +287,8 @@ void TfrmNestingTable::btnSheetRotationClick()
     SheetAllPartsRotation(*this, true, IsBeamLayoutNestingType, hooks);
     FillNestedPartsWithColor(*this);
     updateAreaFigures();
+    // The turned sheet lies whole in the view, clear of the tool bars.
+    FitSheetInView(*this);
     FormPaint();
 }
 

@@ -313,6 +313,21 @@ TEST_P(LanguageSwitchKeepsTheJobPanel, AnotherLanguageAndBackLeaveEveryChoice)
     w->cbxExcludeSubitemsChange();
     const TJobPanel before = JobPanelOf(*w);
     ASSERT_EQ(before.nestingType, c.nestingType);
+    // The lists of the settings' Profiles page keep their entries and choice as well.
+    ASSERT_NE(w->frmSettings, nullptr);
+    const auto listsOfProfilesPage = [w] {
+        QStringList shown;
+        for (const char* name : {"cbxKerfWidth", "cbxProfileType"}) {
+            QComboBox* c = w->frmSettings->Cb(name);
+            for (int i = 0; i < c->count(); ++i)
+                shown << c->itemText(i);
+            shown << QString::number(c->currentIndex());
+        }
+        return shown;
+    };
+    w->frmSettings->Cb("cbxKerfWidth")->setCurrentIndex(0);
+    const QStringList profilesPage = listsOfProfilesPage();
+    ASSERT_GT(w->frmSettings->Cb("cbxKerfWidth")->count(), 0);
     ASSERT_EQ(before.excludeSubitems, c.holesEntry);
 
     w->SetLanguage(); // the language already chosen
@@ -332,9 +347,12 @@ TEST_P(LanguageSwitchKeepsTheJobPanel, AnotherLanguageAndBackLeaveEveryChoice)
     EXPECT_EQ(german.holesEntry, before.holesEntry);
     EXPECT_EQ(german.excludeSubitems, before.excludeSubitems);
 
+    EXPECT_EQ(listsOfProfilesPage(), profilesPage);
+
     language_.language = 0;
     w->SetLanguage();
     EXPECT_EQ(JobPanelOf(*w), before);
+    EXPECT_EQ(listsOfProfilesPage(), profilesPage);
     EXPECT_TRUE(w->close());
     delete w;
 }
@@ -401,7 +419,7 @@ TEST_F(MainWindowTest, SettingsCommandShowsTheDialogAndReadsTheSettingsBack)
     QStringList texts;
     for (int i = 0; i < w->cbxTableDimensions->count(); ++i)
         texts << w->cbxTableDimensions->itemText(i);
-    EXPECT_TRUE(texts.contains(QStringLiteral("Test"))) << texts.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(texts.contains(QStringLiteral("T1  Test"))) << texts.join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(w->close());
     delete w;
 }
@@ -507,14 +525,22 @@ TEST(SheetList, EntryTexts)
     r.code = QStringLiteral("S2000");
     r.showWidth = -1;
     r.showHeight = 0;
-    EXPECT_EQ(SheetListText(r, false, "METRIC"), QStringLiteral("2000 x 1000"));
-    EXPECT_EQ(SheetListText(r, false, "IMPERIAL"), QStringLiteral("2,000.00 x 1,000.00 \""));
+    EXPECT_EQ(SheetListText(r, false, "METRIC"), QStringLiteral("S2000  2000 x 1000")) << "the code, where there is one";
+    EXPECT_EQ(SheetListText(r, false, "IMPERIAL"), QStringLiteral("S2000  2,000.00 x 1,000.00 \""));
     EXPECT_EQ(SheetListText(r, true, "METRIC"), QStringLiteral("S2000  2000"));
     EXPECT_EQ(SheetListText(r, true, "IMPERIAL"), QStringLiteral("S2000  2,000.00 \""));
     r.showHeight = -1;
     EXPECT_EQ(SheetListText(r, true, "METRIC"), QStringLiteral("S2000  2000 x 1000"));
     r.showWidth = r.showHeight = 0;
     EXPECT_EQ(SheetListText(r, true, "METRIC"), QStringLiteral("S2000  2000 x 1000")) << "no -1 mark: the name";
+    // Two sheets of one size, one of them irregular, read apart; a sheet without a code
+    // shows its size alone.
+    TSheetRow irregular = r;
+    irregular.code = QStringLiteral("IRREGULAR1");
+    EXPECT_EQ(SheetListText(irregular, false, "METRIC"), QStringLiteral("IRREGULAR1  2000 x 1000"));
+    TSheetRow plain = r;
+    plain.code = QStringLiteral("  ");
+    EXPECT_EQ(SheetListText(plain, false, "METRIC"), QStringLiteral("2000 x 1000"));
 }
 
 namespace {

@@ -3,6 +3,7 @@
 #include "DatabaseTestWindow.h"
 #include "../canvas/CanvasTestUtil.h"
 #include "app/NestingTable.h"
+#include "canvas/ToolButtons.h"
 #include "geometry/LayoutServices.h"
 #include "platform/MessageReporter.h"
 #include "settings/SettingsDatabase.h"
@@ -128,12 +129,24 @@ TEST_P(SheetChoiceAndRotation, ChosenTurnedAndBackGivesTheChosenSize)
     w->partsContoursListDXFParams[0].FileName = "plate";
     w->partsContoursListDXFParams[0].tableID = w->currTableID;
 
+    // Each size in turn lies whole in the view: the view is fitted to it.
+    const auto expectFitted = [w](const char* when) {
+        TZoomController& z = *w->zoomController;
+        const float zoom = z.FZoomLevel, x = z.FTranslateX, y = z.FTranslateY;
+        ASSERT_TRUE(FitSheetInView(*w));
+        EXPECT_FLOAT_EQ(zoom, z.FZoomLevel) << when;
+        EXPECT_FLOAT_EQ(x, z.FTranslateX) << when;
+        EXPECT_FLOAT_EQ(y, z.FTranslateY) << when;
+    };
+    expectFitted("chosen");
     w->btnSheetRotation->click();
     EXPECT_NEAR(w->sheetWidth, c.height, 1e-9);
     EXPECT_NEAR(w->sheetHeight, c.width, 1e-9);
+    expectFitted("turned");
     w->btnSheetRotation->click();
     EXPECT_NEAR(w->sheetWidth, c.width, 1e-9);
     EXPECT_NEAR(w->sheetHeight, c.height, 1e-9);
+    expectFitted("turned back");
 }
 
 INSTANTIATE_TEST_SUITE_P(Lists, SheetChoiceAndRotation,

@@ -1,0 +1,109 @@
+// A bar for profile nesting set up as the help describes it, on a real settings database in a
+// temporary folder: profiles mode on, a profile layout added to the sheet dimensions list,
+// "Apply to 'Sheet Dimensions' menu" and Ok, the bar chosen in the main window's sheet list.
+// The bar comes back after a restart, the Cutting parameters stay reachable, and switching to
+// plate nesting brings the plate sheets back.
+#include "GuiWait.h"
+#include "TestMainWindow.h"
+#include "app/NestingTable.h"
+#include "platform/MessageReporter.h"
+#include "settings/dialogs/SettingsDialog.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QStringList SheetEntries(const TfrmNestingTable& w)
+{
+    QStringList t;
+    for (int i = 0; i < w.cbxTableDimensions->count(); ++i)
+        t << w.cbxTableDimensions->itemText(i);
+    return t;
+}
+
+class ProfileBarRestart : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir_.isValid());
+        ASSERT_TRUE(QDir(dir_.path()).mkpath(QStringLiteral("work")));
+    }
+    std::unique_ptr<TfrmNestingTable> Start()
+    {
+        auto w = std::make_unique<TfrmNestingTable>(DatabaseTestWindowOptions(reporter_, dir_.path()));
+        EXPECT_TRUE(ShowAndAwaitFirstActivation(*w));
+        EXPECT_NE(w->frmSettings, nullptr);
+        return w;
+    }
+    // Chooses sheet-list entry `entry` as the user's click on it does.
+    static void ChooseSheet(TfrmNestingTable& w, int entry)
+    {
+        w.cbxTableDimensions->setCurrentIndex(entry);
+        emit w.cbxTableDimensions->activated(entry);
+    }
+
+    QTemporaryDir dir_;
+    TRecordingReporter reporter_;
+};
+
+TEST_F(ProfileBarRestart, ChosenBarComesBackAfterARestartAndPlateSheetsWithThePlateTypes)
+{
+    QStringList plateSheets;
+    {
+        auto w = Start();
+        plateSheets = SheetEntries(*w);
+        ASSERT_EQ(plateSheets.size(), 4);
+        TfrmSettings& d = *w->frmSettings;
+        d.Ck("chkOnlyProfileNesting")->setChecked(true);
+        ASSERT_EQ(w->NESTING_TYPE, "PROFILES");
+        EXPECT_TRUE(w->btnCuttingParameters->isVisibleTo(w.get())) << "the torch parameters of profile layouts";
+        // Both seeded layouts go to the sheet dimensions list; each takes its stock length.
+        for (int row : {0, 1}) {
+            d.Grid("dbgBeamLayouts")->SetCurrentRow(row);
+            d.dbgBeamLayoutsDblClick(false);
+        }
+        d.Ck("chckApplyToSheetDimensionsMenu")->click();
+        d.ButtonOKClick();
+        // Code, length and layout height of each bar, by code descending.
+        ASSERT_EQ(SheetEntries(*w), (QStringList{QStringLiteral("UPN200 12000 x 504"), QStringLiteral("IPE200 12000 x 566")}))
+            << ::testing::PrintToString(reporter_.Texts());
+        ChooseSheet(*w, 1);
+        EXPECT_DOUBLE_EQ(w->sheetWidth, 12000.0);
+        EXPECT_DOUBLE_EQ(w->sheetHeight, 566.0);
+        w->close();
+    }
+    {
+        auto w = Start();
+        EXPECT_EQ(w->NESTING_TYPE, "PROFILES");
+        ASSERT_EQ(SheetEntries(*w).size(), 2) << SheetEntries(*w).join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(w->cbxTableDimensions->currentText(), QStringLiteral("IPE200 12000 x 566")) << "the bar chosen last";
+        EXPECT_DOUBLE_EQ(w->sheetWidth, 12000.0);
+        EXPECT_DOUBLE_EQ(w->sheetHeight, 566.0);
+        EXPECT_TRUE(w->btnCuttingParameters->isVisibleTo(w.get()));
+        w->frmSettings->ButtonOKClick();
+        EXPECT_EQ(w->cbxTableDimensions->currentText(), QStringLiteral("IPE200 12000 x 566")) << "Ok keeps the bar";
+        EXPECT_DOUBLE_EQ(w->sheetHeight, 566.0);
+
+        // Plate nesting again: the plate sheets and the plate types, not the bars.
+        w->frmSettings->Ck("chkOnlyProfileNesting")->setChecked(false);
+        EXPECT_EQ(w->NESTING_TYPE, "COMPLEX MIX");
+        EXPECT_EQ(SheetEntries(*w), plateSheets);
+        w->frmSettings->ButtonOKClick();
+        EXPECT_EQ(SheetEntries(*w), plateSheets) << "Ok keeps the plate sheets";
+        w->cbxTableDimensionsEnter();
+        EXPECT_EQ(SheetEntries(*w), plateSheets);
+        EXPECT_GE(w->cbxTableDimensions->currentIndex(), 0);
+        EXPECT_NE(w->sheetHeight, 566.0) << "a plate sheet, not the bar";
+        w->close();
+    }
+    EXPECT_TRUE(reporter_.Texts().empty()) << ::testing::PrintToString(reporter_.Texts());
+}
+
+} // namespace
