@@ -181,6 +181,12 @@ TSetUpOutcome EngineRunEntry(EngineRunState& state, TNestingSession& session, co
     state.keptList.clear();
     state.excludeSubitemsChoice = in.excludeSubitemsChoice;
 
+    // A part that fits the sheet only turned starts turned: the placements measure a part as
+    // it lies (a part on the sheet fits as it lies and keeps its place).
+    for (int i : TurnPartsThatFitOnlyTurned(in, layout.original, layout.originalCentres, layout.kerf,
+                                            layout.kerfCentres, state.workingWidth, state.workingHeight))
+        state.partRotationAngles[static_cast<size_t>(i)] += 90.0;
+
     // Vertex data of the parts to nest, from their kerf contours.
     const int n = PartCount(layout.original);
     for (int i = 0; i < n; ++i)

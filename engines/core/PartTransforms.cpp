@@ -235,3 +235,54 @@ void MirrorPartPairX(PartsContoursList& parts, TcenterPartsRotation& partCentres
         PartCentre(kerf, kerfCentres, partIndex, centre);
     }
 }
+
+bool FitsSheetOnlyTurned(const TEngineInput& input, const PartsContoursList& set, int partIndex, double sheetWidth,
+                         double sheetHeight)
+{
+    const bool quarterTurns = input.rotationStep == 90.0 || input.rotationStep == 45.0;
+    if (!quarterTurns || !input.irregularSheet.empty() || !input.TakesPart(partIndex) ||
+        !PartSlotInRange(set, partIndex) || !OuterContour(set, partIndex))
+        return false;
+    const double W = sheetWidth - 2.0 * input.edgeDistance;
+    const double H = sheetHeight - 2.0 * input.edgeDistance;
+    TRectPoints box;
+    PartBoundingBox(set, partIndex, box);
+    const double w = box.TopRight.X - box.BottomLeft.X;
+    const double h = box.TopRight.Y - box.BottomLeft.Y;
+    return !(w <= W && h <= H) && h <= W && w <= H;
+}
+
+bool PartCanFitEmptySheet(const TEngineInput& input, const PartsContoursList& set, int partIndex, double sheetWidth,
+                          double sheetHeight)
+{
+    if (input.rotationStep == 45.0 || !input.irregularSheet.empty() || !PartSlotInRange(set, partIndex) ||
+        !OuterContour(set, partIndex))
+        return true;
+    const double W = sheetWidth - 2.0 * input.edgeDistance;
+    const double H = sheetHeight - 2.0 * input.edgeDistance;
+    TRectPoints box;
+    PartBoundingBox(set, partIndex, box);
+    const double w = box.TopRight.X - box.BottomLeft.X;
+    const double h = box.TopRight.Y - box.BottomLeft.Y;
+    return (w <= W && h <= H) || (input.rotationStep == 90.0 && h <= W && w <= H);
+}
+
+TDynIntArray TurnPartsThatFitOnlyTurned(const TEngineInput& input, PartsContoursList& parts,
+                                        TcenterPartsRotation& partCentres, PartsContoursList& kerf,
+                                        TcenterPartsRotation& kerfCentres, double sheetWidth, double sheetHeight)
+{
+    TDynIntArray turned;
+    const int n = static_cast<int>(std::min<size_t>(parts.size(), MAX_PARTS));
+    for (int i = 0; i < n; ++i) {
+        if (!FitsSheetOnlyTurned(input, parts, i, sheetWidth, sheetHeight))
+            continue;
+        TTocka centre;
+        PartCentre(parts, partCentres, i, centre);
+        RotatePartPair(parts, partCentres, kerf, i, 90.0, 0.0);
+        PartCentre(parts, partCentres, i, centre);
+        if (PartSlotInRange(kerf, i) && OuterContour(kerf, i))
+            PartCentre(kerf, kerfCentres, i, centre);
+        turned.push_back(i);
+    }
+    return turned;
+}

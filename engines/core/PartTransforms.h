@@ -47,3 +47,24 @@ void RotatePartPair(PartsContoursList& parts, const TcenterPartsRotation& partCe
 // recorded centre; then both centres are recomputed from their sets.
 void MirrorPartPairX(PartsContoursList& parts, TcenterPartsRotation& partCentres, PartsContoursList& kerf,
                      TcenterPartsRotation& kerfCentres, const TMirrorFlags& mirrorFlags, int partIndex);
+
+// The part takes part and its box in set does not fit the usable rectangle of a rectangular
+// sheet (sheetWidth x sheetHeight less the input's edge distance on every side) as it lies,
+// but fits it turned by 90 degrees, and the input's rotation step allows quarter turns (90
+// or 45). False on an irregular sheet and for a missing part.
+bool FitsSheetOnlyTurned(const TEngineInput& input, const PartsContoursList& set, int partIndex, double sheetWidth,
+                         double sheetHeight);
+
+// False only where no orientation the input's rotation step gives (as it lies; a quarter
+// turn with the steps 90; a half turn changes no box) puts the part's box in set within the
+// usable rectangle of a rectangular sheet. True on an irregular sheet, with the step 45 (its
+// turns are not judged by the box) and for a missing part.
+bool PartCanFitEmptySheet(const TEngineInput& input, const PartsContoursList& set, int partIndex, double sheetWidth,
+                          double sheetHeight);
+
+// Quarter turns that let a part onto an empty sheet: every part that FitsSheetOnlyTurned
+// (box of the ORIGINAL set) is turned by 90 degrees in both sets (RotatePartPair about its
+// recorded centre, then both centres recorded). Returns the parts turned, ascending.
+TDynIntArray TurnPartsThatFitOnlyTurned(const TEngineInput& input, PartsContoursList& parts,
+                                        TcenterPartsRotation& partCentres, PartsContoursList& kerf,
+                                        TcenterPartsRotation& kerfCentres, double sheetWidth, double sheetHeight);

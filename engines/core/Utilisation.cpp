@@ -24,7 +24,7 @@ long double MaterialArea(const PartsContoursList& set, int i)
 } // namespace
 
 long double CalcUtilization(const TEngineInput& input, const PartsContoursList& set, TcenterPartsRotation& centres,
-                            double sheetWidth, double sheetHeight)
+                            double sheetWidth, double sheetHeight, double stripWidth)
 {
     if (set.empty())
         return 0.0L;
@@ -36,7 +36,8 @@ long double CalcUtilization(const TEngineInput& input, const PartsContoursList& 
 
     TNestedPartsRect rect;
     NestedPartsRect(input, set, centres, sheetWidth, sheetHeight, rect);
-    const long double usedArea = static_cast<long double>(rect.Rightmost().X) * input.sheetHeight;
+    const double right = stripWidth >= 0.0 ? stripWidth : rect.Rightmost().X;
+    const long double usedArea = static_cast<long double>(right) * input.sheetHeight;
     long double scrap = (usedArea - partsArea) / kMm2PerM2;
     if (!input.irregularSheet.empty())
         scrap = (PointArrayArea(input.irregularSheet) - partsArea) / kMm2PerM2;

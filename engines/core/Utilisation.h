@@ -8,9 +8,10 @@
 // scrap is the strip from x = 0 to the nested parts' right edge over the full sheet height
 // minus the parts' area, or, on an irregular sheet, the outline's area minus the parts'
 // area. A layout that leaves no scrap is 100; no part on the sheet is 0. Refreshes the
-// centre of every part tested. 0 for an empty set.
+// centre of every part tested. 0 for an empty set. A stripWidth of 0 or more replaces the
+// nested parts' right edge as the strip's (on a rectangular sheet).
 long double CalcUtilization(const TEngineInput& input, const PartsContoursList& set, TcenterPartsRotation& centres,
-                            double sheetWidth, double sheetHeight);
+                            double sheetWidth, double sheetHeight, double stripWidth = -1.0);
 
 // The final overlap check of a stopped run: for every part of the nested list in order,
 // both centres are refreshed, and a part that overlaps a nested part (PartOverlapsNested

@@ -93,12 +93,12 @@ TItemBox ReferenceItemBox(RectRunState& s, int partIndex)
             continue;
         const TItemBox B = BoxOf(set, i);
         const double room = xr - B.maxX;
-        if (B.maxX > 0 && B.minY > 0 && W <= room && B.maxX > bestMaxX && B.minY >= bestMinY) {
+        if (B.maxX > 0 && NotBeforeSheetEdge(B.minY) && W <= room && B.maxX > bestMaxX && B.minY >= bestMinY) {
             best = B;
             bestMaxX = B.maxX;
             bestMinY = B.minY;
         }
-        if (B.maxX > 0 && B.minY > 0) {
+        if (B.maxX > 0 && NotBeforeSheetEdge(B.minY)) {
             const double px = B.minX + 5.0 * s.gap, py = B.maxY + 5.0 * s.gap;
             if (!In(OuterContour(set, i), px, py)) {
                 best = B;
@@ -192,7 +192,7 @@ void PlaceItemCandidatePoints(RectRunState& s, int partIndex)
         AppendInitialCentres(s, work);
     } else {
         const TItemBox RB = ReferenceItemBox(s, partIndex);
-        const bool rbValid = RB.minX > 0 && RB.maxX > 0;
+        const bool rbValid = BoxRightOfSheetEdge(RB);
         for (int j : s.nestedList) {
             if (rbValid) {
                 if (IsConcave(s, j))
@@ -204,7 +204,7 @@ void PlaceItemCandidatePoints(RectRunState& s, int partIndex)
                 work.push_back({RB.maxX + g + w / 2, RB.minY + h / 2});
             }
             const TItemBox J = BoxOf(kerf, j);
-            if (J.minX <= 0 || J.maxX <= 0)
+            if (!BoxRightOfSheetEdge(J))
                 continue;
             AddHolePoints(s, j, w, h, g, {5.0, 4.0, 3.0, 2.0}, false, work);
             if (IsConcave(s, j)) {
@@ -274,7 +274,7 @@ void PlaceItemCandidateScan(RectRunState& s, int partIndex)
     } else if (s.largeSide > 35) {
         for (int j : s.nestedList) {
             const TItemBox J = BoxOf(kerf, j);
-            if (J.minX <= 0 || J.maxX <= 0)
+            if (!BoxRightOfSheetEdge(J))
                 continue;
             AddHolePoints(s, j, w, h, g, {5.0, 4.0, 3.0, 2.0}, true, work);
             work.push_back({J.minX + w / 2, J.maxY + g + h / 2});
@@ -300,7 +300,7 @@ void PlaceItemCandidateScan(RectRunState& s, int partIndex)
             work.push_back({J.minX + w / 2, J.minY + g + J.H()});
             work.push_back({J.minX + w / 2, J.minY + g + 2 * J.H()});
             work.push_back({J.maxX + g + w / 2, J.minY + J.H() / 2});
-            if (J.minX <= 0 || J.maxX <= 0)
+            if (!BoxRightOfSheetEdge(J))
                 continue;
             AddHolePoints(s, j, w, h, g, {10.0, 8.0, 5.0, 4.0, 3.0, 2.0}, true, work);
             if (J.maxY + g + h <= SH - 4 * e) {

@@ -133,6 +133,34 @@ void FindVertices(PartsContoursList& set, PartsContoursList& vertexSet, TVertexA
         set[ui][0] = std::make_shared<TContour>(std::move(kept));
 }
 
+namespace {
+double SegmentDistance(const TTocka& p, const TTocka& a, const TTocka& b)
+{
+    const double dx = b.X - a.X, dy = b.Y - a.Y;
+    const double len2 = dx * dx + dy * dy;
+    double t = len2 > 0.0 ? ((p.X - a.X) * dx + (p.Y - a.Y) * dy) / len2 : 0.0;
+    t = std::clamp(t, 0.0, 1.0);
+    return std::hypot(p.X - (a.X + t * dx), p.Y - (a.Y + t * dy));
+}
+} // namespace
+
+bool PointsCoveredBy(const TContour& outline, const TContour& cover)
+{
+    const int n = cover.Count();
+    if (n < 3)
+        return false;
+    for (const VLTTocka& p : outline) {
+        if (PointInContour(&cover, p.X, -p.Y))
+            continue;
+        bool onEdge = false;
+        for (int k = 0; k < n && !onEdge; ++k)
+            onEdge = SegmentDistance(p, cover[k], cover[(k + 1) % n]) <= kSheetEdgeSlack;
+        if (!onEdge)
+            return false;
+    }
+    return true;
+}
+
 bool MirrorWanted(const PartsContoursList& set, const TcenterPartsRotation& centres, int partIndex)
 {
     const TContour* outer = PartSlotInRange(set, partIndex) ? OuterContour(set, partIndex) : nullptr;

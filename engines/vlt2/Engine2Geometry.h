@@ -16,6 +16,16 @@ struct TItemBox {
     double A() const { return W() * H(); }
 };
 
+// Rounding slack of a side that lies on a sheet edge (mm).
+inline constexpr double kSheetEdgeSlack = 1e-6;
+
+// The coordinate does not lie left of (or below) the sheet: parked parts lie wholly left
+// of and below it, while a part placed at the items distance 0 starts on the edge itself.
+inline bool NotBeforeSheetEdge(double v) { return v > -kSheetEdgeSlack; }
+
+// The box is that of a part on the sheet's side of its left edge rather than a parked one.
+inline bool BoxRightOfSheetEdge(const TItemBox& b) { return b.maxX > 0 && NotBeforeSheetEdge(b.minX); }
+
 // The box of the part's outer contour (item_rules::ItemBoundingBox); all zero for a missing part.
 TItemBox BoxOf(const PartsContoursList& set, int partIndex);
 
@@ -33,6 +43,11 @@ TItemBox ContourBoundingBox(const PartsContoursList& set, int partIndex, int con
 void FindVertices(PartsContoursList& set, PartsContoursList& vertexSet, TVertexAngleTable& angleTable,
                   TockePatternsLayouts& layout, bool replace, bool angles, int partIndex,
                   TMessageReporter* reporter = nullptr);
+
+// Every point of outline lies inside cover or on one of its edges (within kSheetEdgeSlack):
+// a vertex reduction of a grown outline that keeps the part within it. False for a cover
+// of fewer than 3 points.
+bool PointsCoveredBy(const TContour& outline, const TContour& cover);
 
 // True when the part's points left of its recorded centre lie further from the box's left
 // side in sum than those right of it from the right side (the part is better mirrored).

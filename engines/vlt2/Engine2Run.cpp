@@ -2,6 +2,7 @@
 
 #include "engines/core/CorePrimitives.h"
 #include "engines/core/PartOrder.h"
+#include "engines/core/PartTransforms.h"
 #include "engines/core/ItemRules.h"
 #include "engines/core/PartClassification.h"
 #include "engines/core/ProgressPainting.h"
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <string>
 
 void Engine2SetParameters(TNestingSession* session, const TockePatternsLayouts& irregularSheet,
@@ -36,6 +38,7 @@ namespace {
 
 constexpr double kSmallCircleArea = 50000.0;
 constexpr int kRingPoints = 20;
+constexpr double kRingSlack = 1e-6;   // mm beyond the part's outline, for rounding
 constexpr double kSquareBox = 0.1;
 
 void Repaint(RectRunState& s)
@@ -65,7 +68,9 @@ bool SetUp(RectRunState& s)
         if (s.Present(i))
             RecordCentres(s, i);
 
-    // Vertex reduction of the kerf contours of the parts to nest.
+    // Vertex reduction of the kerf contours of the parts to nest. A reduced outline that
+    // would cut into its part (the kerf outline lies close to the part at small items
+    // distances) is not taken: the part keeps its full kerf outline.
     for (int i = 0; i < n; ++i)
         L.angleTable[static_cast<size_t>(i)].clear();
     L.vertexSet.assign(static_cast<size_t>(n), TPartContours{});
@@ -76,7 +81,12 @@ bool SetUp(RectRunState& s)
         L.vertexSet[static_cast<size_t>(i)] = TPartContours{NewContour()};
         if (in.partsReducedKerf && i < in.partsReducedKerfStartIndex)
             continue;
+        const PContour full = L.kerf[static_cast<size_t>(i)].empty() ? nullptr : L.kerf[static_cast<size_t>(i)][0];
         FindVertices(L.kerf, L.vertexSet, L.angleTable, kept, true, true, i, s.reporter);
+        const TContour* part = OuterContour(L.original, i);
+        const TContour* reduced = OuterContour(L.kerf, i);
+        if (full && part && reduced && !PointsCoveredBy(*part, *reduced))
+            L.kerf[static_cast<size_t>(i)][0] = full;
     }
     int points = 0;
     for (int i = 0; i < n; ++i)
@@ -168,6 +178,13 @@ bool SetUp(RectRunState& s)
             if (b.W() > b.H() && b.W() < s.sheetHeight)
                 TurnBoth(s, i, 90.0, true);
         }
+    // A part that fits the sheet only turned starts turned: the candidates are measured on
+    // the part as it lies.
+    if (!s.noRotation)
+        for (int i = 0; i < n; ++i)
+            if (ToNest(s, i) && !IndexInList(s.keptList, i) &&
+                FitsSheetOnlyTurned(in, L.original, i, s.sheetWidth, s.sheetHeight))
+                TurnBoth(s, i, 90.0, true);
 
     s.nestOrder.clear();
     for (int i = 0; i < n; ++i)
@@ -196,7 +213,10 @@ bool SetUp(RectRunState& s)
         s.largeSide = std::max({s.largeSide, b.W(), b.H()});
     }
 
-    // Small circles get a ring of 20 points as their kerf contour, a tenth of the gap wider.
+    // Small circles get a ring of 20 points as their kerf contour, a tenth of the gap wider,
+    // and never narrower than the ring whose edges pass outside every point of the part's
+    // own outline (at small items distances the ring through the kerf box's corners would
+    // cut into the part between its points).
     for (int o : s.nestOrder) {
         if (IndexInList(s.nestedList, o))
             continue;
@@ -205,8 +225,13 @@ bool SetUp(RectRunState& s)
         if (!(b.A() < kSmallCircleArea && s.items[static_cast<size_t>(o)].Circle))
             continue;
         const TTocka c = L.kerfCentres[static_cast<size_t>(o)];
+        double reach = 0.0;   // the part's farthest outline point from the ring's centre
+        if (const TContour* outline = OuterContour(L.original, o))
+            for (const VLTTocka& p : *outline)
+                reach = std::max(reach, std::hypot(p.X - c.X, p.Y - c.Y));
+        const double enclosing = reach / std::cos(std::numbers::pi / kRingPoints) + kRingSlack;
         TockePatternsLayouts ring;
-        BuildArcRing(kRingPoints, ring, 0.0, b.W() / 2 + s.gap / 10, c.X, c.Y, 360.0, 0.0, s.reporter,
+        BuildArcRing(kRingPoints, ring, 0.0, std::max(b.W() / 2 + s.gap / 10, enclosing), c.X, c.Y, 360.0, 0.0, s.reporter,
                      &s.outOfMemoryShown);
         if (static_cast<int>(ring.size()) != kRingPoints)
             continue;   // a ring cut short by the memory guard would not cover the part
@@ -256,10 +281,34 @@ void Finish(RectRunState& s)
 
 void OrderByBoxSize(RectRunState& s) { ::OrderByBoxSum(s.layout->kerf, s.nestOrder); }
 
+namespace {
+
+// The part's box fits the usable sheet right of x = from (the whole usable height), as it
+// lies or, when the run may turn parts, turned by 90 degrees.
+bool FitsRightOf(const RectRunState& s, int i, double from)
+{
+    const TItemBox b = BoxOf(s.layout->original, i);
+    const double W = s.sheetWidth - s.edge - from, H = s.sheetHeight - 2.0 * s.edge;
+    return (b.W() <= W && b.H() <= H) || (!s.noRotation && b.H() <= W && b.W() <= H);
+}
+
+} // namespace
+
 int32_t CalcUtilizationPercent(RectRunState& s)
 {
-    const long double u =
-        CalcUtilization(s.input, s.layout->original, s.layout->originalCentres, s.sheetWidth, s.sheetHeight);
+    // The strip up to the parts' right edge counts as used only when the sheet beyond it
+    // has no room for a part the run left off: otherwise the strip is the whole sheet.
+    bool roomForAPartOff = false;
+    if (s.input.irregularSheet.empty()) {
+        TNestedPartsRect r;
+        NestedPartsRect(s.input, s.layout->original, s.layout->originalCentres, s.sheetWidth, s.sheetHeight, r);
+        const double used = std::max(r.Rightmost().X + s.gap, s.edge);
+        for (int i = 0; i < s.PartCount() && !roomForAPartOff; ++i)
+            roomForAPartOff = ToNest(s, i) && !InsideSheet(s, i) && FitsRightOf(s, i, used);
+    }
+    const double stripWidth = roomForAPartOff ? s.sheetWidth : -1.0;
+    const long double u = CalcUtilization(s.input, s.layout->original, s.layout->originalCentres, s.sheetWidth,
+                                          s.sheetHeight, stripWidth);
     if (!std::isfinite(static_cast<double>(u)))
         return 0;
     return static_cast<int32_t>(std::nearbyint(std::clamp(static_cast<double>(u), 0.0, 100.0)));

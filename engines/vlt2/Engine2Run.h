@@ -34,7 +34,10 @@ void OrderByBoxSize(RectRunState& s);
 // The placement loop over s.nestOrder (the set-up must have run).
 void PlacementLoop(RectRunState& s);
 
-// Utilisation in whole percent (halves to even) of the parts inside the sheet.
+// Utilisation in whole percent (halves to even) of the parts inside the sheet: over the
+// strip up to their right edge (CalcUtilization), or over the whole sheet when a part to
+// nest that is not on it would fit the sheet beyond that strip (the gap on its left): the
+// rest of such a sheet is not left free, it was not filled.
 int32_t CalcUtilizationPercent(RectRunState& s);
 
 } // namespace vlt2

@@ -2,6 +2,7 @@
 
 #include "engines/core/CorePrimitives.h"
 #include "engines/core/OverlapTests.h"
+#include "engines/core/PartTransforms.h"
 #include "engines/core/PartContourCopies.h"
 #include "engines/core/ProgressPainting.h"
 #include "engines/core/StageOverlap.h"
@@ -103,6 +104,10 @@ void QuarterTurn(Engine3RunState& s)
             continue;
         const TRectPoints b = PartBox(s, i);
         if (s.records[static_cast<size_t>(i)].triangleKind != kKindShallow && RectHeight(b) < RectWidth(b) && RectWidth(b) < s.sheetHeight)
+            TurnBoth(s, i, 90.0);
+        // A part that fits the sheet only turned starts turned: the rows measure a part as
+        // it lies.
+        if (FitsSheetOnlyTurned(s.input, s.layout->original, i, s.sheetWidth, s.sheetHeight))
             TurnBoth(s, i, 90.0);
     }
     s.ispraviPartsVertical = true;

@@ -241,7 +241,10 @@ bool TStep::HeldBack(const TPartTrial& t, bool regionChoice, bool largeRegion, b
     if (st_.allPartsMode || s_.widthDivisor == 1.0 || std::abs(s_.orderRepeatCount - orderLength) <= 2 ||
         regionChoice)
         held = false;
-    if (t.h > in.sheetHeight - rect_.Topmost().Y)
+    // A part taller than the room above the layout passes its turn on past the next part;
+    // one that no allowed turn fits onto the whole sheet takes no turn from it.
+    if (t.h > in.sheetHeight - rect_.Topmost().Y &&
+        PartCanFitEmptySheet(in, L_.original, t.part, in.sheetWidth, in.sheetHeight))
         passNext = true;
     if (X < ww - kRightBand)
         rec.failCount = 0;

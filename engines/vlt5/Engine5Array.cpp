@@ -109,6 +109,15 @@ TArrayConcavityClass TArrayRun::ClassOf(int part) const
     return classes_[static_cast<size_t>(part)];
 }
 
+bool TArrayRun::FitsUsableSheet(int part) const
+{
+    if (!InSet(part))
+        return false;
+    TRectPoints r;
+    PartBoundingBox(layout_.original, part, r);
+    return RectWidth(r) <= sheetWidth_ - 2.0 * edge_ && RectHeight(r) <= sheetHeight_ - 2.0 * edge_;
+}
+
 void TArrayRun::RotateArrayPart(int part, double angle)
 {
     if (!InSet(part) || !(std::fabs(angle) > 1e-4))

@@ -136,6 +136,8 @@ public:
     // setting allows (none with the setting 0).
     void OrientArrayPart(int part);
     TArrayConcavityClass ClassOf(int part) const;
+    // The part's box (part set) fits the usable rectangle of the empty sheet as it lies.
+    bool FitsUsableSheet(int part) const;
 
     void EnsureColumn(int k);
     void RecomputeColumnFrame(int k);

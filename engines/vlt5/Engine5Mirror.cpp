@@ -175,10 +175,22 @@ TArrayPairStrategy TArrayRun::StrategyOf(int part) const
 
 void TArrayRun::OrientUnitPart(int part)
 {
+    // The orientation that packs more copies a column never takes a part off the sheet: a
+    // part that fits the empty sheet keeps a turn that fits, and one that fits only turned
+    // by a quarter is turned so.
+    const bool fitted = FitsUsableSheet(part);
+    const double before = InSet(part) ? layout_.records[static_cast<size_t>(part)].rotationSum : 0.0;
     if (StrategyOf(part) == TArrayPairStrategy::apsVerticalMirrorPair)
         OrientVerticalMirrorPart(part);
     else
         OrientArrayPart(part);
+    if (!InSet(part) || FitsUsableSheet(part))
+        return;
+    if (fitted)
+        RotateArrayPart(part, before - layout_.records[static_cast<size_t>(part)].rotationSum);
+    else if (FitsSheetOnlyTurned(state_.input, layout_.original, part, sheetWidth_, sheetHeight_) &&
+             TurnAllowed(state_.input.rotationStep, 90.0))
+        RotateArrayPart(part, 90.0);
 }
 
 void TArrayRun::MirrorPass(int part, int partner, bool partnerPlaced)

@@ -445,6 +445,7 @@ struct TRoomCase {
     const char* name;
     double W, H;
     std::vector<TFixturePart> parts;
+    double gap = 6.0;   // at 0 the parts touch one another and the sheet's edges
 };
 
 void PrintTo(const TRoomCase& c, std::ostream* os) { *os << c.name; }
@@ -455,10 +456,19 @@ TEST_P(RoomBesideThePlacedParts, EveryPartIsPlaced)
 {
     const TRoomCase& c = GetParam();
     RunFixture f;
+    f.gap = c.gap;
     f.Load(c.parts, c.W, c.H);
     const TRunResult r = f.Run();
     ExpectSoundLayout(r, c.W, c.H);
     EXPECT_EQ(r.check.placed, static_cast<int>(c.parts.size())) << "parts left off a sheet with room for them";
+}
+
+std::vector<TFixturePart> RectanglesGrowing(int count, double w, double h, double dw, double dh)
+{
+    std::vector<TFixturePart> parts;
+    for (int i = 0; i < count; ++i)
+        parts.push_back(RectPart(w + dw * i, h + dh * i, 0));
+    return parts;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -469,8 +479,105 @@ INSTANTIATE_TEST_SUITE_P(
                       TRoomCase{"ThreeSquaresInARow", 1000, 360,
                                 {RectPart(320, 320, 3), RectPart(320, 320, 3), RectPart(320, 320, 3)}},
                       TRoomCase{"SquaresOnAShopSheet", 3000, 1100,
-                                {RectPart(1000, 1000, 3), RectPart(900, 900, 3), RectPart(900, 900, 3)}}),
+                                {RectPart(1000, 1000, 3), RectPart(900, 900, 3), RectPart(900, 900, 3)}},
+                      TRoomCase{"ThreeSquaresAtGapZero", 1000, 500, RectanglesGrowing(3, 100, 100, 0, 0), 0.0},
+                      TRoomCase{"TwentyRectanglesAtGapZero", 3000, 1500, RectanglesGrowing(20, 100, 80, 20, 10), 0.0},
+                      TRoomCase{"DiscsAndFramesAtGapZero", 1000, 500,
+                                {RectWithHole(300, 300, 200, 200, 0), Disc(40, 0), Disc(40, 0), Disc(25, 0),
+                                 RectWithHole(300, 200, 150, 100, 0), Disc(25, 0)},
+                                0.0}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The kerf outlines the run tests against hold their parts at every items distance: the
+// ring of a small circle and the vertex reduction of an outline drawn with many points
+// (its kerf outline lies on the part itself at the distance 0).
+struct TKerfHoldCase {
+    const char* name;
+    double gap;
+    std::vector<TFixturePart> parts;
+};
+
+void PrintTo(const TKerfHoldCase& c, std::ostream* os) { *os << c.name; }
+
+TLayoutPart LayoutPartOfSet(const PartsContoursList& set, int i)
+{
+    TLayoutPart p;
+    for (size_t c = 0; c < set[static_cast<size_t>(i)].size(); ++c)
+        if (const PContour& k = set[static_cast<size_t>(i)][c])
+            (c == 0 ? p.outer : p.holes.emplace_back()) = k->Points();
+    return p;
+}
+
+TFixturePart Polygon(double r, int n, double k)
+{
+    return {{Circle(r, r, r, n)}, {Circle(r, r, r + k, n)}};
+}
+
+class KerfOutlineHoldsItsPart : public ::testing::TestWithParam<TKerfHoldCase> {};
+
+TEST_P(KerfOutlineHoldsItsPart, ThroughTheRun)
+{
+    const TKerfHoldCase& c = GetParam();
+    RunFixture f;
+    f.gap = c.gap;
+    f.Load(c.parts, 1000, 600);
+    const TRunResult r = f.Run();
+    ExpectSoundLayout(r, 1000, 600);
+    for (int i = 0; i < static_cast<int>(r.parts.size()); ++i) {
+        const TCoverage cover = KerfCoverage(LayoutPartOfSet(r.parts, i), LayoutPartOfSet(r.kerf, i));
+        EXPECT_LE(cover.uncoveredArea, 1e-3) << "part " << i << " reaches out of its kerf outline";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Engine2, KerfOutlineHoldsItsPart,
+    ::testing::Values(TKerfHoldCase{"SmallCirclesAtGapZero", 0.0, {Disc(25, 0), Disc(40, 0), Disc(60, 0)}},
+                      TKerfHoldCase{"SmallCirclesAtATwentiethOfAMillimetre", 0.05, {Disc(25, 0.025), Disc(40, 0.025)}},
+                      TKerfHoldCase{"ManyPointedOutlinesAtGapZero", 0.0,
+                                    {Polygon(25, 17, 0), Polygon(150, 40, 0), Polygon(200, 90, 0)}},
+                      TKerfHoldCase{"ManyPointedOutlinesAtTheDefaultGap", 6.0,
+                                    {Polygon(25, 17, 3), Polygon(150, 40, 3), Polygon(200, 90, 3)}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The run's figure: the parts' material over the strip up to their right edge, over the
+// whole sheet when a part left off (a stop ends the run before its turn) would fit the
+// sheet beyond that strip.
+TEST(Engine2Runs, TheFigureCountsTheWholeSheetWhileAPartLeftOffHasRoomBesideTheStrip)
+{
+    const double W = 1200, H = 600;
+    std::vector<TFixturePart> parts;
+    for (int i = 0; i < 6; ++i)
+        parts.push_back(RectPart(200, 100, 3));
+    const auto placedArea = [](const TRunResult& r) {
+        double a = 0.0;
+        for (size_t i = 0; i < r.parts.size(); ++i)
+            if (!LiesParked(OuterContour(r.parts, static_cast<int>(i))->Points()))
+                a += 200.0 * 100.0;
+        return a;
+    };
+    {
+        RunFixture f;
+        f.Load(parts, W, H);
+        TRectRunHooks hooks;
+        RunSession* session = f.s.get();
+        hooks.onPoll = [session](int poll) {
+            if (poll >= 3)
+                session->AllThreadsClosed.store(true);
+        };
+        const TRunResult r = f.Run(&hooks);
+        ASSERT_GT(r.check.placed, 0);
+        ASSERT_LT(r.check.placed, 6) << "the stop came too late to leave a part off";
+        EXPECT_EQ(r.utilisation, static_cast<int>(std::nearbyint(100.0 * placedArea(r) / (W * H))));
+    }
+    {
+        RunFixture f;
+        f.Load(parts, W, H);
+        const TRunResult r = f.Run();
+        ASSERT_EQ(r.check.placed, 6);
+        EXPECT_GT(r.utilisation, static_cast<int>(std::nearbyint(100.0 * placedArea(r) / (W * H))))
+            << "the strip up to the parts' right edge, not the whole sheet";
+    }
+}
 
 TEST(Engine2Runs, RectanglesWithHolesAndSmallCircles)
 {

@@ -324,6 +324,74 @@ std::vector<TDistanceCase> DistanceCases()
 
 INSTANTIATE_TEST_SUITE_P(Distances, EngineAtItemsDistance, ::testing::ValuesIn(DistanceCases()), DistanceName);
 
+// --- every part that fits is placed ----------------------------------------------------
+
+// Small jobs where the sheet has room for every part that fits it at all: at the items
+// distance 0 (parts touch), parts that fit only turned by a quarter on a wide and on a
+// tall sheet, and small parts beside a part larger than the sheet. Each engine places
+// every part that fits, parks the rest, and leaves a sound layout.
+struct TFitCase {
+    std::string name;
+    int engine = 1;
+    std::vector<TLayoutPart> parts;
+    double sheetW = 3000.0, sheetH = 1500.0;
+    double gap = 6.0;
+    int onSheet = 0;   // the parts that fit
+};
+
+std::string FitName(const ::testing::TestParamInfo<TFitCase>& info) { return info.param.name; }
+void PrintTo(const TFitCase& c, std::ostream* os) { *os << c.name; }
+
+TLayoutPart RectanglePart(double w, double h)
+{
+    TLayoutPart p;
+    p.outer = {{0, 0}, {w, 0}, {w, h}, {0, h}};
+    return p;
+}
+
+std::vector<TLayoutPart> Rectangles(int count, double w, double h, double dw = 0.0, double dh = 0.0)
+{
+    std::vector<TLayoutPart> parts;
+    for (int i = 0; i < count; ++i)
+        parts.push_back(RectanglePart(w + dw * i, h + dh * i));
+    return parts;
+}
+
+class EveryPartThatFits : public ::testing::TestWithParam<TFitCase> {};
+
+TEST_P(EveryPartThatFits, IsPlaced)
+{
+    const TFitCase& c = GetParam();
+    TNestOptions o = OptionsFor(TEngineCase{c.name, c.engine, ""});
+    o.gap = c.gap;
+    auto run = RunParts(o, "", &c.parts, c.sheetW, c.sheetH);
+    ASSERT_TRUE(run);
+    ExpectSoundLayouts(run->result, c.parts);
+    ASSERT_TRUE(run->result.bestChosen) << "no worker returned a utilisation above 0";
+    const TWorkerOutcome& best = run->result.workers[static_cast<size_t>(run->result.best)];
+    EXPECT_EQ(best.check.placed - static_cast<int>(best.check.outside.size()), c.onSheet) << "parts on the sheet";
+}
+
+std::vector<TFitCase> FitCases()
+{
+    std::vector<TFitCase> out;
+    std::vector<TLayoutPart> beside = Rectangles(2, 100, 100);
+    beside.insert(beside.begin(), RectanglePart(4000, 2000));
+    for (int e = 1; e <= 5; ++e) {
+        const std::string engine = "Engine" + std::to_string(e);
+        out.push_back({engine + "ThreeSquaresAtGapZero", e, Rectangles(3, 100, 100), 1000, 500, 0.0, 3});
+        out.push_back({engine + "TurnedToFitAWideSheet", e, {RectanglePart(200, 900)}, 1000, 300, 6.0, 1});
+        out.push_back({engine + "TurnedToFitATallSheet", e, {RectanglePart(900, 200)}, 300, 1000, 6.0, 1});
+        out.push_back({engine + "BesideAPartLargerThanTheSheet", e, beside, 3000, 1500, 6.0, 2});
+    }
+    for (int e : {1, 2, 4})
+        out.push_back({"Engine" + std::to_string(e) + "TwentyRectanglesAtGapZero", e,
+                       Rectangles(20, 100, 80, 20, 10), 3000, 1500, 0.0, 20});
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(SmallJobs, EveryPartThatFits, ::testing::ValuesIn(FitCases()), FitName);
+
 // --- the kerf-check contours go with their part -----------------------------------------
 
 // Every move, turn and mirror of an engine carries a part's kerf-check contours by the
