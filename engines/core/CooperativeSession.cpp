@@ -38,10 +38,11 @@ int DistinctPartCount(const TDynIntArray& a, const TDynIntArray& b)
     return static_cast<int>(seen.count());
 }
 
+constexpr double kEqualUtilisation = 0.0001;
+
 // The best rule: true when the candidate replaces the present best.
 bool BeatsBest(const TCooperativeSession& s, bool full, int total, double u)
 {
-    constexpr double kEqualUtilisation = 0.0001;
     if (!s.hasBest)
         return true;
     if (full)
@@ -75,6 +76,13 @@ TCooperativeSession& LibraryCooperativeSession()
 
 void CoopCreateLock(TCooperativeSession& session) { session.lockCreated.store(true, std::memory_order_release); }
 
+// Neither stage beats the other by the best rule, and the candidate is a lower worker's.
+bool TiesBestFromLowerWorker(const TCooperativeSession& s, int total, double u, int worker)
+{
+    return s.hasBest && worker > 0 && s.bestWorker > 0 && worker < s.bestWorker && total == s.bestTotalNested &&
+           std::fabs(u - s.bestUtilisation) <= kEqualUtilisation;
+}
+
 void CoopResetBest(TCooperativeSession& session)
 {
     ClearPartsContours(session.bestParts);
@@ -83,6 +91,7 @@ void CoopResetBest(TCooperativeSession& session)
     session.hasBest = false;
     session.bestUtilisation = -1.0;
     session.bestTotalNested = -1;
+    session.bestWorker = 0;
     session.bestPairCount = -1;
     session.expectedWidth = -1.0;
 }
@@ -182,7 +191,7 @@ bool CoopArriveAndAdopt(TCooperativeSession& session, PartsContoursList& parts, 
     const double u = utilisation;
     const int total = DistinctPartCount(keptList, nestedList);
     const bool full = run.stopFlag != nullptr && stageWidth >= run.sheetWidth - 0.001;
-    if (BeatsBest(s, full, total, u)) {
+    if (BeatsBest(s, full, total, u) || TiesBestFromLowerWorker(s, total, u, run.worker)) {
         // Every copy is made before anything is replaced, so a failed copy leaves the
         // previous best whole.
         PartsContoursList bestParts, bestKerf;
@@ -202,6 +211,7 @@ bool CoopArriveAndAdopt(TCooperativeSession& session, PartsContoursList& parts, 
         *s.bestRecords = records;
         s.bestUtilisation = u;
         s.bestTotalNested = total;
+        s.bestWorker = run.worker;
         s.hasBest = true;
     }
     DebugOutput("VLT4 COOP ARRIVE: generation=" + Int(g) + " thread=" + Int(thread) + " utilization=" + Fixed(u, 4) +

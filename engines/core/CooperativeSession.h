@@ -30,6 +30,7 @@ struct TCooperativeSession {
     bool hasBest = false;
     double bestUtilisation = -1.0;
     int bestTotalNested = -1;
+    int bestWorker = 0;       // the worker number of the best stage (0: not known)
     int bestPairCount = -1;
     double expectedWidth = -1.0;
     PartsContoursList bestParts;       // deep copies of the best worker's ORIGINAL set
@@ -100,6 +101,11 @@ int CoopThreadId();
 struct TCoopRunView {
     const std::atomic<bool>* stopFlag = nullptr;
     double sheetWidth = 0.0;
+    // The caller's worker number (1 to 3; 0: not known). Of two stages equal by the best
+    // rule (the same total, figures within 0.0001 of each other) the lower worker's is the
+    // best whichever arrives first, so that the adopted stage does not follow the threads'
+    // timing.
+    int worker = 0;
 };
 
 // How long one wait of the barrier lasts at most before the stop flag is read again.

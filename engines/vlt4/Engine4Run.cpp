@@ -65,7 +65,7 @@ bool ArriveAndAdopt(TCooperativeSession& cooperative, const EngineRunState& run,
     double utilisation = bestUtilisation;
     const bool adopted = CoopArriveAndAdopt(cooperative, snapshot.parts, snapshot.kerf, snapshot.nested, utilisation,
                                             snapshot.rotationAngles, snapshot.partFlags, *snapshot.records, kept,
-                                            workingWidth, TCoopRunView{&session.AllThreadsClosed, run.savedWidth});
+                                            workingWidth, TCoopRunView{&session.AllThreadsClosed, run.savedWidth, run.worker});
     // A worker that adopted and then saw the session cancelled gets false but holds the
     // adopted stage; without a stage of its own, a filled snapshot can only be that one.
     if (adopted || (!ownStage && !snapshot.parts.empty())) {

@@ -448,6 +448,7 @@ bool TStep::TryCandidates(TPartTrial& t, bool regionChoice, bool repeat)
     const int p = t.part;
     const PartPlacementRecord& rec = L_.records[static_cast<size_t>(p)];
     int ci = 0, guard = 0, lastCi = -1;
+    bool repeatRestarted = false;
     double stepDeg = kTurnNone;
     rotationCount_ = 0;
     const bool keepSkip = st_.keepMode != TFieldKeepMode::Fresh && !regionChoice && t.A > kKeptSkipArea;
@@ -469,10 +470,18 @@ bool TStep::TryCandidates(TPartTrial& t, bool regionChoice, bool repeat)
             break;
         if (keepSkip)
             ci += 2;
-        if (repeat && s_.previousBox.BottomLeft.X > -1.0 && s_.previousBox.BottomLeft.X > 2.0 * t.w) {
+        if (repeat && !repeatRestarted && s_.previousBox.BottomLeft.X > -1.0 &&
+            s_.previousBox.BottomLeft.X > 2.0 * t.w) {
+            // A part like the one placed last starts near it, unless no candidate lies there
+            // (a field that ends left of it): then it starts from the first.
+            const int from = ci;
             ++ci;
             while (ci < n && st_.candidates[static_cast<size_t>(ci)].X < s_.previousBox.BottomLeft.X - 2.0 * t.w)
                 ++ci;
+            if (ci >= n - 2 && !repeatRestarted) {
+                ci = from;
+                repeatRestarted = true;
+            }
         }
         if (ci >= n - 2)
             break;

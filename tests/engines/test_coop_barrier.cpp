@@ -35,6 +35,7 @@ struct Stage {
     std::array<bool, MAX_PARTS> flags{};
     std::unique_ptr<TPlacementRecords> records = std::make_unique<TPlacementRecords>();
     TDynIntArray kept;
+    int worker = 0;   // the arriving worker's number (0: not known)
 };
 
 // A stage of n square parts, every value marked by tag so that stages of different
@@ -164,13 +165,13 @@ protected:
         }
     }
 
-    TCoopRunView View() const { return TCoopRunView{&stop, kSheetWidth}; }
+    TCoopRunView View(int worker = 0) const { return TCoopRunView{&stop, kSheetWidth, worker}; }
 
     bool Arrive(Stage& st, double width) { return Arrive(session, st, width); }
     bool Arrive(TCooperativeSession& s, Stage& st, double width)
     {
         return CoopArriveAndAdopt(s, st.parts, st.kerf, st.nested, st.utilisation, st.angles, st.flags, *st.records,
-                                  st.kept, width, View());
+                                  st.kept, width, View(st.worker));
     }
 
     int Read(int TCooperativeSession::*field)
@@ -304,6 +305,33 @@ INSTANTIATE_TEST_SUITE_P(
         BestCase{"FullSamePartsHigherUtilisationWins", kSheetWidth, 5, 5, 60.0, 60.0002, true},
         BestCase{"EqualResultsKeepTheEarliest", kSheetWidth, 5, 5, 60.0, 60.0, false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Of two stages equal by the best rule, the lower worker's is taken whichever arrives
+// first, so that a seeded run does not follow the threads' timing.
+class CoopEqualStages : public CoopBarrier, public ::testing::WithParamInterface<std::pair<int, int>> {};
+
+TEST_P(CoopEqualStages, TheLowerWorkersStageIsAdoptedWhicheverArrivesFirst)
+{
+    const auto [first, second] = GetParam();
+    CoopPrepare(session, 2);
+    std::vector<Stage> stages;
+    stages.push_back(MakeStage(first, 5, 60.0));
+    stages.push_back(MakeStage(second, 5, 60.00005));
+    stages[0].worker = first;
+    stages[1].worker = second;
+    const Stage winner = Copy(stages[first < second ? 0 : 1]);
+    const auto results = MeetInOrder(stages, {kSheetWidth, kSheetWidth});
+    EXPECT_TRUE(results[0] && results[1]);
+    EXPECT_TRUE(SameStage(stages[0], winner));
+    EXPECT_TRUE(SameStage(stages[1], winner));
+}
+
+INSTANTIATE_TEST_SUITE_P(ArrivalOrders, CoopEqualStages,
+                         ::testing::Values(std::pair{1, 2}, std::pair{2, 1}, std::pair{3, 2}, std::pair{2, 3}),
+                         [](const auto& info) {
+                             return "Worker" + std::to_string(info.param.first) + "First" + "ThenWorker" +
+                                    std::to_string(info.param.second);
+                         });
 
 // --- Phase check -------------------------------------------------------------------------
 

@@ -203,11 +203,9 @@ TEST_P(EngineInvariants, TheSameSeedAndProcessorGiveTheSameLayout)
     const TEngineCase& c = GetParam();
     if (EngineMissing(c))
         GTEST_SKIP() << "engine 1 not on this branch";
-    TNestOptions o = OptionsFor(c);
-    // Engine 4's barrier keeps the earliest of equal stages, and which worker arrives first
-    // is the threads' affair: one worker repeats its layout, three need not.
-    if (c.engine == 4)
-        o.workers = 1;
+    // Engine 4's three workers too: of equal stages its barrier keeps the lowest worker's,
+    // whichever arrives first.
+    const TNestOptions o = OptionsFor(c);
     auto first = RunParts(o, c.fixture);
     auto second = RunParts(o, c.fixture);
     ASSERT_TRUE(first && second);
@@ -328,8 +326,9 @@ INSTANTIATE_TEST_SUITE_P(Distances, EngineAtItemsDistance, ::testing::ValuesIn(D
 
 // Small jobs where the sheet has room for every part that fits it at all: at the items
 // distance 0 (parts touch), parts that fit only turned by a quarter on a wide and on a
-// tall sheet, and small parts beside a part larger than the sheet. Each engine places
-// every part that fits, parks the rest, and leaves a sound layout.
+// tall sheet, small parts beside a part larger than the sheet, and many parts far smaller
+// than the items distance. Every worker of each engine places every part that fits, parks
+// the rest, and leaves a sound layout.
 struct TFitCase {
     std::string name;
     int engine = 1;
@@ -368,8 +367,8 @@ TEST_P(EveryPartThatFits, IsPlaced)
     ASSERT_TRUE(run);
     ExpectSoundLayouts(run->result, c.parts);
     ASSERT_TRUE(run->result.bestChosen) << "no worker returned a utilisation above 0";
-    const TWorkerOutcome& best = run->result.workers[static_cast<size_t>(run->result.best)];
-    EXPECT_EQ(best.check.placed - static_cast<int>(best.check.outside.size()), c.onSheet) << "parts on the sheet";
+    for (const TWorkerOutcome& w : run->result.workers)
+        EXPECT_EQ(w.check.placed - static_cast<int>(w.check.outside.size()), c.onSheet) << w.name << ": parts on the sheet";
 }
 
 std::vector<TFitCase> FitCases()
@@ -387,6 +386,11 @@ std::vector<TFitCase> FitCases()
     for (int e : {1, 2, 4})
         out.push_back({"Engine" + std::to_string(e) + "TwentyRectanglesAtGapZero", e,
                        Rectangles(20, 100, 80, 20, 10), 3000, 1500, 0.0, 20});
+    // Parts far smaller than the items distance: the candidates of a part like the last one
+    // placed may all lie left of it.
+    for (int e : {1, 3, 4, 5})
+        out.push_back({"Engine" + std::to_string(e) + "ManySquaresOfThreeMillimetres", e, Rectangles(250, 3, 3), 3000,
+                       1500, 6.0, 250});
     return out;
 }
 
