@@ -7,7 +7,8 @@
 # with one worker, seeds 1 and 2; engines 2 and 3 with seed 1: 96 runs), each with
 # `--sheets 3 --time-limit 600 --layout-out`, and prints one line per run: its name and the
 # first 16 hex digits of the sha256 of its layout files in sheet order. Engine 4 with three
-# workers is left out: its cooperative barrier adopts whichever equal stage arrives first.
+# workers is left out to keep the list short (its barrier takes the lowest worker's of equal
+# stages, so its runs repeat as well; bench/README.md).
 # Compare two builds with `diff` of the printed lists; the libraries are taken from the
 # program's own folder, so a copied build keeps its own.
 set -euo pipefail
