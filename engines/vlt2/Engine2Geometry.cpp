@@ -134,7 +134,7 @@ void FindVertices(PartsContoursList& set, PartsContoursList& vertexSet, TVertexA
 }
 
 namespace {
-double SegmentDistance(const TTocka& p, const TTocka& a, const TTocka& b)
+double DistanceToEdge(const TTocka& p, const TTocka& a, const TTocka& b)
 {
     const double dx = b.X - a.X, dy = b.Y - a.Y;
     const double len2 = dx * dx + dy * dy;
@@ -154,7 +154,7 @@ bool PointsCoveredBy(const TContour& outline, const TContour& cover)
             continue;
         bool onEdge = false;
         for (int k = 0; k < n && !onEdge; ++k)
-            onEdge = SegmentDistance(p, cover[k], cover[(k + 1) % n]) <= kSheetEdgeSlack;
+            onEdge = DistanceToEdge(p, cover[k], cover[(k + 1) % n]) <= kSheetEdgeSlack;
         if (!onEdge)
             return false;
     }
