@@ -64,6 +64,12 @@ BarUtilisation ProfileBarUtilisation(double piecesWithKerf, double barLength);
 // metre, shown in m (ft) and kg (lb).
 int CalculateAreaWeight(TNestingSession& s, const std::string& AMode, TPainter* drawInto, TAreaReport& out);
 
+// The sheet's figures, one line each, as the print picture lists them under the sheet:
+// "Parts on the sheet: N", "Parts area (as cut): A m2", "Parts weight (as cut): W kg" and
+// "Utilisation: U %" (yd2 and lb in the imperial system). The figures are those of the
+// "NESTING AREA" report, which this runs (its labels are returned in out).
+std::vector<std::string> SheetFigureLines(TNestingSession& s, TAreaReport& out);
+
 // The six texts beside the sheet at X = ratioTableRight + 100; empties them first when no
 // part is loaded. Area block (0.1, 0.9, 0.9), weight block (0.9, 0.5, 0.1); both
 // (0, 0, 0.1) in the tool "Print".

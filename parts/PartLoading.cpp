@@ -750,7 +750,6 @@ TOpenOutcome LoadPartFiles(TNestingSession& session, TPartLibrary& library, cons
         names.push_back(session.SingleFileName);
         drawings.push_back(std::move(drawing));
     }
-    session.fileNames = names;
     session.AllLoadedPartsCount = partCount();
     if (drawings.empty() || partCount() >= MAX_PARTS)
         return out;
@@ -965,6 +964,11 @@ TOpenOutcome LoadPartFiles(TNestingSession& session, TPartLibrary& library, cons
         out.status = TOpenOutcome::Status::Failed;
         out.partsAdded = 0;
     }
+    // The job's drawings: the files parts came from, each once; a refused file is none.
+    if (out.status == TOpenOutcome::Status::Loaded && out.partsAdded > 0)
+        for (const std::string& name : names)
+            if (std::find(session.fileNames.begin(), session.fileNames.end(), name) == session.fileNames.end())
+                session.fileNames.push_back(name);
     session.AllLoadedPartsCount = partCount();
     return out;
 }
