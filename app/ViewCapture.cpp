@@ -67,8 +67,8 @@ QImage ComposeSheetPicture(QOpenGLWidget& view, QRect sheetArea, const QString& 
     const QFontMetrics metrics(font);
     const int margin = 8;
     const int line = metrics.height() + 4;
-    int width = sheet.width();
-    for (const QString& text : QStringList(figures) << header)
+    int width = std::max(sheet.width(), metrics.horizontalAdvance(header) + 2 * margin);
+    for (const QString& text : figures)
         width = std::max(width, metrics.horizontalAdvance(text) + 2 * margin);
     const int height = line + margin + sheet.height() + margin + line * static_cast<int>(figures.size()) + margin;
     QImage picture(width, height, QImage::Format_RGB32);

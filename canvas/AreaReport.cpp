@@ -1,6 +1,7 @@
 #include "canvas/AreaReport.h"
 
 #include "geometry/Containment.h"
+#include "geometry/PartArea.h"
 #include "geometry/PolygonTests.h"
 #include "model/NestingSession.h"
 #include "model/ProfileLayout.h"
@@ -189,7 +190,6 @@ int CalculateAreaWeight(TNestingSession& s, const std::string& AMode, TPainter* 
         if (params.FileName.empty() || params.tableID != s.currTableID || !outer || !IsLive(s, k) ||
             !ItemCenterInTable(s, k))
             continue;
-        if (static_cast<size_t>(k) < s.cbxPartsList.size()) s.cbxPartsList[static_cast<size_t>(k)] = params.FileName;
         for (const auto& pt : *outer) {
             if (s.tableSheetRotationPos)
                 topmost = std::max(topmost, pt.Y);

@@ -52,7 +52,7 @@ BarUtilisation ProfileBarUtilisation(double piecesWithKerf, double barLength);
 // nothing is placed or the parts have no area). AMode: "NESTING AREA" (scrap measured on
 // the used part of the sheet), "SHEET AREA" (on the whole usable sheet) or empty (labels
 // and texts only, no memo lines). Writes the six print texts, ItemsAproximateWeight, the
-// rightmost-X fields, the parts list entries and, in the metric system, the alert line.
+// rightmost-X fields and, in the metric system, the alert line.
 // With drawInto the texts are also drawn through that painter at once. A measured area of
 // parts plus scrap that is not positive gives a utilisation of 0.
 // With the nesting type "PROFILES", a layout whose placed pieces have their profile records

@@ -151,6 +151,17 @@ struct TSlotUndo {
     }
 };
 
+// A parts-list entry without its leading "N. " (an entry without a number as it is).
+std::string EntryWithoutNumber(const std::string& entry)
+{
+    size_t i = 0;
+    while (i < entry.size() && entry[i] >= '0' && entry[i] <= '9')
+        ++i;
+    if (i > 0 && entry.compare(i, 2, ". ") == 0)
+        return entry.substr(i + 2);
+    return entry;
+}
+
 // Runs one duplicate command body, turning an escaping failure into a message.
 template <typename F>
 void Guarded(TDuplicationHost& host, F&& body)
@@ -250,14 +261,16 @@ bool PatternDuplicate(TNestingSession& s, TPartButtonsHost& buttons, TDuplicatio
     NadjiSredisteRotacijeKERF(s, s.PartsContoursListKERF_CHECK, n);
     s.rotationAngleIndex[sn] = s.rotationAngleIndex[ss];
 
-    // The button pair: the parts-list entry is the list's current text; the mirror
-    // permission is the one the slot already holds.
+    // The button pair: the copy is a part of its own, its parts-list entry the next number
+    // of the list and the source's name (the list's current text without its number); the
+    // mirror permission is the one the slot already holds.
     if (s.cbxPartsList.size() < sn + 1)
         s.cbxPartsList.resize(sn + 1);
-    s.cbxPartsList[sn] = listText;
+    s.cbxPartsList[sn] = std::to_string(s.uniqueNO) + ". " + EntryWithoutNumber(listText);
+    ++s.uniqueNO;
     buttons.PartsListEntryAdded(n);
     const TPartButtonGeometry g = PartButtonGeometry(n, s.CreateWindow_Height, n > 0 ? buttons.PartButtonRight(n - 1) : 0);
-    buttons.CreatePartButtons(n, g, listText, s.reflectionPatternIndex[sn]);
+    buttons.CreatePartButtons(n, g, s.cbxPartsList[sn], s.reflectionPatternIndex[sn]);
     buttons.SetPartPanelWidth(PartPanelWidth(g));
 
     for (ContourFlagTable* table : CopiedRoleTables(s))

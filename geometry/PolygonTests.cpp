@@ -1,4 +1,5 @@
 #include "geometry/PolygonTests.h"
+#include "geometry/PartArea.h"
 
 #include "model/NestingSession.h"
 #include "geometry/BoundingRect.h"

@@ -70,12 +70,6 @@ double PolygonArea(const TContour& AShapeContour);
 double AreaAboutFirstPoint(const TContour& c);
 double PolygonAreaForArray(const TockePatternsLayouts& AShapeContour);
 
-// The area of part p of ASet as it is cut from the sheet: its outer contour less its holes.
-// Holes are the part's other contours that the role tables do not mark as markers, strips,
-// layout frames, UVOH rectangles or control points. Measured about each contour's first point, so the parked and the nested
-// copy of a part get the same figure. 0 for an absent part; never negative.
-double PartAreaAsCut(const TNestingSession& session, const PartsContoursList& ASet, int p);
-
 // The outer contour of session part ACurrIndex is close enough to a rectangle: fill above
 // 85 %, or above 65 % with at least two edges longer than 100.
 bool IsItRectangle(const TNestingSession& session, int ACurrIndex);

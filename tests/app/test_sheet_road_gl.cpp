@@ -18,6 +18,7 @@
 #include "app/ExportQuestion.h"
 #include "app/NestingTable.h"
 #include "import/ImportDialogs.h"
+#include "nesting/RunControl.h"
 #include "platform/MessageReporter.h"
 #include "platform/VltThread.h"
 

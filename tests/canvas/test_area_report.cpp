@@ -76,7 +76,8 @@ TEST(AreaReport, MemoLinesOnlyForTheNamedModes)
     CalculateAreaWeight(*f.s, "", nullptr, quiet);
     ASSERT_TRUE(quiet.memUtilisationReport);
     EXPECT_TRUE(quiet.memUtilisationReport->empty());
-    EXPECT_EQ(f.s->cbxPartsList[0], "part.dxf");
+    // The parts list keeps its own entries (numbered as the parts are).
+    EXPECT_EQ(f.s->cbxPartsList[0], std::string());
     EXPECT_DOUBLE_EQ(f.s->krajnjaTockaDesnoNESTING_X, 1010.0);
 }
 

@@ -85,7 +85,7 @@ TEST_F(Duplication, CopyStartsAboveTheSourceAndSlidesBackUntilItTouches)
     EXPECT_NEAR(KerfBox(1).BottomLeft.Y, r.BottomLeft.Y - kHalf, 1e-6);
     EXPECT_EQ(host.placements, 1);
     EXPECT_TRUE(s.nestedItemsNF[1]);
-    EXPECT_EQ(s.partsContoursListDXFParams[1].FileName, "1. plate");
+    EXPECT_EQ(s.partsContoursListDXFParams[1].FileName, "2. plate");
 }
 
 TEST_F(Duplication, AdjustLeftStopsAtTheSheetEdge)
@@ -181,7 +181,8 @@ TEST_F(Duplication, CopiesTheRoleTablesAndThePartRecords)
     EXPECT_EQ(s.profileTypesListExportDXF[1], "HEA");
     EXPECT_EQ(s.reducedPatternsIndex[1], 1);
     EXPECT_EQ(s.deletedPatternIndex[1], -1);
-    EXPECT_EQ(s.cbxPartsList[1], s.cbxPartsList[0]);
+    // The copy is numbered as a part of its own, under the source's name.
+    EXPECT_EQ(s.cbxPartsList[1], std::to_string(s.uniqueNO - 1) + ". plate");
     ASSERT_EQ(buttons.buttons.count(1), 1u);
     EXPECT_EQ(buttons.buttons[1].g.left, 30);
     EXPECT_EQ(buttons.shownNumber, 2);
@@ -242,7 +243,7 @@ TEST_P(Quantity, EachCopyIsMadeFromThePreviousOne)
     EXPECT_EQ(s.CurrIndex, GetParam().copies);
     EXPECT_EQ(s.duplicateQuantity, 0);
     for (int p = 1; p <= GetParam().copies; ++p)
-        EXPECT_EQ(s.cbxPartsList[static_cast<size_t>(p)], "1. plate") << p;
+        EXPECT_EQ(s.cbxPartsList[static_cast<size_t>(p)], std::to_string(p + 1) + ". plate") << p;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Quantity,
