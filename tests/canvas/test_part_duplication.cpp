@@ -188,6 +188,22 @@ TEST_F(Duplication, CopiesTheRoleTablesAndThePartRecords)
     EXPECT_EQ(buttons.shownNumber, 2);
 }
 
+TEST_F(Duplication, ACopyOverAnotherPartMovesToAFreePlaceOnTheSheet)
+{
+    const int src = Part(1000, 500, 1100, 540);
+    const int blocker = Part(990, 545, 1110, 640);
+    s.CurrIndex = src;
+    ASSERT_TRUE(Duplicate());
+    const int copy = s.AllLoadedPartsCount - 1;
+    EXPECT_FALSE(KerfOverlap(copy, blocker));
+    EXPECT_FALSE(KerfOverlap(copy, src));
+    const TRectPoints r = Box(copy);
+    EXPECT_GE(r.BottomLeft.X, 0.0);
+    EXPECT_GE(r.BottomLeft.Y, 0.0);
+    EXPECT_LE(r.TopRight.X, s.sheetWidth);
+    EXPECT_LE(r.TopRight.Y, s.sheetHeight);
+}
+
 TEST_F(Duplication, RefusedWithoutAListTextOrFocus)
 {
     Part(-5000, 500, -4900, 540, false);
