@@ -182,6 +182,29 @@ TEST_F(Deletion, UndoBringsBackTheDeletedFocusedPart)
     EXPECT_EQ(s.itemsNestingCount, 0);
 }
 
+TEST_F(Deletion, RedoDeletesAgainWhatUndoBroughtBack)
+{
+    Load(3);
+    s.CurrIndex = 1;
+    ASSERT_TRUE(DeleteFocusedPart(s, buttons, host));
+    UndoLastPartEdit(s);
+    ASSERT_FALSE(Deleted(1));
+    ASSERT_TRUE(RedoAvailable(s));
+    ASSERT_TRUE(RedoLastUndo(s, [this](int p) { return DeleteOnePart(s, buttons, p); }));
+    EXPECT_TRUE(Deleted(1));
+    EXPECT_FALSE(buttons.buttons[1].enabled);
+    EXPECT_FALSE(RedoAvailable(s));
+    // And undone once more.
+    UndoLastPartEdit(s);
+    EXPECT_FALSE(Deleted(1));
+    EXPECT_EQ(s.cbxPartsList[1], "2. part");
+    // A new edit drops what could be redone.
+    ASSERT_TRUE(RedoAvailable(s));
+    s.CurrIndex = 2;
+    ASSERT_TRUE(DeleteFocusedPart(s, buttons, host));
+    EXPECT_FALSE(RedoAvailable(s));
+}
+
 TEST_F(Deletion, ThePaletteDeletesItsOwnPart)
 {
     Load(3);
