@@ -358,6 +358,15 @@ TEST_F(OpenCommand, UnexpectedErrorEndsThisLoadOnlyAndKeepsEarlierParts)
     EXPECT_EQ(s->partsContoursList.size(), 3u);
 }
 
+TEST_F(OpenCommand, FilesOpenedTogetherNameEachPartByItsOwnFile)
+{
+    // Three parts from two files: the library says which file each came from.
+    lib.parts = {{RectCW(0, 0, 100, 100)}, {RectCW(0, 0, 50, 100)}, {RectCW(0, 0, 80, 100)}};
+    lib.partFiles = {1, 1, 2};
+    Open({dir.Lines("a.dxf", 12), dir.Lines("b.dxf", 12)});
+    EXPECT_EQ(s->cbxPartsList, (std::vector<std::string>{"1. a.dxf - Part", "2. a.dxf - Part", "3. b.dxf - Part"}));
+}
+
 TEST_F(OpenCommand, TheJobsDrawingsAreTheFilesPartsCameFrom)
 {
     lib.parts = {{RectCW(0, 0, 100, 100)}};
