@@ -58,7 +58,7 @@ QString RoadFixture(const char* name) { return QStringLiteral(VLT_FIXTURES_DIR "
 
 // A part's contours moved so that its outline's box starts at (0, 0): its shape and hand,
 // wherever it lies.
-std::vector<std::vector<TTocka>> ShapeOf(const TPartContours& part)
+std::vector<std::vector<TTocka>> RoadShapeOf(const TPartContours& part)
 {
     double x0 = 1e300, y0 = 1e300;
     if (!part.empty() && part[0])
@@ -169,7 +169,7 @@ TEST_P(SheetRoad, NestExportPrintDeleteAllAndOpenAgain)
     // The parts as drawn, and their list entries: numbered from 1, each with its file name.
     std::vector<std::vector<std::vector<TTocka>>> drawn;
     for (int p = 0; p < c.parts; ++p) {
-        drawn.push_back(ShapeOf(w_->partsContoursList[static_cast<size_t>(p)]));
+        drawn.push_back(RoadShapeOf(w_->partsContoursList[static_cast<size_t>(p)]));
         EXPECT_EQ(w_->cbxPartsList->itemText(p), QStringLiteral("%1. %2 - Part").arg(p + 1).arg(fileName));
     }
 
@@ -267,7 +267,7 @@ TEST_P(SheetRoad, NestExportPrintDeleteAllAndOpenAgain)
     ASSERT_EQ(w_->AllLoadedPartsCount, 0);
     ASSERT_NO_FATAL_FAILURE(Open(c.parts));
     for (int p = 0; p < c.parts; ++p) {
-        const auto again = ShapeOf(w_->partsContoursList[static_cast<size_t>(p)]);
+        const auto again = RoadShapeOf(w_->partsContoursList[static_cast<size_t>(p)]);
         ASSERT_EQ(again.size(), drawn[static_cast<size_t>(p)].size()) << "part " << p;
         for (size_t k = 0; k < again.size(); ++k) {
             ASSERT_EQ(again[k].size(), drawn[static_cast<size_t>(p)][k].size()) << "part " << p << " contour " << k;
