@@ -27,10 +27,11 @@ TfrmSavingItems::TfrmSavingItems(QWidget* parent) : QDialog(parent)
 }
 
 TfrmDeleteNestedParts::TfrmDeleteNestedParts(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint)
 {
     setObjectName(QStringLiteral("frmDeleteNestedParts"));
-    setModal(false);
+    setWindowTitle(QStringLiteral("Nesting saved"));
+    setWindowModality(Qt::WindowModal);
     auto* layout = new QVBoxLayout(this);
     lblQuestion = new QLabel(QStringLiteral("Nesting has been saved! Do you want to delete nested parts?"), this);
     lblQuestion->setObjectName(QStringLiteral("lblDeleteNestedParts"));
@@ -59,7 +60,7 @@ TfrmDeleteNestedParts::TfrmDeleteNestedParts(QWidget* parent)
     });
 }
 
-void TfrmDeleteNestedParts::ShowModeless()
+void TfrmDeleteNestedParts::ShowOverOwner()
 {
     if (QWidget* owner = parentWidget()) {
         const QRect r = owner->geometry();

@@ -16,13 +16,15 @@ public:
     QLabel* lblItem = nullptr;
 };
 
-// "Nesting has been saved! Do you want to delete nested parts?": borderless, centred on its
-// owner, shown without waiting. Yes and No call their handlers, then the window hides.
+// "Nesting has been saved! Do you want to delete nested parts?": a titled window, modal on
+// its owner (the owner takes no input until it is answered) and above the owner's
+// always-on-top tool windows, centred on its owner, shown without waiting. Yes and No call
+// their handlers, then the window hides.
 class TfrmDeleteNestedParts : public QDialog {
 public:
     explicit TfrmDeleteNestedParts(QWidget* parent);
-    // Shows the window centred on its owner, without waiting for the answer.
-    void ShowModeless();
+    // Shows the window centred on its owner, modal on it, without waiting for the answer.
+    void ShowOverOwner();
     std::function<void()> onYes;
     std::function<void()> onNo;
     QLabel* lblQuestion = nullptr;

@@ -201,8 +201,11 @@ void TfrmNestingTable::miDeleteFocusedPartClick()
     // No focused part, or no part at all: nothing changes.
     if (CurrIndex < 0 || CurrIndex >= AllLoadedPartsCount)
         return;
+    const int undoEntries = undoCounterIndex;
     if (!DeleteFocusedPart(*this, PartButtonsHost(), DeletionHost()))
         return;
+    if (miUndo && undoCounterIndex > undoEntries)
+        miUndo->setEnabled(true);
     updateAreaFigures();
 }
 

@@ -6,6 +6,7 @@
 #include "app/MainView.h"
 #include "app/NestingTable.h"
 #include "app/ViewCapture.h"
+#include "canvas/AreaReport.h"
 #include "canvas/PartAdjustment.h"
 #include "export/DxfExportCommand.h"
 #include "export/GCodeExportChecks.h"
@@ -26,6 +27,7 @@
 #include "simulation/gui/Simulation3D.h"
 #include "simulation/gcode/PostprocessorDllLoader.h"
 #include "toolpaths/ToolpathEntry.h"
+#include "view/ZoomController.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -41,6 +43,8 @@
 #include <QToolBar>
 #include <QUrl>
 
+#include <algorithm>
+#include <cmath>
 #include <optional>
 
 namespace {
@@ -125,7 +129,7 @@ public:
                                       int p) { AdjustProfilePiece(s, previous, p, previousRect); };
         return steps;
     }
-    void AskDeleteNestedParts() override { w_.frmDeleteNestedParts->ShowModeless(); }
+    void AskDeleteNestedParts() override { w_.frmDeleteNestedParts->ShowOverOwner(); }
     void PartsRestored(const std::vector<int>& parts) override
     {
         for (int p : parts)
@@ -234,19 +238,33 @@ public:
     }
     std::string Caption() override { return w_.windowTitle().toStdString(); }
     std::string NestingTime() override { return w_.lblNestingStatus->text().toStdString(); }
-    std::string CapturePicture() override
+    // The sheet's rectangle on the view with a margin; the parts beside the sheet, the part
+    // buttons and the panels stay out of the picture.
+    std::string CapturePicture(const std::string& header) override
     {
-        const int top = w_.MainToolBar && w_.MainToolBar->isVisible() ? w_.MainToolBar->height() : 0;
-        const int bottom = w_.pnlBaza && w_.pnlBaza->isVisible() ? w_.pnlBaza->height() : 0;
-        w_.imgPrintNesting = CaptureViewToBitmap(w_, w_.View(), top, bottom);
+        if (!w_.View() || !w_.zoomController)
+            throw EExportFileError("The sheet view could not be copied into the print picture.");
+        double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        if (!w_.zoomController->SceneToWindow(0.0, 0.0, x0, y0)
+            || !w_.zoomController->SceneToWindow(w_.sheetWidth, -w_.sheetHeight, x1, y1))
+            throw EExportFileError("The sheet view could not be copied into the print picture.");
+        constexpr int kSheetMargin = 6;
+        const QRect sheet = QRect(QPoint(static_cast<int>(std::floor(std::min(x0, x1))), static_cast<int>(std::floor(std::min(y0, y1)))),
+                                  QPoint(static_cast<int>(std::ceil(std::max(x0, x1))), static_cast<int>(std::ceil(std::max(y0, y1)))))
+                                .adjusted(-kSheetMargin, -kSheetMargin, kSheetMargin, kSheetMargin);
+        TAreaReport report;
+        QStringList figures;
+        for (const std::string& line : SheetFigureLines(w_, report))
+            figures << QString::fromStdString(line);
+        w_.imgPrintNesting = ComposeSheetPicture(*w_.View(), sheet, QString::fromStdString(header), figures);
         const QByteArray bytes = BitmapFileBytes(w_.imgPrintNesting);
         if (bytes.isEmpty())
             throw EExportFileError("The sheet view could not be copied into the print picture.");
         return bytes.toStdString();
     }
-    void OpenFile(const std::string& path) override
+    bool OpenFile(const std::string& path) override
     {
-        UrlOpener().Open(QUrl::fromLocalFile(QString::fromStdString(path)));
+        return UrlOpener().Open(QUrl::fromLocalFile(QString::fromStdString(path)));
     }
 
 private:
@@ -325,6 +343,13 @@ void TfrmNestingTable::btnExportDXFClick()
     const TDxfExportResult r = RunDxfExportCommand(*this, ui);
     if (r.outcome == TDxfExportOutcome::Written || !r.savedParts.empty())
         lastSavedParts_ = r.savedParts;
+    // While the question after the export is up, the saved parts stay drawn on the sheet:
+    // they are back until "Yes" deletes the nested parts.
+    if (r.outcome == TDxfExportOutcome::Written && frmDeleteNestedParts && frmDeleteNestedParts->isVisible()) {
+        for (int p : ::DeletePartsNoClick(*this, lastSavedParts_))
+            setPartButtonsEnabled(p, true);
+        loadingItemsDraw = 2;
+    }
     if (r.outcome == TDxfExportOutcome::Written)
         layoutNotExported_ = false;
     FormPaint();
@@ -405,7 +430,7 @@ void TfrmNestingTable::WriteSawJobFiles(const TSawJobRun& run)
                                QString::fromStdString(filter))
             .toStdString();
     };
-    host.askDeleteNestedParts = [this] { frmDeleteNestedParts->ShowModeless(); };
+    host.askDeleteNestedParts = [this] { frmDeleteNestedParts->ShowOverOwner(); };
     host.storeToolUsage = storeSawJobToolUsage;
     host.profileSteps = &steps;
     WriteSawJobFileSet(*this, frmSettings->Values(), run, host);

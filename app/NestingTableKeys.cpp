@@ -6,6 +6,8 @@
 #include "app/WindowPlacement.h"
 #include "canvas/KeyboardInput.h"
 #include "canvas/MouseInput.h"
+#include "canvas/PartDeletion.h"
+#include "canvas/Undo.h"
 #include "platform/MessageReporter.h"
 #include "platform/PlainText.h"
 #include "platform/VltThread.h"
@@ -36,6 +38,7 @@ TCanvasKeyStroke StrokeOf(const QKeyEvent* e)
     const int key = e->key();
     k.ctrl = (e->modifiers() & Qt::ControlModifier) != 0 || key == Qt::Key_Control;
     k.alt = (e->modifiers() & Qt::AltModifier) != 0;
+    k.shift = (e->modifiers() & Qt::ShiftModifier) != 0;
     if (key >= Qt::Key_1 && key <= Qt::Key_9) {
         k.key = TCanvasKey::Digit;
         k.digit = key - Qt::Key_0;
@@ -43,6 +46,7 @@ TCanvasKeyStroke StrokeOf(const QKeyEvent* e)
     }
     switch (key) {
     case Qt::Key_Z: k.key = TCanvasKey::Z; break;
+    case Qt::Key_Y: k.key = TCanvasKey::Y; break;
     case Qt::Key_C: k.key = TCanvasKey::C; break;
     case Qt::Key_M: k.key = TCanvasKey::M; break;
     case Qt::Key_Up: k.key = TCanvasKey::Up; break;
@@ -90,6 +94,21 @@ class TWindowCanvasCommands final : public TCanvasCommands {
 public:
     explicit TWindowCanvasCommands(TfrmNestingTable& w) : w_(w) {}
     void Undo() override { w_.miUndoClick(); }
+    void Redo() override
+    {
+        const bool done = RedoLastUndo(w_, [this](int p) { return DeleteOnePart(w_, w_.PartButtonsHost(), p); });
+        if (!done)
+            return;
+        if (LivePartCount(w_) == 0) {
+            FullReset(w_, w_.PartButtonsHost(), w_.DeletionHost());
+            w_.CurrFunction = "Select";
+            w_.loadingItemsDraw = 1;
+        }
+        if (w_.miUndo)
+            w_.miUndo->setEnabled(w_.undoCounterIndex > 0);
+        w_.updateAreaFigures();
+        w_.FormPaint();
+    }
     void PreviousPart() override { w_.btnPrevClick(); }
     void NextPart() override { w_.btnNextClick(); }
     void DeleteFocusedPart() override { TriggerAction(&w_, "miDeleteFocusedPart"); }

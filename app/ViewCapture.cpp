@@ -1,10 +1,14 @@
 #include "app/ViewCapture.h"
 
 #include <QBuffer>
+#include <QFont>
+#include <QFontMetrics>
 #include <QOpenGLWidget>
 #include <QPainter>
 #include <QPixmap>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace {
 
@@ -43,6 +47,44 @@ QImage CaptureViewToBitmap(QWidget& control, QOpenGLWidget* view, int top, int b
         return picture;
     QPainter painter(&picture);
     painter.drawImage(QRectF(QPointF(at), QSizeF(view->size())), frame);
+    return picture;
+}
+
+QImage ComposeSheetPicture(QOpenGLWidget& view, QRect sheetArea, const QString& header, const QStringList& figures)
+{
+    sheetArea = sheetArea.intersected(view.rect());
+    if (sheetArea.isEmpty())
+        return {};
+    const QImage frame = view.grabFramebuffer();
+    if (frame.isNull())
+        return {};
+    const qreal ratio = frame.devicePixelRatio() > 0 ? frame.devicePixelRatio() : 1.0;
+    const QRect framePart(QPointF(sheetArea.left() * ratio, sheetArea.top() * ratio).toPoint(),
+                          QSizeF(sheetArea.width() * ratio, sheetArea.height() * ratio).toSize());
+    const QImage sheet = frame.copy(framePart).convertToFormat(QImage::Format_RGB32);
+    QFont font = view.font();
+    font.setPointSize(10);
+    const QFontMetrics metrics(font);
+    const int margin = 8;
+    const int line = metrics.height() + 4;
+    int width = std::max(sheet.width(), metrics.horizontalAdvance(header) + 2 * margin);
+    for (const QString& text : figures)
+        width = std::max(width, metrics.horizontalAdvance(text) + 2 * margin);
+    const int height = line + margin + sheet.height() + margin + line * static_cast<int>(figures.size()) + margin;
+    QImage picture(width, height, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    QPainter painter(&picture);
+    painter.setFont(font);
+    painter.setPen(QColor(0, 0, 26));
+    painter.drawText(QRect(margin, 0, width - 2 * margin, line), Qt::AlignLeft | Qt::AlignVCenter, header);
+    const int sheetTop = line + margin;
+    painter.drawImage(QPoint(0, sheetTop), sheet);
+    int y = sheetTop + sheet.height() + margin;
+    for (const QString& text : figures) {
+        painter.drawText(QRect(margin, y, width - 2 * margin, line), Qt::AlignLeft | Qt::AlignVCenter, text);
+        y += line;
+    }
+    painter.end();
     return picture;
 }
 

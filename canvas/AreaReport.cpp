@@ -1,6 +1,7 @@
 #include "canvas/AreaReport.h"
 
 #include "geometry/Containment.h"
+#include "geometry/PartArea.h"
 #include "geometry/PolygonTests.h"
 #include "model/NestingSession.h"
 #include "model/ProfileLayout.h"
@@ -157,8 +158,22 @@ int CalculateAreaWeight(TNestingSession& s, const std::string& AMode, TPainter* 
         ++placed;
     }
     if (placed == 0) {
+        // Nothing on the sheet: every place that shows the figures shows zero, none keeps
+        // the figures of a layout that is gone.
+        const bool metricUnits = s.MeasurementSystem != "IMPERIAL";
         out.memUtilisationReport = std::vector<std::string>{};
-        s.ShowAlertInfo_111("Utilisation: 0%");
+        out.lblApproximateArea = AreaReportNumber(0.0) + "  " + (metricUnits ? "m2" : "yd2");
+        out.lblApproximateItemsWeight = AreaReportNumber(0.0) + "  " + (metricUnits ? "kg" : "lb");
+        out.lblScrapMaterial = std::string();
+        out.lblUtilisation = std::string("0 %   ");
+        s.ItemsAproximateWeight = 0.0;
+        s.AproximateItemsAreaCaptionPrintStr.clear();
+        s.AproximateItemsAreaPrintStr.clear();
+        s.AproximateItemsAreaUnitPrintStr.clear();
+        s.AproximateItemsWeightCaptionPrintStr.clear();
+        s.AproximateItemsWeightPrintStr.clear();
+        s.AproximateItemsWeightUnitPrintStr.clear();
+        if (metricUnits) s.ShowAlertInfo_111("Utilisation: " + *out.lblUtilisation);
         return 0;
     }
 
@@ -175,15 +190,15 @@ int CalculateAreaWeight(TNestingSession& s, const std::string& AMode, TPainter* 
         if (params.FileName.empty() || params.tableID != s.currTableID || !outer || !IsLive(s, k) ||
             !ItemCenterInTable(s, k))
             continue;
-        if (static_cast<size_t>(k) < s.cbxPartsList.size()) s.cbxPartsList[static_cast<size_t>(k)] = params.FileName;
         for (const auto& pt : *outer) {
             if (s.tableSheetRotationPos)
                 topmost = std::max(topmost, pt.Y);
             else
                 rightmost = std::max(rightmost, pt.X);
         }
-        const bool inSubitem = CheckIfPartInSubitem_REAL_CHECK(s, k);
-        if (!inSubitem) partsArea += PolygonArea(outer);
+        // The parts as cut: a part nested in another part's hole is steel of its own, the
+        // hole is not.
+        partsArea += PartAreaAsCut(s, s.partsContoursList, k);
         // A profile piece counts by its length along the bar and its mass per metre.
         const TProfileLayoutParameters* record =
             static_cast<size_t>(k) < s.profilesLayoutsParameters.size() ? s.profilesLayoutsParameters[static_cast<size_t>(k)].get()
@@ -292,6 +307,23 @@ int CalculateAreaWeight(TNestingSession& s, const std::string& AMode, TPainter* 
     out.memUtilisationReport = std::move(memo);
     if (!s.scrapSheetContourNesting.empty()) out.lblScrapMaterial = std::string("-----");
     return utilisation;
+}
+
+std::vector<std::string> SheetFigureLines(TNestingSession& s, TAreaReport& out)
+{
+    const int utilisation = CalculateAreaWeight(s, "NESTING AREA", nullptr, out);
+    int onSheet = 0;
+    const int loaded = std::min<int>(s.AllLoadedPartsCount, MAX_PARTS);
+    for (int p = 0; p < loaded; ++p) {
+        const auto& params = s.partsContoursListDXFParams[static_cast<size_t>(p)];
+        if (IsLive(s, p) && ItemCenterInTable(s, p) && (params.FileName.empty() || params.tableID == s.currTableID))
+            ++onSheet;
+    }
+    const auto shown = [](const std::optional<std::string>& text) { return text ? *text : std::string("0.00"); };
+    return {"Parts on the sheet: " + std::to_string(onSheet),
+            "Parts area (as cut): " + shown(out.lblApproximateArea),
+            "Parts weight (as cut): " + shown(out.lblApproximateItemsWeight),
+            "Utilisation: " + std::to_string(utilisation) + " %"};
 }
 
 void DrawSheetInfoText(TNestingSession& s, TPainter& p)

@@ -52,7 +52,7 @@ BarUtilisation ProfileBarUtilisation(double piecesWithKerf, double barLength);
 // nothing is placed or the parts have no area). AMode: "NESTING AREA" (scrap measured on
 // the used part of the sheet), "SHEET AREA" (on the whole usable sheet) or empty (labels
 // and texts only, no memo lines). Writes the six print texts, ItemsAproximateWeight, the
-// rightmost-X fields, the parts list entries and, in the metric system, the alert line.
+// rightmost-X fields and, in the metric system, the alert line.
 // With drawInto the texts are also drawn through that painter at once. A measured area of
 // parts plus scrap that is not positive gives a utilisation of 0.
 // With the nesting type "PROFILES", a layout whose placed pieces have their profile records
@@ -63,6 +63,12 @@ BarUtilisation ProfileBarUtilisation(double piecesWithKerf, double barLength);
 // of neither weighs as its unrolled plate), scrap the bar left at the pieces' mean mass per
 // metre, shown in m (ft) and kg (lb).
 int CalculateAreaWeight(TNestingSession& s, const std::string& AMode, TPainter* drawInto, TAreaReport& out);
+
+// The sheet's figures, one line each, as the print picture lists them under the sheet:
+// "Parts on the sheet: N", "Parts area (as cut): A m2", "Parts weight (as cut): W kg" and
+// "Utilisation: U %" (yd2 and lb in the imperial system). The figures are those of the
+// "NESTING AREA" report, which this runs (its labels are returned in out).
+std::vector<std::string> SheetFigureLines(TNestingSession& s, TAreaReport& out);
 
 // The six texts beside the sheet at X = ratioTableRight + 100; empties them first when no
 // part is loaded. Area block (0.1, 0.9, 0.9), weight block (0.9, 0.5, 0.1); both

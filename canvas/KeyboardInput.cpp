@@ -71,11 +71,23 @@ bool CanvasKeyDown(TNestingSession& s, const TCanvasMouseState& state, TCanvasCo
             RotateSelectedPartsCluster(s, state, 10.0 * k.digit);
         return true;
     }
-    if (k.ctrl && k.key == TCanvasKey::Z) {
+    // Ctrl+Z takes the last edit back; Ctrl+Y and Ctrl+Shift+Z make it again.
+    const bool redo = k.ctrl && (k.key == TCanvasKey::Y || (k.key == TCanvasKey::Z && k.shift));
+    if (k.ctrl && k.key == TCanvasKey::Z && !redo) {
         consumed = true;
         if (edit) {
             try {
                 commands.Undo();
+            } catch (const std::exception&) {
+                commands.Warning(UndoFailedText);
+            }
+        }
+    }
+    if (redo) {
+        consumed = true;
+        if (edit) {
+            try {
+                commands.Redo();
             } catch (const std::exception&) {
                 commands.Warning(UndoFailedText);
             }

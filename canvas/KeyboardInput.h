@@ -11,13 +11,14 @@ class TNestingSession;
 struct TCanvasMouseState;
 
 // The keys the canvas tells apart (the window maps its toolkit's keys onto these).
-enum class TCanvasKey { Other, Digit, Z, C, M, Up, Down, Left, Right, Delete, Shift, Control, F1, Escape };
+enum class TCanvasKey { Other, Digit, Z, Y, C, M, Up, Down, Left, Right, Delete, Shift, Control, F1, Escape };
 
 struct TCanvasKeyStroke {
     TCanvasKey key = TCanvasKey::Other;
     int digit = 0;      // 1 … 9 for TCanvasKey::Digit (main row or numeric pad)
     bool ctrl = false;  // Ctrl held (or the key is Ctrl itself)
     bool alt = false;
+    bool shift = false; // Shift held
 };
 
 // The window's side of the shortcuts. Every command defaults to nothing, so a command not
@@ -27,6 +28,7 @@ class TCanvasCommands {
 public:
     virtual ~TCanvasCommands() = default;
     virtual void Undo() {}                  // the undo command (miUndoClick)
+    virtual void Redo() {}                  // makes the last edit taken back again
     virtual void DuplicatePart() {}         // duplicate the focused part (duplicatePart)
     virtual void PreviousPart() {}          // btnPrevClick
     virtual void NextPart() {}              // btnNextClick

@@ -11,6 +11,7 @@
 #include "model/NestingSession.h"
 #include "parts/IdenticalParts.h"
 #include "parts/PartLoading.h"
+#include "parts/PartPlacement.h"
 #include "platform/MessageReporter.h"
 #include "platform/VltThread.h"
 
@@ -208,9 +209,16 @@ bool DeleteNestedParts(TNestingSession& s, TPartButtonsHost& buttons, TDeletionH
     if (DeletionRefused(s))
         return false;
     s.CurrFunction = kDeletePartFunction;
-    for (int p = 0; p < s.AllLoadedPartsCount; ++p)
-        if (Live(s, p) && ValidPartIndex(p) && !s.outOfSheetPatternIndex[static_cast<size_t>(p)])
-            DeleteOnePart(s, buttons, p);
+    // The parts nested on the sheet shown go; the parts beside it (parked, left off by a
+    // run) and those of other sheets stay.
+    for (int p = 0; p < s.AllLoadedPartsCount; ++p) {
+        if (!Live(s, p) || !ValidPartIndex(p) || s.outOfSheetPatternIndex[static_cast<size_t>(p)])
+            continue;
+        const TPatternDXFParameters& r = s.partsContoursListDXFParams[static_cast<size_t>(p)];
+        if (!ItemCenterInTable(s, p) || (!r.FileName.empty() && r.tableID != s.currTableID))
+            continue;
+        DeleteOnePart(s, buttons, p);
+    }
     if (LivePartCount(s) == 0) {
         ResetAfterLastPart(s, buttons, host);
         return true;
@@ -234,8 +242,13 @@ bool DeleteFocusedPart(TNestingSession& s, TPartButtonsHost& buttons, TDeletionH
 {
     if (DeletionRefused(s))
         return false;
-    if (!DeleteOnePart(s, buttons, s.CurrIndex))
+    // Ctrl+Z brings the part back.
+    const bool undoable = Live(s, s.CurrIndex) && CaptureUndoDeletion(s, {s.CurrIndex});
+    if (!DeleteOnePart(s, buttons, s.CurrIndex)) {
+        if (undoable)
+            --s.undoCounterIndex;
         return true;
+    }
     if (LivePartCount(s) == 0)
         ResetAfterLastPart(s, buttons, host);
     else

@@ -12,6 +12,7 @@
 #include "parts/PartPlacement.h"
 #include "platform/PlainText.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <string>
@@ -96,6 +97,34 @@ void SlideY(TNestingSession& s, int n, double step, double back)
     }
 }
 
+// The copy ends on the sheet clear of every other part: where the slides left it over a part
+// or partly off the sheet, the first free place of a scan from the sheet's lower left corner,
+// row by row, takes it; without one it waits beside the sheet, left of it.
+void PlaceCopyClear(TNestingSession& s, int n)
+{
+    if (Inside(s, n) && !Overlaps(s, n))
+        return;
+    TRectPoints r{};
+    nadjiItemRect(s, n, r);
+    const double w = r.TopRight.X - r.BottomLeft.X, h = r.TopRight.Y - r.BottomLeft.Y;
+    if (!(w > 0.0) || !(h > 0.0))
+        return;
+    const double e = s.edgeDistance + s.itemsDistance;
+    const double step = std::max(kSlideStep, std::min(w, h) / 2.0);
+    constexpr int kMaxTries = 20000;
+    int tries = 0;
+    double atX = r.BottomLeft.X, atY = r.BottomLeft.Y;
+    for (double y = e; y + h <= s.sheetHeight - e && tries < kMaxTries; y += step)
+        for (double x = e; x + w <= s.sheetWidth - e && tries < kMaxTries; x += step, ++tries) {
+            Move(s, x - atX, y - atY);
+            atX = x;
+            atY = y;
+            if (Inside(s, n) && !Overlaps(s, n))
+                return;
+        }
+    Move(s, -w - 50.0 - atX, e - atY);
+}
+
 // The room the source and its copy take together beyond their own areas.
 double PairWaste(const TRectPoints& r1, const TRectPoints& r2, double area)
 {
@@ -150,6 +179,17 @@ struct TSlotUndo {
         s.itemFolderPath[static_cast<size_t>(n)].swap(folder);
     }
 };
+
+// A parts-list entry without its leading "N. " (an entry without a number as it is).
+std::string EntryWithoutNumber(const std::string& entry)
+{
+    size_t i = 0;
+    while (i < entry.size() && entry[i] >= '0' && entry[i] <= '9')
+        ++i;
+    if (i > 0 && entry.compare(i, 2, ". ") == 0)
+        return entry.substr(i + 2);
+    return entry;
+}
 
 // Runs one duplicate command body, turning an escaping failure into a message.
 template <typename F>
@@ -206,6 +246,7 @@ bool PatternDuplicate(TNestingSession& s, TPartButtonsHost& buttons, TDuplicatio
     TSlotUndo undo;
     undo.Take(s, n);
     double offX = 0.0, offY = 0.0;
+    bool sourceOnSheet = false;
     TRectPoints r1{};
     try {
         s.AllLoadedPartsCount += 1;
@@ -225,7 +266,8 @@ bool PatternDuplicate(TNestingSession& s, TPartButtonsHost& buttons, TDuplicatio
         s.deletedPatternIndex[sn] = -1;
         nadjiItemRect(s, src, r1);
         const double h = std::nearbyint(r1.TopRight.Y - r1.BottomLeft.Y);
-        if (Inside(s, src)) {
+        sourceOnSheet = Inside(s, src);
+        if (sourceOnSheet) {
             offX = opt.adjustLeft ? kAdjustLeftOffset : 0.0;
             offY = 2.0 * s.itemsDistance + h;
         }
@@ -250,14 +292,16 @@ bool PatternDuplicate(TNestingSession& s, TPartButtonsHost& buttons, TDuplicatio
     NadjiSredisteRotacijeKERF(s, s.PartsContoursListKERF_CHECK, n);
     s.rotationAngleIndex[sn] = s.rotationAngleIndex[ss];
 
-    // The button pair: the parts-list entry is the list's current text; the mirror
-    // permission is the one the slot already holds.
+    // The button pair: the copy is a part of its own, its parts-list entry the next number
+    // of the list and the source's name (the list's current text without its number); the
+    // mirror permission is the one the slot already holds.
     if (s.cbxPartsList.size() < sn + 1)
         s.cbxPartsList.resize(sn + 1);
-    s.cbxPartsList[sn] = listText;
+    s.cbxPartsList[sn] = std::to_string(s.uniqueNO) + ". " + EntryWithoutNumber(listText);
+    ++s.uniqueNO;
     buttons.PartsListEntryAdded(n);
     const TPartButtonGeometry g = PartButtonGeometry(n, s.CreateWindow_Height, n > 0 ? buttons.PartButtonRight(n - 1) : 0);
-    buttons.CreatePartButtons(n, g, listText, s.reflectionPatternIndex[sn]);
+    buttons.CreatePartButtons(n, g, s.cbxPartsList[sn], s.reflectionPatternIndex[sn]);
     buttons.SetPartPanelWidth(PartPanelWidth(g));
 
     for (ContourFlagTable* table : CopiedRoleTables(s))
@@ -317,6 +361,9 @@ bool PatternDuplicate(TNestingSession& s, TPartButtonsHost& buttons, TDuplicatio
         if (Overlaps(s, n))
             Mirror(s, n);
     }
+
+    if (!profiles && sourceOnSheet)
+        PlaceCopyClear(s, n);
 
     if (s.partsContoursListColor.size() < sn + 1)
         s.partsContoursListColor.resize(sn + 1);

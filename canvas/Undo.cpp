@@ -126,28 +126,35 @@ void UndoDeletion(TNestingSession& s, const TPartUndoEntry& e, std::vector<int>*
 
 } // namespace
 
-bool UndoLastPartEdit(TNestingSession& s, std::vector<int>* restoredParts)
+namespace {
+
+// The part's state now, as Push records it, into e and k (the kerf-check half).
+void RecordPartState(const TNestingSession& s, int p, TPartUndoEntry& e, TPartUndoEntry& k)
 {
-    const int n = s.undoCounterIndex;
-    const bool usable = n > 0 && static_cast<size_t>(n) <= s.partsContoursListUndo.size()
-                        && static_cast<size_t>(n) <= s.partsContoursListUndoKERF.size();
-    if (usable && !s.partsContoursListUndo[static_cast<size_t>(n - 1)].deletedParts.empty()) {
-        UndoDeletion(s, s.partsContoursListUndo[static_cast<size_t>(n - 1)], restoredParts);
-        s.undoCounterIndex = n - 1;
-        s.RequestRepaint();
-        return s.undoCounterIndex > 0;
-    }
-    if (!usable || s.partsContoursListUndo[static_cast<size_t>(n - 1)].contours.empty()
-        || !PartExists(s, s.partsContoursListUndo[static_cast<size_t>(n - 1)].partIndex)) {
-        s.undoCounterIndex = 0;
-        s.partsContoursListUndo.clear();
-        s.partsContoursListUndoKERF.clear();
-        return false;
-    }
-    const TPartUndoEntry& e = s.partsContoursListUndo[static_cast<size_t>(n - 1)];
-    const TPartUndoEntry& k = s.partsContoursListUndoKERF[static_cast<size_t>(n - 1)];
+    const auto up = static_cast<size_t>(p);
+    e = TPartUndoEntry{};
+    e.partIndex = p;
+    e.centerRotation = s.centerPartsRotation[up];
+    e.rotationAngle = s.rotationAngleIndex[up];
+    k = e;
+    e.contours = DeepCopy(s.partsContoursList[up]);
+    if (up < s.vertexPartsList.size() && !s.vertexPartsList[up].empty() && s.vertexPartsList[up][0])
+        e.vertex = std::make_shared<TContour>(*s.vertexPartsList[up][0]);
+    if (up < s.PartsContoursListKERF_CHECK.size())
+        k.contours = DeepCopy(s.PartsContoursListKERF_CHECK[up]);
+    k.centerRotation = s.centerPartsRotationKERF[up];
+}
+
+// Exchanges the part state of stack slot i with the part's state now: the slot then holds
+// what it replaced, so that the same slot takes the exchange back (undo, then redo).
+void ExchangePartState(TNestingSession& s, size_t i)
+{
+    TPartUndoEntry& e = s.partsContoursListUndo[i];
+    TPartUndoEntry& k = s.partsContoursListUndoKERF[i];
     const int p = e.partIndex;
     const auto up = static_cast<size_t>(p);
+    TPartUndoEntry nowE, nowK;
+    RecordPartState(s, p, nowE, nowK);
     // Build first, then swap in: the part keeps its geometry if a copy fails.
     TPartContours parts = DeepCopy(e.contours);
     TPartContours kerf = DeepCopy(k.contours);
@@ -169,10 +176,73 @@ bool UndoLastPartEdit(TNestingSession& s, std::vector<int>* restoredParts)
         s.RotationCircleCenterX = e.centerRotation.X;
         s.RotationCircleCenterY = e.centerRotation.Y;
     }
-    s.undoCounterIndex = n - 1;
+    e = std::move(nowE);
+    k = std::move(nowK);
     ClearPartColorTriangles(s, p);
     if (!s.partsContoursListColor.empty())
         SetItemColor(s, p);
+}
+
+} // namespace
+
+bool UndoLastPartEdit(TNestingSession& s, std::vector<int>* restoredParts)
+{
+    const int n = s.undoCounterIndex;
+    // At the bottom of the stack there is nothing to take back; what can be redone stays.
+    if (n == 0 && RedoAvailable(s))
+        return false;
+    const bool usable = n > 0 && static_cast<size_t>(n) <= s.partsContoursListUndo.size()
+                        && static_cast<size_t>(n) <= s.partsContoursListUndoKERF.size();
+    if (usable && !s.partsContoursListUndo[static_cast<size_t>(n - 1)].deletedParts.empty()) {
+        UndoDeletion(s, s.partsContoursListUndo[static_cast<size_t>(n - 1)], restoredParts);
+        s.undoCounterIndex = n - 1;
+        s.RequestRepaint();
+        return s.undoCounterIndex > 0;
+    }
+    if (!usable || s.partsContoursListUndo[static_cast<size_t>(n - 1)].contours.empty()
+        || !PartExists(s, s.partsContoursListUndo[static_cast<size_t>(n - 1)].partIndex)) {
+        s.undoCounterIndex = 0;
+        s.partsContoursListUndo.clear();
+        s.partsContoursListUndoKERF.clear();
+        return false;
+    }
+    ExchangePartState(s, static_cast<size_t>(n - 1));
+    s.undoCounterIndex = n - 1;
+    s.RequestRepaint();
+    return true;
+}
+
+bool RedoAvailable(const TNestingSession& s)
+{
+    return s.undoCounterIndex >= 0 && static_cast<size_t>(s.undoCounterIndex) < s.partsContoursListUndo.size()
+           && static_cast<size_t>(s.undoCounterIndex) < s.partsContoursListUndoKERF.size();
+}
+
+bool RedoLastUndo(TNestingSession& s, const std::function<bool(int)>& deletePart)
+{
+    if (!RedoAvailable(s))
+        return false;
+    const auto i = static_cast<size_t>(s.undoCounterIndex);
+    TPartUndoEntry& e = s.partsContoursListUndo[i];
+    if (!e.deletedParts.empty()) {
+        // The records of the parts as they are now, for the next undo.
+        for (TDeletedPartRecord& r : e.deletedParts) {
+            const auto up = static_cast<size_t>(r.part);
+            if (!PartExists(s, r.part) || up >= s.deletedPatternIndex.size() || s.deletedPatternIndex[up] != -1)
+                continue;
+            r.listText = up < s.cbxPartsList.size() ? s.cbxPartsList[up] : std::string();
+            r.nestedItem = s.nestedItems[up];
+            r.placement = s.partsContoursListDXFParams[up];
+        }
+        for (const TDeletedPartRecord& r : e.deletedParts)
+            if (deletePart)
+                deletePart(r.part);
+    } else {
+        if (e.contours.empty() || !PartExists(s, e.partIndex))
+            return false;
+        ExchangePartState(s, i);
+    }
+    ++s.undoCounterIndex;
     s.RequestRepaint();
     return true;
 }

@@ -1,10 +1,12 @@
 #pragma once
-// Undo of manual part edits on the sheet view. The session's two parallel lists
+// Undo and redo of manual part edits on the sheet view. The session's two parallel lists
 // (partsContoursListUndo for the part contours, partsContoursListUndoKERF for the
-// kerf-check contours) work as a stack: entries 0 .. undoCounterIndex - 1 are in use, later
-// ones are left over and overwritten by the next capture. GUI thread only.
+// kerf-check contours) work as a stack: entries 0 .. undoCounterIndex - 1 can be taken
+// back, later ones are the edits taken back that redo brings again; the next capture drops
+// them. GUI thread only.
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class TNestingSession;
@@ -27,7 +29,17 @@ bool CaptureUndoDeletion(TNestingSession& session, const std::vector<int32_t>& p
 // entries, nested flags and placement records (itemsNestingCount back by their number) and
 // adds them to restoredParts when given, for the window to enable their buttons. Otherwise the part's contours, kerf-check contours, vertex contour, both
 // centres, its accumulated and DXF rotation angles and, for the focused part, the rotation
-// pivot. The restored contours are built before they replace the current ones, so a failure never
-// leaves a part without geometry. With nothing to take back the stack is emptied and the
-// counter reset. Returns whether the undo command stays available.
+// pivot; the entry then holds the part's state of before the undo, for redo. The restored
+// contours are built before they replace the current ones, so a failure never leaves a part
+// without geometry. At the bottom of a stack that holds edits to redo nothing changes;
+// otherwise, with nothing to take back, the stack is emptied and the counter reset. Returns
+// whether the undo command stays available.
 bool UndoLastPartEdit(TNestingSession& session, std::vector<int>* restoredParts = nullptr);
+
+// An edit taken back can be made again.
+bool RedoAvailable(const TNestingSession& session);
+
+// Makes the last edit taken back again: a geometry edit gets the part's state of before the
+// undo back; a deletion deletes its parts again through deletePart (the window's deletion of
+// one part, which disables its buttons). False when there is nothing to redo.
+bool RedoLastUndo(TNestingSession& session, const std::function<bool(int)>& deletePart);

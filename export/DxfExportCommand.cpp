@@ -312,6 +312,9 @@ std::vector<int> DeletePartsNoClick(TNestingSession& s, const std::vector<int>& 
             continue;
         if (std::find(restored.begin(), restored.end(), p) != restored.end())
             continue;
+        // A part already back (shown again while the question was up) is not counted twice.
+        if (s.deletedPatternIndex[static_cast<size_t>(p)] == -1)
+            continue;
         s.deletedPatternIndex[static_cast<size_t>(p)] = -1;
         s.nestedItems[static_cast<size_t>(p)] = true;
         restored.push_back(p);

@@ -28,6 +28,13 @@ bool OnCurrentSheet(const TNestingSession& s, int p)
     return !d.FileName.empty() && d.tableID == s.currTableID;
 }
 
+// The part's rotation centre (as the last ItemCenterInTable left it) lies inside the sheet.
+bool PrintCentreOnSheet(const TNestingSession& s, int p)
+{
+    const TTocka& c = s.centerPartsRotation[static_cast<size_t>(p)];
+    return c.X > 0.0 && c.X < s.sheetWidth && c.Y > 0.0 && c.Y < s.sheetHeight;
+}
+
 int LoadedParts(const TNestingSession& s) { return std::clamp(s.AllLoadedPartsCount, 0, MAX_PARTS); }
 
 // The command's changes of the session and the numbering box, undone on every way out.
@@ -140,7 +147,8 @@ std::vector<std::string> PrintListLines(const TNestingSession& s, int nestedCoun
     const int parts = LoadedParts(s);
     for (int i = 0; i < parts; ++i) {
         const auto p = static_cast<size_t>(i);
-        if (!IsLive(s, i) || s.outOfSheetPatternIndex[p] || (nestedCount > 0 && !OnCurrentSheet(s, i)))
+        if (!IsLive(s, i) || s.outOfSheetPatternIndex[p] || (nestedCount > 0 && !OnCurrentSheet(s, i))
+            || !PrintCentreOnSheet(s, i))
             continue;
         const std::string entry = p < s.cbxPartsList.size() ? s.cbxPartsList[p] : std::string();
         lines.push_back(std::to_string(i + 1) + " " + entry);
@@ -173,7 +181,7 @@ TPrintResult RunPrintPicture(TNestingSession& s, TPrintPictureHost& host, TMessa
             throw EExportFileError("There is no folder for the print picture (no home folder).");
         MakePrivateFolder(printFolder);
         const std::string picture = printFolder + "/" + kPrintPictureFileName;
-        WriteExportFile(picture, host.CapturePicture());
+        WriteExportFile(picture, host.CapturePicture(s.AlertLines().line111));
         result.picturePath = picture;
 
         host.Wait(kPrintRepaintWaitMs);
@@ -189,9 +197,11 @@ TPrintResult RunPrintPicture(TNestingSession& s, TPrintPictureHost& host, TMessa
         result.outcome = TPrintOutcome::Failed;
         return result;
     }
-    host.OpenFile(result.picturePath);
+    bool opened = host.OpenFile(result.picturePath);
     if (withList)
-        host.OpenFile(result.listPath);
+        opened = host.OpenFile(result.listPath) || opened;
+    if (!opened)
+        reporter.Message(kPrintFilesSavedText + printFolder);
     result.outcome = TPrintOutcome::Written;
     return result;
 }

@@ -21,6 +21,8 @@ class TNestingSession;
 
 inline constexpr const char* kPrintPictureFileName = "NestPrint.bmp";
 inline constexpr const char* kPrintListFileName = "NestList.txt";
+// The message when the desktop opened no written file; the folder follows.
+inline constexpr const char* kPrintFilesSavedText = "The print picture and the part list are saved in:\n";
 // How long the command lets a repaint reach the screen before and after the copy (ms).
 inline constexpr int kPrintRepaintWaitMs = 300;
 
@@ -44,13 +46,13 @@ public:
     virtual std::string NestingTime() = 0;
     // The moment in the header.
     virtual QDateTime Now() { return QDateTime::currentDateTime(); }
-    // The picture of the window as it shows the view now (the client area without the tool
-    // bar and the bottom panel), as the bytes of a BMP file. Throws std::exception with a
-    // message when no picture can be taken.
-    virtual std::string CapturePicture() = 0;
-    // Hands the written file to the desktop's "open"; a file no program takes is not
-    // reported.
-    virtual void OpenFile(const std::string& path) = 0;
+    // The picture of the sheet as the view shows it now: the sheet with the parts on it,
+    // headed by `header` and followed by the sheet's figures (parts, area, weight,
+    // utilisation), as the bytes of a BMP file. Throws std::exception with a message when no
+    // picture can be taken.
+    virtual std::string CapturePicture(const std::string& header) = 0;
+    // Hands the written file to the desktop's "open"; false when no program took it.
+    virtual bool OpenFile(const std::string& path) = 0;
 };
 
 // The header line of the picture: caption, "  dd-mm-yyyy hh:mm:ss" (two digits each, a
@@ -81,15 +83,17 @@ void PreparePrintSheet(TNestingSession& session, const std::function<void()>& re
 // stays 0).
 void RestorePrintSheet(TNestingSession& session, const TPrintSheetChanges& changes);
 
-// The lines of "NestList.txt": for every loaded part that is not deleted and not flagged
-// outside the sheet, in part order, its 1-based number, " " and its parts-list entry; with
-// nestedCount above 0 only the parts of the current sheet (a non-empty FileName and tableID
-// currTableID).
+// The lines of "NestList.txt": for every loaded part on the sheet (not deleted, not flagged
+// outside the sheet, its rotation centre inside the sheet), in part order, its 1-based
+// number, " " and its parts-list entry; with nestedCount above 0 only the parts of the
+// current sheet (a non-empty FileName and tableID currTableID). Parts beside the sheet are
+// never listed.
 std::vector<std::string> PrintListLines(const TNestingSession& session, int nestedCount);
 
 enum class TPrintOutcome {
     NoParts,  // nothing loaded: nothing done
-    Written,  // both files written (the list only for sheet layouts) and opened
+    Written,  // both files written (the list only for sheet layouts) and opened, or, when
+              // the desktop opened neither, the folder named in a message
     Failed,   // a file could not be taken or written: the message was shown, nothing opened
 };
 
@@ -103,7 +107,8 @@ struct TPrintResult {
 // created 0700 when missing; both files are written through WriteExportFile, replacing the
 // ones of the last print. A failure (no folder, the folder not creatable or not this user's,
 // no picture, a file not written) shows its message through reporter and ends the command
-// after everything it changed is back; the files are then not opened. CurrIndex is -1
+// after everything it changed is back; the files are then not opened. When the desktop has
+// no program for a written file, a message names where the files are. CurrIndex is -1
 // afterwards, or the last overlapping part found.
 TPrintResult RunPrintPicture(TNestingSession& session, TPrintPictureHost& host, TMessageReporter& reporter,
                              const std::string& printFolder);

@@ -1,10 +1,12 @@
 #include "geometry/PolygonTests.h"
+#include "geometry/PartArea.h"
 
 #include "model/NestingSession.h"
 #include "geometry/BoundingRect.h"
 #include "geometry/Primitives.h"
 #include "geometry/Tolerances.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -181,6 +183,28 @@ double AreaAboutFirstPoint(const TContour& c)
     });
 }
 double PolygonArea(const TContour& AShapeContour) { return PolygonArea(&AShapeContour); }
+double PartAreaAsCut(const TNestingSession& session, const PartsContoursList& ASet, int p)
+{
+    if (p < 0 || p >= MAX_PARTS || static_cast<size_t>(p) >= ASet.size())
+        return 0.0;
+    const auto up = static_cast<size_t>(p);
+    const TPartContours& part = ASet[up];
+    if (part.empty() || !part[0])
+        return 0.0;
+    double area = AreaAboutFirstPoint(*part[0]);
+    for (size_t k = 1; k < part.size() && k < MAX_CONTOURS; ++k) {
+        const TContour* c = part[k].get();
+        if (!c || c->Count() < 3)
+            continue;
+        if (session.partsContoursListMarkerExportDXF[up][k] || session.partsContoursListStripExportDXF[up][k]
+            || session.partsLayoutFrameExportDXF[up][k] || session.partsContoursListUVOHRectanglesExportDXF[up][k]
+            || session.partsBOControlPointsListExportDXF[up][k])
+            continue;
+        area -= AreaAboutFirstPoint(*c);
+    }
+    return std::max(area, 0.0);
+}
+
 double PolygonAreaForArray(const TockePatternsLayouts& AShapeContour)
 {
     return AreaOf(AShapeContour.data(), static_cast<int>(AShapeContour.size()));

@@ -592,6 +592,8 @@ bool TDxfLoad::Run(const std::vector<TLines>& files, const std::vector<std::stri
         const size_t before = store_.parts.size();
         try {
             ReadFile(files[i], names[i]);
+            store_.partFiles.resize(before);
+            store_.partFiles.resize(store_.parts.size(), fileNo_);
             if (store_.parts.size() == before) {
                 if (before >= static_cast<size_t>(MAX_PARTS))
                     Diagnose(-1, "left out: the files before it gave the " + std::to_string(MAX_PARTS) +

@@ -16,6 +16,7 @@ void TImportStore::FreeLoadedPartsContours()
     }
     parts.clear();
     parts.shrink_to_fit();
+    partFiles.clear();
 }
 
 void TImportStore::ClearRoleTables()

@@ -74,6 +74,8 @@ public:
 
     // Results.
     PartsContoursList parts;
+    // Per part of parts (a DXF load): the number, from 1, of the file it came from.
+    std::vector<int> partFiles;
     TBoolPartTable geometryCorrupted{};
     TBoolPartTable shaped{};
     TLayoutsControlPoints controlPoints;

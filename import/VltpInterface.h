@@ -64,3 +64,6 @@ VLTDLL_EXPORT void VLTDLL_FreePartsContoursList();
 VLTDLL_EXPORT void VLTDLL_SetImportDialogs(vltp::TImportDialogs* dialogs);
 // The findings of the last load, one line each: "file F, line L: text".
 VLTDLL_EXPORT void VLTDLL_GetLoadDiagnostics(std::vector<std::string>& out);
+// For each part of the last DXF load, the number (from 1) of the file it came from; empty
+// after an NC1 load.
+VLTDLL_EXPORT void VLTDLL_GetPartFiles(std::vector<int>& out);

@@ -107,6 +107,14 @@ VLTDLL_EXPORT void VLTDLL_FreePartsContoursList() { LibraryStore().FreeLoadedPar
 
 VLTDLL_EXPORT void VLTDLL_SetImportDialogs(vltp::TImportDialogs* dialogs) { LibraryStore().Dialogs = dialogs; }
 
+VLTDLL_EXPORT void VLTDLL_GetPartFiles(std::vector<int>& out)
+{
+    Guarded("GetPartFiles", [&] {
+        const auto& store = LibraryStore();
+        out = store.partFiles.size() == store.parts.size() ? store.partFiles : std::vector<int>{};
+    });
+}
+
 VLTDLL_EXPORT void VLTDLL_GetLoadDiagnostics(std::vector<std::string>& out)
 {
     Guarded("GetLoadDiagnostics", [&] {

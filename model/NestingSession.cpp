@@ -169,9 +169,12 @@ void TNestingSession::ResetNestingSession()
     show3DSimulator = false;
     show3DViewer = false;
 
-    // 2. The settings dialog's inverse box: checked unless profile nesting.
+    // 2. The settings dialog's inverse box: profile nesting never mirrors a piece; otherwise
+    // it stays as the user set it (parts opened after a reset get the hand that setting
+    // gives them, never a mirrored one the user did not allow).
     if (settingsMirror) {
-        settingsMirror->chbxInverseItem = UpperText(NESTING_TYPE) != "PROFILES";
+        if (UpperText(NESTING_TYPE) == "PROFILES" || settingsMirror->chkOnlyProfileNesting)
+            settingsMirror->chbxInverseItem = false;
         ResetControls(TSessionResetStage::InverseBox);
     }
 
@@ -269,8 +272,9 @@ void TNestingSession::ResetNestingSession()
         // 12.
         ResetControls(TSessionResetStage::UnitDialog);
 
-        // 13.
+        // 13. The parts list starts anew with the job: its numbers restart at 1.
         cbxPartsList.clear();
+        uniqueNO = 1;
         geometryCorruptedParts.fill(false);
         nestingSessionCounter = 0;
         ResetControls(TSessionResetStage::PartList);

@@ -567,7 +567,7 @@ bool OutlineCrossesItself(const TContour& outline)
 std::vector<int> AppendLoadedParts(TNestingSession& session, const PartsContoursList& loaded,
                                    const TLoadRoleBuffers& roles, bool nc1Load,
                                    const std::vector<std::string>& acceptedNames, const TOpenHooks& hooks,
-                                   bool inverseParts, TLeftOutParts* leftOut)
+                                   bool inverseParts, TLeftOutParts* leftOut, const std::vector<int>& partFiles)
 {
     TLeftOutParts left;
     std::vector<int> partMap(loaded.size(), -1);
@@ -606,7 +606,10 @@ std::vector<int> AppendLoadedParts(TNestingSession& session, const PartsContours
             break;
         }
         std::string name = baseName;
-        if (acceptedNames.size() > 1 && acceptedNames.size() == loaded.size())
+        if (acceptedNames.size() > 1 && partFiles.size() == loaded.size() && partFiles[uk] >= 1
+            && static_cast<size_t>(partFiles[uk]) <= acceptedNames.size())
+            name = acceptedNames[static_cast<size_t>(partFiles[uk]) - 1];
+        else if (acceptedNames.size() > 1 && acceptedNames.size() == loaded.size())
             name = acceptedNames[uk];
         name += " - Part";
 
@@ -750,7 +753,6 @@ TOpenOutcome LoadPartFiles(TNestingSession& session, TPartLibrary& library, cons
         names.push_back(session.SingleFileName);
         drawings.push_back(std::move(drawing));
     }
-    session.fileNames = names;
     session.AllLoadedPartsCount = partCount();
     if (drawings.empty() || partCount() >= MAX_PARTS)
         return out;
@@ -913,7 +915,8 @@ TOpenOutcome LoadPartFiles(TNestingSession& session, TPartLibrary& library, cons
         }
         library.GetRole(TLoadRole::Markers, (*roles)[TLoadRole::Markers]);
         const std::vector<int> partMap =
-            AppendLoadedParts(session, *set, *roles, nc1, names, hooks, options.inverseParts, &out.leftOut);
+            AppendLoadedParts(session, *set, *roles, nc1, names, hooks, options.inverseParts, &out.leftOut,
+                              nc1 ? std::vector<int>{} : library.PartFiles());
         for (int p : partMap)
             if (p >= 0)
                 ++out.partsAdded;
@@ -965,6 +968,11 @@ TOpenOutcome LoadPartFiles(TNestingSession& session, TPartLibrary& library, cons
         out.status = TOpenOutcome::Status::Failed;
         out.partsAdded = 0;
     }
+    // The job's drawings: the files parts came from, each once; a refused file is none.
+    if (out.status == TOpenOutcome::Status::Loaded && out.partsAdded > 0)
+        for (const std::string& name : names)
+            if (std::find(session.fileNames.begin(), session.fileNames.end(), name) == session.fileNames.end())
+                session.fileNames.push_back(name);
     session.AllLoadedPartsCount = partCount();
     return out;
 }

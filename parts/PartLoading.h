@@ -63,6 +63,9 @@ public:
     virtual void ProfileTypes(std::array<std::string, MAX_PARTS>& out) = 0;
     // The findings of the last load, one line each: "file F, line L: text" (F from 1).
     virtual std::vector<std::string> LoadDiagnostics() { return {}; }
+    // For each part of the last load, the number (from 1) of the file it came from; empty
+    // when the library does not say.
+    virtual std::vector<int> PartFiles() { return {}; }
 };
 
 // Every finding of a load as the user reads it, in order (see FirstLoadCause).
@@ -245,7 +248,8 @@ bool OutlineCrossesItself(const TContour& outline);
 std::vector<int> AppendLoadedParts(TNestingSession& session, const PartsContoursList& loaded,
                                    const TLoadRoleBuffers& roles, bool nc1Load,
                                    const std::vector<std::string>& acceptedNames, const TOpenHooks& hooks = {},
-                                   bool inverseParts = false, TLeftOutParts* leftOut = nullptr);
+                                   bool inverseParts = false, TLeftOutParts* leftOut = nullptr,
+                                   const std::vector<int>& partFiles = {});
 
 // The closing steps of a load on the session: the library learns the part count, the
 // corrupted-geometry flags come back, duplicate points are removed, the intersection check

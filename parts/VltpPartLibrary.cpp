@@ -42,6 +42,13 @@ std::vector<std::string> TVltpPartLibrary::LoadDiagnostics()
     return out;
 }
 
+std::vector<int> TVltpPartLibrary::PartFiles()
+{
+    std::vector<int> out;
+    VLTDLL_GetPartFiles(out);
+    return out;
+}
+
 const PartsContoursList* TVltpPartLibrary::PartsContours() { return VLTDLL_GetPartsContoursList(); }
 
 void TVltpPartLibrary::GetRole(TLoadRole role, ContourFlagTable& out)

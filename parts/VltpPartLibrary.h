@@ -19,6 +19,7 @@ public:
     bool LoadNC1(const std::vector<std::vector<std::string>>& files, const std::vector<std::string>& names) override;
     const PartsContoursList* PartsContours() override;
     std::vector<std::string> LoadDiagnostics() override;
+    std::vector<int> PartFiles() override;
     void GetRole(TLoadRole role, ContourFlagTable& out) override;
     void ShapedParts(std::array<bool, MAX_PARTS>& out) override;
     void GeometryCorruptedParts(std::array<bool, MAX_PARTS>& out) override;

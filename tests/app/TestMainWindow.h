@@ -112,9 +112,12 @@ private:
     TUrlOpener* previous_ = nullptr;
 };
 
-// A 3000 × 1500 sheet, drawings in millimetres (no unit question), mixed nesting.
+// A 3000 × 1500 sheet, drawings in millimetres (no unit question), mixed nesting, and
+// "Enable inverse parts" on (the open command then gives no hint to switch it on).
 inline void UseTestSheet(TfrmNestingTable& w)
 {
+    if (w.settingsMirror)
+        w.settingsMirror->chbxInverseItem = true;
     w.sheetWidth = 3000.0;
     w.sheetHeight = 1500.0;
     w.DXF_PARSER_INSUNITS = 4;

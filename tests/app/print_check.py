@@ -4,8 +4,8 @@
 NestList.txt is read back as Windows-1252 with CR LF line ends: one line per part of the
 fixture, "<number> <parts-list entry>" (the entry ends with the part's drawing name), in part
 order. NestPrint.bmp's header is read with
-struct: a BMP file whose width and height are the window's client width and its height less
-the tool bar and the bottom panel, as the test measured them.
+struct: a BMP file whose width and height are those of the picture the window composed (the
+sheet under a header line, its figures below), as the test measured them.
 """
 import argparse
 import json

@@ -121,7 +121,8 @@ TEST_F(PartButtonsGL, CopiesByButtonAndKeyThenASelectionIsDeleted)
     EXPECT_EQ(w->CurrIndex, 2);
     EXPECT_EQ(w->buttonPatternsLayouts.size(), 3u);
     EXPECT_EQ(w->cbxPartsList->count(), 3);
-    EXPECT_EQ(w->cbxPartsList->itemText(2), w->cbxPartsList->itemText(0));
+    // The copy is a part of its own: the next number, the source's name.
+    EXPECT_EQ(w->cbxPartsList->itemText(2), QStringLiteral("3. two_separate_parts.dxf - Part"));
     EXPECT_EQ(w->CurrFunction, "Move");
     EXPECT_FALSE(w->FDuplicateInProgress);
 

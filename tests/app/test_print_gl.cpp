@@ -1,9 +1,10 @@
 // The "Print" button of the main window under a virtual display: three parts of a fixture
-// nested by hand, the button pressed with the desktop's "open" replaced. The picture is the
-// client area without the tool bar and the bottom panel and shows the parts in the print
-// look; both files are written into the Print folder and opened; the window is back in the
-// Select tool. With VLT_PRINT_OUT set, the two files and the window's measures are copied
-// there for the outside check (print_check.py).
+// nested by hand and one beside the sheet, the button pressed with the desktop's "open"
+// replaced. The picture is the sheet (the parts beside it, the part buttons and the panels
+// left out) under a header line and above the sheet's figures, and shows the parts in the
+// print look; the list holds the parts on the sheet; both files are written into the Print
+// folder and opened; the window is back in the Select tool. With VLT_PRINT_OUT set, the two
+// files and the picture's measures are copied there for the outside check (print_check.py).
 #include "GuiWait.h"
 #include "TestMainWindow.h"
 #include "ViewPixels.h"
@@ -14,6 +15,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFont>
+#include <QFontMetrics>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -23,6 +26,8 @@
 #include <QTest>
 #include <QToolBar>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <sys/stat.h>
 
@@ -68,19 +73,33 @@ protected:
             w->nestedItemsNF[static_cast<size_t>(p)] = true;
             w->outOfSheetPatternIndex[static_cast<size_t>(p)] = false;
         }
+        // A part beside the sheet, named with the sheet as a run leaves it.
+        beside_ = AddTestPart(*w, Square(-800, 300, 200), "Beside.dxf");
+        w->partsContoursListDXFParams[static_cast<size_t>(beside_)].tableID = w->currTableID;
         w->loadingItemsDraw = 2;
         w->settingsMirror->ckckEnablePartsNumeration = false;
         w->FormPaint();
         QTest::qWait(200);
     }
 
-    // The picture pixels of part p's box: view pixels moved by the view's place in the picture.
+    // The sheet's rectangle on the view with the picture's margin of 6 pixels.
+    QRect SheetOnView()
+    {
+        const QPoint a = WindowPointOf(*w, 0, 0), b = WindowPointOf(*w, w->sheetWidth, w->sheetHeight);
+        return QRect(QPoint(std::min(a.x(), b.x()), std::min(a.y(), b.y())), QPoint(std::max(a.x(), b.x()), std::max(a.y(), b.y())))
+            .adjusted(-6, -6, 6, 6);
+    }
+    // The picture pixels of part p's box: view pixels moved by the sheet's place in the
+    // picture, below the header line (10 point text, 4 pixels of leading, 8 of margin).
     QRect PictureBoxOf(int p)
     {
-        const QPoint at = w->View()->mapTo(w.get(), QPoint(0, 0)) - QPoint(0, w->MainToolBar->height());
-        return ProjectedBox(*w, p).translated(at);
+        QFont font = w->View()->font();
+        font.setPointSize(10);
+        const int header = QFontMetrics(font).height() + 4 + 8;
+        return ProjectedBox(*w, p).translated(-SheetOnView().topLeft() + QPoint(0, header));
     }
 
+    int beside_ = -1;
     QTemporaryDir dir_;
     TRecordingUrlOpener opener_;
 };
@@ -88,9 +107,7 @@ protected:
 TEST_F(PrintWindowGL, PictureOfTheClientAreaShowsThePartsAndBothFilesOpen)
 {
     QTest::mouseClick(w->btnPrint, Qt::LeftButton);
-    // The window as the copy saw it (nothing moves the panels during the command).
-    const int width = w->width();
-    const int height = w->height() - w->MainToolBar->height() - w->pnlBaza->height();
+    const QRect sheet = SheetOnView().intersected(w->View()->rect());
 
     const QString picturePath = w->printFolder + QStringLiteral("/NestPrint.bmp");
     const QString listPath = w->printFolder + QStringLiteral("/NestList.txt");
@@ -106,13 +123,17 @@ TEST_F(PrintWindowGL, PictureOfTheClientAreaShowsThePartsAndBothFilesOpen)
     QImage picture(picturePath, "BMP");
     ASSERT_FALSE(picture.isNull());
     SaveArtefact(picture, QStringLiteral("print_picture.png"));
-    EXPECT_EQ(picture.width(), width);
-    EXPECT_EQ(picture.height(), height);
+    const int width = picture.width(), height = picture.height();
+    // The sheet, a header line above it and four lines of figures below it.
+    EXPECT_GE(width, sheet.width() - 1);
+    EXPECT_LT(width, w->View()->width());
+    EXPECT_GT(height, sheet.height() + 5 * QFontMetrics(w->View()->font()).height() / 2);
     EXPECT_EQ(picture, w->imgPrintNesting.convertToFormat(picture.format()));
     // The print look: the light background, and every part's outline in its dark print colour
     // (smoothed lines between pixel centres come out lighter; the background is 664 away).
-    for (int p = 0; p < w->AllLoadedPartsCount; ++p)
+    for (int p = 0; p < beside_; ++p)
         EXPECT_LT(BestMatch(picture, PictureBoxOf(p).adjusted(-1, -1, 1, 1), 0, 0, 26), 200) << "part " << p;
+    EXPECT_FALSE(PictureBoxOf(beside_).intersects(picture.rect())) << "the part beside the sheet is left out";
     const QRect between = PictureBoxOf(0).translated(PictureBoxOf(0).width() * 3 / 2, 0).adjusted(4, 4, -4, -4);
     EXPECT_LT(ColourDistance(picture.pixel(between.center()), 230, 230, 230), 12);
 

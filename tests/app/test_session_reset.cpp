@@ -184,6 +184,7 @@ struct TProfileCase {
     std::string nestingBefore;
     std::string nestingAfter;
     bool beamLayout;
+    bool inverseBefore;
     bool inverseBox;
 };
 
@@ -195,7 +196,7 @@ TEST_P(SessionResetProfileMode, SettingsFixNestingType)
     auto s = DirtySession();
     TSettingsMirror mirror;
     mirror.chkOnlyProfileNesting = c.profileOnly;
-    mirror.chbxInverseItem = !c.inverseBox;
+    mirror.chbxInverseItem = c.inverseBefore;
     s->settingsMirror = &mirror;
     s->NESTING_TYPE = c.nestingBefore;
     s->IsBeamLayoutNestingType = !c.beamLayout;
@@ -207,9 +208,10 @@ TEST_P(SessionResetProfileMode, SettingsFixNestingType)
 
 INSTANTIATE_TEST_SUITE_P(
     Modes, SessionResetProfileMode,
-    ::testing::Values(TProfileCase{"ProfileOnlyForcesProfiles", true, "COMPLEX MIX", "PROFILES", true, true},
-                      TProfileCase{"SheetModeKeepsType", false, "RECTANGULAR", "RECTANGULAR", false, true},
-                      TProfileCase{"ProfilesUncheckInverse", false, "profiles", "profiles", false, false}),
+    ::testing::Values(TProfileCase{"ProfileOnlyForcesProfiles", true, "COMPLEX MIX", "PROFILES", true, true, false},
+                      TProfileCase{"SheetModeKeepsType", false, "RECTANGULAR", "RECTANGULAR", false, true, true},
+                      TProfileCase{"SheetModeKeepsInverseOff", false, "COMPLEX MIX", "COMPLEX MIX", false, false, false},
+                      TProfileCase{"ProfilesUncheckInverse", false, "profiles", "profiles", false, true, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SessionAlertLines, SecondLineCarriesFourBlanks)

@@ -76,7 +76,8 @@ TEST(AreaReport, MemoLinesOnlyForTheNamedModes)
     CalculateAreaWeight(*f.s, "", nullptr, quiet);
     ASSERT_TRUE(quiet.memUtilisationReport);
     EXPECT_TRUE(quiet.memUtilisationReport->empty());
-    EXPECT_EQ(f.s->cbxPartsList[0], "part.dxf");
+    // The parts list keeps its own entries (numbered as the parts are).
+    EXPECT_EQ(f.s->cbxPartsList[0], std::string());
     EXPECT_DOUBLE_EQ(f.s->krajnjaTockaDesnoNESTING_X, 1010.0);
 }
 
@@ -96,14 +97,25 @@ TEST(AreaReport, ImperialFiguresAndUnits)
     EXPECT_NEAR(f.s->krajnjaTockaDesnoNESTING_X, 1010.0 / 25.4, 1e-12);
 }
 
-TEST(AreaReport, PartInAHoleIsNotCounted)
+TEST(AreaReport, PartsAreMeasuredAsCut)
 {
     TReportFixture f;
     f.Add({Rect(10, 10, 1010, 1010), Rect(100, 100, 900, 900)}, true);
     f.Add({Rect(200, 200, 300, 300)}, true);
     TAreaReport r;
     CalculateAreaWeight(*f.s, "NESTING AREA", nullptr, r);
-    // The outer contour's area only; the small part in the hole adds nothing.
+    // The frame less its hole (1 - 0.64 m2) and the plate nested in the hole (0.01 m2).
+    EXPECT_EQ(*r.lblApproximateArea, "0.37  m2");
+    EXPECT_EQ(*r.lblApproximateItemsWeight, "14.52  kg");
+}
+
+TEST(AreaReport, MarkerContoursAreNoHoles)
+{
+    TReportFixture f;
+    f.Add({Rect(10, 10, 1010, 1010), Rect(100, 100, 900, 900)}, true);
+    f.s->partsContoursListMarkerExportDXF[0][1] = true;
+    TAreaReport r;
+    CalculateAreaWeight(*f.s, "NESTING AREA", nullptr, r);
     EXPECT_EQ(*r.lblApproximateArea, "1.00  m2");
 }
 
@@ -115,17 +127,26 @@ TEST(AreaReport, NoScrapGivesFullUtilisation)
     EXPECT_EQ(CalculateAreaWeight(*f.s, "NESTING AREA", nullptr, r), 100);
 }
 
-TEST(AreaReport, NothingPlacedReportsZeroAndKeepsTheLabels)
+TEST(AreaReport, NothingPlacedShowsZeroEverywhere)
 {
     TReportFixture f;
+    f.AddSquareMetre();
+    TAreaReport before;
+    ASSERT_EQ(CalculateAreaWeight(*f.s, "NESTING AREA", nullptr, before), 68);
+    // The layout leaves the sheet: the labels, the alert line and the texts beside the sheet
+    // show zero, not the figures of the layout that was there.
     f.Add({Rect(40000, 40000, 40100, 40100)}, true);
+    f.s->deletedPatternIndex[0] = 0;
     TAreaReport r;
     EXPECT_EQ(CalculateAreaWeight(*f.s, "NESTING AREA", nullptr, r), 0);
-    EXPECT_EQ(f.s->AlertLines().line111, "Utilisation: 0%");
+    EXPECT_EQ(f.s->AlertLines().line111, "Utilisation: 0 %   ");
     ASSERT_TRUE(r.memUtilisationReport);
     EXPECT_TRUE(r.memUtilisationReport->empty());
-    EXPECT_FALSE(r.lblApproximateArea);
-    EXPECT_FALSE(r.lblUtilisation);
+    EXPECT_EQ(r.lblApproximateArea, std::optional<std::string>("0.00  m2"));
+    EXPECT_EQ(r.lblApproximateItemsWeight, std::optional<std::string>("0.00  kg"));
+    EXPECT_EQ(r.lblUtilisation, std::optional<std::string>("0 %   "));
+    EXPECT_TRUE(f.s->AproximateItemsAreaPrintStr.empty());
+    EXPECT_DOUBLE_EQ(f.s->ItemsAproximateWeight, 0.0);
 }
 
 TEST(AreaReport, DegenerateIrregularSheetGivesZeroNotADivisionByZero)

@@ -29,6 +29,7 @@ struct TRecordingCommands : TCanvasCommands {
         if (undoThrows)
             throw std::runtime_error("undo");
     }
+    void Redo() override { calls.push_back("Redo"); }
     void DuplicatePart() override { calls.push_back("Duplicate"); }
     void PreviousPart() override { calls.push_back("Previous"); }
     void NextPart() override { calls.push_back("Next"); }
@@ -203,6 +204,35 @@ TEST(KeyboardInput, CtrlZUndoesAndAFailedUndoIsReported)
     f.Down(TCanvasKey::Z);
     EXPECT_FALSE(f.cmd.Called("Undo"));
 }
+
+struct TRedoKeyCase {
+    const char* name;
+    TCanvasKey key;
+    bool shift;
+    const char* call;  // what the stroke runs with Ctrl held
+};
+
+class RedoKeys : public ::testing::TestWithParam<TRedoKeyCase> {};
+
+TEST_P(RedoKeys, CtrlYAndCtrlShiftZRedoCtrlZUndoes)
+{
+    KeyFixture f;
+    f.AddRect(100, 100, 200, 200);
+    TCanvasKeyStroke k;
+    k.key = GetParam().key;
+    k.ctrl = true;
+    k.shift = GetParam().shift;
+    EXPECT_TRUE(CanvasKeyDown(*f.s, f.st, f.cmd, k));
+    EXPECT_TRUE(f.cmd.Called(GetParam().call));
+    EXPECT_EQ(f.cmd.Called("Undo") + f.cmd.Called("Redo"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, RedoKeys,
+                         ::testing::Values(TRedoKeyCase{"CtrlZ", TCanvasKey::Z, false, "Undo"},
+                                           TRedoKeyCase{"CtrlShiftZ", TCanvasKey::Z, true, "Redo"},
+                                           TRedoKeyCase{"CtrlY", TCanvasKey::Y, false, "Redo"},
+                                           TRedoKeyCase{"CtrlShiftY", TCanvasKey::Y, true, "Redo"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(KeyboardInput, ShiftSwitchesTheRotationStepsWhileHeld)
 {

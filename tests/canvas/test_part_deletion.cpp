@@ -129,6 +129,21 @@ TEST_F(Deletion, NestedPartsGoButPartsOffTheSheetStay)
     EXPECT_TRUE(reporter.Messages().empty());
 }
 
+TEST_F(Deletion, DeleteNestedPartsKeepsThePartsBesideTheSheet)
+{
+    // A run names every part with the sheet, those it left beside the sheet too.
+    Load(2);
+    const int beside = f.Add({Rect(-500, 10, -400, 60)}, true);
+    AddItemButton(s, buttons, beside, "part");
+    s.partsContoursListDXFParams[static_cast<size_t>(beside)].tableID = 0;
+    ASSERT_TRUE(DeleteNestedParts(s, buttons, host));
+    EXPECT_TRUE(Deleted(0));
+    EXPECT_TRUE(Deleted(1));
+    EXPECT_FALSE(Deleted(beside));
+    EXPECT_EQ(LivePartCount(s), 1);
+    EXPECT_TRUE(buttons.buttons[static_cast<size_t>(beside)].enabled);
+}
+
 TEST_F(Deletion, AFailedPreparationIsShownAndTheDeletionStays)
 {
     Load(2);
@@ -150,6 +165,44 @@ TEST_F(Deletion, DeletingTheLastLivePartResetsTheSession)
     EXPECT_EQ(s.CurrFunction, "Select");
     EXPECT_EQ(s.loadingItemsDraw, 1);
     EXPECT_EQ(host.sheetSelections, 1);
+}
+
+TEST_F(Deletion, UndoBringsBackTheDeletedFocusedPart)
+{
+    Load(3);
+    s.CurrIndex = 1;
+    ASSERT_TRUE(DeleteFocusedPart(s, buttons, host));
+    ASSERT_TRUE(Deleted(1));
+    std::vector<int> restored;
+    UndoLastPartEdit(s, &restored);
+    EXPECT_EQ(restored, std::vector<int>{1});
+    EXPECT_FALSE(Deleted(1));
+    EXPECT_EQ(s.cbxPartsList[1], "2. part");
+    EXPECT_EQ(s.partsContoursListDXFParams[1].translationX, 5.0);
+    EXPECT_EQ(s.itemsNestingCount, 0);
+}
+
+TEST_F(Deletion, RedoDeletesAgainWhatUndoBroughtBack)
+{
+    Load(3);
+    s.CurrIndex = 1;
+    ASSERT_TRUE(DeleteFocusedPart(s, buttons, host));
+    UndoLastPartEdit(s);
+    ASSERT_FALSE(Deleted(1));
+    ASSERT_TRUE(RedoAvailable(s));
+    ASSERT_TRUE(RedoLastUndo(s, [this](int p) { return DeleteOnePart(s, buttons, p); }));
+    EXPECT_TRUE(Deleted(1));
+    EXPECT_FALSE(buttons.buttons[1].enabled);
+    EXPECT_FALSE(RedoAvailable(s));
+    // And undone once more.
+    UndoLastPartEdit(s);
+    EXPECT_FALSE(Deleted(1));
+    EXPECT_EQ(s.cbxPartsList[1], "2. part");
+    // A new edit drops what could be redone.
+    ASSERT_TRUE(RedoAvailable(s));
+    s.CurrIndex = 2;
+    ASSERT_TRUE(DeleteFocusedPart(s, buttons, host));
+    EXPECT_FALSE(RedoAvailable(s));
 }
 
 TEST_F(Deletion, ThePaletteDeletesItsOwnPart)

@@ -85,7 +85,7 @@ TEST_F(Duplication, CopyStartsAboveTheSourceAndSlidesBackUntilItTouches)
     EXPECT_NEAR(KerfBox(1).BottomLeft.Y, r.BottomLeft.Y - kHalf, 1e-6);
     EXPECT_EQ(host.placements, 1);
     EXPECT_TRUE(s.nestedItemsNF[1]);
-    EXPECT_EQ(s.partsContoursListDXFParams[1].FileName, "1. plate");
+    EXPECT_EQ(s.partsContoursListDXFParams[1].FileName, "2. plate");
 }
 
 TEST_F(Duplication, AdjustLeftStopsAtTheSheetEdge)
@@ -181,10 +181,27 @@ TEST_F(Duplication, CopiesTheRoleTablesAndThePartRecords)
     EXPECT_EQ(s.profileTypesListExportDXF[1], "HEA");
     EXPECT_EQ(s.reducedPatternsIndex[1], 1);
     EXPECT_EQ(s.deletedPatternIndex[1], -1);
-    EXPECT_EQ(s.cbxPartsList[1], s.cbxPartsList[0]);
+    // The copy is numbered as a part of its own, under the source's name.
+    EXPECT_EQ(s.cbxPartsList[1], std::to_string(s.uniqueNO - 1) + ". plate");
     ASSERT_EQ(buttons.buttons.count(1), 1u);
     EXPECT_EQ(buttons.buttons[1].g.left, 30);
     EXPECT_EQ(buttons.shownNumber, 2);
+}
+
+TEST_F(Duplication, ACopyOverAnotherPartMovesToAFreePlaceOnTheSheet)
+{
+    const int src = Part(1000, 500, 1100, 540);
+    const int blocker = Part(990, 545, 1110, 640);
+    s.CurrIndex = src;
+    ASSERT_TRUE(Duplicate());
+    const int copy = s.AllLoadedPartsCount - 1;
+    EXPECT_FALSE(KerfOverlap(copy, blocker));
+    EXPECT_FALSE(KerfOverlap(copy, src));
+    const TRectPoints r = Box(copy);
+    EXPECT_GE(r.BottomLeft.X, 0.0);
+    EXPECT_GE(r.BottomLeft.Y, 0.0);
+    EXPECT_LE(r.TopRight.X, s.sheetWidth);
+    EXPECT_LE(r.TopRight.Y, s.sheetHeight);
 }
 
 TEST_F(Duplication, RefusedWithoutAListTextOrFocus)
@@ -242,7 +259,7 @@ TEST_P(Quantity, EachCopyIsMadeFromThePreviousOne)
     EXPECT_EQ(s.CurrIndex, GetParam().copies);
     EXPECT_EQ(s.duplicateQuantity, 0);
     for (int p = 1; p <= GetParam().copies; ++p)
-        EXPECT_EQ(s.cbxPartsList[static_cast<size_t>(p)], "1. plate") << p;
+        EXPECT_EQ(s.cbxPartsList[static_cast<size_t>(p)], std::to_string(p + 1) + ". plate") << p;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Quantity,

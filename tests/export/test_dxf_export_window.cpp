@@ -79,12 +79,14 @@ TEST_F(DxfExportWindowTest, SavedLayoutReadsBackAndTheAnswerNoBringsThePartsBack
     const std::string file = dir_.File("sheet one.dxf");
     ASSERT_TRUE(std::filesystem::exists(file)) << ::testing::PrintToString(reporter_.Texts());
     EXPECT_FALSE(w_->frmSavingItems->isVisible());
+    // The question is modal on the window, titled, and the saved parts stay drawn on the
+    // sheet while it is up.
     EXPECT_TRUE(w_->frmDeleteNestedParts->isVisible());
-    for (size_t p = 0; p < 2; ++p) {
-        EXPECT_NE(w_->deletedPatternIndex[p], -1);
-        EXPECT_FALSE(w_->buttonPatternsLayouts[p]->isEnabled());
-        EXPECT_FALSE(w_->buttonLayoutsMirror[p]->isEnabled());
-    }
+    EXPECT_EQ(w_->frmDeleteNestedParts->windowModality(), Qt::WindowModal);
+    EXPECT_FALSE(w_->frmDeleteNestedParts->windowTitle().isEmpty());
+    for (size_t p = 0; p < 2; ++p)
+        EXPECT_EQ(w_->deletedPatternIndex[p], -1);
+    EXPECT_EQ(w_->loadingItemsDraw, 2);
     EXPECT_EQ(w_->CurrFunction, "Select");
 
     bool loaded = false;
@@ -122,9 +124,9 @@ TEST_F(DxfExportWindowTest, SavedLayoutReadsBackAndTheAnswerNoBringsThePartsBack
     EXPECT_EQ(w_->CurrFunction, "Select");
 }
 
-// Drawings opened while the question is still open: the preparation after the load gives the
-// new parts their buttons back, and the saved parts stay held until the answer.
-TEST_F(DxfExportWindowTest, ALoadWhileTheQuestionIsOpenKeepsTheSavedPartsHeld)
+// Drawings opened while the question is still open (the question is modal; the command is
+// called directly): every part keeps its buttons, and "No" keeps them all.
+TEST_F(DxfExportWindowTest, ALoadWhileTheQuestionIsOpenKeepsEveryPart)
 {
     ASSERT_EQ(w_->AllLoadedPartsCount, 2);
     answer_ = QString::fromStdString(dir_.File("held"));
@@ -135,9 +137,9 @@ TEST_F(DxfExportWindowTest, ALoadWhileTheQuestionIsOpenKeepsTheSavedPartsHeld)
     ASSERT_EQ(w_->AllLoadedPartsCount, 4);
     EXPECT_TRUE(w_->frmDeleteNestedParts->isVisible());
     for (size_t p = 0; p < 4; ++p) {
-        const bool held = p < 2;
-        EXPECT_EQ(w_->buttonPatternsLayouts[p]->isEnabled(), !held) << p;
-        EXPECT_EQ(w_->buttonLayoutsMirror[p]->isEnabled(), !held) << p;
+        EXPECT_TRUE(w_->buttonPatternsLayouts[p]->isEnabled()) << p;
+        EXPECT_TRUE(w_->buttonLayoutsMirror[p]->isEnabled()) << p;
+        EXPECT_EQ(w_->deletedPatternIndex[p], -1) << p;
     }
     w_->frmDeleteNestedParts->btnDeleteItemsNo->click();
     for (size_t p = 0; p < 4; ++p)

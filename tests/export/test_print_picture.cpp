@@ -50,8 +50,9 @@ public:
     std::string Caption() override { return "Veltrop"; }
     std::string NestingTime() override { return "0 : 0 : 12"; }
     QDateTime Now() override { return QDateTime(QDate(2026, 3, 7), QTime(9, 5, 4)); }
-    std::string CapturePicture() override
+    std::string CapturePicture(const std::string& header) override
     {
+        headerAtCapture = header;
         // What the view would draw at the copy.
         toolAtCapture = s_.CurrFunction;
         numerationAtCapture = s_.settingsMirror->ckckEnablePartsNumeration;
@@ -62,9 +63,15 @@ public:
             throw std::runtime_error("no picture");
         return "BMpicture";
     }
-    void OpenFile(const std::string& path) override { opened.push_back(path); }
+    bool OpenFile(const std::string& path) override
+    {
+        opened.push_back(path);
+        return desktopOpens;
+    }
 
     bool failCapture = false;
+    bool desktopOpens = true;
+    std::string headerAtCapture;
     int repaints = 0;
     std::vector<int> waits;
     std::vector<std::string> opened;
@@ -128,6 +135,7 @@ TEST_F(PrintPictureTest, NestedSheetGivesThePictureAndTheListOfTheSheetsNestedPa
     EXPECT_EQ(host.toolAtCapture, "Print");
     EXPECT_TRUE(host.numerationAtCapture);
     EXPECT_EQ(host.alertAtCapture, "Veltrop  07-03-2026 09:05:04     Nesting time: 0 : 0 : 12    Utilisation 12 %");
+    EXPECT_EQ(host.headerAtCapture, host.alertAtCapture);
     EXPECT_EQ(host.tableIdsAtCapture, (std::vector<int>{2, -1, 2, 1, 2}));
     EXPECT_EQ(host.waits, (std::vector<int>{kPrintRepaintWaitMs, kPrintRepaintWaitMs}));
     EXPECT_EQ(s().loadingItemsDraw, 2);
@@ -149,6 +157,24 @@ TEST_F(PrintPictureTest, WithoutNestedPartsTheListHoldsEveryLivePartOnTheSheetAr
     EXPECT_EQ(s().loadingItemsDraw, 3);
     // Part 3 lies on another sheet and is listed all the same; 1 (outside) and 2 (deleted) are not.
     EXPECT_EQ(ReadText(r.listPath), "1 1. part 0.dxf\r\n4 4. part 3.dxf\r\n5 5. part 4.dxf\r\n");
+}
+
+TEST_F(PrintPictureTest, PartsBesideTheSheetAreNotListed)
+{
+    // After a run every part carries the sheet's name and number, those parked beside the
+    // sheet too: part 4 lies left of the sheet.
+    MovePart(s().partsContoursList[4], -1000, 0);
+    MovePart(s().PartsContoursListKERF_CHECK[4], -1000, 0);
+    const TPrintResult r = Run();
+    ASSERT_EQ(r.outcome, TPrintOutcome::Written);
+    EXPECT_EQ(ReadText(r.listPath), "1 1. part 0.dxf\r\n");
+}
+
+TEST_F(PrintPictureTest, WithoutAProgramToOpenThemTheFolderIsNamed)
+{
+    host.desktopOpens = false;
+    ASSERT_EQ(Run().outcome, TPrintOutcome::Written);
+    EXPECT_EQ(layout.reporter.Texts(), std::vector<std::string>{kPrintFilesSavedText + Folder()});
 }
 
 TEST_F(PrintPictureTest, ProfileLayoutGivesThePictureOnly)

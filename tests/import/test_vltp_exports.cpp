@@ -117,6 +117,31 @@ TEST_F(VltpLibrary, MismatchedListsFailAndFreeTheSet)
     ASSERT_EQ(lines.size(), 1u);
 }
 
+TEST_F(VltpLibrary, EachPartOfADxfLoadNamesTheFileItCameFrom)
+{
+    auto load = Sym<decltype(VLTDLL_LoadDXF)>("VLTDLL_LoadDXF");
+    auto getParts = Sym<decltype(VLTDLL_GetPartsContoursList)>("VLTDLL_GetPartsContoursList");
+    auto setCounter = Sym<decltype(VLTDLL_SetPartsCounter)>("VLTDLL_SetPartsCounter");
+    auto freeParts = Sym<decltype(VLTDLL_FreePartsContoursList)>("VLTDLL_FreePartsContoursList");
+    auto partFiles = Sym<decltype(VLTDLL_GetPartFiles)>("VLTDLL_GetPartFiles");
+    ASSERT_TRUE(load && getParts && setCounter && freeParts && partFiles);
+    TNestingSession session;
+    session.DXF_PARSER_INSUNITS = 4;
+    setCounter(&session, nullptr, 0, 0);
+    freeParts();
+    ASSERT_TRUE(load({SquareWithMarker(), SquareWithMarker()}, {"a.dxf", "b.dxf"}));
+    const size_t parts = getParts()->size();
+    ASSERT_GE(parts, 2u);
+    std::vector<int> files;
+    partFiles(files);
+    ASSERT_EQ(files.size(), parts);
+    EXPECT_EQ(files.front(), 1);
+    EXPECT_EQ(files.back(), 2);
+    freeParts();
+    partFiles(files);
+    EXPECT_TRUE(files.empty());
+}
+
 TEST_F(VltpLibrary, Nc1LoadAppendsWithRolesAndARefusedFileIsNamedWhileTheOthersLoad)
 {
     auto load = Sym<decltype(VLTDLL_LoadNC1)>("VLTDLL_LoadNC1");

@@ -50,4 +50,6 @@ struct FakePartLibrary final : TPartLibrary {
     void ProfileTypes(std::array<std::string, MAX_PARTS>& out) override { out = *types; }
     std::vector<std::string> diagnostics;
     std::vector<std::string> LoadDiagnostics() override { return diagnostics; }
+    std::vector<int> partFiles;
+    std::vector<int> PartFiles() override { return partFiles; }
 };

@@ -358,6 +358,31 @@ TEST_F(OpenCommand, UnexpectedErrorEndsThisLoadOnlyAndKeepsEarlierParts)
     EXPECT_EQ(s->partsContoursList.size(), 3u);
 }
 
+TEST_F(OpenCommand, FilesOpenedTogetherNameEachPartByItsOwnFile)
+{
+    // Three parts from two files: the library says which file each came from.
+    lib.parts = {{RectCW(0, 0, 100, 100)}, {RectCW(0, 0, 50, 100)}, {RectCW(0, 0, 80, 100)}};
+    lib.partFiles = {1, 1, 2};
+    Open({dir.Lines("a.dxf", 12), dir.Lines("b.dxf", 12)});
+    EXPECT_EQ(s->cbxPartsList, (std::vector<std::string>{"1. a.dxf - Part", "2. a.dxf - Part", "3. b.dxf - Part"}));
+}
+
+TEST_F(OpenCommand, TheJobsDrawingsAreTheFilesPartsCameFrom)
+{
+    lib.parts = {{RectCW(0, 0, 100, 100)}};
+    Open({dir.Lines("plate.dxf", 12)});
+    // A file refused after it: blank, failing in the reader, or read without a part.
+    Open({dir.Lines("blank.dxf", 3)});
+    lib.onGetRole = [](TLoadRole r) {
+        if (r == TLoadRole::Markers)
+            throw std::runtime_error("broken table");
+    };
+    Open({dir.Lines("broken.dxf", 12)});
+    lib.onGetRole = nullptr;
+    Open({dir.Lines("plate.dxf", 12), dir.Lines("rib.dxf", 12)});
+    EXPECT_EQ(s->fileNames, (std::vector<std::string>{"plate.dxf", "rib.dxf"}));
+}
+
 TEST_F(OpenCommand, NoPartSetEmptiesTheSession)
 {
     s.Add({RectCW(0, 0, 10, 10)});

@@ -1,0 +1,296 @@
+// The sheet road as a user walks it, in the real main window over a fresh settings database
+// under a virtual display: a drawing opened through the open command, a nesting type picked
+// from the list, Autonest, the figures read from the status row, "Print", the ".dxf" export
+// and the question after it answered "Yes", then "Delete all parts" and the drawing opened
+// again. Each case leaves in $VLT_ARTEFACTS_DIR/sheet_road/<case>/ the manifest
+// ({"sheet": [W, H], "placed": N}), layout.dxf and the print files as the program writes
+// them; sheet_road_check.py reads them afterwards as an outside reader.
+//
+// What is asserted is what a user checks: the parts keep their hand after Delete all and a
+// new Open (and the mirror buttons show no mirror), the area and weight are those of the
+// parts as cut (outline less holes) and agree with the utilisation line on the canvas, the
+// print list holds the parts on the sheet by their numbers, the parts list numbers restart
+// with the job and carry the file name, and "Delete nested parts" keeps the parts beside the
+// sheet and shows zero figures.
+#include "GuiWait.h"
+#include "TestMainWindow.h"
+
+#include "app/ExportQuestion.h"
+#include "app/NestingTable.h"
+#include "import/ImportDialogs.h"
+#include "nesting/RunControl.h"
+#include "platform/MessageReporter.h"
+#include "platform/VltThread.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct TRoadCase {
+    const char* name;
+    const char* drawing;  // under tests/fixtures/sheet_road
+    int parts;            // the parts the drawing holds
+    int typeEntry;        // the nesting type's entry in the list
+    const char* typeText; // what the entry reads
+};
+
+void PrintTo(const TRoadCase& c, std::ostream* os) { *os << c.name; }
+
+QString RoadFixture(const char* name) { return QStringLiteral(VLT_FIXTURES_DIR "/sheet_road/") + QLatin1String(name); }
+
+// A part's contours moved so that its outline's box starts at (0, 0): its shape and hand,
+// wherever it lies.
+std::vector<std::vector<TTocka>> RoadShapeOf(const TPartContours& part)
+{
+    double x0 = 1e300, y0 = 1e300;
+    if (!part.empty() && part[0])
+        for (const TTocka& q : *part[0])
+            x0 = std::min(x0, q.X), y0 = std::min(y0, q.Y);
+    std::vector<std::vector<TTocka>> shape;
+    for (const PContour& c : part) {
+        shape.emplace_back();
+        if (c)
+            for (const TTocka& q : *c)
+                shape.back().push_back({q.X - x0, q.Y - y0});
+    }
+    return shape;
+}
+
+double ShoelaceArea(const TContour& c)
+{
+    double a = 0.0;
+    const int n = c.Count();
+    for (int i = 0; i < n; ++i) {
+        const TTocka& p = c[i];
+        const TTocka& q = c[(i + 1) % n];
+        a += p.X * q.Y - q.X * p.Y;
+    }
+    return std::fabs(a) / 2.0;
+}
+
+// The part as cut: its outline less every other contour (the drawings hold no markers).
+double AreaAsCut(const TPartContours& part)
+{
+    double a = part.empty() || !part[0] ? 0.0 : ShoelaceArea(*part[0]);
+    for (size_t k = 1; k < part.size(); ++k)
+        if (part[k])
+            a -= ShoelaceArea(*part[k]);
+    return a;
+}
+
+// The first number a label shows ("0.80  m2", "68 %   ").
+double NumberIn(const QString& text)
+{
+    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("-?\\d+(\\.\\d+)?")).match(text);
+    return m.hasMatch() ? m.captured(0).toDouble() : std::nan("");
+}
+
+class SheetRoad : public ::testing::TestWithParam<TRoadCase> {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir_.isValid());
+        ASSERT_TRUE(QDir(dir_.path()).mkpath(QStringLiteral("work")));
+        TMainWindowOptions o = DatabaseTestWindowOptions(reporter_, dir_.path());
+        o.importDialogs = &dialogs_;
+        w_ = std::make_unique<TfrmNestingTable>(o);
+        w_->DXF_PARSER_INSUNITS = 4;
+        ASSERT_TRUE(ShowAndAwaitFirstActivation(*w_));
+        w_->MeasurementSystem = "METRIC";
+        w_->printFolder = dir_.filePath(QStringLiteral("Print"));
+        const QString artefacts = qEnvironmentVariable("VLT_ARTEFACTS_DIR");
+        out_ = (artefacts.isEmpty() ? dir_.filePath(QStringLiteral("artefacts")) : artefacts)
+               + QStringLiteral("/sheet_road/") + QLatin1String(GetParam().name);
+        QDir(out_).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(out_));
+    }
+    void TearDown() override
+    {
+        if (w_) {
+            w_->layoutNotExported_ = false;
+            w_->close();
+        }
+        w_.reset();
+    }
+
+    // The parts whose rotation centre lies on the sheet, live.
+    std::vector<int> PartsOnTheSheet() const
+    {
+        std::vector<int> on;
+        for (int p = 0; p < w_->AllLoadedPartsCount; ++p) {
+            if (w_->deletedPatternIndex[static_cast<size_t>(p)] != -1)
+                continue;
+            const TTocka& c = w_->centerPartsRotation[static_cast<size_t>(p)];
+            if (c.X > 0 && c.X < w_->sheetWidth && c.Y > 0 && c.Y < w_->sheetHeight)
+                on.push_back(p);
+        }
+        return on;
+    }
+
+    void Open(int parts)
+    {
+        ASSERT_TRUE(OpenDrawingsThroughTheWindow(*w_, {RoadFixture(GetParam().drawing)}))
+            << ::testing::PrintToString(reporter_.Texts());
+        ASSERT_EQ(w_->AllLoadedPartsCount, parts) << ::testing::PrintToString(reporter_.Texts());
+    }
+
+    QTemporaryDir dir_;
+    TRecordingReporter reporter_;
+    vltp::THeadlessImportDialogs dialogs_;
+    TRecordingUrlOpener opener_;
+    std::unique_ptr<TfrmNestingTable> w_;
+    QString out_;
+};
+
+TEST_P(SheetRoad, NestExportPrintDeleteAllAndOpenAgain)
+{
+    const TRoadCase& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(Open(c.parts));
+    const QString fileName = QLatin1String(c.drawing);
+
+    // The parts as drawn, and their list entries: numbered from 1, each with its file name.
+    std::vector<std::vector<std::vector<TTocka>>> drawn;
+    for (int p = 0; p < c.parts; ++p) {
+        drawn.push_back(RoadShapeOf(w_->partsContoursList[static_cast<size_t>(p)]));
+        EXPECT_EQ(w_->cbxPartsList->itemText(p), QStringLiteral("%1. %2 - Part").arg(p + 1).arg(fileName));
+    }
+
+    // The nesting type picked from the list, Autonest.
+    ASSERT_LT(c.typeEntry, w_->cbxNestingType->count());
+    w_->cbxNestingType->setCurrentIndex(c.typeEntry);
+    w_->cbxNestingTypeChange();
+    EXPECT_EQ(w_->cbxNestingType->currentText(), QLatin1String(c.typeText));
+    VLT_WAIT_VERIFY(w_->tbtnNFClient->isEnabled(), 10000);
+    w_->tbtnNFClient->click();
+    VLT_WAIT_VERIFY(!w_->TimerAfterNestingPoredak->isActive() && !w_->PostRunStartPause->isActive()
+                        && !w_->BMDThreadPoredak->Running() && !w_->RunControl().RunOpen(),
+                    180000);
+    QTest::qWait(300);
+    const std::vector<int> placed = PartsOnTheSheet();
+    ASSERT_FALSE(placed.empty()) << ::testing::PrintToString(reporter_.Texts());
+
+    // The figures: the parts as cut, one utilisation on the status row and the canvas.
+    double asCut = 0.0;
+    for (int p : placed)
+        asCut += AreaAsCut(w_->partsContoursList[static_cast<size_t>(p)]);
+    asCut /= 1e6;
+    const double shownArea = NumberIn(w_->lblApproximateArea->text());
+    EXPECT_NEAR(shownArea, asCut, 0.006) << w_->lblApproximateArea->text().toStdString();
+    const double weight = asCut * w_->MaterialThickiness * w_->MaterialDensity / 1000.0;
+    EXPECT_NEAR(NumberIn(w_->lblApproximateItemsWeight->text()), weight, 0.01 * weight + 0.01)
+        << w_->lblApproximateItemsWeight->text().toStdString();
+    const double shownUtilisation = NumberIn(w_->lblUtilisation->text());
+    EXPECT_NEAR(NumberIn(QString::fromStdString(w_->AlertLines().line111)), shownUtilisation, 0.5)
+        << "canvas: " << w_->AlertLines().line111 << ", status row: " << w_->lblUtilisation->text().toStdString();
+
+    // The focused part's entry in the list box is its own.
+    const int last = c.parts - 1;
+    w_->buttonPatternsLayouts[static_cast<size_t>(last)]->click();
+    EXPECT_EQ(w_->cbxPartsList->currentText(), QStringLiteral("%1. %2 - Part").arg(last + 1).arg(fileName));
+
+    // Print: the list holds the parts on the sheet by their numbers.
+    reporter_.Clear();
+    QTest::mouseClick(w_->btnPrint, Qt::LeftButton);
+    QFile list(w_->printFolder + QStringLiteral("/NestList.txt"));
+    ASSERT_TRUE(list.open(QIODevice::ReadOnly)) << ::testing::PrintToString(reporter_.Texts());
+    std::set<int> listed;
+    for (const QByteArray& line : list.readAll().split('\n'))
+        if (!line.trimmed().isEmpty())
+            listed.insert(line.left(line.indexOf(' ')).toInt());
+    std::set<int> numbers;
+    for (int p : placed)
+        numbers.insert(p + 1);
+    EXPECT_EQ(listed, numbers);
+    for (const QString& name : {QStringLiteral("NestPrint.bmp"), QStringLiteral("NestList.txt")}) {
+        QFile::remove(out_ + QLatin1Char('/') + name);
+        EXPECT_TRUE(QFile::copy(w_->printFolder + QLatin1Char('/') + name, out_ + QLatin1Char('/') + name));
+    }
+
+    // The ".dxf" export; the question after it is modal on the window and the sheet stays drawn.
+    const QString dxf = out_ + QStringLiteral("/layout.dxf");
+    w_->saveDxfFileDialog = [dxf](QWidget*, const QString&, const QString&, const QString&, bool& confirmed) {
+        confirmed = true;
+        return dxf;
+    };
+    VLT_WAIT_VERIFY(w_->btnExportDXF->isEnabled(), 5000);
+    w_->btnExportDXF->click();
+    ASSERT_TRUE(QFile::exists(dxf)) << ::testing::PrintToString(reporter_.Texts());
+    ASSERT_TRUE(w_->frmDeleteNestedParts->isVisible());
+    EXPECT_EQ(w_->frmDeleteNestedParts->windowModality(), Qt::WindowModal);
+    EXPECT_EQ(PartsOnTheSheet(), placed) << "the saved parts stay on the sheet while the question is up";
+    {
+        QFile manifest(out_ + QStringLiteral("/manifest.json"));
+        ASSERT_TRUE(manifest.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        manifest.write(QJsonDocument(QJsonObject{{QStringLiteral("sheet"), QJsonArray{w_->sheetWidth, w_->sheetHeight}},
+                                                 {QStringLiteral("placed"), static_cast<int>(placed.size())}})
+                           .toJson());
+    }
+
+    // "Yes": the nested parts go, the parts beside the sheet stay, the figures are zero.
+    const int beside = static_cast<int>(c.parts - placed.size());
+    w_->frmDeleteNestedParts->btnDeleteItemsYes->click();
+    if (beside > 0) {
+        int live = 0;
+        for (int p = 0; p < w_->AllLoadedPartsCount; ++p)
+            live += w_->deletedPatternIndex[static_cast<size_t>(p)] == -1 ? 1 : 0;
+        EXPECT_EQ(live, beside) << "the parts beside the sheet stay";
+        EXPECT_EQ(NumberIn(w_->lblUtilisation->text()), 0.0) << w_->lblUtilisation->text().toStdString();
+        EXPECT_EQ(NumberIn(w_->lblApproximateArea->text()), 0.0) << w_->lblApproximateArea->text().toStdString();
+    } else {
+        EXPECT_EQ(w_->AllLoadedPartsCount, 0);
+    }
+
+    // Delete all parts (asked first), and the drawing opened again: every part has the hand it
+    // was drawn with, its mirror button shows no mirror, the list numbers start at 1 again.
+    if (w_->AllLoadedPartsCount > 0) {
+        reporter_.QueueAnswer(TMsgResult::Yes);
+        w_->tbtnDeleteAllParts->click();
+    }
+    ASSERT_EQ(w_->AllLoadedPartsCount, 0);
+    ASSERT_NO_FATAL_FAILURE(Open(c.parts));
+    for (int p = 0; p < c.parts; ++p) {
+        const auto again = RoadShapeOf(w_->partsContoursList[static_cast<size_t>(p)]);
+        ASSERT_EQ(again.size(), drawn[static_cast<size_t>(p)].size()) << "part " << p;
+        for (size_t k = 0; k < again.size(); ++k) {
+            ASSERT_EQ(again[k].size(), drawn[static_cast<size_t>(p)][k].size()) << "part " << p << " contour " << k;
+            for (size_t i = 0; i < again[k].size(); ++i) {
+                EXPECT_NEAR(again[k][i].X, drawn[static_cast<size_t>(p)][k][i].X, 1e-6) << "part " << p << " contour " << k;
+                EXPECT_NEAR(again[k][i].Y, drawn[static_cast<size_t>(p)][k][i].Y, 1e-6) << "part " << p << " contour " << k;
+            }
+        }
+        EXPECT_FALSE(w_->reflectionPatternIndex[static_cast<size_t>(p)]) << "part " << p;
+        EXPECT_EQ(w_->buttonLayoutsMirror[static_cast<size_t>(p)]->text(), QStringLiteral("□")) << "part " << p;
+        EXPECT_EQ(w_->cbxPartsList->itemText(p), QStringLiteral("%1. %2 - Part").arg(p + 1).arg(fileName));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Drawings, SheetRoad,
+    ::testing::Values(TRoadCase{"HolesTriangular", "holes_and_part_in_part.dxf", 8, 0, "Triangular"},
+                      TRoadCase{"HolesRectangular", "holes_and_part_in_part.dxf", 8, 1, "Rectangular"},
+                      TRoadCase{"HolesComplexMix", "holes_and_part_in_part.dxf", 8, 2, "Complex mix"},
+                      TRoadCase{"HolesExperimental", "holes_and_part_in_part.dxf", 8, 3, "Experimental"},
+                      TRoadCase{"HolesArray", "holes_and_part_in_part.dxf", 8, 4, "Array"},
+                      TRoadCase{"ArcsComplexMix", "arcs_and_splines.dxf", 3, 2, "Complex mix"},
+                      TRoadCase{"ArcsTriangular", "arcs_and_splines.dxf", 3, 0, "Triangular"}),
+    [](const ::testing::TestParamInfo<TRoadCase>& i) { return std::string(i.param.name); });
+
+} // namespace
