@@ -558,6 +558,10 @@ private:
     // Inside an LWPOLYLINE every 10/20 pair is a vertex, the origin included (the entity
     // has no placeholder point, unlike POLYLINE), whether or not subclass markers stand.
     bool lwPolyline_ = false;
+    // Inside an LWPOLYLINE or a POLYLINE with its VERTEX entities: the run closes by the
+    // closed flag or at its last vertex only, never because a vertex comes near the first
+    // (densely sampled curves have vertices closer than the chaining tolerance).
+    bool polylineRun_ = false;
     bool runClosed_ = false;
     bool circleAfterPoints_ = false;
     TSegmentEnds arcJoin_{};
@@ -648,6 +652,7 @@ void TDxfLoad::ResetFileState()
     bulge_ = 0.0;
     bulgeStart_ = {};
     bulgeEnd_ = {};
+    polylineRun_ = false;
 }
 
 void TDxfLoad::ReadFile(const TLines& lines, const std::string& name)
@@ -912,12 +917,12 @@ void TDxfLoad::ProcessLine(int c)
     if (k == kINSERT || tk.Has(c, fOtherEntity)) {
         // An entity that is not read: its coordinates must not join the current run.
         insert_ = true;
-        spline_ = circle_ = marker_ = lwPolyline_ = false;
+        spline_ = circle_ = marker_ = lwPolyline_ = polylineRun_ = false;
     }
     if (k == kVERTEX)
         vertex_ = true;
     if (k == kSEQEND || k == kENDSEC) {
-        vertex_ = lwPolyline_ = false;
+        vertex_ = lwPolyline_ = polylineRun_ = false;
         marker_ = false;
     }
     if (k == kAcDbPolyline || k == kAcDbLine)
@@ -925,6 +930,7 @@ void TDxfLoad::ProcessLine(int c)
     if (k == kCIRCLE || k == kARC || k == kLINE || k == kPOLYLINE || k == kLWPOLYLINE || k == kSPLINE) {
         insert_ = spline_ = circle_ = vertex_ = runClosed_ = circleAfterPoints_ = false;
         lwPolyline_ = k == kLWPOLYLINE;
+        polylineRun_ = k == kLWPOLYLINE || k == kPOLYLINE;
         if (k == kCIRCLE)
             circle_ = true;
         if (k == kARC)
@@ -1021,7 +1027,7 @@ void TDxfLoad::RecordRun(bool markerOnlySets)
 void TDxfLoad::ClosingTest()
 {
     TRun* run = Current();
-    if (run == nullptr)
+    if (run == nullptr || polylineRun_)
         return;
     if (run->pts.size() > 3 && TockaDistance(TTocka{curX_, curY_}, run->pts.front()) <= t_) {
         RecordRun(true);

@@ -7,6 +7,7 @@
 #include "import/Nc1Contours.h"
 #include "import/Nc1Faces.h"
 #include "import/Nc1Offset.h"
+#include "import/Nc1Patterns.h"
 #include "import/Nc1Perimeter.h"
 #include "import/StrokeFont.h"
 #include "geometry/Overlap.h"
@@ -77,6 +78,16 @@ std::string NumberText(double v)
 }
 
 std::string Rounded2(double v) { return NumberText(std::round(v * 100.0) / 100.0); }
+
+// A length for a message: fixed notation, shortest form ("2000000", "359.37", "-100").
+std::string LengthText(double v)
+{
+    if (!std::isfinite(v) || v == 0.0)
+        v = 0.0;
+    char buf[400];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
+    return std::string(buf, r.ptr);
+}
 
 // A dialog field read back with "."; nothing when it is no finite number within the bound.
 std::optional<double> FieldValue(std::string_view text)
@@ -212,6 +223,7 @@ private:
         fullLengthAsRead_ = header.L / env_.unit;
         if (!CheckNc1Blocks(text_, env_.unit, fileNo_, store_.diagnostics))
             throw TFileRefused{};
+        CheckPieceLength(header.L);
         TNc1BlockCounts counts;
         const int akLines = ScanNC1Blocks(text_, counts);
 
@@ -222,7 +234,7 @@ private:
             quantity = 1;
         if (counts.KA > 0)
             ReorderAKStartPoint(text_.lines, header.L / 2.0);
-        const double L = LayoutLength(header.L);
+        const double L = header.L;
         if (header.code == "B" && header.W < 50.0)
             header.W = 0.0;
         if (ClearsInverseParts(header.code))
@@ -403,23 +415,42 @@ private:
         }
     }
 
-    // The length of the layout: the largest X the block lines reach (the first number of a
-    // line); the header's length when no block line gives one.
-    double LayoutLength(double headerLength) const
+    // The piece is as long as its header says (line 10): a length of 0 or less, or one
+    // beyond what a part may measure, is refused, and so is a contour, hole, bend or mark
+    // whose X lies beyond that length (it would be cut off the piece, or lengthen it
+    // silently). X is the first number of a block line; values are written to 0.01 mm.
+    void CheckPieceLength(double length)
     {
+        if (!(length > 0.0))
+            Refuse(text_.SourceLine(9), "the piece length is " + LengthText(length) + " mm; a piece needs a length above 0");
+        if (length > kMaxPartExtent)
+            Refuse(text_.SourceLine(9), "the piece length " + LengthText(length) + " mm is more than the " +
+                                            LengthText(kMaxPartExtent) + " mm a part may measure");
+        constexpr double kSlack = 0.01;
         const auto& lines = text_.lines;
-        size_t start = lines.size();
+        std::string_view block;
         for (size_t i = kNc1FirstBlockLine; i < lines.size(); ++i) {
-            const std::string t = Trimmed(lines[i]);
-            if (t == "AK" || t == "IK" || t == "BO" || t == "KA") {
-                start = i;
-                break;
+            const std::string_view t = TrimControl(lines[i]);
+            if (IsNc1BlockHeader(t)) {
+                block = t;
+                continue;
+            }
+            const bool measured = block == "AK" || block == "IK" || block == "BO" || block == "SI" || block == "KO" ||
+                                  block == "PU" || block == "KA";
+            if (!measured || !IsNc1DataLine(t))
+                continue;
+            const double x = ParseNC1Number(t, static_cast<int>(i)) * env_.unit;
+            if (x > length + kSlack) {
+                const char* what = block == "BO"   ? "a hole"
+                                   : block == "KA" ? "a bend"
+                                   : block == "IK" ? "an inner contour point"
+                                   : block == "AK" ? "an outline point"
+                                                   : "a mark";
+                Refuse(text_.SourceLine(static_cast<int>(i)),
+                       std::string(what) + " at x " + LengthText(x) + " lies beyond the piece's length of " +
+                           LengthText(length) + " mm (line " + std::to_string(text_.SourceLine(9)) + ")");
             }
         }
-        double L = 0.0;
-        for (size_t i = start; i < lines.size(); ++i)
-            L = std::max(L, ParseNC1Number(lines[i], static_cast<int>(i)) * env_.unit);
-        return L > 0.0 ? L : headerLength;
     }
 
     void ClearInverseParts()
@@ -848,7 +879,7 @@ private:
                 inHoles = t == "BO";
                 continue;
             }
-            if (!inHoles || s.size() <= 10)
+            if (!inHoles || !IsNc1DataLine(s))
                 continue;
             const std::string next = k + 1 < n ? lines[static_cast<size_t>(k + 1)] : std::string();
             switch (s.front()) {

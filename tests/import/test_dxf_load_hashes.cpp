@@ -205,9 +205,11 @@ TEST_P(GeneratedLoadHash, LoadedPartsAreTheSameAsBefore)
     }
 }
 
+// The closed two-bulge polyline on the marker layer (the second drawing of each four) is a
+// marker hole: a polyline's run ends at its closed flag, where its layer is recorded.
 INSTANTIATE_TEST_SUITE_P(Mixed, GeneratedLoadHash,
-                         ::testing::Values(std::make_tuple(true, 0x5b394e85f1331859ULL, 0x3c523eea0df030cdULL),
-                                           std::make_tuple(false, 0x5b394e85f1331859ULL, 0x3c523eea0df030cdULL)),
+                         ::testing::Values(std::make_tuple(true, 0x01dcec74ff7b35b9ULL, 0x3c523eea0df030cdULL),
+                                           std::make_tuple(false, 0x01dcec74ff7b35b9ULL, 0x3c523eea0df030cdULL)),
                          [](const auto& info) { return std::get<0>(info.param) ? "subclass" : "plain"; });
 
 } // namespace
