@@ -1,6 +1,7 @@
 #include "import/DxfReader.h"
 
 #include "geometry/ArcTessellation.h"
+#include "geometry/ContourEdgeIndex.h"
 #include "geometry/Tolerances.h"
 #include "import/ContourChaining.h"
 #include "import/ImportDialogs.h"
@@ -17,6 +18,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <stdexcept>
 #include <string_view>
@@ -43,6 +45,12 @@ private:
 
 // The refusal of a profiles-layout file: the call ends, earlier files' parts stay.
 struct EProfilesRefused {};
+
+// The refusal of one file: its parts are taken back, the other files of the call load.
+class EDxfFileRefused : public EDxfData {
+public:
+    using EDxfData::EDxfData;
+};
 
 const char* const kProfilesRefusedText =
     "Re-loading profile layer(s) created for SheetCam rotary plugin is not supported yet!";
@@ -471,6 +479,7 @@ private:
     void ReadFile(const TLines& lines, const std::string& name);
     void ResetFileState();
     int FirstRunLine() const;
+    void CheckHolesWithinOutlines(size_t from, const std::vector<int>& partLines);
     int DropOpenOutlines(size_t from, std::vector<int>& partLines, const std::string& name);
     void FindEntityRange(const TLines& lines);
     void ChooseTolerance();
@@ -543,6 +552,7 @@ private:
     bool marker_ = false;
     long long closeAt_ = 1'000'000'000;
     int degree_ = 0;
+    bool splineClosed_ = false; // the closed flag of the spline being read
     std::vector<double> knots_;
     std::vector<double> weights_;
     TockePatternsLayouts controlPoints_;
@@ -609,6 +619,13 @@ bool TDxfLoad::Run(const std::vector<TLines>& files, const std::vector<std::stri
             }
         } catch (const EProfilesRefused&) {
             return false;
+        } catch (const EDxfFileRefused& e) {
+            Diagnose(e.Line(), e.what());
+            auto& markers = store_.RoleRows(TRole::Markers, store_.parts.size());
+            for (size_t p = before; p < store_.parts.size() && p < markers.size(); ++p)
+                markers[p].fill(false);
+            if (store_.parts.size() > before)
+                store_.parts.resize(before);
         } catch (const EDxfData& e) {
             Diagnose(e.Line(), e.what());
             store_.FreeLoadedPartsContours();
@@ -645,6 +662,7 @@ void TDxfLoad::ResetFileState()
     marker_ = false;
     closeAt_ = 1'000'000'000;
     degree_ = 0;
+    splineClosed_ = false;
     knots_.clear();
     weights_.clear();
     controlPoints_.clear();
@@ -736,6 +754,7 @@ void TDxfLoad::ReadFile(const TLines& lines, const std::string& name)
                            "a part measures " + std::to_string(static_cast<long long>(std::max(maxX - minX, maxY - minY))) +
                                    " mm across, more than the 1000000 mm a part may measure");
     }
+    CheckHolesWithinOutlines(partsBefore, partLines);
     tok_ = nullptr;
     runs_.clear();
     runs_.shrink_to_fit();
@@ -744,6 +763,62 @@ void TDxfLoad::ReadFile(const TLines& lines, const std::string& name)
     weights_.clear();
     controlPoints_.clear();
     fitPoints_.clear();
+}
+
+// A hole (any contour after a part's outline but a marker) that crosses its outline would
+// be cut through the part's edge and nested as if the part were whole: the file is refused
+// at the line of that part's outline.
+void TDxfLoad::CheckHolesWithinOutlines(size_t from, const std::vector<int>& partLines)
+{
+    const auto& markers = store_.Role(TRole::Markers);
+    for (size_t p = from; p < store_.parts.size(); ++p) {
+        const auto& part = store_.parts[p];
+        if (part.size() < 2 || !part[0] || part[0]->Count() < 3)
+            continue;
+        const TContourEdgeIndex outline(*part[0]);
+        for (size_t k = 1; k < part.size(); ++k) {
+            if (!part[k] || part[k]->Count() < 3 || (p < markers.size() && k < markers[p].size() && markers[p][k]))
+                continue;
+            work_.Spend(part[k]->Count());
+            if (ContourCrossesOutline(*part[k], outline))
+                throw EDxfFileRefused(p - from < partLines.size() ? partLines[p - from] : -1,
+                                      "a hole crosses the outline of its part (the outline begins at this line)");
+        }
+    }
+    // A hole whose first point lies outside its outline becomes a part of its own, which
+    // then crosses the outline it was drawn in: outlines of one file never cross.
+    struct TOutlineBox {
+        double minX, minY, maxX, maxY;
+    };
+    std::vector<TOutlineBox> boxes;
+    for (size_t p = from; p < store_.parts.size(); ++p) {
+        TOutlineBox b{0, 0, -1, -1};
+        const auto& part = store_.parts[p];
+        if (!part.empty() && part[0] && part[0]->Count() >= 3) {
+            b = {part[0]->First().X, part[0]->First().Y, part[0]->First().X, part[0]->First().Y};
+            for (const auto& q : *part[0])
+                b = {std::min(b.minX, q.X), std::min(b.minY, q.Y), std::max(b.maxX, q.X), std::max(b.maxY, q.Y)};
+        }
+        boxes.push_back(b);
+    }
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        if (boxes[i].maxX < boxes[i].minX)
+            continue;
+        std::unique_ptr<TContourEdgeIndex> index;
+        for (size_t j = i + 1; j < boxes.size(); ++j) {
+            const TOutlineBox &a = boxes[i], &b = boxes[j];
+            work_.Spend(1);
+            if (b.maxX < b.minX || b.minX > a.maxX || a.minX > b.maxX || b.minY > a.maxY || a.minY > b.maxY)
+                continue;
+            if (!index)
+                index = std::make_unique<TContourEdgeIndex>(*store_.parts[from + i][0]);
+            const TContour& other = *store_.parts[from + j][0];
+            work_.Spend(other.Count());
+            if (ContourCrossesOutline(other, *index))
+                throw EDxfFileRefused(j < partLines.size() ? partLines[j] : -1,
+                                      "this outline crosses the outline of another part of the file");
+        }
+    }
 }
 
 // The line of the file's first run that holds points, -1 when no run does.
@@ -1240,6 +1315,7 @@ void TDxfLoad::SplineHeader(int c)
         if (!ParseWhole(Trimmed(tok_->Line(c + 1 + 2 * i)), v[i]))
             return;
     degree_ = v[1];
+    splineClosed_ = (v[0] & 1) != 0;
     spline_ = true;
 }
 
@@ -1292,21 +1368,30 @@ void TDxfLoad::EvaluateSpline(int c)
             throw EDxfData(Current() != nullptr && Current()->line >= 0 ? Current()->line : c, e.what());
         }
         weights_.clear();
-        for (auto& p : pts) {
-            if (p.X == 0.0)
-                p.X = 0.0001;
-            if (p.Y == 0.0)
-                p.Y = 0.0001;
+    } else if (!fitPoints_.empty()) {
+        // Without control points the curve is the one through the fit points, sampled as
+        // densely as arcs are; its samples are not thinned.
+        try {
+            pts = InterpolateFitPoints(fitPoints_, splineClosed_, apd_, env_.maxPoints - pointsInLoad_);
+        } catch (const ESplineData& e) {
+            throw EDxfData(Current() != nullptr && Current()->line >= 0 ? Current()->line : c, e.what());
         }
     }
+    for (auto& p : pts) {
+        if (p.X == 0.0)
+            p.X = 0.0001;
+        if (p.Y == 0.0)
+            p.Y = 0.0001;
+    }
+    const bool thinned = !controlPoints_.empty();
     TRun* run = Current();
-    if (run != nullptr && !controlPoints_.empty()) {
+    if (run != nullptr && (!controlPoints_.empty() || !pts.empty())) {
         bool added = false;
         TTocka last{}, firstNoted{};
         if (pts.size() >= 3) {
             const size_t n = pts.size() - 1;
             for (size_t i = 0; i <= n; ++i) {
-                if (i < 10 || i + 10 > n || TockaDistance(pts[i], last) > tol::SplineThinning) {
+                if (!thinned || i < 10 || i + 10 > n || TockaDistance(pts[i], last) > tol::SplineThinning) {
                     if (!added)
                         firstNoted = pts[i];
                     AddPoint(pts[i]);

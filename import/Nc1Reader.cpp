@@ -10,6 +10,7 @@
 #include "import/Nc1Patterns.h"
 #include "import/Nc1Perimeter.h"
 #include "import/StrokeFont.h"
+#include "geometry/ContourEdgeIndex.h"
 #include "geometry/Overlap.h"
 #include "geometry/PolygonTests.h"
 #include "model/SettingsMirror.h"
@@ -20,6 +21,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <memory>
 #include <new>
 #include <optional>
 
@@ -350,6 +352,8 @@ private:
 
     void CheckHolesOnOutlines(const TNc1Build& b, int part, bool plate)
     {
+        std::unique_ptr<TContourEdgeIndex> index; // of the outline last asked about
+        const TContour* indexed = nullptr;
         for (const auto& e : b.contourLines) {
             const int outlineIndex = plate ? 0 : e.outline;
             const TContour* outline = outlineIndex >= 0 && outlineIndex != e.contour
@@ -358,11 +362,20 @@ private:
             if (outline == nullptr || outline->Count() < 3)
                 continue;
             const TContour* hole = e.contour > 0 ? ContourAt(store_.parts, part, e.contour) : nullptr;
-            if (hole == nullptr || hole->Count() < 3 || HoleReachesInside(*hole, *outline))
+            if (hole == nullptr || hole->Count() < 3)
                 continue;
             const bool inner = Flag(TRole::IK, static_cast<size_t>(part), static_cast<size_t>(e.contour));
-            Refuse(text_.SourceLine(e.line), std::string(inner ? "the inner contour" : "the hole") + " lies outside the " +
-                                                 (plate ? "plate's" : "face's") + " outline");
+            const char* what = inner ? "the inner contour" : "the hole";
+            const char* whose = plate ? "plate's" : "face's";
+            if (!HoleReachesInside(*hole, *outline))
+                Refuse(text_.SourceLine(e.line), std::string(what) + " lies outside the " + whose + " outline");
+            // One that reaches inside may still run out of it: it would be cut through the edge.
+            if (indexed != outline) {
+                index = std::make_unique<TContourEdgeIndex>(*outline);
+                indexed = outline;
+            }
+            if (ContourCrossesOutline(*hole, *index))
+                Refuse(text_.SourceLine(e.line), std::string(what) + " crosses the " + whose + " outline");
         }
     }
 
