@@ -483,7 +483,12 @@ private:
     int DropOpenOutlines(size_t from, std::vector<int>& partLines, const std::string& name);
     void FindEntityRange(const TLines& lines);
     void ChooseTolerance();
-    void ChooseUnit(const TLines& lines, const std::string& name);
+    // Sets the unit where the session or the file decides it; else the number of times the
+    // user may be asked (a unitless file; a file that says "$INSUNITS 0" is asked again when
+    // the first question is closed), which ReadFile does once the file is known to load.
+    int UnitQuestionDue(const TLines& lines);
+    void ReadFileAskingLast(const TLines& lines, const std::string& name);
+    bool AnyPartKept(size_t from) const;
     bool AskUnit(const std::string& name, bool& decided);
     void Walk();
     void ProcessLine(int c);
@@ -518,6 +523,10 @@ private:
     }
     void Message(const std::string& text, TMsgKind kind)
     {
+        if (unitQuestion_) {
+            heldMessages_.emplace_back(text, kind); // shown once the file is read in its unit
+            return;
+        }
         if (env_.reporter != nullptr)
             env_.reporter->Show(kind, std::string(), text, TMsgButtons::Ok);
         else
@@ -531,6 +540,12 @@ private:
     long long pointsInLoad_ = 0;
     TWorkBudget work_;
     bool vertexLimitShown_ = false;
+    // The file being read is unitless and its unit is asked once it is known to load; its
+    // messages wait until then. unitChosen_: the file is read again in the unit chosen.
+    bool unitQuestion_ = false;
+    int unitQuestions_ = 0;
+    bool unitChosen_ = false;
+    std::vector<std::pair<std::string, TMsgKind>> heldMessages_;
 
     // Per-file state.
     const TTokens* tok_ = nullptr;
@@ -540,6 +555,9 @@ private:
     int rangeStart_ = 1;
     int rangeEnd_ = 1'000'000;
     bool rangeStartFound_ = false;
+    bool entitiesSeen_ = false;  // the file has an ENTITIES section
+    bool entitiesEnded_ = false; // and an ENDSEC after it
+    bool insertSeen_ = false;    // a block reference (INSERT) among the entities read
     TRuns runs_;
     TPartsSegmentsListInfo info_;
     int curIdx_ = -1;
@@ -558,6 +576,7 @@ private:
     TockePatternsLayouts controlPoints_;
     TockePatternsLayouts fitPoints_;
     double bulge_ = 0.0;
+    int bulgeLine_ = -1;
     TTocka bulgeStart_{};
     TTocka bulgeEnd_{};
 
@@ -605,7 +624,7 @@ bool TDxfLoad::Run(const std::vector<TLines>& files, const std::vector<std::stri
         }
         const size_t before = store_.parts.size();
         try {
-            ReadFile(files[i], names[i]);
+            ReadFileAskingLast(files[i], names[i]);
             if (store_.parts.size() == before) {
                 if (before >= static_cast<size_t>(MAX_PARTS))
                     Diagnose(-1, "left out: the files before it gave the " + std::to_string(MAX_PARTS) +
@@ -613,6 +632,9 @@ bool TDxfLoad::Run(const std::vector<TLines>& files, const std::vector<std::stri
                 else if (openLine_ >= 0)
                     Diagnose(openLine_, "no closed contour found (open lines and arcs are no parts); the first "
                                         "open outline begins at this line");
+                else if (insertSeen_)
+                    Diagnose(-1, "no closed contour found: the file's entities are block references (INSERT), "
+                                 "and blocks are not read; explode the blocks in the drawing program first");
                 else
                     Diagnose(-1, "no closed contour found: the file holds no line, arc, circle, polyline or "
                                  "spline in its entities section");
@@ -652,6 +674,7 @@ void TDxfLoad::ResetFileState()
     rangeStart_ = 1;
     rangeEnd_ = 1'000'000;
     rangeStartFound_ = false;
+    entitiesSeen_ = entitiesEnded_ = insertSeen_ = false;
     runs_.clear();
     info_.clear();
     curIdx_ = -1;
@@ -705,8 +728,13 @@ void TDxfLoad::ReadFile(const TLines& lines, const std::string& name)
             }
     }
     FindEntityRange(lines);
+    if (entitiesSeen_ && !entitiesEnded_)
+        throw EDxfFileRefused(static_cast<int>(lines.size()) - 1,
+                              "the file ends early: its ENTITIES section has no ENDSEC (the file is cut off?)");
     ChooseTolerance();
-    ChooseUnit(lines, name);
+    if (!unitChosen_)
+        unitQuestions_ = UnitQuestionDue(lines);
+    unitQuestion_ = unitQuestions_ > 0;
 
     {
         // The tokens go before the chaining, whose points are the load's largest memory.
@@ -731,6 +759,13 @@ void TDxfLoad::ReadFile(const TLines& lines, const std::string& name)
     } catch (const std::exception& e) {
         throw EDxfData(-1, e.what()); // the chaining of the whole file: no line applies
     }
+    // A contour whose ends meet within the join distance (an arc's computed end on a line's
+    // end) ends on its first point exactly: it is closed, not a contour left open.
+    for (size_t p = partsBefore; p < store_.parts.size(); ++p)
+        for (auto& c : store_.parts[p])
+            if (c && c->Count() >= 3 && !(c->First() == c->Last()) &&
+                TockaDistance(c->First(), c->Last()) <= tol::DxfReaderJoin)
+                (*c)[c->Count() - 1] = c->First();
     openLine_ = DropOpenOutlines(partsBefore, partLines, name);
     if (store_.parts.size() == partsBefore && openLine_ < 0)
         openLine_ = firstRun; // every run of the file was open or loose
@@ -821,6 +856,87 @@ void TDxfLoad::CheckHolesWithinOutlines(size_t from, const std::vector<int>& par
     }
 }
 
+// A file whose unit is to be asked is read first in the unit in force: a file that is then
+// refused (no entities, a coordinate out of bounds, a hole across its outline) or that
+// gives no part the open command keeps is refused or loaded without a question. Otherwise
+// the user is asked, and a file whose answer changes the unit is read again in it.
+void TDxfLoad::ReadFileAskingLast(const TLines& lines, const std::string& name)
+{
+    const size_t partsBefore = store_.parts.size();
+    const size_t diagnosticsBefore = store_.diagnostics.size();
+    const long long pointsBefore = pointsInLoad_;
+    const bool vertexLimitBefore = vertexLimitShown_;
+    const std::string unitBefore = store_.UnitSystem;
+    unitQuestion_ = unitChosen_ = false;
+    unitQuestions_ = 0;
+    heldMessages_.clear();
+    struct TEnd {
+        TDxfLoad& load;
+        ~TEnd()
+        {
+            load.unitQuestion_ = load.unitChosen_ = false;
+            load.unitQuestions_ = 0;
+        }
+    } end{*this};
+    ReadFile(lines, name);
+    if (!unitQuestion_)
+        return;
+    bool decided = false;
+    if (AnyPartKept(partsBefore))
+        for (int q = 0; q < unitQuestions_ && !decided; ++q)
+            AskUnit(name, decided);
+    unitQuestion_ = false;
+    unitQuestions_ = 0;
+    if (store_.UnitSystem == unitBefore) {
+        for (const auto& [text, kind] : heldMessages_)
+            Message(text, kind);
+        heldMessages_.clear();
+        return;
+    }
+    heldMessages_.clear();
+    auto& markers = store_.RoleRows(TRole::Markers, store_.parts.size());
+    for (size_t p = partsBefore; p < store_.parts.size() && p < markers.size(); ++p)
+        markers[p].fill(false);
+    store_.parts.resize(partsBefore);
+    store_.diagnostics.resize(diagnosticsBefore);
+    pointsInLoad_ = pointsBefore;
+    vertexLimitShown_ = vertexLimitBefore;
+    unitChosen_ = true;
+    ReadFile(lines, name);
+}
+
+// The test the open command leaves a part out by: its outline crosses itself.
+bool DxfOutlineCrossesItself(const TContour& outline)
+{
+    const int n = outline.Count();
+    if (n < 4)
+        return false;
+    const TContourEdgeIndex index(outline);
+    for (int i = 0; i + 1 < n; ++i)
+        if (index.SegmentCrosses(outline[i], outline[i + 1]))
+            return true;
+    return !(outline[0] == outline[n - 1]) && index.SegmentCrosses(outline[n - 1], outline[0]);
+}
+
+// Whether a part from `from` on is one the open command keeps: an outline of more than
+// 5 mm² that does not cross itself.
+bool TDxfLoad::AnyPartKept(size_t from) const
+{
+    for (size_t p = from; p < store_.parts.size(); ++p) {
+        const auto& part = store_.parts[p];
+        if (part.empty() || !part[0] || part[0]->Count() < 3)
+            continue;
+        double a = 0.0;
+        const TContour& c = *part[0];
+        for (int i = 0, j = c.Count() - 1; i < c.Count(); j = i++)
+            a += (c[j].X + c[i].X) * (c[j].Y - c[i].Y);
+        // 5 mm² in either unit the answer may give.
+        if (std::fabs(a) / 2.0 > 5.0 / (25.4 * 25.4) && !DxfOutlineCrossesItself(c))
+            return true;
+    }
+    return false;
+}
+
 // The line of the file's first run that holds points, -1 when no run does.
 int TDxfLoad::FirstRunLine() const
 {
@@ -909,9 +1025,11 @@ void TDxfLoad::FindEntityRange(const TLines& lines)
         }
         if (Contains(s, "ENDSEC")) {
             rangeEnd_ = i;
+            entitiesEnded_ = true;
             break;
         }
     }
+    entitiesSeen_ = seen;
 }
 
 void TDxfLoad::ChooseTolerance()
@@ -940,7 +1058,7 @@ bool TDxfLoad::AskUnit(const std::string& name, bool& decided)
     return true;
 }
 
-void TDxfLoad::ChooseUnit(const TLines& lines, const std::string& name)
+int TDxfLoad::UnitQuestionDue(const TLines& lines)
 {
     bool decided = false;
     if (env_.insUnits == 4) {
@@ -953,7 +1071,7 @@ void TDxfLoad::ChooseUnit(const TLines& lines, const std::string& name)
     if (!store_.ApplyUnitToAllFiles) {
         for (size_t i = 0; i + 2 < lines.size() && !decided; ++i) {
             if (lines[i] == "$INSUNITS" && lines[i + 2] == "0") {
-                AskUnit(name, decided);
+                return 2;
             } else if (Trimmed(lines[i]) == "$INSUNITS" && Trimmed(lines[i + 2]) == "1") {
                 store_.UnitSystem = "IMPERIAL";
                 decided = true;
@@ -963,8 +1081,7 @@ void TDxfLoad::ChooseUnit(const TLines& lines, const std::string& name)
             }
         }
     }
-    if (!store_.ApplyUnitToAllFiles && !decided)
-        AskUnit(name, decided);
+    return !store_.ApplyUnitToAllFiles && !decided ? 1 : 0;
 }
 
 void TDxfLoad::Walk()
@@ -989,6 +1106,8 @@ void TDxfLoad::ProcessLine(int c)
         marker_ = true;
     if (k == k8 && c + 1 < n_)
         marker_ = tk.Has(c + 1, fMarkerLayer);
+    if (k == kINSERT)
+        insertSeen_ = true;
     if (k == kINSERT || tk.Has(c, fOtherEntity)) {
         // An entity that is not read: its coordinates must not join the current run.
         insert_ = true;
@@ -1215,6 +1334,7 @@ void TDxfLoad::BulgeSteps(int c)
         return;
     if (tk.At(c + 1) != kZeroDotZero)
         bulge_ = ReadUnscaled(c + 1);
+    bulgeLine_ = c + 1;
 
     // Start point: back to this vertex's own 10/20 pair.
     for (int l = tk.PrevBulgeStart(c - 1); l >= 0; l = tk.PrevBulgeStart(l - 1)) {
@@ -1248,6 +1368,13 @@ void TDxfLoad::BulgeSteps(int c)
     const bool endSet = !(bulgeEnd_.X == 0.0 && bulgeEnd_.Y == 0.0);
     TRun* run = Current();
     if (startSet && bulge_ != 0.0 && endSet && run != nullptr) {
+        // A bulge above 1 is more than half a circle, of radius chord (1 + b^2) / 4b: one
+        // beyond the coordinate bound is no arc of any part (a flat bulge is a straight edge).
+        const double chord = TockaDistance(bulgeStart_, bulgeEnd_);
+        const double b = std::fabs(bulge_);
+        if (b > 1.0 && chord > 0.0 && !(chord * (1.0 / b + b) / 4.0 <= kMaxCoordinate))
+            throw EDxfData(bulgeLine_, "a bulge of " + std::string(tok_->Line(bulgeLine_).substr(0, 40)) +
+                                           " makes an arc of radius beyond 1e7 mm");
         auto pts = BulgeToArcPoints(apd_, bulgeStart_, bulgeEnd_, bulge_);
         if (pts.size() >= 3) {
             arcJoin_ = TSegmentEnds{0, 1, 0};
