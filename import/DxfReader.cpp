@@ -1221,9 +1221,20 @@ void TDxfLoad::RecordRun(bool markerOnlySets)
 void TDxfLoad::ClosingTest()
 {
     TRun* run = Current();
-    if (run == nullptr || polylineRun_)
+    if (run == nullptr)
         return;
-    if (run->pts.size() > 3 && TockaDistance(TTocka{curX_, curY_}, run->pts.front()) <= t_) {
+    const bool backAtFirst = run->pts.size() > 3 && TockaDistance(TTocka{curX_, curY_}, run->pts.front()) <= t_;
+    if (polylineRun_) {
+        // A polyline goes on to its last vertex; one on the marker layer that comes back to
+        // its first point is a marker run even without the closed flag.
+        if (backAtFirst && marker_) {
+            if (info_.size() < static_cast<size_t>(curIdx_) + 1)
+                info_.resize(static_cast<size_t>(curIdx_) + 1);
+            info_[static_cast<size_t>(curIdx_)].isMarker = 1;
+        }
+        return;
+    }
+    if (backAtFirst) {
         RecordRun(true);
         runClosed_ = true;
     }

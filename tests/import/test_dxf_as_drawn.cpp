@@ -234,4 +234,33 @@ TEST(DxfHoleCrossingTheOutline, RefusesItsFileAndKeepsTheOthers)
     EXPECT_EQ(t.Parts()[0].size(), 2u);
 }
 
+// A polyline on the marker layer inside a plate is a marker hole, whether the closed flag
+// or its last vertex closes it.
+class MarkerPolyline : public ::testing::TestWithParam<int> {};
+
+TEST_P(MarkerPolyline, InsideAPlateIsAMarkerHole)
+{
+    TDxfText d;
+    d.Header(4).BeginEntities().LwPolyline({{0, 0}, {100, 0}, {100, 100}, {0, 100}}, true);
+    const std::vector<DrawnVertex> mark = {{20, 20}, {40, 20}, {40, 40}, {20, 40}};
+    auto repeated = mark;
+    repeated.push_back(mark.front());
+    switch (GetParam()) {
+    case 0: d.LwPolyline(mark, true, "MARKERS"); break;
+    case 1: d.LwPolyline(repeated, false, "MARKERS"); break;
+    default: d.Polyline(mark, true, "MARKERS"); break;
+    }
+    d.EndEntities();
+    TLoad l;
+    ASSERT_TRUE(l.Run(d.Lines()));
+    ASSERT_EQ(l.PartCount(), 1);
+    ASSERT_EQ(l.Parts()[0].size(), 2u);
+    EXPECT_FALSE(l.Marker(0, 0));
+    EXPECT_TRUE(l.Marker(0, 1));
+}
+
+INSTANTIATE_TEST_SUITE_P(Closures, MarkerPolyline, ::testing::Values(0, 1, 2), [](const auto& info) {
+    return std::string(info.param == 0 ? "closed_flag" : info.param == 1 ? "last_vertex_on_the_first" : "vertex_entities");
+});
+
 } // namespace
