@@ -22,6 +22,7 @@
 #include <new>
 #include <stdexcept>
 #include <string_view>
+#include <tuple>
 #include <unordered_map>
 
 namespace vltp {
@@ -867,6 +868,9 @@ void TDxfLoad::ReadFileAskingLast(const TLines& lines, const std::string& name)
     const long long pointsBefore = pointsInLoad_;
     const bool vertexLimitBefore = vertexLimitShown_;
     const std::string unitBefore = store_.UnitSystem;
+    // The state kept from file to file, as it was before this file.
+    const auto kept = std::make_tuple(t_, circle_, vertex_, lwPolyline_, polylineRun_, runClosed_, circleAfterPoints_,
+                                      arcJoin_, closedPolyline_, firstVertex_, curX_, curY_, radius_, startAngle_);
     unitQuestion_ = unitChosen_ = false;
     unitQuestions_ = 0;
     heldMessages_.clear();
@@ -901,6 +905,8 @@ void TDxfLoad::ReadFileAskingLast(const TLines& lines, const std::string& name)
     store_.diagnostics.resize(diagnosticsBefore);
     pointsInLoad_ = pointsBefore;
     vertexLimitShown_ = vertexLimitBefore;
+    std::tie(t_, circle_, vertex_, lwPolyline_, polylineRun_, runClosed_, circleAfterPoints_, arcJoin_, closedPolyline_,
+             firstVertex_, curX_, curY_, radius_, startAngle_) = kept;
     unitChosen_ = true;
     ReadFile(lines, name);
 }
