@@ -431,7 +431,7 @@ private:
     // The piece is as long as its header says (line 10): a length of 0 or less, or one
     // beyond what a part may measure, is refused, and so is a contour, hole, bend or mark
     // whose X lies beyond that length (it would be cut off the piece, or lengthen it
-    // silently). X is the first number of a block line; values are written to 0.01 mm.
+    // silently). X is the first number of a block line; 0.1 mm over the length is rounding.
     void CheckPieceLength(double length)
     {
         if (!(length > 0.0))
@@ -439,7 +439,7 @@ private:
         if (length > kMaxPartExtent)
             Refuse(text_.SourceLine(9), "the piece length " + LengthText(length) + " mm is more than the " +
                                             LengthText(kMaxPartExtent) + " mm a part may measure");
-        constexpr double kSlack = 0.01;
+        constexpr double kSlack = 0.1;
         const auto& lines = text_.lines;
         std::string_view block;
         for (size_t i = kNc1FirstBlockLine; i < lines.size(); ++i) {
