@@ -16,12 +16,12 @@
 TfrmUnitMeasureDlg::TfrmUnitMeasureDlg(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmUnitMeasureDlg"));
-    setWindowTitle(QStringLiteral("Mesurement unit"));
+    setWindowTitle(QStringLiteral("Measurement unit"));
     auto* layout = new QVBoxLayout(this);
     lblCurrentDXFFileName = new QLabel(this);
     lblCurrentDXFFileName->setObjectName(QStringLiteral("lblCurrentDXFFileName"));
     layout->addWidget(lblCurrentDXFFileName);
-    auto* group = new QGroupBox(QStringLiteral("This file is unitless, please specify mesurement unit inside:"), this);
+    auto* group = new QGroupBox(QStringLiteral("This file is unitless, please specify measurement unit inside:"), this);
     group->setObjectName(QStringLiteral("rgMeasurementUnits"));
     auto* groupLayout = new QVBoxLayout(group);
     rbMillimeters = new QRadioButton(QStringLiteral("millimeters"), group);

@@ -12,7 +12,7 @@ class QLabel;
 class QLineEdit;
 class QRadioButton;
 
-// "Mesurement unit": the file name, millimetres or inches, and "Apply to all files".
+// "Measurement unit": the file name, millimetres or inches, and "Apply to all files".
 class TfrmUnitMeasureDlg : public QDialog {
     Q_OBJECT
 public:

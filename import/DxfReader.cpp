@@ -1,6 +1,7 @@
 #include "import/DxfReader.h"
 
 #include "geometry/ArcTessellation.h"
+#include "geometry/ContourEdgeIndex.h"
 #include "geometry/Tolerances.h"
 #include "import/ContourChaining.h"
 #include "import/ImportDialogs.h"
@@ -17,9 +18,11 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <stdexcept>
 #include <string_view>
+#include <tuple>
 #include <unordered_map>
 
 namespace vltp {
@@ -43,6 +46,12 @@ private:
 
 // The refusal of a profiles-layout file: the call ends, earlier files' parts stay.
 struct EProfilesRefused {};
+
+// The refusal of one file: its parts are taken back, the other files of the call load.
+class EDxfFileRefused : public EDxfData {
+public:
+    using EDxfData::EDxfData;
+};
 
 const char* const kProfilesRefusedText =
     "Re-loading profile layer(s) created for SheetCam rotary plugin is not supported yet!";
@@ -471,10 +480,16 @@ private:
     void ReadFile(const TLines& lines, const std::string& name);
     void ResetFileState();
     int FirstRunLine() const;
+    void CheckHolesWithinOutlines(size_t from, const std::vector<int>& partLines);
     int DropOpenOutlines(size_t from, std::vector<int>& partLines, const std::string& name);
     void FindEntityRange(const TLines& lines);
     void ChooseTolerance();
-    void ChooseUnit(const TLines& lines, const std::string& name);
+    // Sets the unit where the session or the file decides it; else the number of times the
+    // user may be asked (a unitless file; a file that says "$INSUNITS 0" is asked again when
+    // the first question is closed), which ReadFile does once the file is known to load.
+    int UnitQuestionDue(const TLines& lines);
+    void ReadFileAskingLast(const TLines& lines, const std::string& name);
+    bool AnyPartKept(size_t from) const;
     bool AskUnit(const std::string& name, bool& decided);
     void Walk();
     void ProcessLine(int c);
@@ -509,6 +524,10 @@ private:
     }
     void Message(const std::string& text, TMsgKind kind)
     {
+        if (unitQuestion_) {
+            heldMessages_.emplace_back(text, kind); // shown once the file is read in its unit
+            return;
+        }
         if (env_.reporter != nullptr)
             env_.reporter->Show(kind, std::string(), text, TMsgButtons::Ok);
         else
@@ -522,6 +541,12 @@ private:
     long long pointsInLoad_ = 0;
     TWorkBudget work_;
     bool vertexLimitShown_ = false;
+    // The file being read is unitless and its unit is asked once it is known to load; its
+    // messages wait until then. unitChosen_: the file is read again in the unit chosen.
+    bool unitQuestion_ = false;
+    int unitQuestions_ = 0;
+    bool unitChosen_ = false;
+    std::vector<std::pair<std::string, TMsgKind>> heldMessages_;
 
     // Per-file state.
     const TTokens* tok_ = nullptr;
@@ -531,6 +556,9 @@ private:
     int rangeStart_ = 1;
     int rangeEnd_ = 1'000'000;
     bool rangeStartFound_ = false;
+    bool entitiesSeen_ = false;  // the file has an ENTITIES section
+    bool entitiesEnded_ = false; // and an ENDSEC after it
+    bool insertSeen_ = false;    // a block reference (INSERT) among the entities read
     TRuns runs_;
     TPartsSegmentsListInfo info_;
     int curIdx_ = -1;
@@ -543,11 +571,13 @@ private:
     bool marker_ = false;
     long long closeAt_ = 1'000'000'000;
     int degree_ = 0;
+    bool splineClosed_ = false; // the closed flag of the spline being read
     std::vector<double> knots_;
     std::vector<double> weights_;
     TockePatternsLayouts controlPoints_;
     TockePatternsLayouts fitPoints_;
     double bulge_ = 0.0;
+    int bulgeLine_ = -1;
     TTocka bulgeStart_{};
     TTocka bulgeEnd_{};
 
@@ -558,6 +588,10 @@ private:
     // Inside an LWPOLYLINE every 10/20 pair is a vertex, the origin included (the entity
     // has no placeholder point, unlike POLYLINE), whether or not subclass markers stand.
     bool lwPolyline_ = false;
+    // Inside an LWPOLYLINE or a POLYLINE with its VERTEX entities: the run closes by the
+    // closed flag or at its last vertex only, never because a vertex comes near the first
+    // (densely sampled curves have vertices closer than the chaining tolerance).
+    bool polylineRun_ = false;
     bool runClosed_ = false;
     bool circleAfterPoints_ = false;
     TSegmentEnds arcJoin_{};
@@ -591,7 +625,7 @@ bool TDxfLoad::Run(const std::vector<TLines>& files, const std::vector<std::stri
         }
         const size_t before = store_.parts.size();
         try {
-            ReadFile(files[i], names[i]);
+            ReadFileAskingLast(files[i], names[i]);
             store_.partFiles.resize(before);
             store_.partFiles.resize(store_.parts.size(), fileNo_);
             if (store_.parts.size() == before) {
@@ -601,12 +635,22 @@ bool TDxfLoad::Run(const std::vector<TLines>& files, const std::vector<std::stri
                 else if (openLine_ >= 0)
                     Diagnose(openLine_, "no closed contour found (open lines and arcs are no parts); the first "
                                         "open outline begins at this line");
+                else if (insertSeen_)
+                    Diagnose(-1, "no closed contour found: the file's entities are block references (INSERT), "
+                                 "and blocks are not read; explode the blocks in the drawing program first");
                 else
                     Diagnose(-1, "no closed contour found: the file holds no line, arc, circle, polyline or "
                                  "spline in its entities section");
             }
         } catch (const EProfilesRefused&) {
             return false;
+        } catch (const EDxfFileRefused& e) {
+            Diagnose(e.Line(), e.what());
+            auto& markers = store_.RoleRows(TRole::Markers, store_.parts.size());
+            for (size_t p = before; p < store_.parts.size() && p < markers.size(); ++p)
+                markers[p].fill(false);
+            if (store_.parts.size() > before)
+                store_.parts.resize(before);
         } catch (const EDxfData& e) {
             Diagnose(e.Line(), e.what());
             store_.FreeLoadedPartsContours();
@@ -633,6 +677,7 @@ void TDxfLoad::ResetFileState()
     rangeStart_ = 1;
     rangeEnd_ = 1'000'000;
     rangeStartFound_ = false;
+    entitiesSeen_ = entitiesEnded_ = insertSeen_ = false;
     runs_.clear();
     info_.clear();
     curIdx_ = -1;
@@ -643,6 +688,7 @@ void TDxfLoad::ResetFileState()
     marker_ = false;
     closeAt_ = 1'000'000'000;
     degree_ = 0;
+    splineClosed_ = false;
     knots_.clear();
     weights_.clear();
     controlPoints_.clear();
@@ -650,6 +696,7 @@ void TDxfLoad::ResetFileState()
     bulge_ = 0.0;
     bulgeStart_ = {};
     bulgeEnd_ = {};
+    polylineRun_ = false;
 }
 
 void TDxfLoad::ReadFile(const TLines& lines, const std::string& name)
@@ -684,8 +731,13 @@ void TDxfLoad::ReadFile(const TLines& lines, const std::string& name)
             }
     }
     FindEntityRange(lines);
+    if (entitiesSeen_ && !entitiesEnded_)
+        throw EDxfFileRefused(static_cast<int>(lines.size()) - 1,
+                              "the file ends early: its ENTITIES section has no ENDSEC (the file is cut off?)");
     ChooseTolerance();
-    ChooseUnit(lines, name);
+    if (!unitChosen_)
+        unitQuestions_ = UnitQuestionDue(lines);
+    unitQuestion_ = unitQuestions_ > 0;
 
     {
         // The tokens go before the chaining, whose points are the load's largest memory.
@@ -710,6 +762,13 @@ void TDxfLoad::ReadFile(const TLines& lines, const std::string& name)
     } catch (const std::exception& e) {
         throw EDxfData(-1, e.what()); // the chaining of the whole file: no line applies
     }
+    // A contour whose ends meet within the join distance (an arc's computed end on a line's
+    // end) ends on its first point exactly: it is closed, not a contour left open.
+    for (size_t p = partsBefore; p < store_.parts.size(); ++p)
+        for (auto& c : store_.parts[p])
+            if (c && c->Count() >= 3 && !(c->First() == c->Last()) &&
+                TockaDistance(c->First(), c->Last()) <= tol::DxfReaderJoin)
+                (*c)[c->Count() - 1] = c->First();
     openLine_ = DropOpenOutlines(partsBefore, partLines, name);
     if (store_.parts.size() == partsBefore && openLine_ < 0)
         openLine_ = firstRun; // every run of the file was open or loose
@@ -733,6 +792,7 @@ void TDxfLoad::ReadFile(const TLines& lines, const std::string& name)
                            "a part measures " + std::to_string(static_cast<long long>(std::max(maxX - minX, maxY - minY))) +
                                    " mm across, more than the 1000000 mm a part may measure");
     }
+    CheckHolesWithinOutlines(partsBefore, partLines);
     tok_ = nullptr;
     runs_.clear();
     runs_.shrink_to_fit();
@@ -741,6 +801,148 @@ void TDxfLoad::ReadFile(const TLines& lines, const std::string& name)
     weights_.clear();
     controlPoints_.clear();
     fitPoints_.clear();
+}
+
+// A hole (any contour after a part's outline but a marker) that crosses its outline would
+// be cut through the part's edge and nested as if the part were whole: the file is refused
+// at the line of that part's outline.
+void TDxfLoad::CheckHolesWithinOutlines(size_t from, const std::vector<int>& partLines)
+{
+    const auto& markers = store_.Role(TRole::Markers);
+    for (size_t p = from; p < store_.parts.size(); ++p) {
+        const auto& part = store_.parts[p];
+        if (part.size() < 2 || !part[0] || part[0]->Count() < 3)
+            continue;
+        const TContourEdgeIndex outline(*part[0]);
+        for (size_t k = 1; k < part.size(); ++k) {
+            if (!part[k] || part[k]->Count() < 3 || (p < markers.size() && k < markers[p].size() && markers[p][k]))
+                continue;
+            work_.Spend(part[k]->Count());
+            if (ContourCrossesOutline(*part[k], outline))
+                throw EDxfFileRefused(p - from < partLines.size() ? partLines[p - from] : -1,
+                                      "a hole crosses the outline of its part (the outline begins at this line)");
+        }
+    }
+    // A hole whose first point lies outside its outline becomes a part of its own, which
+    // then crosses the outline it was drawn in: outlines of one file never cross.
+    struct TOutlineBox {
+        double minX, minY, maxX, maxY;
+    };
+    std::vector<TOutlineBox> boxes;
+    for (size_t p = from; p < store_.parts.size(); ++p) {
+        TOutlineBox b{0, 0, -1, -1};
+        const auto& part = store_.parts[p];
+        if (!part.empty() && part[0] && part[0]->Count() >= 3) {
+            b = {part[0]->First().X, part[0]->First().Y, part[0]->First().X, part[0]->First().Y};
+            for (const auto& q : *part[0])
+                b = {std::min(b.minX, q.X), std::min(b.minY, q.Y), std::max(b.maxX, q.X), std::max(b.maxY, q.Y)};
+        }
+        boxes.push_back(b);
+    }
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        if (boxes[i].maxX < boxes[i].minX)
+            continue;
+        std::unique_ptr<TContourEdgeIndex> index;
+        for (size_t j = i + 1; j < boxes.size(); ++j) {
+            const TOutlineBox &a = boxes[i], &b = boxes[j];
+            work_.Spend(1);
+            if (b.maxX < b.minX || b.minX > a.maxX || a.minX > b.maxX || b.minY > a.maxY || a.minY > b.maxY)
+                continue;
+            if (!index)
+                index = std::make_unique<TContourEdgeIndex>(*store_.parts[from + i][0]);
+            const TContour& other = *store_.parts[from + j][0];
+            work_.Spend(other.Count());
+            if (ContourCrossesOutline(other, *index))
+                throw EDxfFileRefused(j < partLines.size() ? partLines[j] : -1,
+                                      "this outline crosses the outline of another part of the file");
+        }
+    }
+}
+
+// A file whose unit is to be asked is read first in the unit in force: a file that is then
+// refused (no entities, a coordinate out of bounds, a hole across its outline) or that
+// gives no part the open command keeps is refused or loaded without a question. Otherwise
+// the user is asked, and a file whose answer changes the unit is read again in it.
+void TDxfLoad::ReadFileAskingLast(const TLines& lines, const std::string& name)
+{
+    const size_t partsBefore = store_.parts.size();
+    const size_t diagnosticsBefore = store_.diagnostics.size();
+    const long long pointsBefore = pointsInLoad_;
+    const bool vertexLimitBefore = vertexLimitShown_;
+    const std::string unitBefore = store_.UnitSystem;
+    // The state kept from file to file, as it was before this file.
+    const auto kept = std::make_tuple(t_, circle_, vertex_, lwPolyline_, polylineRun_, runClosed_, circleAfterPoints_,
+                                      arcJoin_, closedPolyline_, firstVertex_, curX_, curY_, radius_, startAngle_);
+    unitQuestion_ = unitChosen_ = false;
+    unitQuestions_ = 0;
+    heldMessages_.clear();
+    struct TEnd {
+        TDxfLoad& load;
+        ~TEnd()
+        {
+            load.unitQuestion_ = load.unitChosen_ = false;
+            load.unitQuestions_ = 0;
+        }
+    } end{*this};
+    ReadFile(lines, name);
+    if (!unitQuestion_)
+        return;
+    bool decided = false;
+    if (AnyPartKept(partsBefore))
+        for (int q = 0; q < unitQuestions_ && !decided; ++q)
+            AskUnit(name, decided);
+    unitQuestion_ = false;
+    unitQuestions_ = 0;
+    if (store_.UnitSystem == unitBefore) {
+        for (const auto& [text, kind] : heldMessages_)
+            Message(text, kind);
+        heldMessages_.clear();
+        return;
+    }
+    heldMessages_.clear();
+    auto& markers = store_.RoleRows(TRole::Markers, store_.parts.size());
+    for (size_t p = partsBefore; p < store_.parts.size() && p < markers.size(); ++p)
+        markers[p].fill(false);
+    store_.parts.resize(partsBefore);
+    store_.diagnostics.resize(diagnosticsBefore);
+    pointsInLoad_ = pointsBefore;
+    vertexLimitShown_ = vertexLimitBefore;
+    std::tie(t_, circle_, vertex_, lwPolyline_, polylineRun_, runClosed_, circleAfterPoints_, arcJoin_, closedPolyline_,
+             firstVertex_, curX_, curY_, radius_, startAngle_) = kept;
+    unitChosen_ = true;
+    ReadFile(lines, name);
+}
+
+// The test the open command leaves a part out by: its outline crosses itself.
+bool DxfOutlineCrossesItself(const TContour& outline)
+{
+    const int n = outline.Count();
+    if (n < 4)
+        return false;
+    const TContourEdgeIndex index(outline);
+    for (int i = 0; i + 1 < n; ++i)
+        if (index.SegmentCrosses(outline[i], outline[i + 1]))
+            return true;
+    return !(outline[0] == outline[n - 1]) && index.SegmentCrosses(outline[n - 1], outline[0]);
+}
+
+// Whether a part from `from` on is one the open command keeps: an outline of more than
+// 5 mm² that does not cross itself.
+bool TDxfLoad::AnyPartKept(size_t from) const
+{
+    for (size_t p = from; p < store_.parts.size(); ++p) {
+        const auto& part = store_.parts[p];
+        if (part.empty() || !part[0] || part[0]->Count() < 3)
+            continue;
+        double a = 0.0;
+        const TContour& c = *part[0];
+        for (int i = 0, j = c.Count() - 1; i < c.Count(); j = i++)
+            a += (c[j].X + c[i].X) * (c[j].Y - c[i].Y);
+        // 5 mm² in either unit the answer may give.
+        if (std::fabs(a) / 2.0 > 5.0 / (25.4 * 25.4) && !DxfOutlineCrossesItself(c))
+            return true;
+    }
+    return false;
 }
 
 // The line of the file's first run that holds points, -1 when no run does.
@@ -831,9 +1033,11 @@ void TDxfLoad::FindEntityRange(const TLines& lines)
         }
         if (Contains(s, "ENDSEC")) {
             rangeEnd_ = i;
+            entitiesEnded_ = true;
             break;
         }
     }
+    entitiesSeen_ = seen;
 }
 
 void TDxfLoad::ChooseTolerance()
@@ -862,7 +1066,7 @@ bool TDxfLoad::AskUnit(const std::string& name, bool& decided)
     return true;
 }
 
-void TDxfLoad::ChooseUnit(const TLines& lines, const std::string& name)
+int TDxfLoad::UnitQuestionDue(const TLines& lines)
 {
     bool decided = false;
     if (env_.insUnits == 4) {
@@ -875,7 +1079,7 @@ void TDxfLoad::ChooseUnit(const TLines& lines, const std::string& name)
     if (!store_.ApplyUnitToAllFiles) {
         for (size_t i = 0; i + 2 < lines.size() && !decided; ++i) {
             if (lines[i] == "$INSUNITS" && lines[i + 2] == "0") {
-                AskUnit(name, decided);
+                return 2;
             } else if (Trimmed(lines[i]) == "$INSUNITS" && Trimmed(lines[i + 2]) == "1") {
                 store_.UnitSystem = "IMPERIAL";
                 decided = true;
@@ -885,8 +1089,7 @@ void TDxfLoad::ChooseUnit(const TLines& lines, const std::string& name)
             }
         }
     }
-    if (!store_.ApplyUnitToAllFiles && !decided)
-        AskUnit(name, decided);
+    return !store_.ApplyUnitToAllFiles && !decided ? 1 : 0;
 }
 
 void TDxfLoad::Walk()
@@ -911,15 +1114,17 @@ void TDxfLoad::ProcessLine(int c)
         marker_ = true;
     if (k == k8 && c + 1 < n_)
         marker_ = tk.Has(c + 1, fMarkerLayer);
+    if (k == kINSERT)
+        insertSeen_ = true;
     if (k == kINSERT || tk.Has(c, fOtherEntity)) {
         // An entity that is not read: its coordinates must not join the current run.
         insert_ = true;
-        spline_ = circle_ = marker_ = lwPolyline_ = false;
+        spline_ = circle_ = marker_ = lwPolyline_ = polylineRun_ = false;
     }
     if (k == kVERTEX)
         vertex_ = true;
     if (k == kSEQEND || k == kENDSEC) {
-        vertex_ = lwPolyline_ = false;
+        vertex_ = lwPolyline_ = polylineRun_ = false;
         marker_ = false;
     }
     if (k == kAcDbPolyline || k == kAcDbLine)
@@ -927,6 +1132,7 @@ void TDxfLoad::ProcessLine(int c)
     if (k == kCIRCLE || k == kARC || k == kLINE || k == kPOLYLINE || k == kLWPOLYLINE || k == kSPLINE) {
         insert_ = spline_ = circle_ = vertex_ = runClosed_ = circleAfterPoints_ = false;
         lwPolyline_ = k == kLWPOLYLINE;
+        polylineRun_ = k == kLWPOLYLINE || k == kPOLYLINE;
         if (k == kCIRCLE)
             circle_ = true;
         if (k == kARC)
@@ -1025,7 +1231,18 @@ void TDxfLoad::ClosingTest()
     TRun* run = Current();
     if (run == nullptr)
         return;
-    if (run->pts.size() > 3 && TockaDistance(TTocka{curX_, curY_}, run->pts.front()) <= t_) {
+    const bool backAtFirst = run->pts.size() > 3 && TockaDistance(TTocka{curX_, curY_}, run->pts.front()) <= t_;
+    if (polylineRun_) {
+        // A polyline goes on to its last vertex; one on the marker layer that comes back to
+        // its first point is a marker run even without the closed flag.
+        if (backAtFirst && marker_) {
+            if (info_.size() < static_cast<size_t>(curIdx_) + 1)
+                info_.resize(static_cast<size_t>(curIdx_) + 1);
+            info_[static_cast<size_t>(curIdx_)].isMarker = 1;
+        }
+        return;
+    }
+    if (backAtFirst) {
         RecordRun(true);
         runClosed_ = true;
     }
@@ -1136,6 +1353,7 @@ void TDxfLoad::BulgeSteps(int c)
         return;
     if (tk.At(c + 1) != kZeroDotZero)
         bulge_ = ReadUnscaled(c + 1);
+    bulgeLine_ = c + 1;
 
     // Start point: back to this vertex's own 10/20 pair.
     for (int l = tk.PrevBulgeStart(c - 1); l >= 0; l = tk.PrevBulgeStart(l - 1)) {
@@ -1169,6 +1387,13 @@ void TDxfLoad::BulgeSteps(int c)
     const bool endSet = !(bulgeEnd_.X == 0.0 && bulgeEnd_.Y == 0.0);
     TRun* run = Current();
     if (startSet && bulge_ != 0.0 && endSet && run != nullptr) {
+        // A bulge above 1 is more than half a circle, of radius chord (1 + b^2) / 4b: one
+        // beyond the coordinate bound is no arc of any part (a flat bulge is a straight edge).
+        const double chord = TockaDistance(bulgeStart_, bulgeEnd_);
+        const double b = std::fabs(bulge_);
+        if (b > 1.0 && chord > 0.0 && !(chord * (1.0 / b + b) / 4.0 <= kMaxCoordinate))
+            throw EDxfData(bulgeLine_, "a bulge of " + std::string(tok_->Line(bulgeLine_).substr(0, 40)) +
+                                           " makes an arc of radius beyond 1e7 mm");
         auto pts = BulgeToArcPoints(apd_, bulgeStart_, bulgeEnd_, bulge_);
         if (pts.size() >= 3) {
             arcJoin_ = TSegmentEnds{0, 1, 0};
@@ -1236,6 +1461,7 @@ void TDxfLoad::SplineHeader(int c)
         if (!ParseWhole(Trimmed(tok_->Line(c + 1 + 2 * i)), v[i]))
             return;
     degree_ = v[1];
+    splineClosed_ = (v[0] & 1) != 0;
     spline_ = true;
 }
 
@@ -1288,21 +1514,30 @@ void TDxfLoad::EvaluateSpline(int c)
             throw EDxfData(Current() != nullptr && Current()->line >= 0 ? Current()->line : c, e.what());
         }
         weights_.clear();
-        for (auto& p : pts) {
-            if (p.X == 0.0)
-                p.X = 0.0001;
-            if (p.Y == 0.0)
-                p.Y = 0.0001;
+    } else if (!fitPoints_.empty()) {
+        // Without control points the curve is the one through the fit points, sampled as
+        // densely as arcs are; its samples are not thinned.
+        try {
+            pts = InterpolateFitPoints(fitPoints_, splineClosed_, apd_, env_.maxPoints - pointsInLoad_);
+        } catch (const ESplineData& e) {
+            throw EDxfData(Current() != nullptr && Current()->line >= 0 ? Current()->line : c, e.what());
         }
     }
+    for (auto& p : pts) {
+        if (p.X == 0.0)
+            p.X = 0.0001;
+        if (p.Y == 0.0)
+            p.Y = 0.0001;
+    }
+    const bool thinned = !controlPoints_.empty();
     TRun* run = Current();
-    if (run != nullptr && !controlPoints_.empty()) {
+    if (run != nullptr && (!controlPoints_.empty() || !pts.empty())) {
         bool added = false;
         TTocka last{}, firstNoted{};
         if (pts.size() >= 3) {
             const size_t n = pts.size() - 1;
             for (size_t i = 0; i <= n; ++i) {
-                if (i < 10 || i + 10 > n || TockaDistance(pts[i], last) > tol::SplineThinning) {
+                if (!thinned || i < 10 || i + 10 > n || TockaDistance(pts[i], last) > tol::SplineThinning) {
                     if (!added)
                         firstNoted = pts[i];
                     AddPoint(pts[i]);

@@ -37,7 +37,7 @@ class TImportDialogs {
 public:
     virtual ~TImportDialogs() = default;
 
-    // "This file is unitless, please specify mesurement unit inside:" for fileName.
+    // "This file is unitless, please specify measurement unit inside:" for fileName.
     // choice arrives with millimetres selected and "Apply to all files" unticked.
     // True when the user confirmed with Ok; false when the window was closed otherwise.
     virtual bool ChooseDxfUnit(const std::string& fileName, TUnitChoice& choice) = 0;

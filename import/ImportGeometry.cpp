@@ -1,6 +1,8 @@
 #include "import/ImportGeometry.h"
 
 #include "geometry/ArcTessellation.h"
+#include "geometry/ContourEdgeIndex.h"
+#include "geometry/Crossings.h"
 #include "geometry/Primitives.h"
 #include "geometry/Tolerances.h"
 
@@ -9,6 +11,31 @@
 #include <numbers>
 
 namespace vltp {
+
+bool ContourCrossesOutline(const TContour& inner, const TContourEdgeIndex& outline)
+{
+    const int n = inner.Count();
+    if (n < 2)
+        return false;
+    for (int i = 0; i + 1 < n; ++i)
+        if (outline.SegmentCrosses(inner[i], inner[i + 1]))
+            return true;
+    if (!(inner[0] == inner[n - 1]) && outline.SegmentCrosses(inner[n - 1], inner[0]))
+        return true;
+    const TContour& o = outline.Contour();
+    const int m = o.Count();
+    if (m < 2 || o[0] == o[m - 1])
+        return false;
+    // The outline's closing edge against every edge of the inner contour, its closing one too.
+    if (SegmentCrossesPolyline(&inner, o[m - 1], o[0]))
+        return true;
+    if (inner[0] == inner[n - 1])
+        return false;
+    TContour closing;
+    closing.Add(inner[n - 1]);
+    closing.Add(inner[0]);
+    return SegmentCrossesPolyline(&closing, o[m - 1], o[0]);
+}
 namespace {
 
 constexpr double kTwoPi = 2.0 * std::numbers::pi;

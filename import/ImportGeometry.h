@@ -10,6 +10,8 @@
 #include "model/GeometryTypes.h"
 #include "geometry/Primitives.h"
 
+class TContourEdgeIndex;
+
 #include <cstddef>
 
 namespace vltp {
@@ -28,6 +30,12 @@ inline constexpr double kDegToRadFactor = 0.017453292519943295769;
 // The largest step count a generator uses; finer grids are coarsened to it so that a huge
 // radius in a damaged file cannot exhaust memory (a circle of radius 15 m at 0.1 mm stays exact).
 inline constexpr int kMaxArcSteps = 1'000'000;
+
+// True when an edge of the closed contour `inner` properly crosses an edge of the closed
+// outline that `outline` indexes (the closing edges of both included, when a contour does
+// not repeat its first point): a hole that runs out of its part. A touch at a point is no
+// crossing.
+bool ContourCrossesOutline(const TContour& inner, const TContourEdgeIndex& outline);
 
 double TockaDistance(const TTocka& a, const TTocka& b);
 double PointObjectDistance(const VLTTocka& a, const VLTTocka& b);

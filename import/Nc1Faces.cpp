@@ -113,7 +113,7 @@ void BuildFaces(TNc1Build& b, const std::vector<std::string>& lines, int part, i
                     outer[static_cast<size_t>(f)] = contourIndex;
                     continue;
                 }
-                if (s.size() > 10 && inOuter && !s.empty() && s.front() == plan.letter) {
+                if (inOuter && IsNc1DataLine(s) && s.front() == plan.letter) {
                     ReadContourLine(b.store.parts, lines, part, contourIndex, k, plan.yOffset, plan.mirror,
                                     plan.mirrorBase, b.env);
                     continue;
@@ -130,7 +130,7 @@ void BuildFaces(TNc1Build& b, const std::vector<std::string>& lines, int part, i
                     inInner = true;
                     continue;
                 }
-                if (s.size() > 10 && inInner && s.front() == plan.letter) {
+                if (inInner && IsNc1DataLine(s) && s.front() == plan.letter) {
                     ReadContourLine(b.store.parts, lines, part, contourIndex, k, plan.yOffset, plan.mirror,
                                     plan.mirrorBase, b.env);
                     continue;
@@ -141,7 +141,7 @@ void BuildFaces(TNc1Build& b, const std::vector<std::string>& lines, int part, i
                     inHoles = true;
                     continue;
                 }
-                if (s.size() > 10 && inHoles && s.front() == plan.letter) {
+                if (inHoles && IsNc1DataLine(s) && s.front() == plan.letter) {
                     const std::string next = k + 1 < n ? lines[static_cast<size_t>(k + 1)] : std::string();
                     const int before = contourIndex;
                     const int countBefore = NextFreeIndex(b.store.parts, part);

@@ -323,7 +323,7 @@ int ScanBlocks(std::vector<TTaggedLine>& lines, TNc1BlockCounts& counts)
                 int j = i + 1;
                 for (; j < n; ++j) {
                     const std::string& l = lines[static_cast<size_t>(j)].text;
-                    if (!(firstChar(j) == face || l.size() > 10))
+                    if (!(firstChar(j) == face || IsNc1DataLine(l)))
                         break;
                     const std::string trimmed(TrimControl(l));
                     if (trimmed.find(face) != std::string::npos)
@@ -345,7 +345,7 @@ int ScanBlocks(std::vector<TTaggedLine>& lines, TNc1BlockCounts& counts)
         ka.push_back(lines[static_cast<size_t>(i)]);
         for (int j = i + 1; j < n; ++j) {
             const std::string trimmed(TrimControl(lines[static_cast<size_t>(j)].text));
-            if (trimmed == "EN" || lines[static_cast<size_t>(j)].text.size() <= 10)
+            if (trimmed == "EN" || !IsNc1DataLine(trimmed))
                 break;
             ka.push_back({trimmed, lines[static_cast<size_t>(j)].source});
         }
@@ -452,6 +452,14 @@ bool DetectDuplicateContours(const std::vector<std::string>& lines)
             return true;
     }
     return false;
+}
+
+bool IsNc1DataLine(std::string_view line)
+{
+    const std::string_view t = TrimControl(line);
+    if (t.empty() || IsNc1BlockHeader(t))
+        return false;
+    return std::any_of(t.begin(), t.end(), [](char ch) { return ch >= '0' && ch <= '9'; });
 }
 
 char FirstCharOfLine(const std::vector<std::string>& lines, int index)

@@ -97,6 +97,11 @@ int ScanNC1Blocks(TNc1Text& text, TNc1BlockCounts& counts);
 // or EN line. Only warns: the file is read as it stands.
 bool DetectDuplicateContours(const std::vector<std::string>& lines);
 
+// True for a line of a block's data (a point, hole or bend line) rather than a block name
+// or a blank line: it holds a digit and is not a block header. Its numbers may be whole
+// ("v 0 200 0") or decimal; the length of the line does not count.
+bool IsNc1DataLine(std::string_view line);
+
 // The first character of the trimmed line, 0 when the line is empty or out of range.
 char FirstCharOfLine(const std::vector<std::string>& lines, int index);
 

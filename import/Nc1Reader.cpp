@@ -7,8 +7,10 @@
 #include "import/Nc1Contours.h"
 #include "import/Nc1Faces.h"
 #include "import/Nc1Offset.h"
+#include "import/Nc1Patterns.h"
 #include "import/Nc1Perimeter.h"
 #include "import/StrokeFont.h"
+#include "geometry/ContourEdgeIndex.h"
 #include "geometry/Overlap.h"
 #include "geometry/PolygonTests.h"
 #include "model/SettingsMirror.h"
@@ -19,6 +21,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <memory>
 #include <new>
 #include <optional>
 
@@ -77,6 +80,16 @@ std::string NumberText(double v)
 }
 
 std::string Rounded2(double v) { return NumberText(std::round(v * 100.0) / 100.0); }
+
+// A length for a message: fixed notation, shortest form ("2000000", "359.37", "-100").
+std::string LengthText(double v)
+{
+    if (!std::isfinite(v) || v == 0.0)
+        v = 0.0;
+    char buf[400];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
+    return std::string(buf, r.ptr);
+}
 
 // A dialog field read back with "."; nothing when it is no finite number within the bound.
 std::optional<double> FieldValue(std::string_view text)
@@ -212,6 +225,7 @@ private:
         fullLengthAsRead_ = header.L / env_.unit;
         if (!CheckNc1Blocks(text_, env_.unit, fileNo_, store_.diagnostics))
             throw TFileRefused{};
+        CheckPieceLength(header.L);
         TNc1BlockCounts counts;
         const int akLines = ScanNC1Blocks(text_, counts);
 
@@ -222,7 +236,7 @@ private:
             quantity = 1;
         if (counts.KA > 0)
             ReorderAKStartPoint(text_.lines, header.L / 2.0);
-        const double L = LayoutLength(header.L);
+        const double L = header.L;
         if (header.code == "B" && header.W < 50.0)
             header.W = 0.0;
         if (ClearsInverseParts(header.code))
@@ -338,6 +352,8 @@ private:
 
     void CheckHolesOnOutlines(const TNc1Build& b, int part, bool plate)
     {
+        std::unique_ptr<TContourEdgeIndex> index; // of the outline last asked about
+        const TContour* indexed = nullptr;
         for (const auto& e : b.contourLines) {
             const int outlineIndex = plate ? 0 : e.outline;
             const TContour* outline = outlineIndex >= 0 && outlineIndex != e.contour
@@ -346,11 +362,20 @@ private:
             if (outline == nullptr || outline->Count() < 3)
                 continue;
             const TContour* hole = e.contour > 0 ? ContourAt(store_.parts, part, e.contour) : nullptr;
-            if (hole == nullptr || hole->Count() < 3 || HoleReachesInside(*hole, *outline))
+            if (hole == nullptr || hole->Count() < 3)
                 continue;
             const bool inner = Flag(TRole::IK, static_cast<size_t>(part), static_cast<size_t>(e.contour));
-            Refuse(text_.SourceLine(e.line), std::string(inner ? "the inner contour" : "the hole") + " lies outside the " +
-                                                 (plate ? "plate's" : "face's") + " outline");
+            const char* what = inner ? "the inner contour" : "the hole";
+            const char* whose = plate ? "plate's" : "face's";
+            if (!HoleReachesInside(*hole, *outline))
+                Refuse(text_.SourceLine(e.line), std::string(what) + " lies outside the " + whose + " outline");
+            // One that reaches inside may still run out of it: it would be cut through the edge.
+            if (indexed != outline) {
+                index = std::make_unique<TContourEdgeIndex>(*outline);
+                indexed = outline;
+            }
+            if (ContourCrossesOutline(*hole, *index))
+                Refuse(text_.SourceLine(e.line), std::string(what) + " crosses the " + whose + " outline");
         }
     }
 
@@ -403,23 +428,42 @@ private:
         }
     }
 
-    // The length of the layout: the largest X the block lines reach (the first number of a
-    // line); the header's length when no block line gives one.
-    double LayoutLength(double headerLength) const
+    // The piece is as long as its header says (line 10): a length of 0 or less, or one
+    // beyond what a part may measure, is refused, and so is a contour, hole, bend or mark
+    // whose X lies beyond that length (it would be cut off the piece, or lengthen it
+    // silently). X is the first number of a block line; 0.1 mm over the length is rounding.
+    void CheckPieceLength(double length)
     {
+        if (!(length > 0.0))
+            Refuse(text_.SourceLine(9), "the piece length is " + LengthText(length) + " mm; a piece needs a length above 0");
+        if (length > kMaxPartExtent)
+            Refuse(text_.SourceLine(9), "the piece length " + LengthText(length) + " mm is more than the " +
+                                            LengthText(kMaxPartExtent) + " mm a part may measure");
+        constexpr double kSlack = 0.1;
         const auto& lines = text_.lines;
-        size_t start = lines.size();
+        std::string_view block;
         for (size_t i = kNc1FirstBlockLine; i < lines.size(); ++i) {
-            const std::string t = Trimmed(lines[i]);
-            if (t == "AK" || t == "IK" || t == "BO" || t == "KA") {
-                start = i;
-                break;
+            const std::string_view t = TrimControl(lines[i]);
+            if (IsNc1BlockHeader(t)) {
+                block = t;
+                continue;
+            }
+            const bool measured = block == "AK" || block == "IK" || block == "BO" || block == "SI" || block == "KO" ||
+                                  block == "PU" || block == "KA";
+            if (!measured || !IsNc1DataLine(t))
+                continue;
+            const double x = ParseNC1Number(t, static_cast<int>(i)) * env_.unit;
+            if (x > length + kSlack) {
+                const char* what = block == "BO"   ? "a hole"
+                                   : block == "KA" ? "a bend"
+                                   : block == "IK" ? "an inner contour point"
+                                   : block == "AK" ? "an outline point"
+                                                   : "a mark";
+                Refuse(text_.SourceLine(static_cast<int>(i)),
+                       std::string(what) + " at x " + LengthText(x) + " lies beyond the piece's length of " +
+                           LengthText(length) + " mm (line " + std::to_string(text_.SourceLine(9)) + ")");
             }
         }
-        double L = 0.0;
-        for (size_t i = start; i < lines.size(); ++i)
-            L = std::max(L, ParseNC1Number(lines[i], static_cast<int>(i)) * env_.unit);
-        return L > 0.0 ? L : headerLength;
     }
 
     void ClearInverseParts()
@@ -848,7 +892,7 @@ private:
                 inHoles = t == "BO";
                 continue;
             }
-            if (!inHoles || s.size() <= 10)
+            if (!inHoles || !IsNc1DataLine(s))
                 continue;
             const std::string next = k + 1 < n ? lines[static_cast<size_t>(k + 1)] : std::string();
             switch (s.front()) {

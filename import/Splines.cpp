@@ -178,4 +178,66 @@ TockePatternsLayouts EvaluateNurbsSpline(const TockePatternsLayouts& P, const st
     return out;
 }
 
+TockePatternsLayouts InterpolateFitPoints(const TockePatternsLayouts& fitPoints, bool closed, double step,
+                                          long long maxPoints)
+{
+    TockePatternsLayouts q;
+    q.reserve(fitPoints.size());
+    for (const auto& p : fitPoints)
+        if (q.empty() || p.X != q.back().X || p.Y != q.back().Y)
+            q.push_back(p);
+    if (q.size() >= 2 && q.front().X == q.back().X && q.front().Y == q.back().Y) {
+        closed = true;
+        q.pop_back();
+    }
+    if (q.size() < 2)
+        return {};
+    if (q.size() == 2)
+        closed = false;
+    if (!(step > 0.0) || !std::isfinite(step))
+        step = 0.1;
+    const long long n = static_cast<long long>(q.size());
+    const long long spans = closed ? n : n - 1;
+    // The neighbours of an open curve's ends are the ends mirrored.
+    const auto at = [&](long long i) -> TTocka {
+        if (closed)
+            return q[static_cast<size_t>(((i % n) + n) % n)];
+        if (i < 0)
+            return TTocka{2.0 * q[0].X - q[1].X, 2.0 * q[0].Y - q[1].Y};
+        if (i >= n)
+            return TTocka{2.0 * q[static_cast<size_t>(n - 1)].X - q[static_cast<size_t>(n - 2)].X,
+                          2.0 * q[static_cast<size_t>(n - 1)].Y - q[static_cast<size_t>(n - 2)].Y};
+        return q[static_cast<size_t>(i)];
+    };
+    const auto knotStep = [](const TTocka& a, const TTocka& b) {
+        return std::max(std::sqrt(std::hypot(b.X - a.X, b.Y - a.Y)), 1e-12);
+    };
+    TockePatternsLayouts out;
+    out.push_back(q[0]);
+    for (long long s = 0; s < spans; ++s) {
+        const TTocka p0 = at(s - 1), p1 = at(s), p2 = at(s + 1), p3 = at(s + 2);
+        const double t0 = 0.0, t1 = t0 + knotStep(p0, p1), t2 = t1 + knotStep(p1, p2), t3 = t2 + knotStep(p2, p3);
+        const double chord = std::hypot(p2.X - p1.X, p2.Y - p1.Y);
+        const double count = std::clamp(std::ceil(1.5 * chord / step), 4.0, 1e6);
+        if (static_cast<long long>(out.size()) + static_cast<long long>(count) > maxPoints)
+            throw ESplineData("a spline through its fit points makes too many points");
+        const int m = static_cast<int>(count);
+        for (int k = 1; k <= m; ++k) {
+            if (k == m) {
+                out.push_back(p2);
+                continue;
+            }
+            const double t = t1 + (t2 - t1) * k / m;
+            const auto lerp = [](const TTocka& a, const TTocka& b, double ta, double tb, double tt) {
+                const double w = (tt - ta) / (tb - ta);
+                return TTocka{a.X + (b.X - a.X) * w, a.Y + (b.Y - a.Y) * w};
+            };
+            const TTocka a1 = lerp(p0, p1, t0, t1, t), a2 = lerp(p1, p2, t1, t2, t), a3 = lerp(p2, p3, t2, t3, t);
+            const TTocka b1 = lerp(a1, a2, t0, t2, t), b2 = lerp(a2, a3, t1, t3, t);
+            out.push_back(lerp(b1, b2, t1, t2, t));
+        }
+    }
+    return out;
+}
+
 } // namespace vltp

@@ -73,6 +73,16 @@ std::vector<double> NormalisedKnots(const std::vector<double>& knots);
 // The sample count of the rational evaluator for n control points.
 int NurbsSampleCount(int n);
 
+// The curve through the fit points of a spline that has no control points: a centripetal
+// Catmull-Rom curve (it passes through every fit point, in order, without cusps or loops
+// between them), closed over the last and first points when closed is set or the first
+// and last fit points coincide. Each span is sampled with points about `step` apart
+// along its chord (at least 4 per span); the closed curve ends on its first point. Repeated fit points
+// count once; fewer than two distinct points give no curve (an empty list). At most
+// maxPoints samples are made (ESplineData beyond).
+TockePatternsLayouts InterpolateFitPoints(const TockePatternsLayouts& fitPoints, bool closed, double step,
+                                          long long maxPoints);
+
 // Highest degree the rational evaluator accepts.
 inline constexpr int kMaxSplineDegree = 30;
 

@@ -544,8 +544,11 @@ std::string LeftOutPartsText(const TLeftOutParts& left)
     add(left.noArea, "with an outline of no area (a line, a sliver or a symmetric bow-tie)");
     add(left.selfCrossing, "with an outline that crosses itself");
     add(left.beyondLimit, "beyond the limit of 2000 parts");
-    std::string text = std::to_string(left.Total()) + (left.Total() == 1 ? " part was" : " parts were") +
-                       " left out: ";
+    std::string files;
+    for (size_t i = 0; i < left.files.size(); ++i)
+        files += (i ? ", " : "") + left.files[i];
+    std::string text = (files.empty() ? std::string() : files + ": ") + std::to_string(left.Total()) +
+                       (left.Total() == 1 ? " part was" : " parts were") + " left out: ";
     for (size_t i = 0; i < causes.size(); ++i)
         text += (i ? ", " : "") + causes[i];
     return text + ".";
@@ -580,6 +583,20 @@ std::vector<int> AppendLoadedParts(TNestingSession& session, const PartsContours
     const ContourFlagTable& initialCut = roles[TLoadRole::InitialCutLines];
     const ContourFlagTable& finalCut = roles[TLoadRole::FinalCutLines];
 
+    // The file of a part left out: its own when the reader's parts follow the files one to
+    // one (or there is one file), else every file of the load.
+    const auto noteFileOf = [&](size_t uk) {
+        const bool own = acceptedNames.size() == 1 || acceptedNames.size() == loaded.size();
+        const auto add = [&](const std::string& n) {
+            if (std::find(left.files.begin(), left.files.end(), n) == left.files.end())
+                left.files.push_back(n);
+        };
+        if (own && !acceptedNames.empty())
+            add(acceptedNames.size() == 1 ? acceptedNames[0] : acceptedNames[uk]);
+        else
+            for (const auto& n : acceptedNames)
+                add(n);
+    };
     for (size_t uk = 0; uk < loaded.size(); ++uk) {
         const int k = static_cast<int>(uk);
         const TPartContours& part = loaded[uk];
@@ -587,14 +604,17 @@ std::vector<int> AppendLoadedParts(TNestingSession& session, const PartsContours
         const double area = outer == nullptr ? 0.0 : PolygonArea(*outer);
         if (outer == nullptr || outer->Count() <= 2 || !(area > NoArea)) {
             ++left.noArea;
+            noteFileOf(uk);
             continue;
         }
         if (!(area > MinOuterArea)) {
             ++left.small;
+            noteFileOf(uk);
             continue;
         }
         if (OutlineCrossesItself(*outer)) {
             ++left.selfCrossing;
+            noteFileOf(uk);
             continue;
         }
         const int index = static_cast<int>(session.partsContoursList.size());
@@ -603,6 +623,8 @@ std::vector<int> AppendLoadedParts(TNestingSession& session, const PartsContours
         if (index >= MAX_PARTS) {
             partsLimitHit = true;
             left.beyondLimit = static_cast<int>(loaded.size() - uk);
+            for (size_t rest = uk; rest < loaded.size(); ++rest)
+                noteFileOf(rest);
             break;
         }
         std::string name = baseName;

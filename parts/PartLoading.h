@@ -114,7 +114,7 @@ inline constexpr const char* NoPartSetText =
     "Error while loading .dxf .nc1 .nc file(s)! Please, check if you have duplicate, overlapped parts in your "
     "drawing during copy-paste operation or try to change geometry tolerance value!";
 inline constexpr const char* ProfilesModeText =
-    "Please, activate profiles mode in Settings->Application before you loading profiles!";
+    "Please, activate profiles mode in Settings->Application before you load profiles!";
 inline constexpr const char* ProfilesModeCaption = "Profiles mode!";
 inline constexpr const char* ProfileMismatchText =
     "Please, before you load .nc1 files choose proper type in drop down menu \"Sheet dimensions\"!";
@@ -184,11 +184,14 @@ struct TLeftOutParts {
     int noArea = 0;        // outline of no area: 2 points or fewer, a sliver, a symmetric bow-tie
     int selfCrossing = 0;  // outline whose edges cross each other
     int beyondLimit = 0;   // beyond the 2000-part table
+    // The files the left-out parts came from (every file of the load when the reader's parts
+    // cannot be told apart by file), each once, in load order.
+    std::vector<std::string> files;
     int Total() const { return small + noArea + selfCrossing + beyondLimit; }
     std::string text;
 };
 
-// The message of a left-out count ("3 parts were left out: ..."), empty for none.
+// The message of a left-out count ("a.dxf: 3 parts were left out: ..."), empty for none.
 std::string LeftOutPartsText(const TLeftOutParts& left);
 
 struct TOpenOutcome {

@@ -4,11 +4,13 @@
 # list fixtures, each given once to every reader. Built from the readers' own sources only.
 # Exits non-zero on any failure. FreeXL's own faults on malformed workbooks (a leak, and an
 # overrun its iconv call makes past its stack buffer) are suppressed for frames inside
-# libfreexl.so only (tests/fuzz/freexl_lsan.supp, freexl_asan.supp). FreeXL is left out
-# unless FUZZ_XLS=1: it also crashes inside freexl_open on some malformed workbooks (a wild
-# free, which no suppression can pass over), so its runs fail on FreeXL's faults rather than
-# ours; the program reads workbooks only in the sheet reader child, whose crash reads
-# nothing (tests/fixtures/sheet_reader/freexl_crashes_in_open.xls is such a workbook).
+# libfreexl.so only (tests/fuzz/freexl_lsan.supp, freexl_asan.supp). FreeXL also crashes
+# inside freexl_open on some malformed workbooks (a wild free, a stack overflow, which no
+# suppression can pass over); the program reads workbooks only in the sheet reader child,
+# whose crash reads nothing (tests/fixtures/sheet_reader/freexl_crashes_in_open.xls is such
+# a workbook), and so does this run: each xls input is read in a child process, and a
+# crash there is a refused import that the checks see. FUZZ_XLS=1 reads them in the
+# fuzzer's own process instead, so that FreeXL's own faults fail the run.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 out=${VELTROP_BUILD_DIR:-$root/build}/fuzz_profile_list
@@ -24,6 +26,9 @@ for f in "$root"/tests/fixtures/profiles/*; do
     *) continue ;;
   esac
   { printf "$mode"; cat "$f"; } > "$out/corpus/$(basename "$f")"
+done
+for f in "$root"/tests/fixtures/sheet_reader/*.xls; do
+  [ -f "$f" ] && { printf '\002'; cat "$f"; } > "$out/corpus/sheet_reader_$(basename "$f")"
 done
 printf '\003vltsheet 1\nrow\t2\t0\tHEA100\tI\t1000\t5\t8\t96\t100\t12\t0.5\nrow\t4\t1\t\tI\t1000\t\t\t\t\t\t0.5\nend\t2\n' \
   > "$out/corpus/transfer_two_rows"

@@ -616,7 +616,7 @@ INSTANTIATE_TEST_SUITE_P(
                      1,
                      0,
                      {"i_beam_holes_slot_marks.nc1: a profile of type \"I\"",
-                      "Please, activate profiles mode in Settings->Application before you loading profiles!"}},
+                      "Please, activate profiles mode in Settings->Application before you load profiles!"}},
         TNc1OpenCase{"QuantityThatIsNotTaken",
                      true,
                      {"i_beam_full_perimeter.nc1"},

@@ -3,13 +3,15 @@
 // layer. The files reach the reader as line views into the input, as the program hands them
 // over. A load must end without a crash, leak or hang, and a failed load must leave no part;
 // every stored part's points are finite, within kMaxCoordinate, and no part is wider or
-// higher than kMaxPartExtent.
+// higher than kMaxPartExtent; a drawing of simple closed polylines loads each with the
+// area of its own vertices (ShapeOracle.h).
 #include "import/DxfReader.h"
 #include "import/ImportDialogs.h"
 #include "import/ImportGeometry.h"
 #include "import/ImportStore.h"
 #include "platform/MessageReporter.h"
 #include "PartBounds.h"
+#include "ShapeOracle.h"
 #include "RoleRows.h"
 
 #include <algorithm>
@@ -89,6 +91,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (const auto& part : store->parts)
         if (!PartWithinBounds(part))
             std::abort();
+    // The shapes: every closed straight polyline of a simple drawing loads with its area.
+    if (ok && files.size() == 1) {
+        const auto rings = shape_oracle::DxfEligibleRings(files[0]);
+        if (!rings.empty()) {
+            if (!shape_oracle::NoPartOfAreaZero(*store))
+                std::abort();
+            const double unit = store->UnitSystem == "IMPERIAL" ? 25.4 : 1.0;
+            for (const auto& ring : rings) {
+                bool found = false;
+                for (const auto& part : store->parts)
+                    for (const auto& c : part)
+                        found = found || (c && shape_oracle::AreaMatches(*c, ring, unit, 0.01));
+                if (!found)
+                    std::abort(); // a polyline loaded as another shape
+            }
+        }
+    }
 #ifdef VLT_FUZZ_STANDALONE_MAIN
     if (!NoRoleFlagAboveTheRowsInUse(*store))
         std::abort();

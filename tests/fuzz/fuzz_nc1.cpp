@@ -3,7 +3,8 @@
 // unit, the full perimeter layout and the cut lines; bent plates are confirmed as read. A
 // load must end without a crash, leak or hang; a failed load leaves no part and says why; a
 // successful one stays within the 2000-part and 201-contour tables, every part's points
-// finite, within kMaxCoordinate and no part wider or higher than kMaxPartExtent.
+// finite, within kMaxCoordinate and no part wider or higher than kMaxPartExtent; a plate of
+// a straight outline loads with the area of its own points (ShapeOracle.h).
 #include "import/DxfReader.h"
 #include "import/ImportDialogs.h"
 #include "import/ImportGeometry.h"
@@ -11,6 +12,7 @@
 #include "import/Nc1Reader.h"
 #include "platform/MessageReporter.h"
 #include "PartBounds.h"
+#include "ShapeOracle.h"
 #include "RoleRows.h"
 
 #include <algorithm>
@@ -106,6 +108,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 std::abort(); // no absent contour slot is handed out
         if (!PartWithinBounds(part))
             std::abort();
+    }
+    // The shape: a plate of a straight outline loads with the area of its own points.
+    if (ok && files.size() == 1 && !env.cuttingLayer && !env.torchConversion) {
+        const auto ring = shape_oracle::Nc1EligibleOutline(files[0]);
+        if (!ring.empty()) {
+            if (!shape_oracle::NoPartOfAreaZero(*store) || store->parts.empty() || store->parts[0].empty() ||
+                !shape_oracle::AreaMatches(*store->parts[0][0], ring, env.unit, 0.01))
+                std::abort(); // the outline loaded as another shape
+        }
     }
 #ifdef VLT_FUZZ_STANDALONE_MAIN
     if (!NoRoleFlagAboveTheRowsInUse(*store))

@@ -9,13 +9,22 @@
 // malformed workbooks and overruns a stack buffer in its iconv call on some (a 30 s run
 // meets both): the program runs it only in the child, and the fuzz run suppresses these
 // two for frames inside libfreexl.so alone (tests/fuzz/freexl_lsan.supp, freexl_asan.supp).
-// Without VLT_FUZZ_XLS the xls inputs go to the xlsx reader instead.
+// The xls reader runs in a child process of its own, as the program runs it (the sheet
+// reader child): a fault of FreeXL ends that process only and the read is a refused import,
+// which the checks then see like any other. With VLT_FUZZ_XLS it runs in the fuzzer's own
+// process instead, so that FreeXL's own faults fail the run (for hunting them).
+#include <poll.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <fcntl.h>
 #include "settings/ProfileListReader.h"
 #include "settings/ProfileListTransfer.h"
 
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -75,6 +84,70 @@ TProfileList ReadXlsBytes(const uint8_t* data, size_t size, const TProfileColumn
     return list;
 }
 
+// The xls read as the program does it: in a child process under a processor-time limit,
+// its rows back as the transfer text; a child that crashes, runs too long or answers no
+// whole transfer gives a list that is not loaded.
+TProfileList ReadXlsBytesInChild(const uint8_t* data, size_t size, const TProfileColumns& columns)
+{
+    TProfileList failed;
+    failed.loaded = false;
+    int fds[2];
+    if (pipe(fds) != 0) {
+        failed.error = "no pipe";
+        return failed;
+    }
+    const pid_t pid = fork();
+    if (pid < 0) {
+        close(fds[0]);
+        close(fds[1]);
+        failed.error = "no child";
+        return failed;
+    }
+    if (pid == 0) {
+        close(fds[0]);
+        const int null = open("/dev/null", O_WRONLY);
+        if (null >= 0)
+            dup2(null, STDERR_FILENO); // the child's own reports go nowhere, as in the program
+        const rlimit cpu{5, 5};
+        setrlimit(RLIMIT_CPU, &cpu);
+        const std::string answer = EncodeProfileList(ReadXlsBytes(data, size, columns));
+        size_t done = 0;
+        while (done < answer.size()) {
+            const ssize_t n = write(fds[1], answer.data() + done, answer.size() - done);
+            if (n <= 0)
+                _exit(3);
+            done += static_cast<size_t>(n);
+        }
+        _exit(0);
+    }
+    close(fds[1]);
+    std::string answer;
+    char buf[65536];
+    bool overrun = false;
+    for (;;) {
+        pollfd p{fds[0], POLLIN, 0};
+        if (poll(&p, 1, 8000) <= 0) {
+            overrun = true; // a child past the wall-clock limit is given up
+            break;
+        }
+        const ssize_t n = read(fds[0], buf, sizeof buf);
+        if (n <= 0)
+            break;
+        answer.append(buf, static_cast<size_t>(n));
+    }
+    close(fds[0]);
+    if (overrun)
+        kill(pid, SIGKILL);
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (overrun || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        failed.error = "the sheet reader ended without an answer";
+        return failed;
+    }
+    return DecodeProfileList(answer);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -96,10 +169,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         CheckAndTransfer(ReadXlsxProfileList(bytes, columns));
         break;
     case 2:
-#if defined(VLT_FUZZ_XLS) || defined(VLT_FUZZ_STANDALONE_MAIN)
+#if defined(VLT_FUZZ_XLS)
         CheckAndTransfer(ReadXlsBytes(data + 1, size - 1, columns));
 #else
-        CheckAndTransfer(ReadXlsxProfileList(bytes, columns));
+        CheckAndTransfer(ReadXlsBytesInChild(data + 1, size - 1, columns));
 #endif
         break;
     case 3:

@@ -57,7 +57,12 @@ INSTANTIATE_TEST_SUITE_P(
         // The same circles with three of the five loose lines meeting end to end across the
         // outer circle: the open run and the circle contained each other's first points, so
         // no contour was outer and the file was refused without a word.
-        TFixtureCase{"foreign_r2007_lines_crossing_the_outline.dxf", 1, {2}, {153.9}, {}}),
+        TFixtureCase{"foreign_r2007_lines_crossing_the_outline.dxf", 1, {2}, {153.9}, {}},
+        // Closed polylines whose vertices lie closer than the chaining tolerance: a square
+        // whose first edges are 0.03 mm long, and a circle r 4 of 800 vertices.
+        TFixtureCase{"lwpolyline_short_first_edges.dxf", 1, {1}, {10000.0}, {}},
+        TFixtureCase{"polyline_vertices_short_first_edges.dxf", 1, {1}, {10000.0}, {}},
+        TFixtureCase{"lwpolyline_dense_circle_r4_800_vertices.dxf", 1, {1}, {50.2649}, {}}),
     [](const auto& info) {
         std::string n = info.param.file;
         for (auto& ch : n)

@@ -119,7 +119,8 @@ TEST_P(LoadedPartsHash, LoadedPartsAreTheSameAsBefore)
 INSTANTIATE_TEST_SUITE_P(
     Fixtures, LoadedPartsHash,
     ::testing::Values(
-        THashCase{"arc_slot.dxf", 0xaa9d2b173af7671d, 0xa41ad4e097e93f97},
+        // Its arcs' computed ends meet their lines within the join distance: it ends on its first point.
+        THashCase{"arc_slot.dxf", 0x111594cb416f0f80, 0x59a58b8b279807f5},
         THashCase{"bulged_lwpolyline_rounded_rect.dxf", 0x1bd1d1ef26e78305, 0x0cd8791d935b5036},
         THashCase{"colour5_marker_circle.dxf", 0xfefe35248c2b0407, 0x69099f3073484a40},
         THashCase{"foreign_r2007_circle_in_circle_loose_lines.dxf", 0x75b00da168b953d3, 0xbeb6cb69d561227d},
@@ -205,9 +206,13 @@ TEST_P(GeneratedLoadHash, LoadedPartsAreTheSameAsBefore)
     }
 }
 
+// The closed two-bulge polyline on the marker layer (the second drawing of each four) is a
+// marker hole: a polyline's run ends at its closed flag, where its layer is recorded. A
+// contour whose computed arc end meets its first point within the join distance ends on
+// that point exactly.
 INSTANTIATE_TEST_SUITE_P(Mixed, GeneratedLoadHash,
-                         ::testing::Values(std::make_tuple(true, 0x5b394e85f1331859ULL, 0x3c523eea0df030cdULL),
-                                           std::make_tuple(false, 0x5b394e85f1331859ULL, 0x3c523eea0df030cdULL)),
+                         ::testing::Values(std::make_tuple(true, 0x3790843d3105b1b5ULL, 0xe528ccfd4bb93e99ULL),
+                                           std::make_tuple(false, 0x3790843d3105b1b5ULL, 0xe528ccfd4bb93e99ULL)),
                          [](const auto& info) { return std::get<0>(info.param) ? "subclass" : "plain"; });
 
 } // namespace

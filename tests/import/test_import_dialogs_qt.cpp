@@ -41,7 +41,7 @@ TEST(UnitDialog, OkReturnsTheChosenUnitAndApplyToAll)
     WhenModal([](QWidget* w) {
         auto* dlg = qobject_cast<TfrmUnitMeasureDlg*>(w);
         ASSERT_NE(dlg, nullptr);
-        EXPECT_EQ(dlg->windowTitle(), QStringLiteral("Mesurement unit"));
+        EXPECT_EQ(dlg->windowTitle(), QStringLiteral("Measurement unit"));
         EXPECT_EQ(dlg->lblCurrentDXFFileName->text(), QStringLiteral("plate.dxf"));
         EXPECT_TRUE(dlg->rbMillimeters->isChecked());
         dlg->rbInches->setChecked(true);

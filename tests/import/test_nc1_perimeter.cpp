@@ -444,7 +444,8 @@ TEST_P(RoundPlate, IsOneCircleWithItsHoles)
     TLoad l;
     // Three AK v lines: a round plate. The length 300 comes from the second line.
     const std::vector<std::string> blocks = {"AK", c.firstLine, "v 300.00u 150.00 0.00", "v 150.00u 0.00 0.00",
-                                             "BO", "v 150.00 150.00 40.00"};
+                                             "BO", "v 100.00 150.00 40.00"};
+    // (The hole lies inside both circles: one that crossed the outline would be refused.)
     ASSERT_TRUE(l.Run({Profile("B", 300, 300, 0, 10, blocks, "R1")}));
     const TPartContours& part = l.Part(0);
     const TContour& circle = *part[0];
@@ -460,7 +461,7 @@ TEST_P(RoundPlate, IsOneCircleWithItsHoles)
     const auto holes = l.With(TRole::BOHoles, 0);
     ASSERT_EQ(holes.size(), 1u);
     const TTocka h = Centre(*part[static_cast<size_t>(holes[0])]);
-    EXPECT_NEAR(h.X, 150, 0.01);
+    EXPECT_NEAR(h.X, 100, 0.01);
     EXPECT_NEAR(h.Y, 150, 0.01);
     // The piece mark is centred on the circle: it moves left with it.
     double sum = 0;

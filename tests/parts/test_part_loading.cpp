@@ -875,7 +875,7 @@ TEST_P(PartsLeftOut, AreCountedAndNamed)
     EXPECT_EQ(out.leftOut.noArea, c.noArea);
     EXPECT_EQ(out.leftOut.selfCrossing, c.selfCrossing);
     EXPECT_TRUE(s.reporter.Contains(out.leftOut.text));
-    EXPECT_EQ(out.leftOut.text.rfind("1 part was left out: 1 with an outline ", 0), 0u) << out.leftOut.text;
+    EXPECT_EQ(out.leftOut.text.rfind("a.dxf: 1 part was left out: 1 with an outline ", 0), 0u) << out.leftOut.text;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -895,5 +895,5 @@ TEST_F(OpenCommand, PartsBeyondTheTableAreCountedAsLeftOut)
     const auto out = Open({dir.Lines("many.dxf", 12)});
     EXPECT_EQ(s->partsContoursList.size(), static_cast<size_t>(MAX_PARTS));
     EXPECT_EQ(out.leftOut.beyondLimit, 3);
-    EXPECT_TRUE(s.reporter.Contains("3 parts were left out: 3 beyond the limit of 2000 parts."));
+    EXPECT_TRUE(s.reporter.Contains("many.dxf: 3 parts were left out: 3 beyond the limit of 2000 parts."));
 }
