@@ -283,7 +283,7 @@ TEST(DrillBlocks, OtherProfilesAreSawnOnly)
     ASSERT_EQ(r.Build(), TSawJobOutcome::Built) << ::testing::PrintToString(r.reporter.Texts());
     EXPECT_EQ(LineCount(r.run.programLines, "(DRILL)"), 0u);
     EXPECT_EQ(r.tools.lookups, 0);
-    EXPECT_EQ(r.reporter.Count(), 0u);
+    EXPECT_TRUE(MessagesBesidesNoCutLines(r.reporter).empty());
 }
 
 TEST(DrillBlocks, HolesOnNoFaceAreNamedInOneWarning)
@@ -296,8 +296,8 @@ TEST(DrillBlocks, HolesOnNoFaceAreNamedInOneWarning)
     const int off2 = r.AddHole(p, 500, -50, 18); // below U
     ASSERT_EQ(r.Build(), TSawJobOutcome::Built) << ::testing::PrintToString(r.reporter.Texts());
     EXPECT_EQ(LineCount(r.run.programLines, "(DRILL)"), 1u);
-    ASSERT_EQ(r.reporter.Count(), 1u);
-    const TRecordedMessage m = r.reporter.Messages()[0];
+    ASSERT_EQ(MessagesBesidesNoCutLines(r.reporter).size(), 1u);
+    const TRecordedMessage m = MessagesBesidesNoCutLines(r.reporter)[0];
     EXPECT_EQ(m.kind, TMsgKind::Warning);
     EXPECT_EQ(m.text, "These holes lie on no face (U, V, O) and are not drilled:\npiece B7, contour "
                           + std::to_string(off1) + "\npiece B7, contour " + std::to_string(off2));
@@ -468,13 +468,14 @@ TEST_P(ToolLimit, UpToTheMaximumCountsPastItStartsAgain)
     ASSERT_EQ(r.Build(), TSawJobOutcome::Built);
     EXPECT_EQ(LineCount(r.run.programLines, c.line), 1u);
     EXPECT_EQ(r.run.toolUsageUpdates, (std::vector<TToolUsageUpdate>{{1, c.stored}}));
+    const std::vector<TRecordedMessage> messages = MessagesBesidesNoCutLines(r.reporter);
     if (c.message) {
-        ASSERT_EQ(r.reporter.Count(), 1u);
-        EXPECT_EQ(r.reporter.Messages()[0].kind, TMsgKind::Information);
-        EXPECT_EQ(r.reporter.Messages()[0].caption, "");
-        EXPECT_EQ(r.reporter.Messages()[0].text, "Tool \xC3\x98" "5 exceded max. usage limit!");
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].kind, TMsgKind::Information);
+        EXPECT_EQ(messages[0].caption, "");
+        EXPECT_EQ(messages[0].text, "Tool \xC3\x98" "5 exceded max. usage limit!");
     } else {
-        EXPECT_EQ(r.reporter.Count(), 0u);
+        EXPECT_TRUE(messages.empty());
     }
 }
 
@@ -517,6 +518,7 @@ TEST(ToolCounters, AFailedStoreChangesNoCounterAndSaysSo)
     r.tools.Add(18, "5", 1500, 120, 100, 1000);
     r.AddHole(r.AddPiece(0, "B7"), 200, 50, 18);
     ASSERT_EQ(r.Build(), TSawJobOutcome::Built);
+    r.reporter.Clear();
     r.tools.failStore = true;
     EXPECT_FALSE(StoreJobToolUsage(r.run, &r.reporter));
     ASSERT_EQ(r.reporter.Count(), 1u);

@@ -10,6 +10,7 @@
 #include "BeamSessionKit.h"
 #include "DrillTestSupport.h"
 
+#include "export/DxfLayoutWriters.h"
 #include "export/ProgramText.h"
 #include "export/SawJob.h"
 #include "nesting/BeamLayouts.h"
@@ -21,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -108,6 +110,129 @@ INSTANTIATE_TEST_SUITE_P(Saw, SawDrillGolden, ::testing::Values(
     TDrillGolden{"i_beam_drill_normal", {"i_beam_drill_holes_18_22.nc1", "i_beam_drill_holes_18_22.nc1"}, "I", false,
                  false},
     TDrillGolden{"u_channel_drill_down_full", {"u_channel_drill_holes_down.nc1"}, "U", true, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The saw cuts of a job as the program writes them: the X of every "MOVE TO ... CUT POSITION"
+// line, in program order, with its kind.
+struct TProgramCut {
+    std::string kind; // INITIAL, COMMON, FINAL
+    double x = 0.0;
+};
+
+std::vector<TProgramCut> ProgramCuts(const std::vector<std::string>& lines)
+{
+    std::vector<TProgramCut> cuts;
+    for (const std::string& line : lines) {
+        const size_t move = line.find(" (MOVE TO ");
+        if (line.rfind("G00 X", 0) != 0 || move == std::string::npos)
+            continue;
+        const size_t kindEnd = line.find(' ', move + 10);
+        cuts.push_back({line.substr(move + 10, kindEnd - move - 10), std::stod(line.substr(5, move - 5))});
+    }
+    return cuts;
+}
+
+struct TPartingCase {
+    const char* name;
+    bool shaped;
+    bool fullLayout;
+    bool initialCut;
+};
+
+void PrintTo(const TPartingCase& c, std::ostream* os) { *os << c.name; }
+
+class SawParting : public ::testing::TestWithParam<TPartingCase> {};
+
+// Three NC1 pieces nested with the saw cut layer and the final cut, written as DXF (which
+// turns every second piece of a shaped layout end for end) and then as a saw job: the
+// program cuts once before the first piece when the initial cut is ticked, once between
+// every two neighbours and once after the last, each at a cut line of the layout, from left
+// to right, never twice at one X.
+TEST_P(SawParting, OneCutAtEveryJointOfTheLayout)
+{
+    const TPartingCase& c = GetParam();
+    TDrillRig r;
+    r.s.sheetWidth = 12000.0;
+    r.s.sheetHeight = 1500.0;
+    r.s.ARC_POINTS_DISTANCE = 1.0;
+    r.s.MAX_TOLERANCE = 0.1;
+    TSettingsMirror& m = r.mirror;
+    m.chkOnlyProfileNesting = true;
+    m.chckShapedContours = c.shaped;
+    m.chckEnableCuttingLayer = true;
+    m.rgCutLayerTool = 0;
+    m.edKerfWidth = 4.0;
+    m.chkInitalCut = c.initialCut;
+    m.chckFinalCut = true;
+    m.chckSawBladePlasmaCutting = c.fullLayout;
+    r.v.sawBladePlasmaCutting = c.fullLayout;
+    r.tools.Add(18, "1", 1500, 120, 100, 1000);
+    r.tools.Add(22, "2", std::nullopt, std::nullopt, 0, 1000);
+    TVltpPartLibrary library(&m);
+    library.FreePartsContoursList();
+    library.SetGeometryLoadingParameters(r.s.ARC_POINTS_DISTANCE, r.s.MAX_TOLERANCE, "MARKERS", "STRIPS");
+    const std::string file = kFixtures + "/nc1/i_beam_drill_holes_18_22.nc1";
+    TOpenOptions options;
+    options.profilesMode = true;
+    options.sheetProfileType = "I";
+    ASSERT_EQ(LoadPartFiles(r.s, library, {file, file, file}, options).status, TOpenOutcome::Status::Loaded);
+    FinishOpenCommand(r.s, library);
+    PrepareParts(r.s, true, false, true, r.s.NESTING_TYPE);
+    TBeamLayoutsHost host;
+    ASSERT_EQ(NestingBeamLayouts(r.s, &m, r.reporter, host).placed, 3);
+    for (const int p : r.s.nestingOrderIndex)
+        r.s.krajnjaTockaDesnoNESTING_X = std::max(r.s.krajnjaTockaDesnoNESTING_X, FrameBox(r.s, p).maxX);
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("vlt_saw_parting_" + std::string(c.name));
+    std::filesystem::create_directories(folder);
+    WriteProfilesLayoutDXF(r.s, (folder / "layout.dxf").string());
+    std::filesystem::remove_all(folder);
+    r.reporter.Clear();
+    ASSERT_EQ(r.Build(), TSawJobOutcome::Built) << ::testing::PrintToString(r.reporter.Texts());
+
+    // The layout after the DXF export: the pieces from left to right and every cut line.
+    std::vector<TBeamBox> pieces;
+    std::vector<double> lines;
+    for (const int p : r.s.nestingOrderIndex) {
+        pieces.push_back(FrameBox(r.s, p));
+        const auto& part = r.s.partsContoursList[static_cast<size_t>(p)];
+        for (size_t k = 0; k < part.size() && k < static_cast<size_t>(MAX_CONTOURS); ++k)
+            if (r.s.partsContoursListInitialCutLinesExportDXF[p][k] || r.s.partsContoursListCommonCutLinesExportDXF[p][k]
+                || r.s.partsContoursListFinalCutLinesExportDXF[p][k]) {
+                lines.push_back(part[k]->First().X);
+            }
+    }
+    std::sort(pieces.begin(), pieces.end(), [](const TBeamBox& a, const TBeamBox& b) { return a.minX < b.minX; });
+    const std::vector<TProgramCut> cuts = ProgramCuts(r.run.programLines);
+    const size_t first = c.initialCut ? 0 : 1;
+    std::string layout;
+    for (const TBeamBox& b : pieces)
+        layout += " [" + std::to_string(b.minX) + ", " + std::to_string(b.maxX) + "]";
+    for (const double x : lines)
+        layout += " |" + std::to_string(x);
+    ASSERT_EQ(cuts.size(), pieces.size() + 1 - first) << layout << ::testing::PrintToString(r.reporter.Texts());
+    for (size_t k = 0; k < cuts.size(); ++k) {
+        const size_t joint = k + first;
+        SCOPED_TRACE("cut " + std::to_string(k) + " at " + std::to_string(cuts[k].x));
+        EXPECT_EQ(cuts[k].kind, joint == 0 ? "INITIAL" : joint == pieces.size() ? "FINAL" : "COMMON");
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](double x) { return std::fabs(x - cuts[k].x) < 0.005; }));
+        // Between the middles of the pieces at its sides.
+        if (joint > 0) {
+            EXPECT_GT(cuts[k].x, (pieces[joint - 1].minX + pieces[joint - 1].maxX) / 2.0);
+        }
+        if (joint < pieces.size()) {
+            EXPECT_LT(cuts[k].x, (pieces[joint].minX + pieces[joint].maxX) / 2.0);
+        }
+        if (k > 0) {
+            EXPECT_GT(cuts[k].x, cuts[k - 1].x + 0.005);
+        }
+    }
+    library.FreePartsContoursList();
+}
+
+INSTANTIATE_TEST_SUITE_P(Saw, SawParting, ::testing::Values(
+    TPartingCase{"Strips", false, false, true}, TPartingCase{"StripsWithoutInitialCut", false, false, false},
+    TPartingCase{"ShapedStrips", true, false, true}, TPartingCase{"FaceRectangles", false, true, true},
+    TPartingCase{"ShapedFaceRectangles", true, true, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
