@@ -40,6 +40,51 @@ std::string FileBytes(const std::string& path)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// A job folder for the outside check (saw_drill_check.py) under $VLT_SAW_JOB_OUT/<name>:
+// manifest.json, the layout DXF (when one is written) and the program in G-CODE/. Without
+// the variable, or for a job the check does not read, a temporary folder removed again.
+class TJobFolder {
+public:
+    explicit TJobFolder(const std::string& name, bool checked = true)
+    {
+        const char* out = std::getenv("VLT_SAW_JOB_OUT");
+        keep_ = out != nullptr && checked;
+        folder_ = (keep_ ? std::filesystem::path(out) : std::filesystem::temp_directory_path()) / ("job_" + name);
+        std::filesystem::remove_all(folder_);
+        std::filesystem::create_directories(folder_ / "G-CODE");
+    }
+    ~TJobFolder()
+    {
+        if (!keep_) {
+            std::error_code ignored;
+            std::filesystem::remove_all(folder_, ignored);
+        }
+    }
+    TJobFolder(const TJobFolder&) = delete;
+    TJobFolder& operator=(const TJobFolder&) = delete;
+    std::string LayoutFile() const { return (folder_ / "layout.dxf").string(); }
+    // The manifest of the job's pieces (files[p] the NC1 file of part p) and the program.
+    void Write(const TNestingSession& s, const TSawJobRun& run, const std::vector<std::string>& files,
+               double kerf) const
+    {
+        std::string pieces;
+        for (const int32_t p : run.jobPieceOrder) {
+            const TProfileLayoutParameters& record = JobPieceRecord(s, p);
+            pieces += std::string(pieces.empty() ? "" : ", ") + "{\"file\": \"" + files.at(static_cast<size_t>(p))
+                      + "\", \"mark\": \"" + record.profilePieceMarkCode + "\", \"length\": "
+                      + FixedNumber(record.profileLength, 2) + "}";
+        }
+        WriteExportFile((folder_ / "manifest.json").string(),
+                        "{\"profile_type\": \"" + run.jobProfile.profileType + "\", \"kerf\": " + FixedNumber(kerf, 2)
+                            + ", \"pieces\": [" + pieces + "]}\n");
+        WriteExportFile((folder_ / "G-CODE" / "job.gcode").string(), LinesFileText(run.programLines));
+    }
+
+private:
+    std::filesystem::path folder_;
+    bool keep_ = false;
+};
+
 struct TDrillGolden {
     const char* name;
     std::vector<const char*> files; // under nc1/
@@ -102,6 +147,7 @@ TEST_P(SawDrillGolden, ProgramIsTheFixtureFile)
         std::filesystem::create_directories(out);
         WriteExportFile(std::string(out) + "/" + name + ".gcode", program);
     }
+    TJobFolder(name).Write(r.s, r.run, files, m.edKerfWidth);
     EXPECT_EQ(program, FileBytes(kFixtures + "/saw/" + name + ".gcode"));
     library.FreePartsContoursList();
 }
@@ -180,14 +226,16 @@ TEST_P(SawParting, OneCutAtEveryJointOfTheLayout)
     PrepareParts(r.s, true, false, true, r.s.NESTING_TYPE);
     TBeamLayoutsHost host;
     ASSERT_EQ(NestingBeamLayouts(r.s, &m, r.reporter, host).placed, 3);
-    for (const int p : r.s.nestingOrderIndex)
+    for (const int p : r.s.nestingOrderIndex) {
         r.s.krajnjaTockaDesnoNESTING_X = std::max(r.s.krajnjaTockaDesnoNESTING_X, FrameBox(r.s, p).maxX);
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("vlt_saw_parting_" + std::string(c.name));
-    std::filesystem::create_directories(folder);
-    WriteProfilesLayoutDXF(r.s, (folder / "layout.dxf").string());
-    std::filesystem::remove_all(folder);
+        r.s.outOfSheetPatternIndex[static_cast<size_t>(p)] = false; // placed on the bar
+    }
+    const TJobFolder job(c.name, !c.shaped);
+    WriteProfilesLayoutDXF(r.s, job.LayoutFile());
     r.reporter.Clear();
     ASSERT_EQ(r.Build(), TSawJobOutcome::Built) << ::testing::PrintToString(r.reporter.Texts());
+    // Turned pieces are drilled turned: the outside check reads pieces as their files lie.
+    job.Write(r.s, r.run, {file, file, file}, m.edKerfWidth);
 
     // The layout after the DXF export: the pieces from left to right and every cut line.
     std::vector<TBeamBox> pieces;
