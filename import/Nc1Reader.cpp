@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <numbers>
 #include <new>
 #include <optional>
 
@@ -77,6 +78,17 @@ std::string NumberText(double v)
 }
 
 std::string Rounded2(double v) { return NumberText(std::round(v * 100.0) / 100.0); }
+
+} // namespace
+
+std::string Nc1PipeDevelopmentText(double development, double diameter)
+{
+    return "The plate is " + Rounded2(development) + " mm wide, so it does not wind once on a pipe of diameter "
+           + Rounded2(diameter) + " mm (" + Rounded2(std::numbers::pi * diameter)
+           + " mm round). The diameter of the plate's width is proposed; please check it.";
+}
+
+namespace {
 
 // A dialog field read back with "."; nothing when it is no finite number within the bound.
 std::optional<double> FieldValue(std::string_view text)
@@ -912,7 +924,7 @@ private:
         p.height = Rounded2(four.SideB);
         p.width = Rounded2(four.SideA);
         const bool inner = env_.tubeContourMode == 1;
-        p.tubeThickness = inner ? NumberText(h.TW) : "0";
+        p.tubeThickness = NumberText(h.TW);
         p.edgeRadius = Rounded2(inner ? four.InnerRadius : four.BendRadius + h.TW);
         p.diameter = tubeType == kPipe && !inner ? Rounded2(2.0 * one.BendRadius + 2.0 * h.TW) : "0";
         return p;
@@ -923,6 +935,8 @@ private:
     void AskTubePipeParameters(TTubePipeParameters& p, TNc1Header& h, double& L, int& quantity, double& r, double& D,
                                double& T)
     {
+        // The plate's width is the development the pipe's wall is rolled from.
+        const double development = h.W;
         for (;;) {
             if (env_.dialogs == nullptr || !env_.dialogs->EditTubePipeParameters(p))
                 Refuse(0, kNc1TubeDialogCancelledText);
@@ -939,7 +953,18 @@ private:
                 Warn(std::string(bad) + ": please enter a number" + (bad[0] == 'Q' ? " of pieces above 0." : "."));
                 continue;
             }
-            double thickness = *tt > 0.0 ? *tt : 0.001;
+            // The torch heights are measured from the wall: a wall of 0 would put them on it.
+            if (!(*tt > 0.0)) {
+                Warn(kNc1TubeThicknessText);
+                continue;
+            }
+            const double thickness = *tt;
+            if (p.tubeType == kPipe && *dd > 0.0 && development > 0.0
+                && std::fabs(std::numbers::pi * *dd - development) > std::numbers::pi * thickness + 1.0) {
+                Warn(Nc1PipeDevelopmentText(development, *dd));
+                p.diameter = Rounded2(development / std::numbers::pi);
+                continue;
+            }
             if (p.tubeType == kRectTube && thickness > *rr) {
                 Warn(kNc1EdgeRadiusText);
                 p.edgeRadius = NumberText(thickness);
