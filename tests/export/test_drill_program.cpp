@@ -484,6 +484,41 @@ INSTANTIATE_TEST_SUITE_P(Drill, ToolLimit, ::testing::Values(
     TLimitCase{"OneHolePast", 990, 1000, 11, "(T5 DIAMETER 18 COUNT: 11 USAGE COUNT: 0)", 0, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The tool list counts what the program drills: a hole on no face is not drilled, and a job
+// of another profile is sawn only.
+struct TDrilledCountCase {
+    const char* name;
+    const char* type;
+    std::vector<std::string> toolLines;
+    size_t drillBlocks;
+};
+
+void PrintTo(const TDrilledCountCase& c, std::ostream* os) { *os << c.name; }
+
+class ToolListCounts : public TestWithParam<TDrilledCountCase> {};
+
+TEST_P(ToolListCounts, TheHolesTheProgramDrills)
+{
+    const TDrilledCountCase& c = GetParam();
+    TDrillRig r;
+    r.tools.Add(18, "5", 1500, 120, 100, 1000);
+    r.tools.Add(22, "9", 900, 90, 4, 1000);
+    const int p = r.AddPiece(0, "B7", c.type);
+    r.AddHole(p, 200, 50, 18);
+    r.AddHole(p, 400, 150, 18);
+    r.AddHole(p, 600, 350, 22); // above the top face
+    ASSERT_EQ(r.Build(), TSawJobOutcome::Built) << ::testing::PrintToString(r.reporter.Texts());
+    std::vector<std::string> lines = DrillLinesFrom(r.run.programLines, "(JOB TOOL LIST)", c.toolLines.size() + 1);
+    lines.erase(lines.begin());
+    EXPECT_EQ(lines, c.toolLines);
+    EXPECT_EQ(LineCount(r.run.programLines, "(DRILL)"), c.drillBlocks);
+}
+
+INSTANTIATE_TEST_SUITE_P(Drill, ToolListCounts, ::testing::Values(
+    TDrilledCountCase{"IBeam", "I", {"(T5 DIAMETER 18 COUNT: 2 USAGE COUNT: 102)", "0 (JOB SHEET USED LENGTH)"}, 2},
+    TDrilledCountCase{"OtherProfile", "B", {"0 (JOB SHEET USED LENGTH)"}, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(ToolCounters, AClearToolListBoxCountsNothing)
 {
     TDrillRig r;
