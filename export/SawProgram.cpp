@@ -318,5 +318,6 @@ void AddProgramProcessLines(const TNestingSession& s, const TSettingsDialogValue
     out.push_back(run.Comment("END PROCESS"));
     out.push_back(SettingTrimmed(v, "G_END_PROCESS_TEXT"));
     ReportHolesOnNoFace(s, run);
+    ReportSlotsNotDrilled(s, run);
     ReportUnpartedPieces(s, run);
 }

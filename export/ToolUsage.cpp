@@ -68,7 +68,7 @@ std::vector<THole> GatherDrilledToolList(const TNestingSession& s, const TSettin
 {
     GatherCutLines(s, run);
     GatherDrillReferences(s, v, run);
-    const std::vector<std::string> onNoFace = run.drill.holesOnNoFace;
+    const std::vector<std::string> onNoFace = run.drill.holesOnNoFace, slotList = run.drill.slotsNotDrilled;
     std::vector<THole> list;
     for (size_t k = 0; k < run.jobPieceOrder.size(); ++k)
         for (const THole& hole : PieceDrillHoles(s, v, run, static_cast<int>(k)))
@@ -79,6 +79,7 @@ std::vector<THole> GatherDrilledToolList(const TNestingSession& s, const TSettin
                 list.push_back(entry);
             }
     run.drill.holesOnNoFace = onNoFace;
+    run.drill.slotsNotDrilled = slotList;
     SortHoles(list);
     return list;
 }

@@ -277,6 +277,47 @@ TEST_P(SawParting, OneCutAtEveryJointOfTheLayout)
     library.FreePartsContoursList();
 }
 
+// A slot of the NC1 file (20 wide, 60 long on the web) is no hole a drill makes: it is not
+// drilled as one hole of its 80 mm length, the round holes are, and a warning names it.
+TEST(SawDrillSlots, AreNotDrilledAndNamed)
+{
+    TDrillRig r;
+    r.s.sheetWidth = 12000.0;
+    r.s.sheetHeight = 1500.0;
+    r.s.ARC_POINTS_DISTANCE = 1.0;
+    r.s.MAX_TOLERANCE = 0.1;
+    TSettingsMirror& m = r.mirror;
+    m.chkOnlyProfileNesting = true;
+    m.chckEnableCuttingLayer = true;
+    m.edKerfWidth = 4.0;
+    m.chkInitalCut = true;
+    m.chckFinalCut = true;
+    for (int d : {18, 20, 22})
+        r.tools.Add(d, std::to_string(d), 1500, 120, 100, 1000);
+    TVltpPartLibrary library(&m);
+    library.FreePartsContoursList();
+    library.SetGeometryLoadingParameters(r.s.ARC_POINTS_DISTANCE, r.s.MAX_TOLERANCE, "MARKERS", "STRIPS");
+    TOpenOptions options;
+    options.profilesMode = true;
+    options.sheetProfileType = "I";
+    LoadPartFiles(r.s, library, {kFixtures + "/nc1/i_beam_holes_slot_marks.nc1"}, options);
+    FinishOpenCommand(r.s, library);
+    PrepareParts(r.s, true, false, true, r.s.NESTING_TYPE);
+    TBeamLayoutsHost host;
+    ASSERT_EQ(NestingBeamLayouts(r.s, &m, r.reporter, host).placed, 1);
+    r.reporter.Clear();
+    ASSERT_EQ(r.Build(), TSawJobOutcome::Built) << ::testing::PrintToString(r.reporter.Texts());
+    std::vector<std::string> drilled;
+    for (const std::string& line : r.run.programLines)
+        if (line.rfind("G0 X", 0) == 0 && line.find("(BO D") != std::string::npos)
+            drilled.push_back(line);
+    EXPECT_EQ(drilled, (std::vector<std::string>{"G0 X502.21 (BO D18 V)", "G0 X102.21 (BO D22 V)",
+                                                 "G0 X152.21 (BO D22 O)"}));
+    EXPECT_EQ(r.reporter.Texts(), std::vector<std::string>{std::string(SlotsNotDrilledText)
+                                                           + "\npiece B-12, contour 12: 80.0 x 20.0 mm at X 732.21"});
+    library.FreePartsContoursList();
+}
+
 INSTANTIATE_TEST_SUITE_P(Saw, SawParting, ::testing::Values(
     TPartingCase{"Strips", false, false, true}, TPartingCase{"StripsWithoutInitialCut", false, false, false},
     TPartingCase{"ShapedStrips", true, false, true}, TPartingCase{"FaceRectangles", false, true, true},
