@@ -164,6 +164,12 @@ public:
             TakeBack(partsBefore);
         }
         Finish(plasma);
+        // Whether the torch paths of the holes are drawn already is a fact of this load, not
+        // of the settings at export time.
+        if (plasma && kerf_ != 0.0 && env_.layouts != nullptr)
+            for (size_t r = firstRecord_; r < env_.layouts->size(); ++r)
+                if (const auto& record = (*env_.layouts)[r])
+                    record->holesOffsetAtLoad = kerf_ * 0.5;
         if (store_.parts.empty()) {
             if (store_.diagnostics.empty())
                 store_.diagnostics.push_back(TLoadDiagnostic{0, 0, "no file gave a part"});
