@@ -256,7 +256,9 @@ TJobSawCuts JobSawCuts(const TNestingSession& s, const TSawJobRun& run)
     for (size_t k = 0; k < n; ++k) {
         const int32_t p = run.jobPieceOrder[k];
         TRectPoints r{};
-        if (ValidPartIndex(p) && static_cast<size_t>(p) < s.partsContoursList.size() && nadjiItemRect(s, p, r)) {
+        // A frame that is no number lies at 0 (the order along the bar needs numbers).
+        if (ValidPartIndex(p) && static_cast<size_t>(p) < s.partsContoursList.size() && nadjiItemRect(s, p, r)
+            && std::isfinite(r.BottomLeft.X) && std::isfinite(r.BottomRight.X)) {
             minX[k] = r.BottomLeft.X;
             maxX[k] = r.BottomRight.X;
         }
