@@ -313,7 +313,9 @@ void TfrmNestingTable::btnShowDeletedPartsClick()
 
 void TfrmNestingTable::tlbProfileViewer3DClick()
 {
-    if (tubeNestYHalfRadiusUp == 0.0 && show3DSimulator) {
+    // A written layout opens the simulation, a rotary tube or pipe layout (laid out half a
+    // radius up) as much as a flat one.
+    if (show3DSimulator) {
         tlbProfileViewer3D->setProperty("ImageIndex", 14);
         if (simulation3D)
             simulation3D();

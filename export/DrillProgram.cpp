@@ -199,11 +199,24 @@ TFaceZones PieceFaceZones(const TNestingSession& s, int32_t p, const std::string
 }
 
 std::vector<THole> PieceHoles(const TNestingSession& s, int32_t p, const TFaceZones& zones, const TJobProfile& profile,
-                              bool uDown, const std::array<TTocka, 3>& refs, std::vector<int>* onNoFace)
+                              bool uDown, const std::array<TTocka, 3>& refs, std::vector<int>* onNoFace,
+                              std::vector<int>* slotContours)
 {
     std::vector<THole> holes;
     const size_t contours = PieceContourCount(s, p);
-    std::vector<bool> taken(contours, false);
+    std::vector<bool> taken(contours, false), slot(contours, false);
+    for (size_t c = 0; c < contours; ++c) {
+        const TContour* contour = ContourOf(s, p, c);
+        if (!IsDrillHole(s, p, c) || contour == nullptr || contour->Empty())
+            continue;
+        TRectPoints r{};
+        nadjiSubItemRect(s, p, static_cast<int>(c), r);
+        if (std::fabs((r.TopRight.X - r.BottomLeft.X) - (r.TopRight.Y - r.BottomLeft.Y)) > DrillSlotDifference) {
+            slot[c] = taken[c] = true;
+            if (slotContours)
+                slotContours->push_back(static_cast<int>(c));
+        }
+    }
     const bool isI = profile.profileType == "I";
     const double b = profile.profileWidth, h = profile.profileHeight;
     const struct {
@@ -216,7 +229,7 @@ std::vector<THole> PieceHoles(const TNestingSession& s, int32_t p, const TFaceZo
         double groupX = 0.0;
         for (size_t c = 0; c < contours; ++c) {
             const TContour* contour = ContourOf(s, p, c);
-            if (!IsDrillHole(s, p, c) || contour == nullptr || contour->Empty())
+            if (!IsDrillHole(s, p, c) || contour == nullptr || contour->Empty() || slot[c])
                 continue;
             const TTocka& q = contour->First();
             if (!PtInPolygon(*f.zone, q.X, -q.Y))
@@ -353,11 +366,19 @@ std::vector<THole> PieceDrillHoles(const TNestingSession& s, const TSettingsDial
     if (!anyHole)
         return {};
     const TFaceZones zones = PieceFaceZones(s, p, profile.profileType, v.sawBladePlasmaCutting);
-    std::vector<int> onNoFace;
+    std::vector<int> onNoFace, slotIndices;
     std::vector<THole> holes =
-        PieceHoles(s, p, zones, profile, UProfileDown(v), run.drill.referencePoints, &onNoFace);
+        PieceHoles(s, p, zones, profile, UProfileDown(v), run.drill.referencePoints, &onNoFace, &slotIndices);
     for (const int c : onNoFace)
         run.drill.holesOnNoFace.push_back("piece " + PieceName(s, p) + ", contour " + std::to_string(c));
+    for (const int c : slotIndices) {
+        TRectPoints r{};
+        nadjiSubItemRect(s, p, c, r);
+        run.drill.slotsNotDrilled.push_back("piece " + PieceName(s, p) + ", contour " + std::to_string(c) + ": "
+                                  + FixedNumber(r.TopRight.X - r.BottomLeft.X, 1) + " x "
+                                  + FixedNumber(r.TopRight.Y - r.BottomLeft.Y, 1) + " mm at X "
+                                  + FixedNumber(std::fabs((r.TopRight.X + r.BottomLeft.X) / 2.0), 2));
+    }
     SortHoles(holes);
     return holes;
 }
@@ -435,6 +456,17 @@ void AddPieceDrillingBlocks(const TNestingSession& s, const TSettingsDialogValue
         previousX = hole.X;
         previousFace = face;
     }
+}
+
+void ReportSlotsNotDrilled(const TNestingSession& s, const TSawJobRun& run)
+{
+    const auto& slotList = run.drill.slotsNotDrilled;
+    if (slotList.empty() || !s.reporter)
+        return;
+    std::string text = SlotsNotDrilledText;
+    for (const std::string& slot : slotList)
+        text += "\n" + slot;
+    s.reporter->Show(TMsgKind::Warning, std::string(), text, TMsgButtons::Ok);
 }
 
 void ReportHolesOnNoFace(const TNestingSession& s, const TSawJobRun& run)

@@ -91,7 +91,14 @@ struct TDrillState {
     std::string levelsError;                 // why the levels could not be read, when they could not
     double previousDiameter = 0.0;           // runs on from piece to piece
     std::vector<std::string> holesOnNoFace;  // "piece B7, contour 12" of every hole no zone holds
+    std::vector<std::string> slotsNotDrilled; // "piece B7, contour 12: 80 x 20 mm" of every slot
 };
+
+// A hole contour whose box sides differ by more than this (mm) is a slot, which a drill
+// cannot make: it is not drilled and is named in the warning of ReportSlotsNotDrilled.
+inline constexpr double DrillSlotDifference = 1.0;
+inline constexpr const char* SlotsNotDrilledText =
+    "These slots are not drilled (a drill makes round holes only; cut them with the plasma or by hand):";
 
 // Contour c of part p is a hole to drill: flagged as a hole and not as a BO control point
 // (false outside the role tables).
@@ -117,10 +124,11 @@ TFaceZones PieceFaceZones(const TNestingSession& session, int32_t piece, const s
 // (in two zones: taken twice). Its bounding box gives the diameter (the width rounded to a
 // whole number, halves to even), X = |centre X| and Y by face, profile and drill position
 // from the reference points (rounded to two decimals, halves away from zero). Holes that no
-// zone holds are named in *onNoFace when given.
+// zone holds are named in *onNoFace when given. A slot (DrillSlotDifference) is no hole: it
+// is named in *slotContours when given.
 std::vector<THole> PieceHoles(const TNestingSession& session, int32_t piece, const TFaceZones& zones,
                               const TJobProfile& profile, bool uDown, const std::array<TTocka, 3>& referencePoints,
-                              std::vector<int>* onNoFace = nullptr);
+                              std::vector<int>* onNoFace = nullptr, std::vector<int>* slotContours = nullptr);
 
 // -1, 0 or 1 by MatrixGroupX, then Diameter, then X, then Y, each ascending; -1 when a key
 // compared is not a number.
@@ -149,7 +157,7 @@ TToolRow RequireToolRow(TToolTable* tools, double d);
 void GatherDrillReferences(const TNestingSession& session, const TSettingsDialogValues& values, TSawJobRun& run);
 
 // The sorted holes of the piece at job position `position`; none unless the job profile is
-// I or U. Holes on no face are added to run.drill.holesOnNoFace.
+// I or U. Holes on no face are added to run.drill.holesOnNoFace, slots to run.drill.slotsNotDrilled.
 std::vector<THole> PieceDrillHoles(const TNestingSession& session, const TSettingsDialogValues& values,
                                    TSawJobRun& run, int position);
 
@@ -163,3 +171,5 @@ void AddPieceDrillingBlocks(const TNestingSession& session, const TSettingsDialo
 
 // The one warning naming the holes on no face, when there are any.
 void ReportHolesOnNoFace(const TNestingSession& session, const TSawJobRun& run);
+// The one warning naming the slots that are not drilled, when there are any.
+void ReportSlotsNotDrilled(const TNestingSession& session, const TSawJobRun& run);

@@ -397,7 +397,19 @@ bool WriteProfilesLayoutDXF(TNestingSession& s, const std::string& fileName, TDx
                     ? s.profilesLayoutsParameters[static_cast<size_t>(p)].get()
                     : nullptr;
             if (described && !described->convertedToLProfile && k % 2 == 1) {
+                // The cut lines part the bar at the joints, whichever way a piece lies: they
+                // keep their places while the piece turns.
+                std::vector<std::pair<size_t, TContour>> cutLines;
+                const TPartContours& contours = s.partsContoursList[static_cast<size_t>(p)];
+                for (size_t c = 0; c < contours.size() && c < static_cast<size_t>(MAX_CONTOURS); ++c)
+                    if (contours[c] && (Role(s.partsContoursListInitialCutLinesExportDXF, p, static_cast<int>(c))
+                                        || Role(s.partsContoursListCommonCutLinesExportDXF, p, static_cast<int>(c))
+                                        || Role(s.partsContoursListFinalCutLinesExportDXF, p, static_cast<int>(c))))
+                        cutLines.emplace_back(c, *contours[c]);
                 PatternRotationNTWithKerf(s, s.centerPartsRotation, p, 180.0, 0.0);
+                for (const auto& [c, line] : cutLines)
+                    if (contours[c])
+                        *contours[c] = line;
                 turned = true;
                 int left = -1, right = -1;
                 for (int c = 0; c < MAX_CONTOURS; ++c) {

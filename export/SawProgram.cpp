@@ -2,12 +2,14 @@
 
 #include "export/DxfText.h"
 #include "export/ProgramText.h"
+#include "geometry/BoundingRect.h"
 #include "model/NestingSession.h"
 #include "platform/PlainText.h"
 #include "platform/SafeFileName.h"
 #include "settings/SettingsDialogValues.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <iterator>
 
@@ -54,9 +56,10 @@ std::string PauseLine(const TSettingsDialogValues& v, const TSawJobRun& run)
     return SettingTrimmed(v, "G_BLADE_AFTER_PAUSE_CUT") + " " + run.Comment("PAUSE BLADE CUT");
 }
 
-// The saw cut block of the piece at job position `position`, cut at x.
+// The saw cut block of the piece at job position `position`, cut at x: the initial cut
+// before the first piece along the bar, else a common cut.
 void AddSawCutBlock(const TNestingSession& s, const TSettingsDialogValues& v, TSawJobRun& run, int position,
-                    double x)
+                    double x, bool initial)
 {
     const int32_t piece = run.jobPieceOrder[static_cast<size_t>(position)];
     const std::string mark = CleanCommentText(JobPieceRecord(s, piece).profilePieceMarkCode);
@@ -65,25 +68,25 @@ void AddSawCutBlock(const TNestingSession& s, const TSettingsDialogValues& v, TS
     out.push_back(run.pathPrefix + "$PATH=" + std::to_string(run.pathNumber) + " " + run.commentOpen + mark
                   + " - Path for saw/blade cut" + run.commentClose);
     AddBeforeCutLines(v, run);
-    out.push_back(MoveToCutLine(v, run, x, position == 0 ? "MOVE TO INITIAL CUT POSITION" : "MOVE TO COMMON CUT POSITION"));
+    out.push_back(MoveToCutLine(v, run, x, initial ? "MOVE TO INITIAL CUT POSITION" : "MOVE TO COMMON CUT POSITION"));
     out.push_back(SettingTrimmed(v, "G_BLADE_AFTER_COMMAND") + " " + run.Comment("CODE AFTER CUT"));
     // Every common cut pauses when pausing was asked for; the initial cut only when its box
     // says so too.
-    if (run.pauseBlade && (position > 0 || GCodeFlag(v, "G_PAUSE_INITIAL_CUT")))
+    if (run.pauseBlade && (!initial || GCodeFlag(v, "G_PAUSE_INITIAL_CUT")))
         out.push_back(PauseLine(v, run));
     out.emplace_back();
     ++run.pathNumber;
 }
 
-// The final saw cut at the last cut-line entry; its path number is not raised.
-void AddFinalSawCut(const TSettingsDialogValues& v, TSawJobRun& run)
+// The final saw cut at x; its path number is not raised.
+void AddFinalSawCut(const TSettingsDialogValues& v, TSawJobRun& run, double x)
 {
     auto& out = run.programLines;
     out.push_back(run.Comment("BLADE"));
     out.push_back(run.pathPrefix + "$PATH=" + std::to_string(run.pathNumber) + " " + run.commentOpen
                   + "Path for saw/blade cut" + run.commentClose);
     AddBeforeCutLines(v, run);
-    out.push_back(MoveToCutLine(v, run, run.cutLines.back().X, "MOVE TO FINAL CUT POSITION"));
+    out.push_back(MoveToCutLine(v, run, x, "MOVE TO FINAL CUT POSITION"));
     out.push_back(SettingTrimmed(v, "G_BLADE_AFTER_COMMAND") + " " + run.Comment("CODE AFTER CUT"));
     if (run.pauseBlade && GCodeFlag(v, "G_PAUSE_FINAL_CUT"))
         out.push_back(PauseLine(v, run));
@@ -93,6 +96,34 @@ bool IsCutLine(const TNestingSession& s, size_t p, size_t c)
 {
     return s.partsContoursListInitialCutLinesExportDXF[p][c] || s.partsContoursListCommonCutLinesExportDXF[p][c]
            || s.partsContoursListFinalCutLinesExportDXF[p][c];
+}
+
+std::string SawPieceName(const TNestingSession& s, int32_t p)
+{
+    const std::string& mark = JobPieceRecord(s, p).profilePieceMarkCode;
+    return mark.empty() ? "part " + std::to_string(p + 1) : mark;
+}
+
+// The warning of a program that leaves pieces joined: no cut line at all, or none between
+// the neighbours it names.
+void ReportUnpartedPieces(const TNestingSession& s, const TSawJobRun& run)
+{
+    const TJobSawCuts& cuts = run.sawCuts;
+    if (!s.reporter || cuts.alongBar.empty())
+        return;
+    std::string text;
+    if (std::none_of(cuts.joints.begin(), cuts.joints.end(), [](const auto& j) { return j.has_value(); })) {
+        text = std::string(SawNoCutLinesText) + " " + SawCutLayerHint;
+    } else {
+        for (size_t k = 1; k < cuts.alongBar.size(); ++k)
+            if (!cuts.joints[k])
+                text += "\n" + SawPieceName(s, run.jobPieceOrder[cuts.alongBar[k - 1]]) + " | "
+                        + SawPieceName(s, run.jobPieceOrder[cuts.alongBar[k]]);
+        if (text.empty())
+            return;
+        text = SawUnpartedPiecesText + text + "\n" + SawCutLayerHint;
+    }
+    s.reporter->Show(TMsgKind::Warning, std::string(), text, TMsgButtons::Ok);
 }
 
 } // namespace
@@ -215,16 +246,52 @@ void GatherCutLines(const TNestingSession& s, TSawJobRun& run)
     }
 }
 
-int TakeCutLineOf(TSawJobRun& run, int position, std::vector<bool>& taken)
+TJobSawCuts JobSawCuts(const TNestingSession& s, const TSawJobRun& run)
 {
-    const int32_t piece = run.jobPieceOrder[static_cast<size_t>(position)];
-    taken.resize(run.cutLines.size(), false);
-    for (size_t i = 0; i < run.cutLines.size(); ++i)
-        if (!taken[i] && run.cutLines[i].partIndex == piece) {
-            taken[i] = true;
-            return static_cast<int>(i);
+    TJobSawCuts cuts;
+    const size_t n = run.jobPieceOrder.size();
+    if (n == 0)
+        return cuts;
+    std::vector<double> minX(n, 0.0), maxX(n, 0.0);
+    for (size_t k = 0; k < n; ++k) {
+        const int32_t p = run.jobPieceOrder[k];
+        TRectPoints r{};
+        // A frame that is no number lies at 0 (the order along the bar needs numbers).
+        if (ValidPartIndex(p) && static_cast<size_t>(p) < s.partsContoursList.size() && nadjiItemRect(s, p, r)
+            && std::isfinite(r.BottomLeft.X) && std::isfinite(r.BottomRight.X)) {
+            minX[k] = r.BottomLeft.X;
+            maxX[k] = r.BottomRight.X;
         }
-    return -1;
+    }
+    cuts.alongBar.resize(n);
+    for (size_t k = 0; k < n; ++k)
+        cuts.alongBar[k] = k;
+    std::stable_sort(cuts.alongBar.begin(), cuts.alongBar.end(), [&](size_t a, size_t b) { return minX[a] < minX[b]; });
+    cuts.rank.resize(n);
+    for (size_t i = 0; i < n; ++i)
+        cuts.rank[cuts.alongBar[i]] = i;
+    // Where each joint lies, and the middles of the pieces that bound the joints' reaches.
+    std::vector<double> joint(n + 1), middle(n);
+    for (size_t i = 0; i < n; ++i)
+        middle[i] = (minX[cuts.alongBar[i]] + maxX[cuts.alongBar[i]]) / 2.0;
+    joint[0] = minX[cuts.alongBar[0]];
+    joint[n] = maxX[cuts.alongBar[n - 1]];
+    for (size_t i = 1; i < n; ++i)
+        joint[i] = (maxX[cuts.alongBar[i - 1]] + minX[cuts.alongBar[i]]) / 2.0;
+    cuts.joints.assign(n + 1, std::nullopt);
+    std::vector<double> distance(n + 1, 0.0);
+    for (const TCutLine& line : run.cutLines) {
+        if (!std::isfinite(line.X))
+            continue;
+        const size_t j = static_cast<size_t>(
+            std::count_if(middle.begin(), middle.end(), [&](double m) { return m < line.X; }));
+        const double d = std::fabs(line.X - joint[j]);
+        if (!cuts.joints[j] || d < distance[j]) {
+            cuts.joints[j] = line.X;
+            distance[j] = d;
+        }
+    }
+    return cuts;
 }
 
 void AddProgramProcessLines(const TNestingSession& s, const TSettingsDialogValues& v, TSawJobRun& run)
@@ -236,20 +303,23 @@ void AddProgramProcessLines(const TNestingSession& s, const TSettingsDialogValue
     out.push_back(run.Comment("START PROCESS"));
     out.push_back(SettingTrimmed(v, "G_START_PROCESS_TEXT"));
     GatherCutLines(s, run);
+    run.sawCuts = JobSawCuts(s, run);
     GatherDrillReferences(s, v, run);
-    std::vector<bool> taken;
-    for (size_t k = 0; k < run.jobPieceOrder.size(); ++k) {
+    const size_t n = run.jobPieceOrder.size();
+    for (size_t k = 0; k < n; ++k) {
         const int position = static_cast<int>(k);
         const std::vector<THole> holes = PieceDrillHoles(s, v, run, position);
-        const int entry = TakeCutLineOf(run, position, taken);
-        if (entry >= 0)
-            AddSawCutBlock(s, v, run, position, run.cutLines[static_cast<size_t>(entry)].X);
+        const size_t joint = run.sawCuts.rank[k];
+        if (const std::optional<double>& x = run.sawCuts.joints[joint])
+            AddSawCutBlock(s, v, run, position, *x, joint == 0);
         AddPieceDrillingBlocks(s, v, run, position, holes);
     }
-    if (!run.cutLines.empty())
-        AddFinalSawCut(v, run);
+    if (n > 0 && run.sawCuts.joints[n])
+        AddFinalSawCut(v, run, *run.sawCuts.joints[n]);
     out.emplace_back();
     out.push_back(run.Comment("END PROCESS"));
     out.push_back(SettingTrimmed(v, "G_END_PROCESS_TEXT"));
     ReportHolesOnNoFace(s, run);
+    ReportSlotsNotDrilled(s, run);
+    ReportUnpartedPieces(s, run);
 }

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <ctime>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -23,6 +24,7 @@
 
 class TNestingSession;
 struct TProfileLayoutParameters;
+struct TSawJobRun;
 struct TSettingsDialogValues;
 
 // A setting text that the program must read as a number and that is none (the final scrap
@@ -32,12 +34,36 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The warnings of a program that leaves pieces joined (AddProgramProcessLines): the layout
+// has no cut line at all, or none between the neighbours the second one lists.
+inline constexpr const char* SawNoCutLinesText =
+    "The layout has no cut lines, so the program has no saw cut and parts no piece.";
+inline constexpr const char* SawUnpartedPiecesText =
+    "No cut line lies between these neighbouring pieces, so the program does not saw them apart:";
+inline constexpr const char* SawCutLayerHint =
+    "Turn on \"Settings->Profiles->Cut path layer\" (with the initial and final cut as needed) and nest the "
+    "layout again.";
+
 // One saw cut position: the X of the first point of a cut-line contour (layout mm) and the
 // part that owns the contour.
 struct TCutLine {
     double X = 0.0;
     int32_t partIndex = -1;
 };
+
+// The saw cuts that part the job's pieces along the bar. The pieces, taken by their frames
+// (contour 0) from left to right, leave n + 1 joints: 0 before the first, k between the k-th
+// and the (k+1)-th, n after the last. Every cut line of the job lies in the joint nearest to
+// it (a piece's half belongs to the joint at its side), whichever piece owns the contour
+// and whatever its role, so a piece turned end for end or a line kept on the neighbour still
+// cuts where the layout shows it. Each joint is cut at most once, at its nearest line; so no
+// two cuts of a program share an X.
+struct TJobSawCuts {
+    std::vector<std::optional<double>> joints; // n + 1 entries; none: no cut line there
+    std::vector<size_t> alongBar;              // the job positions from left to right
+    std::vector<size_t> rank;                  // per job position: its place along the bar
+};
+TJobSawCuts JobSawCuts(const TNestingSession& session, const TSawJobRun& run);
 
 // The profile of the job, taken from its last piece; its dimensions serve the drilling of
 // every piece.
@@ -62,6 +88,7 @@ struct TSawJobRun {
     bool pauseBlade = false;                // "Yes" to the "Pause blade" question
     std::string code;                       // CODE of the profile table's current row, as it stands
     std::vector<TCutLine> cutLines;
+    TJobSawCuts sawCuts;
     TJobProfile jobProfile;
     std::vector<TLabelData> labels;         // one per entry of jobPieceOrder, in its order
     std::function<std::tm()> clock;         // local time of the Date line; the present one when empty
@@ -116,14 +143,12 @@ void AddBarUsageLines(const TNestingSession& session, const TSettingsDialogValue
 // contour without points gives none).
 void GatherCutLines(const TNestingSession& session, TSawJobRun& run);
 
-// The saw cut of the piece at job position `position`: the first cut-line entry of that piece
-// not taken yet, -1 when it has none. A piece takes its own entry, so an extra or a missing
-// cut line of one piece never moves the cuts of the pieces after it.
-int TakeCutLineOf(TSawJobRun& run, int position, std::vector<bool>& taken);
-
 // The rest of the program, to programLines only: the units line, the start block, for every
-// piece its saw cut block (when it has a cut line) and its drilling blocks (DrillProgram.h),
-// the final saw cut (when there are cut lines) and the end block; then the warning naming
-// the holes on no face. Gathers the cut lines and the drilling references first. Throws
-// what the drilling throws.
+// piece the saw cut block of the joint at its left (JobSawCuts: the initial cut before the
+// first piece along the bar, else a common cut; none when that joint has no cut line) and its
+// drilling blocks (DrillProgram.h), the final saw cut of the joint after the last piece (when
+// it has a cut line) and the end block; then the warning naming the holes on no face, and
+// the one naming the neighbours that no cut line parts (or saying that the layout has no cut
+// line at all). Gathers the cut lines and the drilling references first. Throws what the
+// drilling throws.
 void AddProgramProcessLines(const TNestingSession& session, const TSettingsDialogValues& values, TSawJobRun& run);

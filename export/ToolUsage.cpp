@@ -3,6 +3,7 @@
 #include "export/DxfText.h"
 #include "export/ProgramText.h"
 #include "export/SawJob.h"
+#include "export/SawProgram.h"
 #include "geometry/BoundingRect.h"
 #include "model/NestingSession.h"
 #include "platform/MessageReporter.h"
@@ -63,13 +64,33 @@ std::vector<THole> GatherJobToolList(const TNestingSession& s, const std::vector
     return list;
 }
 
+std::vector<THole> GatherDrilledToolList(const TNestingSession& s, const TSettingsDialogValues& v, TSawJobRun& run)
+{
+    GatherCutLines(s, run);
+    GatherDrillReferences(s, v, run);
+    const std::vector<std::string> onNoFace = run.drill.holesOnNoFace, slotList = run.drill.slotsNotDrilled;
+    std::vector<THole> list;
+    for (size_t k = 0; k < run.jobPieceOrder.size(); ++k)
+        for (const THole& hole : PieceDrillHoles(s, v, run, static_cast<int>(k)))
+            if (!CountHoleDiameter(list, static_cast<int>(list.size()) - 1, hole.Diameter)) {
+                THole entry;
+                entry.Diameter = hole.Diameter;
+                entry.holesCount = 1;
+                list.push_back(entry);
+            }
+    run.drill.holesOnNoFace = onNoFace;
+    run.drill.slotsNotDrilled = slotList;
+    SortHoles(list);
+    return list;
+}
+
 std::vector<std::string> JobToolLines(const TNestingSession& s, const TSettingsDialogValues& v, TSawJobRun& run)
 {
     run.toolUsageUpdates.clear();
     std::vector<std::string> lines;
     if (!GCodeFlag(v, "G_JOB_TOOL_LIST"))
         return lines;
-    for (const THole& entry : GatherJobToolList(s, run.jobPieceOrder)) {
+    for (const THole& entry : GatherDrilledToolList(s, v, run)) {
         const double d = entry.Diameter;
         const TToolRow row = RequireToolRow(run.tools, d);
         const long long n = entry.holesCount;

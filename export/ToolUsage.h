@@ -29,8 +29,17 @@ bool CountHoleDiameter(std::vector<THole>& list, int lastIndex, double diameter)
 // found so far remain.
 std::vector<THole> GatherJobToolList(const TNestingSession& session, const std::vector<int32_t>& jobPieceOrder);
 
+// The holes the program drills, counted by diameter in ascending order: those of
+// PieceDrillHoles for every piece of the job (a hole on no face, or any hole of a job whose
+// profile is not I or U, is not drilled and not counted; a hole on two faces is drilled and
+// counted twice). Gathers the cut lines and the drilling references of the run first and
+// leaves its list of holes on no face as it was. Throws what PieceDrillHoles throws.
+std::vector<THole> GatherDrilledToolList(const TNestingSession& session, const TSettingsDialogValues& values,
+                                         TSawJobRun& run);
+
 // The tool lines of the job ("JOB TOOL LIST" not included): none when the "Job tool list"
-// box (G_JOB_TOOL_LIST) is clear. For each diameter, its tool row: with U its counter, M
+// box (G_JOB_TOOL_LIST) is clear. For each diameter the program drills
+// (GatherDrilledToolList), its tool row: with U its counter, M
 // its maximum and n the holes, the usage count becomes U + n, or 0 when U + n passes M (the
 // message ToolUsageLimitText is shown then). Each line is the comment "T<tool> DIAMETER <d>
 // COUNT: <n> USAGE COUNT: <count>"; the new counters go to run.toolUsageUpdates, nothing is

@@ -367,13 +367,16 @@ TCopyTemplates FindCopyTemplates(const TNestingSession& s)
 // Whether contour j of part i is a hole or inner contour that the NC1 reader handed over as
 // the torch path already: the reader offsets every hole and inner contour (hole control
 // points aside) inwards by half the kerf when it loads with the cut path layer on, a kerf
-// width other than 0 and the plasma torch as the cut layer tool. Offsetting such a contour
-// again would put the torch a whole kerf inside the drawn edge.
+// width other than 0 and the plasma torch as the cut layer tool, and says so in the piece's
+// record; the settings at export time may differ. Offsetting such a contour again would put
+// the torch a whole kerf inside the drawn edge, and not offsetting one the reader left would
+// put it on the edge.
 bool ReaderOffsetContour(const TNestingSession& s, int i, int j)
 {
-    const TSettingsMirror* m = s.settingsMirror;
-    if (m == nullptr || !m->chckEnableCuttingLayer || m->rgCutLayerTool != 1 || !std::isfinite(m->edKerfWidth) ||
-        m->edKerfWidth == 0.0)
+    if (i < 0 || static_cast<size_t>(i) >= s.profilesLayoutsParameters.size())
+        return false;
+    const auto& record = s.profilesLayoutsParameters[static_cast<size_t>(i)];
+    if (!record || !(record->holesOffsetAtLoad > 0.0))
         return false;
     return (Flag(s.partsBOContoursListExportDXF, i, j) || Flag(s.partsIKContoursListExportDXF, i, j)) &&
            !Flag(s.partsBOControlPointsListExportDXF, i, j);

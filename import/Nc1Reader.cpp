@@ -22,6 +22,7 @@
 #include <charconv>
 #include <cmath>
 #include <memory>
+#include <numbers>
 #include <new>
 #include <optional>
 
@@ -90,6 +91,17 @@ std::string LengthText(double v)
     const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
     return std::string(buf, r.ptr);
 }
+
+} // namespace
+
+std::string Nc1PipeDevelopmentText(double development, double diameter)
+{
+    return "The plate is " + Rounded2(development) + " mm wide, so it does not wind once on a pipe of diameter "
+           + Rounded2(diameter) + " mm (" + Rounded2(std::numbers::pi * diameter)
+           + " mm round). The diameter of the plate's width is proposed; please check it.";
+}
+
+namespace {
 
 // A dialog field read back with "."; nothing when it is no finite number within the bound.
 std::optional<double> FieldValue(std::string_view text)
@@ -165,6 +177,12 @@ public:
             TakeBack(partsBefore);
         }
         Finish(plasma);
+        // Whether the torch paths of the holes are drawn already is a fact of this load, not
+        // of the settings at export time.
+        if (plasma && kerf_ != 0.0 && env_.layouts != nullptr)
+            for (size_t r = firstRecord_; r < env_.layouts->size(); ++r)
+                if (const auto& record = (*env_.layouts)[r])
+                    record->holesOffsetAtLoad = kerf_ * 0.5;
         if (store_.parts.empty()) {
             if (store_.diagnostics.empty())
                 store_.diagnostics.push_back(TLoadDiagnostic{0, 0, "no file gave a part"});
@@ -956,7 +974,7 @@ private:
         p.height = Rounded2(four.SideB);
         p.width = Rounded2(four.SideA);
         const bool inner = env_.tubeContourMode == 1;
-        p.tubeThickness = inner ? NumberText(h.TW) : "0";
+        p.tubeThickness = NumberText(h.TW);
         p.edgeRadius = Rounded2(inner ? four.InnerRadius : four.BendRadius + h.TW);
         p.diameter = tubeType == kPipe && !inner ? Rounded2(2.0 * one.BendRadius + 2.0 * h.TW) : "0";
         return p;
@@ -967,6 +985,8 @@ private:
     void AskTubePipeParameters(TTubePipeParameters& p, TNc1Header& h, double& L, int& quantity, double& r, double& D,
                                double& T)
     {
+        // The plate's width is the development the pipe's wall is rolled from.
+        const double development = h.W;
         for (;;) {
             if (env_.dialogs == nullptr || !env_.dialogs->EditTubePipeParameters(p))
                 Refuse(0, kNc1TubeDialogCancelledText);
@@ -983,7 +1003,18 @@ private:
                 Warn(std::string(bad) + ": please enter a number" + (bad[0] == 'Q' ? " of pieces above 0." : "."));
                 continue;
             }
-            double thickness = *tt > 0.0 ? *tt : 0.001;
+            // The torch heights are measured from the wall: a wall of 0 would put them on it.
+            if (!(*tt > 0.0)) {
+                Warn(kNc1TubeThicknessText);
+                continue;
+            }
+            const double thickness = *tt;
+            if (p.tubeType == kPipe && *dd > 0.0 && development > 0.0
+                && std::fabs(std::numbers::pi * *dd - development) > std::numbers::pi * thickness + 1.0) {
+                Warn(Nc1PipeDevelopmentText(development, *dd));
+                p.diameter = Rounded2(development / std::numbers::pi);
+                continue;
+            }
             if (p.tubeType == kRectTube && thickness > *rr) {
                 Warn(kNc1EdgeRadiusText);
                 p.edgeRadius = NumberText(thickness);

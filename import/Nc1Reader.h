@@ -80,6 +80,12 @@ inline constexpr const char* kNc1PartsLimitText = "You can load max. 2000 parts!
 inline constexpr const char* kNc1DuplicateContoursText = "Possible overlapped (duplicate) contours in this nc1 file.";
 inline constexpr const char* kNc1TubeTypeUnknownText = "Tube type unknown, please select tube type.";
 inline constexpr const char* kNc1EdgeRadiusText = "Edge radius has to be greater than or equal to thickness (R >= T)!";
+inline constexpr const char* kNc1TubeThicknessText =
+    "Thickness: please enter the wall thickness of the tube, a number above 0.";
+// A pipe whose circumference (pi x diameter) differs from the plate's width (its development)
+// by more than pi x the wall thickness + 1 mm: the plate does not wind on it once. The dialog
+// is shown again with the diameter of the development.
+std::string Nc1PipeDevelopmentText(double development, double diameter);
 inline constexpr const char* kNc1TubeDialogCancelledText =
     "the tube and pipe parameters were not confirmed: nothing of this file was loaded";
 inline constexpr const char* kNc1NoCutLinesText =

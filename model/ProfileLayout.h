@@ -26,6 +26,9 @@ struct TProfileLayoutParameters {
     double massPerMetre = 0.0;        // kg/m of the file's header (line 15); 0 when it gives none
     bool convertedToLProfile = false;   // order line "L"
     bool convertedToFlatProfile = false; // order line "FL"
+    // The distance the NC1 reader offset the piece's holes and inner contours into their
+    // openings (half the plasma kerf of the settings at load time); 0 when it offset none.
+    double holesOffsetAtLoad = 0.0;
 };
 
 // One record per part of the session (index = part number); a slot no reader wrote is null.

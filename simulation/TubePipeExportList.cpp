@@ -262,6 +262,13 @@ TExportListResult TSimulationFrameCore::CreateGCodeExportList_Pipe_RectTube()
             const std::string& tubeType = record->tubeType;
             if (p == 0)
                 firstTubeType = tubeType;
+            // One frame maps one kind of section: a pipe mapped as a tube (or the other way)
+            // would be cut on a section it does not have.
+            if (tubeType != firstTubeType)
+                return fail("The layout mixes rectangular tubes and pipes (part " + std::to_string(p + 1)
+                            + " is a " + (tubeType.empty() ? std::string("profile") : tubeType) + ", part 1 a "
+                            + (firstTubeType.empty() ? std::string("profile") : firstTubeType)
+                            + "): nest and export each kind on a layout of its own.");
             gCodeExportArray.resize(p + 1);
             for (toolpaths::TToolpathsArray& t : collection[p]) {
                 if (!t.toolpathsPoints)
@@ -298,6 +305,12 @@ TExportListResult TSimulationFrameCore::CreateGCodeExportList_Pipe_RectTube()
                 DropRepeatedGCodePoints(paths[static_cast<size_t>(sub)].Points, tol::ExportRepeatedPoint);
             }
             TGCodeToolpathArray& paths = gCodeExportArray[p];
+            // A path of no known kind that has no points cuts nothing.
+            paths.erase(std::remove_if(paths.begin(), paths.end(),
+                                       [](const TGCodeToolpathType& t) {
+                                           return t.Points.empty() && t.toolpathType == CutTypeText(K::toEmpty);
+                                       }),
+                        paths.end());
             SortGCodeToolpathsByCutOrderNo(paths, static_cast<int>(paths.size()) - 1);
             SortGCodeRectTubePartToolpaths(gCodeExportArray, part, TubeExportGroupRange);
         }
@@ -309,6 +322,13 @@ TExportListResult TSimulationFrameCore::CreateGCodeExportList_Pipe_RectTube()
                                                      FCutHeight);
             translator.TranslateRotaryToolpaths(gCodeExportArray);
         }
+        // Untranslated points carry no feed of their own: they move at the settings' feed.
+        if (rectTube && (GCODE_CARTESIAN_3D_TEST || FILE_TRANSLATOR))
+            for (TGCodeToolpathArray& part : gCodeExportArray)
+                for (TGCodeToolpathType& path : part)
+                    for (TGCodePointInfo& q : path.Points)
+                        if (q.feedRate <= 0)
+                            q.feedRate = FFeedRate;
         if (rectTube)
             for (TGCodeToolpathArray& part : gCodeExportArray)
                 for (TGCodeToolpathType& path : part)

@@ -306,7 +306,7 @@ TEST_F(GCodeExportWindow, BladeDrillBuildsTheSawProgramAndNestingList)
     ASSERT_TRUE(w_->settingsMirror->chkInitalCut && w_->settingsMirror->chckFinalCut);
     ASSERT_NO_FATAL_FAILURE(OpenAndNestIBeam(*w_, reporter_));
 
-    // The piece's slot is drilled as a hole of its width: the tool table gets its tool.
+    // The piece's slot is no hole a drill makes: a tool of its length changes nothing.
     const QSqlDatabase db = w_->Database()->Connection().Database();
     QSqlQuery add(db);
     ASSERT_TRUE(add.exec(QStringLiteral("INSERT INTO SPINDLE_FEED_DIAMETERS (TOOL_NUMBER, DRILL_DIAMETER, SPINDLE_SPEED, "
@@ -331,7 +331,9 @@ TEST_F(GCodeExportWindow, BladeDrillBuildsTheSawProgramAndNestingList)
     AnswerPauseBlade(*w_, true, asked);
     w_->btnExportGCode->click();
     EXPECT_TRUE(asked);
-    EXPECT_TRUE(reporter_.Texts().empty()) << ::testing::PrintToString(reporter_.Texts());
+    const std::vector<std::string> slotWarning{std::string(SlotsNotDrilledText)
+                                               + "\npiece B-12, contour 12: 80.0 x 20.0 mm at X 730.00"};
+    EXPECT_EQ(reporter_.Texts(), slotWarning);
     ASSERT_EQ(runs.size(), 1u);
     const TSawJobRun yes = runs[0];
     EXPECT_TRUE(yes.pauseBlade);
@@ -356,13 +358,13 @@ TEST_F(GCodeExportWindow, BladeDrillBuildsTheSawProgramAndNestingList)
                              [](const std::string& l) { return l.rfind("M00", 0) == 0; });
     };
     EXPECT_EQ(pauses(yes), 2) << ::testing::PrintToString(yes.programLines);
-    // The holes of the web and the top flange and the slot are drilled, each with its tool:
-    // the web's 18, 22 and 80 (by diameter), then the flange's 22.
-    EXPECT_EQ(std::count(yes.programLines.begin(), yes.programLines.end(), "(DRILL)"), 4)
+    // The holes of the web and the top flange are drilled, each with its tool: the web's 18
+    // and 22 (by diameter), then the flange's 22; the slot is not.
+    EXPECT_EQ(std::count(yes.programLines.begin(), yes.programLines.end(), "(DRILL)"), 3)
         << ::testing::PrintToString(yes.programLines);
     EXPECT_EQ(std::count_if(yes.programLines.begin(), yes.programLines.end(),
                             [](const std::string& l) { return l.rfind("(TOOLCHANGE - DIAMETER ", 0) == 0; }),
-              4);
+              2);
     // The settings show the program's last vise move line.
     ASSERT_FALSE(yes.gCommandMove.empty());
     EXPECT_EQ(yes.gCommandMove.rfind("G0 ", 0), 0u) << yes.gCommandMove;
@@ -429,9 +431,10 @@ TEST_F(GCodeExportWindow, BladeDrillBuildsTheSawProgramAndNestingList)
         storeUsage(run);
     };
     AnswerPauseBlade(*w_, false, asked);
+    reporter_.Clear();
     w_->btnExportGCode->click();
     EXPECT_TRUE(asked);
-    EXPECT_TRUE(reporter_.Texts().empty()) << ::testing::PrintToString(reporter_.Texts());
+    EXPECT_EQ(reporter_.Texts(), slotWarning);
     ASSERT_EQ(titles.size(), 2);
     EXPECT_EQ(titles[1], QStringLiteral("Save As   [Metric - mm]"));
     const QString ext = QString::fromStdString(w_->frmSettings->Values().fileExtension);

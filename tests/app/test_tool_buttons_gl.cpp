@@ -119,6 +119,9 @@ TEST_F(ToolButtonsGL, ProfileViewerButtonShowsTheSimulationOnceTheLayoutIsWritte
     EXPECT_TRUE(w->frmSimulation3D->profilesLayoutsParameters.empty());
 
     w->show3DSimulator = true;
+    // A rotary layout (laid out half a radius up) gets the simulation too, not the viewer.
+    w->show3DViewer = true;
+    w->tubeNestYHalfRadiusUp = 25.0;
 
     w->tlbProfileViewer3D->click();
     EXPECT_EQ(w->tlbProfileViewer3D->property("ImageIndex").toInt(), 14);

@@ -17,6 +17,17 @@
 #include <string>
 #include <vector>
 
+// The messages of a run but the warning of a layout without any cut line (the drilling rigs
+// lay their pieces out without them).
+inline std::vector<TRecordedMessage> MessagesBesidesNoCutLines(const TRecordingReporter& reporter)
+{
+    std::vector<TRecordedMessage> kept;
+    for (const TRecordedMessage& m : reporter.Messages())
+        if (m.text.rfind(SawNoCutLinesText, 0) != 0)
+            kept.push_back(m);
+    return kept;
+}
+
 class TMemoryToolTable final : public TToolTable {
 public:
     struct TRow {

@@ -283,7 +283,7 @@ TEST(DrillBlocks, OtherProfilesAreSawnOnly)
     ASSERT_EQ(r.Build(), TSawJobOutcome::Built) << ::testing::PrintToString(r.reporter.Texts());
     EXPECT_EQ(LineCount(r.run.programLines, "(DRILL)"), 0u);
     EXPECT_EQ(r.tools.lookups, 0);
-    EXPECT_EQ(r.reporter.Count(), 0u);
+    EXPECT_TRUE(MessagesBesidesNoCutLines(r.reporter).empty());
 }
 
 TEST(DrillBlocks, HolesOnNoFaceAreNamedInOneWarning)
@@ -296,8 +296,8 @@ TEST(DrillBlocks, HolesOnNoFaceAreNamedInOneWarning)
     const int off2 = r.AddHole(p, 500, -50, 18); // below U
     ASSERT_EQ(r.Build(), TSawJobOutcome::Built) << ::testing::PrintToString(r.reporter.Texts());
     EXPECT_EQ(LineCount(r.run.programLines, "(DRILL)"), 1u);
-    ASSERT_EQ(r.reporter.Count(), 1u);
-    const TRecordedMessage m = r.reporter.Messages()[0];
+    ASSERT_EQ(MessagesBesidesNoCutLines(r.reporter).size(), 1u);
+    const TRecordedMessage m = MessagesBesidesNoCutLines(r.reporter)[0];
     EXPECT_EQ(m.kind, TMsgKind::Warning);
     EXPECT_EQ(m.text, "These holes lie on no face (U, V, O) and are not drilled:\npiece B7, contour "
                           + std::to_string(off1) + "\npiece B7, contour " + std::to_string(off2));
@@ -468,19 +468,55 @@ TEST_P(ToolLimit, UpToTheMaximumCountsPastItStartsAgain)
     ASSERT_EQ(r.Build(), TSawJobOutcome::Built);
     EXPECT_EQ(LineCount(r.run.programLines, c.line), 1u);
     EXPECT_EQ(r.run.toolUsageUpdates, (std::vector<TToolUsageUpdate>{{1, c.stored}}));
+    const std::vector<TRecordedMessage> messages = MessagesBesidesNoCutLines(r.reporter);
     if (c.message) {
-        ASSERT_EQ(r.reporter.Count(), 1u);
-        EXPECT_EQ(r.reporter.Messages()[0].kind, TMsgKind::Information);
-        EXPECT_EQ(r.reporter.Messages()[0].caption, "");
-        EXPECT_EQ(r.reporter.Messages()[0].text, "Tool \xC3\x98" "5 exceded max. usage limit!");
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].kind, TMsgKind::Information);
+        EXPECT_EQ(messages[0].caption, "");
+        EXPECT_EQ(messages[0].text, "Tool \xC3\x98" "5 exceded max. usage limit!");
     } else {
-        EXPECT_EQ(r.reporter.Count(), 0u);
+        EXPECT_TRUE(messages.empty());
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Drill, ToolLimit, ::testing::Values(
     TLimitCase{"ReachingTheMaximum", 990, 1000, 10, "(T5 DIAMETER 18 COUNT: 10 USAGE COUNT: 1000)", 1000, false},
     TLimitCase{"OneHolePast", 990, 1000, 11, "(T5 DIAMETER 18 COUNT: 11 USAGE COUNT: 0)", 0, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The tool list counts what the program drills: a hole on no face is not drilled, and a job
+// of another profile is sawn only.
+struct TDrilledCountCase {
+    const char* name;
+    const char* type;
+    std::vector<std::string> toolLines;
+    size_t drillBlocks;
+};
+
+void PrintTo(const TDrilledCountCase& c, std::ostream* os) { *os << c.name; }
+
+class ToolListCounts : public TestWithParam<TDrilledCountCase> {};
+
+TEST_P(ToolListCounts, TheHolesTheProgramDrills)
+{
+    const TDrilledCountCase& c = GetParam();
+    TDrillRig r;
+    r.tools.Add(18, "5", 1500, 120, 100, 1000);
+    r.tools.Add(22, "9", 900, 90, 4, 1000);
+    const int p = r.AddPiece(0, "B7", c.type);
+    r.AddHole(p, 200, 50, 18);
+    r.AddHole(p, 400, 150, 18);
+    r.AddHole(p, 600, 350, 22); // above the top face
+    ASSERT_EQ(r.Build(), TSawJobOutcome::Built) << ::testing::PrintToString(r.reporter.Texts());
+    std::vector<std::string> lines = DrillLinesFrom(r.run.programLines, "(JOB TOOL LIST)", c.toolLines.size() + 1);
+    lines.erase(lines.begin());
+    EXPECT_EQ(lines, c.toolLines);
+    EXPECT_EQ(LineCount(r.run.programLines, "(DRILL)"), c.drillBlocks);
+}
+
+INSTANTIATE_TEST_SUITE_P(Drill, ToolListCounts, ::testing::Values(
+    TDrilledCountCase{"IBeam", "I", {"(T5 DIAMETER 18 COUNT: 2 USAGE COUNT: 102)", "0 (JOB SHEET USED LENGTH)"}, 2},
+    TDrilledCountCase{"OtherProfile", "B", {"0 (JOB SHEET USED LENGTH)"}, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ToolCounters, AClearToolListBoxCountsNothing)
@@ -517,6 +553,7 @@ TEST(ToolCounters, AFailedStoreChangesNoCounterAndSaysSo)
     r.tools.Add(18, "5", 1500, 120, 100, 1000);
     r.AddHole(r.AddPiece(0, "B7"), 200, 50, 18);
     ASSERT_EQ(r.Build(), TSawJobOutcome::Built);
+    r.reporter.Clear();
     r.tools.failStore = true;
     EXPECT_FALSE(StoreJobToolUsage(r.run, &r.reporter));
     ASSERT_EQ(r.reporter.Count(), 1u);

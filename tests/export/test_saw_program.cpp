@@ -2,6 +2,7 @@
 // small layouts made by hand: one table of cases over comment styles, path lines, pauses,
 // cut lines, lengths, weights, quantities and outside text, then the refusals.
 #include "BeamSessionKit.h"
+#include "DrillTestSupport.h"
 
 #include "export/NestingList.h"
 #include "export/SawJob.h"
@@ -139,6 +140,7 @@ struct TSawCase {
     std::vector<std::string> list;           // lines of the TXT list, in this order
     std::vector<std::string> programLacks;   // lines the program must not have
     int pauseLines = -1;                     // number of "PAUSE BLADE CUT" lines (-1: not checked)
+    std::string warning = {};                // the one message the run shows (empty: none)
 };
 
 void PrintTo(const TSawCase& c, std::ostream* os) { *os << c.name; }
@@ -167,7 +169,11 @@ TEST_P(SawLines, ProgramAndListHoldTheirLines)
     // The list never holds the program's own part, and both end as the Parts say.
     EXPECT_EQ(CountOf(rig.run.listLines, rig.run.Comment("START PROCESS")), 0u);
     EXPECT_NE(rig.run.listLines.back().find("JOB SHEET SCRAP LENGTH"), std::string::npos);
-    EXPECT_TRUE(rig.reporter.Texts().empty());
+    if (c.warning.empty()) {
+        EXPECT_TRUE(MessagesBesidesNoCutLines(rig.reporter).empty()) << ::testing::PrintToString(rig.reporter.Texts());
+    } else {
+        EXPECT_EQ(rig.reporter.Texts(), std::vector<std::string>{c.warning});
+    }
 }
 
 void Set(TSawRig& r, const char* key, const char* value) { r.v.gcode[key] = value; }
@@ -210,7 +216,8 @@ const TSawCase kSawCases[] = {
      {}, 0},
     {"NoCutLines",
      [](TSawRig& r) { r.Pieces({{"B12", 1500, 0.0, {}}, {"B13", 2000, 1502.0, {}}}); },
-     {"(START PROCESS)", "G90", "", "(END PROCESS)", "M30"}, {}, {"(BLADE)"}},
+     {"(START PROCESS)", "G90", "", "(END PROCESS)", "M30"}, {}, {"(BLADE)"}, -1,
+     std::string(SawNoCutLinesText) + " " + SawCutLayerHint},
     {"UsedAndScrapLengths", nullptr, {"3508 (JOB SHEET USED LENGTH)", "(8 JOB SHEET SCRAP LENGTH)", "", ""},
      {"(JOB TOOL LIST)", "3508 (JOB SHEET USED LENGTH)", "(8 JOB SHEET SCRAP LENGTH)"}, {}},
     {"UsedLengthHalvesToEven",
@@ -232,11 +239,12 @@ const TSawCase kSawCases[] = {
      {"(This profile nesting list is created by Veltrop)", "", "(Job name: HEA200)", "(Profile code: HEA200)",
       "(Profile type: I)", "(Date: 03.01.2027 07:05:09)", "", "", "(PROFILES NESTING LIST)"},
      {}},
+    // The cuts keep their places along the bar whatever order the pieces are listed in.
     {"PieceLinesFollowTheNestingOrder",
      [](TSawRig& r) { r.TwoPieces(), std::swap(r.s.nestingOrderIndex[0], r.s.nestingOrderIndex[1]); },
      {"(1. B13  L = 2000)", "(2. B12  L = 1500)", "//$PATH=1 (B13 - Path for saw/blade cut)",
-      "G00 X1502.20 (MOVE TO INITIAL CUT POSITION)", "//$PATH=2 (B12 - Path for saw/blade cut)",
-      "G00 X0.20 (MOVE TO COMMON CUT POSITION)", "G00 X0.20 (MOVE TO FINAL CUT POSITION)"},
+      "G00 X1502.20 (MOVE TO COMMON CUT POSITION)", "//$PATH=2 (B12 - Path for saw/blade cut)",
+      "G00 X0.20 (MOVE TO INITIAL CUT POSITION)", "G00 X3504.00 (MOVE TO FINAL CUT POSITION)"},
      {"(1. B13  L = 2000)", "(2. B12  L = 1500)"}, {}},
     {"WeightOfAnIPiece", [](TSawRig& r) { r.Pieces({{"A", 6000, 0.0, {}}}), r.WeightExample(0, "I"); },
      {"(1. A  L = 6000)", "(QUANTITY TOTAL: 1)", "(APROX. WEIGHT TOTAL: 263.34 Kg)"},
@@ -295,9 +303,10 @@ const TSawCase kSawCases[] = {
          r.Pieces({{"A", 1000, 0.0, {{'i', 0.2}}}, {"B", 1000, 1002.0, {}}, {"C", 1000, 2004.0, {{'c', 2004.2}}}});
      },
      {"//$PATH=1 (A - Path for saw/blade cut)", "//$PATH=2 (C - Path for saw/blade cut)",
-      "G00 X2004.20 (MOVE TO COMMON CUT POSITION)", "//$PATH=3 (Path for saw/blade cut)",
-      "G00 X2004.20 (MOVE TO FINAL CUT POSITION)"},
-     {}, {"//$PATH=2 (B - Path for saw/blade cut)"}},
+      "G00 X2004.20 (MOVE TO COMMON CUT POSITION)", "", "(END PROCESS)"},
+     {}, {"//$PATH=2 (B - Path for saw/blade cut)", "(MOVE TO FINAL CUT POSITION)",
+          "//$PATH=3 (Path for saw/blade cut)", "G00 X2004.20 (MOVE TO FINAL CUT POSITION)"}, -1,
+     std::string(SawUnpartedPiecesText) + "\nA | B\n" + SawCutLayerHint},
     {"OnlyPresentPiecesOnTheLayoutTakePart",
      [](TSawRig& r) {
          r.Pieces({{"A", 1000, 0.0, {{'i', 0.2}}}, {"GONE", 1000, 1002.0, {}}, {"OFF", 1000, -5000.0, {}},

@@ -224,15 +224,16 @@ TEST(ProfileKerfPiece, OutlineGrowsWindowShrinksAndTheOtherContoursStay)
     EXPECT_EQ(progress.captions[1], ProfileKerfSavingCaption);
 }
 
-// Holes and inner contours that the NC1 reader loaded as torch paths (cut path layer on,
-// a kerf width, the plasma torch) keep their points; under any other settings they are
-// shrunk by the half kerf like every other inner contour. The face outline grows in every case.
+// Holes and inner contours that the NC1 reader loaded as torch paths (its record says how
+// far it offset them) keep their points, whatever the settings are by the time the layout is
+// written; every other opening is shrunk by the half kerf, even when the settings would now
+// have the reader offset it. The face outline grows in every case.
 struct TReaderPathCase {
     const char* name;
-    bool mirror, cuttingLayer;
-    int tool;           // 0 "Saw, blade", 1 "Plasma"
-    double kerfWidth;
-    bool keeps;         // window and slot keep their points
+    int record;           // -1: no record of the piece; else the record's offset at load
+    bool plasmaSettings;  // cut path layer on, kerf 2, plasma torch (else the saw blade)
+    bool mirror;
+    bool keeps;           // window and slot keep their points
 };
 class ProfileKerfReaderPaths : public ::testing::TestWithParam<TReaderPathCase> {};
 
@@ -242,12 +243,18 @@ TEST_P(ProfileKerfReaderPaths, HolesAndInnerContoursOfTheReaderKeepTheirPoints)
     kt::Session s;
     s->ARC_POINTS_DISTANCE = 0.5;
     TSettingsMirror mirror;
-    mirror.chckEnableCuttingLayer = c.cuttingLayer;
-    mirror.rgCutLayerTool = c.tool;
-    mirror.edKerfWidth = c.kerfWidth;
+    mirror.chckEnableCuttingLayer = true;
+    mirror.rgCutLayerTool = c.plasmaSettings ? 1 : 0;
+    mirror.edKerfWidth = 2.0;
     if (c.mirror)
         s->settingsMirror = &mirror;
     const int i = AddPiece(s, 0.0);
+    if (c.record >= 0) {
+        s->profilesLayoutsParameters.resize(static_cast<size_t>(i) + 1);
+        auto record = std::make_shared<TProfileLayoutParameters>();
+        record->holesOffsetAtLoad = c.record;
+        s->profilesLayoutsParameters[static_cast<size_t>(i)] = record;
+    }
     // A slot drawn as a rectangle: a hole that is no circle.
     auto& contours = s->partsContoursList[static_cast<size_t>(i)];
     contours.push_back(kt::Rect(300, 40, 400, 60));
@@ -276,12 +283,12 @@ TEST_P(ProfileKerfReaderPaths, HolesAndInnerContoursOfTheReaderKeepTheirPoints)
 
 INSTANTIATE_TEST_SUITE_P(
     Settings, ProfileKerfReaderPaths,
-    ::testing::Values(TReaderPathCase{"CutLayerOnPlasma", true, true, 1, 2.0, true},
-                      TReaderPathCase{"NoSettings", false, true, 1, 2.0, false},
-                      TReaderPathCase{"CutLayerOff", true, false, 1, 2.0, false},
-                      TReaderPathCase{"SawBlade", true, true, 0, 2.0, false},
-                      TReaderPathCase{"KerfWidthZero", true, true, 1, 0.0, false},
-                      TReaderPathCase{"KerfWidthNotANumber", true, true, 1, std::nan(""), false}),
+    ::testing::Values(TReaderPathCase{"OffsetAtLoad", 1, true, true, true},
+                      TReaderPathCase{"OffsetAtLoadThenTheSawChosen", 1, false, true, true},
+                      TReaderPathCase{"OffsetAtLoadWithoutSettings", 1, true, false, true},
+                      TReaderPathCase{"NotOffsetAtLoadThenPlasmaChosen", 0, true, true, false},
+                      TReaderPathCase{"NoRecordWithPlasmaSettings", -1, true, true, false},
+                      TReaderPathCase{"NotOffsetWithTheSaw", 0, false, true, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A face whose kerf side runs along X = 0 or Y = 0 (a face drawn on the layout's lower edge):

@@ -599,10 +599,11 @@ public:
     }
 };
 
-// A plate 1000 long and 400 wide, thickness (TW) t, with the given KA block.
-std::vector<std::string> BentPlate(const std::vector<std::string>& ka, double t, const std::string& quantity = "1")
+// A plate 1000 long and `width` wide, thickness (TW) t, with the given KA block.
+std::vector<std::string> BentPlate(const std::vector<std::string>& ka, double t, const std::string& quantity = "1",
+                                   double width = 400)
 {
-    auto f = Profile("B", 1000, 10, 400, t, Join({Rect('v', 0, 1000, 400), ka}), "T1");
+    auto f = Profile("B", 1000, 10, width, t, Join({Rect('v', 0, 1000, width), ka}), "T1");
     f[6] = quantity;
     f[13] = N(t);
     return f;
@@ -624,13 +625,19 @@ bool Ok(TTubePipeParameters&) { return true; }
 TEST(BentPlate, FourBendsAreARectangularTubeWhoseDialogQuantityIsUsed)
 {
     TTubeLoad l;
+    // A wall of 0 is asked again: the torch heights are measured from the wall.
     l.dialogs.answers = {[](TTubePipeParameters& v) {
-        v.quantity = "3";
-        v.tubeThickness = "0";
-        return true;
-    }};
+                             v.quantity = "3";
+                             v.tubeThickness = "0";
+                             return true;
+                         },
+                         [](TTubePipeParameters& v) {
+                             v.tubeThickness = "2.5";
+                             return true;
+                         }};
     ASSERT_TRUE(l.Run({BentPlate(KaBlock({0, 100, 300, 400}, 5), 2, "1")}));
-    ASSERT_EQ(l.dialogs.shown.size(), 1u);
+    ASSERT_EQ(l.dialogs.shown.size(), 2u);
+    EXPECT_EQ(l.reporter.Texts(), std::vector<std::string>{kNc1TubeThicknessText});
     const TTubePipeParameters& v = l.dialogs.shown[0];
     EXPECT_EQ(v.tubeType, "Rect.Tube");
     EXPECT_EQ(v.fileName, "f1.nc1");
@@ -641,7 +648,7 @@ TEST(BentPlate, FourBendsAreARectangularTubeWhoseDialogQuantityIsUsed)
     EXPECT_EQ(v.fullLength, "1000");
     EXPECT_EQ(v.height, "110");
     EXPECT_EQ(v.width, "210");
-    EXPECT_EQ(v.tubeThickness, "0"); // outer contour mode
+    EXPECT_EQ(v.tubeThickness, "2"); // the plate's thickness
     EXPECT_EQ(v.edgeRadius, "7");    // bend radius + thickness
     EXPECT_EQ(v.diameter, "0");
     // The edited quantity is the number of pieces.
@@ -653,7 +660,7 @@ TEST(BentPlate, FourBendsAreARectangularTubeWhoseDialogQuantityIsUsed)
         EXPECT_DOUBLE_EQ(r.profileHeight, 110);
         EXPECT_DOUBLE_EQ(r.profileWidth, 210);
         EXPECT_DOUBLE_EQ(r.edgeRadius, 7);
-        EXPECT_DOUBLE_EQ(r.pipeTubeThickness, 0.001); // a thickness of 0 is stored as 0.001
+        EXPECT_DOUBLE_EQ(r.pipeTubeThickness, 2.5);
         EXPECT_DOUBLE_EQ(r.profileFullLength, 1000);
         EXPECT_TRUE(l.store->shaped[static_cast<size_t>(p)]);
     }
@@ -673,8 +680,10 @@ TEST(BentPlate, OneBendIsAPipeWithItsDiameter)
 {
     TTubeLoad l;
     l.dialogs.answers = {Ok};
-    ASSERT_TRUE(l.Run({BentPlate({"KA", "v 0.00u 200.00 1000.00 200.00 360.00 50.00"}, 4)}));
+    // 339.29 mm is the development of an outer diameter of 108.
+    ASSERT_TRUE(l.Run({BentPlate({"KA", "v 0.00u 200.00 1000.00 200.00 360.00 50.00"}, 4, "1", 339.29)}));
     ASSERT_EQ(l.dialogs.shown.size(), 1u);
+    EXPECT_TRUE(l.reporter.Texts().empty()) << ::testing::PrintToString(l.reporter.Texts());
     EXPECT_EQ(l.dialogs.shown[0].tubeType, "Pipe");
     EXPECT_EQ(l.dialogs.shown[0].diameter, "108");
     ASSERT_EQ(l.store->parts.size(), 1u);
@@ -690,7 +699,7 @@ TEST(BentPlate, CancellingTheDialogLoadsNothingOfThatFileAndSaysSo)
     // First file: closed without Ok. Second: Ok.
     l.dialogs.answers = {[](TTubePipeParameters&) { return false; }, Ok};
     ASSERT_TRUE(l.Run({BentPlate(KaBlock({0, 100, 300, 400}, 5), 2, "2"),
-                       BentPlate({"KA", "v 0.00u 200.00 1000.00 200.00 360.00 50.00"}, 4)}));
+                       BentPlate({"KA", "v 0.00u 200.00 1000.00 200.00 360.00 50.00"}, 4, "1", 339.29)}));
     ASSERT_EQ(l.store->parts.size(), 1u);
     EXPECT_EQ(l.layouts[0]->tubeType, "Pipe");
     ASSERT_EQ(l.store->diagnostics.size(), 1u);
@@ -732,6 +741,30 @@ TEST(BentPlate, AnEdgeRadiusBelowTheThicknessIsCorrectedAndAskedAgain)
     EXPECT_DOUBLE_EQ(l.layouts[0]->edgeRadius, 5);
     EXPECT_DOUBLE_EQ(l.layouts[0]->pipeTubeThickness, 5);
     EXPECT_DOUBLE_EQ(l.layouts[0]->profileLength, 990.5);
+}
+
+// A plate of 376 mm rolled with a bend radius of 9 (4 thick) would be wound on a pipe of
+// 26 mm, four and a half turns: the dialog is shown again with the diameter of the
+// development, and a dialog closed then refuses the file.
+TEST(BentPlate, APipeDiameterThatDoesNotMatchTheDevelopmentIsAskedAgain)
+{
+    const auto plate = BentPlate({"KA", "v 0.00u 188.00 1000.00 188.00 360.00 9.00"}, 4, "1", 376);
+    TTubeLoad l;
+    l.dialogs.answers = {Ok, Ok};
+    ASSERT_TRUE(l.Run({plate}));
+    ASSERT_EQ(l.dialogs.shown.size(), 2u);
+    EXPECT_EQ(l.dialogs.shown[0].diameter, "26");
+    EXPECT_EQ(l.dialogs.shown[1].diameter, "119.68");
+    EXPECT_EQ(l.reporter.Texts(), std::vector<std::string>{Nc1PipeDevelopmentText(376, 26)});
+    EXPECT_NE(l.reporter.Texts()[0].find("376 mm wide"), std::string::npos);
+    EXPECT_DOUBLE_EQ(l.layouts[0]->pipeDiameter, 119.68);
+
+    TTubeLoad closed;
+    closed.dialogs.answers = {Ok};
+    EXPECT_FALSE(closed.Run({plate}));
+    EXPECT_TRUE(closed.store->parts.empty());
+    ASSERT_FALSE(closed.store->diagnostics.empty());
+    EXPECT_EQ(closed.store->diagnostics.back().text, kNc1TubeDialogCancelledText);
 }
 
 TEST(BentPlate, TwoBendsAreNoTubeTypeAndStayAFlatPlate)

@@ -7,6 +7,8 @@ writer=${1:?sample writer}
 check=${2:?rs274_check.py}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# The check reads the plug-in's call trace, written only on request.
+export VELTROP_POSTPROCESSOR_TRACE=1
 
 "$writer" "$work/sample.gcode" || { echo "FAIL: the sample writer failed"; exit 1; }
 /usr/bin/python3 "$check" "$work/sample.gcode" || exit 1

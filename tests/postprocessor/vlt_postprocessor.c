@@ -16,7 +16,10 @@
  *    the point it ends at; when that is 0 or less, the settings' FeedRate; when that is 0 or
  *    less too, 1000. Templates are expected to hold no feed moves of their own.
  *
- * 2. "<G-code file>.abi.txt", every field received, one "name=value" a line ending in LF:
+ * 2. Only when the environment variable VELTROP_POSTPROCESSOR_TRACE is set to a value other
+ *    than "0" (a debugging aid: the record is large, and a user's program folder is no place
+ *    for it otherwise): "<G-code file>.abi.txt", every field received, one "name=value" a
+ *    line ending in LF:
  *      Calls=<the exports called since the last PPDLL_ClearDllData, blank-separated, without
  *             the "PPDLL_" prefix, ending with ExportGCodeToFile>
  *      FileName=<the file name received>
@@ -36,7 +39,8 @@
  * version or size is not the interface's, non-positive counts, or a path whose points lie
  * outside the point array. PPDLL_ExportGCodeToFile returns 1 for a missing or unconvertible
  * (bad UTF-16) file name, 2 before parameters, 3 before a tool-path collection, 4 before
- * templates, 5 when the G-code file cannot be written, 6 when the .abi.txt file cannot.
+ * templates, 5 when the G-code file cannot be written, 6 when the .abi.txt file (asked for)
+ * cannot.
  *
  * Compile-time switches build the broken plug-ins of the loader tests:
  *   VLT_PP_WITHOUT_PROCESS_TOOLPATHS  no PPDLL_ProcessToolpaths
@@ -444,6 +448,13 @@ static int WriteAbi(FILE* f, const char* fileName, uintptr_t owner)
     return !ferror(f);
 }
 
+/* The call trace is written only on request (VELTROP_POSTPROCESSOR_TRACE, not "0"). */
+static int TraceAsked(void)
+{
+    const char* v = getenv("VELTROP_POSTPROCESSOR_TRACE");
+    return v != NULL && *v != '\0' && strcmp(v, "0") != 0;
+}
+
 static int32_t ExportFiles(const char* fileName, uintptr_t owner)
 {
     FILE* f = fopen(fileName, "wb");
@@ -453,6 +464,8 @@ static int32_t ExportFiles(const char* fileName, uintptr_t owner)
     if (fclose(f) != 0 || !ok)
         return 5;
 
+    if (!TraceAsked())
+        return 0;
     const size_t length = strlen(fileName);
     char* abiName = malloc(length + sizeof ".abi.txt");
     if (!abiName)

@@ -62,6 +62,36 @@ std::string MessageOf(const std::function<void()>& action)
     return "(no exception)";
 }
 
+// Sets (value) or unsets (nullptr) the plug-in's trace variable for a scope.
+class TraceVariable {
+public:
+    explicit TraceVariable(const char* value)
+    {
+        const char* before = getenv(kName);
+        had_ = before != nullptr;
+        if (had_)
+            before_ = before;
+        if (value)
+            setenv(kName, value, 1);
+        else
+            unsetenv(kName);
+    }
+    ~TraceVariable()
+    {
+        if (had_)
+            setenv(kName, before_.c_str(), 1);
+        else
+            unsetenv(kName);
+    }
+    TraceVariable(const TraceVariable&) = delete;
+    TraceVariable& operator=(const TraceVariable&) = delete;
+
+private:
+    static constexpr const char* kName = "VELTROP_POSTPROCESSOR_TRACE";
+    bool had_ = false;
+    std::string before_;
+};
+
 bool StillLoaded(const std::string& path)
 {
     void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
@@ -346,6 +376,7 @@ TEST(PostprocessorCalls, AGoodPluginReceivesEverythingAndTheNameWithItsBlanks)
     Handoff h;
     const std::u16string header = u"(Header \u00e9)\r\n";
     const std::string previous = fs::current_path();
+    const TraceVariable trace("1");
     {
         TVLTPostprocessorDll dll(file);
         EXPECT_EQ(dll.DllFileName(), file);
@@ -379,5 +410,43 @@ TEST(PostprocessorCalls, AGoodPluginReceivesEverythingAndTheNameWithItsBlanks)
     EXPECT_EQ(abi["Templates.HeaderText"], "(Header \xc3\xa9)\\r\\n");
     EXPECT_EQ(abi["Templates.EndOfProgramText"], "M30\\r\\n");
 }
+
+// The plug-in's call trace is a debugging aid: it lands beside the program only when the
+// trace variable asks for it, never in a user's folder by default.
+struct TraceCase {
+    const char* name;
+    const char* value; // nullptr: the variable is unset
+    bool traced;
+};
+
+class PostprocessorTrace : public testing::TestWithParam<TraceCase> {};
+
+TEST_P(PostprocessorTrace, IsWrittenOnlyWhenAsked)
+{
+    const TraceVariable trace(GetParam().value);
+    PluginFolder folder;
+    Handoff h;
+    const std::string out = (folder.Path() / "job.gcode").string();
+    {
+        TVLTPostprocessorDll dll(folder.Copy("libvlt_postprocessor.so"));
+        dll.ClearDllData();
+        dll.SetParameters(h.settings);
+        dll.SetToolpathCollection(h.paths, h.points);
+        dll.SetPostTemplatesFromText(u"", u"", u"", u"", u"", u"M30\r\n");
+        std::u16string name(out.begin(), out.end());
+        EXPECT_NO_THROW(dll.ExportGCodeToFile(name, 0));
+    }
+    EXPECT_TRUE(fs::exists(out));
+    EXPECT_EQ(fs::exists(out + ".abi.txt"), GetParam().traced);
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder.Path()))
+        names.push_back(e.path().filename().string());
+    EXPECT_EQ(names.size(), GetParam().traced ? 3u : 2u) << testing::PrintToString(names); // with the plug-in
+}
+
+INSTANTIATE_TEST_SUITE_P(Variable, PostprocessorTrace,
+                         testing::Values(TraceCase{"Unset", nullptr, false}, TraceCase{"Empty", "", false},
+                                         TraceCase{"Zero", "0", false}, TraceCase{"One", "1", true}),
+                         [](const testing::TestParamInfo<TraceCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -307,7 +307,7 @@ struct TListRig {
     }
 
     // Kind counts of the export collection's paths with points, per position, and the
-    // number of paths with a list (which the export list keeps, points or not).
+    // number of paths with a list that the export list keeps: with points, or of a known kind.
     struct TKinds {
         std::map<K, int> withPoints;
         size_t withList = 0;
@@ -319,7 +319,8 @@ struct TListRig {
             kinds.emplace_back();
             for (const TToolpathsArray& t : part)
                 if (t.toolpathsPoints) {
-                    ++kinds.back().withList;
+                    if (!t.toolpathsPoints->empty() || CutTypeText(t.toolpathOrderSHAPED) != std::string("Unknown cut"))
+                        ++kinds.back().withList;
                     if (!t.toolpathsPoints->empty())
                         ++kinds.back().withPoints[t.toolpathOrderSHAPED];
                 }
@@ -472,11 +473,40 @@ TEST(RectTubeExportList, CartesianThinsWithoutTranslating)
                 longest = std::max(longest, t.Points.size());
             for (const TGCodePointInfo& q : t.Points) {
                 EXPECT_EQ(q.currAngle, 0.0);
-                EXPECT_EQ(q.feedRate, 0);
+                EXPECT_EQ(q.feedRate, kFeedRate); // the settings' feed, not 0
             }
         }
     EXPECT_GT(longest, 400u);
     EXPECT_LE(longest, 455u);
+}
+
+// A path of no known kind without points cuts nothing and is left out; the other paths stay.
+TEST(RectTubeExportList, PointlessPathsOfNoKnownKindAreLeftOut)
+{
+    TListRig r(false);
+    TToolpathsArray pointless;
+    pointless.toolpathsPoints.emplace();
+    r.core.FToolpathsCollection_Pipe_Tube[0].push_back(pointless);
+    const auto kinds = r.ExportKinds();
+    ASSERT_TRUE(r.core.CreateGCodeExportList_Pipe_RectTube().ok);
+    ExpectEveryPathPresent(r.core, kinds);
+    for (const TGCodeToolpathArray& part : r.core.gCodeExportArray)
+        for (const TGCodeToolpathType& t : part)
+            EXPECT_FALSE(t.Points.empty() && t.toolpathType == "Unknown cut");
+}
+
+// One frame maps one section: a layout of a tube and a pipe is refused, and no list is left.
+TEST(TubeExportList, ALayoutMixingTubesAndPipesIsRefused)
+{
+    for (const bool pipe : {false, true}) {
+        TListRig r(pipe);
+        r.core.FProfilesLayoutsParameters[2].tubeType = pipe ? "Rect.Tube" : "Pipe";
+        const TExportListResult res = r.core.CreateGCodeExportList_Pipe_RectTube();
+        EXPECT_FALSE(res.ok);
+        EXPECT_NE(res.error.find("mixes rectangular tubes and pipes"), std::string::npos) << res.error;
+        EXPECT_TRUE(r.core.gCodeExportArray.empty());
+        EXPECT_FALSE(r.core.canSaveGcode);
+    }
 }
 
 class PipeExportList : public ::testing::TestWithParam<bool> {};

@@ -201,7 +201,8 @@ def main():
     failed = False
     for gcode in args.files:
         if not os.path.isfile(gcode) or not os.path.isfile(gcode + ".abi.txt"):
-            print(f"rs274 check: {gcode}: the file or its .abi.txt record is missing")
+            print(f"rs274 check: {gcode}: the file or its .abi.txt record is missing"
+                  " (the plug-in writes the record only with VELTROP_POSTPROCESSOR_TRACE=1)")
             return 2
         try:
             print(f"rs274 check passed: {gcode}: {check(args.rs274, gcode)}")
