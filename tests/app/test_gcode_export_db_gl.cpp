@@ -397,7 +397,7 @@ TEST_F(GCodeExportWindow, BladeDrillBuildsTheSawProgramAndNestingList)
                                        "and complete all necessary fields."});
 
     // The job file set: the dialog's folder gets the four sub-folders and the job's four
-    // files under one numbered name; the delete question follows. The typed name is unused.
+    // files under the name typed in it; the delete question follows.
     st.Ed("edToolChangeTAG")->setText(QStringLiteral("T"));
     st.PlasmaFieldsChanged();
     w_->sawJobFileSet = writeJobFiles;
@@ -408,7 +408,7 @@ TEST_F(GCodeExportWindow, BladeDrillBuildsTheSawProgramAndNestingList)
         titles << title;
         proposals << proposed;
         filters << filter;
-        return cancel ? QString() : job + QStringLiteral("/typed name.gcode");
+        return cancel ? QString() : job + QStringLiteral("/typed name");
     };
     // Cancelled: no folder, no file, no question.
     reporter_.Clear();
@@ -437,13 +437,14 @@ TEST_F(GCodeExportWindow, BladeDrillBuildsTheSawProgramAndNestingList)
     const QString ext = QString::fromStdString(w_->frmSettings->Values().fileExtension);
     EXPECT_EQ(filters[1], ext + QStringLiteral(" (*.") + ext + QStringLiteral(")"));
     EXPECT_TRUE(proposals[1].startsWith(QStringLiteral("Veltrop "))) << proposals[1].toStdString();
-    const QString name = QStringLiteral("001-") + proposals[1];
+    EXPECT_FALSE(proposals[1].contains(QStringLiteral("  "))) << proposals[1].toStdString();
+    const QString name = QStringLiteral("typed name");
     for (const QString& file : {job + QStringLiteral("/G-CODE/") + name + QStringLiteral(".") + ext,
                                 job + QStringLiteral("/TXT/") + name + QStringLiteral(".txt"),
                                 job + QStringLiteral("/DXF/") + name + QStringLiteral(".dxf"),
                                 job + QStringLiteral("/PRINT/") + name + QStringLiteral(".pdf")})
         EXPECT_TRUE(QFileInfo(file).isFile()) << file.toStdString();
-    EXPECT_FALSE(QFileInfo::exists(job + QStringLiteral("/typed name.gcode")));
+    EXPECT_FALSE(QFileInfo::exists(job + QStringLiteral("/typed name"))) << "the job's sub-folders only";
     QFile list(job + QStringLiteral("/TXT/") + name + QStringLiteral(".txt"));
     ASSERT_TRUE(list.open(QIODevice::ReadOnly));
     EXPECT_TRUE(list.readAll().contains("(PROFILES NESTING LIST)\r\n"));
