@@ -304,14 +304,19 @@ TEST(PlasmaGCodeExport, TubesAndPipesRunTheirOwnExportOtherTypesExportNothing)
         EXPECT_EQ(rig.tubeHandOffs, 1);
         rig.ExpectClosed();
     }
-    {
-        TPlasmaRig rig("RU");
+    // A section the torch does not cut (a round bar, a hollow section, pieces without a
+    // record): nothing is written, and the user is told why, naming the type.
+    for (const char* type : {"RU", "M", ""}) {
+        TPlasmaRig rig(type);
         const auto r = rig.Run();
-        EXPECT_EQ(r.profileType, "RU");
+        EXPECT_EQ(r.profileType, type);
         EXPECT_FALSE(r.profiles);
         EXPECT_FALSE(r.tubes);
+        EXPECT_TRUE(r.notCut);
         EXPECT_EQ(rig.handOffs + rig.tubeHandOffs, 0);
-        EXPECT_TRUE(rig.reporter.Texts().empty());
+        EXPECT_EQ(rig.reporter.Texts(), std::vector<std::string>{simulation::NoToolpathSectionText(type)}) << type;
+        EXPECT_NE(simulation::NoToolpathSectionText(type).find(*type ? std::string("\"") + type + "\"" : "no profile"),
+                  std::string::npos);
         EXPECT_TRUE(rig.frame.FToolpathsCollection.empty());
         rig.ExpectClosed();
     }
