@@ -174,8 +174,10 @@ TEST_F(GCodeExportWindow, NestedSavedIBeamLeavesAsGCodeThatRs274Reads)
     w_->TimerRepaintWindow->start();
     reporter_.Clear();
     w_->btnExportGCode->click();
+    // The program is named by the profile code and the layout's piece marks.
     const QString file = dir_.filePath(QStringLiteral("nc/Plasma-")) +
                          QString::fromStdString(w_->profilesLayoutsParameters[0]->profileCode).remove(' ') +
+                         QLatin1Char('-') + QString::fromStdString(w_->profilesLayoutsParameters[0]->profilePieceMarkCode) +
                          QStringLiteral(".gcode");
     EXPECT_TRUE(Shown(QStringLiteral("Plasma g-code file is saved to:\r\n") + file))
         << ::testing::PrintToString(reporter_.Texts());
@@ -264,8 +266,10 @@ TEST_F(GCodeExportWindow, NestedSavedIBeamOpensTheSimulationAndTheTorchWalksEver
 
     // "Cartesian g-code export" runs the main window's export; the view comes back after it.
     frame.ui.chkPureCartesian->setChecked(true);
+    // The program is named by the profile code and the layout's piece marks.
     const QString file = dir_.filePath(QStringLiteral("nc/Sim-")) +
                          QString::fromStdString(w_->profilesLayoutsParameters[0]->profileCode).remove(' ') +
+                         QLatin1Char('-') + QString::fromStdString(w_->profilesLayoutsParameters[0]->profilePieceMarkCode) +
                          QStringLiteral(".gcode");
     EXPECT_TRUE(Shown(QStringLiteral("Plasma g-code file is saved to:\r\n") + file))
         << ::testing::PrintToString(reporter_.Texts());

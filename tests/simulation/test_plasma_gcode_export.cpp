@@ -263,6 +263,32 @@ TEST(PlasmaGCodeExport, AProfileLayoutIsBuiltAndExported)
     rig.ExpectClosed();
 }
 
+// Two jobs on one profile: each program is named by its pieces' marks too.
+TEST(PlasmaGCodeExport, ProgramsOfDifferentJobsGetNamesOfTheirOwn)
+{
+    std::vector<std::string> names;
+    for (const auto& marks : {std::vector<std::string>{"PL13", "PL14"}, std::vector<std::string>{"PL13", "P 21"}}) {
+        TPlasmaRig rig;
+        for (size_t p = 0; p < marks.size(); ++p)
+            rig.s.profilesLayoutsParameters[p]->profilePieceMarkCode = marks[p];
+        const auto r = rig.Run();
+        ASSERT_TRUE(r.profiles);
+        EXPECT_EQ(r.profiles->outcome, simulation::TGCodeExportOutcome::Saved)
+            << ::testing::PrintToString(rig.reporter.Texts());
+        names.push_back(fs::path(r.profiles->fileName).filename().string());
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"IPE200-PL13-PL14.gcode", "IPE200-PL13-P21.gcode"}));
+    TNestingSession many;
+    for (int p = 0; p < 30; ++p) {
+        auto r = std::make_shared<TProfileLayoutParameters>();
+        r->profilePieceMarkCode = "B" + std::to_string(p + 1);
+        many.profilesLayoutsParameters.push_back(r);
+        many.deletedPatternIndex.push_back(-1);
+        many.nestingOrderIndex.push_back(p);
+    }
+    EXPECT_EQ(simulation::LayoutPieceMarksNamePart(&many), "B1-B30-30marks");
+}
+
 TEST(PlasmaGCodeExport, TimersRestoredAndViewRepaintedAfterAnError)
 {
     TPlasmaRig rig;
