@@ -11,6 +11,7 @@
 #include "app/ExportQuestion.h"
 #include "app/NestingTable.h"
 #include "app/PartToolsActions.h"
+#include "app/UtilisationWindows.h"
 #include "import/ImportDialogs.h"
 #include "model/SettingsMirror.h"
 #include "parttools/ShapesGallery.h"
@@ -129,6 +130,12 @@ QPushButton* PauseBladeNo(QWidget* modal)
 {
     auto* q = dynamic_cast<TfrmPauseBlade*>(modal);
     return q ? q->btnNo : nullptr;
+}
+
+QPushButton* NestingAreaPicture(QWidget* modal)
+{
+    auto* q = dynamic_cast<TfrmUtilisationCalculation*>(modal);
+    return q ? q->imgNestingArea : nullptr;
 }
 
 // The first number of a label's text ("." as the separator), NaN when there is none.
@@ -358,7 +365,10 @@ TEST_P(ProfileRoad, EveryOutputIsReachedAndHoldsThePieces)
     for (size_t k = 0; k < lengths.size(); ++k)
         EXPECT_NEAR(extents[k], lengths[k], kerf + 0.5) << "piece " << k;
 
-    // The figures of a bar: used within 100 %, no negative scrap.
+    // The figures of a bar, as "Calculate Area/Weight" -> the nesting area shows them beside
+    // the layout: used within 100 %, no negative scrap, the pieces' weight.
+    ASSERT_TRUE(AnswerModal(NestingAreaPicture, [&] { ClickAsUser(*w_, w_->btnCalculateAreaWeight); }));
+    QTest::qWait(50);
     const double utilisation = FirstNumber(w_->lblUtilisation->text());
     EXPECT_GT(utilisation, 0.0) << w_->lblUtilisation->text().toStdString();
     EXPECT_LE(utilisation, 100.0) << w_->lblUtilisation->text().toStdString();
