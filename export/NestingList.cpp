@@ -83,7 +83,10 @@ TJobPiece JobPieceOf(const TNestingSession& s, int32_t p, double density)
         piece.length = record->profileLength;
         const double metres = record->profileLength / 1000.0;
         const std::string& type = record->profileType;
-        if (type == "I" || type == "U") {
+        if (record->massPerMetre > 0.0) {
+            // The file's own mass per metre comes first.
+            piece.weight = record->massPerMetre * metres;
+        } else if (type == "I" || type == "U") {
             TProfileLayoutParameters copy = *record;
             ComputeProfileWeight(copy, density);
             piece.weight = copy.profileWeight;

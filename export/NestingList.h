@@ -37,8 +37,8 @@ struct TJobPiece {
 
 // The piece of part p: from its profile record where the NC1 reader wrote one, else (a tube
 // or pipe of the designers) from its outline, the designer's section in the session and its
-// name in the parts list. The weight is the section's steel area times the length times the
-// density (kg/m3): I and U as ComputeProfileWeight, a hollow section ("M", a designer's
+// name in the parts list. The weight is the record's mass per metre (the file's header) times
+// the length, or else the section's steel area times the length times the density (kg/m3): I and U as ComputeProfileWeight, a hollow section ("M", a designer's
 // rectangular tube) 2 t (H + W - 2 t), a pipe ("RO", a designer's pipe) pi t (D - t); a
 // record of any other type (compared exactly) keeps its profileWeight.
 TJobPiece JobPieceOf(const TNestingSession& session, int32_t part, double density);
