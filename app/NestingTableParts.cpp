@@ -763,17 +763,8 @@ void TfrmNestingTable::tbtnFileClick()
         numberOfTables = 0;
         currTableID = 0;
         // 28.
-        if (UpperText(NESTING_TYPE) == "PROFILES") {
-            btnExportDXF->setVisible(true);
-            btnExportDXF->setFixedWidth(saveButtonFullWidth / 2);
-            btnExportGCode->setVisible(true);
-            btnExportGCode->setFixedWidth(saveButtonFullWidth / 2);
-        } else {
-            btnExportDXF->setVisible(true);
-            if (saveButtonFullWidth > 0)
-                btnExportDXF->setFixedWidth(saveButtonFullWidth);
-            btnExportGCode->setVisible(false);
-        }
+        // The export buttons of the type in force, each at a width that can be clicked.
+        ShowExportButtons(UpperText(NESTING_TYPE) == "PROFILES");
         // 30.
         if (AllLoadedPartsCount > 0 && filesChosen) {
             if (settingsMirror) {

@@ -1,4 +1,5 @@
 #include "export/DxfExportCommand.h"
+#include "export/SawJobFiles.h"
 
 #include "export/DxfLayoutCommon.h"
 #include "platform/ExportFile.h"
@@ -190,9 +191,15 @@ std::string ProposedDxfFileName(const TNestingSession& s, std::time_t now)
     const TSettingsMirror* m = s.settingsMirror;
     if (IsProfiles(s)) {
         const double used = s.krajnjaTockaDesnoNESTING_X + (m ? m->edFinalScrapDistance : 0.0);
-        const std::string code = m ? m->sdSheetDimensionsListCODE : std::string();
-        const std::string tf = m ? std::string(TrimSpaces(m->edFlangeThicknessText)) : std::string();
-        return CleanNamePart("Veltrop " + WholeNumber(used) + " " + code + " TF=" + tf);
+        const std::string code = m ? std::string(TrimSpaces(m->sdSheetDimensionsListCODE)) : std::string();
+        const std::string tf =
+            m && LayoutNamesFlangeThickness(s) ? std::string(TrimSpaces(m->edFlangeThicknessText)) : std::string();
+        std::string name = "Veltrop " + WholeNumber(used);
+        if (!code.empty())
+            name += " " + code;
+        if (!tf.empty())
+            name += " TF=" + tf;
+        return CleanNamePart(name);
     }
     std::tm t{};
     localtime_r(&now, &t);

@@ -137,7 +137,9 @@ private:
 
 // The layouts of the tube and pipe designers: as the profile layout without its preparation
 // beyond the kerf offset and without the AK layers; written pieces get deletedPatternIndex =
-// their part index after the file is written. Returns false and writes nothing when the
-// nesting order is empty.
+// their part index after the file is written; then, as the profile writer, sets
+// dxfProfileFileSavedWithDlg, show3DSimulator and layoutBeamNestingPassed (and refills the
+// simulation window's profile descriptions when given). Returns false and writes nothing
+// when the nesting order is empty.
 bool WriteProfilesLayoutDXFTubes(TNestingSession& session, const std::string& fileName,
                                  TDxfWriteHost* host = nullptr, const TProfileLayoutSteps& steps = {});

@@ -12,6 +12,7 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QStringList>
 
 #include <algorithm>
 #include <charconv>
@@ -143,6 +144,36 @@ void DrawLabelLines(TLabelDocument& doc, double x, double y, const TLabelData& l
         doc.DrawAt(x, y - kLabelLineStep * k, AnsiLabelText(lines[static_cast<size_t>(k)]));
 }
 
+// The widest of the lines in font.
+double WidestLabelLine(const QFont& font, const QStringList& lines)
+{
+    const QFontMetricsF metrics(font);
+    double widest = 0.0;
+    for (const QString& line : lines)
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+    return widest;
+}
+
+// font, made smaller when the widest line would not fit in room (never larger).
+QFont LabelFontFitting(QFont font, const QStringList& lines, double room)
+{
+    const double widest = WidestLabelLine(font, lines);
+    if (widest > room && widest > 0.0 && room > 0.0) {
+        if (font.pixelSize() > 0)
+            font.setPixelSize(std::max(1, static_cast<int>(std::floor(font.pixelSize() * room / widest))));
+        else
+            font.setPointSizeF(font.pointSizeF() * room / widest);
+    }
+    return font;
+}
+
+// Where a run of length `run` starts in [0, room]: at `wanted`, moved back just as far as
+// the run needs to end inside.
+double LabelRunStart(double wanted, double run, double room)
+{
+    return std::max(0.0, std::min(wanted, room - run));
+}
+
 QByteArray OnePageLabelsPdf(const std::vector<TLabelData>& labels, const TLabelMargins& margins)
 {
     TLabelDocument doc(kLabelA4Width, kLabelA4Height);
@@ -160,12 +191,24 @@ QByteArray OnePageLabelsPdf(const std::vector<TLabelData>& labels, const TLabelM
 QByteArray LandscapeLabelsPdf(const std::vector<TLabelData>& labels, const TLabelMargins& margins)
 {
     TLabelDocument doc(kLabelPageLong, kLabelPageShort);
-    doc.Painter().setFont(LabelPdfFont());
     for (size_t i = 0; i < labels.size(); ++i) {
         if (i > 0)
             doc.NewPage();
-        // From the label's unrounded height.
-        DrawLabelLines(doc, margins.left, kLabelShort - margins.top, labels[i]);
+        // Every line stays on the label: a line too long for it gets a smaller font, and the
+        // margins give way where the lines would run past the label's edges.
+        QStringList lines;
+        for (const std::string& line : LabelLines(labels[i]))
+            lines << AnsiLabelText(line);
+        const QFont font = LabelFontFitting(LabelPdfFont(), lines, kLabelPageLong - 2.0);
+        doc.Painter().setFont(font);
+        const QFontMetricsF metrics(font);
+        const double x = LabelRunStart(margins.left, WidestLabelLine(font, lines) + 1.0, kLabelPageLong);
+        // The first baseline the top margin below the label's unrounded upper edge, raised
+        // as far as the last line's descent needs to stay on the label.
+        const double below = kLabelLineStep * (kLabelLines - 1) + metrics.descent() + 1.0;
+        const double y = kLabelShort - LabelRunStart(margins.top, below, kLabelPageShort);
+        for (int k = 0; k < kLabelLines; ++k)
+            doc.DrawAt(x, y - kLabelLineStep * k, lines[k]);
     }
     return doc.Finish();
 }
@@ -174,22 +217,31 @@ QByteArray PortraitLabelsPdf(const std::vector<TLabelData>& labels, const TLabel
 {
     TLabelDocument doc(kLabelPageShort, kLabelPageLong);
     QPainter& painter = doc.Painter();
-    const QFont font = LabelSurfaceFont();
-    painter.setFont(font);
-    const QFontMetricsF metrics(font);
-    const std::vector<int> edges = PortraitLineEdges(margins, metrics.ascent() + metrics.descent());
+    const QFont surfaceFont = LabelSurfaceFont();
+    const QFontMetricsF surfaceMetrics(surfaceFont);
+    const std::vector<int> edges = PortraitLineEdges(margins, surfaceMetrics.ascent() + surfaceMetrics.descent());
     const int top = static_cast<int>(std::lround(kLabelLong - margins.top));
+    // The page's long side in surface units: the room of a turned line.
+    const double room = kLabelPageLong / kLabelSurfaceScale;
     for (size_t i = 0; i < labels.size(); ++i) {
         if (i > 0)
             doc.NewPage();
-        const std::vector<std::string> lines = LabelLines(labels[i]);
+        // Each line runs down the page from `top`, moved up as far as the longest line needs
+        // to end on the label; a line longer than the label gets a smaller font.
+        QStringList lines;
+        for (const std::string& line : LabelLines(labels[i]))
+            lines << TurnedLabelText(line);
+        const QFont font = LabelFontFitting(surfaceFont, lines, room - 4.0);
+        painter.setFont(font);
+        const QFontMetricsF metrics(font);
+        const double start = LabelRunStart(top, WidestLabelLine(font, lines) + 2.0, room);
         for (int k = 0; k < kLabelLines; ++k) {
             // The cell's top edge at the line's edge, the text running down the page.
             painter.save();
             painter.scale(kLabelSurfaceScale, kLabelSurfaceScale);
-            painter.translate(edges[static_cast<size_t>(k)], top);
+            painter.translate(edges[static_cast<size_t>(k)], start);
             painter.rotate(90.0);
-            painter.drawText(QPointF(0.0, metrics.ascent()), TurnedLabelText(lines[static_cast<size_t>(k)]));
+            painter.drawText(QPointF(0.0, metrics.ascent()), lines[k]);
             painter.restore();
         }
     }

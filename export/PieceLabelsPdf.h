@@ -66,7 +66,10 @@ std::vector<TLabelPlacement> OnePageLabelPlacements(size_t count, const TLabelMa
 // it, or, when they are wider than the page, so that the first line is at its right edge.
 std::vector<int> PortraitLineEdges(const TLabelMargins& margins, double cellHeight);
 
-// The document of the layout, as the bytes of its file. Throws std::runtime_error when the
+// The document of the layout, as the bytes of its file. On the one-label pages every line
+// stays on the label whatever the margins: the lines start at the margins, moved back just
+// as far as the longest line (and, landscape, the last line) needs to end on the label, and a
+// line longer than the label is drawn in a smaller font. Throws std::runtime_error when the
 // PDF writer fails.
 QByteArray PieceLabelsPdf(TLabelLayout layout, const std::vector<TLabelData>& labels, const TLabelMargins& margins);
 

@@ -464,9 +464,16 @@ bool WriteProfilesLayoutDXFTubes(TNestingSession& s, const std::string& fileName
     }
     if (s.nestingOrderIndex.empty())
         return false;
+    if (IsProfiles(s) && steps.simulationLayouts)
+        CopyProfileLayoutsToSimulation(s.profilesLayoutsParameters, *steps.simulationLayouts);
     std::vector<TTakenOut> takenOut;
     const std::string text = ProfileLayoutText(s, ps, true, host, &takenOut);
     CommitLayoutFile(s, fileName, text, takenOut, host);
+    // The G-code command and the 3D button wait for a written layout file, as after the
+    // profile writer.
+    s.show3DSimulator = true;
+    s.dxfProfileFileSavedWithDlg = true;
+    s.layoutBeamNestingPassed = true;
     return true;
 }
 

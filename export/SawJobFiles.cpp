@@ -105,11 +105,52 @@ void WriteJobSet(TNestingSession& s, const TSawJobFiles& files, const std::strin
 
 } // namespace
 
+bool LayoutNamesFlangeThickness(const TNestingSession& s)
+{
+    if (s.sheetCamTubesNesting)
+        return false;
+    std::string type;
+    for (const int32_t p : s.nestingOrderIndex)
+        if (p >= 0 && static_cast<size_t>(p) < s.profilesLayoutsParameters.size()
+            && s.profilesLayoutsParameters[static_cast<size_t>(p)]) {
+            type = s.profilesLayoutsParameters[static_cast<size_t>(p)]->profileType;
+            break;
+        }
+    if (type.empty())
+        for (const auto& record : s.profilesLayoutsParameters)
+            if (record) {
+                type = record->profileType;
+                break;
+            }
+    if (type.empty() && s.settingsMirror)
+        type = s.settingsMirror->sdBeamSheetDimensionsPROFILE_TYPE;
+    type = UpperAscii(TrimSpaces(type));
+    return type.empty() || type == "I" || type == "U";
+}
+
 std::string SawJobBaseName(const TNestingSession& s, const TSettingsDialogValues& v)
 {
-    const std::string code = s.settingsMirror ? s.settingsMirror->sdSheetDimensionsListCODE : std::string();
-    const std::string flange = s.settingsMirror ? s.settingsMirror->edFlangeThicknessText : std::string();
-    return "Veltrop " + std::to_string(JobUsedLength(s, v)) + " " + JobNamePart(code) + " TF=" + JobNamePart(flange);
+    const std::string code = s.settingsMirror ? JobNamePart(s.settingsMirror->sdSheetDimensionsListCODE) : std::string();
+    const std::string flange = s.settingsMirror && LayoutNamesFlangeThickness(s)
+                                   ? JobNamePart(s.settingsMirror->edFlangeThicknessText)
+                                   : std::string();
+    std::string name = "Veltrop " + std::to_string(JobUsedLength(s, v));
+    if (!code.empty())
+        name += " " + code;
+    if (!flange.empty())
+        name += " TF=" + flange;
+    return name;
+}
+
+std::string TypedSawJobName(const std::string& chosen, const std::string& extension, const std::string& proposed)
+{
+    std::string stem = fs::path(chosen).filename().string();
+    const std::string suffix = "." + extension;
+    if (stem.size() > suffix.size()
+        && UpperAscii(stem.substr(stem.size() - suffix.size())) == UpperAscii(suffix))
+        stem.erase(stem.size() - suffix.size());
+    const std::string typed = JobNamePart(stem);
+    return typed == proposed || typed == JobNamePart(proposed) ? std::string() : typed;
 }
 
 std::string SawJobExtension(const TSettingsDialogValues& v) { return CleanNamePart(v.fileExtension); }
@@ -161,8 +202,17 @@ TSawJobFilesResult WriteSawJobFileSet(TNestingSession& s, const TSettingsDialogV
         const TSawJobFiles f = SawJobTargets(folder, name, extension);
         return JobFileExists(f.program) || JobFileExists(f.list) || JobFileExists(f.dxf) || JobFileExists(f.labels);
     };
-    const std::string name = NumberedFileName((fs::path(folder) / kJobProgramFolder).string(), baseName, taken,
-                                              made ? s.reporter : nullptr, SawJobEnumerationText);
+    // A name the user typed is kept as typed, and numbered only when a file of its set is
+    // there already; the proposed name takes the running number of the job folder.
+    const std::string typed = TypedSawJobName(chosen, extension, baseName);
+    std::string name = typed;
+    if (typed.empty()) {
+        name = NumberedFileName((fs::path(folder) / kJobProgramFolder).string(), baseName, taken,
+                                made ? s.reporter : nullptr, SawJobEnumerationText);
+    } else {
+        for (long long n = 1; taken(name) && n < 100000; ++n)
+            name = FileNumberPrefix(n) + typed;
+    }
     result.files = SawJobTargets(folder, name, extension);
     const TSawJobFiles& files = result.files;
 

@@ -1,6 +1,7 @@
 #pragma once
-// The job file set of a Blade/Drill export: the save dialog chooses the job folder, the job
-// gets a numbered name (the number from the newest file of its G-CODE folder), and four
+// The job file set of a Blade/Drill export: the save dialog chooses the job folder and the
+// job's name (a typed name is kept, numbered only when its files exist; the proposed name
+// gets the number from the newest file of its G-CODE folder), and four
 // files are written under it: the saw and drill program (G-CODE), the TXT nesting list
 // (TXT), a DXF copy of the profile layout (DXF, WriteProfilesLayoutDXF) and the PDF piece
 // labels (PRINT). Then the job's tool usage counters are stored and the question whether
@@ -64,9 +65,22 @@ struct TSawJobFilesResult {
 };
 
 // "Veltrop " + the used length + " " + CODE + " TF=" + the trimmed flange thickness text;
-// CODE and the flange thickness text are cleaned for a file name (CleanNamePart; an empty
-// one stays empty). Throws ESawJobValueError when the final scrap distance is not a number.
+// CODE and the flange thickness text are cleaned for a file name (CleanNamePart); an empty
+// CODE is left out with its blank, and " TF=…" is there only when it has a text and the
+// layout's profile has flanges (LayoutNamesFlangeThickness). Throws ESawJobValueError when
+// the final scrap distance is not a number.
 std::string SawJobBaseName(const TNestingSession& session, const TSettingsDialogValues& values);
+
+// True when the settings' flange thickness belongs in the layout's file names: the pieces
+// (their first profile record, else the bar's profile type) are I or U profiles, or their
+// type is unknown. Tubes and pipes of the designers, hollow sections, angles and plates
+// have no flange thickness of the settings.
+bool LayoutNamesFlangeThickness(const TNestingSession& session);
+
+// The job name the user typed in the save dialog: the chosen file's name without the
+// program extension, cleaned for a file name; empty when it is the proposed name (the job
+// then takes the running number).
+std::string TypedSawJobName(const std::string& chosen, const std::string& extension, const std::string& proposed);
 
 // The extension of the program file: the "File extension" text cleaned for a file name.
 std::string SawJobExtension(const TSettingsDialogValues& values);

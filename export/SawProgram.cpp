@@ -1,6 +1,7 @@
 #include "export/SawProgram.h"
 
 #include "export/DxfText.h"
+#include "export/NestingList.h"
 #include "export/ProgramText.h"
 #include "geometry/BoundingRect.h"
 #include "model/NestingSession.h"
@@ -217,13 +218,14 @@ void AddBarUsageLines(const TNestingSession& s, const TSettingsDialogValues& v, 
     const long long used = JobUsedLength(s, v);
     double lengths = 0.0;
     for (const int32_t p : run.jobPieceOrder)
-        lengths += JobPieceRecord(s, p).profileLength;
+        lengths += JobPieceOf(s, p, 0.0).length;
     const std::string usedText = std::to_string(used) + " " + run.Comment("JOB SHEET USED LENGTH");
     if (GCodeFlag(v, "G_JOB_SHEET_USED_LENGTH"))
         run.AddToBoth(SettingTrimmed(v, "G_JOB_SHEET_LENGTH_COMMENT") + " " + usedText);
     else
         run.AddToBoth(usedText);
-    run.AddToBoth(run.Comment(DxfNumber(static_cast<double>(used) - lengths) + " JOB SHEET SCRAP LENGTH"));
+    run.AddToBoth(run.Comment(DxfNumber(RoundDecimalHalfAway(static_cast<double>(used) - lengths, 2))
+                              + " JOB SHEET SCRAP LENGTH"));
 }
 
 void GatherCutLines(const TNestingSession& s, TSawJobRun& run)

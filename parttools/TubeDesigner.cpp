@@ -40,7 +40,8 @@ void PaintInfoPanel(QFrame* panel, bool alert)
     panel->setPalette(pal);
 }
 
-constexpr const char* SawToolText = "Please set cutting tool: \"Plasma\" in Settings, currently is set on \"Saw/Blade\"";
+constexpr const char* SawToolText =
+    "Please set \"Cut layer tool\" to \"Plasma\" in Settings -> Profiles nesting -> Layout; it is set to \"Saw, blade\".";
 constexpr const char* InvalidPlacementText = "Invalid contour placement!";
 
 } // namespace
@@ -233,7 +234,7 @@ TfrmTube1::TfrmTube1(TNestingSession& session, TMessageReporter& reporter, const
         slotList.deleteSlot = false;
     });
     connect(TimerAfterCreate, &QTimer::timeout, this, [this] {
-        FormShowSteps();
+        FormShowSteps(false);
         if (session_.AllLoadedPartsCount > 0 && enableAutonest)
             enableAutonest();
     });
@@ -543,7 +544,7 @@ void TfrmTube1::btnAddClick()
     TimerAfterCreate->start();
 }
 
-void TfrmTube1::FormShowSteps()
+void TfrmTube1::FormShowSteps(bool sawToolWarning)
 {
     frameOpenGL1->canDraw = true;
     rotaryTubeCut = chkRotaryPlasmaCut->isChecked();
@@ -553,7 +554,7 @@ void TfrmTube1::FormShowSteps()
     speedbtn[FaceU]->setChecked(true);
     speedbtnUClick(FaceU);
     hideCreateMatrix = true;
-    if (session_.settingsMirror && session_.settingsMirror->rgCutLayerTool == 0)
+    if (sawToolWarning && session_.settingsMirror && session_.settingsMirror->rgCutLayerTool == 0)
         reporter_.Show(TMsgKind::Warning, std::string(), SawToolText);
     TimerRepaint->start();
 }

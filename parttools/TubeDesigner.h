@@ -115,8 +115,9 @@ public:
     void SlotUndo();
     void SlotsReset();
     void UpdateMatrixData();
-    // FormShow's steps (also after each created part).
-    void FormShowSteps();
+    // FormShow's steps (also after each created part). sawToolWarning: the warning of a saw
+    // cut layer tool, given when the window is shown, not again after each Create layout.
+    void FormShowSteps(bool sawToolWarning = true);
 
 protected:
     void showEvent(QShowEvent* e) override;

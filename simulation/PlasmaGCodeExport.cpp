@@ -27,6 +27,7 @@ TPlasmaExportResult RunPlasmaGCodeExport(TSimulationFrameCore& frame, simulation
         host.CleanupFrameOpenGL();
         host.EnableMainOpenGLContext();
         TSimulationShowContext show{ctx.session, ctx.mirror, ctx.values, ctx.services};
+        frame.FProfileType.clear(); // the type of this layout, not of an earlier show
         ShowSimulationFrame(frame, windowList, show);
         result.profileType = frame.FProfileType;
         const std::string type = UpperAscii(frame.FProfileType);
@@ -36,6 +37,11 @@ TPlasmaExportResult RunPlasmaGCodeExport(TSimulationFrameCore& frame, simulation
         } else if (type == "B") {
             TGCodeExportServices services{ctx.values, ctx.reporter, ctx.services.view, ctx.tubeHandOff};
             result.tubes = SavePostProcessor_RectTube_Pipe(frame, services);
+        } else {
+            // Nothing to cut with the torch: the user is told why rather than left with no file.
+            result.notCut = true;
+            ctx.reporter.Show(TMsgKind::Information, std::string(), NoToolpathSectionText(frame.FProfileType),
+                              TMsgButtons::Ok);
         }
     } catch (const std::exception& e) {
         warn(e.what());

@@ -57,12 +57,14 @@ struct TPlasmaExportResult {
     std::optional<TGCodeExportResult> profiles; // the I, U or L export, when one ran
     std::optional<TGCodeExportResult> tubes;    // the rectangular-tube or pipe export, when one ran
     bool failed = false;                        // an error passed through (shown as "Error: ")
+    bool notCut = false;                        // no section the torch cuts: NoToolpathSectionText shown
 };
 
 // The branch, once the command's checks have chosen Plasma. windowList (the simulation
 // window's profilesLayoutsParameters) receives the copy of the session's records. The
 // layout's first record decides: "I" or "U" (any case) runs SavePostProcessor_I_U_Profiles,
-// "B" runs SavePostProcessor_RectTube_Pipe, any other type exports nothing. Whichever way
+// "B" runs SavePostProcessor_RectTube_Pipe; any other type (or none) exports nothing and
+// says why (NoToolpathSectionText, an information box; notCut). Whichever way
 // the branch ends, an exception included: gCodeSaveMode false, the default cursor, the main
 // window's context current, both repaint timers as they were before and the main window
 // repainted. An exception is shown as "Error: " + its message and not passed on.

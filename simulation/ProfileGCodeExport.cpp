@@ -1,5 +1,6 @@
 #include "simulation/ProfileGCodeExport.h"
 
+#include "model/NestingSession.h"
 #include "platform/MessageReporter.h"
 #include "platform/PlainText.h"
 #include "platform/SafeFileName.h"
@@ -64,9 +65,13 @@ void WriteThroughHandOff(TSimulationFrameCore& frame, TGCodeExportServices& serv
     };
     const simulation3d::TProfileLayoutParameters* current = CurrentRecord(frame);
     std::string folder;
-    result.fileName = ProfileGCodeFileName(v.simDefaultDirectory, v.simFileName,
-                                           current ? current->profileCode : std::string(),
-                                           v.simFileExtensionText, folder);
+    // The layout's piece marks after the profile code: programs of different jobs on one
+    // profile get names of their own.
+    std::string code = current ? current->profileCode : std::string();
+    const std::string marks = LayoutPieceMarksNamePart(frame.session);
+    if (!marks.empty())
+        code += (code.empty() ? "" : "-") + marks;
+    result.fileName = ProfileGCodeFileName(v.simDefaultDirectory, v.simFileName, code, v.simFileExtensionText, folder);
     std::error_code ec;
     fs::create_directories(folder, ec);
     if (!fs::is_directory(folder, ec)) {
@@ -200,6 +205,31 @@ void PrepareProfileListForPlugin(TGCodeArray& list,
             }
         }
     }
+}
+
+std::string LayoutPieceMarksNamePart(const TNestingSession* s)
+{
+    if (!s)
+        return std::string();
+    std::vector<std::string> marks;
+    for (const int32_t p : s->nestingOrderIndex) {
+        if (p < 0 || static_cast<size_t>(p) >= s->profilesLayoutsParameters.size()
+            || !s->profilesLayoutsParameters[static_cast<size_t>(p)]
+            || (static_cast<size_t>(p) < s->deletedPatternIndex.size()
+                && s->deletedPatternIndex[static_cast<size_t>(p)] != -1))
+            continue;
+        const TProfileLayoutParameters& record = *s->profilesLayoutsParameters[static_cast<size_t>(p)];
+        const std::string mark = RemoveSpaces(TrimControl(record.profilePieceMarkCode));
+        if (!mark.empty() && std::find(marks.begin(), marks.end(), mark) == marks.end())
+            marks.push_back(mark);
+    }
+    std::string joined;
+    for (const std::string& m : marks)
+        joined += (joined.empty() ? "" : "-") + m;
+    constexpr size_t kLongest = 48;
+    if (joined.size() > kLongest)
+        joined = marks.front() + "-" + marks.back() + "-" + std::to_string(marks.size()) + "marks";
+    return joined;
 }
 
 std::string ProfileGCodeFileName(const std::string& folderText, const std::string& prefixText,

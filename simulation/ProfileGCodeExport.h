@@ -18,6 +18,8 @@ namespace toolpaths {
 class TToolpathView;
 }
 
+class TNestingSession;
+
 namespace simulation {
 
 inline constexpr const char* NoDefaultDirectoryText = "Please, define default directory path in simulation settings!";
@@ -103,6 +105,13 @@ void PrepareProfileListForPlugin(TGCodeArray& list,
 // the extension (trimmed); prefix, code and extension each made one safe name part (a part
 // that is empty stays out, and so does the "." of an empty extension). folder receives the
 // folder; empty when the trimmed folder text is empty.
+// The layout's piece marks as a name part: the distinct marks (blanks removed) of the
+// present pieces in nesting order, joined by "-"; longer than 48 characters, the first and
+// the last mark and their number ("B1-B40-40marks"). Empty without a session or marks. The
+// plasma programs put it after the profile code, so that programs of different jobs on one
+// profile do not share one name.
+std::string LayoutPieceMarksNamePart(const TNestingSession* session);
+
 std::string ProfileGCodeFileName(const std::string& folderText, const std::string& prefixText,
                                  const std::string& profileCode, const std::string& extensionText,
                                  std::string& folder);

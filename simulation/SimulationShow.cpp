@@ -100,6 +100,18 @@ void CopyRecordsIntoFrame(TSimulationFrameCore& frame, const simulation3d::TProf
     }
 }
 
+std::string NoToolpathSectionText(const std::string& profileType)
+{
+    const std::string what = profileType.empty()
+                                 ? std::string("its pieces carry no profile description (tubes and pipes of the "
+                                               "designers leave as the layout DXF for a rotary cutting program)")
+                                 : "its pieces are of profile type \"" + profileType + "\"";
+    return "No simulation and no plasma program for this layout: the plasma tool paths are built for I and U "
+           "profiles and for rectangular tubes and pipes bent from plates, and " + what +
+           ". Its saw and drill job is written with \"Blade/Drill\" (Settings -> M/G-code -> General -> "
+           "Fabrication cutting method).";
+}
+
 int FirstLayoutRecord(const TNestingSession& session, const simulation3d::TProfilesLayoutsParameters& list)
 {
     if (list.empty())

@@ -33,6 +33,12 @@ std::optional<toolpaths::TToolpathBuilderKind> SectionKindOf(const simulation3d:
 void CopyRecordsIntoFrame(TSimulationFrameCore& frame, const simulation3d::TProfilesLayoutsParameters& list,
                           int current, toolpaths::TToolpathBuilderKind kind);
 
+// Why a layout has no simulation and no plasma program: the tool paths are built for I and
+// U profiles and for rectangular tubes and pipes bent from plates (NC1 records "B"); the
+// text names the layout's profile type, or says that its pieces carry no profile record
+// (the designers' tubes and pipes, whose layout DXF goes to a rotary cutting program).
+std::string NoToolpathSectionText(const std::string& profileType);
+
 // The index of the record the show builds from: the record of the first part of the
 // session's layout order that takes part, or entry 0 when there is no such part or it has
 // no record; -1 for an empty list.

@@ -15,12 +15,16 @@ constexpr int RepaintDelay = 500;
 
 } // namespace
 
+QColor SimulationCaptionColour() { return QColor(235, 238, 245); }
+
 TfrmSimulation3D::TfrmSimulation3D(QWidget* parent) : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("frmSimulation3D"));
     setWindowTitle(QStringLiteral("Simulation"));
+    // Dark panels: their captions, check boxes and radio buttons in light text to be read.
     QPalette pal = palette();
     pal.setColor(QPalette::Window, QColor(18, 21, 54));
+    pal.setColor(QPalette::WindowText, SimulationCaptionColour());
     setPalette(pal);
     setAutoFillBackground(true);
     QFont f = font();

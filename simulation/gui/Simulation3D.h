@@ -17,6 +17,10 @@
 #include <functional>
 
 class QTimer;
+class QColor;
+
+// The text colour of the window's captions on its dark panels.
+QColor SimulationCaptionColour();
 
 class TfrmSimulation3D : public QWidget {
 public:

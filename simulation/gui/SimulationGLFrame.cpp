@@ -3,6 +3,7 @@
 #include "model/NestingSession.h"
 #include "model/SettingsMirror.h"
 #include "platform/DebugOutput.h"
+#include "platform/MessageReporter.h"
 #include "settings/SettingsDialogValues.h"
 #include "settings/dialogs/CuttingParameters.h"
 #include "settings/dialogs/RadioGroup.h"
@@ -399,9 +400,14 @@ TSimulationGLFrame::ShowFrame(const simulation3d::TProfilesLayoutsParameters& li
     toolpaths::TToolpathEntryServices entry{services.reporter ? *services.reporter : fallbackReporter_, *this,
                                             services.builders, services.availableMemory};
     simulation::TSimulationShowContext ctx{*services.session, *services.mirror, Values(), entry};
+    FProfileType.clear(); // the type of this layout, not of an earlier show
     const std::optional<toolpaths::TToolpathBuildOutcome> outcome = simulation::ShowSimulationFrame(*this, list, ctx);
     if (outcome)
         ++builds_;
+    else if (!gCodeSaveMode)
+        // A layout without a section the paths are built for leaves the view empty: say why.
+        entry.reporter.Show(TMsgKind::Information, std::string(), simulation::NoToolpathSectionText(FProfileType),
+                            TMsgButtons::Ok);
     // The walk counts positions in the collection; the builder's dispatch reads the record.
     showRecord_ = FCurPartIndex;
     FCurPartIndex = 0;

@@ -174,8 +174,10 @@ TEST_F(GCodeExportWindow, NestedSavedIBeamLeavesAsGCodeThatRs274Reads)
     w_->TimerRepaintWindow->start();
     reporter_.Clear();
     w_->btnExportGCode->click();
+    // The program is named by the profile code and the layout's piece marks.
     const QString file = dir_.filePath(QStringLiteral("nc/Plasma-")) +
                          QString::fromStdString(w_->profilesLayoutsParameters[0]->profileCode).remove(' ') +
+                         QLatin1Char('-') + QString::fromStdString(w_->profilesLayoutsParameters[0]->profilePieceMarkCode) +
                          QStringLiteral(".gcode");
     EXPECT_TRUE(Shown(QStringLiteral("Plasma g-code file is saved to:\r\n") + file))
         << ::testing::PrintToString(reporter_.Texts());
@@ -264,8 +266,10 @@ TEST_F(GCodeExportWindow, NestedSavedIBeamOpensTheSimulationAndTheTorchWalksEver
 
     // "Cartesian g-code export" runs the main window's export; the view comes back after it.
     frame.ui.chkPureCartesian->setChecked(true);
+    // The program is named by the profile code and the layout's piece marks.
     const QString file = dir_.filePath(QStringLiteral("nc/Sim-")) +
                          QString::fromStdString(w_->profilesLayoutsParameters[0]->profileCode).remove(' ') +
+                         QLatin1Char('-') + QString::fromStdString(w_->profilesLayoutsParameters[0]->profilePieceMarkCode) +
                          QStringLiteral(".gcode");
     EXPECT_TRUE(Shown(QStringLiteral("Plasma g-code file is saved to:\r\n") + file))
         << ::testing::PrintToString(reporter_.Texts());
@@ -399,7 +403,7 @@ TEST_F(GCodeExportWindow, BladeDrillBuildsTheSawProgramAndNestingList)
                                        "and complete all necessary fields."});
 
     // The job file set: the dialog's folder gets the four sub-folders and the job's four
-    // files under one numbered name; the delete question follows. The typed name is unused.
+    // files under the name typed in it; the delete question follows.
     st.Ed("edToolChangeTAG")->setText(QStringLiteral("T"));
     st.PlasmaFieldsChanged();
     w_->sawJobFileSet = writeJobFiles;
@@ -410,7 +414,7 @@ TEST_F(GCodeExportWindow, BladeDrillBuildsTheSawProgramAndNestingList)
         titles << title;
         proposals << proposed;
         filters << filter;
-        return cancel ? QString() : job + QStringLiteral("/typed name.gcode");
+        return cancel ? QString() : job + QStringLiteral("/typed name");
     };
     // Cancelled: no folder, no file, no question.
     reporter_.Clear();
@@ -440,13 +444,14 @@ TEST_F(GCodeExportWindow, BladeDrillBuildsTheSawProgramAndNestingList)
     const QString ext = QString::fromStdString(w_->frmSettings->Values().fileExtension);
     EXPECT_EQ(filters[1], ext + QStringLiteral(" (*.") + ext + QStringLiteral(")"));
     EXPECT_TRUE(proposals[1].startsWith(QStringLiteral("Veltrop "))) << proposals[1].toStdString();
-    const QString name = QStringLiteral("001-") + proposals[1];
+    EXPECT_FALSE(proposals[1].contains(QStringLiteral("  "))) << proposals[1].toStdString();
+    const QString name = QStringLiteral("typed name");
     for (const QString& file : {job + QStringLiteral("/G-CODE/") + name + QStringLiteral(".") + ext,
                                 job + QStringLiteral("/TXT/") + name + QStringLiteral(".txt"),
                                 job + QStringLiteral("/DXF/") + name + QStringLiteral(".dxf"),
                                 job + QStringLiteral("/PRINT/") + name + QStringLiteral(".pdf")})
         EXPECT_TRUE(QFileInfo(file).isFile()) << file.toStdString();
-    EXPECT_FALSE(QFileInfo::exists(job + QStringLiteral("/typed name.gcode")));
+    EXPECT_FALSE(QFileInfo::exists(job + QStringLiteral("/typed name"))) << "the job's sub-folders only";
     QFile list(job + QStringLiteral("/TXT/") + name + QStringLiteral(".txt"));
     ASSERT_TRUE(list.open(QIODevice::ReadOnly));
     EXPECT_TRUE(list.readAll().contains("(PROFILES NESTING LIST)\r\n"));

@@ -9,10 +9,13 @@
 #include "model/NestingSession.h"
 #include "model/SettingsMirror.h"
 #include "platform/MessageReporter.h"
+#include "simulation/SimulationShow.h"
 #include "simulation/gui/Simulation3D.h"
 #include "view/RecordingPainter.h"
 
 #include <QCheckBox>
+#include <QLabel>
+#include <QPalette>
 #include <QLineEdit>
 #include <QOpenGLContext>
 #include <QSlider>
@@ -267,6 +270,33 @@ TEST_F(SimulationWindowGL, TubeAndPipeLayoutsShowBothContours)
         w->close();
     }
     EXPECT_TRUE(reporter.Texts().empty()) << ::testing::PrintToString(reporter.Texts());
+}
+
+// A layout of a section the paths are not built for (a hollow section from NC1, the
+// designers' pieces without a record) says why its view stays empty; the window's captions
+// stand out from its dark panels.
+TEST_F(SimulationWindowGL, ASectionWithoutPathsSaysWhyAndCaptionsAreReadable)
+{
+    for (const char* type : {"M", ""}) {
+        SCOPED_TRACE(type);
+        reporter.Clear();
+        simulation3d::TProfileLayoutParameters r = IRecord();
+        r.profileType = type;
+        w->profilesLayoutsParameters = *type ? std::vector{r, r} : simulation3d::TProfilesLayoutsParameters{};
+        w->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+        EXPECT_TRUE(frame->FToolpathsCollection.empty());
+        EXPECT_EQ(reporter.Texts(), std::vector<std::string>{simulation::NoToolpathSectionText(type)});
+        w->close();
+    }
+    const QColor back = w->palette().color(QPalette::Window);
+    for (QWidget* caption : w->findChildren<QWidget*>()) {
+        if (!qobject_cast<QCheckBox*>(caption) && !qobject_cast<QLabel*>(caption))
+            continue;
+        const QColor text = caption->palette().color(QPalette::WindowText);
+        // Lightness apart by at least half the scale (WCAG's contrast is far above 4.5 then).
+        EXPECT_GT(std::abs(text.lightness() - back.lightness()), 128) << caption->objectName().toStdString();
+    }
 }
 
 } // namespace

@@ -309,7 +309,15 @@ TEST_F(TubeDesignerGL, SawToolIsNamedOnShowing)
     Gallery().openTubeDesigner = [this] { Tube().show(); };
     reporter.Clear();
     QTest::mouseClick(Gallery().Image21, Qt::LeftButton);
-    EXPECT_TRUE(reporter.Contains("Please set cutting tool: \"Plasma\" in Settings, currently is set on \"Saw/Blade\""));
+    // The message names the settings page, the group and the field it means.
+    EXPECT_TRUE(reporter.Contains("Please set \"Cut layer tool\" to \"Plasma\" in Settings -> Profiles nesting -> "
+                                  "Layout; it is set to \"Saw, blade\"."))
+        << ::testing::PrintToString(reporter.Texts());
+    // The layout is still created after the warning.
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Tube()));
+    reporter.Clear();
+    CreateLayout();
+    EXPECT_EQ(Parts(), 1u) << ::testing::PrintToString(reporter.Texts());
 }
 
 TEST_F(TubeDesignerGL, MatrixCopiesBecomeContoursOfThePart)

@@ -9,7 +9,8 @@ creator, a creation date of the last day, the author and creator tool of the XMP
 (pdfinfo -meta), the lines of every label in their order on their page (pdftotext -raw; the
 one-page and landscape layouts show the text as Windows-1252 can, "?" for the rest; the
 portrait layout's turned lines are compared word by word), and for the one-page and
-landscape layouts every word's box on its page (pdftotext -bbox).
+landscape layouts every word's box on its page, the portrait layout's turned words too
+(pdftotext -bbox).
 
 Usage: pdf_labels_check.py --dir FOLDER
 Prints one line per finding and exits 1 when there is any.
@@ -117,8 +118,6 @@ def check_text(path, doc, pages, findings):
 
 
 def check_boxes(path, doc, pages, findings):
-    if doc["layout"] == "portrait":
-        return
     html = run("pdftotext", "-bbox", path, "-")
     root = ET.fromstring(re.sub(r"<!DOCTYPE[^>]*>", "", html).replace('xmlns="http://www.w3.org/1999/xhtml"', ""))
     page_elements = root.findall(".//page")

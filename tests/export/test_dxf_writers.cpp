@@ -616,7 +616,12 @@ TEST(TubeLayoutWriter, OuterContourIsALayoutFrameAndEveryRoundHoleACircle)
     TProfileLayout P(true);
     const int p = P.L.AddPart({Square(0, 0, 200), CirclePoints(50, 50, 0.4, 60), CirclePoints(150, 50, 10, 51)}, 10, 10);
     TTempFolder dir;
+    ASSERT_FALSE(P.L.session->dxfProfileFileSavedWithDlg);
     ASSERT_TRUE(WriteProfilesLayoutDXFTubes(*P.L.session, dir.File("t.dxf")));
+    // What the G-code command and the 3D button wait for, as after the profile writer.
+    EXPECT_TRUE(P.L.session->dxfProfileFileSavedWithDlg);
+    EXPECT_TRUE(P.L.session->show3DSimulator);
+    EXPECT_TRUE(P.L.session->layoutBeamNestingPassed);
     const auto es = Entities(ReadText(dir.File("t.dxf")));
     // The 51-point hole (n = 50) is not tested as a circle here: 50 lines; the outer
     // square: 3 lines, for the writer does not close profile contours.

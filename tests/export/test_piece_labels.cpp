@@ -167,6 +167,9 @@ TEST(PieceLabelWriters, WriteTheDocumentsForTheOutsideCheck)
     std::vector<TLabelData> unicode = Labels(3);
     unicode[1].customer = "M\xC3\xBCller \xC5\xBD \xC4\x8C"; // Müller Ž Č
     unicode[2].order = "";
+    std::vector<TLabelData> marks = Labels(2);
+    marks[0].profilePieceMarkCode = "B1-IPE200-4738";
+    marks[1].profilePieceMarkCode = "A-VERY-LONG-PIECE-MARK-OF-A-BAY-BEAM-0042";
     struct Doc {
         const char* file;
         const char* layout;
@@ -182,6 +185,9 @@ TEST(PieceLabelWriters, WriteTheDocumentsForTheOutsideCheck)
         // start 99 points down the page and run past its lower edge.
         {"portrait.pdf", "portrait", TLabelLayout::Portrait, unicode, {60, 85}},
         {"portrait_wide.pdf", "portrait", TLabelLayout::Portrait, Labels(2), {0, 80}},
+        // The margins of a new settings database: every line, the piece mark's too, on the label.
+        {"portrait_default.pdf", "portrait", TLabelLayout::Portrait, marks, {10, 10}},
+        {"landscape_deep.pdf", "landscape", TLabelLayout::Landscape, marks, {10, 70}},
         {"onepage_empty.pdf", "onepage", TLabelLayout::OnePage, {}, {10, 10}},
         {"landscape_empty.pdf", "landscape", TLabelLayout::Landscape, {}, {10, 10}},
         {"portrait_empty.pdf", "portrait", TLabelLayout::Portrait, {}, {10, 10}},

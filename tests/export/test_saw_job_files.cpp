@@ -27,7 +27,8 @@ struct TJobRig {
     int questions = 0;
     int stored = 0;
     std::vector<std::string> dialogFilters;
-    std::string chosen;
+    std::string chosen; // the dialog's answer (its folder is the job's); empty: cancelled
+    std::string typed;  // the file name typed in the dialog; empty: the proposed one kept
 
     TJobRig()
     {
@@ -53,7 +54,9 @@ struct TJobRig {
         host.chooseFile = [this](const std::string& proposed, const std::string& filter) {
             EXPECT_EQ(proposed, SawJobBaseName(*L.session, v));
             dialogFilters.push_back(filter);
-            return chosen;
+            if (chosen.empty())
+                return chosen;
+            return (fs::path(chosen).parent_path() / ((typed.empty() ? proposed : typed) + ".gcode")).string();
         };
         host.askDeleteNestedParts = [this] { ++questions; };
         host.storeToolUsage = [this](const TSawJobRun&) {
@@ -146,7 +149,7 @@ TEST(SawJobFileSet, WritesTheFourFilesThenStoresTheCountersAndAsks)
     EXPECT_EQ(rig.stored, 1);
     EXPECT_EQ(rig.questions, 1);
     EXPECT_TRUE(rig.L.session->dxfProfileFileSavedWithDlg);
-    EXPECT_FALSE(fs::exists(rig.chosen)); // the typed name is not used
+    EXPECT_FALSE(fs::exists(rig.chosen));
 
     // The same layout again: the next number.
     const TSawJobFilesResult again = rig.Write();
@@ -154,6 +157,64 @@ TEST(SawJobFileSet, WritesTheFourFilesThenStoresTheCountersAndAsks)
     EXPECT_EQ(again.files.name, std::string("002-") + kBase);
     EXPECT_EQ(rig.FileCount(), 8u);
 }
+
+TEST(SawJobFileSet, ATypedNameIsKeptAndNumberedOnlyWhenItsFilesExist)
+{
+    TJobRig rig;
+    rig.typed = "Bay 4 beams";
+    const TSawJobFilesResult r = rig.Write();
+    ASSERT_EQ(r.outcome, TSawJobFilesOutcome::Written) << ::testing::PrintToString(rig.L.reporter.Texts());
+    EXPECT_EQ(r.files.name, "Bay 4 beams");
+    EXPECT_TRUE(fs::exists(rig.Job() / "G-CODE" / "Bay 4 beams.gcode"));
+    EXPECT_TRUE(rig.L.reporter.Messages().empty()) << ::testing::PrintToString(rig.L.reporter.Texts());
+    // The same name again: numbered, the first set kept.
+    const TSawJobFilesResult again = rig.Write();
+    ASSERT_EQ(again.outcome, TSawJobFilesOutcome::Written);
+    EXPECT_EQ(again.files.name, "001-Bay 4 beams");
+    EXPECT_EQ(rig.FileCount(), 8u);
+    // A typed name that leaves its folder is cleaned into it.
+    rig.typed = "..";
+    const TSawJobFilesResult dots = rig.Write();
+    ASSERT_EQ(dots.outcome, TSawJobFilesOutcome::Written);
+    EXPECT_EQ(fs::path(dots.files.program).parent_path(), rig.Job() / "G-CODE");
+}
+
+struct FlangeNameCase {
+    const char* name;
+    const char* recordType; // the first piece's profile record; empty: none
+    const char* barType;    // the bar's PROFILE_TYPE
+    bool designerTube;
+    const char* code;
+    const char* expected;
+};
+
+class SawJobFlangeName : public ::testing::TestWithParam<FlangeNameCase> {};
+
+TEST_P(SawJobFlangeName, TheFlangeThicknessNamesOnlyProfilesWithFlanges)
+{
+    const FlangeNameCase& c = GetParam();
+    TJobRig rig;
+    TNestingSession& s = *rig.L.session;
+    rig.L.mirror->sdSheetDimensionsListCODE = c.code;
+    rig.L.mirror->sdBeamSheetDimensionsPROFILE_TYPE = c.barType;
+    s.sheetCamTubesNesting = c.designerTube;
+    if (*c.recordType) {
+        auto record = std::make_shared<TProfileLayoutParameters>();
+        record->profileType = c.recordType;
+        s.profilesLayoutsParameters.assign(1, record);
+    }
+    EXPECT_EQ(SawJobBaseName(s, rig.v), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Profiles, SawJobFlangeName,
+    ::testing::Values(FlangeNameCase{"IBeam", "I", "I", false, "HEA200", "Veltrop 1012 HEA200 TF=10"},
+                      FlangeNameCase{"Channel", "U", "U", false, "UPN100", "Veltrop 1012 UPN100 TF=10"},
+                      FlangeNameCase{"HollowSection", "M", "I", false, "SHS100", "Veltrop 1012 SHS100"},
+                      FlangeNameCase{"PipeBar", "", "RO", false, "CHS60", "Veltrop 1012 CHS60"},
+                      FlangeNameCase{"DesignerTube", "", "I", true, "IPE200", "Veltrop 1012 IPE200"},
+                      FlangeNameCase{"NoCode", "I", "I", false, "", "Veltrop 1012 TF=10"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SawJobFileSet, AnExistingFileOfTheSetTakesTheNextNumberForAllFour)
 {

@@ -266,6 +266,32 @@ const TSawCase kSawCases[] = {
      {"(QUANTITY TOTAL: 0)", "(APROX. WEIGHT TOTAL: 0 Kg)"}, {"(BLADE)"}},
     {"LengthUnrounded", [](TSawRig& r) { r.Pieces({{"A", 1234.5, 0.0, {}}}); }, {"(1. A  L = 1234.5)"},
      {"(1. A  L = 1234.5)"}, {}},
+    {"WeightOfAHollowSection",
+     [](TSawRig& r) {
+         r.Pieces({{"T31", 1200, 0.0, {}, "M"}});
+         r.Record(0).profileHeight = 100, r.Record(0).profileWidth = 50, r.Record(0).thicknessWeb = 4;
+     },
+     {"(1. T31  L = 1200)", "(APROX. WEIGHT TOTAL: 10.7 Kg)"}, {"(APROX. WEIGHT TOTAL: 10.7 Kg)"}, {}},
+    {"ScrapLengthOfTwoDecimals",
+     [](TSawRig& r) {
+         r.Pieces({{"T31", 1200.37, 0.0, {}, "M"}});
+         r.s.krajnjaTockaDesnoNESTING_X = 1208.0;
+     },
+     {"1208 (JOB SHEET USED LENGTH)", "(7.63 JOB SHEET SCRAP LENGTH)"}, {"(1. T31  L = 1200.37)"}, {}},
+    {"DesignerTubesAreListedByTheirOutlineAndName",
+     [](TSawRig& r) {
+         // Two designer tubes of 500: their outlines carry the 2 mm kerf, they have no record.
+         r.Pieces({{"", 502, 0.0, {}}, {"", 502, 504.0, {}}});
+         r.s.profilesLayoutsParameters.assign(2, nullptr);
+         r.s.cbxPartsList = {"4. Rectangular rounded tube", "5. Rectangular rounded tube"};
+         r.mirror.edKerfWidth = 2.0;
+         r.s.sheetCamTubesNesting = r.s.rectTubeNesting = true;
+         r.s.rectTubeWidth = 90, r.s.rectTubeHeight = 40, r.s.rectTubeThickness = 3;
+         r.s.krajnjaTockaDesnoNESTING_X = 1008.0;
+     },
+     {"(1. Rectangular rounded tube  L = 500)", "(2. Rectangular rounded tube  L = 500)",
+      "(Rectangular rounded tube QUANTITY: 2)", "(APROX. WEIGHT TOTAL: 5.84 Kg)", "(8 JOB SHEET SCRAP LENGTH)"},
+     {"(APROX. WEIGHT TOTAL: 5.84 Kg)"}, {"(1.   L = 0)"}},
     {"MarksAAB",
      [](TSawRig& r) { r.Pieces({{"A", 1000, 0.0, {}}, {"A", 1000, 1002.0, {}}, {"B", 1000, 2004.0, {}}}); },
      {"(A QUANTITY: 2)", "(B QUANTITY: 1)", "", "(QUANTITY TOTAL: 3)"}, {"(A QUANTITY: 2)", "(B QUANTITY: 1)"},

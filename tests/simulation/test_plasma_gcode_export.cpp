@@ -263,6 +263,32 @@ TEST(PlasmaGCodeExport, AProfileLayoutIsBuiltAndExported)
     rig.ExpectClosed();
 }
 
+// Two jobs on one profile: each program is named by its pieces' marks too.
+TEST(PlasmaGCodeExport, ProgramsOfDifferentJobsGetNamesOfTheirOwn)
+{
+    std::vector<std::string> names;
+    for (const auto& marks : {std::vector<std::string>{"PL13", "PL14"}, std::vector<std::string>{"PL13", "P 21"}}) {
+        TPlasmaRig rig;
+        for (size_t p = 0; p < marks.size(); ++p)
+            rig.s.profilesLayoutsParameters[p]->profilePieceMarkCode = marks[p];
+        const auto r = rig.Run();
+        ASSERT_TRUE(r.profiles);
+        EXPECT_EQ(r.profiles->outcome, simulation::TGCodeExportOutcome::Saved)
+            << ::testing::PrintToString(rig.reporter.Texts());
+        names.push_back(fs::path(r.profiles->fileName).filename().string());
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"IPE200-PL13-PL14.gcode", "IPE200-PL13-P21.gcode"}));
+    TNestingSession many;
+    for (int p = 0; p < 30; ++p) {
+        auto r = std::make_shared<TProfileLayoutParameters>();
+        r->profilePieceMarkCode = "B" + std::to_string(p + 1);
+        many.profilesLayoutsParameters.push_back(r);
+        many.deletedPatternIndex.push_back(-1);
+        many.nestingOrderIndex.push_back(p);
+    }
+    EXPECT_EQ(simulation::LayoutPieceMarksNamePart(&many), "B1-B30-30marks");
+}
+
 TEST(PlasmaGCodeExport, TimersRestoredAndViewRepaintedAfterAnError)
 {
     TPlasmaRig rig;
@@ -304,14 +330,19 @@ TEST(PlasmaGCodeExport, TubesAndPipesRunTheirOwnExportOtherTypesExportNothing)
         EXPECT_EQ(rig.tubeHandOffs, 1);
         rig.ExpectClosed();
     }
-    {
-        TPlasmaRig rig("RU");
+    // A section the torch does not cut (a round bar, a hollow section, pieces without a
+    // record): nothing is written, and the user is told why, naming the type.
+    for (const char* type : {"RU", "M", ""}) {
+        TPlasmaRig rig(type);
         const auto r = rig.Run();
-        EXPECT_EQ(r.profileType, "RU");
+        EXPECT_EQ(r.profileType, type);
         EXPECT_FALSE(r.profiles);
         EXPECT_FALSE(r.tubes);
+        EXPECT_TRUE(r.notCut);
         EXPECT_EQ(rig.handOffs + rig.tubeHandOffs, 0);
-        EXPECT_TRUE(rig.reporter.Texts().empty());
+        EXPECT_EQ(rig.reporter.Texts(), std::vector<std::string>{simulation::NoToolpathSectionText(type)}) << type;
+        EXPECT_NE(simulation::NoToolpathSectionText(type).find(*type ? std::string("\"") + type + "\"" : "no profile"),
+                  std::string::npos);
         EXPECT_TRUE(rig.frame.FToolpathsCollection.empty());
         rig.ExpectClosed();
     }

@@ -1,0 +1,149 @@
+#!/usr/bin/python3
+"""Reads back what profile_road_gl left in artefacts/profile_road/<case>/, with programs of
+others only: ezdxf (readfile, and recover with nothing to fix) for the layout DXF, LinuxCNC's
+rs274 for the plasma programs, poppler's pdftotext for the labels.
+
+For every case folder with a manifest.json ({"profile_type", "kerf", "plasma_program",
+"pieces": [{"file", "mark", "length"}]}):
+- layout.dxf: every piece has an outline on the layer "Layout frame" (its LINEs joined at
+  their ends) as long in X as the piece, within the kerf + 0.5 mm; no outline is used twice;
+- plasma-*: each program (not the plug-in's .txt record) runs through
+  `rs274 -t <empty tool table> -g FILE` with exit status 0 and moves the torch; where the
+  manifest says the section makes a program, there is one;
+- job/: the saw and drill program, the TXT list (each piece's "mark  L = length" line) and the
+  labels PDF (pdftotext finds every piece's mark, as many times as the job has pieces of it).
+
+Usage: profile_road_check.py --dir FOLDER
+Prints one line per finding and exits 1 when there is any.
+"""
+import argparse
+import collections
+import glob
+import json
+import os
+import subprocess
+import sys
+import tempfile
+
+import ezdxf
+from ezdxf import recover
+
+JOIN = 0.01  # mm: two line ends this close are one point of an outline
+
+
+def frame_outlines(path):
+    """The X extents of the outlines on the layer "Layout frame"."""
+    doc = ezdxf.readfile(path)
+    _, auditor = recover.readfile(path)
+    problems = [f.message for f in auditor.fixes + auditor.errors]
+    lines = [e for e in doc.modelspace() if e.dxftype() == "LINE" and e.dxf.layer == "Layout frame"]
+    parent = {}
+
+    def key(p):
+        return (round(p[0] / JOIN), round(p[1] / JOIN))
+
+    def find(k):
+        while parent.setdefault(k, k) != k:
+            parent[k] = parent[parent[k]]
+            k = parent[k]
+        return k
+
+    for e in lines:
+        a, b = find(key(e.dxf.start)), find(key(e.dxf.end))
+        parent[a] = b
+    groups = collections.defaultdict(list)
+    for e in lines:
+        groups[find(key(e.dxf.start))].append(e)
+    extents = []
+    for members in groups.values():
+        xs = [p[0] for e in members for p in (e.dxf.start, e.dxf.end)]
+        extents.append(max(xs) - min(xs))
+    return extents, problems
+
+
+def check_layout(case, manifest, findings):
+    path = os.path.join(case, "layout.dxf")
+    if not os.path.isfile(path):
+        findings.append(f"{path}: missing")
+        return
+    try:
+        extents, problems = frame_outlines(path)
+    except (IOError, ezdxf.DXFStructureError) as e:
+        findings.append(f"{path}: ezdxf refuses it: {e}")
+        return
+    for p in problems:
+        findings.append(f"{path}: recover: {p}")
+    tolerance = manifest["kerf"] + 0.5
+    free = sorted(extents)
+    for piece in sorted(manifest["pieces"], key=lambda p: p["length"]):
+        match = next((x for x in free if abs(x - piece["length"]) <= tolerance), None)
+        if match is None:
+            findings.append(f"{path}: no \"Layout frame\" outline {piece['length']} long for {piece['mark']} "
+                            f"(outlines: {', '.join(f'{x:.2f}' for x in sorted(extents))})")
+        else:
+            free.remove(match)
+
+
+def check_plasma(case, manifest, findings):
+    programs = [p for p in sorted(glob.glob(os.path.join(case, "plasma-*"))) if not p.endswith(".txt")]
+    if manifest.get("plasma_program") and not programs:
+        findings.append(f"{case}: no plasma program")
+    with tempfile.TemporaryDirectory() as tmp:
+        table = os.path.join(tmp, "empty.tbl")
+        open(table, "w").close()
+        for program in programs:
+            r = subprocess.run(["rs274", "-t", table, "-g", program], capture_output=True, text=True)
+            if r.returncode != 0:
+                findings.append(f"{program}: rs274 exit {r.returncode}: {(r.stdout + r.stderr).strip()[-400:]}")
+            elif "STRAIGHT_FEED" not in r.stdout and "ARC_FEED" not in r.stdout:
+                findings.append(f"{program}: rs274 reads no feed move")
+
+
+def check_job(case, manifest, findings):
+    job = os.path.join(case, "job")
+    found = {sub: sorted(glob.glob(os.path.join(job, sub, "*"))) for sub in ("G-CODE", "TXT", "DXF", "PRINT")}
+    for sub, files in found.items():
+        if len(files) != 1:
+            findings.append(f"{job}/{sub}: {len(files)} files, expected 1")
+    if found["G-CODE"] and os.path.getsize(found["G-CODE"][0]) == 0:
+        findings.append(f"{found['G-CODE'][0]}: empty")
+    if found["TXT"]:
+        text = open(found["TXT"][0], encoding="cp1252", errors="replace").read()
+        for piece in manifest["pieces"]:
+            line = f"{piece['mark']}  L = {piece['length']:g}"
+            if line not in text:
+                findings.append(f"{found['TXT'][0]}: no line \"{line}\"")
+    if found["PRINT"]:
+        pdf = found["PRINT"][0]
+        r = subprocess.run(["pdftotext", "-raw", pdf, "-"], capture_output=True, text=True)
+        if r.returncode != 0:
+            findings.append(f"{pdf}: pdftotext exit {r.returncode}")
+            return
+        words = " ".join(r.stdout.split())
+        for mark, count in collections.Counter(p["mark"] for p in manifest["pieces"]).items():
+            shown = words.count("Profile code: " + " ".join(mark.split()))
+            if shown != count:
+                findings.append(f"{pdf}: \"Profile code: {mark}\" {shown} times, expected {count}")
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--dir", required=True)
+    args = parser.parse_args()
+    findings = []
+    cases = sorted(os.path.dirname(m) for m in glob.glob(os.path.join(args.dir, "*", "manifest.json")))
+    if not cases:
+        findings.append(f"{args.dir}: no case with a manifest.json")
+    for case in cases:
+        manifest = json.load(open(os.path.join(case, "manifest.json"), encoding="utf-8"))
+        check_layout(case, manifest, findings)
+        check_plasma(case, manifest, findings)
+        check_job(case, manifest, findings)
+    for f in findings:
+        print(f)
+    print(f"{len(cases)} cases, {len(findings)} findings")
+    return 1 if findings else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

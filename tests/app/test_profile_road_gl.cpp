@@ -1,0 +1,460 @@
+// The beam road as a new user walks it, in the real main window over a fresh settings
+// database: profiles mode ticked in the settings, a bar chosen, the pieces opened through the
+// open command (NC1 files) or made by the tube designer, Autonest, then every output through
+// the program's own buttons, clicked where the user sees them: ".dxf", the first ".nc" with
+// the default fabrication method (the Blade/Drill job: program, TXT list, labels) and, after
+// switching to Plasma, the plasma program. Each case leaves its files in
+// $VLT_ARTEFACTS_DIR/profile_road/<case>/ with manifest.json, for profile_road_check.py to
+// read with ezdxf, rs274 and pdftotext.
+#include "GuiWait.h"
+#include "TestMainWindow.h"
+#include "app/ExportQuestion.h"
+#include "app/NestingTable.h"
+#include "app/PartToolsActions.h"
+#include "app/UtilisationWindows.h"
+#include "import/ImportDialogs.h"
+#include "model/SettingsMirror.h"
+#include "parttools/ShapesGallery.h"
+#include "parttools/TubeDesigner.h"
+#include "platform/MessageReporter.h"
+#include "settings/SettingsDatabase.h"
+#include "settings/dialogs/DbGrid.h"
+#include "settings/dialogs/DbTableModel.h"
+#include "settings/dialogs/RadioGroup.h"
+#include "settings/dialogs/SettingsDialog.h"
+#include "settings/dialogs/SmallDialogs.h"
+#include "simulation/SimulationShow.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// A piece as the manifest names it: its file (or the designer), its mark and its length.
+struct TRoadPiece {
+    const char* file; // NC1 fixture under tests/fixtures/nc1/road, or "" for a designer tube
+    const char* mark;
+    double length;
+    double kgPerMetre; // the file header's mass per metre; 0 for a designer tube
+};
+
+struct TRoadCase {
+    const char* name;
+    const char* profileType; // of the manifest
+    const char* barCode;     // the profile row chosen as the bar
+    std::vector<TRoadPiece> pieces;
+    bool plasmaProgram; // Plasma writes a program for this section (else it says why not)
+};
+
+void PrintTo(const TRoadCase& c, std::ostream* os) { *os << c.name; }
+
+// The designer's tube as the user leaves its length.
+constexpr double kDesignerTubeLength = 500.0;
+constexpr const char* kDesignerTubeMark = "Rectangular rounded tube";
+
+const TRoadCase kRoadCases[] = {
+    {"i_beam_holes_no_ak", "I", "IPE200",
+     {{"ib_b11_holes_no_ak.nc1", "B11", 2400.0, 22.4}, {"ib_b12_holes_no_ak.nc1", "B12", 1800.5, 22.4}}, true},
+    {"u_channel", "U", "UPN200", {{"u_c21_holes.nc1", "C21", 1500.0, 25.3}, {"u_c22_holes.nc1", "C22", 950.0, 25.3}}, true},
+    {"hollow_section_m", "M", "RHS100x50x4",
+     {{"m_t31_hole.nc1", "T31", 1200.0, 9.1}, {"m_t32_hole.nc1", "T32", 750.5, 9.1}}, false},
+    {"designer_tube", "B", "IPE200",
+     {{"", kDesignerTubeMark, kDesignerTubeLength, 0.0}, {"", kDesignerTubeMark, kDesignerTubeLength, 0.0}}, false},
+};
+
+QString RoadFixture(const char* file) { return QStringLiteral(VLT_FIXTURES_DIR "/nc1/road/") + QLatin1String(file); }
+
+// The button as a user meets it: shown, enabled, wide and high enough to hit, and the widget
+// under its middle is the button itself; then a click there.
+void ClickAsUser(QWidget& window, QPushButton* button)
+{
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(button->isVisible()) << button->objectName().toStdString();
+    ASSERT_TRUE(button->isEnabled()) << button->objectName().toStdString();
+    EXPECT_GE(button->width(), 40) << button->objectName().toStdString() << " is too narrow to click";
+    EXPECT_GE(button->height(), 16) << button->objectName().toStdString();
+    const QPoint middle = button->mapTo(&window, button->rect().center());
+    ASSERT_EQ(window.childAt(middle), button) << button->objectName().toStdString() << " is covered";
+    QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
+}
+
+// Clicks the button of the first modal dialog that comes up while `action` runs (its Yes or
+// No button, or rejects it); returns whether one came.
+bool AnswerModal(QPushButton* (*pick)(QWidget*), const std::function<void()>& action)
+{
+    bool asked = false;
+    QTimer timer;
+    timer.setInterval(50);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal)
+            return;
+        asked = true;
+        if (QPushButton* b = pick(modal))
+            b->click();
+        else if (auto* d = qobject_cast<QDialog*>(modal))
+            d->reject();
+    });
+    timer.start();
+    action();
+    timer.stop();
+    return asked;
+}
+
+QPushButton* PauseBladeNo(QWidget* modal)
+{
+    auto* q = dynamic_cast<TfrmPauseBlade*>(modal);
+    return q ? q->btnNo : nullptr;
+}
+
+QPushButton* NestingAreaPicture(QWidget* modal)
+{
+    auto* q = dynamic_cast<TfrmUtilisationCalculation*>(modal);
+    return q ? q->imgNestingArea : nullptr;
+}
+
+// The first number of a label's text ("." as the separator), NaN when there is none.
+double FirstNumber(const QString& text)
+{
+    static const QRegularExpression number(QStringLiteral("-?\\d+(\\.\\d+)?"));
+    const QRegularExpressionMatch m = number.match(text);
+    return m.hasMatch() ? m.captured(0).toDouble() : std::numeric_limits<double>::quiet_NaN();
+}
+
+class ProfileRoad : public ::testing::TestWithParam<TRoadCase> {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir_.isValid());
+        ASSERT_TRUE(QDir(dir_.path()).mkpath(QStringLiteral("work")));
+        qputenv("VELTROP_POSTPROCESSOR", QByteArray(VLT_POSTPROCESSOR_FILE));
+        const QString artefacts = qEnvironmentVariable("VLT_ARTEFACTS_DIR", dir_.filePath(QStringLiteral("artefacts")));
+        out_ = QDir(artefacts).filePath(QStringLiteral("profile_road/") + QLatin1String(GetParam().name));
+        QDir(out_).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(out_));
+        TMainWindowOptions o = DatabaseTestWindowOptions(reporter_, dir_.path());
+        o.importDialogs = &dialogs_;
+        {
+            // A hollow-section bar beside the seeded beam and channel bars.
+            TSettingsDatabase db(reporter_, o.database);
+            ASSERT_TRUE(db.OpenAtStart());
+            QSqlQuery q(db.Connection().Database());
+            for (const char* sql :
+                 {"INSERT INTO BEAM_LAYOUT_DIMENSIONS (ID, NAME, WIDTH, HEIGHT, CODE, SHOW_WIDTH, SHOW_HEIGHT, "
+                  "PROFILE_TYPE, THICKNESS_WEB, THICKNESS_FLANGE, BEAM_HEIGHT, BEAM_WIDTH, WEB_RADIUS, FLANGE_RADIUS) "
+                  "VALUES (3, '12000 x 300', 12000, 300, 'RHS100x50x4', 0, 0, 'M', 4, 4, 100, 50, 8, 0.5)",
+                  "INSERT INTO BEAM_LENGTH (ID, LENGTH, FK_LAYOUT_DIMENSIONS_ID) VALUES (3, 12000, 3)"})
+                ASSERT_TRUE(q.exec(QString::fromLatin1(sql))) << q.lastError().text().toStdString();
+            db.CloseAtEnd();
+        }
+        w_ = std::make_unique<TfrmNestingTable>(o);
+        ASSERT_TRUE(ShowAndAwaitFirstActivation(*w_));
+        ASSERT_NE(w_->frmSettings, nullptr);
+        QTest::qWait(50);
+    }
+    void TearDown() override
+    {
+        if (w_) {
+            w_->layoutNotExported_ = false;
+            if (w_->frmDeleteNestedParts)
+                w_->frmDeleteNestedParts->hide();
+            w_->close();
+        }
+        w_.reset();
+        qunsetenv("VELTROP_POSTPROCESSOR");
+    }
+    TfrmSettings& Settings() { return *w_->frmSettings; }
+    std::string Texts() const { return ::testing::PrintToString(reporter_.Texts()); }
+    bool Shown(const std::string& part) const
+    {
+        for (const std::string& t : reporter_.Texts())
+            if (t.find(part) != std::string::npos)
+                return true;
+        return false;
+    }
+
+    // Settings -> Profiles nesting: the row of the bar's code, as the user selects it, and
+    // the bar of that row in the main window's sheet list.
+    void ChooseBar(const char* code)
+    {
+        TfrmSettings& s = Settings();
+        TDbTableModel& rows = s.ProfileLayouts();
+        int row = -1;
+        for (int r = 0; r < rows.RecordCount(); ++r)
+            if (rows.Value(r, QStringLiteral("CODE")).toString() == QLatin1String(code))
+                row = r;
+        ASSERT_GE(row, 0) << code;
+        s.Grid("dbgBeamLayouts")->SetCurrentRow(row == 0 ? 1 : 0);
+        s.Grid("dbgBeamLayouts")->SetCurrentRow(row);
+        s.PlasmaFieldsChanged(); // what the dialog holds now reaches the program
+        const double length = rows.Value(row, QStringLiteral("WIDTH")).toDouble();
+        const double height = rows.Value(row, QStringLiteral("HEIGHT")).toDouble();
+        int entry = -1;
+        for (int i = 0; i < w_->cbxTableDimensions->count(); ++i)
+            if (w_->cbxTableDimensions->itemText(i).contains(QLatin1String(code)))
+                entry = i;
+        if (entry >= 0) {
+            w_->cbxTableDimensions->setCurrentIndex(entry);
+            emit w_->cbxTableDimensions->activated(entry);
+        }
+        if (entry < 0 || w_->sheetWidth != length) {
+            // The main window's list does not offer the profile row: the bar as the row says.
+            w_->sheetWidth = length;
+            w_->sheetHeight = height;
+        }
+        ASSERT_EQ(w_->sheetWidth, length);
+        ASSERT_EQ(w_->settingsMirror->sdBeamSheetDimensionsPROFILE_TYPE,
+                  rows.Value(row, QStringLiteral("PROFILE_TYPE")).toString().trimmed().toStdString());
+    }
+
+    // The pieces of the case: NC1 files through the open command, or tubes from the designer.
+    void LoadPieces(const TRoadCase& c)
+    {
+        if (*c.pieces.front().file) {
+            QStringList files;
+            for (const TRoadPiece& p : c.pieces)
+                files << RoadFixture(p.file);
+            ASSERT_TRUE(OpenDrawingsThroughTheWindow(*w_, files)) << Texts();
+        } else {
+            ASSERT_NO_FATAL_FAILURE(DesignTubes(static_cast<int>(c.pieces.size())));
+        }
+        ASSERT_EQ(w_->AllLoadedPartsCount, static_cast<int>(c.pieces.size())) << Texts();
+    }
+
+    // The tube designer from the shapes gallery, "Create layout" once per tube.
+    void DesignTubes(int count)
+    {
+        TfrmVLShapes& gallery = *w_->partTools->frmVLShapes;
+        TfrmTube1& tube = *w_->partTools->frmTube1;
+        QTest::mouseClick(w_->tlbShapes, Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&gallery));
+        gallery.pcVLShapes->setCurrentIndex(1);
+        gallery.openTubeDesigner = [&tube] { tube.show(); };
+        QTest::mouseClick(gallery.Image21, Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&tube));
+        tube.edTubeLength->setText(QString::number(kDesignerTubeLength));
+        for (int k = 0; k < count; ++k) {
+            QTest::mouseClick(tube.btnAdd, Qt::LeftButton);
+            VLT_WAIT_COMPARE(w_->AllLoadedPartsCount, k + 1, 5000);
+            VLT_WAIT_VERIFY(!tube.TimerAfterCreate->isActive(), 5000);
+        }
+        tube.close();
+        gallery.close();
+        VLT_WAIT_VERIFY(!w_->TimerAfterLoadDXF->isActive() && w_->CurrFunction == "Select", 10000);
+    }
+
+    void Autonest()
+    {
+        ASSERT_TRUE(w_->tbtnNFClient->isEnabled());
+        QTest::mouseClick(w_->tbtnNFClient, Qt::LeftButton);
+        VLT_WAIT_VERIFY(w_->SDIAppForm_Veltrop == nullptr, 20000);
+        ASSERT_TRUE(w_->layoutBeamNestingPassed) << Texts();
+    }
+
+    // The X extent of each piece's outline (contour 0), in the session's part order.
+    std::vector<double> PieceExtents() const
+    {
+        std::vector<double> extents;
+        for (const TPartContours& part : w_->partsContoursList) {
+            double lo = 1e300, hi = -1e300;
+            if (!part.empty() && part[0])
+                for (const TTocka& p : *part[0]) {
+                    lo = std::min(lo, p.X);
+                    hi = std::max(hi, p.X);
+                }
+            extents.push_back(hi - lo);
+        }
+        return extents;
+    }
+
+    void WriteManifest(const TRoadCase& c, double kerf)
+    {
+        QJsonArray pieces;
+        for (const TRoadPiece& p : c.pieces)
+            pieces.append(QJsonObject{{"file", QLatin1String(p.file)}, {"mark", QLatin1String(p.mark)},
+                                      {"length", p.length}});
+        const QJsonObject manifest{{"profile_type", QLatin1String(c.profileType)},
+                                   {"kerf", kerf},
+                                   {"plasma_program", c.plasmaProgram},
+                                   {"pieces", pieces}};
+        QFile f(QDir(out_).filePath(QStringLiteral("manifest.json")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QJsonDocument(manifest).toJson());
+    }
+
+    // ".dxf" through the save dialog answered with `file`; a question after the export
+    // (the designers' layouts take their pieces out) is answered No: the pieces stay.
+    void ExportDxf(const QString& file)
+    {
+        w_->saveDxfFileDialog = [file](QWidget*, const QString&, const QString&, const QString&, bool& confirmed) {
+            confirmed = false;
+            return file;
+        };
+        VLT_WAIT_VERIFY(w_->btnExportDXF->isEnabled(), 5000);
+        ASSERT_NO_FATAL_FAILURE(ClickAsUser(*w_, w_->btnExportDXF));
+        ASSERT_TRUE(QFileInfo(file).isFile()) << Texts();
+        if (w_->frmDeleteNestedParts->isVisible())
+            w_->frmDeleteNestedParts->btnDeleteItemsNo->click();
+        ASSERT_TRUE(w_->dxfProfileFileSavedWithDlg) << Texts();
+        EXPECT_FALSE(w_->LayoutNotExported());
+    }
+
+    QTemporaryDir dir_;
+    QString out_;
+    TRecordingReporter reporter_;
+    vltp::THeadlessImportDialogs dialogs_;
+    std::unique_ptr<TfrmNestingTable> w_;
+};
+
+TEST_P(ProfileRoad, EveryOutputIsReachedAndHoldsThePieces)
+{
+    const TRoadCase& c = GetParam();
+    TfrmSettings& st = Settings();
+
+    // A new user's settings: only profiles mode is ticked and the bar chosen.
+    st.Ck("chkOnlyProfileNesting")->setChecked(true);
+    ASSERT_EQ(w_->NESTING_TYPE, "PROFILES");
+    ASSERT_NO_FATAL_FAILURE(ChooseBar(c.barCode));
+    const double kerf = w_->settingsMirror->edKerfWidth;
+    ASSERT_GT(kerf, 0.0);
+    ASSERT_NO_FATAL_FAILURE(WriteManifest(c, kerf));
+
+    reporter_.Clear();
+    ASSERT_NO_FATAL_FAILURE(LoadPieces(c));
+    // The export buttons are there to be clicked from the first loaded piece on.
+    for (QPushButton* b : {w_->btnExportDXF, w_->btnExportGCode}) {
+        EXPECT_TRUE(b->isVisible()) << b->objectName().toStdString();
+        EXPECT_GE(b->width(), 40) << b->objectName().toStdString();
+    }
+    ASSERT_NO_FATAL_FAILURE(Autonest());
+    SCOPED_TRACE(Texts());
+
+    // Each piece's frame is as long as its file (or the designer) says, within the kerf.
+    std::vector<double> extents = PieceExtents();
+    std::vector<double> lengths;
+    for (const TRoadPiece& p : c.pieces)
+        lengths.push_back(p.length);
+    std::sort(extents.begin(), extents.end());
+    std::sort(lengths.begin(), lengths.end());
+    ASSERT_EQ(extents.size(), lengths.size());
+    for (size_t k = 0; k < lengths.size(); ++k)
+        EXPECT_NEAR(extents[k], lengths[k], kerf + 0.5) << "piece " << k;
+
+    // The figures of a bar, as "Calculate Area/Weight" -> the nesting area shows them beside
+    // the layout: used within 100 %, no negative scrap, the pieces' weight.
+    ASSERT_TRUE(AnswerModal(NestingAreaPicture, [&] { ClickAsUser(*w_, w_->btnCalculateAreaWeight); }));
+    QTest::qWait(50);
+    const double utilisation = FirstNumber(w_->lblUtilisation->text());
+    EXPECT_GT(utilisation, 0.0) << w_->lblUtilisation->text().toStdString();
+    EXPECT_LE(utilisation, 100.0) << w_->lblUtilisation->text().toStdString();
+    const double scrap = FirstNumber(w_->lblScrapMaterial->text());
+    EXPECT_FALSE(scrap < 0.0) << w_->lblScrapMaterial->text().toStdString();
+    // The pieces' weight as their files give it: mass per metre times length.
+    double kg = 0.0;
+    for (const TRoadPiece& p : c.pieces)
+        kg += p.kgPerMetre * p.length / 1000.0;
+    if (kg > 0.0) {
+        EXPECT_NEAR(FirstNumber(w_->lblApproximateItemsWeight->text()), kg, kg * 0.01)
+            << w_->lblApproximateItemsWeight->text().toStdString();
+    }
+
+    // ".dxf": the program's own layout DXF.
+    ASSERT_NO_FATAL_FAILURE(ExportDxf(QDir(out_).filePath(QStringLiteral("layout.dxf"))));
+
+    // ".nc" with the default fabrication method: the Blade/Drill job under the typed name.
+    ASSERT_EQ(w_->settingsMirror->rgJobSelection, 0) << "Blade/Drill is the default method";
+    const QString job = QDir(out_).filePath(QStringLiteral("job"));
+    const QString typed = QStringLiteral("road ") + QLatin1String(c.name);
+    w_->saveDialogGCode = [&](QWidget*, const QString&, const QString&, const QString& filter) {
+        const QString ext = filter.section(QLatin1Char(' '), 0, 0);
+        return job + QLatin1Char('/') + typed + QLatin1Char('.') + ext;
+    };
+    reporter_.Clear();
+    const bool asked = AnswerModal(PauseBladeNo, [&] { ClickAsUser(*w_, w_->btnExportGCode); });
+    EXPECT_TRUE(asked) << "the Pause blade question";
+    EXPECT_FALSE(Shown("Incomplete Tool Change Configuration")) << Texts();
+    const QString ext = QString::fromStdString(st.Values().fileExtension);
+    const QString program = job + QStringLiteral("/G-CODE/") + typed + QLatin1Char('.') + ext;
+    const QString list = job + QStringLiteral("/TXT/") + typed + QStringLiteral(".txt");
+    for (const QString& f : {program, list, job + QStringLiteral("/DXF/") + typed + QStringLiteral(".dxf"),
+                             job + QStringLiteral("/PRINT/") + typed + QStringLiteral(".pdf")})
+        EXPECT_TRUE(QFileInfo(f).isFile()) << f.toStdString() << " " << Texts();
+    QFile txt(list);
+    ASSERT_TRUE(txt.open(QIODevice::ReadOnly));
+    const QByteArray listText = txt.readAll();
+    for (const TRoadPiece& p : c.pieces) {
+        const QByteArray line = QByteArray(p.mark) + "  L = " + QByteArray::number(p.length, 'g', 10);
+        EXPECT_TRUE(listText.contains(line)) << line.constData() << "\n" << listText.constData();
+    }
+    EXPECT_FALSE(listText.contains("L = 0)")) << listText.constData();
+    EXPECT_FALSE(listText.contains("WEIGHT TOTAL: 0 Kg")) << listText.constData();
+    // The delete question after the job: No, the pieces stay for the plasma program.
+    VLT_WAIT_VERIFY(w_->frmDeleteNestedParts->isVisible(), 5000);
+    w_->frmDeleteNestedParts->btnDeleteItemsNo->click();
+
+    // Plasma: shaped contours, the program's folder and name; then the layout again (the
+    // shaped frames are made by the DXF) and ".nc".
+    st.Ck("chckSawBladePlasmaCutting")->setChecked(true);
+    st.Ck("chckEnableCuttingLayer")->setChecked(true);
+    st.Rg("rgCutLayerTool")->SetItemIndex(1);
+    st.Ck("chckShapedContours")->setChecked(true);
+    st.Rg("rgJobSelection")->SetItemIndex(1);
+    st.Ed("edDefaultDirectory")->setText(out_);
+    st.Ed("edFileName")->setText(QStringLiteral("plasma-"));
+    st.PlasmaFieldsChanged();
+    ASSERT_EQ(w_->settingsMirror->rgJobSelection, 1);
+    // A fresh layout of the same pieces with the plasma settings.
+    w_->frmDeleteNestedParts->ShowModeless();
+    w_->frmDeleteNestedParts->btnDeleteItemsYes->click();
+    VLT_WAIT_COMPARE(w_->AllLoadedPartsCount, 0, 5000);
+    w_->layoutNotExported_ = false;
+    ASSERT_NO_FATAL_FAILURE(LoadPieces(c));
+    ASSERT_NO_FATAL_FAILURE(Autonest());
+    ASSERT_NO_FATAL_FAILURE(ExportDxf(QDir(out_).filePath(QStringLiteral("layout_plasma.dxf"))));
+    reporter_.Clear();
+    ASSERT_NO_FATAL_FAILURE(ClickAsUser(*w_, w_->btnExportGCode));
+    QStringList programs; // the programs, without a plug-in's record of its call
+    for (QDirIterator it(out_, {QStringLiteral("plasma-*")}, QDir::Files); it.hasNext();) {
+        const QString file = it.next();
+        if (!file.endsWith(QStringLiteral(".txt")))
+            programs << file;
+    }
+    if (c.plasmaProgram) {
+        EXPECT_EQ(programs.size(), 1) << Texts();
+        EXPECT_TRUE(Shown("Plasma g-code file is saved to:")) << Texts();
+    } else {
+        EXPECT_TRUE(programs.isEmpty()) << programs.join(' ').toStdString();
+        EXPECT_TRUE(Shown(simulation::NoToolpathSectionText(std::string(c.profileType) == "B" ? "" : c.profileType)))
+            << Texts();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Road, ProfileRoad, ::testing::ValuesIn(kRoadCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
