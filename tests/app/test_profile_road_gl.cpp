@@ -429,7 +429,7 @@ TEST_P(ProfileRoad, EveryOutputIsReachedAndHoldsThePieces)
     st.PlasmaFieldsChanged();
     ASSERT_EQ(w_->settingsMirror->rgJobSelection, 1);
     // A fresh layout of the same pieces with the plasma settings.
-    w_->frmDeleteNestedParts->ShowModeless();
+    w_->frmDeleteNestedParts->ShowOverOwner();
     w_->frmDeleteNestedParts->btnDeleteItemsYes->click();
     VLT_WAIT_COMPARE(w_->AllLoadedPartsCount, 0, 5000);
     w_->layoutNotExported_ = false;
