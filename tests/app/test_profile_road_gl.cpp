@@ -69,6 +69,9 @@ struct TRoadCase {
     const char* barCode;     // the profile row chosen as the bar
     std::vector<TRoadPiece> pieces;
     bool plasmaProgram; // Plasma writes a program for this section (else it says why not)
+    // Without a program: part of the message that says why; nullptr for the text of a section
+    // that has no plasma paths.
+    const char* plasmaRefusal = nullptr;
 };
 
 void PrintTo(const TRoadCase& c, std::ostream* os) { *os << c.name; }
@@ -79,7 +82,9 @@ constexpr const char* kDesignerTubeMark = "Rectangular rounded tube";
 
 const TRoadCase kRoadCases[] = {
     {"i_beam_holes_no_ak", "I", "IPE200",
-     {{"ib_b11_holes_no_ak.nc1", "B11", 2400.0, 22.4}, {"ib_b12_holes_no_ak.nc1", "B12", 1800.5, 22.4}}, true},
+     {{"ib_b11_holes_no_ak.nc1", "B11", 2400.0, 22.4}, {"ib_b12_holes_no_ak.nc1", "B12", 1800.5, 22.4}}, false,
+     // Pieces without face outlines (no AK blocks) get no plasma paths, and the export says so.
+     "fewer than two face outlines. The G-code export is refused."},
     {"u_channel", "U", "UPN200", {{"u_c21_holes.nc1", "C21", 1500.0, 25.3}, {"u_c22_holes.nc1", "C22", 950.0, 25.3}}, true},
     {"hollow_section_m", "M", "RHS100x50x4",
      {{"m_t31_hole.nc1", "T31", 1200.0, 9.1}, {"m_t32_hole.nc1", "T32", 750.5, 9.1}}, false},
@@ -449,8 +454,12 @@ TEST_P(ProfileRoad, EveryOutputIsReachedAndHoldsThePieces)
         EXPECT_TRUE(Shown("Plasma g-code file is saved to:")) << Texts();
     } else {
         EXPECT_TRUE(programs.isEmpty()) << programs.join(' ').toStdString();
-        EXPECT_TRUE(Shown(simulation::NoToolpathSectionText(std::string(c.profileType) == "B" ? "" : c.profileType)))
-            << Texts();
+        if (c.plasmaRefusal) {
+            EXPECT_TRUE(Shown(c.plasmaRefusal)) << Texts();
+        } else {
+            EXPECT_TRUE(Shown(simulation::NoToolpathSectionText(std::string(c.profileType) == "B" ? "" : c.profileType)))
+                << Texts();
+        }
     }
 }
 
