@@ -144,6 +144,17 @@ double RightmostNestedX(const TNestingSession& s, const PartsContoursList& ASet)
     return best;
 }
 
+// The area and weight texts the print picture takes, emptied when nothing is measured.
+static void ClearAreaPrintTexts(TNestingSession& s)
+{
+    s.AproximateItemsAreaCaptionPrintStr.clear();
+    s.AproximateItemsAreaPrintStr.clear();
+    s.AproximateItemsAreaUnitPrintStr.clear();
+    s.AproximateItemsWeightCaptionPrintStr.clear();
+    s.AproximateItemsWeightPrintStr.clear();
+    s.AproximateItemsWeightUnitPrintStr.clear();
+}
+
 int CalculateAreaWeight(TNestingSession& s, const std::string& AMode, TPainter* drawInto, TAreaReport& out)
 {
     s.krajnjaTockaDesnoNESTING_X = 0.0;
@@ -167,12 +178,7 @@ int CalculateAreaWeight(TNestingSession& s, const std::string& AMode, TPainter* 
         out.lblScrapMaterial = std::string();
         out.lblUtilisation = std::string("0 %   ");
         s.ItemsAproximateWeight = 0.0;
-        s.AproximateItemsAreaCaptionPrintStr.clear();
-        s.AproximateItemsAreaPrintStr.clear();
-        s.AproximateItemsAreaUnitPrintStr.clear();
-        s.AproximateItemsWeightCaptionPrintStr.clear();
-        s.AproximateItemsWeightPrintStr.clear();
-        s.AproximateItemsWeightUnitPrintStr.clear();
+        ClearAreaPrintTexts(s);
         if (metricUnits) s.ShowAlertInfo_111("Utilisation: " + *out.lblUtilisation);
         return 0;
     }
@@ -329,12 +335,7 @@ std::vector<std::string> SheetFigureLines(TNestingSession& s, TAreaReport& out)
 void DrawSheetInfoText(TNestingSession& s, TPainter& p)
 {
     if (s.AllLoadedPartsCount == 0) {
-        s.AproximateItemsAreaCaptionPrintStr.clear();
-        s.AproximateItemsAreaPrintStr.clear();
-        s.AproximateItemsAreaUnitPrintStr.clear();
-        s.AproximateItemsWeightCaptionPrintStr.clear();
-        s.AproximateItemsWeightPrintStr.clear();
-        s.AproximateItemsWeightUnitPrintStr.clear();
+        ClearAreaPrintTexts(s);
     }
     DrawInfoTexts(s, p);
 }

@@ -22,20 +22,27 @@ bool PartExists(const TNestingSession& s, int p)
     return p >= 0 && p < MAX_PARTS && static_cast<size_t>(p) < s.partsContoursList.size();
 }
 
-void Push(TNestingSession& s, int p)
+// The part's state now, as an undo entry records it, into e and k (the kerf-check half).
+void RecordPartState(const TNestingSession& s, int p, TPartUndoEntry& e, TPartUndoEntry& k)
 {
     const auto up = static_cast<size_t>(p);
-    TPartUndoEntry e;
+    e = TPartUndoEntry{};
     e.partIndex = p;
     e.centerRotation = s.centerPartsRotation[up];
     e.rotationAngle = s.rotationAngleIndex[up];
-    TPartUndoEntry k = e;
+    k = e;
     e.contours = DeepCopy(s.partsContoursList[up]);
     if (up < s.vertexPartsList.size() && !s.vertexPartsList[up].empty() && s.vertexPartsList[up][0])
         e.vertex = std::make_shared<TContour>(*s.vertexPartsList[up][0]);
     if (up < s.PartsContoursListKERF_CHECK.size())
         k.contours = DeepCopy(s.PartsContoursListKERF_CHECK[up]);
     k.centerRotation = s.centerPartsRotationKERF[up];
+}
+
+void Push(TNestingSession& s, int p)
+{
+    TPartUndoEntry e, k;
+    RecordPartState(s, p, e, k);
     const auto n = static_cast<size_t>(s.undoCounterIndex);
     s.partsContoursListUndo.resize(n + 1);
     s.partsContoursListUndoKERF.resize(n + 1);
@@ -127,23 +134,6 @@ void UndoDeletion(TNestingSession& s, const TPartUndoEntry& e, std::vector<int>*
 } // namespace
 
 namespace {
-
-// The part's state now, as Push records it, into e and k (the kerf-check half).
-void RecordPartState(const TNestingSession& s, int p, TPartUndoEntry& e, TPartUndoEntry& k)
-{
-    const auto up = static_cast<size_t>(p);
-    e = TPartUndoEntry{};
-    e.partIndex = p;
-    e.centerRotation = s.centerPartsRotation[up];
-    e.rotationAngle = s.rotationAngleIndex[up];
-    k = e;
-    e.contours = DeepCopy(s.partsContoursList[up]);
-    if (up < s.vertexPartsList.size() && !s.vertexPartsList[up].empty() && s.vertexPartsList[up][0])
-        e.vertex = std::make_shared<TContour>(*s.vertexPartsList[up][0]);
-    if (up < s.PartsContoursListKERF_CHECK.size())
-        k.contours = DeepCopy(s.PartsContoursListKERF_CHECK[up]);
-    k.centerRotation = s.centerPartsRotationKERF[up];
-}
 
 // Exchanges the part state of stack slot i with the part's state now: the slot then holds
 // what it replaced, so that the same slot takes the exchange back (undo, then redo).

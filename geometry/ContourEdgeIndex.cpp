@@ -238,3 +238,15 @@ bool TContourEdgeIndex::SegmentCrosses(const TTocka& A, const TTocka& B) const
         }
     return false;
 }
+
+bool OutlineCrossesItself(const TContour& outline)
+{
+    const int n = outline.Count();
+    if (n < 4)
+        return false;
+    const TContourEdgeIndex index(outline);
+    for (int i = 0; i + 1 < n; ++i)
+        if (index.SegmentCrosses(outline[i], outline[i + 1]))
+            return true;
+    return !(outline[0] == outline[n - 1]) && index.SegmentCrosses(outline[n - 1], outline[0]);
+}

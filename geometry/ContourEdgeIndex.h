@@ -65,3 +65,8 @@ private:
     TBuckets cells_;
     std::vector<uint32_t> everyCell_;
 };
+
+// True when two edges of the closed outline cross each other (a touch at a shared end is no
+// crossing); the closing edge counts when the outline does not repeat its first point. Asked
+// through an edge index of the outline.
+bool OutlineCrossesItself(const TContour& outline);

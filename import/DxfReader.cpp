@@ -913,18 +913,6 @@ void TDxfLoad::ReadFileAskingLast(const TLines& lines, const std::string& name)
     ReadFile(lines, name);
 }
 
-// The test the open command leaves a part out by: its outline crosses itself.
-bool DxfOutlineCrossesItself(const TContour& outline)
-{
-    const int n = outline.Count();
-    if (n < 4)
-        return false;
-    const TContourEdgeIndex index(outline);
-    for (int i = 0; i + 1 < n; ++i)
-        if (index.SegmentCrosses(outline[i], outline[i + 1]))
-            return true;
-    return !(outline[0] == outline[n - 1]) && index.SegmentCrosses(outline[n - 1], outline[0]);
-}
 
 // Whether a part from `from` on is one the open command keeps: an outline of more than
 // 5 mm² that does not cross itself.
@@ -939,7 +927,7 @@ bool TDxfLoad::AnyPartKept(size_t from) const
         for (int i = 0, j = c.Count() - 1; i < c.Count(); j = i++)
             a += (c[j].X + c[i].X) * (c[j].Y - c[i].Y);
         // 5 mm² in either unit the answer may give.
-        if (std::fabs(a) / 2.0 > 5.0 / (25.4 * 25.4) && !DxfOutlineCrossesItself(c))
+        if (std::fabs(a) / 2.0 > 5.0 / (25.4 * 25.4) && !OutlineCrossesItself(c))
             return true;
     }
     return false;

@@ -554,19 +554,6 @@ std::string LeftOutPartsText(const TLeftOutParts& left)
     return text + ".";
 }
 
-bool OutlineCrossesItself(const TContour& outline)
-{
-    const int n = outline.Count();
-    if (n < 4)
-        return false;
-    const TContourEdgeIndex index(outline);
-    for (int i = 0; i + 1 < n; ++i)
-        if (index.SegmentCrosses(outline[i], outline[i + 1]))
-            return true;
-    // The closing edge, when the outline does not repeat its first point.
-    return !(outline[0] == outline[n - 1]) && index.SegmentCrosses(outline[n - 1], outline[0]);
-}
-
 std::vector<int> AppendLoadedParts(TNestingSession& session, const PartsContoursList& loaded,
                                    const TLoadRoleBuffers& roles, bool nc1Load,
                                    const std::vector<std::string>& acceptedNames, const TOpenHooks& hooks,

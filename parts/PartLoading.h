@@ -242,9 +242,6 @@ TOpenOutcome LoadPartFiles(TNestingSession& session, TPartLibrary& library, cons
 // contours a part and 2000 parts in all (both limits reported). Role flags follow their own
 // contours into the session. Returns, per library part, the session part it became (-1 when
 // skipped).
-// True when two edges of the closed outline cross each other (a touch at a shared end is
-// no crossing). Uses the kernel's crossing test through an edge index.
-bool OutlineCrossesItself(const TContour& outline);
 
 // Parts whose outline crosses itself are skipped too, and every skipped part is counted in
 // leftOut (when given) and named in one warning through session.reporter.
