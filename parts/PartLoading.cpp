@@ -561,25 +561,32 @@ std::vector<int> AppendLoadedParts(TNestingSession& session, const PartsContours
 {
     TLeftOutParts left;
     std::vector<int> partMap(loaded.size(), -1);
-    std::string baseName;
-    if (acceptedNames.size() == 1)
-        baseName = acceptedNames[0];
     bool partsLimitHit = false, contoursLimitHit = false;
     const ContourFlagTable& strips = roles[TLoadRole::Strips];
     const ContourFlagTable& radius = roles[TLoadRole::Radius];
     const ContourFlagTable& initialCut = roles[TLoadRole::InitialCutLines];
     const ContourFlagTable& finalCut = roles[TLoadRole::FinalCutLines];
 
-    // The file of a part left out: its own when the reader's parts follow the files one to
-    // one (or there is one file), else every file of the load.
+    // The file a loaded part came from: the reader's file number of the part (1 based) where
+    // it gave one, the only file of a one-file load, else none.
+    const auto fileOf = [&](size_t uk) -> const std::string* {
+        if (acceptedNames.size() == 1)
+            return &acceptedNames[0];
+        if (partFiles.size() == loaded.size() && partFiles[uk] >= 1
+            && static_cast<size_t>(partFiles[uk]) <= acceptedNames.size())
+            return &acceptedNames[static_cast<size_t>(partFiles[uk]) - 1];
+        if (acceptedNames.size() == loaded.size())
+            return &acceptedNames[uk];
+        return nullptr;
+    };
+    // The file of a part left out: its own where it is known, else every file of the load.
     const auto noteFileOf = [&](size_t uk) {
-        const bool own = acceptedNames.size() == 1 || acceptedNames.size() == loaded.size();
         const auto add = [&](const std::string& n) {
             if (std::find(left.files.begin(), left.files.end(), n) == left.files.end())
                 left.files.push_back(n);
         };
-        if (own && !acceptedNames.empty())
-            add(acceptedNames.size() == 1 ? acceptedNames[0] : acceptedNames[uk]);
+        if (const std::string* own = fileOf(uk))
+            add(*own);
         else
             for (const auto& n : acceptedNames)
                 add(n);
@@ -614,13 +621,8 @@ std::vector<int> AppendLoadedParts(TNestingSession& session, const PartsContours
                 noteFileOf(rest);
             break;
         }
-        std::string name = baseName;
-        if (acceptedNames.size() > 1 && partFiles.size() == loaded.size() && partFiles[uk] >= 1
-            && static_cast<size_t>(partFiles[uk]) <= acceptedNames.size())
-            name = acceptedNames[static_cast<size_t>(partFiles[uk]) - 1];
-        else if (acceptedNames.size() > 1 && acceptedNames.size() == loaded.size())
-            name = acceptedNames[uk];
-        name += " - Part";
+        const std::string* file = fileOf(uk);
+        std::string name = (file ? *file : std::string()) + " - Part";
 
         // The part's slot: its contours, its tables and its entry of the parts list.
         session.partsContoursList.emplace_back();

@@ -367,6 +367,15 @@ TEST_F(OpenCommand, FilesOpenedTogetherNameEachPartByItsOwnFile)
     EXPECT_EQ(s->cbxPartsList, (std::vector<std::string>{"1. a.dxf - Part", "2. a.dxf - Part", "3. b.dxf - Part"}));
 }
 
+TEST_F(OpenCommand, APartLeftOutNamesOnlyTheFileItCameFrom)
+{
+    // Two parts of a.dxf, a 1 mm square of b.dxf: the files and the parts do not pair off.
+    lib.parts = {{RectCW(0, 0, 100, 100)}, {RectCW(0, 0, 80, 100)}, {RectCW(5, 5, 1, 1)}};
+    lib.partFiles = {1, 1, 2};
+    const auto out = Open({dir.Lines("a.dxf", 12), dir.Lines("b.dxf", 12)});
+    EXPECT_EQ(out.leftOut.text.rfind("b.dxf: 1 part was left out: ", 0), 0u) << out.leftOut.text;
+}
+
 TEST_F(OpenCommand, TheJobsDrawingsAreTheFilesPartsCameFrom)
 {
     lib.parts = {{RectCW(0, 0, 100, 100)}};
