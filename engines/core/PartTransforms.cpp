@@ -236,6 +236,22 @@ void MirrorPartPairX(PartsContoursList& parts, TcenterPartsRotation& partCentres
     }
 }
 
+namespace {
+// The sheet inside its edge distance and the part's bounding box, as widths and heights.
+struct SheetAndPartSize {
+    double W, H, w, h;
+};
+
+SheetAndPartSize UsableSheetAndPartSize(const TEngineInput& input, const PartsContoursList& set, int partIndex,
+                                        double sheetWidth, double sheetHeight)
+{
+    TRectPoints box;
+    PartBoundingBox(set, partIndex, box);
+    return {sheetWidth - 2.0 * input.edgeDistance, sheetHeight - 2.0 * input.edgeDistance,
+            box.TopRight.X - box.BottomLeft.X, box.TopRight.Y - box.BottomLeft.Y};
+}
+} // namespace
+
 bool FitsSheetOnlyTurned(const TEngineInput& input, const PartsContoursList& set, int partIndex, double sheetWidth,
                          double sheetHeight)
 {
@@ -243,12 +259,7 @@ bool FitsSheetOnlyTurned(const TEngineInput& input, const PartsContoursList& set
     if (!quarterTurns || !input.irregularSheet.empty() || !input.TakesPart(partIndex) ||
         !PartSlotInRange(set, partIndex) || !OuterContour(set, partIndex))
         return false;
-    const double W = sheetWidth - 2.0 * input.edgeDistance;
-    const double H = sheetHeight - 2.0 * input.edgeDistance;
-    TRectPoints box;
-    PartBoundingBox(set, partIndex, box);
-    const double w = box.TopRight.X - box.BottomLeft.X;
-    const double h = box.TopRight.Y - box.BottomLeft.Y;
+    const auto [W, H, w, h] = UsableSheetAndPartSize(input, set, partIndex, sheetWidth, sheetHeight);
     return !(w <= W && h <= H) && h <= W && w <= H;
 }
 
@@ -258,12 +269,7 @@ bool PartCanFitEmptySheet(const TEngineInput& input, const PartsContoursList& se
     if (input.rotationStep == 45.0 || !input.irregularSheet.empty() || !PartSlotInRange(set, partIndex) ||
         !OuterContour(set, partIndex))
         return true;
-    const double W = sheetWidth - 2.0 * input.edgeDistance;
-    const double H = sheetHeight - 2.0 * input.edgeDistance;
-    TRectPoints box;
-    PartBoundingBox(set, partIndex, box);
-    const double w = box.TopRight.X - box.BottomLeft.X;
-    const double h = box.TopRight.Y - box.BottomLeft.Y;
+    const auto [W, H, w, h] = UsableSheetAndPartSize(input, set, partIndex, sheetWidth, sheetHeight);
     return (w <= W && h <= H) || (input.rotationStep == 90.0 && h <= W && w <= H);
 }
 
