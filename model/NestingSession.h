@@ -478,8 +478,11 @@ public:
     // Written by the tube and pipe designers for a rotary layout (0 otherwise); a profile
     // run places a layout as rotary while both are above 0.
     double tubeNestYWidthSlopeHeight = 0.0;
-    // The part and contour of the final cut line of the last profile run (plain cut path).
+    // The part and contour of the final cut line of the last profile run (contour -1: the
+    // part's frame was stretched for the final cut but no line was added), and how far that
+    // run stretched the part's frame for it (mm).
     std::array<int32_t, 2> finalCutIndex{-1, -1};
+    double finalCutStretch = 0.0;
     // The decoded elapsed time of the last profile run.
     uint16_t myHour = 0, myMin = 0, mySec = 0, myMilli = 0;
     double rectTubeThickness = 0.0, rectTubeWidth = 0.0, rectTubeHeight = 0.0, rectTubeLength = 0.0;

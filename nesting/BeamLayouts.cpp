@@ -217,24 +217,30 @@ std::vector<int> PiecesLeftOnStock(TNestingSession& s)
     return kept;
 }
 
-// Takes back the final cut of the run before (a cut line recorded in finalCutIndex, the last
-// contour of its piece, with the frame stretched by the kerf): the pieces placed now follow
-// that piece, the common cut of the next one separates them and the new last piece gets the
-// final cut.
-void TakeBackFinalCut(TNestingSession& s, const TBeamSettings& b)
+// Takes back the final cut of the run before (the cut line recorded in finalCutIndex, the
+// last contour of its piece, and the frame stretch recorded with it): the pieces placed now
+// follow that piece, the common cut of the next one separates them and the new last piece
+// gets the final cut. A recorded line that is no longer the piece's last cut line leaves the
+// piece as it is.
+void TakeBackFinalCut(TNestingSession& s)
 {
     const int L = s.finalCutIndex[0], c = s.finalCutIndex[1];
+    const double stretch = s.finalCutStretch;
     s.finalCutIndex = {-1, -1};
-    if (!TakesPart(s, L) || c < 1 || c >= MAX_CONTOURS)
+    s.finalCutStretch = 0.0;
+    if (!TakesPart(s, L) || c >= MAX_CONTOURS || c == 0 || c < -1)
         return;
     TPartContours& part = s.partsContoursList[static_cast<size_t>(L)];
-    auto& flags = s.partsContoursListFinalCutLinesExportDXF[static_cast<size_t>(L)];
-    if (static_cast<size_t>(c) + 1 != part.size() || !flags[static_cast<size_t>(c)] || !part[static_cast<size_t>(c)]
-        || part[static_cast<size_t>(c)]->Count() != 2)
-        return;
-    part.pop_back();
-    flags[static_cast<size_t>(c)] = false;
-    StretchFrame(s, L, -b.kerf);
+    if (c >= 1) {
+        auto& flags = s.partsContoursListFinalCutLinesExportDXF[static_cast<size_t>(L)];
+        if (static_cast<size_t>(c) + 1 != part.size() || !flags[static_cast<size_t>(c)]
+            || !part[static_cast<size_t>(c)] || part[static_cast<size_t>(c)]->Count() != 2)
+            return;
+        part.pop_back();
+        flags[static_cast<size_t>(c)] = false;
+    }
+    if (std::isfinite(stretch))
+        StretchFrame(s, L, -stretch);
 }
 
 // Parks part p left of the stock, its centre at (-w / 2 - 300, h / 2).
@@ -371,7 +377,8 @@ void CountExcluded(TNestingSession& s, TBeamRunResult& result)
     result.placed = static_cast<int>(order.size()) - result.excluded;
 }
 
-// Step 9: the final cut on the last piece L.
+// Step 9: the final cut on the last piece L. The line and the frame stretch are recorded
+// (finalCutIndex, finalCutStretch), so that pieces added to the stock later take them back.
 void AddFinalCut(TNestingSession& s, const TBeamSettings& b, TMessageReporter& reporter, int L)
 {
     if (!TakesPart(s, L) || s.layoutBeamNestingPassed || !b.cuttingLayer || !b.finalCut)
@@ -379,20 +386,27 @@ void AddFinalCut(TNestingSession& s, const TBeamSettings& b, TMessageReporter& r
     const TRectPoints r = PieceRect(s, L);
     const double maxX = r.BottomRight.X, maxY = r.TopLeft.Y;
     auto& finalLines = s.partsContoursListFinalCutLinesExportDXF;
-    if (!b.sawBladePlasma) {
-        StretchFrame(s, L, b.kerf);
-        const int c = AddCutLine(s, reporter, finalLines, L, maxX + b.halfKerf, 0.0, maxY);
+    const auto stretch = [&](double dx) {
+        StretchFrame(s, L, dx);
+        s.finalCutIndex = {L, -1};
+        s.finalCutStretch = dx;
+    };
+    const auto record = [&](int c) {
         if (c >= 0)
             s.finalCutIndex = {L, c};
+    };
+    if (!b.sawBladePlasma) {
+        stretch(b.kerf);
+        record(AddCutLine(s, reporter, finalLines, L, maxX + b.halfKerf, 0.0, maxY));
         return;
     }
     if (b.tool != 0)
         return; // full-layout plasma: no final cut
     const bool shaped = s.newShapedPartsFUllLayout[static_cast<size_t>(L)];
     if (!b.shapedContours && !shaped)
-        StretchFrame(s, L, b.halfKerf + kCutLineInset);
+        stretch(b.halfKerf + kCutLineInset);
     if (shaped)
-        StretchFrame(s, L, b.kerf);
+        stretch(b.kerf);
     // The Y range is that of the piece's last two-point contour; without one there is no
     // range and so no cut.
     const TPartContours& part = s.partsContoursList[static_cast<size_t>(L)];
@@ -406,9 +420,9 @@ void AddFinalCut(TNestingSession& s, const TBeamSettings& b, TMessageReporter& r
         return;
     const double y0 = (*range)[0].Y, y1 = (*range)[1].Y;
     if (!b.shapedContours && !shaped)
-        AddCutLine(s, reporter, finalLines, L, maxX + b.halfKerf, y0, y1);
+        record(AddCutLine(s, reporter, finalLines, L, maxX + b.halfKerf, y0, y1));
     if (shaped)
-        AddCutLine(s, reporter, finalLines, L, maxX - kCutLineInset + b.kerf, y0, y1);
+        record(AddCutLine(s, reporter, finalLines, L, maxX - kCutLineInset + b.kerf, y0, y1));
 }
 
 // Step 10 for one piece: one attempt, true when the markers moved to their place. The
@@ -627,7 +641,11 @@ TBeamRunResult NestingBeamLayouts(TNestingSession& s, const TSettingsMirror* mir
         if (BeamRunAddsToNestedStock(s)) {
             kept = PiecesLeftOnStock(s);
             s.layoutBeamNestingPassed = false;
-            TakeBackFinalCut(s, b);
+            TakeBackFinalCut(s);
+        } else {
+            // A final cut recorded by an earlier job is not this stock's.
+            s.finalCutIndex = {-1, -1};
+            s.finalCutStretch = 0.0;
         }
         // 5, 6.
         CollectAndOrder(s, kept);

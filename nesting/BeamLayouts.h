@@ -68,7 +68,8 @@ TBeamRunResult NestingBeamLayouts(TNestingSession& session, const TSettingsMirro
 // (layoutBeamNestingPassed), it is no tube or pipe layout, the nesting type is "PROFILES",
 // and live pieces lie both on the stock and beside it. Such a run keeps the placed pieces
 // where they are (first in nestingOrderIndex, in their order), takes back the final cut it
-// recorded (finalCutIndex), and lays the waiting pieces after the last placed one.
+// recorded (finalCutIndex, with the frame stretch finalCutStretch), and lays the waiting
+// pieces after the last placed one.
 bool BeamRunAddsToNestedStock(TNestingSession& session);
 
 // The shaped frames of the placed pieces: with the nesting type "PROFILES" and the

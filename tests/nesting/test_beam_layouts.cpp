@@ -336,7 +336,9 @@ TEST_P(BeamFullLayoutFinalCut, TakesItsRangeFromTheLastTwoPointContour)
         EXPECT_NEAR(line[1].Y, 180.0, 1e-9);
         EXPECT_TRUE(rig.s.partsContoursListFinalCutLinesExportDXF[static_cast<size_t>(p)][static_cast<size_t>(before)]);
     }
-    EXPECT_EQ(rig.s.finalCutIndex, (std::array<int32_t, 2>{-1, -1}));
+    // The line and the stretch are recorded, so that pieces added later take them back.
+    EXPECT_EQ(rig.s.finalCutIndex, (std::array<int32_t, 2>{p, c.added == 1 ? before : -1}));
+    EXPECT_NEAR(rig.s.finalCutStretch, c.frameMove, 1e-9);
 }
 
 INSTANTIATE_TEST_SUITE_P(Ranges, BeamFullLayoutFinalCut,
@@ -595,6 +597,9 @@ struct AddingCase {
     bool cuttingLayer;
     bool finalCut;
     double gap;
+    bool fullLayout = false;    // "Saw / blade / plasma cutting (full layout)", saw
+    double stretch = 0.0;       // of the last piece's frame by its final cut
+    bool shapedEnds = false;    // the pieces' ends shaped by the reader
 };
 
 class BeamAddingToANestedStock : public ::testing::TestWithParam<AddingCase> {};
@@ -606,6 +611,16 @@ TEST_P(BeamAddingToANestedStock, PlacedPiecesStayAndTheNewOnesFollow)
     rig.ThreePieces();
     if (c.cuttingLayer)
         rig.CutPathLayer({.initialCut = true, .finalCut = c.finalCut});
+    rig.mirror.chckSawBladePlasmaCutting = c.fullLayout;
+    // A full-layout piece's final cut spans its last two-point contour.
+    const auto endLine = [&](int p, double L) {
+        rig.s.newShapedPartsFUllLayout[static_cast<size_t>(p)] = c.shapedEnds;
+        if (c.fullLayout)
+            rig.build.AddTwoPoint(p, L - 0.2, 20.0, L - 0.2, 180.0);
+    };
+    endLine(0, 3000);
+    endLine(1, 1000);
+    endLine(2, 2000);
     rig.Run();
     ASSERT_TRUE(rig.s.layoutBeamNestingPassed);
     const std::vector<int> firstOrder{1, 2, 0};
@@ -615,8 +630,11 @@ TEST_P(BeamAddingToANestedStock, PlacedPiecesStayAndTheNewOnesFollow)
     for (const int p : firstOrder)
         placed.push_back(FrameBox(rig.s, p));
 
+    const int lastBefore = rig.Contours(0);
     rig.build.AddPiece(1500, 200);
+    endLine(3, 1500);
     rig.build.AddPiece(500, 200);
+    endLine(4, 500);
     ASSERT_TRUE(BeamRunAddsToNestedStock(rig.s));
     rig.reporter.Clear();
     const TBeamRunResult r = rig.Run();
@@ -627,9 +645,10 @@ TEST_P(BeamAddingToANestedStock, PlacedPiecesStayAndTheNewOnesFollow)
         const TBeamBox b = FrameBox(rig.s, firstOrder[k]);
         EXPECT_DOUBLE_EQ(b.minX, placed[k].minX) << firstOrder[k];
         // The end cut of the stock moved on: the former last piece ends where its piece ends.
-        const double stretch = c.finalCut && k + 1 == firstOrder.size() ? 2.0 : 0.0;
+        const double stretch = k + 1 == firstOrder.size() ? c.stretch : 0.0;
         EXPECT_NEAR(b.maxX, placed[k].maxX - stretch, 1e-6) << firstOrder[k];
     }
+    EXPECT_EQ(rig.Contours(0), lastBefore - (c.finalCut ? 1 : 0)) << "the former final cut line is gone";
     EXPECT_EQ(CheckBeamLayout(rig.s, 0.0, c.gap, 10000.0), std::vector<std::string>{});
     const TLayoutCheck g = FramesOnStock(rig.s, 10000.0);
     EXPECT_EQ(g.placed, 5);
@@ -641,7 +660,11 @@ TEST_P(BeamAddingToANestedStock, PlacedPiecesStayAndTheNewOnesFollow)
             finalCuts += rig.s.partsContoursListFinalCutLinesExportDXF[p][k] ? 1 : 0;
     EXPECT_EQ(finalCuts, c.finalCut ? 1 : 0);
     if (c.finalCut) {
-        EXPECT_EQ(rig.s.finalCutIndex[0], 3);
+        // The new last piece's last contour.
+        const int lastAfter = rig.Contours(3) - 1;
+        EXPECT_EQ(rig.s.finalCutIndex, (std::array<int32_t, 2>{3, lastAfter}));
+        EXPECT_TRUE(rig.s.partsContoursListFinalCutLinesExportDXF[3][static_cast<size_t>(lastAfter)]);
+        EXPECT_NEAR(FrameBox(rig.s, 3).maxX - FrameBox(rig.s, 3).minX, 1500.0 + c.stretch, 1e-6);
     }
     // Nothing waits any more: a further run is refused as before.
     EXPECT_FALSE(BeamRunAddsToNestedStock(rig.s));
@@ -649,6 +672,9 @@ TEST_P(BeamAddingToANestedStock, PlacedPiecesStayAndTheNewOnesFollow)
 
 INSTANTIATE_TEST_SUITE_P(Cuts, BeamAddingToANestedStock,
                          ::testing::Values(AddingCase{"NoCutPath", false, false, 0.6},
-                                           AddingCase{"CutLinesAndTheFinalCut", true, true, 0.8},
-                                           AddingCase{"CutLinesWithoutAFinalCut", true, false, 0.8}),
+                                           AddingCase{"CutLinesAndTheFinalCut", true, true, 0.8, false, 2.0},
+                                           AddingCase{"CutLinesWithoutAFinalCut", true, false, 0.8},
+                                           AddingCase{"FullLayoutFinalCut", true, true, 0.8, true, 1.2},
+                                           AddingCase{"FullLayoutShapedEndsFinalCut", true, true, 0.8, true, 2.0, true},
+                                           AddingCase{"FullLayoutWithoutAFinalCut", true, false, 0.8, true}),
                          [](const auto& info) { return std::string(info.param.name); });
