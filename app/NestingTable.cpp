@@ -97,11 +97,8 @@ QAction* MenuItem(QMenu* menu, const char* name, const QString& text, int tag)
     return a;
 }
 
-// Numbers of the sheet list: thousands separators, two decimals.
-QString SheetNumber(double v)
-{
-    return QLocale(QLocale::English, QLocale::UnitedStates).toString(v, 'f', 2);
-}
+// Numbers of the sheet list in inches: two decimals with "." and no thousands separators.
+QString SheetNumber(double v) { return QString::number(v, 'f', 2); }
 
 constexpr int kPartsPanelHeight = 50;
 constexpr const char* kLayoutNotExportedQuestion = "The layout is not exported. Close anyway?";

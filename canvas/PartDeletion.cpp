@@ -287,7 +287,7 @@ std::string SheetSizeText(double width, double height, const std::string& measur
 {
     if (measurementSystem == "METRIC")
         return ShortestNumber(width) + " x " + ShortestNumber(height);
-    return FormatThousands2(width / 25.4) + " x " + FormatThousands2(height / 25.4) + "\"";
+    return FormatTwoDecimals(width / 25.4) + " x " + FormatTwoDecimals(height / 25.4) + "\"";
 }
 
 void btnNextTableClick(TNestingSession& s, TDeletionHost& host)

@@ -438,30 +438,21 @@ std::string LoadErrorText(const char* kind, const std::string& failure, const st
            + "\r\n\r\nNo parts were added. You can try loading the files again.";
 }
 
-std::string FormatThousands2(double value)
+std::string FormatTwoDecimals(double value)
 {
     if (!std::isfinite(value))
         value = 0.0;
     char buf[64];
     const auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::fixed, 2);
     const std::string digits(buf, res.ptr);
-    const size_t dot = digits.find('.');
-    const std::string whole = digits.substr(0, dot);
-    std::string out;
-    for (size_t i = 0; i < whole.size(); ++i) {
-        if (i > 0 && (whole.size() - i) % 3 == 0)
-            out.push_back(',');
-        out.push_back(whole[i]);
-    }
-    out += digits.substr(dot);
-    const bool negative = value < 0.0 && out.find_first_not_of("0.,") != std::string::npos;
-    return (negative ? "-" : "") + out;
+    const bool negative = value < 0.0 && digits.find_first_not_of("0.") != std::string::npos;
+    return (negative ? "-" : "") + digits;
 }
 
 std::string LoadingAlertText(double arcPointsDistance, double geometryTolerance)
 {
-    return "Loading parts...     Arc points distance: " + FormatThousands2(arcPointsDistance)
-           + "     Geometry tolerance: " + FormatThousands2(geometryTolerance);
+    return "Loading parts...     Arc points distance: " + FormatTwoDecimals(arcPointsDistance)
+           + "     Geometry tolerance: " + FormatTwoDecimals(geometryTolerance);
 }
 
 std::string CorruptedGeometryCaption(const std::array<bool, MAX_PARTS>& flags, int partCount)

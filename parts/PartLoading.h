@@ -125,10 +125,11 @@ std::string DxfLoadErrorText(const std::string& failure);
 // The refusal box of a reader (kind "DXF" or "NC1"): the failure, then the first cause.
 std::string LoadErrorText(const char* kind, const std::string& failure, const std::string& cause);
 
-// The loading line: "Loading parts...     Arc points distance: 0.10     Geometry tolerance: 1,000.00".
+// The loading line: "Loading parts...     Arc points distance: 0.10     Geometry tolerance: 1000.00".
 std::string LoadingAlertText(double arcPointsDistance, double geometryTolerance);
-// A number with two decimals and thousands separators, always with ".".
-std::string FormatThousands2(double value);
+// A number as shown: two decimals with "." and no thousands separators, whatever the
+// locale; a value that is no number shows as 0.00.
+std::string FormatTwoDecimals(double value);
 
 // The corrupted-geometry label: " n, " for every flagged part (1-based) below partCount.
 std::string CorruptedGeometryCaption(const std::array<bool, MAX_PARTS>& flags, int partCount);

@@ -526,9 +526,9 @@ TEST(SheetList, EntryTexts)
     r.showWidth = -1;
     r.showHeight = 0;
     EXPECT_EQ(SheetListText(r, false, "METRIC"), QStringLiteral("S2000  2000 x 1000")) << "the code, where there is one";
-    EXPECT_EQ(SheetListText(r, false, "IMPERIAL"), QStringLiteral("S2000  2,000.00 x 1,000.00 \""));
+    EXPECT_EQ(SheetListText(r, false, "IMPERIAL"), QStringLiteral("S2000  2000.00 x 1000.00 \""));
     EXPECT_EQ(SheetListText(r, true, "METRIC"), QStringLiteral("S2000  2000"));
-    EXPECT_EQ(SheetListText(r, true, "IMPERIAL"), QStringLiteral("S2000  2,000.00 \""));
+    EXPECT_EQ(SheetListText(r, true, "IMPERIAL"), QStringLiteral("S2000  2000.00 \""));
     r.showHeight = -1;
     EXPECT_EQ(SheetListText(r, true, "METRIC"), QStringLiteral("S2000  2000 x 1000"));
     r.showWidth = r.showHeight = 0;

@@ -309,7 +309,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, SheetSize,
                          ::testing::Values(TSizeCase{"metric", 3000, 1500, "METRIC", "3000 x 1500"},
                                            TSizeCase{"metricFraction", 1250.5, 2500, "METRIC", "1250.5 x 2500"},
                                            TSizeCase{"inches", 3048, 1524, "IMPERIAL", "120.00 x 60.00\""},
-                                           TSizeCase{"inchesThousands", 25400, 127, "IMPERIAL", "1,000.00 x 5.00\""}),
+                                           TSizeCase{"inchesThousandsUngrouped", 25400, 127, "IMPERIAL", "1000.00 x 5.00\""}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct Browsing : Deletion {

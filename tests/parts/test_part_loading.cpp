@@ -120,12 +120,14 @@ TEST(DrawingLines, OneBufferWithViewsGivesTheSameLines)
 
 TEST(OpenTexts, NumbersAndCaptions)
 {
-    EXPECT_EQ(FormatThousands2(1234.5), "1,234.50");
-    EXPECT_EQ(FormatThousands2(0.1), "0.10");
-    EXPECT_EQ(FormatThousands2(1234567.891), "1,234,567.89");
-    EXPECT_EQ(FormatThousands2(-1000), "-1,000.00");
+    // Numbers shown use "." and no grouping.
+    EXPECT_EQ(FormatTwoDecimals(1234.5), "1234.50");
+    EXPECT_EQ(FormatTwoDecimals(0.1), "0.10");
+    EXPECT_EQ(FormatTwoDecimals(1234567.891), "1234567.89");
+    EXPECT_EQ(FormatTwoDecimals(-1000), "-1000.00");
+    EXPECT_EQ(FormatTwoDecimals(-0.001), "0.00");
     EXPECT_EQ(LoadingAlertText(0.1, 1000),
-              "Loading parts...     Arc points distance: 0.10     Geometry tolerance: 1,000.00");
+              "Loading parts...     Arc points distance: 0.10     Geometry tolerance: 1000.00");
     std::array<bool, MAX_PARTS> flags{};
     flags[2] = flags[6] = true;
     EXPECT_EQ(CorruptedGeometryCaption(flags, 10), " 3,  7, ");
