@@ -303,12 +303,17 @@ void TNestingRunControl::StartTimerFired()
     // 4.
     host_.DisableTypeControls();
 
-    // 5. The profiles menu asks for the profile layout type. The menu is active when its
-    // check box is on and the profile layout list has rows (the window checks the box for
-    // every sheet session; with an empty list the sheet list stays the sheet table).
+    // 5. The profiles menu asks for the profile layout type. The menu is active in profiles
+    // mode when its check box is on and the profile layout list has rows. Outside profiles
+    // mode the sheet list is the sheet table whatever the box says (the box is kept for the
+    // next profile session), so a sheet run goes on.
     const std::string type = UpperAscii(s_.NESTING_TYPE);
-    if (mirror_ && mirror_->chckApplyToSheetDimensionsMenu && !mirror_->sdSheetDimensionsListEmpty
-        && type != "PROFILES") {
+    if (mirror_ && mirror_->chkOnlyProfileNesting && mirror_->chckApplyToSheetDimensionsMenu
+        && !mirror_->sdSheetDimensionsListEmpty && type != "PROFILES") {
+        // The run never started: no "Processing parts..." line stays on the sheet, and the
+        // canvas takes the mouse again.
+        s_.HideAlertInfo_111();
+        s_.CurrFunction = "Select";
         host_.CloseProgress();
         reporter_.Show(TMsgKind::Warning, std::string(),
                        "Profiles menu is active, please choose \"Profiles layouts\" type of nesting or uncheck "

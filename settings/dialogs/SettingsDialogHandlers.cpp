@@ -305,8 +305,14 @@ void TfrmSettings::chkOnlyProfileNestingClick()
     SyncMirror();
     host_.FillNestingTypeList();
     host_.cbxNestingTypeChange();
-    if (on)
+    if (on) {
+        // The bar list choice of profile nesting, as stored, unless the user changed it in
+        // this session: a profile session started from plate nesting lists the bars as one
+        // started in profiles mode does.
+        ShowStoredProfileListChoice();
+        SyncMirror();
         host_.ClearSheetList();
+    }
     else
         host_.cbxTableDimensionsEnter(); // the plate sheets come back with the plate types
     ImmediateWrite([&] { store_.WriteKey("PROFILES_NESTING_VISIBLE", static_cast<long long>(on ? 1 : 0)); });

@@ -2,11 +2,14 @@
 // temporary folder: profiles mode on, a profile layout added to the sheet dimensions list,
 // "Apply to 'Sheet Dimensions' menu" and Ok, the bar chosen in the main window's sheet list.
 // The bar comes back after a restart, the Cutting parameters stay reachable, and switching to
-// plate nesting brings the plate sheets back.
+// plate nesting brings the plate sheets back and nests on them.
 #include "GuiWait.h"
 #include "TestMainWindow.h"
 #include "app/NestingTable.h"
+#include "import/ImportDialogs.h"
+#include "nesting/RunControl.h"
 #include "platform/MessageReporter.h"
+#include "platform/VltThread.h"
 #include "settings/dialogs/SettingsDialog.h"
 
 #include <QCheckBox>
@@ -37,7 +40,9 @@ protected:
     }
     std::unique_ptr<TfrmNestingTable> Start()
     {
-        auto w = std::make_unique<TfrmNestingTable>(DatabaseTestWindowOptions(reporter_, dir_.path()));
+        TMainWindowOptions o = DatabaseTestWindowOptions(reporter_, dir_.path());
+        o.importDialogs = &dialogs_;
+        auto w = std::make_unique<TfrmNestingTable>(o);
         EXPECT_TRUE(ShowAndAwaitFirstActivation(*w));
         EXPECT_NE(w->frmSettings, nullptr);
         return w;
@@ -49,8 +54,34 @@ protected:
         emit w.cbxTableDimensions->activated(entry);
     }
 
+    // Opens a drawing in plate nesting and presses Autonest as the user does; returns when
+    // the run has ended. A fatal failure when the load or the run does not end in time.
+    void OpenAndNestPlates(TfrmNestingTable& w)
+    {
+        w.DXF_PARSER_INSUNITS = 4;
+        ASSERT_TRUE(OpenDrawingsThroughTheWindow(w, {DxfFixture("lines_square_r12.dxf")}));
+        ASSERT_EQ(w.AllLoadedPartsCount, 1);
+        reporter_.Clear();
+        VLT_WAIT_VERIFY(w.tbtnNFClient->isEnabled(), 10000);
+        w.tbtnNFClient->click();
+        VLT_WAIT_VERIFY(!w.TimerAfterNestingPoredak->isActive() && !w.PostRunStartPause->isActive()
+                            && !w.BMDThreadPoredak->Running() && !w.RunControl().RunOpen(),
+                        120000);
+        QTest::qWait(100);
+    }
+    // What a plate run that went ahead leaves: no profiles-menu refusal, the part on the
+    // sheet, no "Processing parts..." line.
+    void ExpectPlateRunWentAhead(TfrmNestingTable& w)
+    {
+        for (const std::string& t : reporter_.Texts())
+            EXPECT_EQ(t.find("Profiles menu is active"), std::string::npos) << t;
+        EXPECT_FALSE(w.outOfSheetPatternIndex[0]) << ::testing::PrintToString(reporter_.Texts());
+        EXPECT_EQ(w.AlertLines().line111.find("Processing parts"), std::string::npos) << w.AlertLines().line111;
+    }
+
     QTemporaryDir dir_;
     TRecordingReporter reporter_;
+    vltp::THeadlessImportDialogs dialogs_;
 };
 
 TEST_F(ProfileBarRestart, ChosenBarComesBackAfterARestartAndPlateSheetsWithThePlateTypes)
@@ -104,6 +135,53 @@ TEST_F(ProfileBarRestart, ChosenBarComesBackAfterARestartAndPlateSheetsWithThePl
         w->close();
     }
     EXPECT_TRUE(reporter_.Texts().empty()) << ::testing::PrintToString(reporter_.Texts());
+}
+
+// "Apply to 'Sheet Dimensions' menu" belongs to profile nesting: ticked there and kept,
+// it leaves plate nesting alone (the plate sheets, Autonest) and is in force again in the
+// next profile session, also after a restart.
+TEST_F(ProfileBarRestart, TheBarListTickedInProfilesModeLeavesPlateNestingUsable)
+{
+    const QStringList bars{QStringLiteral("UPN200 12000 x 504"), QStringLiteral("IPE200 12000 x 566")};
+    QStringList plateSheets;
+    {
+        auto w = Start();
+        plateSheets = SheetEntries(*w);
+        ASSERT_EQ(plateSheets.size(), 4);
+        TfrmSettings& d = *w->frmSettings;
+        d.Ck("chkOnlyProfileNesting")->setChecked(true);
+        for (int row : {0, 1}) {
+            d.Grid("dbgBeamLayouts")->SetCurrentRow(row);
+            d.dbgBeamLayoutsDblClick(false);
+        }
+        d.Ck("chckApplyToSheetDimensionsMenu")->click();
+        d.ButtonOKClick();
+        ASSERT_EQ(SheetEntries(*w), bars);
+
+        d.Ck("chkOnlyProfileNesting")->setChecked(false);
+        d.ButtonOKClick();
+        ASSERT_EQ(w->NESTING_TYPE, "COMPLEX MIX");
+        EXPECT_EQ(SheetEntries(*w), plateSheets);
+        ASSERT_NO_FATAL_FAILURE(OpenAndNestPlates(*w));
+        ExpectPlateRunWentAhead(*w);
+        EXPECT_EQ(w->CurrFunction, "Select");
+        w->close();
+    }
+    {
+        // A restart in plate nesting with the box stored ticked.
+        auto w = Start();
+        ASSERT_EQ(w->NESTING_TYPE, "COMPLEX MIX");
+        EXPECT_EQ(SheetEntries(*w), plateSheets);
+        ASSERT_NO_FATAL_FAILURE(OpenAndNestPlates(*w));
+        ExpectPlateRunWentAhead(*w);
+
+        // Profiles mode again: the bars stand in the sheet list without ticking anything.
+        w->frmSettings->Ck("chkOnlyProfileNesting")->setChecked(true);
+        w->frmSettings->ButtonOKClick();
+        EXPECT_EQ(SheetEntries(*w), bars);
+        EXPECT_TRUE(w->frmSettings->Ck("chckApplyToSheetDimensionsMenu")->isChecked());
+        w->close();
+    }
 }
 
 } // namespace

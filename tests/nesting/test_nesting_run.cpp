@@ -116,6 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
         // The start refuses a sheet run while the profiles menu is active.
         RefusedModeCase{"ProfilesMenuActive",
                         [](TRunRig& r) {
+                            r.mirror.chkOnlyProfileNesting = true;
                             r.mirror.chckApplyToSheetDimensionsMenu = true;
                             r.mirror.sdSheetDimensionsListEmpty = false;
                         },
@@ -493,32 +494,55 @@ TEST(Run, Engine5RunsTwiceUnlessStoppedAfterTheFirstCall)
     }
 }
 
-TEST(Run, ProfilesMenuRefusesAMixRunAndEnablesTheLists)
+// The profiles menu (the bar list applied to the sheet list) refuses a sheet run only in
+// profiles mode; outside it the sheet list is the sheet table and the box waits for the
+// next profile session.
+struct TProfilesMenuCase {
+    const char* name;
+    bool profilesMode;
+    bool applyToSheetList;
+    bool barListEmpty;
+    bool refused;
+};
+
+class ProfilesMenu : public ::testing::TestWithParam<TProfilesMenuCase> {};
+
+TEST_P(ProfilesMenu, RefusesASheetRunOnlyWhileItIsInForce)
 {
+    const TProfilesMenuCase& c = GetParam();
     TRunRig rig(3);
-    rig.mirror.chckApplyToSheetDimensionsMenu = true;
-    rig.mirror.sdSheetDimensionsListEmpty = false;
+    rig.mirror.chkOnlyProfileNesting = c.profilesMode;
+    rig.mirror.chckApplyToSheetDimensionsMenu = c.applyToSheetList;
+    rig.mirror.sdSheetDimensionsListEmpty = c.barListEmpty;
+    rig.session.NESTING_TYPE = "COMPLEX MIX";
+    rig.session.CurrFunction = "Select";
     ASSERT_EQ(rig.Autonest(), TAutonestOutcome::Ran);
+    EXPECT_FALSE(rig.rc->RunOpen());
+    if (!c.refused) {
+        EXPECT_EQ(rig.reporter.Count(), 0u) << ::testing::PrintToString(rig.reporter.Texts());
+        EXPECT_EQ(rig.engines.WorkersThatNested(), (V{1, 2, 3}));
+        return;
+    }
     EXPECT_TRUE(rig.engines.WorkersThatNested().empty());
     ASSERT_EQ(rig.reporter.Count(), 1u);
     EXPECT_EQ(rig.reporter.Messages()[0].kind, TMsgKind::Warning);
     EXPECT_EQ(rig.reporter.Messages()[0].text,
               "Profiles menu is active, please choose \"Profiles layouts\" type of nesting or uncheck \"Apply to "
               "sheet dimensions menu\" in Settings -> \"Profiles nesting\" tab!");
-    EXPECT_FALSE(rig.rc->RunOpen());
+    // The run never started: the sheet shows no processing line, the canvas takes the mouse.
+    EXPECT_EQ(rig.session.AlertLines().line111.find("Processing parts"), std::string::npos)
+        << rig.session.AlertLines().line111;
+    EXPECT_EQ(rig.session.CurrFunction, "Select");
 }
 
-TEST(Run, ProfilesMenuCheckedWithoutLayoutListStillNests)
-{
-    // The window checks the box for every sheet session; without profile layouts the
-    // sheet list is the sheet table and the run goes on.
-    TRunRig rig(3);
-    rig.mirror.chckApplyToSheetDimensionsMenu = true;
-    rig.mirror.sdSheetDimensionsListEmpty = true;
-    ASSERT_EQ(rig.Autonest(), TAutonestOutcome::Ran);
-    EXPECT_EQ(rig.reporter.Count(), 0u);
-    EXPECT_EQ(rig.engines.WorkersThatNested(), (V{1, 2, 3}));
-}
+INSTANTIATE_TEST_SUITE_P(
+    Run, ProfilesMenu,
+    ::testing::Values(TProfilesMenuCase{"ProfilesModeWithTheBarList", true, true, false, true},
+                      TProfilesMenuCase{"ProfilesModeWithoutBars", true, true, true, false},
+                      TProfilesMenuCase{"PlateModeWithTheBoxLeftTicked", false, true, false, false},
+                      TProfilesMenuCase{"PlateModeWithoutBars", false, true, true, false},
+                      TProfilesMenuCase{"BoxUnticked", true, false, false, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Run, ARunWithNoWorkerToStartClosesAtOnce)
 {
