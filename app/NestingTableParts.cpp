@@ -666,8 +666,8 @@ void TfrmNestingTable::tbtnFileClick()
         btnSheetRotation->setEnabled(true);
         rotationButtonTimerCount = allRectangularPartsCount = allStarPartsCount = timerEscapeCounter = 0;
         HALF_NESTING_STARTS = NEST_REMAIN = NEST_REMAIN_FILL_GAPS = anyLeadinDrawnSaveCheck = false;
-        if (settingsMirror)
-            settingsMirror->edKerfWidth = 0.0;
+        // The kerf of the settings (profile layouts, NC1 cut paths, tubes) is the user's and
+        // stays; only the tool-path kerf starts again from 0, with the new parts (step 30).
         partsContoursListToolPathsKerf.clear();
         // 5. The library frees its previous load at once, so no pause is needed.
         library.FreePartsContoursList();

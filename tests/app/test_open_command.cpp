@@ -636,3 +636,59 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
+
+// The kerf of the settings is the user's: an open keeps it, in plate nesting and in profiles
+// mode, and the NC1 pieces it loads are read with it (a plasma cut path layer offsets their
+// holes by half the kerf).
+namespace {
+
+struct TKerfOpenCase {
+    const char* name;
+    bool profilesMode;
+    const char* file;          // under tests/fixtures
+    double holesOffset;        // of the loaded NC1 piece, or -1 for a drawing
+};
+
+class OpenKeepsTheKerf : public ::testing::TestWithParam<TKerfOpenCase> {};
+
+TEST_P(OpenKeepsTheKerf, OfTheSettings)
+{
+    const TKerfOpenCase& c = GetParam();
+    TRecordingReporter reporter;
+    vltp::THeadlessImportDialogs dialogs;
+    TMainWindowOptions o = TestWindowOptions(reporter);
+    o.importDialogs = &dialogs;
+    auto w = std::make_unique<TfrmNestingTable>(o);
+    UseTestSheet(*w);
+    TSettingsMirror& m = *w->settingsMirror;
+    m.edKerfWidth = 2.5;
+    m.edKerfWidthIsNumber = true;
+    if (c.profilesMode) {
+        w->sheetWidth = 12000.0;
+        w->NESTING_TYPE = "PROFILES";
+        m.chkOnlyProfileNesting = true;
+        m.sdBeamSheetDimensionsPROFILE_TYPE = "I";
+        m.chckEnableCuttingLayer = true;
+        m.rgCutLayerTool = 1;
+    }
+    const QString file = QStringLiteral(VLT_FIXTURES_DIR "/") + QLatin1String(c.file);
+    ASSERT_TRUE(OpenDrawingsThroughTheWindow(*w, {file})) << ::testing::PrintToString(reporter.Texts());
+    ASSERT_EQ(w->AllLoadedPartsCount, 1) << ::testing::PrintToString(reporter.Texts());
+    EXPECT_EQ(m.edKerfWidth, 2.5);
+    if (c.holesOffset >= 0.0) {
+        ASSERT_FALSE(w->profilesLayoutsParameters.empty());
+        ASSERT_TRUE(w->profilesLayoutsParameters[0]);
+        EXPECT_DOUBLE_EQ(w->profilesLayoutsParameters[0]->holesOffsetAtLoad, c.holesOffset);
+    }
+    for (const std::string& t : reporter.Texts())
+        EXPECT_EQ(t.find("Kerf width = 0"), std::string::npos) << t;
+    w->close();
+}
+
+INSTANTIATE_TEST_SUITE_P(Open, OpenKeepsTheKerf,
+                         ::testing::Values(TKerfOpenCase{"PlateDrawing", false, "dxf/lines_square_r12.dxf", -1.0},
+                                           TKerfOpenCase{"Nc1PieceOnAPlasmaCutPath", true,
+                                                         "nc1/i_beam_holes_slot_marks.nc1", 1.25}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
