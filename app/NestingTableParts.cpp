@@ -41,6 +41,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSqlQuery>
 #include <QStyle>
 #include <QThread>
 #include <QTimer>
@@ -693,6 +694,16 @@ void TfrmNestingTable::tbtnFileClick()
                 options.sheetProfileType = settingsMirror->sdBeamSheetDimensionsPROFILE_TYPE;
                 options.inverseParts = settingsMirror->chbxInverseItem;
                 options.barCode = settingsMirror->sdSheetDimensionsListCODE;
+            }
+            // The load's remarks tell a designation of another profile row from one that no
+            // row holds: every row of the table, whatever the settings dialog's filter shows.
+            if (options.profilesMode && database_ && database_->IsOpen()) {
+                QSqlQuery q(database_->Connection().Database());
+                if (q.exec(QStringLiteral("select CODE from BEAM_LAYOUT_DIMENSIONS")))
+                    while (q.next())
+                        options.profileTableCodes.push_back(q.value(0).toString().toStdString());
+                else
+                    DebugOutput("Open command: the profile table could not be read");
             }
             TOpenHooks hooks;
             hooks.partAdded = [this](int index, const std::string&) {

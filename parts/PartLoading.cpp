@@ -347,7 +347,8 @@ std::string PieceText(const TProfileLayoutParameters& r)
 
 } // namespace
 
-std::vector<std::string> ProfilePieceRemarks(const TNestingSession& session, int firstNew, const std::string& barCode)
+std::vector<std::string> ProfilePieceRemarks(const TNestingSession& session, int firstNew, const std::string& barCode,
+                                             const std::vector<std::string>& tableCodes)
 {
     std::vector<std::string> remarks;
     const auto& records = session.profilesLayoutsParameters;
@@ -361,6 +362,10 @@ std::vector<std::string> ProfilePieceRemarks(const TNestingSession& session, int
     };
     std::vector<std::string> marksSaid, designationsSaid;
     const std::string bar = DesignationKey(barCode);
+    std::vector<std::string> table;
+    for (const std::string& code : tableCodes)
+        if (std::string key = DesignationKey(code); !key.empty())
+            table.push_back(std::move(key));
     for (size_t p = static_cast<size_t>(std::max(firstNew, 0)); p < n; ++p) {
         if (!live(p))
             continue;
@@ -386,9 +391,16 @@ std::vector<std::string> ProfilePieceRemarks(const TNestingSession& session, int
         const std::string key = DesignationKey(r.profileCode);
         if (!bar.empty() && !key.empty() && r.profileType != "B" && r.tubeType.empty() && key != bar &&
             std::find(designationsSaid.begin(), designationsSaid.end(), key) == designationsSaid.end()) {
-            remarks.push_back("Piece \"" + mark.substr(0, 40) + "\": designation \"" + r.profileCode.substr(0, 40) +
-                              "\" is not that of the bar " + barCode.substr(0, 40) +
-                              " chosen in \"Sheet dimensions\".");
+            const std::string said = "Piece \"" + mark.substr(0, 40) + "\": designation \"" + r.profileCode.substr(0, 40) + "\" ";
+            const std::string bar40 = barCode.substr(0, 40);
+            if (table.empty())
+                remarks.push_back(said + "is not that of the bar " + bar40 + " chosen in \"Sheet dimensions\".");
+            else if (std::find(table.begin(), table.end(), key) != table.end())
+                remarks.push_back(said + "is that of another row of the profile table, not of the bar " + bar40 +
+                                  " chosen in \"Sheet dimensions\".");
+            else
+                remarks.push_back(said + "is in no row of the profile table (the bar chosen in \"Sheet dimensions\" is " +
+                                  bar40 + ").");
             designationsSaid.push_back(key);
         }
     }
@@ -928,7 +940,9 @@ TOpenOutcome LoadPartFiles(TNestingSession& session, TPartLibrary& library, cons
             ExcludeTubeCutLines(session);
             if (!out.filesRefused.empty())
                 Warn(session, Nc1LoadErrorCaption, Nc1RefusedFilesText(out.filesRefused, out.partsAdded > 0));
-            if (const auto remarks = ProfilePieceRemarks(session, prevCount, options.profilesMode ? options.barCode : std::string()); !remarks.empty()) {
+            if (const auto remarks = ProfilePieceRemarks(session, prevCount, options.profilesMode ? options.barCode : std::string(),
+                                                   options.profileTableCodes);
+                !remarks.empty()) {
                 std::string text;
                 for (const auto& r : remarks)
                     text += (text.empty() ? "" : "\r\n") + r;

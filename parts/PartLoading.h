@@ -140,14 +140,19 @@ struct TOpenOptions {
     std::string sheetProfileType;   // PROFILE_TYPE of the chosen profile table row
     bool inverseParts = false;      // "Enable inverse parts": every part's mirror state
     std::string barCode;            // CODE of the chosen profile table row (the bar), empty: none
+    // CODE of every row of the profile table; empty when the table could not be read.
+    std::vector<std::string> profileTableCodes;
 };
 
 // The remarks on the profile pieces a load added (parts from firstNew on), one line each:
 // a piece mark that names pieces of another designation, type or length elsewhere in the
 // job (its lists and labels are keyed by mark), and a designation that is not the bar's
 // (compared without blanks and letter case, "*" read as "x"; plates of code "B" and tubes are
-// not compared). Empty when there is nothing to remark.
-std::vector<std::string> ProfilePieceRemarks(const TNestingSession& session, int firstNew, const std::string& barCode);
+// not compared). A designation that is not the bar's is told apart by the profile table
+// (`tableCodes`, every row's CODE): another row of the table, or no row of it at all; with
+// no table rows given only the bar is named. Empty when there is nothing to remark.
+std::vector<std::string> ProfilePieceRemarks(const TNestingSession& session, int firstNew, const std::string& barCode,
+                                             const std::vector<std::string>& tableCodes = {});
 inline constexpr const char* PieceRemarksCaption = "NC1 pieces";
 
 // The window side of parking a freshly loaded part: the part's buttons, the cursor and the

@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -182,6 +183,45 @@ TEST_F(ProfileBarRestart, TheBarListTickedInProfilesModeLeavesPlateNestingUsable
         EXPECT_TRUE(w->frmSettings->Ck("chckApplyToSheetDimensionsMenu")->isChecked());
         w->close();
     }
+}
+
+// The load's remark on a piece whose designation is not the bar's says what the profile
+// table holds: another row of it, or no row at all.
+TEST_F(ProfileBarRestart, APieceOfAnotherProfileRowIsToldFromOneOfNoRow)
+{
+    auto w = Start();
+    TfrmSettings& d = *w->frmSettings;
+    d.Ck("chkOnlyProfileNesting")->setChecked(true);
+    d.Grid("dbgBeamLayouts")->SetCurrentRow(0);
+    d.dbgBeamLayoutsDblClick(false);
+    d.Ck("chckApplyToSheetDimensionsMenu")->click();
+    d.ButtonOKClick();
+    ASSERT_EQ(SheetEntries(*w), QStringList{QStringLiteral("IPE200 12000 x 566")});
+    ChooseSheet(*w, 0);
+    ASSERT_EQ(w->settingsMirror->sdSheetDimensionsListCODE, "IPE200");
+    // A profile row of the user's beside the seeded ones.
+    QSqlQuery q(w->Database()->Connection().Database());
+    ASSERT_TRUE(q.exec(QStringLiteral(
+        "INSERT INTO BEAM_LAYOUT_DIMENSIONS (ID, NAME, WIDTH, HEIGHT, CODE, SHOW_WIDTH, SHOW_HEIGHT, PROFILE_TYPE, "
+        "THICKNESS_WEB, THICKNESS_FLANGE, BEAM_HEIGHT, BEAM_WIDTH, WEB_RADIUS, FLANGE_RADIUS) "
+        "VALUES (50, '12000 x 860', 12000, 860, 'IPE300', 0, 0, 'I', 7.1, 10.7, 300, 150, 15, 0.5)")));
+
+    reporter_.Clear();
+    const QString nc1 = QStringLiteral(VLT_FIXTURES_DIR "/nc1/");
+    ASSERT_TRUE(OpenDrawingsThroughTheWindow(
+        *w, {nc1 + "i_beam_h300_holes_inner_contour_ccw.nc1", nc1 + "ipe999_unknown_designation.nc1"}));
+    ASSERT_EQ(w->AllLoadedPartsCount, 2) << ::testing::PrintToString(reporter_.Texts());
+    std::string all;
+    for (const std::string& t : reporter_.Texts())
+        all += t + "\n";
+    EXPECT_NE(all.find("designation \"IPE300\" is that of another row of the profile table, not of the bar IPE200"),
+              std::string::npos)
+        << all;
+    EXPECT_NE(all.find("designation \"IPE999\" is in no row of the profile table (the bar chosen in \"Sheet "
+                       "dimensions\" is IPE200)"),
+              std::string::npos)
+        << all;
+    w->close();
 }
 
 } // namespace

@@ -908,3 +908,58 @@ TEST_F(OpenCommand, PartsBeyondTheTableAreCountedAsLeftOut)
     EXPECT_EQ(out.leftOut.beyondLimit, 3);
     EXPECT_TRUE(s.reporter.Contains("many.dxf: 3 parts were left out: 3 beyond the limit of 2000 parts."));
 }
+
+// ---- the load's remarks on profile pieces ----
+
+namespace {
+
+struct TDesignationCase {
+    const char* name;
+    const char* designation;              // of the piece loaded onto the bar IPE200
+    std::vector<std::string> tableCodes;  // every row of the profile table
+    const char* remark;                   // the one remark, or "" for none
+};
+
+class DesignationRemark : public ::testing::TestWithParam<TDesignationCase> {};
+
+TEST_P(DesignationRemark, SaysOnlyWhatIsTrueOfTheProfileTable)
+{
+    const TDesignationCase& c = GetParam();
+    TNestingSession s;
+    auto piece = std::make_shared<TProfileLayoutParameters>();
+    piece->profileType = "I";
+    piece->profileCode = c.designation;
+    piece->profilePieceMarkCode = "Q-1";
+    piece->profileLength = 1200.0;
+    s.profilesLayoutsParameters.push_back(piece);
+    s.partsContoursList.resize(1);
+    const std::vector<std::string> remarks = ProfilePieceRemarks(s, 0, "IPE200", c.tableCodes);
+    if (*c.remark == '\0') {
+        EXPECT_TRUE(remarks.empty()) << ::testing::PrintToString(remarks);
+        return;
+    }
+    EXPECT_EQ(remarks, std::vector<std::string>{c.remark});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    OpenTexts, DesignationRemark,
+    ::testing::Values(
+        TDesignationCase{"TheBarsOwn", "IPE 200", {"IPE200", "IPE300", "UPN200"}, ""},
+        TDesignationCase{"AnotherRowOfTheTable",
+                         "ipe300",
+                         {"IPE200", "IPE300", "UPN200"},
+                         "Piece \"Q-1\": designation \"ipe300\" is that of another row of the profile table, not of "
+                         "the bar IPE200 chosen in \"Sheet dimensions\"."},
+        TDesignationCase{"NoRowOfTheTable",
+                         "IPE999",
+                         {"IPE200", "IPE300", "UPN200"},
+                         "Piece \"Q-1\": designation \"IPE999\" is in no row of the profile table (the bar chosen "
+                         "in \"Sheet dimensions\" is IPE200)."},
+        TDesignationCase{"TableNotRead",
+                         "IPE999",
+                         {},
+                         "Piece \"Q-1\": designation \"IPE999\" is not that of the bar IPE200 chosen in \"Sheet "
+                         "dimensions\"."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
