@@ -293,7 +293,7 @@ int CalculateAreaWeight(TNestingSession& s, const std::string& AMode, TPainter* 
     if (AMode == "NESTING AREA" || AMode == "SHEET AREA") {
         memo = {AMode,
                 "",
-                "Aproximate parts area: " + *out.lblApproximateArea,
+                "Approximate parts area: " + *out.lblApproximateArea,
                 "",
                 "Approximate parts weight: " + *out.lblApproximateItemsWeight,
                 "",

@@ -68,7 +68,7 @@ TEST(AreaReport, MemoLinesOnlyForTheNamedModes)
     TAreaReport r;
     CalculateAreaWeight(*f.s, "NESTING AREA", nullptr, r);
     ASSERT_TRUE(r.memUtilisationReport);
-    const std::vector<std::string> want{"NESTING AREA", "", "Aproximate parts area: 1.00  m2", "",
+    const std::vector<std::string> want{"NESTING AREA", "", "Approximate parts area: 1.00  m2", "",
                                         "Approximate parts weight: 39.25  kg", "",
                                         "Scrap area: 0.48 m2    18.84 kg", "", "Utilisation: 68 %   "};
     EXPECT_EQ(*r.memUtilisationReport, want);
