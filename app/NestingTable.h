@@ -33,6 +33,7 @@ class QAction;
 class QDialog;
 class TNestingRunControl;
 struct TEngineTable;
+struct TNestingLogRun;
 class TRunControlHost;
 class QComboBox;
 class QFrame;
@@ -191,8 +192,12 @@ public:
     void cbxExcludeSubitemsChange();
     void cbxPartsListSelect();
     void cbxTableDimensionsKeyUp();
-    // Appends the closed run's line to the nesting test log (never throws).
+    // Appends the closed run's line to the nesting test log (never throws). While the check
+    // after the run is still to come or running (it takes parts across the sheet's edge off
+    // the sheet) the line waits for its end, so that it carries the figures the window shows.
     void AppendNestingTestLog();
+    // Writes the line a closed run left waiting, if any.
+    void WritePendingRunLog();
     void tbtnSettingsClick();
     void miCheckForUpdateClick();
     void RefreshView();
@@ -702,6 +707,8 @@ public:
     // Set when an Autonest run has laid out the parts, cleared by a DXF export that writes
     // its file and by a session reset.
     bool layoutNotExported_ = false;
+    // The closed run's figures, read at its close, waiting for the final utilisation.
+    std::shared_ptr<TNestingLogRun> pendingRunLog_;
     // True when that layout still has live parts on the sheet.
     bool LayoutNotExported();
 private:

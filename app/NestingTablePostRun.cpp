@@ -97,8 +97,12 @@ void TfrmNestingTable::PostRunStartPauseTimer()
     PostRunStartPause->stop();
     // A closing window starts no worker; a running one is not started again; nor does one
     // start while a run is open (its engines read the quantity records the check rewrites).
-    if (closed_ || closing_ || !BMDThreadPoredak || BMDThreadPoredak->Running() || RunControl().RunOpen())
+    if (closed_ || closing_ || !BMDThreadPoredak || BMDThreadPoredak->Running() || RunControl().RunOpen()) {
+        // No check follows this pause: the closed run's line is written as the sheet stands.
+        if (!PostRunCheckRunning())
+            WritePendingRunLog();
         return;
+    }
     // The settings are read here, on the GUI thread; the worker reads the session's copies.
     if (frmSettings)
         chckOverlappedAfterNestingCheck = frmSettings->Values().overlappedAfterNestingCheck;
@@ -126,6 +130,9 @@ void TfrmNestingTable::PreparePartsAfterNesting()
     if (!r.failure.empty())
         DebugOutput("Part preparation after nesting: " + r.failure);
     PostWorkerPreparationResults(deferred);
+    // After the check's own results, on the GUI thread: the run's line with the figures the
+    // window shows from now on.
+    QMetaObject::invokeMethod(this, [this] { WritePendingRunLog(); }, Qt::QueuedConnection);
 }
 
 void TfrmNestingTable::DisablePartsColour()

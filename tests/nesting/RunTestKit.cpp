@@ -30,6 +30,15 @@ double MinX(const TPartContours& part, bool wantY)
     return m;
 }
 
+double MaxX(const TPartContours& part)
+{
+    double m = -1e300;
+    if (!part.empty() && part[0])
+        for (const TTocka& p : *part[0])
+            m = std::max(m, p.X);
+    return m;
+}
+
 } // namespace
 
 TEngineTable TFakeEngines::Table()
@@ -67,6 +76,13 @@ TEngineTable TFakeEngines::Table()
             const double dy = 20.0 + 10.0 * n + 80.0 * static_cast<double>(i / 45) - MinX(parts[i], true);
             MovePartBy(parts, i, dx, dy);
             MovePartBy(kerf, i, dx, dy);
+        }
+        if (script.lastAcrossEdge && !parts.empty()) {
+            const size_t last = parts.size() - 1;
+            const double width = MaxX(parts[last]) - MinX(parts[last], false);
+            const double dx = session->sheetWidth - width / 4.0 - MinX(parts[last], false);
+            MovePartBy(parts, last, dx, 0.0);
+            MovePartBy(kerf, last, dx, 0.0);
         }
         if (script.writeAllNested) {
             std::lock_guard<std::mutex> l(session->engineFieldsMutex);

@@ -113,6 +113,7 @@ struct TFakeWorkerScript {
     bool waitForStop = false;    // returns only once the stop flag is set
     int sleepMs = 0;
     bool writeAllNested = false; // marks every part nested in the session, as a careless engine would
+    bool lastAcrossEdge = false; // the last part lies across the sheet's right edge, its centre on the sheet
 };
 
 class TFakeEngines {

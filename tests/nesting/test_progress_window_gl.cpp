@@ -10,6 +10,7 @@
 #include "app/NestingTable.h"
 #include "app/ProgressWindow.h"
 #include "nesting/NestingLog.h"
+#include "parts/PartPlacement.h"
 #include "platform/QtMessageReporter.h"
 #include "platform/VltThread.h"
 #include "tools/Watchdog.h"
@@ -126,8 +127,9 @@ protected:
 
     // Presses Autonest; `step` runs every 20 ms inside the run (inside any box it shows)
     // until it returns true. Returns when the click has returned and the run has settled:
-    // no worker runs and the run has closed runCloses times (-1: not asked; a close of the
-    // main window drops the results that arrive after it, so that run may never close).
+    // no worker runs, the run has closed runCloses times (-1: not asked; a close of the
+    // main window drops the results that arrive after it, so that run may never close) and
+    // the check after the run (which the run's log line waits for) has ended.
     void Run(const std::function<bool()>& step, int runCloses = 1)
     {
         TWatchdog watchdog("the nesting run", std::chrono::seconds(120));
@@ -145,7 +147,7 @@ protected:
         ASSERT_TRUE(WaitUntil(
             [this, runCloses] {
                 return !AnyWorkerRunning() && (runCloses < 0 || w_->RunControl().Closes() == runCloses)
-                       && !w_->TimerAfterNestingPoredak->isActive()
+                       && !w_->TimerAfterNestingPoredak->isActive() && !w_->PostRunStartPause->isActive()
                        && !w_->BMDThreadPoredak->Running();
             },
             60000))
@@ -275,7 +277,7 @@ TEST_F(ProgressWindowGL, StopOnThePanelStopsTheRunAndTheLogSaysStopped)
 }
 
 // A run whose workers all end closes itself: the end of the run runs the window's Stop
-// routine, and the log line, written before, says "FINISHED".
+// routine, and the log line, its figures read before that, says "FINISHED".
 TEST_F(ProgressWindowGL, ARunThatEndsClosesItsWindowAndTheLogSaysFinished)
 {
     Make();
@@ -287,6 +289,42 @@ TEST_F(ProgressWindowGL, ARunThatEndsClosesItsWindowAndTheLogSaysFinished)
     const std::string log = Log();
     EXPECT_NE(log.find("| FINISHED"), std::string::npos) << log;
     EXPECT_EQ(log.find("STOPPED"), std::string::npos) << log;
+}
+
+// The run's line is written once the check after the run has taken the part that lies across
+// the sheet's edge off the sheet, with the utilisation the window shows from then on (the
+// line written at the run's close counted that part as steel on the sheet).
+TEST_F(ProgressWindowGL, TheLogLineCarriesTheUtilisationTheWindowShows)
+{
+    Make();
+    for (int n = 1; n <= 3; ++n) {
+        TFakeWorkerScript s = Quick(50.0 + n);
+        s.lastAcrossEdge = true;
+        Script(n, s);
+    }
+    Run([] { return true; });
+    ASSERT_TRUE(WaitUntil(
+        [this] {
+            return Log().find("| FINISHED") != std::string::npos && !w_->PostRunStartPause->isActive()
+                   && !w_->BMDThreadPoredak->Running();
+        },
+        20000))
+        << Log();
+    QTest::qWait(50);
+    const std::string log = Log();
+    std::string line;
+    for (size_t at = log.find("| FINISHED"); at != std::string::npos; at = log.find("| FINISHED", at + 1)) {
+        EXPECT_TRUE(line.empty()) << "one line per run:\n" << log;
+        const size_t begin = log.rfind('\n', at);
+        line = log.substr(begin == std::string::npos ? 0 : begin + 1, at - (begin == std::string::npos ? 0 : begin + 1));
+    }
+    const QStringList cells = QString::fromStdString(line).split(QLatin1Char('|'));
+    ASSERT_GE(cells.size(), 12) << line;
+    // "Final %/Exc": the window's "N %" and the one part off the sheet.
+    const QString shown = w_->lblUtilisation->text().trimmed().section(QLatin1Char(' '), 0, 0);
+    EXPECT_EQ(cells[11].trimmed(), shown + QStringLiteral("/1")) << line;
+    EXPECT_FALSE(ItemCenterInTable(*w_, 1)) << "the part across the edge was taken off the sheet";
+    EXPECT_TRUE(ItemCenterInTable(*w_, 0));
 }
 
 // The clock's answers applied by the window: at the limit of a mixed run with a result
