@@ -469,7 +469,16 @@ void Run(TNestingSession& s, TPainter& p, const TCanvasOptions& o, Build build, 
     const TLayoutBuild b = build(s, o, list);
     if (smoothing && b.reachedParts)
         p.EnableLineSmoothing(false);
+    // The print picture's outlines are drawn unsmoothed: smoothed, a line along edges much
+    // shorter than a pixel (a drawing's circle at the scale of a whole sheet) comes out a pale
+    // grey that vanishes in the picture's light background; unsmoothed, every pixel the
+    // outline crosses takes the print colour.
+    const bool crisp = o.Print() && b.reachedParts;
+    if (crisp)
+        p.DisableLineSmoothing();
     SendDrawList(list, p);
+    if (crisp)
+        p.EnableLineSmoothing(false);
     Apply(s, b, counts);
 }
 

@@ -72,6 +72,8 @@ void TGLPainter::EnableLineSmoothing(bool depthMask)
     glHint(GL_LINE_SMOOTH_HINT, GL_NICEST);
 }
 
+void TGLPainter::DisableLineSmoothing() { glDisable(GL_LINE_SMOOTH); }
+
 void TGLPainter::SetColor(double r, double g, double b)
 {
     glColor3f(static_cast<GLfloat>(r), static_cast<GLfloat>(g), static_cast<GLfloat>(b));

@@ -32,6 +32,7 @@ public:
     void Translate(double x, double y, double z) override;
     void Rotate(double degrees, double x, double y, double z) override;
     void EnableLineSmoothing(bool depthMask) override;
+    void DisableLineSmoothing() override;
     void SetColor(double r, double g, double b) override;
     void SetLineWidth(double width) override;
     void BeginStipple(int factor, uint16_t pattern) override;

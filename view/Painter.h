@@ -81,6 +81,9 @@ public:
     // Line smoothing with blending (source alpha, one minus source alpha) and the nicest
     // smoothing hint, depth writes on or off; stays on for the rest of the pass.
     virtual void EnableLineSmoothing(bool depthMask) = 0;
+    // Lines without smoothing from here on (blending and the depth mask as they are): every
+    // pixel a line crosses takes its colour in full.
+    virtual void DisableLineSmoothing() = 0;
 
     // ---- state
     virtual void SetColor(double r, double g, double b) = 0;

@@ -128,6 +128,7 @@ void TRecordingPainter::Draw(TPrimitive primitive, const TVertex2* v, size_t n)
     p.colour = colour_;
     p.width = width_;
     p.stipplePattern = stipple_;
+    p.smoothed = smoothing;
     p.vertices.assign(v, v + n);
     primitives.push_back(std::move(p));
 }

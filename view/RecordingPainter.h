@@ -18,6 +18,7 @@ struct TRecordedPrimitive {
     TRecordedColour colour;
     double width = 1.0;
     uint16_t stipplePattern = 0; // 0 while no stipple is on
+    bool smoothed = false;       // line smoothing was on
     std::vector<TVertex2> vertices;
 };
 
@@ -94,6 +95,7 @@ public:
         smoothing = true;
         depthMask = mask;
     }
+    void DisableLineSmoothing() override { smoothing = false; }
     void SetColor(double r, double g, double b) override { colour_ = {r, g, b}; }
     void SetLineWidth(double w) override { width_ = w; }
     void BeginStipple(int, uint16_t pattern) override { stipple_ = pattern; }

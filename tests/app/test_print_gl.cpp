@@ -1,4 +1,4 @@
-// The "Print" button of the main window under a virtual display: three parts of a fixture
+// The "Print" button of the main window under a virtual display: three squares and a disc of a fixture
 // nested by hand and one beside the sheet, the button pressed with the desktop's "open"
 // replaced. The picture is the sheet (the parts beside it, the part buttons and the panels
 // left out) under a header line and above the sheet's figures, and shows the parts in the
@@ -28,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include <sys/stat.h>
 
@@ -37,6 +38,7 @@ struct TFixturePart {
     int number = 0;
     std::string name;
     double x = 0, y = 0;
+    bool disc = false; // a disc in the square's box instead of the square
 };
 
 std::vector<TFixturePart> FixtureParts()
@@ -47,7 +49,8 @@ std::vector<TFixturePart> FixtureParts()
     for (const QJsonValue v : QJsonDocument::fromJson(f.readAll()).object().value(QStringLiteral("parts")).toArray()) {
         const QJsonObject o = v.toObject();
         parts.push_back({o.value(QStringLiteral("number")).toInt(), o.value(QStringLiteral("name")).toString().toStdString(),
-                         o.value(QStringLiteral("x")).toDouble(), o.value(QStringLiteral("y")).toDouble()});
+                         o.value(QStringLiteral("x")).toDouble(), o.value(QStringLiteral("y")).toDouble(),
+                         o.value(QStringLiteral("disc")).toBool()});
     }
     return parts;
 }
@@ -60,6 +63,22 @@ PContour Square(double x, double y, double side)
     return c;
 }
 
+// A disc of the diameter, its box's lower left corner at (x, y), as a drawing's circle comes
+// in: a polygon of many edges, each much shorter than a pixel of the picture.
+PContour Disc(double x, double y, double diameter)
+{
+    auto c = NewContour();
+    const double r = diameter / 2.0;
+    constexpr int kEdges = 1440;
+    for (int i = 0; i <= kEdges; ++i) {
+        const double a = 2.0 * M_PI * (i % kEdges) / kEdges;
+        c->Add(x + r + r * std::cos(a), y + r + r * std::sin(a));
+    }
+    return c;
+}
+
+constexpr double kFixtureSide = 200.0;
+
 class PrintWindowGL : public TShownTestWindow {
 protected:
     void SetUp() override
@@ -68,8 +87,10 @@ protected:
         ASSERT_TRUE(dir_.isValid());
         w->printFolder = dir_.filePath(QStringLiteral("Veltrop/Print"));
         for (const TFixturePart& f : FixtureParts()) {
-            const int p = AddTestPart(*w, Square(f.x, f.y, 200), f.name);
+            const int p = AddTestPart(*w, f.disc ? Disc(f.x, f.y, kFixtureSide) : Square(f.x, f.y, kFixtureSide), f.name);
             ASSERT_EQ(p + 1, f.number);
+            if (f.disc)
+                disc_ = p;
             w->nestedItemsNF[static_cast<size_t>(p)] = true;
             w->outOfSheetPatternIndex[static_cast<size_t>(p)] = false;
         }
@@ -100,6 +121,7 @@ protected:
     }
 
     int beside_ = -1;
+    int disc_ = -1;
     QTemporaryDir dir_;
     TRecordingUrlOpener opener_;
 };
@@ -136,6 +158,26 @@ TEST_F(PrintWindowGL, PictureOfTheClientAreaShowsThePartsAndBothFilesOpen)
     EXPECT_FALSE(PictureBoxOf(beside_).intersects(picture.rect())) << "the part beside the sheet is left out";
     const QRect between = PictureBoxOf(0).translated(PictureBoxOf(0).width() * 3 / 2, 0).adjusted(4, 4, -4, -4);
     EXPECT_LT(ColourDistance(picture.pixel(between.center()), 230, 230, 230), 12);
+    // A round outline stands out from the background all the way round: near every point of
+    // the disc's circle lies a pixel far from the background's grey.
+    ASSERT_GE(disc_, 0);
+    const QRect discBox = PictureBoxOf(disc_);
+    const QPointF discCentre = QRectF(discBox).center();
+    const double discRadius = (discBox.width() + discBox.height()) / 4.0;
+    int faint = 0;
+    for (int i = 0; i < 72; ++i) {
+        const double a = 2.0 * M_PI * i / 72.0;
+        const QPoint on(static_cast<int>(std::lround(discCentre.x() + discRadius * std::cos(a))),
+                        static_cast<int>(std::lround(discCentre.y() + discRadius * std::sin(a))));
+        int farthest = 0;
+        for (int dy = -2; dy <= 2; ++dy)
+            for (int dx = -2; dx <= 2; ++dx)
+                if (picture.rect().contains(on + QPoint(dx, dy)))
+                    farthest = std::max(farthest, ColourDistance(picture.pixel(on + QPoint(dx, dy)), 230, 230, 230));
+        if (farthest < 300)
+            ++faint;
+    }
+    EXPECT_EQ(faint, 0) << "points of the disc's outline lost in the background";
 
     // Back in the Select tool, the numbers off again, the header line gone.
     EXPECT_EQ(w->CurrFunction, "Select");
@@ -153,7 +195,12 @@ TEST_F(PrintWindowGL, PictureOfTheClientAreaShowsThePartsAndBothFilesOpen)
         }
         QFile measures(out + QStringLiteral("/window.json"));
         ASSERT_TRUE(measures.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        measures.write(QJsonDocument(QJsonObject{{QStringLiteral("width"), width}, {QStringLiteral("height"), height}})
+        const QJsonObject disc{{QStringLiteral("x"), discCentre.x()},
+                               {QStringLiteral("y"), discCentre.y()},
+                               {QStringLiteral("radius"), discRadius}};
+        measures.write(QJsonDocument(QJsonObject{{QStringLiteral("width"), width},
+                                                 {QStringLiteral("height"), height},
+                                                 {QStringLiteral("disc"), disc}})
                            .toJson());
     }
 }

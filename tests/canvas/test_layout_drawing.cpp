@@ -89,6 +89,34 @@ INSTANTIATE_TEST_SUITE_P(
         TStateCase{"DeletedIsNotDrawn", "layout", [](TNestingSession& s) { s.deletedPatternIndex[0] = 0; }, {}}),
     [](const auto& info) { return info.param.name; });
 
+// The print picture's outlines are drawn without line smoothing (a smoothed line along edges
+// shorter than a pixel comes out too pale for the light background); the view's stay smoothed,
+// and smoothing is on again after the print's outlines.
+TEST(LayoutDrawing, PrintOutlinesAreUnsmoothedAndSmoothingComesBack)
+{
+    for (const char* tool : {"Select", "Print"}) {
+        TSessionFixture f;
+        f.Add({Rect(100, 100, 300, 200), Rect(150, 120, 170, 140)}, /*placed=*/true);
+        f.s->CurrFunction = tool;
+        const bool print = std::string(tool) == "Print";
+        for (const bool nested : {false, true}) {
+            TRecordingPainter p;
+            p.EnableLineSmoothing(true);
+            const TCanvasOptions o = CanvasOptionsOf(*f.s, kColours);
+            if (nested)
+                DrawNestedParts(*f.s, p, o);
+            else
+                nacrtajPatternsLayoutProvjera(*f.s, p, o);
+            const auto outer = StripsFrom(p, 100, 100), hole = StripsFrom(p, 150, 120);
+            ASSERT_EQ(outer.size(), 1u) << tool << (nested ? " nested" : " layout");
+            ASSERT_EQ(hole.size(), 1u) << tool << (nested ? " nested" : " layout");
+            EXPECT_EQ(outer[0]->smoothed, !print) << tool << (nested ? " nested" : " layout");
+            EXPECT_EQ(hole[0]->smoothed, !print) << tool << (nested ? " nested" : " layout");
+            EXPECT_TRUE(p.smoothing) << tool << (nested ? " nested" : " layout");
+        }
+    }
+}
+
 TEST(LayoutDrawing, HolesTakeTheHoleColourAndThePointsAreCounted)
 {
     TSessionFixture f;
