@@ -39,6 +39,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QAbstractItemModel>
 #include <QComboBox>
 #include <QDeadlineTimer>
 #include <QSignalBlocker>
@@ -114,6 +115,22 @@ const std::array<TRgbColour, 26> kCanvasColours = {{
     {0.9, 0.9, 0.9}, {0.9, 0.9, 0.9}, {0.9, 0.9, 0.9}, {0.5, 0.5, 0.5}, {0.0, 0.0, 0.1},
     {0.0, 0.0, 0.1},
 }};
+
+// A list is never narrower than its longest entry, nor than `floor`: the list's own minimum
+// hint lags behind entries that change (a new language, a refilled list), so the minimum
+// width is set again from its size hint whenever its entries change.
+void KeepWholeEntries(QComboBox* c, int floor)
+{
+    c->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    const auto update = [c, floor] { c->setMinimumWidth(std::max(floor, c->sizeHint().width())); };
+    QAbstractItemModel* m = c->model();
+    QObject::connect(m, &QAbstractItemModel::rowsInserted, c, update);
+    QObject::connect(m, &QAbstractItemModel::rowsRemoved, c, update);
+    QObject::connect(m, &QAbstractItemModel::dataChanged, c, update);
+    QObject::connect(m, &QAbstractItemModel::modelReset, c, update);
+    QObject::connect(m, &QAbstractItemModel::layoutChanged, c, update);
+    update();
+}
 
 } // namespace
 
@@ -323,9 +340,19 @@ void TfrmNestingTable::buildControls()
     outer->setSpacing(0);
 
     // Action labels under the tool bar, and the job panel with the sheet list.
+    // Two rows: the action labels directly under the tool bar (under the Delete all button
+    // while the row has room for that), then the job row. Both are laid out, so that no
+    // label lies over another control and the window is never narrower than either row.
     pnlParameters = Tagged(new QWidget(central), "pnlParameters", 0);
-    auto* job = new QHBoxLayout(pnlParameters);
-    job->setContentsMargins(6, 4, 6, 4);
+    auto* parameterRows = new QVBoxLayout(pnlParameters);
+    parameterRows->setContentsMargins(6, 0, 6, 4);
+    parameterRows->setSpacing(2);
+    auto* actionRow = new QHBoxLayout;
+    actionRow->setContentsMargins(0, 0, 0, 0);
+    actionsIndent_ = new QSpacerItem(0, 0, QSizePolicy::Preferred, QSizePolicy::Minimum);
+    actionRow->addSpacerItem(actionsIndent_);
+    auto* job = new QHBoxLayout;
+    job->setContentsMargins(0, 0, 0, 0);
     pnlActions = Tagged(new QWidget(pnlParameters), "pnlActions", 0);
     auto* actions = new QHBoxLayout(pnlActions);
     actions->setContentsMargins(0, 0, 0, 0);
@@ -336,12 +363,15 @@ void TfrmNestingTable::buildControls()
         l->setStyleSheet(QStringLiteral("color: rgb(0, 64, 128);"));
         actions->addWidget(l);
     }
-    job->addWidget(pnlActions);
+    actionRow->addWidget(pnlActions);
+    actionRow->addStretch(1);
+    parameterRows->addLayout(actionRow);
+    parameterRows->addLayout(job);
     job->addStretch(1);
 
     job->addWidget(Label(pnlParameters, "Label2", QStringLiteral("Sheet Dimensions"), 222));
     cbxTableDimensions = Tagged(new QComboBox(pnlParameters), "cbxTableDimensions", 0);
-    cbxTableDimensions->setMinimumWidth(180);
+    KeepWholeEntries(cbxTableDimensions, 180);
     connect(cbxTableDimensions, QOverload<int>::of(&QComboBox::activated), this, [this](int) {
         cbxTableDimensionsChange();
         rememberChosenBar(); // the user's own choice of a bar is kept like a setting
@@ -380,7 +410,7 @@ void TfrmNestingTable::buildControls()
     cbxExcludeSubitems->addItems({QStringLiteral("No"), QStringLiteral("Yes")});
     // The job lists are as wide as their longest entry, whatever the entries become.
     for (QComboBox* c : {cbxNestingType, cbxExcludeSubitems})
-        c->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        KeepWholeEntries(c, 0);
     // The tooltip says what the entry shown does, whatever the language names the entries;
     // every change of the entry (the user, the stored setting, a new language) renews it.
     connect(cbxExcludeSubitems, &QComboBox::currentIndexChanged, this, [this](int entry) {
@@ -402,6 +432,7 @@ void TfrmNestingTable::buildControls()
         cbxEndingPointsToleranceChange();
         btnShowAllItems->setFocus();
     });
+    KeepWholeEntries(cbxEndingPointsTolerance, 0);
     job->addWidget(cbxEndingPointsTolerance);
     imgCPUTurboBooster = Label(pnlParameters, "imgCPUTurboBooster", QStringLiteral("TURBO"));
     imgCPUTurboBooster->setVisible(false);
@@ -442,16 +473,25 @@ void TfrmNestingTable::buildControls()
     pnlPartFocusColor = Tagged(new QLabel(pnlPatterns), "pnlPartFocusColor", 0);
     pnlPartFocusColor->setVisible(false);
 
-    // Bottom panel: part navigation, the command panel and the status labels.
+    // Bottom panel: part navigation and the command panel on one row, the status labels on
+    // the row below. Each row is laid out whole: the window is never narrower than a row
+    // needs, so every button and label keeps room for its text.
     pnlBaza = Tagged(new QWidget(central), "pnlBaza", 0);
-    auto* bottom = new QHBoxLayout(pnlBaza);
-    bottom->setContentsMargins(6, 4, 6, 4);
+    auto* bottomRows = new QVBoxLayout(pnlBaza);
+    bottomRows->setContentsMargins(6, 4, 6, 4);
+    bottomRows->setSpacing(2);
+    auto* bottom = new QHBoxLayout;
+    bottom->setContentsMargins(0, 0, 0, 0);
+    bottomRows->addLayout(bottom);
+    auto* status = new QHBoxLayout;
+    status->setContentsMargins(0, 0, 0, 0);
+    bottomRows->addLayout(status);
     btnPrev = Button(pnlBaza, "btnPrev", QStringLiteral("<"));
     lblPartNo = Label(pnlBaza, "lblPartNo", QString());
     lblPartNo->setMinimumWidth(30);
     btnNext = Button(pnlBaza, "btnNext", QStringLiteral(">"));
     cbxPartsList = Tagged(new QComboBox(pnlBaza), "cbxPartsList", 0);
-    cbxPartsList->setMinimumWidth(200);
+    KeepWholeEntries(cbxPartsList, 200);
     connect(cbxPartsList, QOverload<int>::of(&QComboBox::activated), this, [this](int) { cbxPartsListSelect(); });
     cbxPartsList->installEventFilter(this);
     for (QWidget* w : std::initializer_list<QWidget*>{btnPrev, lblPartNo, btnNext, cbxPartsList})
@@ -476,6 +516,7 @@ void TfrmNestingTable::buildControls()
     btnExportGCode->setVisible(false);
     bottom->addWidget(pnlCommands);
     bottom->addStretch(1);
+    // The part list and the commands are laid out from the left, the rest of the row free.
 
     // The status row: each caption directly before its values, left to right.
     lblStatusItemCount = Label(pnlBaza, "lblStatusItemCount", QString());
@@ -498,10 +539,17 @@ void TfrmNestingTable::buildControls()
              Label(pnlBaza, "lblScrapMaterialCaption", QStringLiteral("Scrap")), lblScrapMaterial,
              Label(pnlBaza, "Label15", QStringLiteral("Points"), 225), lblPartsPointsCount, lblPointsCountREDUCED,
              lblPointsCountVERTECES_KERF, lblAfterOffsetPolygonsPointsCount, lblCourruptedGeometry})
-        bottom->addWidget(w);
-    // The row never widens the window beyond the screen: a narrow window cuts the row at its
-    // right end (the point counts) instead.
-    pnlBaza->setSizePolicy(QSizePolicy::Ignored, pnlBaza->sizePolicy().verticalPolicy());
+        status->addWidget(w);
+    status->addStretch(1);
+    // A caption shows only with its value: an empty value (no part focused, no run yet) leaves
+    // neither a caption without a number nor a number without its caption.
+    statusPairs_ = {{"lblStatusItemCountCaption", lblStatusItemCount},
+                    {"lblNestingStatusCaption", lblNestingStatus},
+                    {"lblApproximateAreaCaption", lblApproximateArea},
+                    {"lblApproximateItemsWeightCaption", lblApproximateItemsWeight},
+                    {"lblScrapMaterialCaption", lblScrapMaterial}};
+    pnlBaza->installEventFilter(this);
+    syncStatusCaptions();
     outer->addWidget(pnlBaza);
     setCentralWidget(central);
 
@@ -734,9 +782,8 @@ void TfrmNestingTable::SetLanguage()
     }
     for (QWidget* w : languageWindows_)
         ApplyLanguage(w, sel.texts, /*captionOfRoot=*/true);
-    // The action labels float over the job row at the size of their captions: captions of
-    // another language need the panel sized again.
-    if (pnlActions && pnlParameters && pnlParameters->layout() && pnlParameters->layout()->indexOf(pnlActions) < 0)
+    // The action row's indent follows the Delete all button, which the new captions move.
+    if (pnlActions)
         PlaceActionsPanel();
     isSetLanguageDone = true;
 }
@@ -1161,8 +1208,27 @@ void TfrmNestingTable::cbxTableDimensionsKeyUp()
         cbxTableDimensions->setEditText(sheetRows.front().name);
 }
 
+void TfrmNestingTable::syncStatusCaptions()
+{
+    for (const auto& [name, value] : statusPairs_) {
+        QWidget* caption = pnlBaza ? pnlBaza->findChild<QWidget*>(QLatin1String(name)) : nullptr;
+        if (!caption || !value)
+            continue;
+        // The caption keeps its place while hidden: the row does not shift as values come and go.
+        QSizePolicy policy = caption->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        caption->setSizePolicy(policy);
+        const bool shown = !value->text().trimmed().isEmpty();
+        if (caption->isVisibleTo(pnlBaza) != shown)
+            caption->setVisible(shown);
+    }
+}
+
 bool TfrmNestingTable::eventFilter(QObject* watched, QEvent* event)
 {
+    // A value's new text asks its row for a new layout: its caption follows it.
+    if (watched == pnlBaza && event->type() == QEvent::LayoutRequest)
+        syncStatusCaptions();
     if (watched == cbxNestingType && event->type() == QEvent::FocusOut)
         cbxNestingTypeExit();
     else if (watched == cbxTableDimensions && event->type() == QEvent::FocusIn)

@@ -43,6 +43,7 @@ class QMenu;
 class QPushButton;
 class QScrollArea;
 class QSlider;
+class QSpacerItem;
 class TDrawList;
 struct TSheetViewHooks;
 class TPainter;
@@ -706,6 +707,11 @@ private:
 public:
     // Set when an Autonest run has laid out the parts, cleared by a DXF export that writes
     // its file and by a session reset.
+    // The status row's caption names and their value labels; a caption shows only with a value.
+    std::vector<std::pair<const char*, QLabel*>> statusPairs_;
+    void syncStatusCaptions();
+    // The action row's indent: the Delete all button's place, while the row has room for it.
+    QSpacerItem* actionsIndent_ = nullptr;
     bool layoutNotExported_ = false;
     // The closed run's figures, read at its close, waiting for the final utilisation.
     std::shared_ptr<TNestingLogRun> pendingRunLog_;

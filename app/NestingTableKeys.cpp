@@ -75,11 +75,22 @@ char CharOf(const QKeyEvent* e)
     return static_cast<char>(t.at(0).unicode());
 }
 
+// Whether the layout or one of the layouts it holds lays the widget out.
+bool LaysOut(const QLayout* layout, const QWidget* w)
+{
+    for (int i = 0; layout && i < layout->count(); ++i) {
+        QLayoutItem* item = layout->itemAt(i);
+        if (item && (item->widget() == w || LaysOut(item->layout(), w)))
+            return true;
+    }
+    return false;
+}
+
 // A widget placed by hand, not by its parent's layout (a layout would undo the placing).
 bool Floating(const QWidget* w)
 {
     const QWidget* parent = w ? w->parentWidget() : nullptr;
-    return w && (!parent || !parent->layout() || parent->layout()->indexOf(const_cast<QWidget*>(w)) < 0);
+    return w && (!parent || !LaysOut(parent->layout(), w));
 }
 
 void TriggerAction(QObject* owner, const char* name)

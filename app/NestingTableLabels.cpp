@@ -24,6 +24,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSpacerItem>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -250,17 +251,21 @@ void TfrmNestingTable::PlaceActionsPanel()
     const bool profiles = UpperText(NESTING_TYPE) == "PROFILES";
     lblRenestRightHalf->setVisible(!profiles);
     lblNestRemnants->setVisible(!profiles);
-    // The panel floats over the job row (which starts at the tool bar's bottom edge), so
-    // that the buttons' places never change the row's or the window's size.
-    if (QLayout* row = pnlParameters->layout(); row && row->indexOf(pnlActions) >= 0)
-        row->removeWidget(pnlActions);
-    const QPoint origin = pnlParameters->mapTo(this, QPoint(0, 0));
-    const int left = tbtnDeleteAllParts->mapTo(this, QPoint(0, 0)).x() - origin.x();
-    const int top = MainToolBar->mapTo(this, QPoint(0, MainToolBar->height())).y() - origin.y();
-    pnlActions->adjustSize();
-    pnlActions->move(std::max(0, left), std::max(0, top));
+    // The panel is the first row under the tool bar, laid out with the job row below it; its
+    // indent puts it under the Delete all button and gives way first when the row is narrow.
     pnlActions->show();
-    pnlActions->raise();
+    // New captions (another language) give the panel a new size: its row takes it now.
+    if (QLayout* own = pnlActions->layout())
+        own->invalidate();
+    pnlActions->updateGeometry();
+    if (!actionsIndent_ || !pnlParameters->layout())
+        return;
+    const int margin = pnlParameters->layout()->contentsMargins().left();
+    const int left = tbtnDeleteAllParts->mapTo(this, QPoint(0, 0)).x() - pnlParameters->mapTo(this, QPoint(0, 0)).x() - margin;
+    if (actionsIndent_->sizeHint().width() != std::max(0, left)) {
+        actionsIndent_->changeSize(std::max(0, left), 0, QSizePolicy::Preferred, QSizePolicy::Minimum);
+        pnlParameters->layout()->invalidate();
+    }
 }
 
 // ------------------------------------------------------------------------- Autonest drop-down

@@ -3,6 +3,7 @@
 #include "GuiWait.h"
 #include "TestMainWindow.h"
 #include "ViewPixels.h"
+#include "WindowTextRoom.h"
 #include "app/LanguageApply.h"
 #include "app/MainView.h"
 #include "app/NestingTable.h"
@@ -10,6 +11,7 @@
 #include "settings/SettingsStore.h"
 #include "platform/MessageReporter.h"
 #include "platform/VltThread.h"
+#include "nesting/RunControl.h"
 #include "../settings/SettingsTestSupport.h"
 
 #include <QAbstractButton>
@@ -651,6 +653,65 @@ TEST_F(MainWindowTest, EveryLanguageReachesTheMainWindowAndTheSettingsDialogUncu
         EXPECT_GE(checked, 30) << LanguageColumn(language) << ": tagged controls checked";
     }
     d.hide();
+    EXPECT_TRUE(w->close());
+    delete w;
+}
+
+// After a run, in every language of the translation table, at 1600 x 1000 and at the
+// smallest size the window takes: every visible button, label and list of the main window
+// shows its whole text, lies whole inside the window and overlaps no other control; the
+// smallest size fits the screen.
+TEST_F(MainWindowTest, AfterARunEveryControlKeepsRoomForItsTextInEveryLanguageAndSize)
+{
+    TMainWindowOptions o = Options();
+    o.languageSource = nullptr; // the seeded settings database
+    auto* w = new TfrmNestingTable(o);
+    ASSERT_TRUE(ShowAndAwaitFirstActivation(*w));
+    w->MeasurementSystem = "METRIC";
+    w->DXF_PARSER_INSUNITS = 4;
+    ASSERT_TRUE(OpenDrawingsThroughTheWindow(*w, {DxfFixture("twenty_shop_parts.dxf")}));
+    ASSERT_GT(w->AllLoadedPartsCount, 0);
+    VLT_WAIT_VERIFY(w->tbtnNFClient->isEnabled(), 10000);
+    w->tbtnNFClient->click();
+    VLT_WAIT_VERIFY(!w->TimerAfterNestingPoredak->isActive() && !w->PostRunStartPause->isActive()
+                        && !w->BMDThreadPoredak->Running() && !w->RunControl().RunOpen(),
+                    180000);
+    QTest::qWait(300);
+    ASSERT_FALSE(w->lblApproximateItemsWeight->text().isEmpty()) << "the run left its figures";
+
+    ASSERT_NE(w->frmSettings, nullptr);
+    TfrmSettings& d = *w->frmSettings;
+    auto* languages = d.findChild<QComboBox*>(QStringLiteral("cbxLanguage"));
+    ASSERT_NE(languages, nullptr);
+    const QRect screen = w->screen()->availableGeometry();
+    for (int language = 0; language < languages->count(); ++language) {
+        d.show();
+        languages->setCurrentIndex(language);
+        emit languages->activated(language);
+        d.hide();
+        QTest::qWait(50);
+        for (const bool smallest : {false, true}) {
+            w->showNormal();
+            if (smallest)
+                w->resize(1, 1); // the window takes its smallest size
+            else
+                w->resize(1600, 1000);
+            QTest::qWait(100);
+            const std::string where = std::string(LanguageColumn(language)) + (smallest ? " at the smallest size " : " at ") +
+                                      std::to_string(w->width()) + " x " + std::to_string(w->height());
+            if (smallest) {
+                EXPECT_LE(w->width(), screen.width()) << where;
+                EXPECT_LE(w->height(), screen.height()) << where;
+            }
+            if (language == 0 || language == 7)
+                SaveArtefact(w->grab().toImage(), QStringLiteral("main_window_after_run_%1_%2.png")
+                                                      .arg(QLatin1String(LanguageColumn(language)))
+                                                      .arg(smallest ? QStringLiteral("smallest") : QStringLiteral("1600")));
+            const std::vector<std::string> faults = window_text_room::TextRoomFaults(w, {w->View()});
+            EXPECT_TRUE(faults.empty()) << where << ":\n" << ::testing::PrintToString(faults);
+        }
+    }
+    w->layoutNotExported_ = false;
     EXPECT_TRUE(w->close());
     delete w;
 }
