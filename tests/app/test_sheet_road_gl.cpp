@@ -11,11 +11,14 @@
 // parts as cut (outline less holes) and agree with the utilisation line on the canvas, the
 // print list holds the parts on the sheet by their numbers, the parts list numbers restart
 // with the job and carry the file name, and "Delete nested parts" keeps the parts beside the
-// sheet and shows zero figures.
+// sheet and shows zero figures; after the run every control of the window keeps room for its
+// text.
 #include "GuiWait.h"
 #include "TestMainWindow.h"
+#include "WindowTextRoom.h"
 
 #include "app/ExportQuestion.h"
+#include "app/MainView.h"
 #include "app/NestingTable.h"
 #include "import/ImportDialogs.h"
 #include "nesting/RunControl.h"
@@ -186,6 +189,22 @@ TEST_P(SheetRoad, NestExportPrintDeleteAllAndOpenAgain)
     QTest::qWait(300);
     const std::vector<int> placed = PartsOnTheSheet();
     ASSERT_FALSE(placed.empty()) << ::testing::PrintToString(reporter_.Texts());
+
+    // After the run every control of the window shows its whole text and overlaps no other,
+    // at the window's size and at the smallest size it takes.
+    for (const bool smallest : {false, true}) {
+        const QSize before = w_->size();
+        if (smallest) {
+            w_->resize(1, 1);
+            QTest::qWait(100);
+        }
+        EXPECT_EQ(window_text_room::TextRoomFaults(w_.get(), {w_->View()}), std::vector<std::string>{})
+            << (smallest ? "at the smallest size " : "at ") << w_->width() << " x " << w_->height();
+        if (smallest) {
+            w_->resize(before);
+            QTest::qWait(100);
+        }
+    }
 
     // The figures: the parts as cut, one utilisation on the status row and the canvas.
     double asCut = 0.0;
