@@ -12,6 +12,7 @@
 #include "view/Painter.h"
 #include "view/ZoomController.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <exception>
@@ -61,6 +62,32 @@ void AlertText(TNestingSession& s, TPainter& p, int x, int y, const std::string&
     p.SetColor(r, g, b);
     p.SetRasterPos(s.worldXYZ.X, s.worldXYZ.Y);
     p.PrintText(text);
+}
+
+// The window pixel the alert lines start at: just above the sheet's upper left corner, where
+// no part lies (the parts left beside the sheet are stacked from its top edge down to its left
+// and under it); the view's fixed place (30, 80) while the sheet's top lies too close to the
+// view's top for a line of text.
+constexpr int kAlertLineHeight = 16;
+constexpr int kAlertGap = 6;
+
+struct TAlertPlace {
+    int x = 30, y = 80;
+};
+
+TAlertPlace AlertPlace(const TNestingSession& s)
+{
+    TAlertPlace at;
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    if (!s.zoomController || !s.zoomController->SceneToWindow(0.0, 0.0, x0, y0)
+        || !s.zoomController->SceneToWindow(s.sheetWidth, -s.sheetHeight, x1, y1))
+        return at;
+    const double top = std::min(y0, y1), left = std::min(x0, x1);
+    if (!std::isfinite(top) || !std::isfinite(left) || top - kAlertGap < kAlertLineHeight)
+        return at;
+    at.x = static_cast<int>(std::lround(std::max(4.0, left)));
+    at.y = static_cast<int>(std::lround(top - kAlertGap));
+    return at;
 }
 
 bool NumberingOn(const TNestingSession& s) { return s.settingsMirror && s.settingsMirror->ckckEnablePartsNumeration; }
@@ -286,14 +313,15 @@ void FormPaintPass(TNestingSession& s, TPainter& p, const TSheetViewEnvironment&
         DrawScene(s, p);
         nacrtajStol(s, p);
         nacrtajPatternsLayoutProvjera(s, p, options);
+        const TAlertPlace at = AlertPlace(s);
         if (loading && !alerts.loading.empty())
-            AlertText(s, p, 30, 80, alerts.loading, 0.4, 0.5, 0.6);
+            AlertText(s, p, at.x, at.y, alerts.loading, 0.4, 0.5, 0.6);
         if ((s.onPaintCounter <= 1 || s.newUtilisationResult) && !alerts.line111.empty())
-            AlertText(s, p, 30, 80, alerts.line111, 0.4, 0.5, 0.6);
+            AlertText(s, p, at.x, at.y, alerts.line111, 0.4, 0.5, 0.6);
         if (!loading && s.onPaintCounter <= 1 && !alerts.line222.empty())
-            AlertText(s, p, 200, 80, alerts.line222, 0.5, 0.5, 0.5);
+            AlertText(s, p, at.x + 170, at.y, alerts.line222, 0.5, 0.5, 0.5);
         if (!loading && s.onPaintCounter >= 3 && s.ASomeDLLStillRuning)
-            AlertText(s, p, 200, 80, alerts.line222, 0.5, 0.5, 0.5);
+            AlertText(s, p, at.x + 170, at.y, alerts.line222, 0.5, 0.5, 0.5);
         p.Present();
         if (processing) {
             ++s.onPaintCounter;
@@ -469,10 +497,11 @@ void FormPaintPass(TNestingSession& s, TPainter& p, const TSheetViewEnvironment&
     }
     // 17. Alert lines.
     if (!processing && !s.nestingTNInProgress) {
+        const TAlertPlace at = AlertPlace(s);
         if (!alerts.line111.empty())
-            AlertText(s, p, 30, 80, alerts.line111, 0.4, 0.5, 0.6);
+            AlertText(s, p, at.x, at.y, alerts.line111, 0.4, 0.5, 0.6);
         if (!alerts.line222.empty())
-            AlertText(s, p, 200, 80, alerts.line222, 0.5, 0.5, 0.5);
+            AlertText(s, p, at.x + 170, at.y, alerts.line222, 0.5, 0.5, 0.5);
     }
     // 19.
     if (!processing && !Trimmed(s, "Rotate") && !Trimmed(s, "Zoom") && !s.nestingTNInProgress)

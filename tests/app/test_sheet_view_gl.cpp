@@ -1,7 +1,7 @@
 // The sheet view in the real main window under a virtual display: a drawing of 40 parts is
 // opened, the window still fits a 1600 x 1000 screen, and the framebuffer shows the parts
 // in their colour and the background outside the sheet. The grabbed picture is saved as a
-// test artefact.
+// test artefact. The alert line lies just above the sheet, over no part.
 #include "GuiWait.h"
 #include "TestMainWindow.h"
 #include "ViewPixels.h"
@@ -211,4 +211,54 @@ TEST_F(SheetViewGL, AnEngineSnapshotFromAWorkerIsDrawnOnTheGuiThread)
     // The repaint after the run shows the session's layout again.
     w->LastRepaintAfterNestingTimer();
     EXPECT_FALSE(view->Progress());
+}
+
+// The alert line ("Utilisation: N %") lies just above the sheet, over none of the parts: not
+// over those left beside the sheet (stacked to its left from its top edge down) nor over
+// those on it.
+TEST_F(SheetViewGL, TheAlertLineLiesOverNoPart)
+{
+    ASSERT_TRUE(ShowTestWindow(*w));
+    // Twelve rectangles of twelve heights beyond the sheet's right edge: each is a part of its
+    // own, so the opening stacks them in a column beside the sheet.
+    QByteArray d = "0\nSECTION\n2\nHEADER\n9\n$INSUNITS\n70\n4\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n";
+    for (int i = 0; i < 12; ++i) {
+        const int x = 4000 + i * 200, h = 40 + 10 * i;
+        d += "0\nLWPOLYLINE\n8\n0\n90\n4\n70\n1\n";
+        for (const auto& [px, py] : {std::pair{x, 0}, std::pair{x + 100, 0}, std::pair{x + 100, h}, std::pair{x, h}})
+            d += "10\n" + QByteArray::number(px) + ".0\n20\n" + QByteArray::number(py) + ".0\n";
+    }
+    d += "0\nENDSEC\n0\nEOF\n";
+    const QString path = dir_.filePath(QStringLiteral("twelve_rectangles.dxf"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(d);
+    f.close();
+    ASSERT_TRUE(OpenDrawingsThroughTheWindow(*w, {path}, 10000));
+    ASSERT_EQ(w->AllLoadedPartsCount, 12);
+    w->activateWindow();
+    (void)QTest::qWaitForWindowActive(w.get(), 2000);
+    QTest::keyClick(w.get(), Qt::Key_Escape); // the sheet and the parts beside it in view
+    QTest::qWait(50);
+    const std::string line = "Utilisation: 64 %   ";
+    w->ShowAlertInfo_111(line);
+    const TRecordingPainter rec = RecordedPass(*w);
+    const TRecordedText* shown = nullptr;
+    for (const TRecordedText& t : rec.texts)
+        if (t.text == line)
+            shown = &t;
+    ASSERT_NE(shown, nullptr);
+    // The text's box from its raster position (its baseline's start), a generous glyph size.
+    const QPoint at = WindowPointOf(*w, shown->x, -shown->y);
+    const QRect box(at.x(), at.y() - 16, 10 * static_cast<int>(line.size()), 20);
+    ASSERT_TRUE(w->View()->rect().contains(box.topLeft())) << at.x() << ", " << at.y();
+    int beside = 0;
+    for (int p = 0; p < w->AllLoadedPartsCount; ++p) {
+        beside += w->outOfSheetPatternIndex[static_cast<size_t>(p)] ? 1 : 0;
+        const QRect part = ProjectedBox(*w, p);
+        EXPECT_FALSE(box.intersects(part)) << "part " << p << " at " << part.x() << ", " << part.y() << " "
+                                           << part.width() << " x " << part.height() << "; text at " << at.x()
+                                           << ", " << at.y();
+    }
+    EXPECT_GT(beside, 0) << "parts lie beside the sheet";
 }
