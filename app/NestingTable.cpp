@@ -116,13 +116,13 @@ const std::array<TRgbColour, 26> kCanvasColours = {{
     {0.0, 0.0, 0.1},
 }};
 
-// A list is never narrower than its longest entry, nor than `floor`: the list's own minimum
+// A list is never narrower than its longest entry, nor than `least`: the list's own minimum
 // hint lags behind entries that change (a new language, a refilled list), so the minimum
 // width is set again from its size hint whenever its entries change.
-void KeepWholeEntries(QComboBox* c, int floor)
+void KeepWholeEntries(QComboBox* c, int least)
 {
     c->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    const auto update = [c, floor] { c->setMinimumWidth(std::max(floor, c->sizeHint().width())); };
+    const auto update = [c, least] { c->setMinimumWidth(std::max(least, c->sizeHint().width())); };
     QAbstractItemModel* m = c->model();
     QObject::connect(m, &QAbstractItemModel::rowsInserted, c, update);
     QObject::connect(m, &QAbstractItemModel::rowsRemoved, c, update);
