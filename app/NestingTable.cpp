@@ -1548,6 +1548,9 @@ void TfrmNestingTable::FormCloseQuery()
     closing_ = true;
     TimerAfterNestingPoredak->stop();
     PostRunStartPause->stop();
+    // No check follows a closed run now: its waiting log line is written as the sheet stands.
+    if (!PostRunCheckRunning())
+        WritePendingRunLog();
     // 3. The engines poll the stop flag; the components' stop only marks them. A run's
     // progress window closes first (its close only asks the run to stop), so its modal
     // loop ends once this close returns.
