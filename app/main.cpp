@@ -39,8 +39,8 @@ int main(int argc, char** argv)
         }
         arguments.emplace_back(argv[i]);
     }
-    // Before any thread or library of the program starts: the signals wait (blocked, then
-    // in the pipe) until the message loop reads them.
+    // Before any thread or library of the program starts: the signals stay blocked in every
+    // thread and wait on the descriptor until the message loop reads them.
     const int endRequests = InstallTerminationSignals();
     const TStartEnvironment environment = CurrentStartEnvironment();
     const bool unattended = IsUnattendedStart(arguments, environment);
@@ -83,7 +83,6 @@ int main(int argc, char** argv)
     // whatever dialog's loop it was read in (nothing after it may reach the closed database).
     std::unique_ptr<QSocketNotifier> endNotifier;
     if (endRequests >= 0) {
-        ReleaseTerminationSignals();
         endNotifier = std::make_unique<QSocketNotifier>(endRequests, QSocketNotifier::Read);
         QObject::connect(endNotifier.get(), &QSocketNotifier::activated, [&] {
             const int signalNumber = ReadTerminationSignal(endRequests);
