@@ -5,7 +5,8 @@
 // window, display connection or database is opened. An unattended start (app/StartMode.h)
 // shows no message box; when its settings database cannot be opened (no schema to create
 // it from, say) it ends with status 1, the cause on stderr, before the window is shown.
-// A start on a database another program has open ends with status 1 after saying so.
+// A start on a database another program has open ends with status 1 after saying so, and
+// so does a start on a platform that can make no OpenGL context (the views need one).
 // SIGTERM, SIGINT and SIGHUP end the program in order from its message loop (a run
 // stopped, the database closed and backed up, no question asked), with status 128 + the
 // signal's number.
@@ -18,6 +19,7 @@
 #include "view/SurfaceFormat.h"
 
 #include <QApplication>
+#include <QMessageBox>
 #include <QSocketNotifier>
 #include <QSurfaceFormat>
 #include <QTimer>
@@ -77,6 +79,16 @@ int main(int argc, char** argv)
     }
     if (noDisplay) {
         std::fprintf(stderr, "Veltrop: no display to show the window on (DISPLAY and WAYLAND_DISPLAY are not set)\n");
+        return 1;
+    }
+    // Every view of the window draws with OpenGL; on a platform that can make no context
+    // (Qt's offscreen platform without an X display) the window cannot be shown at all.
+    if (!OpenGLViewsCanBeDrawn()) {
+        const QString text = QStringLiteral("OpenGL is not available on the \"%1\" platform: the window's views cannot be drawn.")
+                                 .arg(QGuiApplication::platformName());
+        std::fprintf(stderr, "Veltrop: the start ends: %s\n", qPrintable(text));
+        if (!unattended)
+            QMessageBox::critical(nullptr, QStringLiteral("Veltrop"), text);
         return 1;
     }
     // A request to end from outside: the close's sequence, then the process ends at once,
