@@ -1,9 +1,9 @@
 #include "app/HelpViewer.h"
 
 #include "app/HelpDocuments.h"
+#include "platform/UrlOpener.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -73,7 +73,7 @@ void THelpViewer::FollowLink(const QUrl& link)
 {
     const QUrl url = browser_->source().resolved(link);
     if (IsWebAddress(url)) {
-        if (!QDesktopServices::openUrl(url))
+        if (!OpenUrlOnDesktop(url))
             status_->setText(QStringLiteral("The web page \"%1\" could not be opened.").arg(url.toString()));
         return;
     }
@@ -97,7 +97,7 @@ bool THelpPageOpener::Open(const QUrl& url)
             TheViewer() = new THelpViewer(QApplication::activeWindow());
         return TheViewer()->ShowPage(url.toLocalFile());
     }
-    return QDesktopServices::openUrl(url);
+    return OpenUrlOnDesktop(url);
 }
 
 THelpViewer* THelpPageOpener::Viewer() { return TheViewer(); }

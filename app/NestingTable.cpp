@@ -29,6 +29,7 @@
 #include "platform/DebugOutput.h"
 #include "platform/PlainText.h"
 #include "platform/QtMessageReporter.h"
+#include "platform/UrlOpener.h"
 #include "platform/VltThread.h"
 #include "settings/SettingsMirror.h"
 #include "settings/SettingsStore.h"
@@ -44,7 +45,6 @@
 #include <QDeadlineTimer>
 #include <QSignalBlocker>
 #include <QKeySequence>
-#include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -1428,7 +1428,7 @@ void TfrmNestingTable::miCheckForUpdateClick()
             connect(buttons, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
             layout->addWidget(buttons);
             if (dlg.exec() == QDialog::Accepted)
-                QDesktopServices::openUrl(QUrl(DownloadPageAddress()));
+                OpenUrlOnDesktop(QUrl(DownloadPageAddress()));
         }
     } catch (const std::exception& e) {
         if (QApplication::overrideCursor())

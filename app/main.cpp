@@ -5,7 +5,8 @@
 // window, display connection or database is opened. An unattended start (app/StartMode.h)
 // shows no message box; when its settings database cannot be opened (no schema to create
 // it from, say) it ends with status 1, the cause on stderr, before the window is shown.
-// A start on a database another program has open ends with status 1 after saying so.
+// A start on a database another program has open ends with status 1 after saying so, and
+// so does a start on a platform that can make no OpenGL context (the views need one).
 // SIGTERM, SIGINT and SIGHUP end the program in order from its message loop (a run
 // stopped, the database closed and backed up, no question asked), with status 128 + the
 // signal's number.
@@ -18,6 +19,7 @@
 #include "view/SurfaceFormat.h"
 
 #include <QApplication>
+#include <QMessageBox>
 #include <QSocketNotifier>
 #include <QSurfaceFormat>
 #include <QTimer>
@@ -39,8 +41,8 @@ int main(int argc, char** argv)
         }
         arguments.emplace_back(argv[i]);
     }
-    // Before any thread or library of the program starts: the signals wait (blocked, then
-    // in the pipe) until the message loop reads them.
+    // Before any thread or library of the program starts: the signals stay blocked in every
+    // thread and wait on the descriptor until the message loop reads them.
     const int endRequests = InstallTerminationSignals();
     const TStartEnvironment environment = CurrentStartEnvironment();
     const bool unattended = IsUnattendedStart(arguments, environment);
@@ -79,11 +81,20 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "Veltrop: no display to show the window on (DISPLAY and WAYLAND_DISPLAY are not set)\n");
         return 1;
     }
+    // Every view of the window draws with OpenGL; on a platform that can make no context
+    // (Qt's offscreen platform without an X display) the window cannot be shown at all.
+    if (!OpenGLViewsCanBeDrawn()) {
+        const QString text = QStringLiteral("OpenGL is not available on the \"%1\" platform: the window's views cannot be drawn.")
+                                 .arg(QGuiApplication::platformName());
+        std::fprintf(stderr, "Veltrop: the start ends: %s\n", qPrintable(text));
+        if (!unattended)
+            QMessageBox::critical(nullptr, QStringLiteral("Veltrop"), text);
+        return 1;
+    }
     // A request to end from outside: the close's sequence, then the process ends at once,
     // whatever dialog's loop it was read in (nothing after it may reach the closed database).
     std::unique_ptr<QSocketNotifier> endNotifier;
     if (endRequests >= 0) {
-        ReleaseTerminationSignals();
         endNotifier = std::make_unique<QSocketNotifier>(endRequests, QSocketNotifier::Read);
         QObject::connect(endNotifier.get(), &QSocketNotifier::activated, [&] {
             const int signalNumber = ReadTerminationSignal(endRequests);

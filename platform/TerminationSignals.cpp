@@ -3,14 +3,13 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
-#include <fcntl.h>
 #include <pthread.h>
+#include <sys/signalfd.h>
 #include <unistd.h>
 
 namespace {
 
-std::atomic<int> terminationPipeWrite{-1};
-std::atomic<int> terminationPipeRead{-1};
+std::atomic<int> terminationSignalFd{-1};
 constexpr int kTerminationSignals[] = {SIGTERM, SIGINT, SIGHUP};
 // SIGHUP ignored at the start (nohup) stays ignored.
 std::atomic<bool> hangupIgnored{false};
@@ -20,33 +19,22 @@ bool TerminationSignalTaken(int signalNumber)
     return signalNumber != SIGHUP || !hangupIgnored.load();
 }
 
-extern "C" void TerminationSignalHandler(int signalNumber)
+// A taken signal that is ignored would be discarded before it could wait on the descriptor
+// (a start in the background of a shell ignores SIGINT): it gets its default disposition,
+// which never acts while the signal is blocked.
+void UnignoreTerminationSignals()
 {
-    const int saved = errno;
-    const int fd = terminationPipeWrite.load(std::memory_order_relaxed);
-    if (fd >= 0) {
-        const unsigned char number = static_cast<unsigned char>(signalNumber);
-        // A full pipe already holds a request to end: nothing is lost by dropping this one.
-        [[maybe_unused]] const ssize_t written = ::write(fd, &number, 1);
+    for (int s : kTerminationSignals) {
+        struct sigaction current {};
+        if (!TerminationSignalTaken(s) || ::sigaction(s, nullptr, &current) != 0)
+            continue;
+        if (!(current.sa_flags & SA_SIGINFO) && current.sa_handler == SIG_IGN) {
+            struct sigaction standard {};
+            standard.sa_handler = SIG_DFL;
+            sigemptyset(&standard.sa_mask);
+            ::sigaction(s, &standard, nullptr);
+        }
     }
-    errno = saved;
-}
-
-bool TerminationHandlerIsOurs(int signalNumber)
-{
-    struct sigaction current {};
-    if (::sigaction(signalNumber, nullptr, &current) != 0)
-        return false;
-    return !(current.sa_flags & SA_SIGINFO) && current.sa_handler == &TerminationSignalHandler;
-}
-
-void InstallTerminationHandler(int signalNumber)
-{
-    struct sigaction action {};
-    action.sa_handler = &TerminationSignalHandler;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    ::sigaction(signalNumber, &action, nullptr);
 }
 
 sigset_t TakenTerminationSignals()
@@ -63,48 +51,68 @@ sigset_t TakenTerminationSignals()
 
 int InstallTerminationSignals()
 {
-    if (terminationPipeRead.load() >= 0)
-        return terminationPipeRead.load();
-    int fds[2];
-    if (::pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0)
-        return -1;
-    terminationPipeRead.store(fds[0]);
-    terminationPipeWrite.store(fds[1]);
+    if (terminationSignalFd.load() >= 0)
+        return terminationSignalFd.load();
     struct sigaction hangup {};
     hangupIgnored.store(::sigaction(SIGHUP, nullptr, &hangup) == 0 && !(hangup.sa_flags & SA_SIGINFO) &&
                         hangup.sa_handler == SIG_IGN);
-    for (int s : kTerminationSignals)
-        if (TerminationSignalTaken(s))
-            InstallTerminationHandler(s);
     const sigset_t taken = TakenTerminationSignals();
-    ::pthread_sigmask(SIG_BLOCK, &taken, nullptr);
-    return fds[0];
+    sigset_t previous;
+    if (::pthread_sigmask(SIG_BLOCK, &taken, &previous) != 0)
+        return -1;
+    const int fd = ::signalfd(-1, &taken, SFD_NONBLOCK | SFD_CLOEXEC);
+    if (fd < 0) {
+        ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+        return -1;
+    }
+    terminationSignalFd.store(fd);
+    UnignoreTerminationSignals();
+    return fd;
 }
 
 void ReclaimTerminationSignals()
 {
-    if (terminationPipeWrite.load() < 0)
+    if (terminationSignalFd.load() < 0)
         return;
-    for (int s : kTerminationSignals)
-        if (TerminationSignalTaken(s) && !TerminationHandlerIsOurs(s))
-            InstallTerminationHandler(s);
-}
-
-void ReleaseTerminationSignals()
-{
-    if (terminationPipeWrite.load() < 0)
-        return;
-    ReclaimTerminationSignals();
     const sigset_t taken = TakenTerminationSignals();
-    ::pthread_sigmask(SIG_UNBLOCK, &taken, nullptr);
+    ::pthread_sigmask(SIG_BLOCK, &taken, nullptr);
+    UnignoreTerminationSignals();
 }
 
 int ReadTerminationSignal(int fd)
 {
-    unsigned char number = 0;
+    signalfd_siginfo info {};
     ssize_t n;
     do
-        n = ::read(fd, &number, 1);
+        n = ::read(fd, &info, sizeof info);
     while (n < 0 && errno == EINTR);
-    return n == 1 ? number : 0;
+    return n == static_cast<ssize_t>(sizeof info) ? static_cast<int>(info.ssi_signo) : 0;
+}
+
+void ResetTerminationSignalsInChild()
+{
+    if (terminationSignalFd.load(std::memory_order_relaxed) < 0)
+        return;
+    // sigaction and sigprocmask are async-signal-safe; nothing here allocates or locks.
+    struct sigaction standard {};
+    standard.sa_handler = SIG_DFL;
+    sigemptyset(&standard.sa_mask);
+    for (int s : kTerminationSignals)
+        if (TerminationSignalTaken(s))
+            ::sigaction(s, &standard, nullptr);
+    const sigset_t taken = TakenTerminationSignals();
+    ::sigprocmask(SIG_UNBLOCK, &taken, nullptr);
+}
+
+void TerminationSignalsForSpawn(sigset_t& mask, sigset_t& defaults)
+{
+    ::pthread_sigmask(SIG_BLOCK, nullptr, &mask);
+    sigemptyset(&defaults);
+    if (terminationSignalFd.load() < 0)
+        return;
+    for (int s : kTerminationSignals) {
+        sigdelset(&mask, s);
+        if (TerminationSignalTaken(s))
+            sigaddset(&defaults, s);
+    }
 }

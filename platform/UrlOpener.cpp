@@ -1,14 +1,17 @@
 #include "platform/UrlOpener.h"
 
+#include "platform/ChildProcess.h"
+
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 namespace {
 
 class TDesktopOpener final : public TUrlOpener {
 public:
-    bool Open(const QUrl& url) override { return QDesktopServices::openUrl(url); }
+    bool Open(const QUrl& url) override { return OpenUrlOnDesktop(url); }
 };
 
 TDesktopOpener& DesktopOpener()
@@ -20,6 +23,20 @@ TDesktopOpener& DesktopOpener()
 TUrlOpener* current = nullptr;
 
 } // namespace
+
+bool OpenUrlOnDesktop(const QUrl& url)
+{
+    if (!url.isValid() || url.isEmpty())
+        return false;
+    // In a sandbox the desktop portal opens it and no program of ours is started.
+    const bool sandboxed = QFileInfo::exists(QStringLiteral("/.flatpak-info")) || qEnvironmentVariableIsSet("SNAP");
+    if (!sandboxed) {
+        const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+        if (!opener.isEmpty())
+            return StartDetachedProgram(opener, {QString::fromLatin1(url.toEncoded())});
+    }
+    return QDesktopServices::openUrl(url);
+}
 
 TUrlOpener& UrlOpener() { return current ? *current : DesktopOpener(); }
 

@@ -1,6 +1,8 @@
 #pragma once
 // The system's "open" action: a file or a web address handed to the desktop's default
-// program (QDesktopServices::openUrl), never a shell command line. The opener in use is
+// program (xdg-open, started as platform/ChildProcess.h starts every program, or
+// QDesktopServices::openUrl where there is no xdg-open or a sandbox's portal opens it),
+// never a shell command line. The opener in use is
 // replaceable, so that tests see what would be opened. GUI thread.
 #include <QString>
 #include <QUrl>
@@ -11,6 +13,10 @@ public:
     // True when the desktop took the address.
     virtual bool Open(const QUrl& url) = 0;
 };
+
+// The desktop's opener itself (what the opener in use is unless replaced): true when the
+// address was handed over.
+bool OpenUrlOnDesktop(const QUrl& url);
 
 // The opener in use (the desktop's unless replaced; never null).
 TUrlOpener& UrlOpener();

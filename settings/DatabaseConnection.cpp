@@ -89,7 +89,8 @@ void TDatabaseConnection::Open()
         return;
     const bool opened = db.open();
     // The engine installs its own handlers of the ending signals at its first attachment;
-    // the program's own handler closes the database in order instead.
+    // they never run while the signals stay blocked in every thread (the program reads
+    // them on its GUI thread and closes the database in order instead).
     ReclaimTerminationSignals();
     if (!opened)
         throw TDatabaseError(db.lastError().text().toStdString());

@@ -1,5 +1,6 @@
 #include "settings/ProfileListChild.h"
 
+#include "platform/ChildProcess.h"
 #include "platform/DebugOutput.h"
 #include "platform/SanitizerBuild.h"
 #include "settings/ProfileListTransfer.h"
@@ -64,6 +65,7 @@ TProfileList ReadProfileListInChild(const QString& path, const TProfileColumns& 
         child.setProcessEnvironment(environment);
     }
 #endif
+    PrepareChildProcess(child);
     child.setProcessChannelMode(QProcess::SeparateChannels);
     child.setStandardInputFile(QProcess::nullDevice());
     child.setStandardErrorFile(QProcess::nullDevice());

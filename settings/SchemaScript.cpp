@@ -163,7 +163,7 @@ public:
             AddDpbInt(dpb, isc_dpb_force_write, static_cast<unsigned>(forcedWrites));
         ISC_STATUS_ARRAY status{};
         const bool failed = isc_attach_database(status, 0, file.c_str(), &db_, static_cast<short>(dpb.size()), dpb.data());
-        ReclaimTerminationSignals(); // the engine's handlers are installed at its first attachment
+        ReclaimTerminationSignals(); // the ending signals stay blocked past the engine's set-up
         if (failed)
             throw TDatabaseError("Cannot open the database: " + StatusText(status));
     }

@@ -1,5 +1,8 @@
 #include "view/SurfaceFormat.h"
 
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+
 QSurfaceFormat MainViewSurfaceFormat()
 {
     QSurfaceFormat f;
@@ -13,4 +16,19 @@ QSurfaceFormat MainViewSurfaceFormat()
     f.setDepthBufferSize(16);
     f.setStencilBufferSize(0);
     return f;
+}
+
+bool OpenGLViewsCanBeDrawn()
+{
+    QOpenGLContext context;
+    context.setFormat(MainViewSurfaceFormat());
+    if (!context.create())
+        return false;
+    QOffscreenSurface surface;
+    surface.setFormat(context.format());
+    surface.create();
+    if (!surface.isValid() || !context.makeCurrent(&surface))
+        return false;
+    context.doneCurrent();
+    return true;
 }

@@ -6,3 +6,8 @@
 #include <QSurfaceFormat>
 
 QSurfaceFormat MainViewSurfaceFormat();
+
+// True when this platform can make a context of that format current (QGuiApplication
+// created). Without one no OpenGL view can be drawn: Qt's offscreen platform with no X
+// display offers none, and a window holding such a view crashes in Qt when it is flushed.
+bool OpenGLViewsCanBeDrawn();

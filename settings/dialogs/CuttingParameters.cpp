@@ -1,5 +1,6 @@
 #include "settings/dialogs/CuttingParameters.h"
 
+#include "platform/ChildProcess.h"
 #include "platform/MessageReporter.h"
 #include "settings/dialogs/SmallDialogs.h"
 #include "settings/dialogs/NumberEntry.h"
@@ -15,7 +16,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
@@ -150,7 +150,7 @@ TfrmCuttingParameters::TfrmCuttingParameters(TfrmSettings& settings, TMessageRep
     setObjectName(QStringLiteral("frmCuttingParameters"));
     setWindowTitle(QStringLiteral("Cutting parameters (mm)"));
     setModal(false);
-    startProgram = [](const QString& program) { return QProcess::startDetached(program, QStringList()); };
+    startProgram = [](const QString& program) { return StartDetachedProgram(program, QStringList()); };
     Build();
     Connect();
 }

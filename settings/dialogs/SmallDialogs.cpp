@@ -1,10 +1,10 @@
 #include "settings/dialogs/SmallDialogs.h"
 
 #include "platform/MessageReporter.h"
+#include "platform/UrlOpener.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QDesktopServices>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -492,7 +492,7 @@ TfrmFeedback::TfrmFeedback(const QString& mailAddress, const QString& webAddress
     v->addWidget(lblWeb);
     btnOk = OkButton(this, v);
     connect(btnOk, &QPushButton::clicked, this, [this] { close(); });
-    openUrl = [](const QUrl& u) { QDesktopServices::openUrl(u); };
+    openUrl = [](const QUrl& u) { OpenUrlOnDesktop(u); };
 }
 
 void TfrmFeedback::lblBrenmoorFeedbackClick()

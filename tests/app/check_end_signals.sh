@@ -4,8 +4,10 @@
 # within 20 s with status 128 + the signal, its lock file freed and the backup copy written
 # in the per-user data folder; the copy must open as a database and hold the settings the
 # run had (the database's "in use" mark the run writes, and a setting changed between two
-# runs). A second copy started in the same folder while the first runs is told that the
-# database is in use and ends, leaving the first one running.
+# runs). Each signal is sent twice: once as soon as the database is open, once after the
+# main window has been shown and idle for a few seconds (every thread of the window and the
+# engine then runs). A second copy started in the same folder while the first runs is told
+# that the database is in use and ends, leaving the first one running.
 # Usage: check_end_signals.sh PROGRAM   (on a display: see with_display.sh)
 set -u
 program=$(realpath "${1:?program}")
@@ -45,21 +47,22 @@ start() {
   bad "no database open after 120 s"; return 1
 }
 
-# Sends the signal, waits up to 20 s, checks the status and what the close leaves.
+# Sends the signal (named in messages as the label, if given), waits up to 20 s, checks the
+# status and what the close leaves.
 end_with() {
-  local name=$1 number=$2
+  local name=$1 number=$2 label=${3:-$1}
   kill -"$name" "$pid"
   local waited=0
   while kill -0 "$pid" 2>/dev/null && [ $waited -lt 200 ]; do sleep 0.1; waited=$((waited + 1)); done
-  if kill -0 "$pid" 2>/dev/null; then bad "$name: still running 20 s after the signal"; kill -KILL "$pid"; fi
+  if kill -0 "$pid" 2>/dev/null; then bad "$label: still running 20 s after the signal"; kill -KILL "$pid"; fi
   wait "$pid"; local rc=$?
   pid=""
-  [ $rc -eq $((128 + number)) ] || { bad "$name: exit status $rc, not $((128 + number))"; cat "$work/err"; }
-  [ ! -e "$database.lock" ] || bad "$name: the lock file is left"
-  [ -f "$backup" ] || { bad "$name: no backup copy at $backup"; return; }
-  [ "$(setting "$backup" DATABASE_IN_USE)" = "1" ] || bad "$name: the backup does not open or lacks the run's settings: $(setting "$backup" DATABASE_IN_USE)"
-  grep -q "invalid database handle" "$work/err" && bad "$name: the database was shut under the program: $(cat "$work/err")"
-  echo "$name: ended with $rc after $((waited / 10)).$((waited % 10)) s"
+  [ $rc -eq $((128 + number)) ] || { bad "$label: exit status $rc, not $((128 + number))"; cat "$work/err"; }
+  [ ! -e "$database.lock" ] || bad "$label: the lock file is left"
+  [ -f "$backup" ] || { bad "$label: no backup copy at $backup"; return; }
+  [ "$(setting "$backup" DATABASE_IN_USE)" = "1" ] || bad "$label: the backup does not open or lacks the run's settings: $(setting "$backup" DATABASE_IN_USE)"
+  grep -q "invalid database handle" "$work/err" && bad "$label: the database was shut under the program: $(cat "$work/err")"
+  echo "$label: ended with $rc after $((waited / 10)).$((waited % 10)) s"
 }
 
 # 1. A first start (the database is made), a second copy beside it, then SIGTERM.
@@ -82,6 +85,33 @@ fi
 
 # 3. A hang-up.
 if start; then end_with HUP 1; fi
+
+# Up and idle: the main window is shown (when xdotool can see it) and then left alone.
+idle() {
+  for _ in $(seq 1 300); do
+    if command -v xdotool >/dev/null && [ -n "${DISPLAY:-}" ]; then
+      [ -n "$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null)" ] && break
+    else
+      sleep 5; break
+    fi
+    kill -0 "$pid" 2>/dev/null || return 1
+    sleep 0.1
+  done
+  sleep 5
+  kill -0 "$pid" 2>/dev/null || { bad "the program ended while idle:"; cat "$work/err"; pid=""; return 1; }
+}
+
+# 4. Each signal again, sent to an idle window, with a setting changed before the run.
+for case in "TERM 15 4.5" "INT 2 5.5" "HUP 1 6.5"; do
+  read -r name number distance <<<"$case"
+  printf "UPDATE SETTINGS SET CURRENT_VALUE = %s WHERE VALUE_NAME = 'ITEMS_DISTANCE';\nCOMMIT;\n" "$distance" |
+    "${isolated[@]}" isql-fb -q -user SYSDBA "$database" >/dev/null 2>&1
+  if start && idle; then
+    end_with "$name" "$number" "$name when idle"
+    [ "$(setting "$backup" ITEMS_DISTANCE)" = "$distance" ] ||
+      bad "$name when idle: the changed setting is lost: $(setting "$backup" ITEMS_DISTANCE)"
+  fi
+done
 
 if [ $fail -eq 0 ]; then echo "the program ends in order on every signal"; fi
 exit $fail

@@ -3,7 +3,9 @@
 # folder without its schema, started in an empty working folder under a time limit, ends
 # with a non-zero status and names the missing schema on stderr, for each way a start is
 # unattended (Qt's offscreen platform, no display at all, the "--unattended" flag);
-# "--version" prints the version and ends at once.
+# "--version" prints the version and ends at once. The program itself, with its schema, on
+# the offscreen platform with no X display (no OpenGL there) ends with status 1 and says
+# why instead of crashing when its window is shown.
 # Usage: check_unattended_start.sh PROGRAM
 set -u
 program=$(realpath "${1:?program}")
@@ -37,6 +39,16 @@ start no_display env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$work/bin
 if [ -n "${DISPLAY:-}" ]; then
   start flag_with_display "$work/bin/Veltrop" --unattended
 fi
+
+# With its schema (the program where it was built), on a platform without OpenGL.
+rm -rf "$work/folder"; mkdir -p "$work/folder"
+(cd "$work/folder" && timeout 120 "${isolated[@]}" env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=offscreen \
+   "$program" --unattended >"$work/out" 2>"$work/err")
+rc=$?
+if [ $rc -ne 1 ]; then bad "offscreen without OpenGL: exit status $rc, not 1:"; tail -n 5 "$work/err"; fi
+grep -q "OpenGL is not available" "$work/err" || { bad "offscreen without OpenGL: no cause on stderr:"; tail -n 5 "$work/err"; }
+[ -e "$work/folder/VELTROP.FDB" ] || bad "offscreen without OpenGL: the database was not made"
+[ ! -e "$work/folder/VELTROP.FDB.lock" ] || bad "offscreen without OpenGL: the lock file is left"
 
 out=$(cd "$work/folder" && timeout 60 "${isolated[@]}" env -u DISPLAY -u WAYLAND_DISPLAY "$work/bin/Veltrop" --version 2>&1)
 [ $? -eq 0 ] && [[ "$out" == "Veltrop "* ]] || bad "--version: '$out'"
