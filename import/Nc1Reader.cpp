@@ -245,7 +245,9 @@ private:
             throw TFileRefused{};
         CheckPieceLength(header.L);
         TNc1BlockCounts counts;
-        const int akLines = ScanNC1Blocks(text_, counts);
+        int akLines = ScanNC1Blocks(text_, counts);
+        if (AddPlainFaceOutlines(header, counts))
+            akLines = ScanNC1Blocks(text_, counts);
 
         std::string pieceMark = header.pieceMark;
         AskPieceMark(pieceMark);
@@ -450,6 +452,45 @@ private:
     // beyond what a part may measure, is refused, and so is a contour, hole, bend or mark
     // whose X lies beyond that length (it would be cut off the piece, or lengthen it
     // silently). X is the first number of a block line; 0.1 mm over the length is rounding.
+    // A beam or channel file without any AK block describes a plain straight-cut piece: its
+    // web v is the header's height and its flanges u and o the header's width wide, over the
+    // header's length. Their outlines go into the block text as the AK blocks such a file
+    // would have (in the file's units, numbered by the header's length line), so the faces,
+    // their cut lines and the hole checks are built as for a file that names them. False
+    // (nothing added) for other sections and for a file with an outline of any face.
+    bool AddPlainFaceOutlines(const TNc1Header& h, const TNc1BlockCounts& counts)
+    {
+        if (h.profile != TNc1Profile::I && h.profile != TNc1Profile::U)
+            return false;
+        if (counts.AKu >= 0 || counts.AKv >= 0 || counts.AKo >= 0 || counts.AKh >= 0)
+            return false;
+        if (text_.lines.size() < static_cast<size_t>(kNc1FirstBlockLine))
+            return false;
+        const double unit = env_.unit > 0.0 ? env_.unit : 1.0;
+        const double L = h.L / unit;
+        const struct {
+            char face;
+            double width;
+        } faces[] = {{'u', h.W / unit}, {'v', h.H / unit}, {'o', h.W / unit}};
+        std::vector<std::string> lines;
+        for (const auto& f : faces) {
+            if (!(f.width > 0.0))
+                continue;
+            const std::string face(1, f.face);
+            lines.push_back("AK");
+            for (const auto& [x, y] : {std::pair{0.0, 0.0}, {L, 0.0}, {L, f.width}, {0.0, f.width}, {0.0, 0.0}})
+                lines.push_back(face + " " + NumberText(x) + " " + NumberText(y) + " 0");
+        }
+        if (lines.empty())
+            return false;
+        const int source = text_.SourceLine(9);
+        const auto at = static_cast<std::ptrdiff_t>(kNc1FirstBlockLine);
+        text_.lines.insert(text_.lines.begin() + at, lines.begin(), lines.end());
+        text_.source.insert(text_.source.begin() + std::min(at, static_cast<std::ptrdiff_t>(text_.source.size())),
+                            lines.size(), source);
+        return true;
+    }
+
     void CheckPieceLength(double length)
     {
         if (!(length > 0.0))

@@ -6,6 +6,7 @@
 #include "platform/SafeFileName.h"
 #include "settings/SettingsDialogValues.h"
 #include "settings/SettingsStore.h"
+#include "simulation/PostprocessorHandoff.h"
 #include "simulation/TubePipeExportList.h"
 #include "toolpaths/ToolpathEntry.h"
 
@@ -17,6 +18,18 @@
 #include <system_error>
 
 namespace simulation {
+
+std::string MarkingPathsNote(const TGCodeArray& list)
+{
+    size_t marks = 0;
+    for (const TGCodeToolpathArray& part : list)
+        for (const TGCodeToolpathType& path : part)
+            if (!path.Points.empty() && CuttingProcessTypeOf(path.toolpathExactType) == 1)
+                ++marks;
+    if (marks == 0)
+        return std::string();
+    return "\r\n\r\n" + std::to_string(marks) + MarkingPathsNoteText;
+}
 
 namespace {
 
@@ -98,7 +111,8 @@ void WriteThroughHandOff(TSimulationFrameCore& frame, TGCodeExportServices& serv
             result.outcome = TGCodeExportOutcome::Failed;
         }
         if (result.outcome == TGCodeExportOutcome::Saved)
-            reporter.Show(TMsgKind::Information, std::string(), GCodeSavedText + result.fileName,
+            reporter.Show(TMsgKind::Information, std::string(),
+                          GCodeSavedText + result.fileName + MarkingPathsNote(frame.gCodeExportArray),
                           TMsgButtons::Ok);
     }
 }

@@ -26,10 +26,20 @@ inline constexpr const char* NoDefaultDirectoryText = "Please, define default di
 inline constexpr const char* InvalidDirectoryText = "Invalid directory";
 inline constexpr const char* GCodeSavedText = "Plasma g-code file is saved to:\r\n";
 inline constexpr const char* GCodeErrorPrefix = "Error: ";
+// After the saved message, when the program holds marking paths (piece marks, scribed lines):
+// the count, then this. They are handed to the plug-in as marking (CuttingProcessType 1),
+// never as cuts; the settings hold no marking template for it.
+inline constexpr const char* MarkingPathsNoteText =
+    " marking path(s) went to the post-processor as marking, not as cuts. The G-code templates hold no "
+    "marking codes: a post-processor without marking codes of its own leaves them out.";
 // The question before an existing file is replaced; %s is the file name.
 inline constexpr const char* ReplaceGCodeFileFormat = "The file\r\n%s\r\nalready exists. Do you want to replace it?";
 // A file name that does not stay in the export folder; %s is the file name.
 inline constexpr const char* GCodeNameLeavesFolderFormat = "The g-code file name leaves the export folder: %s";
+
+// The note of the saved message on the list's marking paths (those with points): "" when it
+// has none, else two line breaks, the count and MarkingPathsNoteText.
+std::string MarkingPathsNote(const TGCodeArray& list);
 
 // Hands the prepared export list to the post-processor plug-in, which writes fileName;
 // throws (EVLTPostprocessorDll or another std::exception) when the file is not written.

@@ -1,5 +1,6 @@
 #include "toolpaths/ProfileIToolpaths.h"
 
+#include "geometry/BoundingRect.h"
 #include "model/NestingSession.h"
 #include "model/SettingsMirror.h"
 #include "platform/MessageReporter.h"
@@ -102,6 +103,25 @@ void AdjustBO_IK_SHAPED_I(TToolpathFrame& frame, const TNestingSession& s, TTool
     const double cx = AAKvRelativeCenterPoint.X + 0.5;
     const double cy = AAKvRelativeCenterPoint.Y - tf + 0.5;
     const bool even = collectionCounter % 2 == 0;
+    // A piece at an odd position lies turned half a turn about its frame's middle m. The
+    // flange rules below measure across the flanges from its web's middle ay, which is m only
+    // where the faces lie symmetrically about the web (the full perimeter layout); in the face
+    // layout the band of face h lies above face o, and m lies Pv / 2 above ay. The flange
+    // paths of a turned piece therefore move by 2 (m - ay), so that they lie as the unturned
+    // piece's, mirrored. Without an O initial cut (whose middle gives oToolpathY) the O
+    // flange's rule takes the flange's own middle, as that cut's middle is in the full layout.
+    double turnShift = 0.0;
+    double oY = oToolpathY;
+    if (!even) {
+        TRectPoints frameRect{};
+        if (nadjiSubItemRect(s, p, 0, frameRect))
+            turnShift = 2.0 * ((frameRect.BottomLeft.Y + frameRect.TopRight.Y) / 2.0 - AAKvRelativeCenterPoint.Y);
+        bool oInitialCut = false;
+        for (int j = 0; j < n && !oInitialCut; ++j)
+            oInitialCut = ContourFlagAt(s.oLT, p, j);
+        if (!oInitialCut)
+            oY = turnShift - W / 2.0;
+    }
     for (int j = 0; j < static_cast<int>(slots.size()); ++j) {
         TToolpathsArray& t = slots[static_cast<size_t>(j)];
         const int face = FaceOfPlacedKind(t.toolpathOrderSHAPED);
@@ -133,9 +153,10 @@ void AdjustBO_IK_SHAPED_I(TToolpathFrame& frame, const TNestingSession& s, TTool
             OffsetToolpathPoints(t, -H - ch, W / 2.0 - 2.0 * tf + 0.5, cx - 0.5);
             OffsetToolpathPoints(t, H / 2.0, 0, distanceZPomak);
             MirrorY(t, cy);
+            OffsetToolpathPoints(t, 0, turnShift, 0);
         } else {
             RotY90(t);
-            OffsetToolpathPoints(t, H / 2.0 + ch, oToolpathY + 0.5, cx - 0.5);
+            OffsetToolpathPoints(t, H / 2.0 + ch, oY + 0.5, cx - 0.5);
             OffsetToolpathPoints(t, 0, 0, distanceZPomak);
         }
     }

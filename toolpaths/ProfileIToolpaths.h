@@ -36,7 +36,10 @@ struct TToolpathBuildContext;
 //   contour's bounding rectangle; a control line without points stays an empty path.
 // The paths are copied from partsContoursList. Contours 0 ... max_subitems - 1 are examined
 // (at most as many as the part and the role tables hold). oToolpathY is minus the middle Y of
-// the part's O initial cut, AAKvRelativeCenterPoint the centre of its web outline. Also
+// the part's O initial cut, AAKvRelativeCenterPoint the centre of its web outline. At an odd
+// position (a piece the layout turned about its frame's middle) the flange paths lie as the
+// unturned piece's would, on the other flange, whether or not the frame's middle is the
+// web's and whether or not the piece has an O initial cut. Also
 // reads the frame's edCutHeight and stores edCuttingLineLength into FCuttingLineLength;
 // throws EToolpathEditText when either is no number (nothing is changed then).
 void AdjustBO_IK_SHAPED_I(TToolpathFrame& frame, const TNestingSession& session,

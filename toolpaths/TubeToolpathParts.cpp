@@ -97,6 +97,37 @@ void FillTubeEndCuts(TToolpathFrame& frame, TNestingSession& s, const TTubePart&
         s.vLT[static_cast<size_t>(p)][static_cast<size_t>(j)] = initial[static_cast<size_t>(j)];
         s.vRT[static_cast<size_t>(p)][static_cast<size_t>(j)] = final[static_cast<size_t>(j)];
     }
+    // Each end of the piece is cut once. The stock's initial or final cut line lies beside the
+    // piece's own end cut (a kerf or so further out); both would be cut round the tube, leaving
+    // a ring. Of the cut lines on either side of the piece's middle the one nearest the middle
+    // (the piece's own end) stays; the others are left out of the build.
+    {
+        int kept[2] = {-1, -1};
+        double nearest[2] = {0.0, 0.0};
+        for (int j = 0; j < part.examined; ++j) {
+            if (!ContourFlagAt(s.vLT, p, j) && !ContourFlagAt(s.vRT, p, j))
+                continue;
+            const TContour* c = ContourAt(s.partsContoursList, p, j);
+            if (c == nullptr || c->Empty())
+                continue;
+            double x = 0.0;
+            for (const TTocka& q : *c)
+                x += q.X;
+            x /= c->Count();
+            const int end = x < part.centreX ? 0 : 1;
+            const double d = std::fabs(x - part.centreX);
+            int drop = j;
+            if (kept[end] < 0 || d < nearest[end]) {
+                drop = kept[end];
+                kept[end] = j;
+                nearest[end] = d;
+            }
+            if (drop >= 0) {
+                s.vLT[static_cast<size_t>(p)][static_cast<size_t>(drop)] = false;
+                s.vRT[static_cast<size_t>(p)][static_cast<size_t>(drop)] = false;
+            }
+        }
+    }
     TToolpaths& sim = frame.FToolpathsCollection[static_cast<size_t>(part.position)];
     TToolpaths& exp = frame.FToolpathsCollection_Pipe_Tube[static_cast<size_t>(part.position)];
     const auto fill = [&](const ContourFlagTable& table, K kind, int order) {

@@ -50,7 +50,9 @@ struct TTubePart {
 // first ten entries are handled. Nothing for a layout whose type is not "PROFILES".
 void ForEachTubePart(TToolpathBuildContext& context, const std::function<void(const TTubePart&)>& build);
 
-// Copies the part's initial and final cut flags into vLT and vRT and fills, for j = C - 1
+// Copies the part's initial and final cut flags into vLT and vRT, keeping on each side of the
+// part's middle (centreX) only the cut line nearest it (a stock's cut line beside the piece's
+// own end cut is left out: each end is cut once), and fills, for j = C - 1
 // down to 0, the slots of the flagged contours: toInitial_V (order number 0), then toFinal_V
 // (order number 1000; a contour flagged in both ends final). Both collections are filled
 // when exportToo is set (the pipe); the export slots keep the layout coordinates.

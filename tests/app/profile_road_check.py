@@ -9,7 +9,10 @@ For every case folder with a manifest.json ({"profile_type", "kerf", "plasma_pro
   their ends) as long in X as the piece, within the kerf + 0.5 mm; no outline is used twice;
 - plasma-*: each program (not the plug-in's .txt record) runs through
   `rs274 -t <empty tool table> -g FILE` with exit status 0 and moves the torch; where the
-  manifest says the section makes a program, there is one;
+  manifest says the section makes a program, there is one; a program holds every piece of
+  the manifest (one "(Part <n> path ..." part for each), and each piece's marking (its piece
+  mark, stroked on the web) is noted as left out, never cut ("(Part <n> path <m>: marking
+  left out ...)" with no motion of its own);
 - job/: the saw and drill program, the TXT list (each piece's "mark  L = length" line) and the
   labels PDF (pdftotext finds every piece's mark, as many times as the job has pieces of it).
 
@@ -21,6 +24,7 @@ import collections
 import glob
 import json
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -97,6 +101,30 @@ def check_plasma(case, manifest, findings):
                 findings.append(f"{program}: rs274 exit {r.returncode}: {(r.stdout + r.stderr).strip()[-400:]}")
             elif "STRAIGHT_FEED" not in r.stdout and "ARC_FEED" not in r.stdout:
                 findings.append(f"{program}: rs274 reads no feed move")
+            check_program_parts(program, manifest, findings)
+
+
+PATH_LINE = re.compile(r"^\(Part (\d+) path (\d+)(: marking left out[^)]*)?\)$")
+
+
+def check_program_parts(program, manifest, findings):
+    """Every piece is in the program, and its markings are noted, never cut."""
+    parts, marked = set(), set()
+    lines = open(program, encoding="utf-8", errors="replace").read().splitlines()
+    for i, line in enumerate(lines):
+        m = PATH_LINE.match(line.strip())
+        if not m:
+            continue
+        parts.add(int(m.group(1)))
+        if m.group(3):
+            marked.add(int(m.group(1)))
+            following = lines[i + 1].strip() if i + 1 < len(lines) else ""
+            if re.match(r"^G[0-3]\b", following):
+                findings.append(f"{program}: the marking of part {m.group(1)} path {m.group(2)} is cut")
+    if len(parts) != len(manifest["pieces"]):
+        findings.append(f"{program}: {len(parts)} parts, the manifest has {len(manifest['pieces'])} pieces")
+    for p in sorted(parts - marked):
+        findings.append(f"{program}: part {p} has no marking noted (its piece mark)")
 
 
 def check_job(case, manifest, findings):

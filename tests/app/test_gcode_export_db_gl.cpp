@@ -19,6 +19,7 @@
 #include "settings/dialogs/RadioGroup.h"
 #include "settings/dialogs/SettingsDialog.h"
 #include "settings/dialogs/SmallDialogs.h"
+#include "simulation/ProfileGCodeExport.h"
 #include "simulation/gui/Simulation3D.h"
 #include "view/RecordingPainter.h"
 
@@ -179,7 +180,9 @@ TEST_F(GCodeExportWindow, NestedSavedIBeamLeavesAsGCodeThatRs274Reads)
                          QString::fromStdString(w_->profilesLayoutsParameters[0]->profileCode).remove(' ') +
                          QLatin1Char('-') + QString::fromStdString(w_->profilesLayoutsParameters[0]->profilePieceMarkCode) +
                          QStringLiteral(".gcode");
-    EXPECT_TRUE(Shown(QStringLiteral("Plasma g-code file is saved to:\r\n") + file))
+    // The beam's piece mark strokes went to the plug-in as marking, and the message says so.
+    EXPECT_TRUE(Shown(QStringLiteral("Plasma g-code file is saved to:\r\n") + file + QStringLiteral("\r\n\r\n4") +
+                      QLatin1String(simulation::MarkingPathsNoteText)))
         << ::testing::PrintToString(reporter_.Texts());
     ASSERT_TRUE(QFile::exists(file));
     ASSERT_TRUE(QFile::exists(file + QStringLiteral(".abi.txt")));
@@ -271,7 +274,9 @@ TEST_F(GCodeExportWindow, NestedSavedIBeamOpensTheSimulationAndTheTorchWalksEver
                          QString::fromStdString(w_->profilesLayoutsParameters[0]->profileCode).remove(' ') +
                          QLatin1Char('-') + QString::fromStdString(w_->profilesLayoutsParameters[0]->profilePieceMarkCode) +
                          QStringLiteral(".gcode");
-    EXPECT_TRUE(Shown(QStringLiteral("Plasma g-code file is saved to:\r\n") + file))
+    // The beam's piece mark strokes went to the plug-in as marking, and the message says so.
+    EXPECT_TRUE(Shown(QStringLiteral("Plasma g-code file is saved to:\r\n") + file + QStringLiteral("\r\n\r\n4") +
+                      QLatin1String(simulation::MarkingPathsNoteText)))
         << ::testing::PrintToString(reporter_.Texts());
     EXPECT_TRUE(QFile::exists(file));
     EXPECT_FALSE(frame.gCodeSaveMode);

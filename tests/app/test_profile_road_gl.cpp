@@ -23,6 +23,7 @@
 #include "settings/dialogs/RadioGroup.h"
 #include "settings/dialogs/SettingsDialog.h"
 #include "settings/dialogs/SmallDialogs.h"
+#include "simulation/ProfileGCodeExport.h"
 #include "simulation/SimulationShow.h"
 
 #include <QApplication>
@@ -82,9 +83,8 @@ constexpr const char* kDesignerTubeMark = "Rectangular rounded tube";
 
 const TRoadCase kRoadCases[] = {
     {"i_beam_holes_no_ak", "I", "IPE200",
-     {{"ib_b11_holes_no_ak.nc1", "B11", 2400.0, 22.4}, {"ib_b12_holes_no_ak.nc1", "B12", 1800.5, 22.4}}, false,
-     // Pieces without face outlines (no AK blocks) get no plasma paths, and the export says so.
-     "fewer than two face outlines. The G-code export is refused."},
+     // Without AK blocks the pieces are plain straight-cut beams: their faces are the header's.
+     {{"ib_b11_holes_no_ak.nc1", "B11", 2400.0, 22.4}, {"ib_b12_holes_no_ak.nc1", "B12", 1800.5, 22.4}}, true},
     {"u_channel", "U", "UPN200", {{"u_c21_holes.nc1", "C21", 1500.0, 25.3}, {"u_c22_holes.nc1", "C22", 950.0, 25.3}}, true},
     {"hollow_section_m", "M", "RHS100x50x4",
      {{"m_t31_hole.nc1", "T31", 1200.0, 9.1}, {"m_t32_hole.nc1", "T32", 750.5, 9.1}}, false},
@@ -452,6 +452,8 @@ TEST_P(ProfileRoad, EveryOutputIsReachedAndHoldsThePieces)
     if (c.plasmaProgram) {
         EXPECT_EQ(programs.size(), 1) << Texts();
         EXPECT_TRUE(Shown("Plasma g-code file is saved to:")) << Texts();
+        // The pieces' marks went to the post-processor as marking, and the user is told.
+        EXPECT_TRUE(Shown(simulation::MarkingPathsNoteText)) << Texts();
     } else {
         EXPECT_TRUE(programs.isEmpty()) << programs.join(' ').toStdString();
         if (c.plasmaRefusal) {

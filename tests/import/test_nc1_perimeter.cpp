@@ -322,6 +322,79 @@ TEST(PerimeterCutLineSources, TooFewAkLinesGiveNoCutLinesAndADiagnosticNeverStal
     EXPECT_NE(l.store->diagnostics[1].text.find("face o has no outline"), std::string::npos);
 }
 
+// A beam or channel file without any AK block is a plain straight-cut piece: it is laid out
+// as the file that outlines its faces as rectangles of the header's length (web as high as
+// the section, flanges as wide) - the same face outlines, face rectangles, cut lines and
+// holes - in the full layout for the torch and in the face layout, metric and in inches.
+struct TPlainCase {
+    const char* name;
+    const char* code;
+    bool fullLayout;
+    double unit;
+};
+void PrintTo(const TPlainCase& c, std::ostream* os) { *os << c.name; }
+class PlainPiece : public ::testing::TestWithParam<TPlainCase> {};
+
+TEST_P(PlainPiece, WithoutAkBlocksIsLaidOutAsItsRectangularFaceOutlines)
+{
+    const TPlainCase& c = GetParam();
+    const double W = std::string(c.code) == "U" ? 80 : 100;
+    const std::vector<std::string> holes{"BO", "v 150.00s 60.00 18.00 0.00", "v 900.00s 140.00 22.00 0.00",
+                                         "BO", "o 600.00s 50.00 22.00 0.00"};
+    const auto file = [&](bool outlined) {
+        std::vector<std::string> blocks;
+        if (outlined)
+            blocks = Join({Rect('u', 0, 1000, W), Rect('v', 0, 1000, 200), Rect('o', 0, 1000, W)});
+        blocks.insert(blocks.end(), holes.begin(), holes.end());
+        return Profile(c.code, 1000, 200, W, 10, blocks);
+    };
+    std::vector<TLoad> loads(2);
+    for (int k = 0; k < 2; ++k) {
+        TLoad& l = loads[static_cast<size_t>(k)];
+        PlasmaFullLayout(l.env);
+        l.env.fullLayout = c.fullLayout;
+        l.env.unit = c.unit;
+        ASSERT_TRUE(l.Run({file(k == 1)}));
+        EXPECT_TRUE(l.store->diagnostics.empty()) << l.store->diagnostics.front().text;
+    }
+    const TLoad &plain = loads[0], &outlined = loads[1];
+    ASSERT_EQ(plain.With(TRole::MainAK, 0).size(), 3u);
+    for (const TRole role : {TRole::MainAK, TRole::BOHoles, TRole::UVOHRectangles, TRole::InitialCutLines,
+                             TRole::FinalCutLines, TRole::Strips}) {
+        SCOPED_TRACE(static_cast<int>(role));
+        const std::vector<int> a = plain.With(role, 0), b = outlined.With(role, 0);
+        ASSERT_EQ(a.size(), b.size());
+        for (size_t i = 0; i < a.size(); ++i) {
+            const TContour& ca = *plain.Part(0)[static_cast<size_t>(a[i])];
+            const TContour& cb = *outlined.Part(0)[static_cast<size_t>(b[i])];
+            ASSERT_EQ(ca.Count(), cb.Count()) << i;
+            for (int j = 0; j < ca.Count(); ++j) {
+                EXPECT_NEAR(ca[j].X, cb[j].X, 1e-9) << i << " " << j;
+                EXPECT_NEAR(ca[j].Y, cb[j].Y, 1e-9) << i << " " << j;
+            }
+        }
+    }
+    if (c.fullLayout) {
+        EXPECT_EQ(plain.With(TRole::InitialCutLines, 0).size(), 3u);
+        EXPECT_EQ(plain.With(TRole::FinalCutLines, 0).size(), 3u);
+    }
+    // The web outline spans the header's length (moved by the kerf) and the section's height.
+    const TContour& web = *plain.Part(0)[static_cast<size_t>(plain.With(TRole::MainAK, 0)[1])];
+    double x0 = 1e300, x1 = -1e300;
+    for (const TTocka& p : web) {
+        x0 = std::min(x0, p.X);
+        x1 = std::max(x1, p.X);
+    }
+    EXPECT_NEAR(x1 - x0, 1000 * c.unit, 1e-6);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    NoAkBlocks, PlainPiece,
+    ::testing::Values(TPlainCase{"IBeamFullLayout", "I", true, 1.0}, TPlainCase{"ChannelFullLayout", "U", true, 1.0},
+                      TPlainCase{"IBeamFaceLayout", "I", false, 1.0}, TPlainCase{"ChannelFaceLayout", "U", false, 1.0},
+                      TPlainCase{"IBeamInInches", "I", true, 25.4}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // ---------------------------------------------------------------------------------------
 // Snapping.
 

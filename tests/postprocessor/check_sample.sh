@@ -20,6 +20,8 @@ mutations=(
   "other feed at a point|s/^Point\[3\]\.FeedRate=.*/Point[3].FeedRate=2100/"
   "other settings feed for a point without its own|s/^Settings\.FeedRate=.*/Settings.FeedRate=2400/"
   "a path fewer than written|s/^ToolpathCount=.*/ToolpathCount=5/"
+  "a cut path handed over as marking|s/^Toolpath\[0\]\.CuttingProcessType=.*/Toolpath[0].CuttingProcessType=1/"
+  "a marking path handed over as a cut|s/^Toolpath\[3\]\.CuttingProcessType=.*/Toolpath[3].CuttingProcessType=0/"
 )
 fail=0
 for m in "${mutations[@]}"; do

@@ -63,6 +63,13 @@ int main(int argc, char** argv)
     b.StartPath(0, 3);  // path 2 had no points
     b.Arc(20, 25, 8, 90, -90, 12, 4, 0, 1500);
     b.Add(20, 5, 4, 0, 1500);
+    // A marking stroke (a piece mark on face V): handed over as marking, never cut.
+    b.StartPath(0, 4);
+    b.paths.back().ToolpathExactType = 14;
+    b.paths.back().CuttingProcessType = 1;
+    b.Add(60, 10, 5, 0, 1000);
+    b.Add(70, 12, 5, 0, 1000);
+    b.Add(80, 10, 5, 0, 1000);
     // Part 1: a rotated face with Z and A changing along a straight cut, one lone point and a
     // three-point arc.
     b.StartPath(1, 0);

@@ -6,7 +6,11 @@
  *    - the header template as received, then "G17 G21 G90 G94" (XY plane, millimetres,
  *      absolute positions, feed per minute);
  *    - for every tool path, in the order received: the new-part template before the first
- *      path of each part (a PartIndex other than the previous path's), the start-path
+ *      path of each part (a PartIndex other than the previous path's); a marking path
+ *      (CuttingProcessType 1) is then left out with the line
+ *      "(Part p path q: marking left out, no marking template)": the templates are those of
+ *      the cutting torch and the interface holds no marking template, so a mark is never cut
+ *      through the part. A cutting path gets the start-path
  *      template, "(Part p path q)", "G0" to the path's first point, then one feed move to each
  *      further point: "G1" with F, or "G2"/"G3" (clockwise/counter-clockwise seen from +Z,
  *      centre as I J from the arc's start) for a run of at least three points on one circle
@@ -335,6 +339,13 @@ static int WriteGCode(FILE* f)
         const TNestDllToolpathInfo* path = &g_paths[i];
         if (i == 0 || path->PartIndex != g_paths[i - 1].PartIndex)
             ok = ok && WriteText(f, g_templates[3]);
+        if (path->CuttingProcessType == 1) {
+            /* A marking path: the templates switch the torch, so written with them it would be
+             * cut through the part. The interface hands over no marking template. */
+            ok = ok && fprintf(f, "(Part %d path %d: marking left out, no marking template)\r\n", path->PartIndex,
+                               path->PathIndex) > 0;
+            continue;
+        }
         ok = ok && WriteText(f, g_templates[1]);
         ok = ok && fprintf(f, "(Part %d path %d)\r\n", path->PartIndex, path->PathIndex) > 0;
         const int32_t first = path->FirstPointIndex;

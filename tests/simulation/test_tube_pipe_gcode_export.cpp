@@ -170,7 +170,9 @@ TEST_P(TubePipeExportOrder, TheCurrentPartDecidesForEveryPart)
     });
     ASSERT_EQ(result.outcome, TGCodeExportOutcome::Saved) << ::testing::PrintToString(r.reporter.Texts());
     EXPECT_EQ(file, r.folder + (c.pipeLayout ? "/T-RO114.3x4.gcode" : "/T-RHS100x50x4.gcode"));
-    EXPECT_EQ(r.reporter.Texts(), std::vector<std::string>{GCodeSavedText + file});
+    // The saved message counts the parts' markings, handed over as marking, not as cuts.
+    EXPECT_EQ(r.reporter.Texts(),
+              std::vector<std::string>{GCodeSavedText + file + "\r\n\r\n2" + MarkingPathsNoteText});
     ASSERT_EQ(handed.size(), 2u);
     bool someOrderChanged = false;
     for (size_t p = 0; p < handed.size(); ++p) {

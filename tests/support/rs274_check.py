@@ -14,6 +14,8 @@ tests/postprocessor/vlt_postprocessor.c):
   (0.01 mm);
 - the feed rate in force (SET_FEED_RATE) at each move is the point's FeedRate, else the
   settings' FeedRate, else 1000 (the plug-in's rule);
+- a marking path (CuttingProcessType 1) has no feed moves at all: the plug-in holds no
+  marking template and leaves it out, so a mark is never cut through the part;
 - rs274 reports no feed move beyond them. Templates are expected to hold no feed moves.
 
 Usage: rs274_check.py [--rs274 PROGRAM] FILE...
@@ -54,7 +56,8 @@ def read_abi(path):
             paths.append((int(fields[f"Toolpath[{i}].FirstPointIndex"]),
                           int(fields[f"Toolpath[{i}].PointCount"]),
                           int(fields[f"Toolpath[{i}].PartIndex"]),
-                          int(fields[f"Toolpath[{i}].PathIndex"])))
+                          int(fields[f"Toolpath[{i}].PathIndex"]),
+                          int(fields[f"Toolpath[{i}].CuttingProcessType"]) == 1))
         points = []
         for i in range(int(fields["PointCount"])):
             points.append(tuple(float(fields[f"Point[{i}].{c}"]) for c in "XYZA")
@@ -141,9 +144,11 @@ def arc_takes_in(move, previous, run):
 def compare(moves, settings_feed, paths, points):
     index = 0
     counts = {"line": 0, "arc": 0}
-    for number, (first, count, part, path_index) in enumerate(paths):
+    for number, (first, count, part, path_index, marking) in enumerate(paths):
         where = f"part {part} path {path_index}"
         pts = points[first:first + count]
+        if marking:
+            continue
         k = 1
         while k < count:
             if index >= len(moves):

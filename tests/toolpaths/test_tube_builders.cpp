@@ -117,6 +117,46 @@ TEST_P(TubeAndPipe, PartsKeepTheirDistancesAlongTheStock)
     }
 }
 
+// The stock's initial cut line before the first piece and its final cut line after the last
+// lie beside the pieces' own end cuts (1.8 mm out): each end of a piece is cut once, at the
+// piece's own end, in the simulation and in the export collection.
+TEST_P(TubeAndPipe, EachEndIsCutOnceBesideTheStocksCutLines)
+{
+    TRig rig(GetParam());
+    rig.AddPart(0.0);
+    rig.AddPart(1100.0);
+    const double P = rig.Perimeter();
+    const auto addCutLine = [&](int p, double x, ContourFlagTable& role) {
+        TPartContours& c = rig.s.partsContoursList[static_cast<size_t>(p)];
+        c.push_back(tprig::Poly({{x, 0}, {x, P}}, 0.0));
+        rig.s.partsContoursListCOPY[static_cast<size_t>(p)].push_back(tprig::Poly({{x, 0}, {x, P}}, 0.0));
+        role[static_cast<size_t>(p)][c.size() - 1] = true;
+    };
+    addCutLine(0, -1.8, rig.s.partsContoursListInitialCutLinesExportDXF);
+    addCutLine(1, 2101.8, rig.s.partsContoursListFinalCutLinesExportDXF);
+    rig.Build();
+    ASSERT_EQ(rig.frame.FToolpathsCollection.size(), 2u);
+    for (const int pos : {0, 1}) {
+        for (const TToolpathsCollection* collection :
+             {&rig.frame.FToolpathsCollection, &rig.frame.FToolpathsCollection_Pipe_Tube}) {
+            const TToolpaths& slots = (*collection)[static_cast<size_t>(pos)];
+            int initial = 0, final = 0;
+            for (const TToolpathsArray& t : slots) {
+                if (Count(t.toolpathsPoints) == 0)
+                    continue;
+                initial += t.toolpathOrderSHAPED == K::toInitial_V ? 1 : 0;
+                final += t.toolpathOrderSHAPED == K::toFinal_V ? 1 : 0;
+            }
+            EXPECT_EQ(initial, 1) << pos;
+            EXPECT_EQ(final, 1) << pos;
+            // The piece's own end cuts are the ones cut; the stock's lines stay empty.
+            EXPECT_GT(Count(slots[cInitial].toolpathsPoints), 0u) << pos;
+            EXPECT_GT(Count(slots[cFinal].toolpathsPoints), 0u) << pos;
+            EXPECT_EQ(Count(slots[cCount].toolpathsPoints), 0u) << pos;
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Stock, TubeAndPipe, ::testing::Values(false, true),
                          [](const auto& info) { return std::string(info.param ? "Pipe" : "RectTube"); });
 

@@ -1,0 +1,213 @@
+// The I build of a turned beam: the profile layout writer turns every second kept piece half
+// a turn about its frame's middle, and the builder places that piece's paths from the turned
+// contours. Two equal NC1 pieces (holes on the web and on both flanges) are loaded, nested
+// and written as the program does, in the face layout (where the band of face h lies above
+// face o, so the frame's middle is not the web's) and in the full perimeter layout. The
+// second piece's flange paths must lie as the first piece's, turned: on the other flange
+// (X negated), at the same place across the flange (Y), mirrored along the piece (Z about
+// the piece's middle), each the same size.
+#include "canvas/AreaReport.h"
+#include "export/DxfLayoutWriters.h"
+#include "model/NestingSession.h"
+#include "model/ProfileLayout.h"
+#include "model/SettingsMirror.h"
+#include "nesting/BeamLayouts.h"
+#include "parts/PartLoading.h"
+#include "parts/PartPreparation.h"
+#include "parts/VltpPartLibrary.h"
+#include "platform/MessageReporter.h"
+#include "settings/SettingsDialogValues.h"
+#include "toolpaths/ToolpathEntry.h"
+#include "toolpaths/ToolpathFrame.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+using namespace toolpaths;
+
+namespace {
+
+using KTurn = TToolpathOrderSHAPED;
+
+class TTurnTestView final : public TToolpathView {
+public:
+    void SetDefaultCursor() override {}
+    void DrawOpenGL() override {}
+};
+
+// The area report as the main window's: it marks the pieces on the stock as on the sheet.
+class TTurnTestAreaHost final : public TBeamLayoutsHost {
+public:
+    explicit TTurnTestAreaHost(TNestingSession& s) : s_(s) {}
+    int NestingAreaUtilisation() override
+    {
+        TAreaReport report;
+        return CalculateAreaWeight(s_, "NESTING AREA", nullptr, report);
+    }
+
+private:
+    TNestingSession& s_;
+};
+
+struct TTurnCase {
+    const char* name;
+    bool fullLayout;
+};
+void PrintTo(const TTurnCase& c, std::ostream* os) { *os << c.name; }
+
+// Two equal IPE300 pieces loaded, nested, written and built as toolpath_dump does.
+struct TTurnedBeamLayout {
+    TRecordingReporter reporter;
+    TSettingsMirror mirror;
+    TSettingsDialogValues values;
+    std::unique_ptr<TNestingSession> owned = std::make_unique<TNestingSession>();
+    TNestingSession& s = *owned;
+    TToolpathFrame frame;
+    std::unique_ptr<TVltpPartLibrary> library;
+
+    explicit TTurnedBeamLayout(bool fullLayout)
+    {
+        mirror.chkOnlyProfileNesting = true;
+        mirror.chckShapedContours = true;
+        mirror.chckEnableCuttingLayer = true;
+        mirror.rgCutLayerTool = 1;
+        mirror.edKerfWidth = 2.0;
+        mirror.edTrimLineToDegrees = 45.0;
+        mirror.chckSawBladePlasmaCutting = fullLayout;
+        values.trimOnFlangesEdge = "0.5";
+        values.FPiercingDelay = 0.5;
+        values.FMinHoleDiameter = 5.0;
+        s.reporter = &reporter;
+        s.settingsMirror = &mirror;
+        s.NESTING_TYPE = "PROFILES";
+        s.IsBeamLayoutNestingType = true;
+        s.sheetWidth = 12000.0;
+        s.sheetHeight = 1500.0;
+        s.ARC_POINTS_DISTANCE = 1.0;
+        s.MAX_TOLERANCE = 0.1;
+        library = std::make_unique<TVltpPartLibrary>(&mirror);
+        library->FreePartsContoursList();
+        library->SetGeometryLoadingParameters(s.ARC_POINTS_DISTANCE, s.MAX_TOLERANCE, "MARKERS", "STRIPS");
+        const std::string beam = std::string(VLT_FIXTURES_DIR) + "/nc1/i_beam_h300_holes_inner_contour_ccw.nc1";
+        TOpenOptions options;
+        options.profilesMode = true;
+        options.sheetProfileType = "I";
+        const TOpenOutcome loaded = LoadPartFiles(s, *library, {beam, beam}, options);
+        FinishOpenCommand(s, *library);
+        EXPECT_EQ(loaded.status, TOpenOutcome::Status::Loaded);
+        PrepareParts(s, true, false, true, s.NESTING_TYPE);
+        TTurnTestAreaHost host(s);
+        EXPECT_EQ(NestingBeamLayouts(s, &mirror, reporter, host).placed, 2);
+        std::error_code ec;
+        std::string folder = (std::filesystem::temp_directory_path(ec) / "i_turn.XXXXXX").string();
+        EXPECT_NE(mkdtemp(folder.data()), nullptr);
+        TProfileLayoutSteps steps;
+        steps.simulationLayouts = &frame.FProfilesLayoutsParameters;
+        EXPECT_TRUE(WriteProfilesLayoutDXF(s, folder + "/layout.dxf", nullptr, steps));
+        std::filesystem::remove_all(folder, ec);
+        const auto first = PartAtPosition(s, frame, 0);
+        EXPECT_TRUE(first && first->record);
+        if (!first || !first->record)
+            return;
+        frame.FCurPartIndex = first->part;
+        frame.FProfileType = first->record->profileType;
+        frame.FProfileWidth = first->record->profileWidth;
+        frame.FProfileHeight = first->record->profileHeight;
+        frame.FThicknessWeb = first->record->thicknessWeb;
+        frame.FThicknessFlange = first->record->thicknessFlange;
+        frame.FWebRadius = first->record->webRadius;
+        TTurnTestView view;
+        const TToolpathBuilders builders = DefaultToolpathBuilders();
+        TToolpathEntryServices services{reporter, view, builders, [] { return int64_t{1} << 40; }};
+        EXPECT_EQ(CallToolpathCreation(frame, s, mirror, values, services), TToolpathBuildOutcome::Built);
+    }
+    ~TTurnedBeamLayout()
+    {
+        if (library)
+            library->FreePartsContoursList();
+    }
+};
+
+bool IsFeatureKind(KTurn k) { return k >= KTurn::toBO_U && k <= KTurn::toCONTROL_O; }
+bool IsFlangeKind(KTurn k)
+{
+    return IsFeatureKind(k) && (static_cast<int>(k) - static_cast<int>(KTurn::toBO_U)) % 3 != 1;
+}
+
+struct TPathBox {
+    double x0 = 1e300, x1 = -1e300, y0 = 1e300, y1 = -1e300, z0 = 1e300, z1 = -1e300;
+    void Add(const TPoint3D& p)
+    {
+        x0 = std::min(x0, p.X), x1 = std::max(x1, p.X);
+        y0 = std::min(y0, p.Y), y1 = std::max(y1, p.Y);
+        z0 = std::min(z0, p.Z), z1 = std::max(z1, p.Z);
+    }
+};
+
+TPathBox PathBoxOf(const TToolpathsArray& t)
+{
+    TPathBox b;
+    for (const TPoint3D& p : *t.toolpathsPoints)
+        b.Add(p);
+    return b;
+}
+
+// The middle along the bar of a position's holes, inner contours, markings and control lines.
+double MiddleZ(const TToolpaths& slots)
+{
+    TPathBox all;
+    for (const TToolpathsArray& t : slots)
+        if (IsFeatureKind(t.toolpathOrderSHAPED) && t.toolpathsPoints && !t.toolpathsPoints->empty())
+            for (const TPoint3D& p : *t.toolpathsPoints)
+                all.Add(p);
+    return (all.z0 + all.z1) / 2.0;
+}
+
+class TurnedBeam : public ::testing::TestWithParam<TTurnCase> {};
+
+TEST_P(TurnedBeam, FlangePathsLieAsTheUnturnedPiecesMirrored)
+{
+    TTurnedBeamLayout layout(GetParam().fullLayout);
+    const TToolpathsCollection& c = layout.frame.FToolpathsCollection;
+    ASSERT_EQ(c.size(), 2u);
+    const double z0 = MiddleZ(c[0]), z1 = MiddleZ(c[1]);
+    constexpr double kTolerance = 0.05;
+    int compared = 0;
+    bool faces[2] = {false, false}; // U, O
+    // The pieces' contours are alike up to their piece marks (which may differ in length).
+    for (size_t j = 0; j < std::min(c[0].size(), c[1].size()); ++j) {
+        const TToolpathsArray& a = c[0][j];
+        const TToolpathsArray& b = c[1][j];
+        if (!IsFlangeKind(a.toolpathOrderSHAPED) || !a.toolpathsPoints || a.toolpathsPoints->empty())
+            continue;
+        SCOPED_TRACE("slot " + std::to_string(j) + " kind " + std::to_string(static_cast<int>(a.toolpathOrderSHAPED)));
+        ASSERT_EQ(b.toolpathOrderSHAPED, a.toolpathOrderSHAPED);
+        ASSERT_TRUE(b.toolpathsPoints && !b.toolpathsPoints->empty());
+        const TPathBox p = PathBoxOf(a), q = PathBoxOf(b);
+        // The other flange.
+        EXPECT_NEAR(q.x0, -p.x1, kTolerance);
+        EXPECT_NEAR(q.x1, -p.x0, kTolerance);
+        // The same place across the flange.
+        EXPECT_NEAR(q.y0, p.y0, kTolerance);
+        EXPECT_NEAR(q.y1, p.y1, kTolerance);
+        // Mirrored along the piece.
+        EXPECT_NEAR(q.z1 - z1, z0 - p.z0, kTolerance);
+        EXPECT_NEAR(q.z0 - z1, z0 - p.z1, kTolerance);
+        ++compared;
+        faces[(static_cast<int>(a.toolpathOrderSHAPED) - static_cast<int>(KTurn::toBO_U)) % 3 == 0 ? 0 : 1] = true;
+    }
+    EXPECT_GE(compared, 4);
+    EXPECT_TRUE(faces[0] && faces[1]) << "paths on both flanges";
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, TurnedBeam,
+                         ::testing::Values(TTurnCase{"FaceLayout", false}, TTurnCase{"FullLayout", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
