@@ -261,10 +261,14 @@ const TEngineCase kFixtureCases[] = {
     {"Engine3Shallow", 3, "triangles_shallow.json"},
     {"Engine3Mix", 3, "triangles_mix.json"},
     {"Engine3NotchedSheet", 3, "triangles_notched_sheet.json"},
+    // More parts than the sheet holds: the parts left off go into the free area the pattern
+    // leaves (inside L bends, above the rows).
+    {"Engine3MixedFortyLeftOffPartsFillTheFreeArea", 3, "mixed_40.json"},
     // Engine 5 nests identical parts in columns.
     {"Engine5IdenticalBrackets", 5, "identical_brackets_20.json"},
     {"Engine5IdenticalFlanges", 5, "identical_flanges_20.json"},
     {"Engine5FlangeHolesClosedToParts", 5, "flange_holes_closed_to_parts.json"},
+    {"Engine5MixedFortyLeftOffPartsFillTheFreeArea", 5, "mixed_40.json"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, EngineInvariants, ::testing::ValuesIn(kFixtureCases), CaseName);
