@@ -12,6 +12,11 @@ namespace {
 constexpr double kGapFillInset = 0.01;
 // The smallest slide step (mm).
 constexpr double kGapFillLeastSlide = 0.25;
+// Outer area over box area from which a part counts as nearly rectangular.
+constexpr double kGapFillRectangular = 0.97;
+// The fit tests of one pass: a bound on its time that is the same on every machine, so a
+// seeded run repeats.
+constexpr long kGapFillTestBudget = 300000;
 
 TRectPoints GapFillBox(const PartsContoursList& set, int part)
 {
@@ -129,12 +134,61 @@ std::vector<int> FillFreeArea(const TGapFillInput& in, const TGapFillCalls& call
         const TRectPoints b = GapFillBox(parts, p);
         calls.move(p, x - b.BottomLeft.X, y - b.BottomLeft.Y);
     };
-    auto free = [&](int p) { return calls.fits(p) && (holesTakeParts || !GapFillInAHole(kerf, p, onSheet)); };
+    long tests = 0;
+    auto free = [&](int p) {
+        ++tests;
+        return calls.fits(p) && (holesTakeParts || !GapFillInAHole(kerf, p, onSheet));
+    };
+
+    // The material of the parts on the sheet (outer less holes where holes take parts): a
+    // part larger than what is left of the usable sheet is not scanned.
+    auto material = [&](int p) {
+        double a = std::fabs(ContourArea(OuterContour(parts, p)));
+        if (holesTakeParts)
+            for (size_t h = 1; h < parts[static_cast<size_t>(p)].size(); ++h)
+                a -= std::fabs(ContourArea(parts[static_cast<size_t>(p)][h].get()));
+        return a;
+    };
+    double freeArea = std::max(0.0, W - 2.0 * edge) * std::max(0.0, H - 2.0 * edge);
+    for (int q : onSheet)
+        if (PartSlotInRange(parts, q) && OuterContour(parts, q))
+            freeArea -= material(q);
+
+    // Parts that found no place, by their kerf box (shorter side, longer side) and area: a
+    // part like one of them (the same box and area), or a nearly rectangular one whose box
+    // holds one of their boxes, finds none either.
+    struct TFailed {
+        double a, b, area;
+    };
+    std::vector<TFailed> failed;
+    auto likeAFailed = [&](int p) {
+        const TRectPoints kb = GapFillBox(kerf, p);
+        const double a = std::min(RectWidth(kb), RectHeight(kb));
+        const double b = std::max(RectWidth(kb), RectHeight(kb));
+        const double area = std::fabs(ContourArea(OuterContour(kerf, p)));
+        const bool nearlyRectangular = area >= kGapFillRectangular * a * b;
+        for (const TFailed& f : failed) {
+            const bool same = std::fabs(a - f.a) <= 0.01 && std::fabs(b - f.b) <= 0.01 &&
+                              std::fabs(area - f.area) <= 1e-6 * std::max(1.0, f.area);
+            if (same || (nearlyRectangular && a >= f.a - 0.01 && b >= f.b - 0.01))
+                return true;
+        }
+        return false;
+    };
+    auto remember = [&](int p) {
+        const TRectPoints kb = GapFillBox(kerf, p);
+        failed.push_back({std::min(RectWidth(kb), RectHeight(kb)), std::max(RectWidth(kb), RectHeight(kb)),
+                          std::fabs(ContourArea(OuterContour(kerf, p)))});
+    };
 
     for (size_t k : byArea) {
         if (stopped())
             break;
         const int p = order[k];
+        if (tests >= kGapFillTestBudget)
+            break;
+        if (material(p) > freeArea || likeAFailed(p))
+            continue;
         const TRectPoints parked = GapFillBox(parts, p);
         double turned = 0.0;
         TGapFillPlace best;
@@ -171,6 +225,8 @@ std::vector<int> FillFreeArea(const TGapFillInput& in, const TGapFillCalls& call
         if (!best.found) {
             calls.turn(p, -turned);
             moveBoxTo(p, parked.BottomLeft.X, parked.BottomLeft.Y);
+            if (!stopped() && tests < kGapFillTestBudget)
+                remember(p);
             continue;
         }
         calls.turn(p, best.turn - turned);
@@ -197,6 +253,7 @@ std::vector<int> FillFreeArea(const TGapFillInput& in, const TGapFillCalls& call
             }
         }
         calls.place(p);
+        freeArea -= material(p);
         onSheet.push_back(p);
         placed.push_back(p);
     }

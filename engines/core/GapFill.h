@@ -39,6 +39,10 @@ std::vector<double> GapFillTurns(double rotationStep);
 // The scan step for a part of this box (mm): a sixth of its shorter side, 2 to 20.
 double GapFillStep(double boxWidth, double boxHeight);
 
+// Parts are passed over that are larger than what the parts on the sheet leave of it, or
+// like a part that found no place (the same kerf box and area, or nearly rectangular with a
+// box that holds that part's box); the pass ends after a fixed number of fit tests.
+//
 // The pass. Returns the parts it placed, in the order placed (each was handed to
 // calls.place). Unless the run lets holes take parts, a position where the part lies in a
 // hole of a part on the sheet, or another lies in its hole, is refused.
