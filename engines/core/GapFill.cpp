@@ -18,6 +18,9 @@ constexpr double kGapFillRectangular = 0.97;
 // The fit tests of one pass: a bound on its time that is the same on every machine, so a
 // seeded run repeats.
 constexpr long kGapFillTestBudget = 300000;
+// The most parts left off for which the other order is tried too: on a sheet of a long job,
+// with many more parts left off, the passes would cost more than the run's own stages.
+constexpr size_t kGapFillOtherOrderParts = 24;
 
 TRectPoints GapFillBox(const PartsContoursList& set, int part)
 {
@@ -102,11 +105,27 @@ double GapFillStep(double boxWidth, double boxHeight)
     return std::clamp(side / 6.0, 2.0, 20.0);
 }
 
-std::vector<int> FillFreeArea(const TGapFillInput& in, const TGapFillCalls& calls)
+namespace {
+
+// One part the pass placed: the turn it took and its box where it was parked.
+struct TGapFillPlaced {
+    int part = -1;
+    double turn = 0.0;
+    TRectPoints parked{};
+};
+
+double GapFillMaterial(const PartsContoursList& parts, int p)
 {
-    std::vector<int> placed;
-    if (!in.input || !in.parts || !in.kerf || !calls.move || !calls.turn || !calls.fits || !calls.place)
-        return placed;
+    double a = std::fabs(ContourArea(OuterContour(parts, p)));
+    for (size_t h = 1; h < parts[static_cast<size_t>(p)].size(); ++h)
+        a -= std::fabs(ContourArea(parts[static_cast<size_t>(p)][h].get()));
+    return a;
+}
+
+// One pass over the parts left off, largest kerf box first or smallest first.
+std::vector<TGapFillPlaced> GapFillPass(const TGapFillInput& in, const TGapFillCalls& calls, bool smallestFirst)
+{
+    std::vector<TGapFillPlaced> placed;
     const TEngineInput& input = *in.input;
     const PartsContoursList& parts = *in.parts;
     const PartsContoursList& kerf = *in.kerf;
@@ -129,7 +148,8 @@ std::vector<int> FillFreeArea(const TGapFillInput& in, const TGapFillCalls& call
     std::vector<size_t> byArea(order.size());
     for (size_t i = 0; i < byArea.size(); ++i)
         byArea[i] = i;
-    std::stable_sort(byArea.begin(), byArea.end(), [&](size_t a, size_t b) { return area[a] > area[b]; });
+    std::stable_sort(byArea.begin(), byArea.end(),
+                     [&](size_t a, size_t b) { return smallestFirst ? area[a] < area[b] : area[a] > area[b]; });
 
     auto moveBoxTo = [&](int p, double x, double y) {
         const TRectPoints b = GapFillBox(parts, p);
@@ -256,7 +276,52 @@ std::vector<int> FillFreeArea(const TGapFillInput& in, const TGapFillCalls& call
         calls.place(p);
         freeArea -= material(p);
         onSheet.push_back(p);
-        placed.push_back(p);
+        placed.push_back({p, best.turn, parked});
     }
     return placed;
+}
+
+double GapFillPlacedMaterial(const PartsContoursList& parts, const std::vector<TGapFillPlaced>& placed)
+{
+    double a = 0.0;
+    for (const TGapFillPlaced& r : placed)
+        a += GapFillMaterial(parts, r.part);
+    return a;
+}
+
+// Takes the pass's placements back, last first: each part parked again in its parked turn.
+void GapFillUndo(const PartsContoursList& parts, const TGapFillCalls& calls, const std::vector<TGapFillPlaced>& placed)
+{
+    for (auto r = placed.rbegin(); r != placed.rend(); ++r) {
+        calls.unplace(r->part);
+        calls.turn(r->part, -r->turn);
+        const TRectPoints b = GapFillBox(parts, r->part);
+        calls.move(r->part, r->parked.BottomLeft.X - b.BottomLeft.X, r->parked.BottomLeft.Y - b.BottomLeft.Y);
+    }
+}
+
+} // namespace
+
+std::vector<int> FillFreeArea(const TGapFillInput& in, const TGapFillCalls& calls)
+{
+    std::vector<int> out;
+    if (!in.input || !in.parts || !in.kerf || !calls.move || !calls.turn || !calls.fits || !calls.place)
+        return out;
+    std::vector<TGapFillPlaced> chosen = GapFillPass(in, calls, false);
+    const bool stopped = calls.stop && calls.stop();
+    if (calls.unplace && !stopped && chosen.size() < in.leftOff.size() && in.leftOff.size() <= kGapFillOtherOrderParts) {
+        // The other order, kept when it puts more material on the sheet.
+        const double largestFirst = GapFillPlacedMaterial(*in.parts, chosen);
+        GapFillUndo(*in.parts, calls, chosen);
+        std::vector<TGapFillPlaced> other = GapFillPass(in, calls, true);
+        if (GapFillPlacedMaterial(*in.parts, other) > largestFirst * (1.0 + 1e-9) || (calls.stop && calls.stop())) {
+            chosen = std::move(other);
+        } else {
+            GapFillUndo(*in.parts, calls, other);
+            chosen = GapFillPass(in, calls, false);
+        }
+    }
+    for (const TGapFillPlaced& r : chosen)
+        out.push_back(r.part);
+    return out;
 }

@@ -20,6 +20,10 @@ struct TGapFillCalls {
     std::function<bool(int part)> fits;                         // the engine's fit test where the part lies
     std::function<void(int part)> place;                        // the part stays on the sheet
     std::function<bool()> stop;                                 // true ends the pass between positions
+    // Optional: takes back a placement of place (the part is moved back by the pass). With
+    // it, where at most 24 parts are left off, the pass also tries them smallest first and
+    // keeps the order that puts more material on the sheet.
+    std::function<void(int part)> unplace;
 };
 
 struct TGapFillInput {

@@ -485,6 +485,11 @@ void FillStageFreeArea(EngineRunState& run, double sheetWidth)
         if (!InList(L.nestedList, part))
             L.nestedList.push_back(part);
     };
+    calls.unplace = [&run, &L](int part) {
+        run.partFlags[static_cast<size_t>(part)] = true;
+        run.keptList.erase(std::remove(run.keptList.begin(), run.keptList.end(), part), run.keptList.end());
+        L.nestedList.erase(std::remove(L.nestedList.begin(), L.nestedList.end(), part), L.nestedList.end());
+    };
     calls.stop = [&run] { return run.control.StopRequested(); };
     FillFreeArea(fill, calls);
 }
