@@ -1,6 +1,7 @@
 #include "engines/vlt3/Engine3Run.h"
 
 #include "engines/core/CorePrimitives.h"
+#include "engines/core/GapFill.h"
 #include "engines/core/OverlapTests.h"
 #include "engines/core/PartTransforms.h"
 #include "engines/core/PartContourCopies.h"
@@ -13,6 +14,7 @@
 #include "engines/vlt3/Engine3Triangles.h"
 #include "model/NestingSession.h"
 #include "platform/DebugOutput.h"
+#include "platform/PlainText.h"
 
 #include <algorithm>
 #include <chrono>
@@ -350,6 +352,47 @@ void CompactLayout(Engine3RunState& s, bool onlyKept)
         }
 }
 
+void FillFreeAreaWithLeftOffParts(Engine3RunState& s)
+{
+    TGapFillInput in;
+    in.input = &s.input;
+    in.parts = &s.layout->original;
+    in.kerf = &s.layout->kerf;
+    in.sheetWidth = s.sheetWidth;
+    in.sheetHeight = s.sheetHeight;
+    const int n = s.PartCount();
+    for (int i = 0; i < n; ++i) {
+        if (!s.ToNest(i))
+            continue;
+        if (IndexInList(s.placedList, i))
+            in.onSheet.push_back(i);
+        else if (!InsideSheet(s, i))
+            in.leftOff.push_back(i);
+    }
+    if (in.leftOff.empty())
+        return;
+    TGapFillCalls calls;
+    calls.move = [&s](int part, double dx, double dy) { StepBoth(s, part, dx, -dy); };
+    calls.turn = [&s](int part, double angle) {
+        if (std::fabs(angle) > 1e-9)
+            TurnBoth(s, part, angle);
+    };
+    calls.fits = [&s](int part) { return InsideSheet(s, part) && !Overlaps(s, part); };
+    calls.place = [&s](int part) {
+        RecordCentres(s, part);
+        s.placedList.push_back(part);
+        TPatternDXFParameters& r = s.records[static_cast<size_t>(part)];
+        r.itemID = part;
+        r.tableID = s.input.currTableID;
+    };
+    calls.stop = [&s] {
+        if (s.stopFlag && s.stopFlag->load(std::memory_order_acquire))
+            s.stop = true;
+        return s.stop;
+    };
+    FillFreeArea(in, calls);
+}
+
 // ---- the run ----
 
 int32_t RunEngine3(TNestingSession& session, const TEngineParameters& parameters, PartsContoursList& partsSet,
@@ -429,6 +472,9 @@ int32_t RunEngine3(TNestingSession& session, const TEngineParameters& parameters
     if (!s.orderList.empty())
         PlacementLoop(s);
     CompactLayout(s, s.stop);
+    // Another nesting type places nothing, and so fills nothing.
+    if (!s.stop && UpperText(s.input.nestingType) == "TRIANGULAR")
+        FillFreeAreaWithLeftOffParts(s);
     if (s.stop)
         StopCleanUp(s);
     s.candidates.clear();

@@ -123,4 +123,9 @@ void PlacementLoop(Engine3RunState& s);
 // onlyKept, only the kept parts move. Ends early when the stop flag is seen.
 void CompactLayout(Engine3RunState& s, bool onlyKept);
 
+// After the compaction: the parts left off are offered to the free area of the sheet
+// (engines/core/GapFill.h) through the run's own moves, turns and fit test; a part that
+// finds a place joins s.placedList. Ends early when the stop flag is seen.
+void FillFreeAreaWithLeftOffParts(Engine3RunState& s);
+
 } // namespace vlt3

@@ -1,6 +1,8 @@
 #include "engines/vlt41/StageRun.h"
 
 #include "engines/core/CorePrimitives.h"
+#include "engines/core/GapFill.h"
+#include "engines/core/OverlapTests.h"
 #include "engines/core/PartContourCopies.h"
 #include "engines/core/PartTransforms.h"
 #include "engines/core/ProgressPainting.h"
@@ -429,6 +431,71 @@ void TakeBackStage(EngineRunState& run, TStageControl& control)
     L.nestedList = std::move(adopted);
 }
 
+namespace {
+
+// The parts the stages left off are offered to the free area of the sheet
+// (engines/core/GapFill.h); the kept layout stays as it is. A part that finds a place
+// becomes a kept part of this sheet.
+void FillStageFreeArea(EngineRunState& run, double sheetWidth)
+{
+    TEngineLayout& L = *run.layout;
+    const TEngineInput& in = run.input;
+    const double sheetHeight = in.sheetHeight;
+    TGapFillInput fill;
+    fill.input = &in;
+    fill.parts = &L.original;
+    fill.kerf = &L.kerf;
+    fill.sheetWidth = sheetWidth;
+    fill.sheetHeight = sheetHeight;
+    const int n = std::min(PartCount(L.original), PartCount(L.kerf));
+    for (int i = 0; i < n; ++i) {
+        if (!in.TakesPart(i) || !Present(L.original, i) || !Present(L.kerf, i))
+            continue;
+        if (InList(run.keptList, i))
+            fill.onSheet.push_back(i);
+        else if (!IsPartInsideSheet(in, L.original, L.originalCentres, sheetWidth, sheetHeight, i))
+            fill.leftOff.push_back(i);
+    }
+    if (fill.leftOff.empty() || fill.onSheet.empty())
+        return;
+    TGapFillCalls calls;
+    calls.move = [&L](int part, double dx, double dy) {
+        ShiftPart(L.kerf, L.kerfCentres, part, dx, dy);
+        ShiftPart(L.original, L.originalCentres, part, dx, dy);
+    };
+    calls.turn = [&run, &L](int part, double angle) {
+        if (!(std::fabs(angle) > 1e-9))
+            return;
+        TTocka c;
+        PartCentre(L.original, L.originalCentres, part, c);
+        RotatePartPair(L.original, L.originalCentres, L.kerf, part, angle, 0.0);
+        PartCentre(L.original, L.originalCentres, part, c);
+        PartCentre(L.kerf, L.kerfCentres, part, c);
+        run.partRotationAngles[static_cast<size_t>(part)] += angle;
+        L.records[static_cast<size_t>(part)].rotationSum += angle;
+    };
+    calls.fits = [&in, &L, sheetWidth, sheetHeight](int part) {
+        return IsPartInsideSheet(in, L.original, L.originalCentres, sheetWidth, sheetHeight, part) &&
+               !PartOverlapsNested(in, L.kerf, L.kerfCentres, L.records, part);
+    };
+    calls.place = [&run, &L, &in](int part) {
+        L.records[static_cast<size_t>(part)].tableID = in.currTableID;
+        run.partFlags[static_cast<size_t>(part)] = false;
+        run.keptList.push_back(part);
+        if (!InList(L.nestedList, part))
+            L.nestedList.push_back(part);
+    };
+    calls.unplace = [&run, &L](int part) {
+        run.partFlags[static_cast<size_t>(part)] = true;
+        run.keptList.erase(std::remove(run.keptList.begin(), run.keptList.end(), part), run.keptList.end());
+        L.nestedList.erase(std::remove(L.nestedList.begin(), L.nestedList.end(), part), L.nestedList.end());
+    };
+    calls.stop = [&run] { return run.control.StopRequested(); };
+    FillFreeArea(fill, calls);
+}
+
+} // namespace
+
 long double RunStageNesting(EngineRunState& run, TStage41State& st, TStageContext& ctx, TNestingSession& session,
                             const TStageRunOptions& options, TStageControl& control)
 {
@@ -591,6 +658,8 @@ long double RunStageNesting(EngineRunState& run, TStage41State& st, TStageContex
 
     // End of the run: no kept part may overlap another.
     ParkOverlappingParts(in, L.kerf, L.original, run.keptList, L.originalCentres, L.kerfCentres, L.records);
+    if (!run.control.StopRequested() && !step.stopSeen && !in.halfNestingStarts && !in.nestRemain)
+        FillStageFreeArea(run, sheetWidth);
     const long double result = run.keptList.empty() ? 0.0L : EngineUtilisation(run);
     {
         std::lock_guard<std::mutex> guard(session.engineFieldsMutex);

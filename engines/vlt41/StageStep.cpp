@@ -555,12 +555,25 @@ bool TStep::TryCandidates(TPartTrial& t, bool regionChoice, bool repeat)
             }
             // The Matrix points are few (rings, edge columns, scan lines), so no other
             // candidate brings a part that fits only after the shift near where it fits:
-            // it slides from there like a part that fits at its candidate, or it stays
+            // it slides down from there (steps of 50 mm, the gap, 1 mm), or it stays
             // where the shift left it, as far above the sheet's bottom as its candidate
-            // and in the way of the parts after it. The field's grid lies close enough
-            // that its neighbouring points let the part fit and slide there.
+            // and in the way of the parts after it. Only down: the whole slide probe
+            // (right and up first, then left) carried such parts into the room that the
+            // later, larger parts of a shop job needed, a sheet more on 50 parts. The
+            // field's grid lies close enough that its neighbouring points let the part fit
+            // and slide there.
             if (fits && shifted && !slid && st_.modeWord == TPlacementMode::Matrix) {
-                SlideProbes(p);
+                for (double d : {50.0, g, 1.0}) {
+                    if (!(d > 0.0))
+                        continue;
+                    for (int k = 0; k < 1500; ++k) {
+                        MoveBy(p, 0.0, -d);
+                        if (!fitsHere()) {
+                            MoveBy(p, 0.0, d);
+                            break;
+                        }
+                    }
+                }
                 fits = fitsHere();
             }
             if (!fits)

@@ -2,6 +2,7 @@
 
 #include "engines/core/ArrayPairTrace.h"
 #include "engines/core/CorePrimitives.h"
+#include "engines/core/GapFill.h"
 #include "engines/core/OverlapTests.h"
 #include "engines/core/PartTransforms.h"
 #include "engines/core/PocketAnalysis.h"
@@ -308,6 +309,42 @@ bool TArrayRun::TrialShift(const TDynIntArray& members, double d)
     return allFree;
 }
 
+void TArrayRun::FillFreeAreaWithLeftOffParts()
+{
+    TGapFillInput in;
+    in.input = &state_.input;
+    in.parts = &layout_.original;
+    in.kerf = &layout_.kerf;
+    in.sheetWidth = sheetWidth_;
+    in.sheetHeight = sheetHeight_;
+    const int n = std::min(PartCount(layout_.original), PartCount(layout_.kerf));
+    for (int i = 0; i < n; ++i) {
+        if (!InSet(i) || !state_.input.TakesPart(i) || !OuterContour(layout_.original, i))
+            continue;
+        if (Nested(i))
+            in.onSheet.push_back(i);
+        else if (!IsPartInsideSheet(state_.input, layout_.original, layout_.originalCentres, sheetWidth_,
+                                    sheetHeight_, i))
+            in.leftOff.push_back(i);
+    }
+    if (in.leftOff.empty())
+        return;
+    TGapFillCalls calls;
+    calls.move = [this](int part, double dx, double dy) {
+        ShiftPart(layout_.kerf, layout_.kerfCentres, part, dx, dy);
+        KerfChanged(part);
+        ShiftPart(layout_.original, layout_.originalCentres, part, dx, dy);
+    };
+    calls.turn = [this](int part, double angle) { RotateArrayPart(part, angle); };
+    calls.fits = [this](int part) { return IsArrayPartFree(part); };
+    calls.place = [this](int part) {
+        MarkArrayPartNested(part);
+        WriteArrayPairTrace("ARRAY FREE AREA FILL: part=" + std::to_string(part));
+    };
+    calls.stop = [this] { return ArrayStopRequested(); };
+    FillFreeArea(in, calls);
+}
+
 void TArrayRun::CloseColumnGap()
 {
     for (int i = 1; i < static_cast<int>(columns_.size()); ++i) {
@@ -565,6 +602,8 @@ long double TArrayRun::Run()
     }
     if (!remnant_ && !stats_.stopped)
         CloseColumnGap();
+    if (!stats_.stopped)
+        FillFreeAreaWithLeftOffParts();
     CheckContourSetsSync();
     state_.keptList = layout_.nestedList;
     stats_.columns = static_cast<int>(columns_.size());

@@ -145,6 +145,9 @@ public:
     void AddToColumn(int k, int part);
     void LayoutRemnantColumns();
     void CloseColumnGap();
+    // After the columns: the parts left off are offered to the free area the columns leave
+    // (engines/core/GapFill.h), through the run's own moves, turns and free test.
+    void FillFreeAreaWithLeftOffParts();
     // Reports (trace) nested parts whose two centres differ; changes nothing.
     int CheckContourSetsSync();
 

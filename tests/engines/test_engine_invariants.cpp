@@ -243,6 +243,8 @@ const TEngineCase kFixtureCases[] = {
     {"Engine1EqualPlatesWithHoles", 1, "equal_plates_with_holes.json"},
     {"Engine1HoleTakesSeveralPlates", 1, "hole_takes_several_plates.json", 3000, nullptr, 1},
     {"Engine1FreeStripBesideLayout", 1, "free_strip_beside_layout.json"},
+    // The stages leave room beside and above the frames; the parts left off fill it.
+    {"Engine1FramesAndPlatesLeftOffPartsFillTheFreeArea", 1, "frames_and_plates_20.json"},
     {"Engine2ShopMix", 2, "shop_mix_12.json"},
     {"Engine2IrregularSheet", 2, "irregular_sheet_mix.json"},
     {"Engine2SmallPartsIntoHoles", 2, "small_parts_into_holes.json", 3000, nullptr, 1},
@@ -253,6 +255,7 @@ const TEngineCase kFixtureCases[] = {
     {"Engine4EqualPlatesWithHoles", 4, "equal_plates_with_holes.json"},
     {"Engine4HoleTakesSeveralPlates", 4, "hole_takes_several_plates.json", 3000, nullptr, 1},
     {"Engine4FreeStripBesideLayout", 4, "free_strip_beside_layout.json"},
+    {"Engine4FramesAndPlatesLeftOffPartsFillTheFreeArea", 4, "frames_and_plates_20.json"},
     // Engine 3 on the triangle sets of tests/fixtures/nesting/make_triangle_fixtures.py.
     {"Engine3DiagonalRectangles", 3, "triangles_diagonal_rects.json"},
     {"Engine3IsoscelesStrip", 3, "triangles_isosceles_strip.json"},
@@ -261,10 +264,15 @@ const TEngineCase kFixtureCases[] = {
     {"Engine3Shallow", 3, "triangles_shallow.json"},
     {"Engine3Mix", 3, "triangles_mix.json"},
     {"Engine3NotchedSheet", 3, "triangles_notched_sheet.json"},
+    // More parts than the sheet holds: the parts left off go into the free area the pattern
+    // leaves (inside L bends, above the rows).
+    {"Engine3MixedFortyLeftOffPartsFillTheFreeArea", 3, "mixed_40.json"},
     // Engine 5 nests identical parts in columns.
     {"Engine5IdenticalBrackets", 5, "identical_brackets_20.json"},
     {"Engine5IdenticalFlanges", 5, "identical_flanges_20.json"},
     {"Engine5FlangeHolesClosedToParts", 5, "flange_holes_closed_to_parts.json"},
+    {"Engine5MixedFortyLeftOffPartsFillTheFreeArea", 5, "mixed_40.json"},
+    {"Engine5FramesAndPlatesLeftOffPartsFillTheFreeArea", 5, "frames_and_plates_20.json"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, EngineInvariants, ::testing::ValuesIn(kFixtureCases), CaseName);

@@ -440,7 +440,7 @@ TEST_P(SeededLayouts, SameAsRecorded)
 INSTANTIATE_TEST_SUITE_P(
     Engines, SeededLayouts,
     ::testing::Values(TLayoutCase{"engine2_mixed_part_set", 2, "layouts/mixed_part_set.json", "53ac89997e7b819e", "e74b39cc33115bd"},
-                      TLayoutCase{"engine3_triangles_mix", 3, "nesting/triangles_mix.json", "9b36c1a6d6dab8ed", "a07b11e561bc233d"},
+                      TLayoutCase{"engine3_triangles_mix", 3, "nesting/triangles_mix.json", "b8794a4818304683", "a07b11e561bc233d"},
                       TLayoutCase{"engine5_identical_brackets_20", 5, "nesting/identical_brackets_20.json", "ba37984d1e0d1580", "a07b11e561bc233d"},
                       TLayoutCase{"engine1_shop_mix_12", 1, "nesting/shop_mix_12.json", "c91d25f6f75dacda", "886ee5b3b990bd3d"},
                       TLayoutCase{"engine4_mixed_part_set", 4, "layouts/mixed_part_set.json", "a6d77cde869d47a6", "e74b39cc33115bd"}),

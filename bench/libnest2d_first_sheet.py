@@ -1,0 +1,103 @@
+#!/usr/bin/python3
+"""The first sheet of a vltnest part set as libnest2d nests it, beside the first sheet of a
+vltnest layout: the outside comparison of the engines' first sheets.
+
+    libnest2d_first_sheet.py PART_SET.json [--layout LAYOUT.json] [--gap 6] [--edge 3]
+        [--rotations 4] [--config nfp|bottomleft]
+
+PART_SET.json is a vltnest part set ({"sheet": [W, H], "parts": [{"outer": ..., "holes": ...}]}).
+libnest2d (Debian's python3-pynest2d) nests the parts' outer outlines (it puts no part into a
+hole) on bins of the usable sheet (the sheet less the edge distance on every side) with the
+items distance as its distance, in quarter turns; its first bin is the first sheet. LAYOUT.json,
+when given, is `vltnest --layout-out` of the same set; its parts not parked are its first
+sheet. Each figure is the parts' material on the sheet (outer less holes) over the sheet's
+area, in percent, and the ratio is vltnest's over libnest2d's.
+"""
+import argparse
+import json
+import math
+import sys
+
+import pynest2d
+
+SCALE = 100  # libnest2d works in integers: 0.01 mm
+
+
+def ring_area(pts):
+    s = 0.0
+    for i in range(len(pts)):
+        x1, y1 = pts[i]
+        x2, y2 = pts[(i + 1) % len(pts)]
+        s += x1 * y2 - x2 * y1
+    return abs(s) / 2.0
+
+
+def material(part):
+    return ring_area(part["outer"]) - sum(ring_area(h) for h in part.get("holes", []))
+
+
+def sheet_of(data):
+    sheet = data["sheet"]
+    if isinstance(sheet, dict):
+        raise SystemExit("only rectangular sheets are compared")
+    return float(sheet[0]), float(sheet[1])
+
+
+def libnest2d_first_sheet(data, gap, edge, rotations, config_name):
+    W, H = sheet_of(data)
+    items = []
+    for part in data["parts"]:
+        outer = part["outer"]
+        if ring_area_signed(outer) < 0:
+            outer = outer[::-1]
+        items.append(pynest2d.Item([pynest2d.Point(int(round(x * SCALE)), int(round(y * SCALE))) for x, y in outer]))
+    box = pynest2d.Box(int((W - 2 * edge) * SCALE), int((H - 2 * edge) * SCALE))
+    if config_name == "nfp":
+        config = pynest2d.NfpConfig()
+        config.rotations = [2 * math.pi * k / rotations for k in range(rotations)]
+        bins = pynest2d.nest(items, box, max(1, int(round(gap * SCALE))), config)
+    else:
+        bins = pynest2d.nest(items, box, max(1, int(round(gap * SCALE))))
+    on_first = [i for i, item in enumerate(items) if item.binId() == 0]
+    area = sum(material(data["parts"][i]) for i in on_first)
+    return 100.0 * area / (W * H), len(on_first), bins
+
+
+def ring_area_signed(pts):
+    s = 0.0
+    for i in range(len(pts)):
+        x1, y1 = pts[i]
+        x2, y2 = pts[(i + 1) % len(pts)]
+        s += x1 * y2 - x2 * y1
+    return s / 2.0
+
+
+def layout_first_sheet(layout):
+    W, H = sheet_of(layout)
+    placed = [p for p in layout["parts"] if not p.get("parked")]
+    return 100.0 * sum(material(p) for p in placed) / (W * H), len(placed)
+
+
+def main(argv):
+    ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    ap.add_argument("parts")
+    ap.add_argument("--layout")
+    ap.add_argument("--gap", type=float, default=6.0)
+    ap.add_argument("--edge", type=float, default=3.0)
+    ap.add_argument("--rotations", type=int, default=4)
+    ap.add_argument("--config", choices=("nfp", "default"), default="nfp")
+    args = ap.parse_args(argv)
+    with open(args.parts, encoding="utf-8") as f:
+        data = json.load(f)
+    lib, lib_count, bins = libnest2d_first_sheet(data, args.gap, args.edge, args.rotations, args.config)
+    line = f"libnest2d first_sheet={lib:.2f} parts={lib_count} bins={bins}"
+    if args.layout:
+        with open(args.layout, encoding="utf-8") as f:
+            own, own_count = layout_first_sheet(json.load(f))
+        line += f" vltnest first_sheet={own:.2f} parts={own_count} ratio={own / lib if lib > 0 else float('nan'):.2f}"
+    print(line)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))

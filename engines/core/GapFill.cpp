@@ -1,0 +1,327 @@
+#include "engines/core/GapFill.h"
+
+#include "engines/core/CorePrimitives.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace {
+
+// The margin inside the usable sheet that the scan keeps, so that the rounding of the moves
+// never puts a box on the edge distance itself.
+constexpr double kGapFillInset = 0.01;
+// The smallest slide step (mm).
+constexpr double kGapFillLeastSlide = 0.25;
+// Outer area over box area from which a part counts as nearly rectangular.
+constexpr double kGapFillRectangular = 0.97;
+// The fit tests of one pass: a bound on its time that is the same on every machine, so a
+// seeded run repeats.
+constexpr long kGapFillTestBudget = 300000;
+// The most parts left off for which the other order is tried too: on a sheet of a long job,
+// with many more parts left off, the passes would cost more than the run's own stages.
+constexpr size_t kGapFillOtherOrderParts = 24;
+
+TRectPoints GapFillBox(const PartsContoursList& set, int part)
+{
+    TRectPoints r{};
+    PartBoundingBox(set, part, r);
+    return r;
+}
+
+bool GapFillBoxesMeet(const TRectPoints& a, const TRectPoints& b)
+{
+    return a.BottomLeft.X < b.TopRight.X && b.BottomLeft.X < a.TopRight.X && a.BottomLeft.Y < b.TopRight.Y &&
+           b.BottomLeft.Y < a.TopRight.Y;
+}
+
+// One of the two lies inside the other's outer contour, the outer one with holes: where
+// the fit test found no overlap, one sits in a hole of the other.
+bool GapFillInAHole(const PartsContoursList& kerf, int p, const std::vector<int>& onSheet)
+{
+    const TContour* po = OuterContour(kerf, p);
+    if (!po || po->Count() < 3)
+        return false;
+    const TRectPoints pb = GapFillBox(kerf, p);
+    const bool pHasHoles = kerf[static_cast<size_t>(p)].size() > 1;
+    for (int q : onSheet) {
+        if (q == p || !PartSlotInRange(kerf, q))
+            continue;
+        const TContour* qo = OuterContour(kerf, q);
+        if (!qo || qo->Count() < 3)
+            continue;
+        const bool qHasHoles = kerf[static_cast<size_t>(q)].size() > 1;
+        if (!qHasHoles && !pHasHoles)
+            continue;
+        if (!GapFillBoxesMeet(pb, GapFillBox(kerf, q)))
+            continue;
+        const TTocka& a = (*po)[0];
+        const TTocka& b = (*qo)[0];
+        if ((qHasHoles && PointInContour(qo, a.X, -a.Y)) || (pHasHoles && PointInContour(po, b.X, -b.Y)))
+            return true;
+    }
+    return false;
+}
+
+// from, from + step, ... and last itself (nothing when last lies below from).
+std::vector<double> GapFillPositions(double from, double last, double step)
+{
+    std::vector<double> out;
+    if (!(last >= from) || !(step > 0.0))
+        return out;
+    for (double v = from; v < last; v += step)
+        out.push_back(v);
+    out.push_back(last);
+    return out;
+}
+
+struct TGapFillPlace {
+    bool found = false;
+    double turn = 0.0;
+    double x = 0.0;
+    double y = 0.0;
+};
+
+} // namespace
+
+std::vector<double> GapFillTurns(double rotationStep)
+{
+    std::vector<double> turns{0.0};
+    if (!(rotationStep > 0.0) || !std::isfinite(rotationStep))
+        return turns;
+    for (double a : {90.0, 180.0, 270.0}) {
+        const double q = a / rotationStep;
+        if (std::fabs(q - std::round(q)) <= 1e-6)
+            turns.push_back(a);
+    }
+    return turns;
+}
+
+double GapFillStep(double boxWidth, double boxHeight)
+{
+    const double side = std::min(boxWidth, boxHeight);
+    if (!std::isfinite(side))
+        return 20.0;
+    return std::clamp(side / 6.0, 2.0, 20.0);
+}
+
+namespace {
+
+// One part the pass placed: the turn it took and its box where it was parked.
+struct TGapFillPlaced {
+    int part = -1;
+    double turn = 0.0;
+    TRectPoints parked{};
+};
+
+double GapFillMaterial(const PartsContoursList& parts, int p)
+{
+    double a = std::fabs(ContourArea(OuterContour(parts, p)));
+    for (size_t h = 1; h < parts[static_cast<size_t>(p)].size(); ++h)
+        a -= std::fabs(ContourArea(parts[static_cast<size_t>(p)][h].get()));
+    return a;
+}
+
+// One pass over the parts left off, largest kerf box first or smallest first.
+std::vector<TGapFillPlaced> GapFillPass(const TGapFillInput& in, const TGapFillCalls& calls, bool smallestFirst)
+{
+    std::vector<TGapFillPlaced> placed;
+    const TEngineInput& input = *in.input;
+    const PartsContoursList& parts = *in.parts;
+    const PartsContoursList& kerf = *in.kerf;
+    const bool holesTakeParts = input.excludeSubitemsChoice == 1;
+    const double edge = input.edgeDistance + kGapFillInset;
+    const double W = in.sheetWidth;
+    const double H = in.sheetHeight;
+    std::vector<int> onSheet = in.onSheet;
+    const std::vector<double> turns = GapFillTurns(input.rotationStep);
+    auto stopped = [&] { return calls.stop && calls.stop(); };
+
+    // Largest kerf box first; equal boxes keep their part order.
+    std::vector<int> order;
+    for (int p : in.leftOff)
+        if (PartSlotInRange(parts, p) && PartSlotInRange(kerf, p) && OuterContour(parts, p) && OuterContour(kerf, p))
+            order.push_back(p);
+    std::vector<double> area(order.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        area[i] = RectArea(GapFillBox(kerf, order[i]));
+    std::vector<size_t> byArea(order.size());
+    for (size_t i = 0; i < byArea.size(); ++i)
+        byArea[i] = i;
+    std::stable_sort(byArea.begin(), byArea.end(),
+                     [&](size_t a, size_t b) { return smallestFirst ? area[a] < area[b] : area[a] > area[b]; });
+
+    auto moveBoxTo = [&](int p, double x, double y) {
+        const TRectPoints b = GapFillBox(parts, p);
+        calls.move(p, x - b.BottomLeft.X, y - b.BottomLeft.Y);
+    };
+    long tests = 0;
+    auto free = [&](int p) {
+        ++tests;
+        return calls.fits(p) && (holesTakeParts || !GapFillInAHole(kerf, p, onSheet));
+    };
+
+    // The material of the parts on the sheet (outer less holes where holes take parts): a
+    // part larger than what is left of the usable sheet is not scanned.
+    auto material = [&](int p) {
+        double a = std::fabs(ContourArea(OuterContour(parts, p)));
+        if (holesTakeParts)
+            for (size_t h = 1; h < parts[static_cast<size_t>(p)].size(); ++h)
+                a -= std::fabs(ContourArea(parts[static_cast<size_t>(p)][h].get()));
+        return a;
+    };
+    double freeArea = std::max(0.0, W - 2.0 * edge) * std::max(0.0, H - 2.0 * edge);
+    for (int q : onSheet)
+        if (PartSlotInRange(parts, q) && OuterContour(parts, q))
+            freeArea -= material(q);
+
+    // Parts that found no place, by their kerf box (shorter side, longer side) and area: a
+    // part like one of them (the same box and area), or a nearly rectangular one whose box
+    // holds one of their boxes, finds none either.
+    struct TFailed {
+        double a, b, area;
+    };
+    std::vector<TFailed> failed;
+    auto likeAFailed = [&](int p) {
+        const TRectPoints kb = GapFillBox(kerf, p);
+        const double a = std::min(RectWidth(kb), RectHeight(kb));
+        const double b = std::max(RectWidth(kb), RectHeight(kb));
+        const double area = std::fabs(ContourArea(OuterContour(kerf, p)));
+        const bool nearlyRectangular = area >= kGapFillRectangular * a * b;
+        for (const TFailed& f : failed) {
+            const bool same = std::fabs(a - f.a) <= 0.01 && std::fabs(b - f.b) <= 0.01 &&
+                              std::fabs(area - f.area) <= 1e-6 * std::max(1.0, f.area);
+            if (same || (nearlyRectangular && a >= f.a - 0.01 && b >= f.b - 0.01))
+                return true;
+        }
+        return false;
+    };
+    auto remember = [&](int p) {
+        const TRectPoints kb = GapFillBox(kerf, p);
+        failed.push_back({std::min(RectWidth(kb), RectHeight(kb)), std::max(RectWidth(kb), RectHeight(kb)),
+                          std::fabs(ContourArea(OuterContour(kerf, p)))});
+    };
+
+    for (size_t k : byArea) {
+        if (stopped())
+            break;
+        const int p = order[k];
+        if (tests >= kGapFillTestBudget)
+            break;
+        if (material(p) > freeArea || likeAFailed(p))
+            continue;
+        const TRectPoints parked = GapFillBox(parts, p);
+        double turned = 0.0;
+        TGapFillPlace best;
+        for (double t : turns) {
+            if (stopped())
+                break;
+            calls.turn(p, t - turned);
+            turned = t;
+            const TRectPoints b = GapFillBox(parts, p);
+            const double w = RectWidth(b);
+            const double h = RectHeight(b);
+            const double xLast = W - edge - w;
+            const double yLast = H - edge - h;
+            if (!(xLast >= edge) || !(yLast >= edge))
+                continue;
+            const TRectPoints kb = GapFillBox(kerf, p);
+            const double step = GapFillStep(RectWidth(kb), RectHeight(kb));
+            // A later turn is scanned only as far right as the best place found so far.
+            const double xEnd = best.found ? std::min(xLast, best.x - 1e-9) : xLast;
+            for (double x : GapFillPositions(edge, xEnd, step)) {
+                if (best.found && best.turn == t)
+                    break;
+                if (stopped())
+                    break;
+                for (double y : GapFillPositions(edge, yLast, step)) {
+                    moveBoxTo(p, x, y);
+                    if (free(p)) {
+                        best = {true, t, x, y};
+                        break;
+                    }
+                }
+            }
+        }
+        if (!best.found) {
+            calls.turn(p, -turned);
+            moveBoxTo(p, parked.BottomLeft.X, parked.BottomLeft.Y);
+            if (!stopped() && tests < kGapFillTestBudget)
+                remember(p);
+            continue;
+        }
+        calls.turn(p, best.turn - turned);
+        moveBoxTo(p, best.x, best.y);
+        if (!free(p)) {
+            // The turn back and forth moved the outline by rounding: park it again.
+            calls.turn(p, -best.turn);
+            moveBoxTo(p, parked.BottomLeft.X, parked.BottomLeft.Y);
+            continue;
+        }
+        // Down, then left, twice: each slide halves its step from the scan step while the
+        // part stays free.
+        const TRectPoints kb = GapFillBox(kerf, p);
+        const double step = GapFillStep(RectWidth(kb), RectHeight(kb));
+        for (int round = 0; round < 2; ++round) {
+            for (const auto& [dx, dy] : {std::pair{0.0, -1.0}, std::pair{-1.0, 0.0}}) {
+                for (double d = step; d >= kGapFillLeastSlide;) {
+                    calls.move(p, dx * d, dy * d);
+                    if (!free(p)) {
+                        calls.move(p, -dx * d, -dy * d);
+                        d /= 2.0;
+                    }
+                }
+            }
+        }
+        calls.place(p);
+        freeArea -= material(p);
+        onSheet.push_back(p);
+        placed.push_back({p, best.turn, parked});
+    }
+    return placed;
+}
+
+double GapFillPlacedMaterial(const PartsContoursList& parts, const std::vector<TGapFillPlaced>& placed)
+{
+    double a = 0.0;
+    for (const TGapFillPlaced& r : placed)
+        a += GapFillMaterial(parts, r.part);
+    return a;
+}
+
+// Takes the pass's placements back, last first: each part parked again in its parked turn.
+void GapFillUndo(const PartsContoursList& parts, const TGapFillCalls& calls, const std::vector<TGapFillPlaced>& placed)
+{
+    for (auto r = placed.rbegin(); r != placed.rend(); ++r) {
+        calls.unplace(r->part);
+        calls.turn(r->part, -r->turn);
+        const TRectPoints b = GapFillBox(parts, r->part);
+        calls.move(r->part, r->parked.BottomLeft.X - b.BottomLeft.X, r->parked.BottomLeft.Y - b.BottomLeft.Y);
+    }
+}
+
+} // namespace
+
+std::vector<int> FillFreeArea(const TGapFillInput& in, const TGapFillCalls& calls)
+{
+    std::vector<int> out;
+    if (!in.input || !in.parts || !in.kerf || !calls.move || !calls.turn || !calls.fits || !calls.place)
+        return out;
+    std::vector<TGapFillPlaced> chosen = GapFillPass(in, calls, false);
+    const bool stopped = calls.stop && calls.stop();
+    if (calls.unplace && !stopped && chosen.size() < in.leftOff.size() && in.leftOff.size() <= kGapFillOtherOrderParts) {
+        // The other order, kept when it puts more material on the sheet.
+        const double largestFirst = GapFillPlacedMaterial(*in.parts, chosen);
+        GapFillUndo(*in.parts, calls, chosen);
+        std::vector<TGapFillPlaced> other = GapFillPass(in, calls, true);
+        if (GapFillPlacedMaterial(*in.parts, other) > largestFirst * (1.0 + 1e-9) || (calls.stop && calls.stop())) {
+            chosen = std::move(other);
+        } else {
+            GapFillUndo(*in.parts, calls, other);
+            chosen = GapFillPass(in, calls, false);
+        }
+    }
+    for (const TGapFillPlaced& r : chosen)
+        out.push_back(r.part);
+    return out;
+}

@@ -1,0 +1,53 @@
+#pragma once
+// The fill of the free area after an engine's own placement: the parts the engine left off
+// the sheet are offered, largest kerf box first, to the area its pattern left free. The
+// engine's layout stays as it is; a part goes where the engine's own fit test accepts it
+// (inside the usable sheet, no overlap with a part on the sheet), found by a scan of its
+// box over the usable sheet column by column from the left, each column from the bottom,
+// in every turn the run allows, then slid down and left as far as the fit test lets it.
+// A part that finds no place is put back where it was parked, in its parked turn.
+//
+// The pass moves and turns parts only through the engine's own calls, so the engine's
+// records, kept boxes and turn sums follow every change.
+#include "engines/core/EngineTypes.h"
+
+#include <functional>
+#include <vector>
+
+struct TGapFillCalls {
+    std::function<void(int part, double dx, double dy)> move;   // both sets by (dx, dy)
+    std::function<void(int part, double degrees)> turn;         // both sets, about the part's centre
+    std::function<bool(int part)> fits;                         // the engine's fit test where the part lies
+    std::function<void(int part)> place;                        // the part stays on the sheet
+    std::function<bool()> stop;                                 // true ends the pass between positions
+    // Optional: takes back a placement of place (the part is moved back by the pass). With
+    // it, where at most 24 parts are left off, the pass also tries them smallest first and
+    // keeps the order that puts more material on the sheet.
+    std::function<void(int part)> unplace;
+};
+
+struct TGapFillInput {
+    const TEngineInput* input = nullptr;
+    const PartsContoursList* parts = nullptr;   // the part set (the sheet test's boxes)
+    const PartsContoursList* kerf = nullptr;    // the kerf set (the hole rule)
+    double sheetWidth = 0.0;
+    double sheetHeight = 0.0;
+    std::vector<int> onSheet;   // parts on the sheet now
+    std::vector<int> leftOff;   // parts to offer
+};
+
+// The turns from where a part lies that a run with this rotation step allows: 0 always;
+// 90, 180 and 270 where they are whole multiples of the step (a step of 0 allows none).
+std::vector<double> GapFillTurns(double rotationStep);
+
+// The scan step for a part of this box (mm): a sixth of its shorter side, 2 to 20.
+double GapFillStep(double boxWidth, double boxHeight);
+
+// Parts are passed over that are larger than what the parts on the sheet leave of it, or
+// like a part that found no place (the same kerf box and area, or nearly rectangular with a
+// box that holds that part's box); the pass ends after a fixed number of fit tests.
+//
+// The pass. Returns the parts it placed, in the order placed (each was handed to
+// calls.place). Unless the run lets holes take parts, a position where the part lies in a
+// hole of a part on the sheet, or another lies in its hole, is refused.
+std::vector<int> FillFreeArea(const TGapFillInput& in, const TGapFillCalls& calls);
