@@ -156,4 +156,63 @@ TEST_F(CreatedPartJoinsTheJob, DesignersLeaveTheNestedBarAsItIs)
     SaveArtefact(w_->grab().toImage(), QStringLiteral("created_part_joins_the_bar.png"));
 }
 
+// "Profiles nesting mode" ticked in the settings dialog while parts lie nested on the sheet:
+// the question names them; Cancel leaves the box, the mode, the stored key and every part as
+// they were, Ok switches. With nothing placed the switch asks nothing.
+TEST_F(CreatedPartJoinsTheJob, ProfilesModeAsksBeforeThePlacedPartsLoseTheirSheet)
+{
+    UseTestSheet(*w_);
+    ASSERT_TRUE(OpenDrawingsThroughTheWindow(*w_, {DxfFixture("twenty_shop_parts.dxf")}));
+    ASSERT_EQ(w_->partsContoursList.size(), 20u);
+    ASSERT_NO_FATAL_FAILURE(Autonest());
+    const std::vector<TPartPlace> nested = Places();
+    int placed = 0;
+    for (const TPartPlace& p : nested)
+        placed += p.off ? 0 : 1;
+    ASSERT_GT(placed, 0) << ::testing::PrintToString(reporter_.Texts());
+    const std::string type = w_->NESTING_TYPE;
+    const int types = w_->cbxNestingType->count();
+    QCheckBox* box = w_->frmSettings->Ck("chkOnlyProfileNesting");
+    ASSERT_FALSE(box->isChecked());
+
+    reporter_.Clear();
+    reporter_.QueueAnswer(TMsgResult::Cancel);
+    box->click();
+    ASSERT_EQ(reporter_.Count(), 1u);
+    EXPECT_NE(reporter_.Texts()[0].find(std::to_string(placed) + " parts lie placed on the sheet"), std::string::npos)
+        << reporter_.Texts()[0];
+    EXPECT_FALSE(box->isChecked()) << "Cancel leaves the box";
+    EXPECT_FALSE(w_->settingsMirror->chkOnlyProfileNesting);
+    EXPECT_EQ(w_->NESTING_TYPE, type);
+    EXPECT_EQ(w_->cbxNestingType->count(), types);
+    EXPECT_GT(w_->cbxTableDimensions->count(), 0) << "the sheets stay listed";
+    Settle();
+    const std::vector<TPartPlace> after = Places();
+    ASSERT_EQ(after.size(), nested.size());
+    for (size_t p = 0; p < after.size(); ++p) {
+        EXPECT_EQ(after[p].off, nested[p].off) << p;
+        EXPECT_DOUBLE_EQ(after[p].x, nested[p].x) << p;
+        EXPECT_DOUBLE_EQ(after[p].y, nested[p].y) << p;
+    }
+    // Reopened, the dialog still shows the mode off: nothing was stored.
+    w_->frmSettings->LoadSettings();
+    EXPECT_FALSE(w_->frmSettings->Ck("chkOnlyProfileNesting")->isChecked());
+
+    reporter_.Clear();
+    reporter_.QueueAnswer(TMsgResult::Ok);
+    box->click();
+    EXPECT_EQ(reporter_.Count(), 1u);
+    EXPECT_TRUE(box->isChecked());
+    EXPECT_EQ(w_->NESTING_TYPE, "PROFILES");
+
+    // Off again with every part off the sheet: no question.
+    for (size_t p = 0; p < w_->partsContoursList.size(); ++p)
+        w_->outOfSheetPatternIndex[p] = true;
+    reporter_.Clear();
+    box->click();
+    EXPECT_EQ(reporter_.Count(), 0u) << ::testing::PrintToString(reporter_.Texts());
+    EXPECT_FALSE(box->isChecked());
+    EXPECT_EQ(w_->NESTING_TYPE, type);
+}
+
 } // namespace
