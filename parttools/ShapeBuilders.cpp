@@ -673,8 +673,9 @@ std::string SizeFault(int shape, const std::vector<TockePatternsLayouts>& contou
     const auto [w, h] = OutlineSize(contours);
     if (w <= ShapeMaxValue + ShapeSizeTolerance && h <= ShapeMaxValue + ShapeSizeTolerance)
         return std::string();
-    return "The part would measure " + MillimetreText(w) + " x " + MillimetreText(h) + " mm; a part may measure at most " +
-           MillimetreText(ShapeMaxValue) + " mm either way: please reduce " + OutlineNames(shape) + "!";
+    return "The part would measure " + MillimetreText(w) + " x " + MillimetreText(h) +
+           " mm; a part may measure at most " + MillimetreText(ShapeMaxValue) + " mm either way: please reduce " +
+           OutlineNames(shape) + "!";
 }
 
 } // namespace

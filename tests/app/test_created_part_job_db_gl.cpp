@@ -1,9 +1,9 @@
 // A part made by a creation window joins the job in the real main window like a loaded file:
 // the parts a run laid on the bar or sheet stay where they are (the tube designer's and the
-// pipe designer's "Create layout" after a profile run, a shape window's Add after a sheet
-// run), and the view's figures follow the job. And the settings' "Profiles nesting mode",
-// which drops the parts that profile nesting cannot take, asks first: No leaves the mode and
-// every part as they were.
+// pipe designer's "Create layout" after profile runs, a shape window's Add after a sheet
+// run), the new part waits beside them and the figure the view shows stays the layout's.
+// And switching the settings' "Profiles nesting mode" while parts lie placed asks first:
+// Cancel leaves the box, the mode and every part as they were.
 #include "GuiWait.h"
 #include "TestMainWindow.h"
 #include "ViewPixels.h"
@@ -154,6 +154,40 @@ TEST_F(CreatedPartJoinsTheJob, DesignersLeaveTheNestedBarAsItIs)
     EXPECT_TRUE(now[2].off) << "the new pipe waits beside the bar";
     EXPECT_EQ(w_->AlertLines().line111, figure);
     SaveArtefact(w_->grab().toImage(), QStringLiteral("created_part_joins_the_bar.png"));
+}
+
+// A shape window's Add after a sheet run: the nested parts keep their places, the new part
+// waits beside the sheet and the figure the view shows is the layout's.
+TEST_F(CreatedPartJoinsTheJob, AShapeLeavesTheNestedSheetAsItIs)
+{
+    UseTestSheet(*w_);
+    ASSERT_TRUE(OpenDrawingsThroughTheWindow(*w_, {DxfFixture("twenty_shop_parts.dxf")}));
+    ASSERT_NO_FATAL_FAILURE(Autonest());
+    const std::vector<TPartPlace> nested = Places();
+    const std::string figure = w_->AlertLines().line111;
+    ASSERT_EQ(figure.rfind("Utilisation: ", 0), 0u) << figure;
+
+    Gallery().openShapeWindow = [](TfrmShape& f) { f.show(); };
+    QTest::mouseClick(w_->tlbShapes, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Gallery()));
+    QTest::mouseClick(Gallery().imgShapes[4], Qt::LeftButton);
+    TfrmShape& rectangle = *Gallery().frmShapes[4];
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&rectangle));
+    rectangle.Box("edWidth")->setText(QStringLiteral("300"));
+    rectangle.Box("edHeight")->setText(QStringLiteral("200"));
+    reporter_.Clear();
+    QTest::mouseClick(rectangle.btnRedrow, Qt::LeftButton);
+    ASSERT_EQ(w_->partsContoursList.size(), nested.size() + 1) << ::testing::PrintToString(reporter_.Texts());
+    Settle();
+    const std::vector<TPartPlace> now = Places();
+    for (size_t p = 0; p < nested.size(); ++p) {
+        EXPECT_EQ(now[p].off, nested[p].off) << p;
+        EXPECT_DOUBLE_EQ(now[p].x, nested[p].x) << p;
+        EXPECT_DOUBLE_EQ(now[p].y, nested[p].y) << p;
+    }
+    EXPECT_TRUE(now.back().off) << "the new part waits beside the sheet";
+    EXPECT_EQ(w_->AlertLines().line111, figure);
+    rectangle.close();
 }
 
 // "Profiles nesting mode" ticked in the settings dialog while parts lie nested on the sheet:

@@ -89,7 +89,8 @@ TEST(ShapeChecks, APartAtTheSizeLimitIsMade)
 {
     TRecordingReporter reporter;
     TShapeBuild out;
-    EXPECT_TRUE(MakeShapeContours(1, {ShapeMaxValue}, 1000.0, &reporter, out)) << ::testing::PrintToString(reporter.Texts());
+    EXPECT_TRUE(MakeShapeContours(1, {ShapeMaxValue}, 1000.0, &reporter, out))
+        << ::testing::PrintToString(reporter.Texts());
     EXPECT_TRUE(MakeShapeContours(3, {ShapeMaxValue / 2, 100, 360}, 1000.0, &reporter, out));
     EXPECT_EQ(reporter.Count(), 0u);
 }
