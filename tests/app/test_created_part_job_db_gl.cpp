@@ -51,6 +51,7 @@ protected:
         w_ = std::make_unique<TfrmNestingTable>(o);
         ASSERT_TRUE(ShowAndAwaitFirstActivation(*w_));
         ASSERT_NE(w_->frmSettings, nullptr);
+        Settle();
     }
     void TearDown() override
     {
@@ -197,7 +198,7 @@ TEST_F(CreatedPartJoinsTheJob, ProfilesModeAsksBeforeThePlacedPartsLoseTheirShee
 {
     UseTestSheet(*w_);
     ASSERT_TRUE(OpenDrawingsThroughTheWindow(*w_, {DxfFixture("twenty_shop_parts.dxf")}));
-    ASSERT_EQ(w_->partsContoursList.size(), 20u);
+    ASSERT_EQ(w_->partsContoursList.size(), 20u) << ::testing::PrintToString(reporter_.Texts());
     ASSERT_NO_FATAL_FAILURE(Autonest());
     const std::vector<TPartPlace> nested = Places();
     int placed = 0;
