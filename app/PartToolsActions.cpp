@@ -115,6 +115,11 @@ TPartTools::TPartTools(TfrmNestingTable& window) : w_(window)
     handOff.startAfterLoadTimers = [this] {
         w_.TimerAfterFileOpen->start();
         w_.TimerAfterLoadDXF->start();
+        // The figure the view shows (a run's utilisation) follows the job once the preparation
+        // after the timer has laid the new part beside the sheet or bar.
+        if (!w_.AlertLines().line111.empty())
+            QObject::connect(w_.TimerAfterLoadDXF, &QTimer::timeout, &w_, [this] { w_.updateAreaFigures(); },
+                             Qt::SingleShotConnection);
     };
     handOff.repaint = [this] { w_.FormPaint(); };
     frmVLShapes = new TfrmVLShapes(w_, rep, handOff, &w_);

@@ -4,12 +4,16 @@
 #include "app/PartToolsActions.h"
 #include "app/SettingsCommands.h"
 #include "parttools/CreateNC1.h"
+#include "platform/MessageReporter.h"
 #include "settings/dialogs/TranslationEditor.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalBlocker>
+
+#include <algorithm>
+#include <string>
 
 QString TMainWindowSettingsHost::NestingType() const { return QString::fromStdString(w_.NESTING_TYPE); }
 
@@ -84,4 +88,24 @@ void TMainWindowSettingsHost::ShowTranslationEditor()
         w_.settingsPeriphery->frmTranslationList->show();
         w_.settingsPeriphery->frmTranslationList->raise();
     }
+}
+
+bool TMainWindowSettingsHost::ConfirmProfilesModeChange(bool on)
+{
+    // The placed parts: the live ones the last preparation or run did not leave off the sheet.
+    const size_t n = std::min(w_.partsContoursList.size(), w_.deletedPatternIndex.size());
+    int placed = 0;
+    for (size_t p = 0; p < n && p < static_cast<size_t>(MAX_PARTS); ++p)
+        if (w_.deletedPatternIndex[p] == -1 && !w_.outOfSheetPatternIndex[p])
+            ++placed;
+    if (placed == 0 || !w_.reporter)
+        return true;
+    const std::string count = std::to_string(placed) + (placed == 1 ? " part lies" : " parts lie");
+    const std::string text =
+        on ? count + " placed on the sheet. In profiles nesting mode the sheet list offers bars instead: the parts "
+                     "leave their places once a bar is chosen. Switch profiles nesting mode on?"
+           : count + " placed on the bar. Without profiles nesting mode the sheet list offers sheets instead: the "
+                     "parts leave their places once a sheet is chosen. Switch profiles nesting mode off?";
+    return w_.reporter->Show(TMsgKind::Question, "Profiles nesting mode", text, TMsgButtons::OkCancel)
+           == TMsgResult::Ok;
 }

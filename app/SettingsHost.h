@@ -39,6 +39,7 @@ public:
     void MakeFrontBeamForDXF(char type, const QString& name, double tw, double tf, double W, double H, double R,
                              double r) override;
     void ShowTranslationEditor() override;
+    bool ConfirmProfilesModeChange(bool on) override;
 
 private:
     TfrmNestingTable& w_;

@@ -275,12 +275,16 @@ std::vector<int> BuildInitialOrder(TNestingSession& session)
     std::vector<char> inside(static_cast<size_t>(n), 0);
     // A profile piece a run laid on its bar lies from the bar's start and bottom, where a
     // sheet's edge distance would count it outside: the bar's own test keeps a nested bar as
-    // it is. A piece no run placed (a new one, wherever it was made) is staged as before.
+    // it is. That holds for the pieces of the last run's order and for every piece the job
+    // held before the latest load or created part (a later run that laid only the pieces
+    // waiting beside the bar leaves the earlier ones where they lie, outside its order). A
+    // piece that arrived since (a new one, wherever it was made) is staged as before.
     const bool bar = UpperText(session.NESTING_TYPE) == "PROFILES" && session.layoutBeamNestingPassed;
     const auto& runOrder = session.nestingOrderIndex;
+    const int arrivedFrom = session.prevAllLoadedPartsCount;
     for (int i = 0; i < n; ++i) {
         bool in = ItemInTable(session, session.partsContoursList, session.irregularSheet, i, false);
-        if (!in && bar && std::find(runOrder.begin(), runOrder.end(), i) != runOrder.end()
+        if (!in && bar && (i < arrivedFrom || std::find(runOrder.begin(), runOrder.end(), i) != runOrder.end())
             && !BeamOutOfTable(session, session.irregularSheet, i, 0)) {
             in = true;
             session.outOfSheetPatternIndex[static_cast<size_t>(i)] = false;

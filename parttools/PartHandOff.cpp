@@ -62,8 +62,10 @@ THandOffResult HandOffCreatedPart(TNestingSession& s, const std::string& itemNam
         part.push_back(std::move(list));
     }
 
-    // Head: the part slot, as the open command makes one.
+    // Head: the part slot, as the open command makes one. The parts before it are the job
+    // the part joins (the preparation after it keeps those a run placed where they lie).
     const auto un = static_cast<size_t>(n);
+    s.prevAllLoadedPartsCount = n;
     s.partsContoursList.emplace_back();
     if (s.deletedPatternIndex.size() < un + 1)
         s.deletedPatternIndex.resize(un + 1, -1);

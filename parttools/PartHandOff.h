@@ -67,7 +67,8 @@ struct TCreatedPart {
 
 // Hands a part over: contours[0] is the outer contour, the holes follow, each in its final
 // point order (millimetres, the part frame of the session). Steps: the part slot n = the
-// current part count (its tables set up as a loaded part's, its entry "uniqueNO. itemName",
+// current part count (prevAllLoadedPartsCount := n, as a load sets it to the count before
+// it; its tables set up as a loaded part's, its entry "uniqueNO. itemName",
 // deletedPatternIndex -1, its mirror flag the program-wide permission), AllLoadedPartsCount,
 // the contours copied into new owning lists (a contour of more than two points whose last
 // point is not its first gets its first point once more, as the part preparation would add

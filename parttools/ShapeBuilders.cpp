@@ -6,12 +6,14 @@
 #include "geometry/Primitives.h"
 #include "parts/PartLoading.h"
 #include "parttools/PartHandOff.h"
+#include "platform/GeneralNumber.h"
 #include "platform/MessageReporter.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -641,6 +643,41 @@ std::string Fault(int shape, const std::vector<TockePatternsLayouts>& contours)
     return std::string();
 }
 
+// The boxes that set the part's outline, the ones a message about its size names.
+std::string OutlineNames(int shape)
+{
+    const std::vector<int> boxes = shape <= 4 ? std::vector<int>{0} : shape == 10 ? std::vector<int>{0, 1, 2, 3}
+                                                                                  : std::vector<int>{0, 1};
+    std::string out;
+    for (size_t i = 0; i < boxes.size(); ++i)
+        out += (i == 0 ? "" : (i + 1 == boxes.size() ? " and " : ", ")) + Title(shape, boxes[i]);
+    return out;
+}
+
+// A length as a message gives it: millimetres to three decimals, "." whatever the locale.
+std::string MillimetreText(double v) { return GeneralNumber(std::round(v * 1000.0) / 1000.0); }
+
+// The width and height of the outline (contour 0).
+std::pair<double, double> OutlineSize(const std::vector<TockePatternsLayouts>& contours)
+{
+    if (contours.empty() || contours[0].empty())
+        return {0.0, 0.0};
+    const TBox b = BoxOf(contours[0]);
+    return {b.maxX - b.minX, b.maxY - b.minY};
+}
+
+// A part may measure up to the largest value a box takes either way, as the boxes' own
+// limit says of a width; a size beyond it names the boxes that set the outline.
+std::string SizeFault(int shape, const std::vector<TockePatternsLayouts>& contours)
+{
+    const auto [w, h] = OutlineSize(contours);
+    if (w <= ShapeMaxValue + ShapeSizeTolerance && h <= ShapeMaxValue + ShapeSizeTolerance)
+        return std::string();
+    return "The part would measure " + MillimetreText(w) + " x " + MillimetreText(h) +
+           " mm; a part may measure at most " + MillimetreText(ShapeMaxValue) + " mm either way: please reduce " +
+           OutlineNames(shape) + "!";
+}
+
 } // namespace
 
 const TShapeDefinition& ShapeDefinition(int shape)
@@ -749,6 +786,24 @@ bool MakeShapeContours(int shape, const TShapeValues& v, double arcPointsDistanc
         show(m);
         return false;
     }
+    if (const std::string m = SizeFault(shape, built.contours); !m.empty()) {
+        show(m);
+        return false;
+    }
     out = std::move(built);
     return true;
+}
+
+std::string ShapeSheetFitQuestion(int shape, const std::vector<TockePatternsLayouts>& contours, double sheetWidth,
+                                  double sheetHeight)
+{
+    if (!(sheetWidth > 0.0 && sheetHeight > 0.0) || contours.empty() || contours[0].empty())
+        return std::string();
+    const auto [w, h] = OutlineSize(contours);
+    const double W = sheetWidth + ShapeSizeTolerance, H = sheetHeight + ShapeSizeTolerance;
+    if ((w <= W && h <= H) || (h <= W && w <= H))
+        return std::string();
+    return "The part measures " + MillimetreText(w) + " x " + MillimetreText(h) + " mm (" + OutlineNames(shape) +
+           ") and fits the sheet " + MillimetreText(sheetWidth) + " x " + MillimetreText(sheetHeight) +
+           " mm neither as it lies nor turned: no run can place it there. Add it anyway?";
 }

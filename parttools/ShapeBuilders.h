@@ -60,8 +60,12 @@ std::string ShapeValuesFault(int shape, const TShapeValues& v);
 // passed ShapeValuesPass.
 std::string ShapeCrossCheck(int shape, const TShapeValues& v);
 
-// The largest value a decimal box takes (the arc sampling's radius limit).
+// The largest value a decimal box takes (the arc sampling's radius limit), and the largest
+// width or height of a part made from the boxes (a sector of that radius would be twice it).
 inline constexpr double ShapeMaxValue = 100000.0;
+// The slack of the size comparisons: the arc sampling's points lie within it of the exact
+// circle, so that a circle as wide as a limit is not taken as wider.
+inline constexpr double ShapeSizeTolerance = 1e-6;
 
 struct TShapeBuild {
     std::vector<TockePatternsLayouts> contours;
@@ -90,8 +94,16 @@ TockePatternsLayouts nacrtajKruznicuOdZadanogKutaDoZadanogKutaFLANGE(double KutO
 std::string BuiltContoursFault(int shape, const std::vector<TockePatternsLayouts>& contours);
 
 // The whole of Add before the hand-off: the box checks (silent), the cross-checks, the build,
-// the fault check. True with the contours when the part may be handed off; otherwise false,
-// a cross-check's or fault's message shown through reporter (nothing for a failed box check
-// or a memory stop, whose message the sampling showed).
+// the fault check, the size check (wider or higher than ShapeMaxValue: a message naming the
+// boxes of the outline). True with the contours when the part may be handed off; otherwise
+// false, a cross-check's, fault's or size message shown through reporter (nothing for a
+// failed box check or a memory stop, whose message the sampling showed).
 bool MakeShapeContours(int shape, const TShapeValues& v, double arcPointsDistance, TMessageReporter* reporter,
                        TShapeBuild& out);
+
+// The question Add asks before handing off a part whose outline (contour 0) fits the sheet
+// of sheetWidth x sheetHeight mm neither as it lies nor turned a quarter: it gives the
+// part's size, the boxes of its outline and the sheet. Empty when the part fits, when either
+// side of the sheet is not above 0 (no sheet chosen) and when there is no outline.
+std::string ShapeSheetFitQuestion(int shape, const std::vector<TockePatternsLayouts>& contours, double sheetWidth,
+                                  double sheetHeight);

@@ -192,6 +192,15 @@ void TfrmShape::btnRedrowClick()
     TShapeBuild built;
     if (!MakeShapeContours(shape_, values_, session->ARC_POINTS_DISTANCE, reporter, built))
         return;
+    // A part that no turn fits onto the sheet is added only when the user wants it anyway
+    // (another sheet may still take it). An outline sheet has no such simple measure.
+    if (session->irregularSheet.empty()) {
+        const std::string question =
+            ShapeSheetFitQuestion(shape_, built.contours, session->sheetWidth, session->sheetHeight);
+        if (!question.empty()
+            && reporter->Show(TMsgKind::Question, std::string(), question, TMsgButtons::OkCancel) != TMsgResult::Ok)
+            return;
+    }
     holesCenterDistance = built.holesCenterDistance;
     TPartHandOffHooks hooks = handOffHooks;
     hooks.showAdded = [this] { FrameShapeAdded1->ShowAdded(); };

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSlider>
 #include <QTabWidget>
 
@@ -300,6 +301,12 @@ void TfrmSettings::chkLoadDXFUnitsClick(QCheckBox* clicked)
 void TfrmSettings::chkOnlyProfileNestingClick()
 {
     const bool on = Ck("chkOnlyProfileNesting")->isChecked();
+    // The user's switch asks the job first; a refused switch puts the box back unheard.
+    if (!loading_ && !host_.ConfirmProfilesModeChange(on)) {
+        const QSignalBlocker block(Ck("chkOnlyProfileNesting"));
+        Ck("chkOnlyProfileNesting")->setChecked(!on);
+        return;
+    }
     pcSettings_->setTabVisible(pcSettings_->indexOf(tsNesting_), !on);
     // The main window offers the nesting types of the new mode at once, either way.
     SyncMirror();

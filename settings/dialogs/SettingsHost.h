@@ -76,4 +76,8 @@ public:
     {
     }
     virtual void ShowTranslationEditor() {}
+    // "Profiles nesting mode" is about to be switched on (true) or off: the job's parts placed
+    // on its sheet or bar then lose their places. True when the switch may go on (nothing
+    // placed, or the user agreed); false leaves the mode and the parts as they are.
+    virtual bool ConfirmProfilesModeChange(bool /*on*/) { return true; }
 };

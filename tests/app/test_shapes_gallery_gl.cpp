@@ -237,6 +237,29 @@ TEST_F(ShapesGalleryGL, BadEntryShowsItsMessageAndAddsNothing)
     f.close();
 }
 
+// A circle of the largest diameter fits no turn of the 3000 x 1500 sheet: Add asks first,
+// Cancel adds nothing, Ok adds the part.
+TEST_F(ShapesGalleryGL, APartLargerThanTheSheetIsAddedOnlyWhenWanted)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenGallery());
+    ASSERT_NO_FATAL_FAILURE(OpenShapeModeless(1));
+    TfrmShape& f = Shape(1);
+    f.Box("edDiameter")->setText(QStringLiteral("100000"));
+    reporter.Clear();
+    reporter.QueueAnswer(TMsgResult::Cancel);
+    QTest::mouseClick(f.btnRedrow, Qt::LeftButton);
+    ASSERT_EQ(reporter.Count(), 1u);
+    EXPECT_NE(reporter.Texts()[0].find("(\"Diameter\") and fits the sheet 3000 x 1500 mm neither"), std::string::npos)
+        << reporter.Texts()[0];
+    EXPECT_EQ(w->AllLoadedPartsCount, 0);
+    EXPECT_FALSE(f.FrameShapeAdded1->imgAdded->isVisible());
+    reporter.QueueAnswer(TMsgResult::Ok);
+    QTest::mouseClick(f.btnRedrow, Qt::LeftButton);
+    EXPECT_EQ(reporter.Count(), 2u);
+    EXPECT_EQ(w->AllLoadedPartsCount, 1);
+    f.close();
+}
+
 TEST_F(ShapesGalleryGL, TubePictureNeedsProfilesNesting)
 {
     ASSERT_NO_FATAL_FAILURE(OpenGallery());

@@ -55,6 +55,30 @@ TEST(InitialOrder, PartsOnTheSheetNeverJoin)
     EXPECT_EQ(BuildInitialOrder(*s), (std::vector<int>{2}));
 }
 
+// After a profile run, the pieces lying on the bar stay there: those of the run's order and
+// those the job held before the latest load or created part (an earlier run laid them; a
+// later run laid only the pieces waiting beside the bar). A piece that arrived since is
+// staged, wherever it was made.
+TEST(InitialOrder, PiecesOnANestedBarStayUnlessTheyJustArrived)
+{
+    Session s(12000.0, 500.0);
+    s->NESTING_TYPE = "PROFILES";
+    s->edgeDistance = 10.0; // a piece laid from the bar's edge lies outside the sheet's margin
+    s->layoutBeamNestingPassed = true;
+    s.Add({RectCW(0, 0, 900, 200)});    // laid by an earlier run
+    s.Add({RectCW(1000, 0, 900, 200)}); // laid by the last run
+    s.Add({RectCW(0, 0, 400, 150)});    // just arrived, made where the bar starts
+    ComputeRecords(*s);
+    s->nestingOrderIndex = {1};
+    s->prevAllLoadedPartsCount = 2;
+    EXPECT_EQ(BuildInitialOrder(*s), (std::vector<int>{2}));
+    EXPECT_FALSE(s->outOfSheetPatternIndex[0]);
+    EXPECT_FALSE(s->outOfSheetPatternIndex[1]);
+    // Before any run every piece off the sheet's margin is staged.
+    s->layoutBeamNestingPassed = false;
+    EXPECT_EQ(BuildInitialOrder(*s).size(), 3u);
+}
+
 TEST(Parking, CentresLandOnTheParkingPoint)
 {
     Session s;

@@ -74,8 +74,64 @@ INSTANTIATE_TEST_SUITE_P(
         TCheckCase{"MoreContoursThanAPartHolds", 16, {200, 100000, 20, 10, 8, 250}, "max. 200 contours"},
         TCheckCase{"CountAtTheTopOfItsRange", 16, {200, 100, 20, 10, 8, 9.3e18}, "max. 200 contours"},
         TCheckCase{"BeyondTheArcRange", 1, {300000}, "\"Diameter\" has to be between"},
+        TCheckCase{"SectorWiderThanAPartMay", 3, {60000, 100, 360},
+                   "measure 120000 x 120000 mm; a part may measure at most 100000 mm either way: please reduce "
+                   "\"Outer radius\"!"},
+        TCheckCase{"TwoTiersHigherThanAPartMay", 10, {1000, 60000, 500, 60000},
+                   "at most 100000 mm either way: please reduce \"Bottom width\", \"Bottom height\", \"Top width\" "
+                   "and \"Top height\"!"},
         TCheckCase{"InfiniteWidth", 5, {INFINITY, 50}, "\"Width\" has to be between"},
         TCheckCase{"ConcaveSideBulgingPastTheCorners", 14, {100, 100, 0, 0, 70}, "crosses itself"}),
+    [](const auto& i) { return std::string(i.param.name); });
+
+// A part as wide as the boxes' limit is still a part: the circle of the largest diameter.
+TEST(ShapeChecks, APartAtTheSizeLimitIsMade)
+{
+    TRecordingReporter reporter;
+    TShapeBuild out;
+    EXPECT_TRUE(MakeShapeContours(1, {ShapeMaxValue}, 1000.0, &reporter, out))
+        << ::testing::PrintToString(reporter.Texts());
+    EXPECT_TRUE(MakeShapeContours(3, {ShapeMaxValue / 2, 100, 360}, 1000.0, &reporter, out));
+    EXPECT_EQ(reporter.Count(), 0u);
+}
+
+// Add asks before a part that no quarter turn fits onto the sheet; the question gives the
+// part's size, the boxes of its outline and the sheet.
+struct TSheetFitCase {
+    const char* name;
+    int shape;
+    TShapeValues values;
+    double sheetWidth, sheetHeight;
+    const char* question; // part of the question, "" when Add asks nothing
+};
+
+class SheetFit : public ::testing::TestWithParam<TSheetFitCase> {};
+
+TEST_P(SheetFit, QuestionNamesThePartTheBoxesAndTheSheet)
+{
+    const TSheetFitCase& k = GetParam();
+    TShapeBuild out;
+    ASSERT_TRUE(MakeShapeContours(k.shape, k.values, 1000.0, nullptr, out));
+    const std::string question = ShapeSheetFitQuestion(k.shape, out.contours, k.sheetWidth, k.sheetHeight);
+    if (std::string(k.question).empty())
+        EXPECT_EQ(question, "");
+    else
+        EXPECT_NE(question.find(k.question), std::string::npos) << question;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, SheetFit,
+    ::testing::Values(
+        TSheetFitCase{"CircleOfTheLargestDiameter", 1, {100000}, 3000, 1500,
+                      // the sampled circle is a little less high than wide
+                      " mm (\"Diameter\") and fits the sheet 3000 x 1500 mm neither as it lies nor turned: no run "
+                      "can place it there. Add it anyway?"},
+        TSheetFitCase{"WiderThanTheSheet", 5, {3000.5, 10}, 3000, 1500,
+                      "The part measures 3000.5 x 10 mm (\"Width\" and \"Height\") and fits the sheet 3000 x 1500 mm "
+                      "neither as it lies nor turned: no run can place it there. Add it anyway?"},
+        TSheetFitCase{"FitsOnlyTurned", 5, {1400, 2900}, 3000, 1500, ""},
+        TSheetFitCase{"AsLargeAsTheSheet", 5, {3000, 1500}, 3000, 1500, ""},
+        TSheetFitCase{"NoSheetChosen", 1, {100000}, 0, 0, ""}),
     [](const auto& i) { return std::string(i.param.name); });
 
 // The window names the box that breaks its own rule; the hole checks name only the boxes

@@ -1,0 +1,253 @@
+// A part made by a creation window joins the job in the real main window like a loaded file:
+// the parts a run laid on the bar or sheet stay where they are (the tube designer's and the
+// pipe designer's "Create layout" after profile runs, a shape window's Add after a sheet
+// run), the new part waits beside them and the figure the view shows stays the layout's.
+// And switching the settings' "Profiles nesting mode" while parts lie placed asks first:
+// Cancel leaves the box, the mode and every part as they were.
+#include "GuiWait.h"
+#include "TestMainWindow.h"
+#include "ViewPixels.h"
+#include "app/NestingTable.h"
+#include "app/PartToolsActions.h"
+#include "import/ImportDialogs.h"
+#include "parttools/Pipe1.h"
+#include "parttools/ShapeWindows.h"
+#include "parttools/ShapesGallery.h"
+#include "parttools/TubeDesigner.h"
+#include "platform/MessageReporter.h"
+#include "settings/dialogs/SettingsDialog.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+// Where the parts lie: each part's rotation centre and whether it is off the sheet.
+struct TPartPlace {
+    double x, y;
+    bool off;
+};
+
+class CreatedPartJoinsTheJob : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir_.isValid());
+        ASSERT_TRUE(QDir(dir_.path()).mkpath(QStringLiteral("work")));
+        TMainWindowOptions o = DatabaseTestWindowOptions(reporter_, dir_.path());
+        o.importDialogs = &dialogs_;
+        o.fitHeightToWorkArea = false;
+        w_ = std::make_unique<TfrmNestingTable>(o);
+        ASSERT_TRUE(ShowAndAwaitFirstActivation(*w_));
+        ASSERT_NE(w_->frmSettings, nullptr);
+        Settle();
+    }
+    void TearDown() override
+    {
+        if (w_) {
+            w_->partTools->frmTube1->hide();
+            w_->partTools->frmPipe1->hide();
+            w_->close();
+        }
+        w_.reset();
+    }
+    std::vector<TPartPlace> Places() const
+    {
+        std::vector<TPartPlace> out;
+        for (size_t p = 0; p < w_->partsContoursList.size(); ++p)
+            out.push_back({w_->centerPartsRotation[p].X, w_->centerPartsRotation[p].Y, w_->outOfSheetPatternIndex[p]});
+        return out;
+    }
+    void Settle()
+    {
+        VLT_WAIT_VERIFY(!w_->TimerAfterLoadDXF->isActive() && !w_->TimerAfterFileOpen->isActive(), 10000);
+        QTest::qWait(400);
+    }
+    void Autonest()
+    {
+        ASSERT_TRUE(w_->tbtnNFClient->isEnabled());
+        QTest::mouseClick(w_->tbtnNFClient, Qt::LeftButton);
+        VLT_WAIT_VERIFY(w_->SDIAppForm_Veltrop == nullptr, 20000);
+        Settle();
+    }
+    TfrmVLShapes& Gallery() { return *w_->partTools->frmVLShapes; }
+
+    QTemporaryDir dir_;
+    TRecordingReporter reporter_;
+    vltp::THeadlessImportDialogs dialogs_;
+    std::unique_ptr<TfrmNestingTable> w_;
+};
+
+TEST_F(CreatedPartJoinsTheJob, DesignersLeaveTheNestedBarAsItIs)
+{
+    w_->frmSettings->Ck("chkOnlyProfileNesting")->setChecked(true);
+    ASSERT_EQ(w_->NESTING_TYPE, "PROFILES");
+    w_->sheetWidth = 12000.0;
+    w_->sheetHeight = 1500.0;
+    w_->settingsMirror->sdBeamSheetDimensionsPROFILE_TYPE = "I";
+    w_->settingsMirror->edKerfWidth = 2.0;
+    w_->settingsMirror->rgCutLayerTool = 1;
+    const QString nc1 = QStringLiteral(VLT_FIXTURES_DIR "/nc1/");
+    ASSERT_TRUE(OpenDrawingsThroughTheWindow(*w_, {nc1 + "i_beam_holes_slot_marks.nc1"}));
+    ASSERT_EQ(w_->partsContoursList.size(), 1u) << ::testing::PrintToString(reporter_.Texts());
+    ASSERT_NO_FATAL_FAILURE(Autonest());
+    ASSERT_TRUE(w_->layoutBeamNestingPassed) << ::testing::PrintToString(reporter_.Texts());
+    std::vector<TPartPlace> nested = Places();
+    ASSERT_FALSE(nested[0].off);
+    std::string figure = w_->AlertLines().line111;
+    ASSERT_EQ(figure.rfind("Utilisation: ", 0), 0u) << figure;
+
+    // The tube designer's Create layout: the piece stays on the bar, the tube waits beside it.
+    TfrmTube1& tube = *w_->partTools->frmTube1;
+    Gallery().openTubeDesigner = [&tube] { tube.show(); };
+    QTest::mouseClick(w_->tlbShapes, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Gallery()));
+    Gallery().pcVLShapes->setCurrentIndex(1);
+    QTest::mouseClick(Gallery().Image21, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tube));
+    reporter_.Clear();
+    QTest::mouseClick(tube.btnAdd, Qt::LeftButton);
+    ASSERT_EQ(w_->partsContoursList.size(), 2u) << ::testing::PrintToString(reporter_.Texts());
+    Settle();
+    std::vector<TPartPlace> now = Places();
+    EXPECT_FALSE(now[0].off) << "the nested piece stays on the bar";
+    EXPECT_DOUBLE_EQ(now[0].x, nested[0].x);
+    EXPECT_DOUBLE_EQ(now[0].y, nested[0].y);
+    EXPECT_TRUE(now[1].off) << "the new tube waits beside the bar";
+    EXPECT_EQ(w_->AlertLines().line111, figure) << "the same layout, the same figure";
+    tube.hide();
+
+    // A run lays the tube; the pipe designer's Create layout then leaves both where they lie,
+    // also the piece that run did not lay.
+    ASSERT_NO_FATAL_FAILURE(Autonest());
+    nested = Places();
+    ASSERT_FALSE(nested[0].off);
+    ASSERT_FALSE(nested[1].off);
+    figure = w_->AlertLines().line111;
+    TfrmPipe1& pipe = *w_->partTools->frmPipe1;
+    Gallery().openPipeDesigner = [&pipe] { pipe.show(); };
+    QTest::mouseClick(w_->tlbShapes, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Gallery()));
+    Gallery().pcVLShapes->setCurrentIndex(1);
+    QTest::mouseClick(Gallery().Image22, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&pipe));
+    reporter_.Clear();
+    QTest::mouseClick(pipe.btnAdd, Qt::LeftButton);
+    ASSERT_EQ(w_->partsContoursList.size(), 3u) << ::testing::PrintToString(reporter_.Texts());
+    Settle();
+    now = Places();
+    for (size_t p = 0; p < 2; ++p) {
+        EXPECT_FALSE(now[p].off) << "part " << p << " stays on the bar";
+        EXPECT_DOUBLE_EQ(now[p].x, nested[p].x) << p;
+        EXPECT_DOUBLE_EQ(now[p].y, nested[p].y) << p;
+    }
+    EXPECT_TRUE(now[2].off) << "the new pipe waits beside the bar";
+    EXPECT_EQ(w_->AlertLines().line111, figure);
+    SaveArtefact(w_->grab().toImage(), QStringLiteral("created_part_joins_the_bar.png"));
+}
+
+// A shape window's Add after a sheet run: the nested parts keep their places, the new part
+// waits beside the sheet and the figure the view shows is the layout's.
+TEST_F(CreatedPartJoinsTheJob, AShapeLeavesTheNestedSheetAsItIs)
+{
+    UseTestSheet(*w_);
+    ASSERT_TRUE(OpenDrawingsThroughTheWindow(*w_, {DxfFixture("twenty_shop_parts.dxf")}));
+    ASSERT_NO_FATAL_FAILURE(Autonest());
+    const std::vector<TPartPlace> nested = Places();
+    const std::string figure = w_->AlertLines().line111;
+    ASSERT_EQ(figure.rfind("Utilisation: ", 0), 0u) << figure;
+
+    Gallery().openShapeWindow = [](TfrmShape& f) { f.show(); };
+    QTest::mouseClick(w_->tlbShapes, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Gallery()));
+    QTest::mouseClick(Gallery().imgShapes[4], Qt::LeftButton);
+    TfrmShape& rectangle = *Gallery().frmShapes[4];
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&rectangle));
+    rectangle.Box("edWidth")->setText(QStringLiteral("300"));
+    rectangle.Box("edHeight")->setText(QStringLiteral("200"));
+    reporter_.Clear();
+    QTest::mouseClick(rectangle.btnRedrow, Qt::LeftButton);
+    ASSERT_EQ(w_->partsContoursList.size(), nested.size() + 1) << ::testing::PrintToString(reporter_.Texts());
+    Settle();
+    const std::vector<TPartPlace> now = Places();
+    for (size_t p = 0; p < nested.size(); ++p) {
+        EXPECT_EQ(now[p].off, nested[p].off) << p;
+        EXPECT_DOUBLE_EQ(now[p].x, nested[p].x) << p;
+        EXPECT_DOUBLE_EQ(now[p].y, nested[p].y) << p;
+    }
+    EXPECT_TRUE(now.back().off) << "the new part waits beside the sheet";
+    EXPECT_EQ(w_->AlertLines().line111, figure);
+    rectangle.close();
+}
+
+// "Profiles nesting mode" ticked in the settings dialog while parts lie nested on the sheet:
+// the question names them; Cancel leaves the box, the mode, the stored key and every part as
+// they were, Ok switches. With nothing placed the switch asks nothing.
+TEST_F(CreatedPartJoinsTheJob, ProfilesModeAsksBeforeThePlacedPartsLoseTheirSheet)
+{
+    UseTestSheet(*w_);
+    ASSERT_TRUE(OpenDrawingsThroughTheWindow(*w_, {DxfFixture("twenty_shop_parts.dxf")}));
+    ASSERT_EQ(w_->partsContoursList.size(), 20u) << ::testing::PrintToString(reporter_.Texts());
+    ASSERT_NO_FATAL_FAILURE(Autonest());
+    const std::vector<TPartPlace> nested = Places();
+    int placed = 0;
+    for (const TPartPlace& p : nested)
+        placed += p.off ? 0 : 1;
+    ASSERT_GT(placed, 0) << ::testing::PrintToString(reporter_.Texts());
+    const std::string type = w_->NESTING_TYPE;
+    const int types = w_->cbxNestingType->count();
+    QCheckBox* box = w_->frmSettings->Ck("chkOnlyProfileNesting");
+    ASSERT_FALSE(box->isChecked());
+
+    reporter_.Clear();
+    reporter_.QueueAnswer(TMsgResult::Cancel);
+    box->click();
+    ASSERT_EQ(reporter_.Count(), 1u);
+    EXPECT_NE(reporter_.Texts()[0].find(std::to_string(placed) + " parts lie placed on the sheet"), std::string::npos)
+        << reporter_.Texts()[0];
+    EXPECT_FALSE(box->isChecked()) << "Cancel leaves the box";
+    EXPECT_FALSE(w_->settingsMirror->chkOnlyProfileNesting);
+    EXPECT_EQ(w_->NESTING_TYPE, type);
+    EXPECT_EQ(w_->cbxNestingType->count(), types);
+    EXPECT_GT(w_->cbxTableDimensions->count(), 0) << "the sheets stay listed";
+    Settle();
+    const std::vector<TPartPlace> after = Places();
+    ASSERT_EQ(after.size(), nested.size());
+    for (size_t p = 0; p < after.size(); ++p) {
+        EXPECT_EQ(after[p].off, nested[p].off) << p;
+        EXPECT_DOUBLE_EQ(after[p].x, nested[p].x) << p;
+        EXPECT_DOUBLE_EQ(after[p].y, nested[p].y) << p;
+    }
+    // Reopened, the dialog still shows the mode off: nothing was stored.
+    w_->frmSettings->LoadSettings();
+    EXPECT_FALSE(w_->frmSettings->Ck("chkOnlyProfileNesting")->isChecked());
+
+    reporter_.Clear();
+    reporter_.QueueAnswer(TMsgResult::Ok);
+    box->click();
+    EXPECT_EQ(reporter_.Count(), 1u);
+    EXPECT_TRUE(box->isChecked());
+    EXPECT_EQ(w_->NESTING_TYPE, "PROFILES");
+
+    // Off again with every part off the sheet: no question.
+    for (size_t p = 0; p < w_->partsContoursList.size(); ++p)
+        w_->outOfSheetPatternIndex[p] = true;
+    reporter_.Clear();
+    box->click();
+    EXPECT_EQ(reporter_.Count(), 0u) << ::testing::PrintToString(reporter_.Texts());
+    EXPECT_FALSE(box->isChecked());
+    EXPECT_EQ(w_->NESTING_TYPE, type);
+}
+
+} // namespace
