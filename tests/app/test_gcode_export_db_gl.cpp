@@ -91,10 +91,11 @@ void OpenAndNestIBeam(TfrmNestingTable& w, const TRecordingReporter& reporter)
     w.openDrawingFilesDialog = [](QWidget*, const QString&, const QString&, const QString&) {
         return QStringList{QStringLiteral(VLT_FIXTURES_DIR "/nc1/i_beam_holes_slot_marks.nc1")};
     };
+    // The kerf is set before the open, as a user sets it: the piece is read with it.
+    w.settingsMirror->edKerfWidth = 2.0;
     w.tbtnFile->click();
     VLT_WAIT_VERIFY(!w.TimerAfterLoadDXF->isActive() && w.CurrFunction == "Select", 5000);
     ASSERT_EQ(w.partsContoursList.size(), 1u) << ::testing::PrintToString(reporter.Texts());
-    w.settingsMirror->edKerfWidth = 2.0;
     w.tbtnNFClient->click();
     VLT_WAIT_VERIFY(w.SDIAppForm_Veltrop == nullptr, 10000);
     ASSERT_TRUE(w.layoutBeamNestingPassed) << ::testing::PrintToString(reporter.Texts());
@@ -341,7 +342,7 @@ TEST_F(GCodeExportWindow, BladeDrillBuildsTheSawProgramAndNestingList)
     w_->btnExportGCode->click();
     EXPECT_TRUE(asked);
     const std::vector<std::string> slotWarning{std::string(SlotsNotDrilledText)
-                                               + "\npiece B-12, contour 12: 80.0 x 20.0 mm at X 730.00"};
+                                               + "\npiece B-12, contour 12: 80.0 x 20.0 mm at X 731.00"};
     EXPECT_EQ(reporter_.Texts(), slotWarning);
     ASSERT_EQ(runs.size(), 1u);
     const TSawJobRun yes = runs[0];

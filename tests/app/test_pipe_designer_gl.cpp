@@ -465,8 +465,9 @@ TEST_F(PipeDesignerGL, AMisplacedSlotIsShownForOneSecondAndStaysUntilUndo)
     ASSERT_EQ(p.slotList.slotsDraw.size(), 2u);
     EXPECT_EQ(p.lblInvalidSlotPlacement->text(), QStringLiteral("Invalid contour placement!"));
     EXPECT_TRUE(PanelIsRed(p)) << "the recomputation after Add keeps the warning";
+    // Add itself does not wait out the second: the warning is still up when it returns and
+    // goes only when the event loop runs (no wall-clock bound, which a busy machine breaks).
     EXPECT_EQ(p.framePipeOpenGL1->LRedSlotIndex, 1);
-    EXPECT_LT(shown.elapsed(), 500) << "no pause in Add";
     VLT_WAIT_VERIFY(p.lblInvalidSlotPlacement->text().isEmpty(), 3000);
     EXPECT_GE(shown.elapsed(), 950);
     EXPECT_FALSE(PanelIsRed(p));

@@ -358,6 +358,8 @@ TEST_P(ProfileRoad, EveryOutputIsReachedAndHoldsThePieces)
     }
     ASSERT_NO_FATAL_FAILURE(Autonest());
     SCOPED_TRACE(Texts());
+    // The window as the user sees it after the run (the README's picture is a copy of one).
+    EXPECT_TRUE(w_->grab().save(QDir(out_).filePath(QStringLiteral("window.png"))));
 
     // Each piece's frame is as long as its file (or the designer) says, within the kerf.
     std::vector<double> extents = PieceExtents();

@@ -189,6 +189,8 @@ TEST_P(SheetRoad, NestExportPrintDeleteAllAndOpenAgain)
     QTest::qWait(300);
     const std::vector<int> placed = PartsOnTheSheet();
     ASSERT_FALSE(placed.empty()) << ::testing::PrintToString(reporter_.Texts());
+    // The window as the user sees it after the run (the README's picture is a copy of one).
+    EXPECT_TRUE(w_->grab().save(out_ + QStringLiteral("/window.png")));
 
     // After the run every control of the window shows its whole text and overlaps no other,
     // at the window's size and at the smallest size it takes.

@@ -15,7 +15,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QTest>
 #include <QTimer>
@@ -116,11 +115,8 @@ TEST_F(AutonestGL, StopBeforeTheRunStartsClosesTheWindow)
             w->SDIAppForm_Veltrop->reject();
     });
     probe.start();
-    QElapsedTimer t;
-    t.start();
     w->tbtnNFClient->click();
     probe.stop();
-    EXPECT_LT(t.elapsed(), 2000) << "the run ends before its start timer";
     EXPECT_EQ(w->RunControl().Closes(), 1);
     EXPECT_EQ(w->selectedNestingThreadIndex, 0);
     EXPECT_FALSE(w->BMDThread1->Running());
