@@ -274,12 +274,44 @@ INSTANTIATE_TEST_SUITE_P(
                       TBadEntry{"CutsMeet", "edLeftCutAngleU", "80", TubeCutsMeetText}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(TubeDesignerGL, KerfZeroIsReported)
+// A kerf of 0 is said in the window, not by a box after every key: keys typed into the cut
+// angles all arrive.
+TEST_F(TubeDesignerGL, KerfZeroIsShownInTheWindowAndTypedKeysArrive)
 {
     w->settingsMirror->edKerfWidth = 0;
     ASSERT_NO_FATAL_FAILURE(OpenDesigner());
-    Tube().edTubeLength->setText(QStringLiteral("400"));
-    EXPECT_TRUE(reporter.Contains(TubeKerfZeroText));
+    TfrmTube1& t = Tube();
+    t.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&t));
+    for (auto [edit, text] : {std::pair{t.edLeftCutAngleU, "30"}, std::pair{t.edRightCutAngleU, "15"}}) {
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, QString::fromLatin1(text));
+        EXPECT_EQ(edit->text().toStdString(), text);
+    }
+    EXPECT_FALSE(reporter.Contains(TubeKerfZeroText)) << ::testing::PrintToString(reporter.Texts());
+    EXPECT_TRUE(t.lblKerfZero->isVisible());
+    EXPECT_EQ(t.lblKerfZero->text().toStdString(), TubeKerfZeroText);
+    EXPECT_EQ(t.lblKerfWidth->text(), QStringLiteral("0.00"));
+    // A kerf again: the warning goes with the next computation.
+    w->settingsMirror->edKerfWidth = Kerf;
+    t.edTubeLength->setText(QStringLiteral("400"));
+    EXPECT_FALSE(t.lblKerfZero->isVisible());
+    EXPECT_EQ(t.lblKerfWidth->text(), QStringLiteral("2.00"));
+}
+
+// Opening drawings leaves the settings' kerf alone: the designer opened afterwards shows and
+// uses the kerf the settings hold.
+TEST_F(TubeDesignerGL, OpeningDrawingsKeepsTheSettingsKerfForTheDesigner)
+{
+    w->NESTING_TYPE = "COMPLEX MIX";
+    ASSERT_TRUE(OpenDrawingsThroughTheWindow(*w, {DxfFixture("lines_square_r12.dxf")}));
+    EXPECT_EQ(w->settingsMirror->edKerfWidth, Kerf);
+    w->NESTING_TYPE = "PROFILES";
+    ASSERT_NO_FATAL_FAILURE(OpenDesigner());
+    EXPECT_EQ(Tube().lblKerfWidth->text(), QStringLiteral("2.00"));
+    EXPECT_FALSE(Tube().lblKerfZero->isVisible());
+    EXPECT_EQ(Tube().kerfWidth, Kerf);
 }
 
 TEST_F(TubeDesignerGL, SlotAcrossTheCornerIsRefusedAndNothingAdded)
