@@ -676,7 +676,10 @@ void TfrmPipe1::frameSlot1btnAddClick()
     frameSlot1->pipeDiameter = CorrectedNumberValue(edPipeDiameter->text());
     frameSlot1->pipeCustomMode = custom;
     frameSlot1->degreeConversionToYmm = custom ? degreeConversionToYmm : 0.0;
-    if (frameSlot1->KreirajSlot()) {
+    const bool built = frameSlot1->KreirajSlot();
+    if (built && slotList.Holds(frameSlot1->slotArray)) {
+        reporter_.Show(TMsgKind::Warning, std::string(), SlotAlreadyPlacedText);
+    } else if (built) {
         slotList.currentSectionPlacement = currentSectionPlacement;
         const TSlotListReport r = slotList.Add(frameSlot1->slotArray, PlacementMode());
         if (!r.refusal.empty())

@@ -458,6 +458,10 @@ bool TfrmTube1::eventFilter(QObject* watched, QEvent* event)
 void TfrmTube1::SlotAdded()
 {
     slotList.dstvMode = rbDSTV->isChecked();
+    if (slotList.Holds(frameSlot1->slotArray)) {
+        reporter_.Show(TMsgKind::Warning, std::string(), SlotAlreadyPlacedText);
+        return;
+    }
     const TSlotListReport r = slotList.Add(frameSlot1->slotArray);
     ShowSlotReport(r);
     if (!r.changed)

@@ -12,6 +12,7 @@
 #include "parttools/FrameTubeOpenGL.h"
 #include "parttools/ShapeWindows.h"
 #include "parttools/ShapesGallery.h"
+#include "parttools/SlotList.h"
 #include "parttools/TubeDesigner.h"
 #include "parttools/CreateMatrixTube.h"
 #include "platform/MessageReporter.h"
@@ -376,6 +377,37 @@ TEST_F(TubeDesignerGL, MatrixCopiesBecomeContoursOfThePart)
     // Closing the designer closes the matrix window too.
     t.close();
     EXPECT_FALSE(m.isVisible());
+}
+
+// The designer keeps its slots and its slot inputs when it is closed; reopened, an Add with
+// the same inputs would place the listed hole a second time, and the part would have it
+// twice. It is refused with a message; the next part has the hole once.
+TEST_F(TubeDesignerGL, ReopenedWithItsHoleAnAddOfTheSameHoleAddsNothing)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenDesigner());
+    TfrmTube1& t = Tube();
+    AddSlot(100, 10, 0, 0, 5);
+    ASSERT_EQ(t.slotList.slotsDraw.size(), 1u);
+    CreateLayout();
+    ASSERT_EQ(Parts(), 1u) << ::testing::PrintToString(reporter.Texts());
+    VLT_WAIT_VERIFY(!t.TimerAfterCreate->isActive(), 5000);
+    t.close();
+    ASSERT_NO_FATAL_FAILURE(OpenDesigner());
+    ASSERT_EQ(t.slotList.slotsDraw.size(), 1u) << "the window keeps its slots between showings";
+    QTest::mouseClick(t.frameSlot1->btnAdd, Qt::LeftButton);
+    EXPECT_EQ(t.slotList.slotsDraw.size(), 1u);
+    EXPECT_EQ(t.frmCreateMatrixTube->LSlotsDraw.size(), 1u);
+    EXPECT_EQ(reporter.Texts(), std::vector<std::string>{SlotAlreadyPlacedText});
+    reporter.Clear();
+    CreateLayout();
+    ASSERT_EQ(Parts(), 2u) << ::testing::PrintToString(reporter.Texts());
+    int holes = 0;
+    for (size_t c = 0; c < w->partsContoursList[1].size(); ++c)
+        holes += w->partsBOContoursListExportDXF[1][c] ? 1 : 0;
+    EXPECT_EQ(holes, 1);
+    // Another hole is still taken.
+    AddSlot(200, 10, 0, 0, 5);
+    EXPECT_EQ(t.slotList.slotsDraw.size(), 2u);
 }
 
 TEST_F(TubeDesignerGL, FaceButtonsPlacementModeShapedFrameAndPanelSide)
