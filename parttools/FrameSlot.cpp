@@ -57,6 +57,17 @@ QString CorrectedNumberText(const QString& text)
 
 double CorrectedNumberValue(const QString& text) { return ParseNumber(text).value_or(0.0); }
 
+QLabel* NewKerfZeroLabel(QWidget* parent, const char* text)
+{
+    auto* label = new QLabel(QString::fromUtf8(text), parent);
+    label->setObjectName(QStringLiteral("lblKerfZero"));
+    QPalette p = label->palette();
+    p.setColor(QPalette::WindowText, QColor(0xC0, 0x00, 0x00));
+    label->setPalette(p);
+    label->setVisible(false);
+    return label;
+}
+
 void TSelectAllEdit::mouseReleaseEvent(QMouseEvent* e)
 {
     QLineEdit::mouseReleaseEvent(e);

@@ -24,6 +24,11 @@ QString CorrectedNumberText(const QString& text);
 // The value of a corrected text: the number, 0 for a lone "-".
 double CorrectedNumberValue(const QString& text);
 
+// The designers' warning that the settings' kerf width is 0: a red label named
+// "lblKerfZero" with the text, hidden until the designer shows it. It stands in the window
+// instead of a message box, so that no typed key goes to a box.
+QLabel* NewKerfZeroLabel(QWidget* parent, const char* text);
+
 // A numeric edit of the designers: a click selects its whole text.
 class TSelectAllEdit : public QLineEdit {
 public:

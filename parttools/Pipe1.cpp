@@ -196,6 +196,8 @@ void TfrmPipe1::BuildControls()
     lblKerfWidth->setObjectName(QStringLiteral("lblKerfWidth"));
     grid->addWidget(kerfLabel, row, 0);
     grid->addWidget(lblKerfWidth, row++, 1);
+    lblKerfZero = NewKerfZeroLabel(pnlInputs, PipeKerfZeroText);
+    grid->addWidget(lblKerfZero, row++, 0, 1, 2);
     auto* unfoldedLabel = new QLabel(QStringLiteral("Unfolded length:"), pnlInputs);
     lblUnfoldedLength = new QLabel(QStringLiteral("..."), pnlInputs);
     lblUnfoldedLength->setObjectName(QStringLiteral("lblUnfoldedLength"));
@@ -406,8 +408,8 @@ void TfrmPipe1::CalcLayoutPreview()
         slotList.CalculateNPRectanglesNPPoints_CUSTOM(*frameSlot1);
     else
         slotList.CalculateNPRectanglesNPPoints_DSTV(*frameSlot1);
-    if (lastReport.kerfZero)
-        reporter_.Message(PipeKerfZeroText);
+    // Shown in the window, never as a box: this runs on every typed character.
+    lblKerfZero->setVisible(lastReport.kerfZero);
     if (lastReport.unfoldedLengthSet)
         lblUnfoldedLength->setText(FormatFixed(lastReport.unfoldedLength, 3));
     // A placement warning stays its second.
@@ -674,7 +676,10 @@ void TfrmPipe1::frameSlot1btnAddClick()
     frameSlot1->pipeDiameter = CorrectedNumberValue(edPipeDiameter->text());
     frameSlot1->pipeCustomMode = custom;
     frameSlot1->degreeConversionToYmm = custom ? degreeConversionToYmm : 0.0;
-    if (frameSlot1->KreirajSlot()) {
+    const bool built = frameSlot1->KreirajSlot();
+    if (built && slotList.Holds(frameSlot1->slotArray)) {
+        reporter_.Show(TMsgKind::Warning, std::string(), SlotAlreadyPlacedText);
+    } else if (built) {
         slotList.currentSectionPlacement = currentSectionPlacement;
         const TSlotListReport r = slotList.Add(frameSlot1->slotArray, PlacementMode());
         if (!r.refusal.empty())

@@ -59,6 +59,7 @@ public:
     QPushButton *btnResetCutRotation = nullptr, *btnResetPipe = nullptr, *btnAdd = nullptr, *BitBtn1 = nullptr;
     QToolButton* btnLeftRightSide = nullptr;
     QLabel *lblKerfWidth = nullptr, *lblUnfoldedLength = nullptr, *lblInvalidSlotPlacement = nullptr;
+    QLabel* lblKerfZero = nullptr; // "Kerf width = 0!" while the settings' kerf is 0
     QWidget *pnlInfo = nullptr, *pnlInputs = nullptr;
     TframeSlot* frameSlot1 = nullptr;
     TframePipeOpenGL* framePipeOpenGL1 = nullptr;

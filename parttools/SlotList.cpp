@@ -3,6 +3,7 @@
 #include "geometry/BoundingRect.h"
 #include "parttools/SlotPlacementChecks.h"
 
+#include <algorithm>
 #include <cmath>
 
 TRectPoints SlotBoundingRectRounded(const TockePatternsLayouts& outline)
@@ -41,6 +42,18 @@ bool TSlotList::CrossesPartOrLeavesOutline(const TockePatternsLayouts& outline) 
     if (!previewPart_ || outline.empty())
         return false;
     return SlotCrossesPartOrLeavesOutline(*previewPart_, mainContour_, outline);
+}
+
+bool TSlotList::Holds(const TockePatternsLayouts& outline) const
+{
+    if (outline.empty())
+        return false;
+    for (const TSlot& s : slotsDraw)
+        if (s.slotPoints.size() == outline.size()
+            && std::equal(outline.begin(), outline.end(), s.slotPoints.begin(),
+                          [](const TTocka& a, const TTocka& b) { return a.X == b.X && a.Y == b.Y; }))
+            return true;
+    return false;
 }
 
 TSlotListReport TSlotList::AppendOutline(const TockePatternsLayouts& outline, int section, int limit,

@@ -28,6 +28,10 @@ struct TSlotListReport {
     bool misplaced = false;
 };
 
+// The designers' answer to an Add of an outline the list holds already.
+inline constexpr const char* SlotAlreadyPlacedText =
+    "This slot, hole or rectangle is placed already (the same size at the same place): nothing is added.";
+
 class TSlotList {
 public:
     TSlots slotsDraw;
@@ -45,6 +49,11 @@ public:
     // contour of the preview part or a point lies outside the main outline. False without a
     // preview part or for an empty outline.
     bool CrossesPartOrLeavesOutline(const TockePatternsLayouts& outline) const;
+    // An outline with exactly these points is listed already. The window keeps its slots and
+    // its slot inputs between showings, so an Add after reopening would place the listed
+    // outline a second time; the designers refuse that Add (the list itself takes copies, as
+    // the matrix dialog hands them over).
+    bool Holds(const TockePatternsLayouts& outline) const;
 
 protected:
     TSlotList() = default;

@@ -95,6 +95,8 @@ TfrmTube1::TfrmTube1(TNestingSession& session, TMessageReporter& reporter, const
     dims->addRow(QStringLiteral("Corner radius"), edTubeRadius);
     dims->addRow(QStringLiteral("Thickness"), edTubeThickness);
     dims->addRow(QStringLiteral("Kerf width:"), lblKerfWidth);
+    lblKerfZero = NewKerfZeroLabel(pnlCreateTube, TubeKerfZeroText);
+    dims->addRow(QString(), lblKerfZero);
     dims->addRow(QStringLiteral("Height"), edTubeHeight);
     dims->addRow(QStringLiteral("Width"), edTubeWidth);
     left->addLayout(dims);
@@ -342,8 +344,8 @@ void TfrmTube1::CalcLayoutPreview()
     TimerRepaintLayoutContours->start();
     const TTubeDesignReport r = TTubeDesign::CalcLayoutPreview(session_, ReadInputs(), *frameOpenGL1, *frameSlot1);
     lblKerfWidth->setText(FormatFixed(kerfWidth, 2));
-    if (r.kerfZero)
-        reporter_.Show(TMsgKind::Warning, std::string(), TubeKerfZeroText);
+    // Shown in the window, never as a box: this runs on every typed character.
+    lblKerfZero->setVisible(r.kerfZero);
     ShowInfo(r.info);
     if (r.computed)
         frameOpenGL1->DrawParts();
@@ -456,6 +458,10 @@ bool TfrmTube1::eventFilter(QObject* watched, QEvent* event)
 void TfrmTube1::SlotAdded()
 {
     slotList.dstvMode = rbDSTV->isChecked();
+    if (slotList.Holds(frameSlot1->slotArray)) {
+        reporter_.Show(TMsgKind::Warning, std::string(), SlotAlreadyPlacedText);
+        return;
+    }
     const TSlotListReport r = slotList.Add(frameSlot1->slotArray);
     ShowSlotReport(r);
     if (!r.changed)

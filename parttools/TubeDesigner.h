@@ -62,6 +62,7 @@ public:
     QLineEdit *edTubeLength = nullptr, *edTubeRadius = nullptr, *edTubeThickness = nullptr;
     QLineEdit *edTubeHeight = nullptr, *edTubeWidth = nullptr;
     QLabel* lblKerfWidth = nullptr;
+    QLabel* lblKerfZero = nullptr; // "Kerf width = 0!" while the settings' kerf is 0
     QLineEdit *edLeftCutAngleU = nullptr, *edRightCutAngleU = nullptr;
     QLineEdit *edLeftCutAngleV = nullptr, *edRightCutAngleV = nullptr;
     TCutAngleSketch *PaintBoxFrontCutU = nullptr, *PaintBoxTopCutV = nullptr;

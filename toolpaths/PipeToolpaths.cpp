@@ -205,7 +205,6 @@ void AdjustBO_IK_SHAPED_PIPE(TToolpathFrame& frame, const TNestingSession& s,
                              double distanceZPomak, int max_subitems, double oToolpathY,
                              const TTocka& AAKvRelativeCenterPoint)
 {
-    (void)oToolpathY; // handed over as 0 by the builder, not used
     const double line = ReadEditNumber("edCuttingLineLength", frame.edCuttingLineLength);
     const double cut = ReadEditNumber("edCutHeight", frame.edCutHeight);
     const double pierce = ReadEditNumber("edPierceHeight", frame.edPierceHeight);
@@ -234,18 +233,16 @@ void AdjustBO_IK_SHAPED_PIPE(TToolpathFrame& frame, const TNestingSession& s,
     });
 
     const double W = frame.FProfileWidth, t = frame.FPipeTubeThickness, k = frame.FKerfWidth, R = frame.FEdgeRadius;
-    const double tx = AAKvRelativeCenterPoint.X + 0.5, ty = AAKvRelativeCenterPoint.Y;
+    const double tx = AAKvRelativeCenterPoint.X + 0.5;
     const bool even = collectionCounter % 2 == 0;
     for (TToolpathsArray& slot : slots) {
         const K kind = slot.toolpathOrderSHAPED;
         if (!IsPlacedKind(kind) || !HasToolpathPoints(slot))
             continue;
-        const bool marker = kind == K::toMARKER_U || kind == K::toMARKER_V || kind == K::toMARKER_O;
-        PlaceUnrolled(slot, ty, W / 2.0, even ? tx - k / 2.0 : tx, distanceZPomak);
-        if (even || marker) {
-            const TPoint3D c = PointsBoundingBoxCentre(*slot.toolpathsPoints);
-            MirrorToolpathPoints(slot, TAxisSet{true, false, false}, c.X, 0, 0);
-        }
+        // On the surface as the end cuts lie: X = rotation centre Y - y around the pipe, so
+        // that a hole turns the same way round the pipe and from the same zero as the end
+        // cuts; only the distance along the pipe is the contours' own.
+        PlaceUnrolled(slot, oToolpathY, W / 2.0 - t, even ? tx - k / 2.0 : tx, distanceZPomak);
         const bool control = kind == K::toCONTROL_U || kind == K::toCONTROL_V || kind == K::toCONTROL_O;
         if (control) {
             if (!even)
@@ -255,14 +252,8 @@ void AdjustBO_IK_SHAPED_PIPE(TToolpathFrame& frame, const TNestingSession& s,
             else
                 OffsetToolpathPoints(slot, R / 2.0, 0, k / 2.0 + 0.5);
         }
-        if (kind == K::toBO_U || kind == K::toIK_U || kind == K::toMARKER_U) {
-            RotateToolpathPoints(slot, 0, 0, 0, 180.0, 0, 0, 1);
-            RotateToolpathAboutBoxCentre(slot, 180.0, 0, 0, 1);
-            OffsetToolpathPoints(slot, 0, W - t, 0);
-        }
-        // The X offset of these kinds is open; 0 keeps them where the placement put them.
         if (even && (kind == K::toBO_O || kind == K::toIK_O || kind == K::toMARKER_O))
-            OffsetToolpathPoints(slot, 0.0, ty - W / 2.0 + 0.5, 0.5);
+            OffsetToolpathPoints(slot, 0.0, 0.0, 0.5);
     }
 }
 
@@ -314,8 +305,8 @@ void CreateToolpathCollection_SHAPED_3D_PIPE(TToolpathBuildContext& context)
             ExchangeOddEndCuts(exportSlots, ends, true);
             ExchangeOddEndCuts(slots, ends, false);
         }
-        AdjustBO_IK_SHAPED_PIPE(frame, s, frame.FToolpathsCollection, w, part.part, part.shift, part.contours, 0.0,
-                                part.centre);
+        AdjustBO_IK_SHAPED_PIPE(frame, s, frame.FToolpathsCollection, w, part.part, part.shift, part.contours,
+                                part.rotationCentreY, part.centre);
         GenerateLeadInOut(frame.FToolpathsCollection, frame.FThicknessWeb, DefaultLeadInRadius, leadType, w,
                           frame.FProfileType, leadSettings);
 

@@ -24,8 +24,12 @@ struct TLeadInOutSettings;
 // Classifies the part's holes, inner contours, markings and control lines into
 // toolpathsCollection[collectionCounter], fills the export slots of those inside the first
 // face outline (kinds toBO_U, toIK_U, toMARKER_U, layout coordinates) and places the
-// simulation paths by the part's parity. Re-reads edCuttingLineLength, edCutHeight and
-// edPierceHeight (throws EToolpathEditText when one is no number). oToolpathY is not used.
+// simulation paths in the unrolled frame as the end cuts are placed: a point (x, y) at
+// X = oToolpathY - y around the pipe (oToolpathY: the Y of the part's rotation centre, the
+// end cuts' zero), Y = W/2 - t, Z along the pipe from AAKvRelativeCenterPoint's X + 0.5
+// (less half the kerf on an even part slot); control lines then move along the pipe by the
+// part's parity. Re-reads edCuttingLineLength, edCutHeight and edPierceHeight (throws
+// EToolpathEditText when one is no number).
 void AdjustBO_IK_SHAPED_PIPE(TToolpathFrame& frame, const TNestingSession& session,
                              TToolpathsCollection& toolpathsCollection, int collectionCounter, int sourcePartIndex,
                              double distanceZPomak, int max_subitems, double oToolpathY,

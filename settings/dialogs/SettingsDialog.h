@@ -58,8 +58,13 @@ public:
     // Sets the caption of every control whose "Tag" property has a text in `lookup`; a
     // null QString leaves the caption. Tag 140 is the window caption.
     void Translate(const std::function<QString(int tag)>& lookup);
+    // Reads the plasma and simulation keys into the plasma controls and fields, unless
+    // they hold edits not yet stored (PlasmaFieldsChanged since the last load or save):
+    // those are kept, so a reload (every show of the simulation window) never drops input.
     void LoadPlasmaSettings();
     void SavePlasmaSettings();
+    // The plasma fields hold edits that no save has stored yet.
+    bool PlasmaEditsUnsaved() const { return plasmaUnsaved_; }
     void PopulateDimensionSheet();
     // "Apply to 'Sheet Dimensions' menu" shows its stored state once the nesting type is
     // PROFILES (the dialog is loaded before the main window's first activation sets it).
@@ -120,7 +125,11 @@ public:
     TSettingsDialogValues& PlasmaFields() { return values_; }
     // Publishes the plasma fields and edits after the cutting-parameters window changed
     // them (Values() and the session mirror); nothing is stored.
-    void PlasmaFieldsChanged() { FillValues(); }
+    void PlasmaFieldsChanged()
+    {
+        plasmaUnsaved_ = true;
+        FillValues();
+    }
     // The password form stored for a new lock password: the login lock's hash form by
     // default; without it a typed password is not stored and the stored form is kept.
     std::function<std::string(const QString& typed)> PasswordForm;
@@ -266,6 +275,7 @@ private:
     std::unique_ptr<TfrmImportParameters> importParameters_;
 
     bool loading_ = false;
+    bool plasmaUnsaved_ = false; // see PlasmaEditsUnsaved
     bool insideFilter_ = false;
     // Stored choices that loading does not put into their controls; written back unchanged
     // unless the user changed the control.

@@ -652,6 +652,10 @@ void TfrmSettings::SaveControls()
 
 void TfrmSettings::LoadPlasmaSettings()
 {
+    if (plasmaUnsaved_) {
+        FillValues();
+        return;
+    }
     try {
         if (!simConnection_)
             simConnection_ = std::make_unique<TDatabaseConnection>(connection_.Parameters());
@@ -671,6 +675,7 @@ void TfrmSettings::SavePlasmaSettings()
     simConnection_->Open();
     TSettingsStore sim(*simConnection_);
     SavePlasmaControlsToDB(sim, sim.ReadAll());
+    plasmaUnsaved_ = false;
     simConnection_->Close();
 }
 

@@ -341,6 +341,8 @@ TEST_F(GCodeExportWindow, BladeDrillBuildsTheSawProgramAndNestingList)
     AnswerPauseBlade(*w_, true, asked);
     w_->btnExportGCode->click();
     EXPECT_TRUE(asked);
+    // The slot's X in the layout: the file's 730 and the shift the reader gives the piece in
+    // its frame with the cut path layer on (half the settings' kerf and more, NC1 reader).
     const std::vector<std::string> slotWarning{std::string(SlotsNotDrilledText)
                                                + "\npiece B-12, contour 12: 80.0 x 20.0 mm at X 731.00"};
     EXPECT_EQ(reporter_.Texts(), slotWarning);

@@ -17,6 +17,7 @@
 #include "parttools/Pipe1.h"
 #include "parttools/ShapeWindows.h"
 #include "parttools/ShapesGallery.h"
+#include "parttools/SlotList.h"
 #include "platform/MessageReporter.h"
 
 #include <QApplication>
@@ -458,9 +459,10 @@ TEST_F(PipeDesignerGL, AMisplacedSlotIsShownForOneSecondAndStaysUntilUndo)
     EXPECT_TRUE(p.lblInvalidSlotPlacement->text().isEmpty());
     EXPECT_TRUE(p.frmCreateMatrixPipe->btnAddMatrix->isEnabled());
     EXPECT_EQ(p.frmCreateMatrixPipe->edHoleDiameter->text(), QStringLiteral("20"));
-    // The same hole again overlaps the first.
+    // A hole 5 mm further along overlaps the first (the very same hole is refused outright).
     QElapsedTimer shown;
     shown.start();
+    p.frameSlot1->edSlotCenterX->setText(QStringLiteral("255"));
     QTest::mouseClick(p.frameSlot1->btnAdd, Qt::LeftButton);
     ASSERT_EQ(p.slotList.slotsDraw.size(), 2u);
     EXPECT_EQ(p.lblInvalidSlotPlacement->text(), QStringLiteral("Invalid contour placement!"));
@@ -664,6 +666,34 @@ TEST_F(PipeDesignerGL, MatrixRowsRunUpInCustomPlacementAndDownOnH)
     EXPECT_NEAR(rowStep(), -20, 1e-6) << "H's rows run down the layout";
     EXPECT_EQ(p.slotList.slotsDraw[1].tubeSegment, PipeSectionH2);
     m.close();
+}
+
+// Reopened with its earlier hole (the window keeps slots and inputs), the pipe designer
+// refuses an Add of the same hole; the next part has it once.
+TEST_F(PipeDesignerGL, ReopenedWithItsHoleAnAddOfTheSameHoleAddsNothing)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenPipe());
+    TfrmPipe1& p = Pipe();
+    AddSlot(p, 100, 0, 0, 0, 5);
+    ASSERT_EQ(p.slotList.slotsDraw.size(), 1u);
+    QTest::mouseClick(p.btnAdd, Qt::LeftButton);
+    ASSERT_EQ(w->partsContoursList.size(), 1u) << ::testing::PrintToString(reporter.Texts());
+    p.close();
+    ASSERT_NO_FATAL_FAILURE(OpenPipe());
+    ASSERT_EQ(p.slotList.slotsDraw.size(), 1u);
+    QTest::mouseClick(p.frameSlot1->btnAdd, Qt::LeftButton);
+    EXPECT_EQ(p.slotList.slotsDraw.size(), 1u);
+    EXPECT_EQ(reporter.Texts(), std::vector<std::string>{SlotAlreadyPlacedText});
+    reporter.Clear();
+    QTest::mouseClick(p.btnAdd, Qt::LeftButton);
+    ASSERT_EQ(w->partsContoursList.size(), 2u) << ::testing::PrintToString(reporter.Texts());
+    // The part's cut-outs: the frame and the cuts, and the hole once (a hole or an inner
+    // contour, by its roundness).
+    int cutOuts = 0;
+    for (size_t c = 0; c < w->partsContoursList[1].size(); ++c)
+        cutOuts += w->partsBOContoursListExportDXF[1][c] || w->partsIKContoursListExportDXF[1][c] ? 1 : 0;
+    EXPECT_EQ(cutOuts, 1);
+    EXPECT_EQ(w->partsContoursList[1].size(), w->partsContoursList[0].size());
 }
 
 } // namespace

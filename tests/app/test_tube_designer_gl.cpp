@@ -12,6 +12,7 @@
 #include "parttools/FrameTubeOpenGL.h"
 #include "parttools/ShapeWindows.h"
 #include "parttools/ShapesGallery.h"
+#include "parttools/SlotList.h"
 #include "parttools/TubeDesigner.h"
 #include "parttools/CreateMatrixTube.h"
 #include "platform/MessageReporter.h"
@@ -274,12 +275,44 @@ INSTANTIATE_TEST_SUITE_P(
                       TBadEntry{"CutsMeet", "edLeftCutAngleU", "80", TubeCutsMeetText}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(TubeDesignerGL, KerfZeroIsReported)
+// A kerf of 0 is said in the window, not by a box after every key: keys typed into the cut
+// angles all arrive.
+TEST_F(TubeDesignerGL, KerfZeroIsShownInTheWindowAndTypedKeysArrive)
 {
     w->settingsMirror->edKerfWidth = 0;
     ASSERT_NO_FATAL_FAILURE(OpenDesigner());
-    Tube().edTubeLength->setText(QStringLiteral("400"));
-    EXPECT_TRUE(reporter.Contains(TubeKerfZeroText));
+    TfrmTube1& t = Tube();
+    t.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&t));
+    for (auto [edit, text] : {std::pair{t.edLeftCutAngleU, "30"}, std::pair{t.edRightCutAngleU, "15"}}) {
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, QString::fromLatin1(text));
+        EXPECT_EQ(edit->text().toStdString(), text);
+    }
+    EXPECT_FALSE(reporter.Contains(TubeKerfZeroText)) << ::testing::PrintToString(reporter.Texts());
+    EXPECT_TRUE(t.lblKerfZero->isVisible());
+    EXPECT_EQ(t.lblKerfZero->text().toStdString(), TubeKerfZeroText);
+    EXPECT_EQ(t.lblKerfWidth->text(), QStringLiteral("0.00"));
+    // A kerf again: the warning goes with the next computation.
+    w->settingsMirror->edKerfWidth = Kerf;
+    t.edTubeLength->setText(QStringLiteral("400"));
+    EXPECT_FALSE(t.lblKerfZero->isVisible());
+    EXPECT_EQ(t.lblKerfWidth->text(), QStringLiteral("2.00"));
+}
+
+// Opening drawings leaves the settings' kerf alone: the designer opened afterwards shows and
+// uses the kerf the settings hold.
+TEST_F(TubeDesignerGL, OpeningDrawingsKeepsTheSettingsKerfForTheDesigner)
+{
+    w->NESTING_TYPE = "COMPLEX MIX";
+    ASSERT_TRUE(OpenDrawingsThroughTheWindow(*w, {DxfFixture("lines_square_r12.dxf")}));
+    EXPECT_EQ(w->settingsMirror->edKerfWidth, Kerf);
+    w->NESTING_TYPE = "PROFILES";
+    ASSERT_NO_FATAL_FAILURE(OpenDesigner());
+    EXPECT_EQ(Tube().lblKerfWidth->text(), QStringLiteral("2.00"));
+    EXPECT_FALSE(Tube().lblKerfZero->isVisible());
+    EXPECT_EQ(Tube().kerfWidth, Kerf);
 }
 
 TEST_F(TubeDesignerGL, SlotAcrossTheCornerIsRefusedAndNothingAdded)
@@ -344,6 +377,37 @@ TEST_F(TubeDesignerGL, MatrixCopiesBecomeContoursOfThePart)
     // Closing the designer closes the matrix window too.
     t.close();
     EXPECT_FALSE(m.isVisible());
+}
+
+// The designer keeps its slots and its slot inputs when it is closed; reopened, an Add with
+// the same inputs would place the listed hole a second time, and the part would have it
+// twice. It is refused with a message; the next part has the hole once.
+TEST_F(TubeDesignerGL, ReopenedWithItsHoleAnAddOfTheSameHoleAddsNothing)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenDesigner());
+    TfrmTube1& t = Tube();
+    AddSlot(100, 10, 0, 0, 5);
+    ASSERT_EQ(t.slotList.slotsDraw.size(), 1u);
+    CreateLayout();
+    ASSERT_EQ(Parts(), 1u) << ::testing::PrintToString(reporter.Texts());
+    VLT_WAIT_VERIFY(!t.TimerAfterCreate->isActive(), 5000);
+    t.close();
+    ASSERT_NO_FATAL_FAILURE(OpenDesigner());
+    ASSERT_EQ(t.slotList.slotsDraw.size(), 1u) << "the window keeps its slots between showings";
+    QTest::mouseClick(t.frameSlot1->btnAdd, Qt::LeftButton);
+    EXPECT_EQ(t.slotList.slotsDraw.size(), 1u);
+    EXPECT_EQ(t.frmCreateMatrixTube->LSlotsDraw.size(), 1u);
+    EXPECT_EQ(reporter.Texts(), std::vector<std::string>{SlotAlreadyPlacedText});
+    reporter.Clear();
+    CreateLayout();
+    ASSERT_EQ(Parts(), 2u) << ::testing::PrintToString(reporter.Texts());
+    int holes = 0;
+    for (size_t c = 0; c < w->partsContoursList[1].size(); ++c)
+        holes += w->partsBOContoursListExportDXF[1][c] ? 1 : 0;
+    EXPECT_EQ(holes, 1);
+    // Another hole is still taken.
+    AddSlot(200, 10, 0, 0, 5);
+    EXPECT_EQ(t.slotList.slotsDraw.size(), 2u);
 }
 
 TEST_F(TubeDesignerGL, FaceButtonsPlacementModeShapedFrameAndPanelSide)

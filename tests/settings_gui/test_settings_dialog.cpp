@@ -1188,6 +1188,37 @@ TEST_F(SettingsDialogTest, CuttingParametersOkStoresThePlasmaKeys)
     EXPECT_EQ(Store().ReadText("SIM_MIRROR_NC_FILE"), "1");
 }
 
+// The simulation window reloads the plasma keys on every show: edits made in the
+// cutting-parameters window and not stored yet survive the reload; once stored, a reload
+// reads the store again.
+TEST_F(SettingsDialogTest, PlasmaReloadKeepsEditsNotStoredYet)
+{
+    TfrmSettings& d = Open();
+    TfrmCuttingParameters w(d, reporter_);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    ASSERT_NE(Store().ReadText("SIM_FEED_RATE"), "1777");
+    w.Ed("edCutHeight")->setText(QStringLiteral("2.75"));
+    w.Ed("edFeedRate")->setText(QStringLiteral("1777"));
+    w.Ck("chkMirrorNCFile")->setChecked(true);
+    EXPECT_TRUE(d.PlasmaEditsUnsaved());
+    d.LoadPlasmaSettings(); // what every show of the simulation window does first
+    EXPECT_DOUBLE_EQ(d.Values().FCutHeight, 2.75);
+    EXPECT_EQ(d.Ed("edFeedRate")->text().toStdString(), "1777");
+    EXPECT_TRUE(d.Values().FMirrorNCFile);
+    EXPECT_TRUE(d.PlasmaEditsUnsaved());
+
+    d.SavePlasmaSettings(); // the simulation window's close
+    EXPECT_FALSE(d.PlasmaEditsUnsaved());
+    EXPECT_EQ(Store().ReadText("SIM_CUT_HEIGHT"), "2.75");
+    EXPECT_EQ(Store().ReadText("SIM_FEED_RATE"), "1777");
+    // Stored, the fields are the store's again at the next reload.
+    ASSERT_TRUE(Store().UpdateText("SIM_FEED_RATE", "1900"));
+    d.LoadPlasmaSettings();
+    EXPECT_EQ(d.Ed("edFeedRate")->text().toStdString(), "1900");
+    EXPECT_DOUBLE_EQ(d.Values().FCutHeight, 2.75);
+}
+
 struct TProgramCase {
     const char* name;
     const char* configured;  // "@" stands for the absolute path of the folder

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -541,6 +542,49 @@ TEST_P(PipeExportList, NeverTranslatedNorThinned)
 
 INSTANTIATE_TEST_SUITE_P(Contours, PipeExportList, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? std::string("Inner") : std::string("Outer"); });
+
+// A hole drawn at layout (x, y) of a pipe part is exported at torch X = x and at the rotary
+// angle y / r, the angle the end cuts give the same y: the drill and the end cuts agree
+// around the pipe. The d 20 hole at (200, 150) of each kept part, and the initial cut.
+TEST(PipeExportList, AHoleIsWrittenAtItsPlaceAlongAndItsAngleAroundThePipe)
+{
+    TListRig r(true);
+    ASSERT_TRUE(r.core.CreateGCodeExportList_Pipe_RectTube().ok);
+    const double radius = r.core.FPipeOuterRadius;
+    const double degrees = 150.0 / radius * 180.0 / std::numbers::pi;
+    ASSERT_EQ(r.core.gCodeExportArray.size(), 2u);
+    for (size_t p = 0; p < 2; ++p) {
+        const double dx = p == 0 ? 0.0 : 2200.0;
+        const TGCodeToolpathType* hole = nullptr;
+        const TGCodeToolpathType* initial = nullptr;
+        for (const TGCodeToolpathType& t : r.core.gCodeExportArray[p]) {
+            if (t.toolpathExactType == K::toInitial_V)
+                initial = &t;
+            if (t.toolpathExactType == K::toBO_U && !t.Points.empty()
+                && std::abs(t.Points.back().currTorchX - (dx + 200.0)) < 12.0
+                && std::abs(t.Points.back().currTorchY - 150.0) < 12.0)
+                hole = &t;
+        }
+        ASSERT_NE(hole, nullptr) << "part " << p;
+        ASSERT_NE(initial, nullptr) << "part " << p;
+        double loX = 1e300, hiX = -1e300, loA = 1e300, hiA = -1e300;
+        for (const TGCodePointInfo& q : hole->Points) {
+            loX = std::min(loX, q.currTorchX), hiX = std::max(hiX, q.currTorchX);
+            loA = std::min(loA, q.currAngle), hiA = std::max(hiA, q.currAngle);
+        }
+        EXPECT_NEAR((loX + hiX) / 2.0, dx + 200.0, 0.05) << "part " << p;
+        EXPECT_NEAR((loA + hiA) / 2.0, degrees, 0.05) << "part " << p;
+        EXPECT_NEAR(hiA - loA, 18.0 / radius * 180.0 / std::numbers::pi, 0.1) << "the kerf circle's width around";
+        // The initial cut reaches layout y 150 at the same angle.
+        const TGCodePointInfo* at = nullptr;
+        for (const TGCodePointInfo& q : initial->Points)
+            if (at == nullptr || std::abs(q.currTorchY - 150.0) < std::abs(at->currTorchY - 150.0))
+                at = &q;
+        ASSERT_NE(at, nullptr);
+        ASSERT_NEAR(at->currTorchY, 150.0, 0.5);
+        EXPECT_NEAR(at->currAngle, at->currTorchY / radius * 180.0 / std::numbers::pi, 1e-6) << "part " << p;
+    }
+}
 
 TEST(TubeExportList, CollectionKeepsTheDensifiedPoints)
 {

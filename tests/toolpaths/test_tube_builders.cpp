@@ -344,6 +344,45 @@ TEST(PipeBuilder, ControlLinesMoveAlongTheStockByHalfTheKerfAndAHalf)
     }
 }
 
+// In the unrolled frame a contour point (x, y) of a pipe part lies at X = rotation centre Y - y
+// around the pipe, as the end cuts' points do: holes, inner contours and markings turn the
+// same way round the pipe as the end cuts and from the same centre, at both parities. The
+// marking (no leads) is compared point by point, the holes and the inner contour by their
+// centres (their leads lie inside them).
+TEST(PipeBuilder, HolesInnerContoursAndMarkingsLieAroundThePipeAsTheEndCutsDo)
+{
+    TRig rig(true);
+    ThreeParts(rig);
+    rig.Build();
+    for (const int pos : {0, 1}) {
+        const int part = pos == 0 ? 0 : 2;
+        const double cy = rig.s.centerPartsRotation[static_cast<size_t>(part)].Y;
+        // The end cut runs from y 0 to y = pi D: its X from cy down to cy - pi D.
+        const TToolpathsArray& initial = rig.Slot(pos, cInitial);
+        ASSERT_GT(Count(initial.toolpathsPoints), 1u);
+        const auto& src = rig.s.partsContoursList[static_cast<size_t>(part)][cInitial]->Points();
+        for (size_t i = 0; i < src.size() && i < initial.toolpathsPoints->size(); ++i)
+            ASSERT_NEAR((*initial.toolpathsPoints)[i].X, cy - src[i].Y, 1e-9) << pos;
+
+        const TToolpathsArray& mark = rig.Slot(pos, cMark);
+        ASSERT_EQ(mark.toolpathOrderSHAPED, K::toMARKER_U);
+        const auto& drawnMark = rig.s.partsContoursList[static_cast<size_t>(part)][cMark]->Points();
+        ASSERT_EQ(Count(mark.toolpathsPoints), drawnMark.size());
+        for (size_t i = 0; i < drawnMark.size(); ++i)
+            EXPECT_NEAR((*mark.toolpathsPoints)[i].X, cy - drawnMark[i].Y, 1e-9) << pos << " point " << i;
+
+        for (const THoleDrawing& h : Holes()) {
+            const TToolpathsArray& t = rig.Slot(pos, h.contour);
+            ASSERT_EQ(t.toolpathOrderSHAPED, K::toBO_U) << h.contour;
+            ASSERT_GT(Count(t.toolpathsPoints), 0u);
+            EXPECT_NEAR(PointsBoundingBoxCentre(*t.toolpathsPoints).X, cy - h.y, 0.05) << pos << " hole " << h.contour;
+        }
+        const TToolpathsArray& inner = rig.Slot(pos, cInner);
+        ASSERT_EQ(inner.toolpathOrderSHAPED, K::toIK_U);
+        EXPECT_NEAR(PointsBoundingBoxCentre(*inner.toolpathsPoints).X, cy - 90.0, 0.05) << pos;
+    }
+}
+
 TEST(PipeBuilder, EndCutsRunAsTheirKindOnTheFinalStage)
 {
     TRig rig(true);

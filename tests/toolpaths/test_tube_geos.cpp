@@ -112,7 +112,6 @@ struct TBuilt : TRig {
     int PartAt(int position) const { return position == 0 ? 0 : 2; }
     double base = 0.0; // |centre X of the first part|
     double RotationY(int position) const { return s.centerPartsRotation[static_cast<size_t>(PartAt(position))].Y; }
-    double CentreY() const { return Perimeter() / 2.0; } // middle of contour 0's box
 
     double WrapInto(double y) const
     {
@@ -128,11 +127,12 @@ struct TBuilt : TRig {
         const double unrolled = sec.s0() - s;
         return TTocka{base + (hole ? 0.5 : 0.0) - q.Z, WrapInto(RotationY(position) - unrolled)};
     }
-    // The layout point of an unrolled pipe hole point of the simulation collection.
+    // The layout point of an unrolled pipe hole point of the simulation collection: around
+    // the pipe as the end cuts, X = rotation centre Y - y.
     TTocka PipeLayoutPoint(const TPoint3D& q, int position) const
     {
         const double zFrame = base + 0.5 - (position % 2 == 0 ? kKerf / 2.0 : 0.0);
-        return TTocka{zFrame - q.Z, WrapInto(CentreY() + q.X)};
+        return TTocka{zFrame - q.Z, WrapInto(RotationY(position) - q.X)};
     }
 };
 
@@ -318,7 +318,9 @@ TEST_P(PipeLeadsGeos, LeadsOfBothCollectionsLieWithinTheirHoleAndCrossNothing)
             }
         }
     }
-    EXPECT_GT(leads, 8);
+    // At least the leads of the eight hole paths of the simulation collection (a tangent lead
+    // from a contour's corner runs along its edge and is left out).
+    EXPECT_GE(leads, 8);
 }
 
 INSTANTIATE_TEST_SUITE_P(Leads, PipeLeadsGeos,
