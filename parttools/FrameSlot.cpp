@@ -112,10 +112,12 @@ TframeSlot::TframeSlot(TMessageReporter& reporter, QWidget* parent) : QWidget(pa
             onReset();
     });
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(btnAdd);
-    buttons->addWidget(btnUndo);
-    buttons->addWidget(btnResetSlots);
+    // Add on a row of its own (its caption is the longest), Undo and Reset below it.
+    auto* buttons = new QGridLayout;
+    buttons->addWidget(btnAdd, 0, 0, 1, 2, Qt::AlignLeft);
+    buttons->addWidget(btnUndo, 1, 0);
+    buttons->addWidget(btnResetSlots, 1, 1);
+    buttons->setColumnStretch(2, 1);
     auto* outer = new QVBoxLayout(this);
     outer->addWidget(picture);
     outer->addLayout(grid);

@@ -213,11 +213,14 @@ void TfrmPipe1::BuildControls()
     BitBtn1 = new QPushButton(QStringLiteral("Create matrix"), pnlInputs);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
     FrameShapeAdded1 = new TFrameShapeAdded(pnlInputs);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(btnResetPipe);
-    buttons->addWidget(btnAdd);
-    buttons->addWidget(BitBtn1);
-    buttons->addWidget(FrameShapeAdded1);
+    // Two rows of buttons beside the "added" mark: the panel's width holds the longer
+    // captions of every language.
+    auto* buttons = new QGridLayout;
+    buttons->addWidget(btnAdd, 0, 0);
+    buttons->addWidget(BitBtn1, 0, 1);
+    buttons->addWidget(btnResetPipe, 1, 0);
+    buttons->addWidget(FrameShapeAdded1, 0, 2, 2, 1);
+    buttons->setColumnStretch(3, 1);
     grid->addLayout(buttons, row++, 0, 1, 2);
     btnLeftRightSide = new QToolButton(pnlInputs);
     btnLeftRightSide->setObjectName(QStringLiteral("btnLeftRightSide"));
