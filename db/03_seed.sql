@@ -445,7 +445,7 @@ INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, 
 INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
   VALUES (120, 1051, 'Create table/sheet dimensions', 'Crea dimensioni tavola/lamiera', '创建工作台/板材尺寸', 'Créer les dimensions table/tôle', 'Crear dimensiones de mesa/chapa', 'Criar dimensões da mesa/chapa', 'Создать размеры стола/листа', 'Tisch-/Blechmaße anlegen');
 INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
-  VALUES (121, 1052, 'Custom', 'Personalizzato', '自定义', 'Personnalisé', 'Personalizado', 'Personalizado', 'Особый', 'Benutzerdefiniert');
+  VALUES (121, 1052, 'Custom', 'Personalizzato', '自定义', 'Personnalisé', 'Personalizado', 'Personalizado', 'Произвольный', 'Benutzerdefiniert');
 INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
   VALUES (122, 1053, 'Customer', 'Cliente', '客户', 'Client', 'Cliente', 'Cliente', 'Заказчик', 'Kunde');
 INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
@@ -1130,7 +1130,23 @@ INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, 
   VALUES (462, 1393, 'Stop rotation - click on area or press `M` key', 'Termina rotazione - clic sull''area o tasto `M`', '停止旋转 - 单击区域或按 `M` 键', 'Arrêter la rotation - clic dans la zone ou touche `M`', 'Detener el giro - clic en el área o tecla `M`', 'Parar a rotação - clique na área ou tecla `M`', 'Остановить поворот - щелчок по области или клавиша `M`', 'Drehen beenden - in den Bereich klicken oder Taste `M`');
 INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
   VALUES (463, 1394, '90 rotation - press `F1` key', 'Rotazione di 90 - tasto `F1`', '旋转 90 - 按 `F1` 键', 'Rotation de 90 - touche `F1`', 'Giro de 90 - tecla `F1`', 'Rotação de 90 - tecla `F1`', 'Поворот на 90 - клавиша `F1`', '90-Drehung - Taste `F1`');
-ALTER SEQUENCE GEN_LANGUAGE_ID RESTART WITH 463;
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (464, 1395, 'Rename file name', 'Rinomina il file', '重命名文件名', 'Renommer le fichier', 'Cambiar el nombre del archivo', 'Renomear o arquivo', 'Переименовать файл', 'Datei umbenennen');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (465, 1396, 'Type', 'Tipo', '类型', 'Type de profil', 'Tipo', 'Tipo', 'Тип', 'Typ');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (466, 1397, 'Field delimiter', 'Separatore di campo', '字段分隔符', 'Séparateur de champs', 'Separador de campos', 'Separador de campos', 'Разделитель полей', 'Feldtrennzeichen');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (467, 1398, 'Click the OK button if this format matches the parameter values. Records will be added to the database.', 'Premi OK se questo formato corrisponde ai valori dei parametri. I record verranno aggiunti al database.', '如果此格式与参数值相符，请单击“确定”。记录将添加到数据库中。', 'Cliquez sur OK si ce format correspond aux valeurs des paramètres. Les enregistrements seront ajoutés à la base de données.', 'Pulse Aceptar si este formato coincide con los valores de los parámetros. Los registros se añadirán a la base de datos.', 'Clique em OK se este formato corresponder aos valores dos parâmetros. Os registros serão adicionados ao banco de dados.', 'Нажмите «ОК», если этот формат соответствует значениям параметров. Записи будут добавлены в базу данных.', 'Klicken Sie auf OK, wenn dieses Format den Parameterwerten entspricht. Die Datensätze werden der Datenbank hinzugefügt.');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (468, 1399, 'Set import file columns order (numbers only)', 'Imposta l''ordine delle colonne del file da importare (solo numeri)', '设置导入文件的列顺序（仅限数字）', 'Définir l''ordre des colonnes du fichier importé (chiffres uniquement)', 'Definir el orden de columnas del archivo importado (solo números)', 'Definir a ordem das colunas do arquivo importado (somente números)', 'Порядок столбцов импортируемого файла (только числа)', 'Spaltenreihenfolge der Importdatei festlegen (nur Zahlen)');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (469, 1400, 'Parameters order', 'Ordine dei parametri', '参数顺序', 'Ordre des paramètres', 'Orden de los parámetros', 'Ordem dos parâmetros', 'Порядок параметров', 'Parameterreihenfolge');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (470, 1401, 'Top view "V"', 'Vista dall''alto "V"', '俯视图“V”', 'Vue de dessus « V »', 'Vista superior "V"', 'Vista superior "V"', 'Вид сверху «V»', 'Draufsicht „V“');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (471, 1402, 'Front view "U"', 'Vista frontale "U"', '正视图“U”', 'Vue de face « U »', 'Vista frontal "U"', 'Vista frontal "U"', 'Вид спереди «U»', 'Vorderansicht „U“');
+ALTER SEQUENCE GEN_LANGUAGE_ID RESTART WITH 471;
 INSERT INTO LANGUAGE_DEFAULT (CONTROL_ID, ENGLISH_TEXT) SELECT CONTROL_ID, ENGLISH_TEXT FROM LANGUAGE;
 
 -- Standard sheets.

@@ -74,7 +74,10 @@ TframeSlot::TframeSlot(TMessageReporter& reporter, QWidget* parent) : QWidget(pa
         ed->setObjectName(QLatin1String(names[i]));
         ed->setAlignment(Qt::AlignRight);
         edits_[static_cast<size_t>(i)] = ed;
-        grid->addWidget(new QLabel(QLatin1String(labels[i]), this), i / 2, (i % 2) * 2);
+        // Named after its edit ("lblSlotAngle"): the caption's text is the language's.
+        auto* caption = new QLabel(QLatin1String(labels[i]), this);
+        caption->setObjectName(QStringLiteral("lbl") + QLatin1String(names[i] + 2));
+        grid->addWidget(caption, i / 2, (i % 2) * 2);
         grid->addWidget(ed, i / 2, (i % 2) * 2 + 1);
         connect(ed, &QLineEdit::textChanged, this, [this, i] { EditChanged(static_cast<TEdit>(i)); });
     }

@@ -7,6 +7,7 @@
 #include "parttools/FramePipeOpenGL.h"
 #include "parttools/FrameSlot.h"
 #include "parttools/ShapeWindows.h"
+#include "platform/InterfaceTexts.h"
 #include "platform/MessageReporter.h"
 #include "settings/dialogs/NumberEntry.h"
 
@@ -62,13 +63,10 @@ void SetLabelGrey(QLabel* l, bool grey)
 
 std::string Std(const QString& s) { return s.toStdString(); }
 
-// A caption of the slot frame by its text.
-QLabel* FrameLabel(QWidget* frame, const char* text)
+// A caption of the slot frame by its name (its text is the interface language's).
+QLabel* FrameLabel(QWidget* frame, const char* name)
 {
-    for (QLabel* l : frame->findChildren<QLabel*>())
-        if (l->text() == QLatin1String(text))
-            return l;
-    return nullptr;
+    return frame->findChild<QLabel*>(QLatin1String(name));
 }
 
 } // namespace
@@ -111,7 +109,7 @@ protected:
             else if (right < 0)
                 p.drawLine(w - a(right), h, w, 0);
         }
-        const QString title = top_ ? QStringLiteral("Top view \"V\"") : QStringLiteral("Front view \"U\"");
+        const QString title = InterfaceText(top_ ? QStringLiteral("Top view \"V\"") : QStringLiteral("Front view \"U\""));
         const int n = static_cast<int>(title.size());
         p.setPen(Qt::black);
         p.drawText(w / 2 - 4 * n, h / 2 - n + (top_ ? 0 : 4), title);
@@ -619,10 +617,10 @@ void TfrmPipe1::ShowPlacementInputs(bool custom)
     QLineEdit* cy = frameSlot1->edSlotCenterY;
     cy->setText(QStringLiteral("0.0"));
     cy->setEnabled(custom);
-    if (QLabel* l = FrameLabel(frameSlot1, "CY"))
+    if (QLabel* l = FrameLabel(frameSlot1, "lblSlotCenterY"))
         SetLabelGrey(l, !custom);
     frameSlot1->Edit(TframeSlot::EditAngle)->setVisible(custom);
-    if (QLabel* l = FrameLabel(frameSlot1, "Angle"))
+    if (QLabel* l = FrameLabel(frameSlot1, "lblSlotAngle"))
         l->setVisible(custom);
     frameSlot1->lblDegrees->setVisible(custom);
     framePipeOpenGL1->developingMode = custom ? PipePlacementCustom : PipePlacementDSTV;

@@ -7,6 +7,7 @@
 #include "parttools/FrameSlot.h"
 #include "parttools/FrameTubeOpenGL.h"
 #include "parttools/ShapeWindows.h"
+#include "platform/InterfaceTexts.h"
 #include "platform/MessageReporter.h"
 #include "settings/dialogs/NumberEntry.h"
 
@@ -61,7 +62,7 @@ void TCutAngleSketch::paintEvent(QPaintEvent*)
     p.setPen(QPen(QColor(0x80, 0x00, 0x00), 1, Qt::DotLine));
     for (const TSketchLine& l : CutAngleSketchLines(top_, leftAngle, rightAngle, w, h))
         p.drawLine(l.x1, l.y1, l.x2, l.y2);
-    const QString text = top_ ? QStringLiteral("Top view \"V\"") : QStringLiteral("Front view \"U\"");
+    const QString text = InterfaceText(top_ ? QStringLiteral("Top view \"V\"") : QStringLiteral("Front view \"U\""));
     const int n = static_cast<int>(text.size());
     p.setPen(Qt::black);
     p.drawText(QPoint(w / 2 - 4 * n, h / 2 - n + (top_ ? 0 : 4)), text);

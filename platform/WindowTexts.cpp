@@ -5,7 +5,6 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
-#include <QComboBox>
 #include <QEvent>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -46,14 +45,13 @@ QString WindowTextsTranslatedAt(QObject* o, const char* list, int index, const Q
     return WindowTextsTranslated(o, slot.constData(), current);
 }
 
-void TranslateActionTexts(QObject* owner, QAction* a)
+void TranslateActionTexts(QAction* a)
 {
     if (!a || a->isSeparator())
         return;
     const QString text = WindowTextsTranslated(a, "text", a->text());
     if (text != a->text())
         a->setText(text);
-    Q_UNUSED(owner);
 }
 
 void TranslateHeaderModel(QAbstractItemModel* m, QObject* holder)
@@ -113,16 +111,6 @@ void TranslateWidgetTexts(QWidget* w)
             if (t != tb->tabText(i))
                 tb->setTabText(i, t);
         }
-    } else if (auto* c = qobject_cast<QComboBox*>(w)) {
-        // Renamed in place: the entry chosen stays and no change is signalled.
-        if (!c->isEditable()) {
-            for (int i = 0; i < c->count(); ++i) {
-                const QString current = c->itemText(i);
-                const QString t = WindowTextsTranslatedAt(c, "item", i, current);
-                if (t != current)
-                    c->setItemText(i, t);
-            }
-        }
     } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
         if (!e->placeholderText().isEmpty()) {
             const QString t = WindowTextsTranslated(e, "hint", e->placeholderText());
@@ -139,7 +127,7 @@ void TranslateWidgetTexts(QWidget* w)
         TranslateHeaderModel(h->model(), h);
     }
     for (QAction* a : w->actions())
-        TranslateActionTexts(w, a);
+        TranslateActionTexts(a);
 }
 
 void TranslateWindowTexts(QWidget* root)

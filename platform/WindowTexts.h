@@ -4,8 +4,10 @@
 // A control's English text is remembered the first time it is translated; a later pass
 // (another language) starts again from it, unless the program has set a new text since,
 // which is then the English. Translated: window titles, labels (plain text), buttons,
-// check and radio boxes, group box titles, tab texts, combo box entries, menu and action
-// texts, table and tree header texts, line edit place-holders and tool tips.
+// check and radio boxes, group box titles, tab texts, menu and action texts, table and
+// tree header texts, line edit place-holders and tool tips. Combo box entries are not:
+// their texts are often the data the window stores (a tool's name, a code); a list of
+// captions takes them from the table by its text number.
 #include <QSize>
 
 class QWidget;

@@ -3,6 +3,7 @@
 // is translated, unless it is a word that language writes as English does, and it fits its
 // control.
 #include "TestMainWindow.h"
+#include "ViewPixels.h"
 #include "../support/SameWords.h"
 #include "app/NestingTable.h"
 #include "app/PartToolsActions.h"
@@ -312,7 +313,8 @@ protected:
         // The import questions and the run's progress window, made as the commands make them.
         for (QWidget* made : std::initializer_list<QWidget*>{
                  new TfrmUnitMeasureDlg(&w), new TfrmRenamePieceMarkCodeDlg(&w), new TfrmTubePipeParameters(&w),
-                 new TSDIAppForm_Veltrop(&w, w, TProgressWindowHooks{})})
+                 new TSDIAppForm_Veltrop(&w, w, TProgressWindowHooks{}), new TfrmImportParameters(reporter_, &w),
+                 new TfrmFormatOrder(&w), new TfrmRenameFilename(&w)})
             list.push_back({QString::fromLatin1(made->metaObject()->className()), [made, shown] { return shown(made); }});
         TPartTools& tools = *w.partTools;
         for (QWidget* small : std::initializer_list<QWidget*>{
@@ -393,6 +395,10 @@ TEST_F(WindowTextsGL, EveryWindowIsTranslatedInEveryLanguageAndItsTextsFit)
         }
         for (TCheckedWindow& c : windows) {
             QWidget* x = c.show();
+            // What a user of that language sees, for a look by eye.
+            SaveArtefact(x->grab().toImage(), QStringLiteral("window_texts_%1_%2.png")
+                                                  .arg(QString::fromLatin1(kWindowTextLanguageNames[language]), c.name)
+                                                  .replace(QLatin1Char(' '), QLatin1Char('_')));
             checkTexts(x);
             if (c.widths)
                 ForEveryPage(x, [&](QWidget* page) { checkWidths(x, page); });

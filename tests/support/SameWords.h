@@ -21,7 +21,7 @@ inline bool SameWordInLanguage(int language, const QString& text)
         QStringLiteral(".dxf"), QStringLiteral("NURBS"), QStringLiteral("(mm)"),
         // Axis and cross-section letters of the machine and the profile tables.
         QStringLiteral("CX"), QStringLiteral("CY"), QStringLiteral("SZ"), QStringLiteral("GXKZ"),
-        QStringLiteral("tw"), QStringLiteral("tf"),
+        QStringLiteral("tw"), QStringLiteral("tf"), QStringLiteral("wR"), QStringLiteral("fr"),
     };
     // The loanwords and shared words of one language, as its users write them.
     static const std::map<int, std::set<QString>> shared = {
