@@ -427,9 +427,8 @@ TEST_F(WindowTextsGL, EveryWindowIsTranslatedInEveryLanguageAndItsTextsFit)
 }
 
 // The main window's own rows (the bottom buttons, the links over the sheet list, the status
-// row) in every language: every caption fits its control. Kept apart from the check above
-// while the main window's rows are laid out anew; enable it with that layout.
-TEST_F(WindowTextsGL, DISABLED_TheMainWindowsCaptionsFitInEveryLanguage)
+// row) in every language: every caption fits its control.
+TEST_F(WindowTextsGL, TheMainWindowsCaptionsFitInEveryLanguage)
 {
     std::set<std::string> faults;
     for (int language = 0; language < kWindowTextLanguages; ++language) {
