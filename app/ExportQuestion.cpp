@@ -1,5 +1,7 @@
 #include "app/ExportQuestion.h"
 
+#include "platform/WindowTexts.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
@@ -47,7 +49,7 @@ TfrmDeleteNestedParts::TfrmDeleteNestedParts(QWidget* parent)
     buttons->addWidget(btnDeleteItemsNo);
     buttons->addStretch(1);
     layout->addLayout(buttons);
-    setFixedSize(sizeHint());
+    FitFixedSizeToTexts(this, sizeHint());
     connect(btnDeleteItemsYes, &QPushButton::clicked, this, [this] {
         if (onYes)
             onYes();

@@ -16,6 +16,7 @@ TfrmGapLength::TfrmGapLength(QWidget* parent)
     auto* box = new QVBoxLayout(this);
     lblGapLength = new QLabel(QStringLiteral("Gap length"), this);
     lblGapLength->setObjectName(QStringLiteral("lblGapLength"));
+    lblGapLength->setWordWrap(true); // a longer caption of another language takes two lines
     edGapLength = new QLineEdit(QStringLiteral("0.0"), this);
     edGapLength->setObjectName(QStringLiteral("edGapLength"));
     edGapLength->setAlignment(Qt::AlignRight);

@@ -1,5 +1,7 @@
 #include "app/ImportDialogsQt.h"
 
+#include "platform/WindowTexts.h"
+
 #include <QCheckBox>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -71,7 +73,7 @@ TfrmRenamePieceMarkCodeDlg::TfrmRenamePieceMarkCodeDlg(QWidget* parent) : QDialo
         cancelForAll = true;
         reject();
     });
-    setFixedSize(sizeHint());
+    FitFixedSizeToTexts(this, sizeHint()); // wider for a longer caption of another language
 }
 
 void TfrmRenamePieceMarkCodeDlg::showEvent(QShowEvent* event)
@@ -205,7 +207,7 @@ TfrmTubePipeParameters::TfrmTubePipeParameters(QWidget* parent) : QDialog(parent
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     SetTubeType(QStringLiteral("Tube type"));
-    setFixedSize(sizeHint());
+    FitFixedSizeToTexts(this, sizeHint()); // wider for a longer caption of another language
 }
 
 void TfrmTubePipeParameters::SetTubeType(const QString& type)

@@ -27,10 +27,12 @@
 #include "parttools/CreateNC1.h"
 #include "platform/CpuClock.h"
 #include "platform/DebugOutput.h"
+#include "platform/InterfaceTexts.h"
 #include "platform/PlainText.h"
 #include "platform/QtMessageReporter.h"
 #include "platform/UrlOpener.h"
 #include "platform/VltThread.h"
+#include "platform/WindowTexts.h"
 #include "settings/SettingsMirror.h"
 #include "settings/SettingsStore.h"
 #include "settings/dialogs/SettingsDialog.h"
@@ -782,6 +784,14 @@ void TfrmNestingTable::SetLanguage()
     }
     for (QWidget* w : languageWindows_)
         ApplyLanguage(w, sel.texts, /*captionOfRoot=*/true);
+    // Every other window takes its texts by their English from the same table: those
+    // shown now at once, the others as they are shown.
+    QHash<QString, QString> byEnglish;
+    for (const auto& [english, text] : sel.byEnglish)
+        byEnglish.insert(QString::fromStdString(english), QString::fromStdString(text));
+    SetInterfaceTexts(std::move(byEnglish));
+    InstallWindowTextTranslation();
+    TranslateAllWindows();
     // The action row's indent follows the Delete all button, which the new captions move.
     if (pnlActions)
         PlaceActionsPanel();

@@ -51,6 +51,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <typeinfo>
+#include <utility>
 
 namespace {
 
@@ -143,6 +144,11 @@ void TfrmNestingTable::setupPartLoading()
     connect(btnPrev, &QPushButton::clicked, this, [this] { btnPrevClick(); });
     btnPrev->setText(QStringLiteral("Prev"));
     btnNext->setText(QStringLiteral("Next"));
+    // Bit buttons: text numbers 146 and 147 give their hints, the captions come by English.
+    for (auto [b, tag] : {std::pair{btnPrev, 146}, std::pair{btnNext, 147}}) {
+        b->setProperty("VclClass", QStringLiteral("TBitBtn"));
+        b->setProperty("Tag", tag);
+    }
     // The keyboard focus rests on this edit after a part button click; it takes no room.
     auto* focusEdit = new QLineEdit(pnlBaza);
     focusEdit->setObjectName(QStringLiteral("edForFocus"));

@@ -8,6 +8,7 @@
 #include "model/SettingsMirror.h"
 #include "parts/PartPlacement.h"
 #include "geometry/BoundingRect.h"
+#include "platform/InterfaceTexts.h"
 #include "platform/PlainText.h"
 #include "view/Painter.h"
 
@@ -62,7 +63,7 @@ void DrawInfoTexts(const TNestingSession& s, TPainter& p)
             p.SetColor(r, g, b);
         for (size_t i = 0; i < texts.size(); ++i) {
             p.SetRasterPos(x, rows[i]);
-            p.PrintText(*texts[i]);
+            p.PrintText(InterfaceLine(*texts[i])); // the captions in the interface language
         }
     };
     block(0.1, 0.9, 0.9,

@@ -7,6 +7,7 @@
 #include "model/NestingSession.h"
 #include "model/SettingsMirror.h"
 #include "platform/DebugOutput.h"
+#include "platform/InterfaceTexts.h"
 #include "platform/MessageReporter.h"
 #include "platform/PlainText.h"
 #include "view/Painter.h"
@@ -61,7 +62,7 @@ void AlertText(TNestingSession& s, TPainter& p, int x, int y, const std::string&
     worldCoordinate(s, x, y);
     p.SetColor(r, g, b);
     p.SetRasterPos(s.worldXYZ.X, s.worldXYZ.Y);
-    p.PrintText(text);
+    p.PrintText(InterfaceLine(text)); // shown in the interface language
 }
 
 // The window pixel the alert lines start at: just above the sheet's upper left corner, where
@@ -449,7 +450,7 @@ void FormPaintPass(TNestingSession& s, TPainter& p, const TSheetViewEnvironment&
             p.SetColor(0.3, 0.4, 0.5);
         for (int i = 0; i < count; ++i) {
             p.SetRasterPos(30.0, 180.0 + 90.0 * i);
-            p.PrintText(texts[i]);
+            p.PrintText(InterfaceText(std::string(texts[i])));
         }
     }
     // 13. Rectangle selection.

@@ -211,9 +211,9 @@ INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, 
 INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
   VALUES (4, 140, 'Settings', 'Impostazioni', '设置', 'Paramètres', 'Configuración', 'Configurações', 'Настройки', 'Einstellungen');
 INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
-  VALUES (5, 146, '', '', '', '', '', '', '', '');
+  VALUES (5, 146, 'Previous sheet', 'Lamiera precedente', '上一张板材', 'Tôle précédente', 'Chapa anterior', 'Chapa anterior', 'Предыдущий лист', 'Vorheriges Blech');
 INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
-  VALUES (6, 147, '', '', '', '', '', '', '', '');
+  VALUES (6, 147, 'Next sheet', 'Lamiera successiva', '下一张板材', 'Tôle suivante', 'Chapa siguiente', 'Chapa seguinte', 'Следующий лист', 'Nächstes Blech');
 INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
   VALUES (7, 153, 'Nesting has been saved! Do you want to delete nested parts?', 'Il nesting è stato salvato! Vuoi eliminare i pezzi annidati?', '排料已保存！是否删除已排料的零件？', 'L''imbrication a été enregistrée ! Voulez-vous supprimer les pièces imbriquées ?', '¡El anidado se ha guardado! ¿Desea eliminar las piezas anidadas?', 'O aninhamento foi salvo! Deseja excluir as peças aninhadas?', 'Раскрой сохранён! Удалить размещённые детали?', 'Die Verschachtelung wurde gespeichert! Möchten Sie die verschachtelten Teile löschen?');
 INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
@@ -339,7 +339,814 @@ INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, 
   VALUES (67, 255, 'Utilisation report', 'Rapporto di utilizzo lamiera', '利用率报告', 'Rapport d''utilisation matière', 'Informe de aprovechamiento', 'Relatório de aproveitamento', 'Отчёт об использовании листа', 'Ausnutzungsbericht');
 INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
   VALUES (68, 256, 'Utilisation %', 'Utilizzo %', '利用率 %', 'Utilisation %', 'Aprovechamiento %', 'Aproveitamento %', 'Использование %', 'Ausnutzung %');
-ALTER SEQUENCE GEN_LANGUAGE_ID RESTART WITH 68;
+-- Texts of the dialogs, looked up by their English (windows whose controls carry no text number).
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (69, 1000, '(simple leadin line)', '(attacco lineare semplice)', '（简单直线引入）', '(amorce linéaire simple)', '(entrada lineal simple)', '(entrada linear simples)', '(простой линейный подвод)', '(einfache lineare Anfahrt)');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (70, 1001, 'Add matrix', 'Aggiungi matrice', '添加阵列', 'Ajouter une matrice', 'Añadir matriz', 'Adicionar matriz', 'Добавить массив', 'Matrix hinzufügen');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (71, 1002, 'Add slot/hole/rectangle', 'Aggiungi asola/foro/rettangolo', '添加槽/孔/矩形', 'Ajouter rainure/trou/rectangle', 'Añadir ranura/agujero/rectángulo', 'Adicionar rasgo/furo/retângulo', 'Добавить паз/отверстие/прямоугольник', 'Langloch/Bohrung/Rechteck hinzufügen');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (72, 1003, 'After', 'Dopo', '之后', 'Après', 'Después', 'Depois', 'После', 'Nach');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (73, 1004, 'All labels - one page (40 X 30)', 'Tutte le etichette - una pagina (40 X 30)', '所有标签 - 一页 (40 X 30)', 'Toutes les étiquettes - une page (40 X 30)', 'Todas las etiquetas - una página (40 X 30)', 'Todas as etiquetas - uma página (40 X 30)', 'Все этикетки - одна страница (40 X 30)', 'Alle Etiketten - eine Seite (40 X 30)');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (74, 1005, 'Angle', 'Angolo', '角度', 'Angle', 'Ángulo', 'Ângulo', 'Угол', 'Winkel');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (75, 1006, 'Application', 'Applicazione', '应用程序', 'Application', 'Aplicación', 'Aplicação', 'Приложение', 'Anwendung');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (76, 1007, 'Apply to ''Sheet Dimensions'' menu', 'Applica al menu ''Dimensioni lamiera''', '应用到“板材尺寸”菜单', 'Appliquer au menu « Dimensions de la tôle »', 'Aplicar al menú ''Dimensiones de la chapa''', 'Aplicar ao menu ''Dimensões da chapa''', 'Применить к меню «Размеры листа»', 'Auf das Menü „Blechabmessungen“ anwenden');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (77, 1008, 'Arc bulge', 'Bombatura arco', '圆弧凸度', 'Renflement de l''arc', 'Abombado del arco', 'Abaulamento do arco', 'Выпуклость дуги', 'Bogenwölbung');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (78, 1009, 'Arc/Circle DXF Import', 'Importazione DXF di archi/cerchi', 'DXF 圆弧/圆导入', 'Import DXF des arcs/cercles', 'Importación DXF de arcos/círculos', 'Importação DXF de arcos/círculos', 'Импорт дуг/окружностей из DXF', 'DXF-Import von Bögen/Kreisen');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (79, 1010, 'Arcs as arcs', 'Archi come archi', '圆弧保持为圆弧', 'Arcs en arcs', 'Arcos como arcos', 'Arcos como arcos', 'Дуги как дуги', 'Bögen als Bögen');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (80, 1011, 'Arcs as lines', 'Archi come linee', '圆弧转为直线', 'Arcs en lignes', 'Arcos como líneas', 'Arcos como linhas', 'Дуги как отрезки', 'Bögen als Linien');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (81, 1012, 'Axis after', 'Asse dopo', '轴之后', 'Axe après', 'Eje después', 'Eixo depois', 'Ось после', 'Achse danach');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (82, 1013, 'Axis before', 'Asse prima', '轴之前', 'Axe avant', 'Eje antes', 'Eixo antes', 'Ось до', 'Achse davor');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (83, 1014, 'B-Spline', 'B-spline', 'B 样条', 'B-spline', 'B-spline', 'B-spline', 'B-сплайн', 'B-Spline-Kurve');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (84, 1015, 'Before', 'Prima', '之前', 'Avant', 'Antes', 'Antes', 'До', 'Vor');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (85, 1016, 'Blade after command', 'Lama dopo il comando', '刀片命令之后', 'Lame après la commande', 'Hoja después del comando', 'Lâmina depois do comando', 'Пила после команды', 'Säge nach dem Befehl');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (86, 1017, 'Blade before command', 'Lama prima del comando', '刀片命令之前', 'Lame avant la commande', 'Hoja antes del comando', 'Lâmina antes do comando', 'Пила перед командой', 'Säge vor dem Befehl');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (87, 1018, 'Blade/Drill', 'Lama/Foratura', '锯片/钻孔', 'Lame/Perçage', 'Hoja/Taladro', 'Lâmina/Furação', 'Пила/Сверление', 'Säge/Bohren');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (88, 1019, 'Bottom', 'Basso', '底部', 'Bas', 'Abajo', 'Embaixo', 'Снизу', 'Unten');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (89, 1020, 'Bottom cut', 'Taglio inferiore', '底部切割', 'Coupe inférieure', 'Corte inferior', 'Corte inferior', 'Нижний рез', 'Unterer Schnitt');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (90, 1021, 'Bottom height', 'Altezza inferiore', '底部高度', 'Hauteur inférieure', 'Altura inferior', 'Altura inferior', 'Нижняя высота', 'Untere Höhe');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (91, 1022, 'Bottom left cut', 'Taglio in basso a sinistra', '左下切割', 'Coupe en bas à gauche', 'Corte inferior izquierdo', 'Corte inferior esquerdo', 'Нижний левый рез', 'Schnitt unten links');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (92, 1023, 'Bottom right cut', 'Taglio in basso a destra', '右下切割', 'Coupe en bas à droite', 'Corte inferior derecho', 'Corte inferior direito', 'Нижний правый рез', 'Schnitt unten rechts');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (93, 1024, 'Bottom width', 'Larghezza inferiore', '底部宽度', 'Largeur inférieure', 'Ancho inferior', 'Largura inferior', 'Нижняя ширина', 'Untere Breite');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (94, 1025, 'CURRENT LANGUAGE TRANSLATION', 'TRADUZIONE NELLA LINGUA CORRENTE', '当前语言翻译', 'TRADUCTION DANS LA LANGUE ACTUELLE', 'TRADUCCIÓN AL IDIOMA ACTUAL', 'TRADUÇÃO NO IDIOMA ATUAL', 'ПЕРЕВОД НА ТЕКУЩИЙ ЯЗЫК', 'ÜBERSETZUNG IN DIE AKTUELLE SPRACHE');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (95, 1026, 'Calculate Area/Weight', 'Calcola area/peso', '计算面积/重量', 'Calculer surface/poids', 'Calcular área/peso', 'Calcular área/peso', 'Рассчитать площадь/вес', 'Fläche/Gewicht berechnen');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (96, 1027, 'Caption', 'Didascalia', '标题', 'Légende', 'Rótulo', 'Legenda', 'Подпись', 'Beschriftung');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (97, 1028, 'Caption before value', 'Didascalia prima del valore', '标题在数值之前', 'Légende avant la valeur', 'Rótulo antes del valor', 'Legenda antes do valor', 'Подпись перед значением', 'Beschriftung vor dem Wert');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (98, 1029, 'Center', 'Centro', '中心', 'Centre', 'Centro', 'Centro', 'Центр', 'Mitte');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (99, 1030, 'Change holes cut direction (postprocessor)', 'Inverti direzione di taglio dei fori (postprocessore)', '改变孔的切割方向（后处理器）', 'Inverser le sens de coupe des trous (post-processeur)', 'Cambiar el sentido de corte de los agujeros (postprocesador)', 'Inverter o sentido de corte dos furos (pós-processador)', 'Изменить направление резки отверстий (постпроцессор)', 'Schnittrichtung der Bohrungen umkehren (Postprozessor)');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (100, 1031, 'Change initial/final cut direction', 'Inverti direzione del taglio iniziale/finale', '改变起始/结束切割方向', 'Inverser le sens de la coupe initiale/finale', 'Cambiar el sentido del corte inicial/final', 'Inverter o sentido do corte inicial/final', 'Изменить направление начального/конечного реза', 'Richtung des Anfangs-/Endschnitts umkehren');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (101, 1032, 'Clear', 'Cancella', '清除', 'Effacer', 'Borrar', 'Limpar', 'Очистить', 'Leeren');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (102, 1033, 'Close', 'Chiudi', '关闭', 'Fermer', 'Cerrar', 'Fechar', 'Закрыть', 'Schließen');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (103, 1034, 'Close all', 'Chiudi tutto', '全部关闭', 'Tout fermer', 'Cerrar todo', 'Fechar tudo', 'Закрыть все', 'Alle schließen');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (104, 1035, 'Code classification', 'Classificazione per codice', '按代码分类', 'Classement par code', 'Clasificación por código', 'Classificação por código', 'Классификация по коду', 'Einteilung nach Code');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (105, 1036, 'Columns', 'Colonne', '列数', 'Colonnes', 'Columnas', 'Colunas', 'Столбцы', 'Spalten');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (106, 1037, 'Commands', 'Comandi', '命令', 'Commandes', 'Comandos', 'Comandos', 'Команды', 'Befehle');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (107, 1038, 'Comment', 'Commento', '注释', 'Commentaire', 'Comentario', 'Comentário', 'Комментарий', 'Kommentar');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (108, 1039, 'Comment path', 'Commento del percorso', '路径注释', 'Commentaire du parcours', 'Comentario de la trayectoria', 'Comentário do percurso', 'Комментарий пути', 'Kommentar der Bahn');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (109, 1040, 'Comment type', 'Tipo di commento', '注释类型', 'Type de commentaire', 'Tipo de comentario', 'Tipo de comentário', 'Тип комментария', 'Kommentarart');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (110, 1041, 'Common parts', 'Pezzi comuni', '常用零件', 'Pièces courantes', 'Piezas comunes', 'Peças comuns', 'Типовые детали', 'Standardteile');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (111, 1042, 'Cool. off', 'Raffreddam. off', '冷却关', 'Refroid. arrêt', 'Refrig. apag.', 'Refrig. desl.', 'Охлажд. выкл.', 'Kühl. aus');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (112, 1043, 'Corner radius', 'Raggio d''angolo', '圆角半径', 'Rayon d''angle', 'Radio de esquina', 'Raio do canto', 'Радиус угла', 'Eckradius');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (113, 1044, 'Create NC1', 'Crea NC1', '创建 NC1', 'Créer un NC1', 'Crear NC1', 'Criar NC1', 'Создать NC1', 'NC1 erstellen');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (114, 1045, 'Create holes matrix', 'Crea matrice di fori', '创建孔阵列', 'Créer une matrice de trous', 'Crear matriz de agujeros', 'Criar matriz de furos', 'Создать массив отверстий', 'Bohrungsmatrix erstellen');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (115, 1046, 'Create layout', 'Crea sviluppo', '创建排样', 'Créer le développé', 'Crear desarrollo', 'Criar desenvolvimento', 'Создать развёртку', 'Abwicklung erstellen');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (116, 1047, 'Create lead out', 'Crea uscita', '创建引出', 'Créer une sortie', 'Crear salida', 'Criar saída', 'Создать отвод', 'Abfahrt erstellen');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (117, 1048, 'Create matrix', 'Crea matrice', '创建阵列', 'Créer une matrice', 'Crear matriz', 'Criar matriz', 'Создать массив', 'Matrix erstellen');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (118, 1049, 'Create nesting sheet', 'Crea lamiera di nesting', '创建排料板材', 'Créer une tôle d''imbrication', 'Crear chapa de anidado', 'Criar chapa de aninhamento', 'Создать лист раскроя', 'Verschachtelungsblech erstellen');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (119, 1050, 'Create subfolder using code, length, height', 'Crea sottocartella da codice, lunghezza, altezza', '按代码、长度、高度创建子文件夹', 'Créer un sous-dossier par code, longueur, hauteur', 'Crear subcarpeta por código, longitud, altura', 'Criar subpasta por código, comprimento, altura', 'Создавать подпапку по коду, длине, высоте', 'Unterordner nach Code, Länge, Höhe anlegen');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (120, 1051, 'Create table/sheet dimensions', 'Crea dimensioni tavola/lamiera', '创建工作台/板材尺寸', 'Créer les dimensions table/tôle', 'Crear dimensiones de mesa/chapa', 'Criar dimensões da mesa/chapa', 'Создать размеры стола/листа', 'Tisch-/Blechmaße anlegen');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (121, 1052, 'Custom', 'Personalizzato', '自定义', 'Personnalisé', 'Personalizado', 'Personalizado', 'Произвольный', 'Benutzerdefiniert');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (122, 1053, 'Customer', 'Cliente', '客户', 'Client', 'Cliente', 'Cliente', 'Заказчик', 'Kunde');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (123, 1054, 'Cut height', 'Altezza di taglio', '切割高度', 'Hauteur de coupe', 'Altura de corte', 'Altura de corte', 'Высота резки', 'Schneidhöhe');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (124, 1055, 'Cut layer tool', 'Utensile del layer di taglio', '切割图层刀具', 'Outil du calque de coupe', 'Herramienta de la capa de corte', 'Ferramenta da camada de corte', 'Инструмент слоя резки', 'Werkzeug der Schnittebene');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (125, 1056, 'Cutting line length', 'Lunghezza della linea di taglio', '切割线长度', 'Longueur de la ligne de coupe', 'Longitud de la línea de corte', 'Comprimento da linha de corte', 'Длина линии реза', 'Schnittlinienlänge');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (126, 1057, 'Cutting parameters (mm)', 'Parametri di taglio (mm)', '切割参数 (mm)', 'Paramètres de coupe (mm)', 'Parámetros de corte (mm)', 'Parâmetros de corte (mm)', 'Параметры резки (мм)', 'Schneidparameter (mm)');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (127, 1058, 'Cutting parameters preview', 'Anteprima dei parametri di taglio', '切割参数预览', 'Aperçu des paramètres de coupe', 'Vista previa de los parámetros de corte', 'Pré-visualização dos parâmetros de corte', 'Просмотр параметров резки', 'Vorschau der Schneidparameter');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (128, 1059, 'Cutting tool', 'Utensile di taglio', '切割刀具', 'Outil de coupe', 'Herramienta de corte', 'Ferramenta de corte', 'Режущий инструмент', 'Schneidwerkzeug');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (129, 1060, 'Cycle distance', 'Distanza ciclo', '循环距离', 'Distance de cycle', 'Distancia de ciclo', 'Distância do ciclo', 'Шаг цикла', 'Zyklusabstand');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (130, 1061, 'DXF export', 'Esportazione DXF', 'DXF 导出', 'Export DXF', 'Exportación DXF', 'Exportação DXF', 'Экспорт DXF', 'DXF-Export');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (131, 1062, 'DXF files', 'File DXF', 'DXF 文件', 'Fichiers DXF', 'Archivos DXF', 'Arquivos DXF', 'Файлы DXF', 'DXF-Dateien');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (132, 1063, 'Default export directory', 'Cartella di esportazione predefinita', '默认导出目录', 'Dossier d''export par défaut', 'Carpeta de exportación predeterminada', 'Pasta de exportação padrão', 'Папка экспорта по умолчанию', 'Standard-Exportordner');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (133, 1064, 'Default job-folder path', 'Percorso predefinito della cartella lavori', '默认作业文件夹路径', 'Chemin par défaut du dossier des travaux', 'Ruta predeterminada de la carpeta de trabajos', 'Caminho padrão da pasta de trabalhos', 'Путь к папке заданий по умолчанию', 'Standardpfad des Auftragsordners');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (134, 1065, 'Default save .dxf folder path:', 'Cartella predefinita per salvare i .dxf:', '默认 .dxf 保存文件夹路径：', 'Dossier d''enregistrement .dxf par défaut :', 'Carpeta predeterminada para guardar .dxf:', 'Pasta padrão para salvar .dxf:', 'Папка для сохранения .dxf по умолчанию:', 'Standardordner zum Speichern von .dxf:');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (135, 1066, 'Delete all BO lines', 'Elimina tutte le righe BO', '删除所有 BO 行', 'Supprimer toutes les lignes BO', 'Eliminar todas las líneas BO', 'Excluir todas as linhas BO', 'Удалить все строки BO', 'Alle BO-Zeilen löschen');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (136, 1067, 'Diameter', 'Diametro', '直径', 'Diamètre', 'Diámetro', 'Diâmetro', 'Диаметр', 'Durchmesser');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (137, 1068, 'Disclaimer', 'Avvertenza', '免责声明', 'Avertissement', 'Aviso legal', 'Aviso legal', 'Оговорка', 'Haftungsausschluss');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (138, 1069, 'Distances and material', 'Distanze e materiale', '距离和材料', 'Distances et matière', 'Distancias y material', 'Distâncias e material', 'Расстояния и материал', 'Abstände und Material');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (139, 1070, 'Drill', 'Foratura', '钻孔', 'Perçage', 'Taladro', 'Furação', 'Сверление', 'Bohren');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (140, 1071, 'Drill after command', 'Foratura dopo il comando', '钻孔命令之后', 'Perçage après la commande', 'Taladro después del comando', 'Furação depois do comando', 'Сверление после команды', 'Bohren nach dem Befehl');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (141, 1072, 'Drill before command', 'Foratura prima del comando', '钻孔命令之前', 'Perçage avant la commande', 'Taladro antes del comando', 'Furação antes do comando', 'Сверление перед командой', 'Bohren vor dem Befehl');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (142, 1073, 'Drill cycle', 'Ciclo di foratura', '钻孔循环', 'Cycle de perçage', 'Ciclo de taladrado', 'Ciclo de furação', 'Цикл сверления', 'Bohrzyklus');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (143, 1074, 'Duplicate', 'Duplica', '复制', 'Dupliquer', 'Duplicar', 'Duplicar', 'Дублировать', 'Duplizieren');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (144, 1075, 'ENGLISH DEFAULT TRANSLATION', 'TESTO INGLESE PREDEFINITO', '默认英文文本', 'TEXTE ANGLAIS PAR DÉFAUT', 'TEXTO INGLÉS PREDETERMINADO', 'TEXTO EM INGLÊS PADRÃO', 'АНГЛИЙСКИЙ ТЕКСТ ПО УМОЛЧАНИЮ', 'ENGLISCHER STANDARDTEXT');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (145, 1076, 'Enable', 'Attiva', '启用', 'Activer', 'Activar', 'Ativar', 'Включить', 'Aktivieren');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (146, 1077, 'Enable NC1-Torch Conversion', 'Attiva conversione NC1 per torcia', '启用 NC1 割炬转换', 'Activer la conversion NC1 pour torche', 'Activar la conversión NC1 para antorcha', 'Ativar a conversão NC1 para tocha', 'Включить преобразование NC1 для резака', 'NC1-Brennerumwandlung aktivieren');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (147, 1078, 'Enable cut path layer', 'Attiva layer del percorso di taglio', '启用切割路径图层', 'Activer le calque du parcours de coupe', 'Activar la capa de trayectoria de corte', 'Ativar a camada do percurso de corte', 'Включить слой траектории резки', 'Ebene der Schnittbahn aktivieren');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (148, 1079, 'Enable header export', 'Attiva esportazione dell''intestazione', '启用标题导出', 'Activer l''export de l''en-tête', 'Activar la exportación del encabezado', 'Ativar a exportação do cabeçalho', 'Включить экспорт заголовка', 'Kopfzeilenexport aktivieren');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (149, 1080, 'Enable inverse parts', 'Attiva pezzi invertiti', '启用反转零件', 'Activer les pièces inversées', 'Activar piezas invertidas', 'Ativar peças invertidas', 'Разрешить зеркальные детали', 'Gespiegelte Teile zulassen');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (150, 1081, 'Enable layout spacing', 'Attiva spaziatura dello sviluppo', '启用排样间距', 'Activer l''espacement du développé', 'Activar el espaciado del desarrollo', 'Ativar o espaçamento do desenvolvimento', 'Включить интервал развёртки', 'Abwicklungsabstand aktivieren');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (151, 1082, 'Enable overlapped parts check (after nesting)', 'Attiva controllo sovrapposizioni (dopo il nesting)', '启用零件重叠检查（排料后）', 'Activer le contrôle des chevauchements (après imbrication)', 'Activar la comprobación de solapes (tras el anidado)', 'Ativar a verificação de sobreposições (após o aninhamento)', 'Проверять наложение деталей (после раскроя)', 'Überlappungsprüfung aktivieren (nach dem Verschachteln)');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (152, 1083, 'Enable parts color', 'Attiva colore dei pezzi', '启用零件颜色', 'Activer la couleur des pièces', 'Activar el color de las piezas', 'Ativar a cor das peças', 'Включить цвет деталей', 'Teilefarbe aktivieren');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (153, 1084, 'Enable parts geometry check (while browsing parts)', 'Attiva controllo geometria (durante la scelta dei pezzi)', '启用零件几何检查（浏览零件时）', 'Activer le contrôle de géométrie (à la sélection des pièces)', 'Activar la comprobación de geometría (al elegir piezas)', 'Ativar a verificação de geometria (ao escolher peças)', 'Проверять геометрию деталей (при выборе)', 'Geometrieprüfung aktivieren (beim Durchsuchen)');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (154, 1085, 'Enable parts numeration', 'Attiva numerazione dei pezzi', '启用零件编号', 'Activer la numérotation des pièces', 'Activar la numeración de piezas', 'Ativar a numeração das peças', 'Включить нумерацию деталей', 'Teilenummerierung aktivieren');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (155, 1086, 'Enable parts quantity > 1', 'Attiva quantità pezzi > 1', '启用零件数量 > 1', 'Activer une quantité de pièces > 1', 'Activar cantidad de piezas > 1', 'Ativar quantidade de peças > 1', 'Разрешить количество деталей > 1', 'Teilemenge > 1 zulassen');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (156, 1087, 'End of program', 'Fine programma', '程序结束', 'Fin de programme', 'Fin de programa', 'Fim do programa', 'Конец программы', 'Programmende');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (157, 1088, 'End path', 'Fine percorso', '路径结束', 'Fin du parcours', 'Fin de trayectoria', 'Fim do percurso', 'Конец пути', 'Bahnende');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (158, 1089, 'End process', 'Fine processo', '工艺结束', 'Fin du processus', 'Fin del proceso', 'Fim do processo', 'Конец процесса', 'Prozessende');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (159, 1090, 'Enumeration', 'Numerazione', '编号', 'Numérotation', 'Numeración', 'Numeração', 'Нумерация', 'Nummerierung');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (160, 1091, 'Extension', 'Estensione', '扩展名', 'Extension', 'Extensión', 'Extensão', 'Расширение', 'Erweiterung');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (161, 1092, 'Extension name', 'Nome dell''estensione', '扩展名名称', 'Nom de l''extension', 'Nombre de la extensión', 'Nome da extensão', 'Имя расширения', 'Name der Erweiterung');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (162, 1093, 'Fabrication cutting method', 'Metodo di taglio in produzione', '加工切割方式', 'Méthode de coupe en fabrication', 'Método de corte de fabricación', 'Método de corte na fabricação', 'Способ резки в производстве', 'Schneidverfahren der Fertigung');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (163, 1094, 'Feed rate', 'Avanzamento', '进给速度', 'Vitesse d''avance', 'Avance', 'Avanço', 'Подача', 'Vorschub');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (164, 1095, 'File extension', 'Estensione del file', '文件扩展名', 'Extension du fichier', 'Extensión del archivo', 'Extensão do arquivo', 'Расширение файла', 'Dateierweiterung');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (165, 1096, 'File extensions', 'Estensioni dei file', '文件扩展名列表', 'Extensions de fichier', 'Extensiones de archivo', 'Extensões de arquivo', 'Расширения файлов', 'Dateierweiterungen');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (166, 1097, 'File name', 'Nome del file', '文件名', 'Nom du fichier', 'Nombre del archivo', 'Nome do arquivo', 'Имя файла', 'Dateiname');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (167, 1098, 'File prefix', 'Prefisso del file', '文件前缀', 'Préfixe du fichier', 'Prefijo del archivo', 'Prefixo do arquivo', 'Префикс файла', 'Dateipräfix');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (168, 1099, 'Final', 'Finale', '结束', 'Final', 'Final', 'Final', 'Конечный', 'End');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (169, 1100, 'Final cut', 'Taglio finale', '最终切割', 'Coupe finale', 'Corte final', 'Corte final', 'Конечный рез', 'Endschnitt');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (170, 1101, 'Fl. thickness', 'Spess. ala', '翼缘厚度', 'Ép. aile', 'Esp. ala', 'Esp. aba', 'Толщ. полки', 'Flanschdicke');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (171, 1102, 'Free rotation', 'Rotazione libera', '自由旋转', 'Rotation libre', 'Rotación libre', 'Rotação livre', 'Свободный поворот', 'Freie Drehung');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (172, 1103, 'Front view', 'Vista frontale', '正视图', 'Vue de face', 'Vista frontal', 'Vista frontal', 'Вид спереди', 'Vorderansicht');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (173, 1104, 'General', 'Generale', '常规', 'Général', 'General', 'Geral', 'Общие', 'Allgemein');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (174, 1105, 'Group NC files by profile lengths', 'Raggruppa i file NC per lunghezza profilo', '按型材长度分组 NC 文件', 'Grouper les fichiers NC par longueur de profilé', 'Agrupar los archivos NC por longitud de perfil', 'Agrupar os arquivos NC por comprimento de perfil', 'Группировать файлы NC по длине профиля', 'NC-Dateien nach Profillänge gruppieren');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (175, 1106, 'H offset', 'Offset O', '水平偏移', 'Décalage H', 'Desplaz. H', 'Desloc. H', 'Смещение Г', 'Versatz H');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (176, 1107, 'H-distance', 'Distanza O', '水平距离', 'Distance H', 'Distancia H', 'Distância H', 'Расстояние Г', 'Abstand H');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (177, 1108, 'Header', 'Intestazione', '文件头', 'En-tête', 'Encabezado', 'Cabeçalho', 'Заголовок', 'Kopfzeile');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (178, 1109, 'Height', 'Altezza', '高度', 'Hauteur', 'Altura', 'Altura', 'Высота', 'Höhe');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (179, 1110, 'Hole diameter', 'Diametro del foro', '孔直径', 'Diamètre du trou', 'Diámetro del agujero', 'Diâmetro do furo', 'Диаметр отверстия', 'Bohrungsdurchmesser');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (180, 1111, 'Hole height', 'Altezza del foro', '孔高度', 'Hauteur du trou', 'Altura del agujero', 'Altura do furo', 'Высота отверстия', 'Bohrungshöhe');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (181, 1112, 'Hole width', 'Larghezza del foro', '孔宽度', 'Largeur du trou', 'Ancho del agujero', 'Largura do furo', 'Ширина отверстия', 'Bohrungsbreite');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (182, 1113, 'Holes center radius', 'Raggio dei centri dei fori', '孔中心半径', 'Rayon des centres des trous', 'Radio de los centros de los agujeros', 'Raio dos centros dos furos', 'Радиус центров отверстий', 'Radius der Bohrungsmitten');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (183, 1114, 'Holes diameter', 'Diametro dei fori', '孔直径（多个）', 'Diamètre des trous', 'Diámetro de los agujeros', 'Diâmetro dos furos', 'Диаметр отверстий', 'Durchmesser der Bohrungen');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (184, 1115, 'Holes frame', 'Telaio dei fori', '孔框', 'Cadre des trous', 'Marco de agujeros', 'Quadro de furos', 'Рамка отверстий', 'Bohrungsrahmen');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (185, 1116, 'Holes left side center distance', 'Distanza dei centri dei fori dal lato sinistro', '孔中心距左侧距离', 'Distance des centres des trous au bord gauche', 'Distancia de los centros de los agujeros al lado izquierdo', 'Distância dos centros dos furos ao lado esquerdo', 'Расстояние центров отверстий от левого края', 'Abstand der Bohrungsmitten zur linken Seite');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (186, 1117, 'Holes start angle', 'Angolo iniziale dei fori', '孔起始角', 'Angle de départ des trous', 'Ángulo inicial de los agujeros', 'Ângulo inicial dos furos', 'Начальный угол отверстий', 'Startwinkel der Bohrungen');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (187, 1118, 'Holes top/bottom center distance', 'Distanza dei centri dei fori da sopra/sotto', '孔中心距上/下距离', 'Distance des centres des trous en haut/bas', 'Distancia de los centros de los agujeros arriba/abajo', 'Distância dos centros dos furos em cima/embaixo', 'Расстояние центров отверстий сверху/снизу', 'Abstand der Bohrungsmitten oben/unten');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (188, 1119, 'I - profiles', 'Profili I', 'I 型材', 'Profilés I', 'Perfiles I', 'Perfis I', 'Двутавры', 'I-Profile');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (189, 1120, 'Import profiles', 'Importa profili', '导入型材', 'Importer des profilés', 'Importar perfiles', 'Importar perfis', 'Импорт профилей', 'Profile importieren');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (190, 1121, 'Inches', 'Pollici', '英寸', 'Pouces', 'Pulgadas', 'Polegadas', 'Дюймы', 'Zoll');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (191, 1122, 'Initial', 'Iniziale', '起始', 'Initial', 'Inicial', 'Inicial', 'Начальный', 'Anfang');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (192, 1123, 'Initial cut', 'Taglio iniziale', '起始切割', 'Coupe initiale', 'Corte inicial', 'Corte inicial', 'Начальный рез', 'Anfangsschnitt');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (193, 1124, 'Inner', 'Interno', '内部', 'Intérieur', 'Interior', 'Interno', 'Внутренний', 'Innen');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (194, 1125, 'Inner (holes centers)', 'Interno (centri dei fori)', '内部（孔中心）', 'Intérieur (centres des trous)', 'Interior (centros de los agujeros)', 'Interno (centros dos furos)', 'Внутренний (центры отверстий)', 'Innen (Bohrungsmitten)');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (195, 1126, 'Inner diameter', 'Diametro interno', '内径', 'Diamètre intérieur', 'Diámetro interior', 'Diâmetro interno', 'Внутренний диаметр', 'Innendurchmesser');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (196, 1127, 'Inner radius', 'Raggio interno', '内半径', 'Rayon intérieur', 'Radio interior', 'Raio interno', 'Внутренний радиус', 'Innenradius');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (197, 1128, 'Job name', 'Nome del lavoro', '作业名称', 'Nom du travail', 'Nombre del trabajo', 'Nome do trabalho', 'Имя задания', 'Auftragsname');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (198, 1129, 'Job tool list', 'Elenco utensili del lavoro', '作业刀具列表', 'Liste d''outils du travail', 'Lista de herramientas del trabajo', 'Lista de ferramentas do trabalho', 'Список инструментов задания', 'Werkzeugliste des Auftrags');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (199, 1130, 'Keep max. distance', 'Mantieni distanza max.', '保持最大距离', 'Garder la distance max.', 'Mantener la distancia máx.', 'Manter a distância máx.', 'Сохранять макс. расстояние', 'Max. Abstand halten');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (200, 1131, 'Kerf width', 'Larghezza di taglio', '切缝宽度', 'Largeur de saignée', 'Ancho de corte', 'Largura de corte', 'Ширина реза', 'Schnittbreite');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (201, 1132, 'Kerf width list', 'Elenco larghezze di taglio', '切缝宽度列表', 'Liste des largeurs de saignée', 'Lista de anchos de corte', 'Lista de larguras de corte', 'Список ширин реза', 'Liste der Schnittbreiten');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (202, 1133, 'Kerf width:', 'Larghezza di taglio:', '切缝宽度：', 'Largeur de saignée :', 'Ancho de corte:', 'Largura de corte:', 'Ширина реза:', 'Schnittbreite:');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (203, 1134, 'L-profile to U-profile converter', 'Convertitore da profilo L a profilo U', 'L 型材转 U 型材转换器', 'Convertisseur de profilé L en profilé U', 'Convertidor de perfil L a perfil U', 'Conversor de perfil L em perfil U', 'Преобразование уголка в швеллер', 'Umwandler von L- in U-Profil');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (204, 1135, 'Labels distance', 'Distanza tra le etichette', '标签间距', 'Distance entre étiquettes', 'Distancia entre etiquetas', 'Distância entre etiquetas', 'Расстояние между этикетками', 'Etikettenabstand');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (205, 1136, 'Landscape', 'Orizzontale', '横向', 'Paysage', 'Horizontal', 'Paisagem', 'Альбомная', 'Querformat');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (206, 1137, 'Language', 'Lingua', '语言', 'Langue', 'Idioma', 'Idioma', 'Язык', 'Sprache');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (207, 1138, 'Layout', 'Sviluppo', '排样', 'Développé', 'Desarrollo', 'Desenvolvimento', 'Развёртка', 'Abwicklung');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (208, 1139, 'Layout Radius value', 'Valore del raggio dello sviluppo', '排样半径值', 'Valeur du rayon du développé', 'Valor del radio del desarrollo', 'Valor do raio do desenvolvimento', 'Значение радиуса развёртки', 'Radiuswert der Abwicklung');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (209, 1140, 'Layout spacing', 'Spaziatura dello sviluppo', '排样间距', 'Espacement du développé', 'Espaciado del desarrollo', 'Espaçamento do desenvolvimento', 'Интервал развёртки', 'Abwicklungsabstand');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (210, 1141, 'Lead in/out', 'Attacco/uscita', '引入/引出', 'Amorce/sortie', 'Entrada/salida', 'Entrada/saída', 'Подвод/отвод', 'An-/Abfahrt');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (211, 1142, 'Left bottom distance', 'Distanza in basso a sinistra', '左下距离', 'Distance en bas à gauche', 'Distancia inferior izquierda', 'Distância inferior esquerda', 'Расстояние слева снизу', 'Abstand unten links');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (212, 1143, 'Left cut angle', 'Angolo di taglio sinistro', '左切割角', 'Angle de coupe gauche', 'Ángulo de corte izquierdo', 'Ângulo de corte esquerdo', 'Угол реза слева', 'Schnittwinkel links');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (213, 1144, 'Left top distance', 'Distanza in alto a sinistra', '左上距离', 'Distance en haut à gauche', 'Distancia superior izquierda', 'Distância superior esquerda', 'Расстояние слева сверху', 'Abstand oben links');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (214, 1145, 'Length:', 'Lunghezza:', '长度：', 'Longueur :', 'Longitud:', 'Comprimento:', 'Длина:', 'Länge:');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (215, 1146, 'Login settings', 'Accesso alle impostazioni', '登录设置', 'Connexion aux paramètres', 'Acceso a la configuración', 'Acesso às configurações', 'Вход в настройки', 'Anmeldung zu den Einstellungen');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (216, 1147, 'Long axis', 'Asse lungo', '长轴', 'Grand axe', 'Eje largo', 'Eixo longo', 'Длинная ось', 'Lange Achse');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (217, 1148, 'Mark height', 'Altezza di marcatura', '标记高度', 'Hauteur de marquage', 'Altura de marcado', 'Altura de marcação', 'Высота маркировки', 'Markierhöhe');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (218, 1149, 'Mark speed', 'Velocità di marcatura', '标记速度', 'Vitesse de marquage', 'Velocidad de marcado', 'Velocidade de marcação', 'Скорость маркировки', 'Markiergeschwindigkeit');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (219, 1150, 'Mark start delay', 'Ritardo avvio marcatura', '标记启动延时', 'Délai de début de marquage', 'Retardo de inicio de marcado', 'Atraso de início da marcação', 'Задержка начала маркировки', 'Markierstartverzögerung');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (220, 1151, 'Marker position', 'Posizione del marcatore', '标记位置', 'Position du marqueur', 'Posición del marcador', 'Posição do marcador', 'Положение маркера', 'Markerposition');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (221, 1152, 'Markers', 'Marcatori', '标记', 'Marqueurs', 'Marcadores', 'Marcadores', 'Маркеры', 'Marker');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (222, 1153, 'Markers/labels layer name', 'Nome del layer marcatori/etichette', '标记/标签图层名', 'Nom du calque marqueurs/étiquettes', 'Nombre de la capa de marcadores/etiquetas', 'Nome da camada de marcadores/etiquetas', 'Имя слоя маркеров/этикеток', 'Ebenenname für Marker/Etiketten');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (223, 1154, 'Material density', 'Densità del materiale', '材料密度', 'Densité de la matière', 'Densidad del material', 'Densidade do material', 'Плотность материала', 'Materialdichte');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (224, 1155, 'Material thickness', 'Spessore del materiale', '材料厚度', 'Épaisseur de la matière', 'Espesor del material', 'Espessura do material', 'Толщина материала', 'Materialdicke');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (225, 1156, 'Max. %1', 'Max. %1', '最大 %1', 'Max. %1', 'Máx. %1', 'Máx. %1', 'Макс. %1', 'Max. %1');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (226, 1157, 'Min. %1', 'Min. %1', '最小 %1', 'Min. %1', 'Mín. %1', 'Mín. %1', 'Мин. %1', 'Min. %1');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (227, 1158, 'Max. Feed rate', 'Avanzamento max.', '最大进给速度', 'Vitesse d''avance max.', 'Avance máx.', 'Avanço máx.', 'Макс. подача', 'Max. Vorschub');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (228, 1159, 'Max. feed rate', 'Avanzamento massimo', '最高进给速度', 'Avance maximale', 'Avance máximo', 'Avanço máximo', 'Максимальная подача', 'Maximaler Vorschub');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (229, 1160, 'Max. usage count', 'Numero max. di utilizzi', '最大使用次数', 'Nombre max. d''utilisations', 'Número máx. de usos', 'Número máx. de usos', 'Макс. число использований', 'Max. Anzahl Einsätze');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (230, 1161, 'Measurement units', 'Unità di misura', '测量单位', 'Unités de mesure', 'Unidades de medida', 'Unidades de medida', 'Единицы измерения', 'Maßeinheiten');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (231, 1162, 'Millimeters', 'Millimetri', '毫米', 'Millimètres', 'Milímetros', 'Milímetros', 'Миллиметры', 'Millimeter');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (232, 1163, 'Min. hole diameter', 'Diametro min. del foro', '最小孔直径', 'Diamètre min. du trou', 'Diámetro mín. del agujero', 'Diâmetro mín. do furo', 'Мин. диаметр отверстия', 'Min. Bohrungsdurchmesser');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (233, 1164, 'Min.Radius', 'Raggio min.', '最小半径', 'Rayon min.', 'Radio mín.', 'Raio mín.', 'Мин. радиус', 'Min. Radius');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (234, 1165, 'Mirror', 'Specchia', '镜像', 'Miroir', 'Reflejar', 'Espelhar', 'Зеркально', 'Spiegeln');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (235, 1166, 'Mirror NC file', 'Specchia il file NC', '镜像 NC 文件', 'Fichier NC en miroir', 'Reflejar el archivo NC', 'Espelhar o arquivo NC', 'Зеркальный файл NC', 'NC-Datei spiegeln');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (236, 1167, 'Move fast Z', 'Rapido in Z', 'Z 快速移动', 'Déplacement rapide Z', 'Movimiento rápido Z', 'Movimento rápido Z', 'Быстрое перемещение Z', 'Eilgang Z');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (237, 1168, 'Move home', 'Ritorno a casa', '回原点', 'Retour à l''origine', 'Volver al origen', 'Voltar à origem', 'В исходную точку', 'Referenzfahrt');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (238, 1169, 'NC1 View', 'Vista NC1', 'NC1 视图', 'Vue NC1', 'Vista NC1', 'Vista NC1', 'Вид NC1', 'NC1-Ansicht');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (239, 1170, 'Negative', 'Negativo', '负向', 'Négatif', 'Negativo', 'Negativo', 'Отрицательное', 'Negativ');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (240, 1171, 'Nesting', 'Nesting', '排料', 'Imbrication', 'Anidado', 'Aninhamento', 'Раскрой', 'Verschachtelung');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (241, 1172, 'New part', 'Nuovo pezzo', '新零件', 'Nouvelle pièce', 'Pieza nueva', 'Peça nova', 'Новая деталь', 'Neues Teil');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (242, 1173, 'No rotation', 'Nessuna rotazione', '不旋转', 'Sans rotation', 'Sin rotación', 'Sem rotação', 'Без поворота', 'Keine Drehung');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (243, 1174, 'Number of holes', 'Numero di fori', '孔数', 'Nombre de trous', 'Número de agujeros', 'Número de furos', 'Число отверстий', 'Anzahl Bohrungen');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (244, 1175, 'O - section:', 'Sezione O:', 'O 截面：', 'Section O :', 'Sección O:', 'Seção O:', 'Сечение O:', 'O-Querschnitt:');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (245, 1176, 'O-section', 'Sezione O', 'O 截面', 'Section O', 'Sección O', 'Seção O', 'Сечение O', 'O-Querschnitt');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (246, 1177, 'Options', 'Opzioni', '选项', 'Options', 'Opciones', 'Opções', 'Параметры', 'Optionen');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (247, 1178, 'Order', 'Ordine', '顺序', 'Ordre', 'Orden', 'Ordem', 'Порядок', 'Reihenfolge');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (248, 1179, 'Outer', 'Esterno', '外部', 'Extérieur', 'Exterior', 'Externo', 'Наружный', 'Außen');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (249, 1180, 'Outer diameter', 'Diametro esterno', '外径', 'Diamètre extérieur', 'Diámetro exterior', 'Diâmetro externo', 'Наружный диаметр', 'Außendurchmesser');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (250, 1181, 'Outer radius', 'Raggio esterno', '外半径', 'Rayon extérieur', 'Radio exterior', 'Raio externo', 'Наружный радиус', 'Außenradius');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (251, 1182, 'Output', 'Uscita', '输出', 'Sortie', 'Salida', 'Saída', 'Вывод', 'Ausgabe');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (252, 1183, 'Paper orientation', 'Orientamento della carta', '纸张方向', 'Orientation du papier', 'Orientación del papel', 'Orientação do papel', 'Ориентация бумаги', 'Papierausrichtung');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (253, 1184, 'Parts', 'Pezzi', '零件', 'Pièces', 'Piezas', 'Peças', 'Детали', 'Teile');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (254, 1185, 'Parts distance', 'Distanza tra i pezzi', '零件间距', 'Distance entre pièces', 'Distancia entre piezas', 'Distância entre peças', 'Расстояние между деталями', 'Teileabstand');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (255, 1186, 'Pause blade (common cuts)', 'Pausa lama (tagli comuni)', '锯片暂停（共边切割）', 'Pause de la lame (coupes communes)', 'Pausa de la hoja (cortes comunes)', 'Pausa da lâmina (cortes comuns)', 'Пауза пилы (общие резы)', 'Sägepause (gemeinsame Schnitte)');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (256, 1187, 'Piece mark size', 'Dimensione della marcatura pezzo', '零件标记尺寸', 'Taille du repère de pièce', 'Tamaño de la marca de pieza', 'Tamanho da marca da peça', 'Размер маркировки детали', 'Größe der Positionsnummer');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (257, 1188, 'Piecemark code:', 'Codice marcatura pezzo:', '零件标记代码：', 'Code du repère de pièce :', 'Código de marca de pieza:', 'Código da marca da peça:', 'Код маркировки детали:', 'Positionsnummer:');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (258, 1189, 'Pierce height', 'Altezza di sfondamento', '穿孔高度', 'Hauteur de perçage', 'Altura de perforación', 'Altura de perfuração', 'Высота пробивки', 'Einstechhöhe');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (259, 1190, 'Piercing delay', 'Ritardo di sfondamento', '穿孔延时', 'Délai de perçage', 'Retardo de perforación', 'Atraso de perfuração', 'Задержка пробивки', 'Einstechverzögerung');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (260, 1191, 'Placement (slots, holes, rectangles)', 'Posizionamento (asole, fori, rettangoli)', '放置（槽、孔、矩形）', 'Placement (rainures, trous, rectangles)', 'Colocación (ranuras, agujeros, rectángulos)', 'Posicionamento (rasgos, furos, retângulos)', 'Размещение (пазы, отверстия, прямоугольники)', 'Platzierung (Langlöcher, Bohrungen, Rechtecke)');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (261, 1192, 'Plasma', 'Plasma', '等离子', 'Plasma', 'Plasma', 'Plasma', 'Плазма', 'Plasma');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (262, 1193, 'Points density', 'Densità dei punti', '点密度', 'Densité des points', 'Densidad de puntos', 'Densidade de pontos', 'Плотность точек', 'Punktdichte');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (263, 1194, 'Points distance', 'Distanza dei punti', '点距', 'Distance des points', 'Distancia de puntos', 'Distância dos pontos', 'Расстояние между точками', 'Punktabstand');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (264, 1195, 'Portrait', 'Verticale', '纵向', 'Portrait', 'Vertical', 'Retrato', 'Книжная', 'Hochformat');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (265, 1196, 'Post code file name', 'Nome del file del codice finale', '结尾代码文件名', 'Nom du fichier de code final', 'Nombre del archivo de código final', 'Nome do arquivo de código final', 'Имя файла завершающего кода', 'Dateiname des Schlusscodes');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (266, 1197, 'Postprocessor', 'Postprocessore', '后处理器', 'Post-processeur', 'Postprocesador', 'Pós-processador', 'Постпроцессор', 'Postprozessor');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (267, 1198, 'Print labels (50 x 30) PDF', 'Stampa etichette (50 x 30) PDF', '打印标签 (50 x 30) PDF', 'Imprimer les étiquettes (50 x 30) PDF', 'Imprimir etiquetas (50 x 30) PDF', 'Imprimir etiquetas (50 x 30) PDF', 'Печать этикеток (50 x 30) PDF', 'Etiketten drucken (50 x 30) PDF');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (268, 1199, 'Profile code', 'Codice profilo', '型材代码', 'Code du profilé', 'Código del perfil', 'Código do perfil', 'Код профиля', 'Profilcode');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (269, 1200, 'Profile parameters', 'Parametri del profilo', '型材参数', 'Paramètres du profilé', 'Parámetros del perfil', 'Parâmetros do perfil', 'Параметры профиля', 'Profilparameter');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (270, 1201, 'Profile type', 'Tipo di profilo', '型材类型', 'Type de profilé', 'Tipo de perfil', 'Tipo de perfil', 'Тип профиля', 'Profiltyp');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (271, 1202, 'Profiles export file name (format), import parameters', 'Nome file di esportazione profili (formato), parametri di importazione', '型材导出文件名（格式）、导入参数', 'Nom du fichier d''export des profilés (format), paramètres d''import', 'Nombre del archivo de exportación de perfiles (formato), parámetros de importación', 'Nome do arquivo de exportação de perfis (formato), parâmetros de importação', 'Имя файла экспорта профилей (формат), параметры импорта', 'Dateiname des Profilexports (Format), Importparameter');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (272, 1203, 'Profiles nesting', 'Nesting dei profili', '型材排料', 'Imbrication des profilés', 'Anidado de perfiles', 'Aninhamento de perfis', 'Раскрой профилей', 'Profilverschachtelung');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (273, 1204, 'Profiles nesting mode', 'Modalità nesting dei profili', '型材排料模式', 'Mode imbrication des profilés', 'Modo de anidado de perfiles', 'Modo de aninhamento de perfis', 'Режим раскроя профилей', 'Modus Profilverschachtelung');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (274, 1205, 'Quantity:', 'Quantità:', '数量：', 'Quantité :', 'Cantidad:', 'Quantidade:', 'Количество:', 'Menge:');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (275, 1206, 'Radius', 'Raggio', '半径', 'Rayon', 'Radio', 'Raio', 'Радиус', 'Radius');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (276, 1207, 'Rectangular Tube', 'Tubo rettangolare', '矩形管', 'Tube rectangulaire', 'Tubo rectangular', 'Tubo retangular', 'Прямоугольная труба', 'Rechteckrohr');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (277, 1208, 'Refresh', 'Aggiorna', '刷新', 'Actualiser', 'Actualizar', 'Atualizar', 'Обновить', 'Aktualisieren');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (278, 1209, 'Reset', 'Ripristina', '重置', 'Réinitialiser', 'Restablecer', 'Redefinir', 'Сбросить', 'Zurücksetzen');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (279, 1210, 'Reset all', 'Ripristina tutto', '全部重置', 'Tout réinitialiser', 'Restablecer todo', 'Redefinir tudo', 'Сбросить все', 'Alles zurücksetzen');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (280, 1211, 'Reset filter', 'Azzera filtro', '重置筛选', 'Réinitialiser le filtre', 'Restablecer el filtro', 'Redefinir o filtro', 'Сбросить фильтр', 'Filter zurücksetzen');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (281, 1212, 'Right', 'Destra', '右侧', 'Droite', 'Derecha', 'Direita', 'Справа', 'Rechts');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (282, 1213, 'Right cut angle', 'Angolo di taglio destro', '右切割角', 'Angle de coupe droit', 'Ángulo de corte derecho', 'Ângulo de corte direito', 'Угол реза справа', 'Schnittwinkel rechts');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (283, 1214, 'Rot. speed', 'Vel. rot.', '转速', 'Vit. rot.', 'Vel. rot.', 'Vel. rot.', 'Скор. вращ.', 'Drehz.');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (284, 1215, 'Rot.speed', 'Vel.rot.', '转速', 'Vit.rot.', 'Vel.rot.', 'Vel.rot.', 'Скор.вращ.', 'Drehzahl');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (285, 1216, 'Rotary plasma cut', 'Taglio plasma rotativo', '旋转等离子切割', 'Coupe plasma rotative', 'Corte por plasma rotativo', 'Corte a plasma rotativo', 'Ротационная плазменная резка', 'Rotations-Plasmaschnitt');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (286, 1217, 'Rotate', 'Ruota', '旋转', 'Pivoter', 'Girar', 'Girar', 'Повернуть', 'Drehen');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (287, 1218, 'Rotation', 'Rotazione', '旋转角度', 'Rotation', 'Rotación', 'Rotação', 'Поворот', 'Drehung');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (288, 1219, 'Safe Z extension', 'Estensione Z di sicurezza', '安全 Z 延伸', 'Extension Z de sécurité', 'Extensión Z de seguridad', 'Extensão Z de segurança', 'Безопасный вылет Z', 'Sichere Z-Verlängerung');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (289, 1220, 'Safe torch distance factor', 'Fattore di distanza di sicurezza della torcia', '割炬安全距离系数', 'Facteur de distance de sécurité de la torche', 'Factor de distancia de seguridad de la antorcha', 'Fator de distância de segurança da tocha', 'Коэффициент безопасного расстояния резака', 'Faktor des Brenner-Sicherheitsabstands');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (290, 1221, 'Save as .NC1', 'Salva come .NC1', '另存为 .NC1', 'Enregistrer en .NC1', 'Guardar como .NC1', 'Salvar como .NC1', 'Сохранить как .NC1', 'Als .NC1 speichern');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (291, 1222, 'Save parameters', 'Salva parametri', '保存参数', 'Enregistrer les paramètres', 'Guardar parámetros', 'Salvar parâmetros', 'Сохранить параметры', 'Parameter speichern');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (292, 1223, 'Save profile cross-section as .dxf', 'Salva la sezione del profilo come .dxf', '将型材截面保存为 .dxf', 'Enregistrer la section du profilé en .dxf', 'Guardar la sección del perfil como .dxf', 'Salvar a seção do perfil como .dxf', 'Сохранить сечение профиля как .dxf', 'Profilquerschnitt als .dxf speichern');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (293, 1224, 'Saw / blade / plasma cutting (full layout)', 'Sega / lama / plasma (sviluppo completo)', '锯 / 锯片 / 等离子切割（完整排样）', 'Scie / lame / plasma (développé complet)', 'Sierra / hoja / plasma (desarrollo completo)', 'Serra / lâmina / plasma (desenvolvimento completo)', 'Пила / диск / плазма (полная развёртка)', 'Säge / Blatt / Plasma (volle Abwicklung)');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (294, 1225, 'Saw, blade', 'Sega, lama', '锯、锯片', 'Scie, lame', 'Sierra, hoja', 'Serra, lâmina', 'Пила, диск', 'Säge, Blatt');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (295, 1226, 'Scrap', 'Sfrido', '废料', 'Chute', 'Retal', 'Retalho', 'Отход', 'Verschnitt');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (296, 1227, 'Scrap distance:', 'Distanza sfrido:', '废料距离：', 'Distance de chute :', 'Distancia de retal:', 'Distância de retalho:', 'Расстояние отхода:', 'Verschnittabstand:');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (297, 1228, 'Selected segment', 'Segmento selezionato', '所选段', 'Segment sélectionné', 'Segmento seleccionado', 'Segmento selecionado', 'Выбранный сегмент', 'Gewähltes Segment');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (298, 1229, 'Settings password:', 'Password delle impostazioni:', '设置密码：', 'Mot de passe des paramètres :', 'Contraseña de la configuración:', 'Senha das configurações:', 'Пароль настроек:', 'Passwort der Einstellungen:');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (299, 1230, 'Shape %1', 'Forma %1', '形状 %1', 'Forme %1', 'Forma %1', 'Forma %1', 'Фигура %1', 'Form %1');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (300, 1231, 'Shaped contours', 'Contorni sagomati', '异形轮廓', 'Contours profilés', 'Contornos perfilados', 'Contornos perfilados', 'Фигурные контуры', 'Formkonturen');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (301, 1232, 'Shaped frame', 'Telaio sagomato', '异形框', 'Cadre profilé', 'Marco perfilado', 'Quadro perfilado', 'Фигурная рамка', 'Formrahmen');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (302, 1233, 'Shared cutting', 'Taglio comune', '共边切割', 'Coupe commune', 'Corte común', 'Corte comum', 'Общий рез', 'Gemeinsamer Schnitt');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (303, 1234, 'Sheet (used length)', 'Lamiera (lunghezza usata)', '板材（已用长度）', 'Tôle (longueur utilisée)', 'Chapa (longitud usada)', 'Chapa (comprimento usado)', 'Лист (использованная длина)', 'Blech (genutzte Länge)');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (304, 1235, 'Sheet dimensions list', 'Elenco dimensioni lamiera', '板材尺寸列表', 'Liste des dimensions de tôle', 'Lista de dimensiones de chapa', 'Lista de dimensões de chapa', 'Список размеров листов', 'Liste der Blechabmessungen');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (305, 1236, 'Sheet edge distance', 'Distanza dal bordo lamiera', '板材边距', 'Distance au bord de la tôle', 'Distancia al borde de la chapa', 'Distância à borda da chapa', 'Отступ от края листа', 'Abstand zum Blechrand');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (306, 1237, 'Simple layout', 'Sviluppo semplice', '简单排样', 'Développé simple', 'Desarrollo simple', 'Desenvolvimento simples', 'Простая развёртка', 'Einfache Abwicklung');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (307, 1238, 'Slow on holes %', 'Rallenta sui fori %', '孔处减速 %', 'Ralentir sur les trous %', 'Reducir en agujeros %', 'Reduzir nos furos %', 'Замедление на отверстиях %', 'Langsamer an Bohrungen %');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (308, 1239, 'Slow on web radius', 'Rallenta sul raggio dell''anima', '腹板圆角处减速', 'Ralentir sur le rayon de l''âme', 'Reducir en el radio del alma', 'Reduzir no raio da alma', 'Замедление на радиусе стенки', 'Langsamer am Stegradius');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (309, 1240, 'Spline type', 'Tipo di spline', '样条类型', 'Type de spline', 'Tipo de spline', 'Tipo de spline', 'Тип сплайна', 'Spline-Art');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (310, 1241, 'Start new path', 'Inizio nuovo percorso', '开始新路径', 'Début d''un nouveau parcours', 'Inicio de nueva trayectoria', 'Início de novo percurso', 'Начало нового пути', 'Neue Bahn beginnen');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (311, 1242, 'Start process', 'Inizio processo', '工艺开始', 'Début du processus', 'Inicio del proceso', 'Início do processo', 'Начало процесса', 'Prozessbeginn');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (312, 1243, 'Supplier', 'Fornitore', '供应商', 'Fournisseur', 'Proveedor', 'Fornecedor', 'Поставщик', 'Lieferant');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (313, 1244, 'T - num.', 'N. utensile', '刀号', 'N° outil', 'N.º herr.', 'N.º ferr.', '№ инстр.', 'Werkz.-Nr.');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (314, 1245, 'Tangent', 'Tangente', '切线', 'Tangente', 'Tangente', 'Tangente', 'По касательной', 'Tangential');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (315, 1246, 'Thickness', 'Spessore', '厚度', 'Épaisseur', 'Espesor', 'Espessura', 'Толщина', 'Dicke');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (316, 1247, 'Tool change', 'Cambio utensile', '换刀', 'Changement d''outil', 'Cambio de herramienta', 'Troca de ferramenta', 'Смена инструмента', 'Werkzeugwechsel');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (317, 1248, 'Tool ⌀', '⌀ utensile', '刀具 ⌀', '⌀ outil', '⌀ herramienta', '⌀ ferramenta', '⌀ инструмента', 'Werkzeug-⌀');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (318, 1249, 'Tools', 'Utensili', '刀具', 'Outils', 'Herramientas', 'Ferramentas', 'Инструменты', 'Werkzeuge');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (319, 1250, 'Top height', 'Altezza superiore', '顶部高度', 'Hauteur supérieure', 'Altura superior', 'Altura superior', 'Верхняя высота', 'Obere Höhe');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (320, 1251, 'Top left cut', 'Taglio in alto a sinistra', '左上切割', 'Coupe en haut à gauche', 'Corte superior izquierdo', 'Corte superior esquerdo', 'Верхний левый рез', 'Schnitt oben links');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (321, 1252, 'Top left cut - height', 'Taglio in alto a sinistra - altezza', '左上切割 - 高度', 'Coupe en haut à gauche - hauteur', 'Corte superior izquierdo - altura', 'Corte superior esquerdo - altura', 'Верхний левый рез - высота', 'Schnitt oben links - Höhe');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (322, 1253, 'Top left cut - width', 'Taglio in alto a sinistra - larghezza', '左上切割 - 宽度', 'Coupe en haut à gauche - largeur', 'Corte superior izquierdo - ancho', 'Corte superior esquerdo - largura', 'Верхний левый рез - ширина', 'Schnitt oben links - Breite');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (323, 1254, 'Top right cut', 'Taglio in alto a destra', '右上切割', 'Coupe en haut à droite', 'Corte superior derecho', 'Corte superior direito', 'Верхний правый рез', 'Schnitt oben rechts');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (324, 1255, 'Top view', 'Vista dall''alto', '俯视图', 'Vue de dessus', 'Vista superior', 'Vista superior', 'Вид сверху', 'Draufsicht');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (325, 1256, 'Top width', 'Larghezza superiore', '顶部宽度', 'Largeur supérieure', 'Ancho superior', 'Largura superior', 'Верхняя ширина', 'Obere Breite');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (326, 1257, 'Torch diameter', 'Diametro della torcia', '割炬直径', 'Diamètre de la torche', 'Diámetro de la antorcha', 'Diâmetro da tocha', 'Диаметр резака', 'Brennerdurchmesser');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (327, 1258, 'Translation List', 'Elenco traduzioni', '翻译列表', 'Liste des traductions', 'Lista de traducciones', 'Lista de traduções', 'Список переводов', 'Übersetzungsliste');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (328, 1259, 'Translation list', 'Elenco delle traduzioni', '翻译清单', 'Liste de traduction', 'Lista de traducción', 'Lista de tradução', 'Перечень переводов', 'Übersetzungen');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (329, 1260, 'Trim line to degrees', 'Rifila la linea ai gradi', '按角度修剪线', 'Ajuster la ligne aux degrés', 'Recortar la línea a grados', 'Aparar a linha em graus', 'Обрезать линию по углу', 'Linie auf Grad kürzen');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (330, 1261, 'Trim on flanges edge', 'Rifila sul bordo delle ali', '在翼缘边修剪', 'Ajuster sur le bord des ailes', 'Recortar en el borde de las alas', 'Aparar na borda das abas', 'Обрезать по кромке полок', 'Am Flanschrand kürzen');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (331, 1262, 'Trim radii', 'Rifila i raggi', '修剪圆角', 'Ajuster les rayons', 'Recortar los radios', 'Aparar os raios', 'Обрезать радиусы', 'Radien kürzen');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (332, 1263, 'Tube contour mode', 'Modalità contorno tubo', '管轮廓模式', 'Mode contour de tube', 'Modo de contorno de tubo', 'Modo de contorno de tubo', 'Режим контура трубы', 'Rohrkonturmodus');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (333, 1264, 'Tube layouts', 'Sviluppi dei tubi', '管排样', 'Développés de tubes', 'Desarrollos de tubos', 'Desenvolvimentos de tubos', 'Развёртки труб', 'Rohrabwicklungen');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (334, 1265, 'Tube/Pipe layouts nesting rules', 'Regole di nesting per sviluppi tubi', '方管/圆管排样排料规则', 'Règles d''imbrication des développés de tubes', 'Reglas de anidado de desarrollos de tubos', 'Regras de aninhamento de desenvolvimentos de tubos', 'Правила раскроя развёрток труб', 'Verschachtelungsregeln für Rohrabwicklungen');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (335, 1266, 'Turbo boost CPU mode (CPU speed about 3.0 GHz)', 'Modalità CPU turbo (velocità circa 3.0 GHz)', 'CPU 加速模式（约 3.0 GHz）', 'Mode turbo du processeur (environ 3.0 GHz)', 'Modo turbo de la CPU (unos 3.0 GHz)', 'Modo turbo da CPU (cerca de 3.0 GHz)', 'Турборежим процессора (около 3.0 ГГц)', 'Turbo-Modus der CPU (etwa 3.0 GHz)');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (336, 1267, 'U - profiles', 'Profili U', 'U 型材', 'Profilés U', 'Perfiles U', 'Perfis U', 'Швеллеры', 'U-Profile');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (337, 1268, 'U - section:', 'Sezione U:', 'U 截面：', 'Section U :', 'Sección U:', 'Seção U:', 'Сечение U:', 'U-Querschnitt:');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (338, 1269, 'U profile drill position', 'Posizione di foratura del profilo U', 'U 型材钻孔位置', 'Position de perçage du profilé U', 'Posición de taladro del perfil U', 'Posição de furação do perfil U', 'Положение сверления швеллера', 'Bohrposition am U-Profil');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (339, 1270, 'U-section', 'Sezione U', 'U 截面', 'Section U', 'Sección U', 'Seção U', 'Сечение U', 'U-Querschnitt');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (340, 1271, 'Unfolded length:', 'Lunghezza sviluppata:', '展开长度：', 'Longueur développée :', 'Longitud desarrollada:', 'Comprimento desenvolvido:', 'Длина развёртки:', 'Abgewickelte Länge:');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (341, 1272, 'Usable', 'Utilizzabile', '可用', 'Utilisable', 'Utilizable', 'Utilizável', 'Полезная', 'Nutzbar');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (342, 1273, 'V - section:', 'Sezione V:', 'V 截面：', 'Section V :', 'Sección V:', 'Seção V:', 'Сечение V:', 'V-Querschnitt:');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (343, 1274, 'V-distance', 'Distanza V', '垂直距离', 'Distance V', 'Distancia V', 'Distância V', 'Расстояние В', 'Abstand V');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (344, 1275, 'V-section', 'Sezione V', 'V 截面', 'Section V', 'Sección V', 'Seção V', 'Сечение V', 'V-Querschnitt');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (345, 1276, 'VL Shapes', 'Forme VL', 'VL 形状', 'Formes VL', 'Formas VL', 'Formas VL', 'Фигуры VL', 'VL-Formen');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (346, 1277, 'Weight', 'Peso', '重量', 'Poids', 'Peso', 'Peso', 'Вес', 'Gewicht');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (347, 1278, 'Width', 'Larghezza', '宽度', 'Largeur', 'Ancho', 'Largura', 'Ширина', 'Breite');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (348, 1279, 'Z before', 'Z prima', 'Z 之前', 'Z avant', 'Z antes', 'Z antes', 'Z до', 'Z davor');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (349, 1280, 'inches', 'pollici', '英寸', 'pouces', 'pulgadas', 'polegadas', 'дюймы', 'Zoll');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (350, 1281, 'millimeters', 'millimetri', '毫米', 'millimètres', 'milímetros', 'milímetros', 'миллиметры', 'Millimeter');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (351, 1282, 'Help', 'Guida', '帮助', 'Aide', 'Ayuda', 'Ajuda', 'Справка', 'Hilfe');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (352, 1283, 'Prev', 'Prec.', '上一张', 'Préc.', 'Ant.', 'Ant.', 'Пред.', 'Zurück');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (353, 1284, 'Next', 'Succ.', '下一张', 'Suiv.', 'Sig.', 'Próx.', 'След.', 'Weiter');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (354, 1285, 'Time', 'Tempo', '时间', 'Durée', 'Tiempo', 'Tempo', 'Время', 'Zeit');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (355, 1286, 'Area', 'Area', '面积', 'Surface', 'Área', 'Área', 'Площадь', 'Fläche');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (356, 1287, 'The layout is not exported. Close anyway?', 'Lo sviluppo non è stato esportato. Chiudere comunque?', '排样尚未导出。仍要关闭吗？', 'La disposition n''est pas exportée. Fermer quand même ?', 'La disposición no se ha exportado. ¿Cerrar de todos modos?', 'O leiaute não foi exportado. Fechar assim mesmo?', 'Раскладка не экспортирована. Всё равно закрыть?', 'Das Layout ist nicht exportiert. Trotzdem schließen?');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (357, 1288, '&Yes', '&Sì', '是(&Y)', '&Oui', '&Sí', '&Sim', '&Да', '&Ja');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (358, 1289, '&No', '&No', '否(&N)', '&Non', '&No', '&Não', '&Нет', '&Nein');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (359, 1290, '1) When you choose rectangular layout frame by default, do nesting using AutoNest button (function)', '1) Se scegli il telaio rettangolare predefinito dello sviluppo, esegui il nesting con il pulsante (funzione) Nesting automatico', '1) 选择默认的矩形排样框时，请使用“自动排料”按钮（功能）进行排料', '1) Si vous choisissez le cadre de développé rectangulaire par défaut, lancez l''imbrication avec le bouton (fonction) Imbrication auto', '1) Si elige el marco de desarrollo rectangular predeterminado, realice el anidado con el botón (función) Anidado automático', '1) Ao escolher a moldura de desenvolvimento retangular padrão, faça o aninhamento com o botão (função) Aninhamento automático', '1) При прямоугольной рамке развёртки (по умолчанию) выполняйте раскрой кнопкой (функцией) «Автораскрой»', '1) Bei der standardmäßigen rechteckigen Abwicklungsrahmen verschachteln Sie mit der Schaltfläche (Funktion) „Autom. verschachteln“');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (360, 1291, '2) When you choose shaped layout frame do nesting using toolbar Move - > Auto adjustment mode (simple). After that you have to use AutoNest button (function) to perform auto alignment Y on all nested parts.', '2) Se scegli il telaio sagomato dello sviluppo, esegui il nesting dalla barra Sposta - > Modalità regolazione automatica (semplice). Poi usa il pulsante (funzione) Nesting automatico per allineare in Y tutti i pezzi annidati.', '2) 选择异形排样框时，请通过工具栏“移动 - > 自动调整模式（简单）”进行排料。之后必须使用“自动排料”按钮（功能）对所有已排料零件进行 Y 向自动对齐。', '2) Si vous choisissez le cadre de développé profilé, imbriquez avec la barre d''outils Déplacer - > Mode d''ajustement automatique (simple). Utilisez ensuite le bouton (fonction) Imbrication auto pour aligner en Y toutes les pièces imbriquées.', '2) Si elige el marco de desarrollo perfilado, realice el anidado con la barra Mover - > Modo de ajuste automático (simple). Después use el botón (función) Anidado automático para alinear en Y todas las piezas anidadas.', '2) Ao escolher a moldura de desenvolvimento perfilada, faça o aninhamento pela barra Mover - > Modo de ajuste automático (simples). Depois use o botão (função) Aninhamento automático para alinhar em Y todas as peças aninhadas.', '2) При фигурной рамке развёртки выполняйте раскрой через панель «Переместить - > Режим автоподгонки (простой)». Затем кнопкой (функцией) «Автораскрой» выровняйте по Y все размещённые детали.', '2) Beim geformten Abwicklungsrahmen verschachteln Sie über die Werkzeugleiste Verschieben - > Automatischer Anpassungsmodus (einfach). Danach richten Sie mit der Schaltfläche (Funktion) „Autom. verschachteln“ alle verschachtelten Teile in Y aus.');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (361, 1292, 'The drilling macros of this page are written into the line programs as they stand. Check every custom macro on the machine before production use: the program does not verify their effect.', 'Le macro di foratura di questa pagina vengono scritte nei programmi così come sono. Verifica ogni macro personalizzata sulla macchina prima dell''uso in produzione: il programma non ne controlla l''effetto.', '本页的钻孔宏按原样写入线性程序。投入生产前请在机床上检查每个自定义宏：程序不会验证其效果。', 'Les macros de perçage de cette page sont écrites telles quelles dans les programmes. Vérifiez chaque macro personnalisée sur la machine avant la production : le programme n''en contrôle pas l''effet.', 'Las macros de taladrado de esta página se escriben tal cual en los programas. Compruebe cada macro personalizada en la máquina antes de usarla en producción: el programa no verifica su efecto.', 'As macros de furação desta página são gravadas nos programas tal como estão. Verifique cada macro personalizada na máquina antes do uso em produção: o programa não verifica o seu efeito.', 'Макросы сверления этой страницы записываются в программы как есть. Проверьте каждый собственный макрос на станке до работы: программа не проверяет их действие.', 'Die Bohrmakros dieser Seite werden unverändert in die Programme geschrieben. Prüfen Sie jedes eigene Makro an der Maschine vor dem Produktionseinsatz: das Programm prüft ihre Wirkung nicht.');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (362, 1293, 'I-Beam-711x464', 'Trave I 711x464', '工字钢 711x464', 'Poutre I 711x464', 'Viga I 711x464', 'Viga I 711x464', 'Двутавр 711x464', 'I-Träger 711x464');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (363, 1294, 'U-Profile', 'Profilo U', 'U 型钢', 'Profilé U', 'Perfil U', 'Perfil U', 'Швеллер', 'U-Profil');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (364, 1295, 'M-Profile', 'Profilo M', 'M 型钢', 'Profilé M', 'Perfil M', 'Perfil M', 'Профиль M', 'M-Profil');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (365, 1296, 'File: where the plasma programs are written and how they are named.' || ASCII_CHAR(10) || 'G/M-1: the program header, the move home and the fast Z move; the cutting parameters are edited in the cutting-parameters dialog and previewed here.' || ASCII_CHAR(10) || 'G/M-2: the snippets written before each part, at the start and end of each path and at the end of the program.', 'File: dove vengono scritti i programmi plasma e come vengono chiamati.' || ASCII_CHAR(10) || 'G/M-1: l''intestazione del programma, il ritorno a casa e il rapido in Z; i parametri di taglio si modificano nella finestra dei parametri di taglio e qui se ne vede l''anteprima.' || ASCII_CHAR(10) || 'G/M-2: i frammenti scritti prima di ogni pezzo, all''inizio e alla fine di ogni percorso e alla fine del programma.', '文件：等离子程序的写入位置及命名方式。' || ASCII_CHAR(10) || 'G/M-1：程序头、回原点和 Z 快速移动；切割参数在切割参数对话框中编辑并在此预览。' || ASCII_CHAR(10) || 'G/M-2：在每个零件之前、每条路径的开始和结束以及程序结束时写入的代码片段。', 'Fichier : où les programmes plasma sont écrits et comment ils sont nommés.' || ASCII_CHAR(10) || 'G/M-1 : l''en-tête du programme, le retour à l''origine et le déplacement rapide Z ; les paramètres de coupe se modifient dans la fenêtre des paramètres de coupe et s''affichent ici en aperçu.' || ASCII_CHAR(10) || 'G/M-2 : les fragments écrits avant chaque pièce, au début et à la fin de chaque parcours et à la fin du programme.', 'Archivo: dónde se escriben los programas de plasma y cómo se nombran.' || ASCII_CHAR(10) || 'G/M-1: el encabezado del programa, la vuelta al origen y el movimiento rápido Z; los parámetros de corte se editan en la ventana de parámetros de corte y aquí se ve su vista previa.' || ASCII_CHAR(10) || 'G/M-2: los fragmentos que se escriben antes de cada pieza, al inicio y al final de cada trayectoria y al final del programa.', 'Arquivo: onde os programas de plasma são gravados e como são nomeados.' || ASCII_CHAR(10) || 'G/M-1: o cabeçalho do programa, a volta à origem e o movimento rápido Z; os parâmetros de corte são editados na janela de parâmetros de corte e pré-visualizados aqui.' || ASCII_CHAR(10) || 'G/M-2: os trechos gravados antes de cada peça, no início e no fim de cada percurso e no fim do programa.', 'Файл: куда записываются программы плазмы и как они называются.' || ASCII_CHAR(10) || 'G/M-1: заголовок программы, возврат в исходную точку и быстрое перемещение Z; параметры резки редактируются в окне параметров резки, а здесь показываются для просмотра.' || ASCII_CHAR(10) || 'G/M-2: фрагменты, записываемые перед каждой деталью, в начале и в конце каждого пути и в конце программы.', 'Datei: wohin die Plasmaprogramme geschrieben werden und wie sie heißen.' || ASCII_CHAR(10) || 'G/M-1: der Programmkopf, die Referenzfahrt und der Eilgang in Z; die Schneidparameter werden im Fenster der Schneidparameter bearbeitet und hier als Vorschau gezeigt.' || ASCII_CHAR(10) || 'G/M-2: die Abschnitte, die vor jedem Teil, am Anfang und Ende jeder Bahn und am Programmende geschrieben werden.');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (366, 1297, 'Add', 'Aggiungi', '添加', 'Ajouter', 'Añadir', 'Adicionar', 'Добавить', 'Hinzufügen');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (367, 1298, 'Arc', 'Arco', '圆弧', 'Arc', 'Arco', 'Arco', 'Дуга', 'Bogen');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (368, 1299, 'Axis', 'Asse', '轴', 'Axe', 'Eje', 'Eixo', 'Ось', 'Achse');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (369, 1300, 'Code', 'Codice', '代码', 'Code', 'Código', 'Código', 'Код', 'Code');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (370, 1301, 'Date', 'Data', '日期', 'Date', 'Fecha', 'Data', 'Дата', 'Datum');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (371, 1302, 'Down', 'Giù', '下', 'Bas', 'Abajo', 'Para baixo', 'Вниз', 'Unten');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (372, 1303, 'Edit', 'Modifica', '编辑', 'Modifier', 'Editar', 'Editar', 'Изменить', 'Bearbeiten');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (373, 1304, 'File', 'File', '文件', 'Fichier', 'Archivo', 'Arquivo', 'Файл', 'Datei');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (374, 1305, 'Kerf', 'Taglio', '切缝', 'Saignée', 'Corte', 'Corte', 'Рез', 'Schnittfuge');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (375, 1306, 'Left', 'Sinistra', '左侧', 'Gauche', 'Izquierda', 'Esquerda', 'Слева', 'Links');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (376, 1307, 'Yes', 'Sì', '是', 'Oui', 'Sí', 'Sim', 'Да', 'Ja');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (377, 1308, 'No', 'No', '否', 'Non', 'No', 'Não', 'Нет', 'Nein');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (378, 1309, 'Ok', 'OK', '确定', 'OK', 'Aceptar', 'OK', 'ОК', 'OK');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (379, 1310, 'Open', 'Apri', '打开', 'Ouvrir', 'Abrir', 'Abrir', 'Открыть', 'Öffnen');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (380, 1311, 'Pipe', 'Tubo tondo', '圆管', 'Tube rond', 'Tubo redondo', 'Tubo redondo', 'Круглая труба', 'Rundrohr');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (381, 1312, 'Post', 'Registra', '提交', 'Valider', 'Confirmar', 'Confirmar', 'Записать', 'Übernehmen');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (382, 1313, 'Real', 'Reale', '实际', 'Réel', 'Real', 'Real', 'Реальный', 'Tatsächlich');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (383, 1314, 'Rows', 'Righe', '行数', 'Lignes', 'Filas', 'Linhas', 'Строки', 'Zeilen');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (384, 1315, 'Save', 'Salva', '保存', 'Enregistrer', 'Guardar', 'Salvar', 'Сохранить', 'Speichern');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (385, 1316, 'Set', 'Imposta', '设置值', 'Définir', 'Establecer', 'Definir', 'Задать', 'Setzen');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (386, 1317, 'Top', 'Alto', '顶部', 'Haut', 'Arriba', 'Em cima', 'Сверху', 'Oben');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (387, 1318, 'Top cut', 'Taglio superiore', '顶部切割', 'Coupe supérieure', 'Corte superior', 'Corte superior', 'Верхний рез', 'Oberer Schnitt');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (388, 1319, 'Up', 'Su', '上', 'Haut', 'Arriba', 'Para cima', 'Вверх', 'Oben');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (389, 1320, 'Adjust left', 'Allinea a sinistra', '向左调整', 'Ajuster à gauche', 'Ajustar a la izquierda', 'Ajustar à esquerda', 'Подогнать влево', 'Links anpassen');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (390, 1321, 'Continuous', 'Continuo', '连续', 'Continu', 'Continuo', 'Contínuo', 'Непрерывно', 'Fortlaufend');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (391, 1322, 'Cut large part', 'Taglia pezzo grande', '切割大型零件', 'Découper une grande pièce', 'Cortar pieza grande', 'Cortar peça grande', 'Разрезать крупную деталь', 'Großes Teil schneiden');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (392, 1323, 'Delete all parts', 'Elimina tutti i pezzi', '删除所有零件', 'Supprimer toutes les pièces', 'Eliminar todas las piezas', 'Excluir todas as peças', 'Удалить все детали', 'Alle Teile löschen');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (393, 1324, 'Do you want to include command for pausing the blade?', 'Vuoi inserire il comando di pausa della lama?', '是否加入锯片暂停命令？', 'Voulez-vous inclure la commande de pause de la lame ?', '¿Desea incluir el comando de pausa de la hoja?', 'Deseja incluir o comando de pausa da lâmina?', 'Добавить команду паузы пилы?', 'Soll der Befehl für die Sägepause eingefügt werden?');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (394, 1325, 'Duplicate type', 'Tipo di duplicazione', '复制类型', 'Type de duplication', 'Tipo de duplicado', 'Tipo de duplicação', 'Тип дублирования', 'Duplikatart');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (395, 1326, 'Force reducing points', 'Forza la riduzione dei punti', '强制减少点数', 'Forcer la réduction des points', 'Forzar la reducción de puntos', 'Forçar a redução de pontos', 'Принудительно сократить точки', 'Punktreduktion erzwingen');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (396, 1327, 'Gap length', 'Lunghezza del ponticello', '间隙长度', 'Longueur du pont', 'Longitud del puente', 'Comprimento da ponte', 'Длина перемычки', 'Steglänge');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (397, 1328, 'Inverse', 'Inverti', '反转', 'Inverser', 'Invertir', 'Inverter', 'Инвертировать', 'Invertieren');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (398, 1329, 'Make chain join', 'Unisci a catena', '链式连接', 'Joindre en chaîne', 'Unir en cadena', 'Unir em cadeia', 'Соединить цепочкой', 'Zur Kette verbinden');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (399, 1330, 'Mouse wheel', 'Rotella del mouse', '鼠标滚轮', 'Molette de la souris', 'Rueda del ratón', 'Roda do mouse', 'Колесо мыши', 'Mausrad');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (400, 1331, 'Nesting area %', 'Area di nesting %', '排料区域 %', 'Zone d''imbrication %', 'Área de anidado %', 'Área de aninhamento %', 'Область раскроя %', 'Verschachtelungsbereich %');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (401, 1332, 'Nesting saved', 'Nesting salvato', '排料已保存', 'Imbrication enregistrée', 'Anidado guardado', 'Aninhamento salvo', 'Раскрой сохранён', 'Verschachtelung gespeichert');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (402, 1333, 'Normal', 'Normale', '普通', 'Normale', 'Normal', 'Normal', 'Обычный', 'Normal');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (403, 1334, 'Part', 'Pezzo', '零件', 'Pièce', 'Pieza', 'Peça', 'Деталь', 'Teil');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (404, 1335, 'Pause blade', 'Pausa lama', '锯片暂停', 'Pause de la lame', 'Pausa de la hoja', 'Pausa da lâmina', 'Пауза пилы', 'Sägepause');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (405, 1336, 'Profile/Beam lengths', 'Lunghezze profili/travi', '型材/梁长度', 'Longueurs des profilés/poutres', 'Longitudes de perfiles/vigas', 'Comprimentos de perfis/vigas', 'Длины профилей/балок', 'Profil-/Trägerlängen');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (406, 1337, 'Rotation angle  in degrees', 'Angolo di rotazione in gradi', '旋转角度（度）', 'Angle de rotation en degrés', 'Ángulo de giro en grados', 'Ângulo de rotação em graus', 'Угол поворота в градусах', 'Drehwinkel in Grad');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (407, 1338, 'Saving parts, please wait...', 'Salvataggio dei pezzi, attendere...', '正在保存零件，请稍候...', 'Enregistrement des pièces, veuillez patienter...', 'Guardando las piezas, espere...', 'Salvando as peças, aguarde...', 'Сохранение деталей, подождите...', 'Teile werden gespeichert, bitte warten...');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (408, 1339, 'Scale all parts', 'Scala tutti i pezzi', '缩放所有零件', 'Mettre à l''échelle toutes les pièces', 'Escalar todas las piezas', 'Escalar todas as peças', 'Масштабировать все детали', 'Alle Teile skalieren');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (409, 1340, 'Scale factor:', 'Fattore di scala:', '缩放系数：', 'Facteur d''échelle :', 'Factor de escala:', 'Fator de escala:', 'Масштаб:', 'Skalierungsfaktor:');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (410, 1341, 'Scale item', 'Scala pezzo', '缩放零件', 'Mettre la pièce à l''échelle', 'Escalar pieza', 'Escalar peça', 'Масштабировать деталь', 'Teil skalieren');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (411, 1342, 'Scale part', 'Scala il pezzo', '缩放该零件', 'Échelle de la pièce', 'Escalar la pieza', 'Escalar a peça', 'Масштаб детали', 'Teil maßstäblich ändern');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (412, 1343, 'Sheet area %', 'Area lamiera %', '板材面积 %', 'Surface de la tôle %', 'Área de la chapa %', 'Área da chapa %', 'Площадь листа %', 'Blechfläche %');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (413, 1344, 'Tool path (kerf)', 'Percorso utensile (taglio)', '刀具路径（切缝）', 'Trajectoire d''outil (saignée)', 'Trayectoria de herramienta (corte)', 'Percurso da ferramenta (corte)', 'Траектория инструмента (рез)', 'Werkzeugbahn (Schnittfuge)');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (414, 1345, 'Tool paths', 'Percorsi utensile', '刀具路径', 'Trajectoires d''outil', 'Trayectorias de herramienta', 'Percursos da ferramenta', 'Траектории инструмента', 'Werkzeugbahnen');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (415, 1346, 'Types', 'Tipi', '类型', 'Types', 'Tipos', 'Tipos', 'Типы', 'Arten');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (416, 1347, 'Utilisation calculation %', 'Calcolo dell''utilizzo %', '利用率计算 %', 'Calcul de l''utilisation %', 'Cálculo del aprovechamiento %', 'Cálculo do aproveitamento %', 'Расчёт использования %', 'Ausnutzungsberechnung %');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (417, 1348, 'We are grateful that you are using our Veltrop ® software. Please be free to send us your review and comments in order to improve software functionality.', 'Grazie per utilizzare il nostro software Veltrop ®. Inviaci liberamente le tue opinioni e i tuoi commenti per aiutarci a migliorarne le funzioni.', '感谢您使用 Veltrop ® 软件。欢迎随时向我们发送您的评价和意见，帮助我们改进软件功能。', 'Merci d''utiliser notre logiciel Veltrop ®. N''hésitez pas à nous envoyer votre avis et vos commentaires pour nous aider à améliorer ses fonctions.', 'Gracias por usar nuestro software Veltrop ®. Envíenos libremente su opinión y sus comentarios para ayudarnos a mejorar sus funciones.', 'Obrigado por usar o nosso software Veltrop ®. Envie-nos à vontade a sua opinião e os seus comentários para nos ajudar a melhorar as suas funções.', 'Спасибо, что пользуетесь программой Veltrop ®. Присылайте нам свои отзывы и замечания, чтобы помочь улучшить её возможности.', 'Danke, dass Sie unsere Software Veltrop ® verwenden. Senden Sie uns gern Ihre Meinung und Ihre Anmerkungen, damit wir die Funktionen verbessern können.');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (418, 1349, 'This file is unitless, please specify measurement unit inside:', 'Il file non ha unità di misura, indicane una:', '此文件没有单位，请指定其中的测量单位：', 'Ce fichier n''a pas d''unité, indiquez l''unité de mesure :', 'Este archivo no tiene unidades, indique la unidad de medida:', 'Este arquivo não tem unidade, indique a unidade de medida:', 'В файле не указаны единицы, выберите единицу измерения:', 'Die Datei hat keine Einheit, bitte Maßeinheit angeben:');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (419, 1350, 'Apply to all files', 'Applica a tutti i file', '应用于所有文件', 'Appliquer à tous les fichiers', 'Aplicar a todos los archivos', 'Aplicar a todos os arquivos', 'Применить ко всем файлам', 'Auf alle Dateien anwenden');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (420, 1351, 'Measurement unit', 'Unità di misura', '测量单位', 'Unité de mesure', 'Unidad de medida', 'Unidade de medida', 'Единица измерения', 'Maßeinheit');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (421, 1352, 'Tube type', 'Tipo di tubo', '管类型', 'Type de tube', 'Tipo de tubo', 'Tipo de tubo', 'Тип трубы', 'Rohrart');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (422, 1353, 'Tube/pipe layout parameters', 'Parametri dello sviluppo tubo', '方管/圆管排样参数', 'Paramètres du développé de tube', 'Parámetros del desarrollo de tubo', 'Parâmetros do desenvolvimento de tubo', 'Параметры развёртки трубы', 'Parameter der Rohrabwicklung');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (423, 1354, 'Width:', 'Larghezza:', '宽度：', 'Largeur :', 'Ancho:', 'Largura:', 'Ширина:', 'Breite:');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (424, 1355, 'Thickness:', 'Spessore:', '厚度：', 'Épaisseur :', 'Espesor:', 'Espessura:', 'Толщина:', 'Dicke:');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (425, 1356, 'Profile type:', 'Tipo di profilo:', '型材类型：', 'Type de profilé :', 'Tipo de perfil:', 'Tipo de perfil:', 'Тип профиля:', 'Profiltyp:');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (426, 1357, 'Height:', 'Altezza:', '高度：', 'Hauteur :', 'Altura:', 'Altura:', 'Высота:', 'Höhe:');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (427, 1358, 'Edge radius:', 'Raggio dello spigolo:', '边缘半径：', 'Rayon d''arête :', 'Radio del borde:', 'Raio da aresta:', 'Радиус кромки:', 'Kantenradius:');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (428, 1359, 'Diameter:', 'Diametro:', '直径：', 'Diamètre :', 'Diámetro:', 'Diâmetro:', 'Диаметр:', 'Durchmesser:');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (429, 1360, 'Code name:', 'Nome del codice:', '代码名称：', 'Nom du code :', 'Nombre del código:', 'Nome do código:', 'Имя кода:', 'Codename:');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (430, 1361, '*Machining End Position On Long Axis', '*Posizione di fine lavorazione sull''asse lungo', '*长轴上的加工结束位置', '*Position de fin d''usinage sur le grand axe', '*Posición final de mecanizado en el eje largo', '*Posição final de usinagem no eixo longo', '*Конечное положение обработки по длинной оси', '*Bearbeitungsendposition auf der langen Achse');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (431, 1362, '*Length:', '*Lunghezza:', '*长度：', '*Longueur :', '*Longitud:', '*Comprimento:', '*Длина:', '*Länge:');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (432, 1363, 'Cancel All', 'Annulla tutto', '全部取消', 'Tout annuler', 'Cancelar todo', 'Cancelar tudo', 'Отменить все', 'Alle abbrechen');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (433, 1364, 'Piecemark code', 'Codice marcatura pezzo', '零件标记代码', 'Code du repère de pièce', 'Código de marca de pieza', 'Código da marca da peça', 'Код маркировки детали', 'Positionsnummer');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (434, 1365, 'Rename piecemark code:', 'Rinomina il codice di marcatura:', '重命名零件标记代码：', 'Renommer le repère de pièce :', 'Renombrar la marca de pieza:', 'Renomear a marca da peça:', 'Переименовать код маркировки:', 'Positionsnummer umbenennen:');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (435, 1366, 'Matrix bottom left hole position:', 'Posizione del foro in basso a sinistra della matrice:', '阵列左下孔位置：', 'Position du trou en bas à gauche de la matrice :', 'Posición del agujero inferior izquierdo de la matriz:', 'Posição do furo inferior esquerdo da matriz:', 'Положение левого нижнего отверстия массива:', 'Position der Bohrung unten links der Matrix:');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (436, 1367, 'U - section', 'Sezione U', 'U 截面', 'Section U', 'Sección U', 'Seção U', 'Сечение U', 'U-Querschnitt');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (437, 1368, 'Computation in process...', 'Calcolo in corso...', '正在计算...', 'Calcul en cours...', 'Cálculo en curso...', 'Cálculo em andamento...', 'Идёт расчёт...', 'Berechnung läuft...');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (438, 1369, 'Automatic nesting', 'Nesting automatico', '自动排料', 'Imbrication automatique', 'Anidado automático', 'Aninhamento automático', 'Автоматический раскрой', 'Automatisches Verschachteln');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (439, 1370, 'V - section', 'Sezione V', 'V 截面', 'Section V', 'Sección V', 'Seção V', 'Сечение V', 'V-Querschnitt');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (440, 1371, 'O - section', 'Sezione O', 'O 截面', 'Section O', 'Sección O', 'Seção O', 'Сечение O', 'O-Querschnitt');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (441, 1372, 'H - section', 'Sezione H', 'H 截面', 'Section H', 'Sección H', 'Seção H', 'Сечение H', 'H-Querschnitt');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (442, 1373, 'Utilisation: %1 %', 'Utilizzo: %1 %', '利用率：%1 %', 'Utilisation : %1 %', 'Aprovechamiento: %1 %', 'Aproveitamento: %1 %', 'Использование: %1 %', 'Ausnutzung: %1 %');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (443, 1374, '%1 parts are excluded!', 'Pezzi esclusi: %1!', '已排除 %1 个零件！', '%1 pièces sont exclues !', '¡%1 piezas excluidas!', '%1 peças excluídas!', 'Исключено деталей: %1!', '%1 Teile sind ausgeschlossen!');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (444, 1375, '%1 part is excluded!', 'Pezzi esclusi: %1!', '已排除 %1 个零件！', '%1 pièce est exclue !', '¡%1 pieza excluida!', '%1 peça excluída!', 'Исключено деталей: %1!', '%1 Teil ist ausgeschlossen!');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (445, 1376, 'Scanning part geometry...', 'Analisi della geometria dei pezzi...', '正在扫描零件几何...', 'Analyse de la géométrie des pièces...', 'Analizando la geometría de las piezas...', 'Analisando a geometria das peças...', 'Проверка геометрии деталей...', 'Teilegeometrie wird geprüft...');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (446, 1377, 'Scaling parts...', 'Scalatura dei pezzi...', '正在缩放零件...', 'Mise à l''échelle des pièces...', 'Escalando las piezas...', 'Escalando as peças...', 'Масштабирование деталей...', 'Teile werden skaliert...');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (447, 1378, 'Processing parts...', 'Elaborazione dei pezzi...', '正在处理零件...', 'Traitement des pièces...', 'Procesando las piezas...', 'Processando as peças...', 'Обработка деталей...', 'Teile werden verarbeitet...');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (448, 1379, 'Nesting...', 'Nesting in corso...', '正在排料...', 'Imbrication...', 'Anidando...', 'Aninhando...', 'Раскрой...', 'Verschachtelung läuft...');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (449, 1380, 'Checking for overlapped parts...', 'Controllo delle sovrapposizioni...', '正在检查零件重叠...', 'Recherche des chevauchements...', 'Buscando piezas solapadas...', 'Verificando sobreposições...', 'Проверка наложения деталей...', 'Überlappungen werden geprüft...');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (450, 1381, 'Approximate parts area', 'Area approssimativa dei pezzi', '零件近似面积', 'Surface approximative des pièces', 'Área aproximada de las piezas', 'Área aproximada das peças', 'Примерная площадь деталей', 'Ungefähre Teilefläche');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (451, 1382, 'Approximate parts weight', 'Peso approssimativo dei pezzi', '零件近似重量', 'Poids approximatif des pièces', 'Peso aproximado de las piezas', 'Peso aproximado das peças', 'Примерный вес деталей', 'Ungefähres Teilegewicht');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (452, 1383, 'Focus on part - double click', 'Seleziona il pezzo - doppio clic', '聚焦零件 - 双击', 'Cibler une pièce - double-clic', 'Enfocar pieza - doble clic', 'Focar peça - clique duplo', 'Выбрать деталь - двойной щелчок', 'Teil fokussieren - Doppelklick');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (453, 1384, 'Fast zoom - zoom in/out + hold `Space` key', 'Zoom rapido - ingrandisci/riduci + tieni premuto `Spazio`', '快速缩放 - 放大/缩小 + 按住 `空格` 键', 'Zoom rapide - zoom avant/arrière + maintenir `Espace`', 'Zoom rápido - acercar/alejar + mantener `Espacio`', 'Zoom rápido - aproximar/afastar + manter `Espaço`', 'Быстрый масштаб - приблизить/отдалить + удерживать `Пробел`', 'Schnellzoom - vergrößern/verkleinern + `Leertaste` halten');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (454, 1385, 'Reset sheet position - `Esc` key', 'Ripristina posizione lamiera - tasto `Esc`', '重置板材位置 - `Esc` 键', 'Réinitialiser la position de la tôle - touche `Échap`', 'Restablecer la posición de la chapa - tecla `Esc`', 'Redefinir a posição da chapa - tecla `Esc`', 'Сбросить положение листа - клавиша `Esc`', 'Blechposition zurücksetzen - Taste `Esc`');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (455, 1386, 'Move sheet - drag outside of the sheet', 'Sposta lamiera - trascina fuori dalla lamiera', '移动板材 - 在板材外拖动', 'Déplacer la tôle - glisser hors de la tôle', 'Mover chapa - arrastrar fuera de la chapa', 'Mover chapa - arrastar fora da chapa', 'Переместить лист - тянуть вне листа', 'Blech verschieben - außerhalb des Blechs ziehen');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (456, 1387, 'Multiselect - drag inside of the sheet', 'Selezione multipla - trascina dentro la lamiera', '多选 - 在板材内拖动', 'Sélection multiple - glisser dans la tôle', 'Selección múltiple - arrastrar dentro de la chapa', 'Seleção múltipla - arrastar dentro da chapa', 'Множественный выбор - тянуть внутри листа', 'Mehrfachauswahl - innerhalb des Blechs ziehen');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (457, 1388, 'Rotate - `R` key or double click item + mouse wheel', 'Ruota - tasto `R` o doppio clic sul pezzo + rotella', '旋转 - `R` 键或双击零件 + 鼠标滚轮', 'Pivoter - touche `R` ou double-clic sur la pièce + molette', 'Girar - tecla `R` o doble clic en la pieza + rueda', 'Girar - tecla `R` ou clique duplo na peça + roda', 'Повернуть - клавиша `R` или двойной щелчок по детали + колесо', 'Drehen - Taste `R` oder Doppelklick auf das Teil + Mausrad');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (458, 1389, 'Smooth move - `Ctrl` key + Arrow', 'Spostamento fine - tasto `Ctrl` + freccia', '平滑移动 - `Ctrl` 键 + 方向键', 'Déplacement fin - touche `Ctrl` + flèche', 'Movimiento fino - tecla `Ctrl` + flecha', 'Movimento fino - tecla `Ctrl` + seta', 'Плавное перемещение - `Ctrl` + стрелка', 'Feines Verschieben - Taste `Strg` + Pfeil');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (459, 1390, 'Duplicate - `D` key', 'Duplica - tasto `D`', '复制 - `D` 键', 'Dupliquer - touche `D`', 'Duplicar - tecla `D`', 'Duplicar - tecla `D`', 'Дублировать - клавиша `D`', 'Duplizieren - Taste `D`');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (460, 1391, 'Stop auto-adjustment mode - `M` key', 'Termina regolazione automatica - tasto `M`', '停止自动调整模式 - `M` 键', 'Arrêter l''ajustement automatique - touche `M`', 'Detener el ajuste automático - tecla `M`', 'Parar o ajuste automático - tecla `M`', 'Выйти из автоподгонки - клавиша `M`', 'Automatische Anpassung beenden - Taste `M`');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (461, 1392, 'Faster rotation - mouse wheel + `Shift` key', 'Rotazione veloce - rotella + tasto `Maiusc`', '快速旋转 - 鼠标滚轮 + `Shift` 键', 'Rotation rapide - molette + touche `Maj`', 'Giro rápido - rueda + tecla `Mayús`', 'Rotação rápida - roda + tecla `Shift`', 'Быстрый поворот - колесо + `Shift`', 'Schnelles Drehen - Mausrad + Taste `Umschalt`');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (462, 1393, 'Stop rotation - click on area or press `M` key', 'Termina rotazione - clic sull''area o tasto `M`', '停止旋转 - 单击区域或按 `M` 键', 'Arrêter la rotation - clic dans la zone ou touche `M`', 'Detener el giro - clic en el área o tecla `M`', 'Parar a rotação - clique na área ou tecla `M`', 'Остановить поворот - щелчок по области или клавиша `M`', 'Drehen beenden - in den Bereich klicken oder Taste `M`');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (463, 1394, '90 rotation - press `F1` key', 'Rotazione di 90 - tasto `F1`', '旋转 90 - 按 `F1` 键', 'Rotation de 90 - touche `F1`', 'Giro de 90 - tecla `F1`', 'Rotação de 90 - tecla `F1`', 'Поворот на 90 - клавиша `F1`', '90-Drehung - Taste `F1`');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (464, 1395, 'Rename file name', 'Rinomina il file', '重命名文件名', 'Renommer le fichier', 'Cambiar el nombre del archivo', 'Renomear o arquivo', 'Переименовать файл', 'Datei umbenennen');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (465, 1396, 'Type', 'Tipo', '类型', 'Type de profil', 'Tipo', 'Tipo', 'Тип', 'Typ');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (466, 1397, 'Field delimiter', 'Separatore di campo', '字段分隔符', 'Séparateur de champs', 'Separador de campos', 'Separador de campos', 'Разделитель полей', 'Feldtrennzeichen');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (467, 1398, 'Click the OK button if this format matches the parameter values. Records will be added to the database.', 'Premi OK se questo formato corrisponde ai valori dei parametri. I record verranno aggiunti al database.', '如果此格式与参数值相符，请单击“确定”。记录将添加到数据库中。', 'Cliquez sur OK si ce format correspond aux valeurs des paramètres. Les enregistrements seront ajoutés à la base de données.', 'Pulse Aceptar si este formato coincide con los valores de los parámetros. Los registros se añadirán a la base de datos.', 'Clique em OK se este formato corresponder aos valores dos parâmetros. Os registros serão adicionados ao banco de dados.', 'Нажмите «ОК», если этот формат соответствует значениям параметров. Записи будут добавлены в базу данных.', 'Klicken Sie auf OK, wenn dieses Format den Parameterwerten entspricht. Die Datensätze werden der Datenbank hinzugefügt.');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (468, 1399, 'Set import file columns order (numbers only)', 'Imposta l''ordine delle colonne del file da importare (solo numeri)', '设置导入文件的列顺序（仅限数字）', 'Définir l''ordre des colonnes du fichier importé (chiffres uniquement)', 'Definir el orden de columnas del archivo importado (solo números)', 'Definir a ordem das colunas do arquivo importado (somente números)', 'Порядок столбцов импортируемого файла (только числа)', 'Spaltenreihenfolge der Importdatei festlegen (nur Zahlen)');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (469, 1400, 'Parameters order', 'Ordine dei parametri', '参数顺序', 'Ordre des paramètres', 'Orden de los parámetros', 'Ordem dos parâmetros', 'Порядок параметров', 'Parameterreihenfolge');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (470, 1401, 'Top view "V"', 'Vista dall''alto "V"', '俯视图“V”', 'Vue de dessus « V »', 'Vista superior "V"', 'Vista superior "V"', 'Вид сверху «V»', 'Draufsicht „V“');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (471, 1402, 'Front view "U"', 'Vista frontale "U"', '正视图“U”', 'Vue de face « U »', 'Vista frontal "U"', 'Vista frontal "U"', 'Вид спереди «U»', 'Vorderansicht „U“');
+ALTER SEQUENCE GEN_LANGUAGE_ID RESTART WITH 471;
 INSERT INTO LANGUAGE_DEFAULT (CONTROL_ID, ENGLISH_TEXT) SELECT CONTROL_ID, ENGLISH_TEXT FROM LANGUAGE;
 
 -- Standard sheets.

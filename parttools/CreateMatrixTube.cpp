@@ -2,6 +2,7 @@
 
 #include "parttools/FrameSlot.h"
 #include "parttools/TubeSlotList.h"
+#include "platform/InterfaceTexts.h"
 #include "platform/MessageReporter.h"
 #include "settings/dialogs/NumberEntry.h"
 
@@ -232,7 +233,7 @@ void TfrmCreateMatrixTube::ShowFaceLook(int face)
 {
     const bool none = face < 0 || face > 3;
     const TFaceLook* look = none ? nullptr : &FaceLooks[static_cast<size_t>(face)];
-    lblCurrentSection->setText(none ? QString() : QLatin1String(look->caption));
+    lblCurrentSection->setText(none ? QString() : InterfaceText(QString::fromLatin1(look->caption)));
     labelVariableAxis->setText(none ? QString() : QLatin1String(look->axis));
     auto* section = findChild<QFrame*>(QStringLiteral("pnlSection"));
     QPalette pal = section->palette();

@@ -1,6 +1,7 @@
 #include "parttools/CreateNC1.h"
 
 #include "platform/GeneralNumber.h"
+#include "platform/InterfaceTexts.h"
 #include "platform/MessageReporter.h"
 #include "settings/SettingsStore.h"
 #include "settings/dialogs/NumberEntry.h"
@@ -1025,8 +1026,8 @@ void TfrmCreateNC1::BuildLayout()
         return;
     for (TNC1FacePanel& p : faces) {
         const size_t i = FaceIndex(p.face);
-        p.lblMinDistance->setText(QString::fromStdString(NC1RangeLabel(true, layoutSegments.minLabel[i])));
-        p.lblMaxDistance->setText(QString::fromStdString(NC1RangeLabel(false, layoutSegments.maxLabel[i])));
+        p.lblMinDistance->setText(InterfaceLine(QString::fromStdString(NC1RangeLabel(true, layoutSegments.minLabel[i]))));
+        p.lblMaxDistance->setText(InterfaceLine(QString::fromStdString(NC1RangeLabel(false, layoutSegments.maxLabel[i]))));
     }
 }
 

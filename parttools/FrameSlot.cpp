@@ -85,7 +85,10 @@ TframeSlot::TframeSlot(TMessageReporter& reporter, QWidget* parent) : QWidget(pa
         ed->setObjectName(QLatin1String(names[i]));
         ed->setAlignment(Qt::AlignRight);
         edits_[static_cast<size_t>(i)] = ed;
-        grid->addWidget(new QLabel(QLatin1String(labels[i]), this), i / 2, (i % 2) * 2);
+        // Named after its edit ("lblSlotAngle"): the caption's text is the language's.
+        auto* caption = new QLabel(QLatin1String(labels[i]), this);
+        caption->setObjectName(QStringLiteral("lbl") + QLatin1String(names[i] + 2));
+        grid->addWidget(caption, i / 2, (i % 2) * 2);
         grid->addWidget(ed, i / 2, (i % 2) * 2 + 1);
         connect(ed, &QLineEdit::textChanged, this, [this, i] { EditChanged(static_cast<TEdit>(i)); });
     }
@@ -123,10 +126,12 @@ TframeSlot::TframeSlot(TMessageReporter& reporter, QWidget* parent) : QWidget(pa
             onReset();
     });
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(btnAdd);
-    buttons->addWidget(btnUndo);
-    buttons->addWidget(btnResetSlots);
+    // Add on a row of its own (its caption is the longest), Undo and Reset below it.
+    auto* buttons = new QGridLayout;
+    buttons->addWidget(btnAdd, 0, 0, 1, 2, Qt::AlignLeft);
+    buttons->addWidget(btnUndo, 1, 0);
+    buttons->addWidget(btnResetSlots, 1, 1);
+    buttons->setColumnStretch(2, 1);
     auto* outer = new QVBoxLayout(this);
     outer->addWidget(picture);
     outer->addLayout(grid);

@@ -7,6 +7,7 @@
 #include "parttools/FramePipeOpenGL.h"
 #include "parttools/FrameSlot.h"
 #include "parttools/ShapeWindows.h"
+#include "platform/InterfaceTexts.h"
 #include "platform/MessageReporter.h"
 #include "settings/dialogs/NumberEntry.h"
 
@@ -62,13 +63,10 @@ void SetLabelGrey(QLabel* l, bool grey)
 
 std::string Std(const QString& s) { return s.toStdString(); }
 
-// A caption of the slot frame by its text.
-QLabel* FrameLabel(QWidget* frame, const char* text)
+// A caption of the slot frame by its name (its text is the interface language's).
+QLabel* FrameLabel(QWidget* frame, const char* name)
 {
-    for (QLabel* l : frame->findChildren<QLabel*>())
-        if (l->text() == QLatin1String(text))
-            return l;
-    return nullptr;
+    return frame->findChild<QLabel*>(QLatin1String(name));
 }
 
 } // namespace
@@ -111,7 +109,7 @@ protected:
             else if (right < 0)
                 p.drawLine(w - a(right), h, w, 0);
         }
-        const QString title = top_ ? QStringLiteral("Top view \"V\"") : QStringLiteral("Front view \"U\"");
+        const QString title = InterfaceText(top_ ? QStringLiteral("Top view \"V\"") : QStringLiteral("Front view \"U\""));
         const int n = static_cast<int>(title.size());
         p.setPen(Qt::black);
         p.drawText(w / 2 - 4 * n, h / 2 - n + (top_ ? 0 : 4), title);
@@ -215,11 +213,14 @@ void TfrmPipe1::BuildControls()
     BitBtn1 = new QPushButton(QStringLiteral("Create matrix"), pnlInputs);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
     FrameShapeAdded1 = new TFrameShapeAdded(pnlInputs);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(btnResetPipe);
-    buttons->addWidget(btnAdd);
-    buttons->addWidget(BitBtn1);
-    buttons->addWidget(FrameShapeAdded1);
+    // Two rows of buttons beside the "added" mark: the panel's width holds the longer
+    // captions of every language.
+    auto* buttons = new QGridLayout;
+    buttons->addWidget(btnAdd, 0, 0);
+    buttons->addWidget(BitBtn1, 0, 1);
+    buttons->addWidget(btnResetPipe, 1, 0);
+    buttons->addWidget(FrameShapeAdded1, 0, 2, 2, 1);
+    buttons->setColumnStretch(3, 1);
     grid->addLayout(buttons, row++, 0, 1, 2);
     btnLeftRightSide = new QToolButton(pnlInputs);
     btnLeftRightSide->setObjectName(QStringLiteral("btnLeftRightSide"));
@@ -618,10 +619,10 @@ void TfrmPipe1::ShowPlacementInputs(bool custom)
     QLineEdit* cy = frameSlot1->edSlotCenterY;
     cy->setText(QStringLiteral("0.0"));
     cy->setEnabled(custom);
-    if (QLabel* l = FrameLabel(frameSlot1, "CY"))
+    if (QLabel* l = FrameLabel(frameSlot1, "lblSlotCenterY"))
         SetLabelGrey(l, !custom);
     frameSlot1->Edit(TframeSlot::EditAngle)->setVisible(custom);
-    if (QLabel* l = FrameLabel(frameSlot1, "Angle"))
+    if (QLabel* l = FrameLabel(frameSlot1, "lblSlotAngle"))
         l->setVisible(custom);
     frameSlot1->lblDegrees->setVisible(custom);
     framePipeOpenGL1->developingMode = custom ? PipePlacementCustom : PipePlacementDSTV;

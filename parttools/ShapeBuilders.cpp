@@ -61,8 +61,8 @@ std::vector<TShapeDefinition> MakeDefinitions()
             {"edInnerWidth", "Width", "Inner (holes centers)", false, R::Positive},
             {"edInnerHeight", "Height", "Inner (holes centers)", false, R::Positive},
             {"edHoleDiameter", "Hole diameter", nullptr, false, R::Positive}}, 248, 289);
-    def(9, {{"edOutterWidth", "Width", "Outter", false, R::Positive},
-            {"edOutterHeight", "Height", "Outter", false, R::Positive},
+    def(9, {{"edOutterWidth", "Width", "Outer", false, R::Positive},
+            {"edOutterHeight", "Height", "Outer", false, R::Positive},
             {"edInnerWidth", "Width", "Inner", false, R::Positive},
             {"edInnerHeight", "Height", "Inner", false, R::Positive},
             {"edHolesWidth", "Width", "Holes frame", false, R::Positive},

@@ -2,6 +2,7 @@
 
 #include "model/NestingSession.h"
 #include "platform/MessageReporter.h"
+#include "platform/WindowTexts.h"
 #include "settings/dialogs/NumberEntry.h"
 
 #include <QFormLayout>
@@ -131,9 +132,10 @@ TfrmShape::TfrmShape(int shape, TMessageReporter& reporter, QWidget* parent)
     row->addStretch();
     outer->addLayout(row);
     connect(btnRedrow, &QPushButton::clicked, this, [this] { btnRedrowClick(); });
-    // FormCreate: the size is fixed, at least the designed client area.
+    // FormCreate: the size is fixed, at least the designed client area, and as large as
+    // the captions of the language in use need.
     adjustSize();
-    setFixedSize(size().expandedTo(QSize(def.clientWidth, def.clientHeight)));
+    FitFixedSizeToTexts(this, QSize(def.clientWidth, def.clientHeight));
 }
 
 QLineEdit* TfrmShape::Box(const std::string& name) const

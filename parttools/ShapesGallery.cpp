@@ -172,7 +172,7 @@ TfrmVLShapes::TfrmVLShapes(TNestingSession& session, TMessageReporter& reporter,
     rules->setObjectName(QStringLiteral("TabSheet3"));
     auto* rulesLayout = new QVBoxLayout(rules);
     for (const char* text :
-         {"1) When you choose rectangular layout frame by default, do nesting using AutoNest button (function) ",
+         {"1) When you choose rectangular layout frame by default, do nesting using AutoNest button (function)",
           "2) When you choose shaped layout frame do nesting using toolbar Move - > Auto adjustment mode (simple). "
           "After that you have to use AutoNest button (function) to perform auto alignment Y on all nested parts."}) {
         auto* l = new QLabel(QString::fromUtf8(text), rules);

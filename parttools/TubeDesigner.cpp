@@ -7,6 +7,7 @@
 #include "parttools/FrameSlot.h"
 #include "parttools/FrameTubeOpenGL.h"
 #include "parttools/ShapeWindows.h"
+#include "platform/InterfaceTexts.h"
 #include "platform/MessageReporter.h"
 #include "settings/dialogs/NumberEntry.h"
 
@@ -61,7 +62,7 @@ void TCutAngleSketch::paintEvent(QPaintEvent*)
     p.setPen(QPen(QColor(0x80, 0x00, 0x00), 1, Qt::DotLine));
     for (const TSketchLine& l : CutAngleSketchLines(top_, leftAngle, rightAngle, w, h))
         p.drawLine(l.x1, l.y1, l.x2, l.y2);
-    const QString text = top_ ? QStringLiteral("Top view \"V\"") : QStringLiteral("Front view \"U\"");
+    const QString text = InterfaceText(top_ ? QStringLiteral("Top view \"V\"") : QStringLiteral("Front view \"U\""));
     const int n = static_cast<int>(text.size());
     p.setPen(Qt::black);
     p.drawText(QPoint(w / 2 - 4 * n, h / 2 - n + (top_ ? 0 : 4)), text);
@@ -108,16 +109,23 @@ TfrmTube1::TfrmTube1(TNestingSession& session, TMessageReporter& reporter, const
     edLeftCutAngleV = NumberEdit("edLeftCutAngleV", "0", true);
     edRightCutAngleV = NumberEdit("edRightCutAngleV", "0", true);
     auto* cuts = new QGridLayout;
+    // The angle captions beside the sketches wrap: a longer caption of another language
+    // takes a second line rather than the sketch's room.
+    const auto angleCaption = [this](const char* text) {
+        auto* l = new QLabel(QLatin1String(text), pnlCreateTube);
+        l->setWordWrap(true);
+        return l;
+    };
     cuts->addWidget(new QLabel(QStringLiteral("Front view"), pnlCreateTube), 0, 1);
-    cuts->addWidget(new QLabel(QStringLiteral("Left cut angle"), pnlCreateTube), 1, 0);
+    cuts->addWidget(angleCaption("Left cut angle"), 1, 0);
     cuts->addWidget(PaintBoxFrontCutU, 1, 1, 2, 1);
-    cuts->addWidget(new QLabel(QStringLiteral("Right cut angle"), pnlCreateTube), 1, 2);
+    cuts->addWidget(angleCaption("Right cut angle"), 1, 2);
     cuts->addWidget(edLeftCutAngleU, 2, 0);
     cuts->addWidget(edRightCutAngleU, 2, 2);
     cuts->addWidget(new QLabel(QStringLiteral("Top view"), pnlCreateTube), 3, 1);
-    cuts->addWidget(new QLabel(QStringLiteral("Left cut angle"), pnlCreateTube), 4, 0);
+    cuts->addWidget(angleCaption("Left cut angle"), 4, 0);
     cuts->addWidget(PaintBoxTopCutV, 4, 1, 2, 1);
-    cuts->addWidget(new QLabel(QStringLiteral("Right cut angle"), pnlCreateTube), 4, 2);
+    cuts->addWidget(angleCaption("Right cut angle"), 4, 2);
     cuts->addWidget(edLeftCutAngleV, 5, 0);
     cuts->addWidget(edRightCutAngleV, 5, 2);
     left->addLayout(cuts);
@@ -133,11 +141,14 @@ TfrmTube1::TfrmTube1(TNestingSession& session, TMessageReporter& reporter, const
     chkTrimRaidus->setObjectName(QStringLiteral("chkTrimRaidus"));
     chkShapedFrame = new QCheckBox(QStringLiteral("Shaped frame"), pnlCreateTube);
     chkShapedFrame->setObjectName(QStringLiteral("chkShapedFrame"));
-    auto* options = new QHBoxLayout;
-    options->addWidget(btnResetTube);
-    options->addWidget(chkRotaryPlasmaCut);
-    options->addWidget(chkTrimRaidus);
-    options->addWidget(chkShapedFrame);
+    // Reset beside a column of the three options, so each option has the panel's width
+    // less the button's for its caption.
+    auto* options = new QGridLayout;
+    options->addWidget(btnResetTube, 0, 0, Qt::AlignTop);
+    options->addWidget(chkRotaryPlasmaCut, 0, 1, Qt::AlignLeft);
+    options->addWidget(chkTrimRaidus, 1, 1, Qt::AlignLeft);
+    options->addWidget(chkShapedFrame, 2, 1, Qt::AlignLeft);
+    options->setColumnStretch(2, 1);
     left->addLayout(options);
 
     frameSlot1 = new TframeSlot(reporter_, pnlCreateTube);

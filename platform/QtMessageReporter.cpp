@@ -1,6 +1,7 @@
 #include "platform/QtMessageReporter.h"
 
 #include "platform/DebugOutput.h"
+#include "platform/InterfaceTexts.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -124,8 +125,9 @@ TMsgResult TQtMessageReporter::Show(TMsgKind kind, const std::string& caption, c
     }
     if (kind == TMsgKind::Error)
         WriteToStderr(caption, text);
-    const QString qCaption = QString::fromStdString(caption);
-    const QString qText = QString::fromStdString(text);
+    // Shown in the interface language; stderr and the log keep the program's English.
+    const QString qCaption = InterfaceText(QString::fromStdString(caption));
+    const QString qText = InterfaceLine(QString::fromStdString(text));
     QCoreApplication* app = QCoreApplication::instance();
     if (app == nullptr) {
         DebugOutput("MESSAGE " + caption + ": " + text);

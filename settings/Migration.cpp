@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSaveFile>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -94,13 +95,37 @@ void CopyTable(QSqlDatabase source, QSqlDatabase target, const TCopiedTable& t)
         throw TDatabaseError(read.lastError().text().toStdString());
 }
 
+// The program's own English texts by text number of a database (LANGUAGE_DEFAULT); empty
+// when it has no such table (a copy written before the table existed).
+QHash<int, QString> ProgramEnglishTexts(QSqlDatabase db)
+{
+    QHash<int, QString> texts;
+    QSqlQuery has(db);
+    Run(has, QStringLiteral("SELECT 1 FROM RDB$RELATIONS WHERE TRIM(RDB$RELATION_NAME) = 'LANGUAGE_DEFAULT'"));
+    if (!has.next())
+        return texts;
+    QSqlQuery read(db);
+    read.setForwardOnly(true);
+    Run(read, QStringLiteral("SELECT CONTROL_ID, ENGLISH_TEXT FROM LANGUAGE_DEFAULT"));
+    while (read.next())
+        texts.insert(read.value(0).toInt(), read.value(1).toString());
+    return texts;
+}
+
 // Merges the interface texts of `source` into `target` by text number (CONTROL_ID): a
 // text the source holds replaces the target's, an empty or missing one keeps it, and a
 // text number the target lacks is added (its ID given by the table's trigger). Texts
 // the source lacks keep the target's rows, so a copy written by an older program never
-// takes away texts a newer schema seeds. Throws on any error.
+// takes away texts a newer schema seeds.
+// Where the source tells its own program's English apart (LANGUAGE_DEFAULT), a source
+// English text equal to it is a seeded text nobody edited and keeps the target's seeded
+// one; and when the program's English of a number differs between the two (the text was
+// reworded since), the source's translations are of the old wording and keep the
+// target's too. A source without that table keeps the plain merge. Throws on any error.
 void MergeTexts(QSqlDatabase source, QSqlDatabase target, const TCopiedTable& t)
 {
+    const QHash<int, QString> sourceProgram = ProgramEnglishTexts(source);
+    const QHash<int, QString> targetProgram = ProgramEnglishTexts(target);
     constexpr size_t kFirstText = 2; // after ID and CONTROL_ID
     const QString table = QString::fromLatin1(t.name);
     const QString controlId = QString::fromLatin1(t.columns[1]);
@@ -136,9 +161,16 @@ void MergeTexts(QSqlDatabase source, QSqlDatabase target, const TCopiedTable& t)
             ExecOrThrow(insert);
             continue;
         }
+        const int id = number.toInt();
+        const auto seeded = sourceProgram.constFind(id);
+        const bool sourceSeededEnglish = seeded != sourceProgram.cend() && read.value(1).toString() == seeded.value();
+        const auto now = targetProgram.constFind(id);
+        const bool reworded = seeded != sourceProgram.cend() && now != targetProgram.cend() && now.value() != seeded.value();
         for (size_t i = kFirstText; i < t.columns.size(); ++i) {
             const QVariant text = read.value(static_cast<int>(i) - 1);
             if (text.isNull() || text.toString().isEmpty())
+                continue;
+            if (i == kFirstText ? sourceSeededEnglish : (sourceSeededEnglish && reworded))
                 continue;
             QSqlQuery& update = *updates[i - kFirstText];
             update.bindValue(0, text);

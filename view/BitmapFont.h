@@ -7,6 +7,7 @@
 //
 // All calls need the context current on the calling thread (the GUI thread).
 #include <QString>
+#include <map>
 #include <string>
 
 class QOpenGLContext;
@@ -31,7 +32,10 @@ public:
     // The name of the first of the 96 lists.
     unsigned Base() const { return base_; }
     int PixelHeight() const { return pixelHeight_; }
-    // Calls one list per character of codes 32 to 127; other characters draw nothing.
+    // Calls one list per character of the UTF-8 text: codes 32 to 127 from the 96 lists,
+    // any other printable character from a list of its own made at its first use (the
+    // interface languages' letters); control characters and bytes that are no UTF-8 draw
+    // nothing.
     void Print(const std::string& text) const;
 
     ~TBitmapFont();
@@ -41,6 +45,11 @@ public:
 private:
     TBitmapFont() = default;
     bool build(const QString& face, int pixelHeight);
+    // The list of one character beyond code 127, made at its first use; 0 when none can be.
+    unsigned ExtraGlyph(char32_t code) const;
+    void DeleteExtraGlyphs();
     unsigned base_ = 0;
     int pixelHeight_ = 0;
+    QString face_;
+    mutable std::map<char32_t, unsigned> extra_;
 };

@@ -20,7 +20,18 @@ TLanguageSelection LoadLanguage(ILanguageSource& source)
         return sel;
     sel.LanguageText = column;
     sel.LanguageTranslation = label;
-    sel.texts = BuildLanguageTexts(source.Rows(sel.language));
+    const std::vector<TLanguageRow> rows = source.Rows(sel.language);
+    sel.texts = BuildLanguageTexts(rows);
+    std::map<int, std::string> defaults;
+    for (auto& [id, english] : source.DefaultEnglish())
+        if (!english.empty())
+            defaults.emplace(id, english);
+    for (const TLanguageRow& r : rows) {
+        const auto d = defaults.find(r.controlId);
+        const std::string& key = d != defaults.end() ? d->second : r.englishText;
+        if (!key.empty())
+            sel.byEnglish.emplace(key, sel.texts[r.controlId]);
+    }
     return sel;
 }
 
@@ -45,4 +56,9 @@ std::vector<TLanguageRow> TDatabaseLanguageSource::Rows(int language)
         rows.push_back(std::move(r));
     }
     return rows;
+}
+
+std::vector<std::pair<int, std::string>> TDatabaseLanguageSource::DefaultEnglish()
+{
+    return store_.ReadDefaultEnglishTexts();
 }

@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class TSettingsStore;
@@ -25,6 +26,9 @@ public:
     virtual int CurrentLanguage() = 0;
     // Every row of the table in table order, for `language` (0..7).
     virtual std::vector<TLanguageRow> Rows(int language) = 0;
+    // The program's own English text by text number (LANGUAGE_DEFAULT); none by default,
+    // when the rows' English texts serve as keys.
+    virtual std::vector<std::pair<int, std::string>> DefaultEnglish() { return {}; }
 };
 
 // Text number -> text. A row whose chosen text is NULL or empty gives its English text, so
@@ -39,6 +43,10 @@ struct TLanguageSelection {
     std::string LanguageText;        // "ENGLISH_TEXT" ...; empty for an unknown language
     std::string LanguageTranslation; // "ENGLISH-TRANSL" ...
     TLanguageTexts texts;            // empty for an unknown language
+    // The program's own English text (else the row's English) -> the text shown, for the
+    // windows whose controls carry no text number; of several numbers with one English
+    // text the first in table order wins.
+    std::map<std::string, std::string> byEnglish;
 };
 // Reads the setting and the rows through `source`.
 TLanguageSelection LoadLanguage(ILanguageSource& source);
@@ -49,6 +57,7 @@ public:
     explicit TDatabaseLanguageSource(TSettingsStore& store) : store_(store) {}
     int CurrentLanguage() override;
     std::vector<TLanguageRow> Rows(int language) override;
+    std::vector<std::pair<int, std::string>> DefaultEnglish() override;
 
 private:
     TSettingsStore& store_;

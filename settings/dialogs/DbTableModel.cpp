@@ -1,5 +1,6 @@
 #include "settings/dialogs/DbTableModel.h"
 
+#include "platform/InterfaceTexts.h"
 #include "settings/dialogs/NumberEntry.h"
 
 #include <QSqlError>
@@ -379,6 +380,6 @@ Qt::ItemFlags TDbTableModel::flags(const QModelIndex& index) const
 QVariant TDbTableModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < columnCount())
-        return columns_[static_cast<size_t>(section)].title;
+        return InterfaceText(columns_[static_cast<size_t>(section)].title);
     return QAbstractTableModel::headerData(section, orientation, role);
 }

@@ -413,7 +413,7 @@ QWidget* TfrmSettings::BuildGCodePage()
         AddEdit(labels, "edTopMargine", QStringLiteral("Top"));
         AddEdit(labels, "edDistanceBetweenLabels", QStringLiteral("Labels distance"));
         AddRadio(labels, "rgPaperPrintOrientation", QStringLiteral("Paper orientation"),
-                 {QStringLiteral("Portrait"), QStringLiteral("Ladnscape")}, 2);
+                 {QStringLiteral("Portrait"), QStringLiteral("Landscape")}, 2);
         AddCheck(labels, "chkAllAtOnePagePrint", QStringLiteral("All labels - one page (40 X 30)"));
         c2->addStretch();
         pcGCode_->addTab(page, QStringLiteral("General"));

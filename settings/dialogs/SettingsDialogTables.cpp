@@ -2,6 +2,7 @@
 // profile layouts, the profile layout list and the beam lengths.
 #include "settings/dialogs/SettingsDialog.h"
 
+#include "platform/InterfaceTexts.h"
 #include "platform/MessageReporter.h"
 #include "settings/dialogs/NumberEntry.h"
 
@@ -200,9 +201,9 @@ void TfrmSettings::FollowProfileLayout(int row)
     if (ICreateNC1Dialog* nc1 = host_.CreateNC1Dialog()) {
         PrepareNc1ForCurrentRow(true);
         const QString type = nc1->ProfileType();
-        Lb("imgProfile")->setText(type == QLatin1String("U")   ? QStringLiteral("U-Profile")
-                                  : type == QLatin1String("M") ? QStringLiteral("M-Profile")
-                                                               : QStringLiteral("I-Beam-711x464"));
+        Lb("imgProfile")->setText(InterfaceText(type == QLatin1String("U")   ? QStringLiteral("U-Profile")
+                                                : type == QLatin1String("M") ? QStringLiteral("M-Profile")
+                                                                             : QStringLiteral("I-Beam-711x464")));
         if (type == QLatin1String("M"))
             Ck("chckSawBladePlasmaCutting")->setChecked(false);
     }

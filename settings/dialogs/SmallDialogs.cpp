@@ -2,6 +2,7 @@
 
 #include "platform/MessageReporter.h"
 #include "platform/UrlOpener.h"
+#include "platform/WindowTexts.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -405,7 +406,6 @@ QString TfrmToolsActions::CommandCaption(int command)
 TfrmToolsActions::TfrmToolsActions(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmToolsActions"));
-    setFixedSize(148, 316);
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(2, 2, 2, 2);
     v->setSpacing(1);
@@ -415,6 +415,8 @@ TfrmToolsActions::TfrmToolsActions(QWidget* parent) : QDialog(parent)
         v->addWidget(panels[static_cast<size_t>(c)]);
         connect(panels[static_cast<size_t>(c)], &QPushButton::clicked, this, [this, c] { PanelClick(c); });
     }
+    // 148 x 316 as designed, wider where a language's captions need it.
+    FitFixedSizeToTexts(this, QSize(148, 316));
 }
 
 void TfrmToolsActions::PanelClick(int command)

@@ -11,6 +11,7 @@
 #include "view/BitmapFont.h"
 #include "view/DrawList.h"
 
+#include <GL/gl.h>
 #include <QApplication>
 #include <QFile>
 #include <QImage>
@@ -123,6 +124,38 @@ TEST_F(SheetViewGL, FortyPartsAreDrawnAndTheWindowFitsTheScreen)
     EXPECT_LE(TBitmapFont::BuildCount() - fontsBefore, 1);
     view->grabFramebuffer();
     EXPECT_LE(TBitmapFont::BuildCount() - fontsBefore, 1);
+}
+
+// The letters of the interface languages are drawn (each advances the raster position),
+// bytes that are no UTF-8 and control characters draw nothing.
+TEST_F(SheetViewGL, TheViewFontDrawsTheLettersOfEveryInterfaceLanguage)
+{
+    ASSERT_TRUE(ShowTestWindow(*w));
+    TMainView* view = w->View();
+    view->makeCurrent();
+    TBitmapFont* font = TBitmapFont::ForCurrentContext(14);
+    ASSERT_NE(font, nullptr);
+    const auto advance = [&](const std::string& text) {
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glOrtho(0, view->width(), 0, view->height(), -1, 1);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glRasterPos2f(10.0f, 10.0f);
+        GLfloat before[4] = {};
+        glGetFloatv(GL_CURRENT_RASTER_POSITION, before);
+        font->Print(text);
+        GLfloat after[4] = {};
+        glGetFloatv(GL_CURRENT_RASTER_POSITION, after);
+        return after[0] - before[0];
+    };
+    const float ascii = advance("Ab");
+    EXPECT_GT(ascii, 0.0f);
+    for (const char* text : {"\xC3\xA0\xC3\xA8", "\xD0\x96\xD0\xB6", "\xE6\x8E\x92\xE6\x96\x99", "\xC3\x9F\xC3\xBC"})
+        EXPECT_GT(advance(text), 0.0f) << text;
+    EXPECT_EQ(advance("A\xFF\x01" "b"), ascii) << "no glyph for a stray byte or a control character";
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    view->doneCurrent();
 }
 
 TEST_F(SheetViewGL, PartButtonsWiderThanTheWindowScrollToTheFocusedOne)

@@ -3,6 +3,7 @@
 #include "canvas/AreaReport.h"
 
 #include "CanvasTestUtil.h"
+#include "platform/InterfaceTexts.h"
 
 #include <gtest/gtest.h>
 
@@ -191,6 +192,25 @@ TEST(AreaReport, NumberFormatIsLocaleFree)
     EXPECT_EQ(AreaReportNumber(0.005), "0.01");
     EXPECT_EQ(AreaReportNumber(-0.001), "0.00");
     EXPECT_EQ(AreaReportNumber(86.53055), "86.53");
+}
+
+TEST(SheetInfoText, TheCaptionsAreDrawnInTheInterfaceLanguage)
+{
+    TReportFixture f;
+    f.s->ratioTableRight = 3000.0;
+    f.AddSquareMetre();
+    TAreaReport r;
+    CalculateAreaWeight(*f.s, "", nullptr, r);
+    SetInterfaceTexts({{QStringLiteral("Approximate parts area"), QStringLiteral("Area approssimativa dei pezzi")}});
+    TRecordingPainter p;
+    DrawSheetInfoText(*f.s, p);
+    SetInterfaceTexts({});
+    ASSERT_EQ(p.texts.size(), 6u);
+    EXPECT_EQ(p.texts[0].text, "Area approssimativa dei pezzi" + std::string(22, ' ')) << "the padding stays";
+    EXPECT_EQ(p.texts[1].text, "1.00" + std::string(22, ' '));
+    EXPECT_EQ(p.texts[3].text, "Approximate parts weight" + std::string(24, ' ')) << "no entry: the English";
+    EXPECT_EQ(f.s->AproximateItemsAreaCaptionPrintStr, "Approximate parts area" + std::string(22, ' '))
+        << "the session keeps the program's English";
 }
 
 TEST(SheetInfoText, DrawsTheSixTextsBesideTheSheet)

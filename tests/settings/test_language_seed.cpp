@@ -3,6 +3,7 @@
 // the program relies on in the English text (placeholders, the lines of a list, the
 // accelerator of a caption).
 #include "SettingsTestSupport.h"
+#include "../support/SameWords.h"
 
 #include "settings/SettingsStore.h"
 
@@ -86,12 +87,12 @@ TEST_F(LanguageSeedTest, EveryTextNumberHasATranslationKeepingPlaceholdersLinesA
             EXPECT_FALSE(text.contains(QLatin1Char('\r')));
             EXPECT_EQ(Accelerators(text), Accelerators(en)) << text.toStdString();
             EXPECT_EQ(Placeholders(text), Placeholders(en)) << text.toStdString();
-            if (!en.isEmpty() && text == en)
+            if (!en.isEmpty() && text == en && !SameWordInLanguage(language, en))
                 ++copies;
         }
-        // Names (DraftSight) and words the language shares with English ("OK") stay as
-        // they are; a column left in English would be caught here.
-        EXPECT_LE(copies, 4) << column << ": texts that are the English one";
+        // Names (DraftSight) and words the language shares with English ("OK", listed in
+        // SameWords.h) stay as they are; a column left in English would be caught here.
+        EXPECT_EQ(copies, 0) << column << ": texts that are the English one";
     }
 }
 

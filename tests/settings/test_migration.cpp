@@ -323,4 +323,32 @@ TEST_F(MigrationTest, BackupTextsMergeIntoTheSeededTranslations)
     EXPECT_EQ(german[256], "Ausnutzung %");
 }
 
+TEST_F(MigrationTest, ABackupsUneditedOlderWordingGivesWayToTheNewerSeed)
+{
+    MakeUsedBackup();
+    // The backup's program worded text 218 otherwise (its own English and the row alike,
+    // with an Italian of that wording); its user reworded 219 and translated 222 anew.
+    ChangeBackup({
+        {"UPDATE LANGUAGE SET ENGLISH_TEXT = 'Cut parameters', ITALIAN_TEXT = 'Parametri' WHERE CONTROL_ID = 218", {}},
+        {"UPDATE LANGUAGE_DEFAULT SET ENGLISH_TEXT = 'Cut parameters' WHERE CONTROL_ID = 218", {}},
+        {"UPDATE LANGUAGE SET ENGLISH_TEXT = 'My preview' WHERE CONTROL_ID = 219", {}},
+        {"UPDATE LANGUAGE SET GERMAN_TEXT = ? WHERE CONTROL_ID = 222", {QStringLiteral("Meine Blechmaße")}},
+    });
+    auto db = OpenDatabase(WorkingPath());
+    ASSERT_TRUE(db->MigratedThisRun());
+    EXPECT_EQ(reporter_.Count(), 0u) << ::testing::PrintToString(reporter_.Texts());
+    TDatabaseConnection& c = db->Connection();
+    EXPECT_EQ(QueryRows(c, "SELECT ENGLISH_TEXT, ITALIAN_TEXT FROM LANGUAGE WHERE CONTROL_ID = 218"),
+              std::vector<std::string>{"Cutting parameters|Parametri di taglio"})
+        << "an unedited text of the older wording, and its translation, give way to the seed";
+    EXPECT_EQ(QueryRows(c, "SELECT ENGLISH_TEXT FROM LANGUAGE WHERE CONTROL_ID = 219"),
+              std::vector<std::string>{"My preview"})
+        << "the user's English wins";
+    EXPECT_EQ(QueryRows(c, "SELECT ENGLISH_TEXT, GERMAN_TEXT FROM LANGUAGE WHERE CONTROL_ID = 222"),
+              std::vector<std::string>{"Sheet Dimensions|Meine Blechmaße"})
+        << "a translation of an unchanged wording is the user's and wins";
+    EXPECT_EQ(QueryRows(c, "SELECT ENGLISH_TEXT FROM LANGUAGE WHERE CONTROL_ID = 140"),
+              std::vector<std::string>{"Settings"});
+}
+
 } // namespace

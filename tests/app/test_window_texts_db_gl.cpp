@@ -1,0 +1,443 @@
+// Every window in every language, over a seeded settings database: each visible text
+// (window titles, labels, buttons, check and radio boxes, group boxes, tabs, column headers)
+// is translated, unless it is a word that language writes as English does, and it fits its
+// control.
+#include "TestMainWindow.h"
+#include "ViewPixels.h"
+#include "../support/SameWords.h"
+#include "app/NestingTable.h"
+#include "app/PartToolsActions.h"
+#include "app/SettingsCommands.h"
+#include "parttools/CreateMatrixPipe.h"
+#include "parttools/CreateMatrixTube.h"
+#include "parttools/CreateNC1.h"
+#include "parttools/Pipe1.h"
+#include "parttools/ShapeWindows.h"
+#include "parttools/ShapesGallery.h"
+#include "parttools/TubeDesigner.h"
+#include "app/ExportQuestion.h"
+#include "app/GapLengthWindow.h"
+#include "app/ImportDialogsQt.h"
+#include "app/ProgressWindow.h"
+#include "app/UtilisationWindows.h"
+#include "settings/dialogs/SmallDialogs.h"
+#include "platform/QtMessageReporter.h"
+#include "settings/SettingsStore.h"
+#include "settings/dialogs/CuttingParameters.h"
+#include "settings/dialogs/SettingsDialog.h"
+#include "settings/dialogs/SettingsLogin.h"
+#include "settings/dialogs/TranslationEditor.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QStackedWidget>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTextBoundaryFinder>
+#include <QTimer>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <set>
+
+namespace {
+
+constexpr int kWindowTextLanguages = 8;
+const char* const kWindowTextLanguageNames[kWindowTextLanguages] = {"English", "Italian", "Chinese", "French",
+                                                                     "Spanish", "Portuguese", "Russian", "German"};
+
+// One visible text of a control: the slot names what of the control shows it.
+struct TShownText {
+    QPointer<QWidget> control;
+    QString slot;
+    QString text;
+};
+
+bool ShownInItsWindow(QWidget* w, QWidget* window)
+{
+    // A page a tab widget keeps behind another counts as shown.
+    for (QWidget* x = w; x && x != window; x = x->parentWidget()) {
+        if (!x->isHidden())
+            continue;
+        if (!qobject_cast<QStackedWidget*>(x->parentWidget()))
+            return false;
+    }
+    return true;
+}
+
+bool IsDataShowingLabel(const QLabel* l)
+{
+    // A label without words or with rich text (a link) is data or a picture.
+    return l->textFormat() == Qt::RichText || !l->pixmap().isNull() || l->text().startsWith(QLatin1Char('<'));
+}
+
+std::vector<TShownText> ShownTexts(QWidget* window)
+{
+    std::vector<TShownText> out;
+    auto add = [&](QWidget* w, const QString& slot, const QString& text) {
+        if (!text.trimmed().isEmpty())
+            out.push_back({w, slot, text});
+    };
+    add(window, QStringLiteral("title"), window->windowTitle());
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (!ShownInItsWindow(w, window) || w->property("vltKeepTexts").toBool())
+            continue;
+        if (auto* l = qobject_cast<QLabel*>(w)) {
+            if (!IsDataShowingLabel(l))
+                add(w, QStringLiteral("text"), l->text());
+        } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+            add(w, QStringLiteral("text"), b->text());
+        } else if (auto* g = qobject_cast<QGroupBox*>(w)) {
+            add(w, QStringLiteral("title"), g->title());
+        } else if (auto* t = qobject_cast<QTabBar*>(w)) {
+            for (int i = 0; i < t->count(); ++i)
+                add(w, QStringLiteral("tab %1").arg(i), t->tabText(i));
+        } else if (auto* h = qobject_cast<QHeaderView*>(w)) {
+            if (h->orientation() != Qt::Horizontal || !h->model())
+                continue;
+            for (int c = 0; c < h->model()->columnCount(); ++c)
+                if (!h->isSectionHidden(c))
+                    add(w, QStringLiteral("column %1").arg(c), h->model()->headerData(c, Qt::Horizontal).toString());
+        }
+    }
+    return out;
+}
+
+QString Describe(QWidget* window, QWidget* w, const QString& slot)
+{
+    QString path;
+    for (QWidget* x = w; x && x != window; x = x->parentWidget())
+        if (!x->objectName().isEmpty()) {
+            path = x->objectName();
+            break;
+        }
+    return QStringLiteral("%1 / %2 (%3, %4)")
+        .arg(window->objectName().isEmpty() ? QString::fromLatin1(window->metaObject()->className()) : window->objectName(),
+             path, QString::fromLatin1(w->metaObject()->className()), slot);
+}
+
+int LongestLine(const QFontMetrics& fm, QString text)
+{
+    text.remove(QRegularExpression(QStringLiteral("&(?!&)")));
+    int widest = 0;
+    for (const QString& line : text.split(QLatin1Char('\n')))
+        widest = std::max(widest, fm.horizontalAdvance(line));
+    return widest;
+}
+
+// The width the control's text needs inside it, and the width it has; 0, 0 for a control
+// that does not cut its text (a word-wrapped label is measured by its longest word).
+std::pair<int, int> NeededAndGiven(QWidget* w)
+{
+    const QFontMetrics fm = w->fontMetrics();
+    QStyle* st = w->style();
+    if (auto* l = qobject_cast<QLabel*>(w)) {
+        if (IsDataShowingLabel(l) || l->text().isEmpty())
+            return {0, 0};
+        int need = 0;
+        if (l->wordWrap()) {
+            // The widest piece between two places where a line may break (blanks; any
+            // character of Chinese).
+            const QString text = l->text();
+            QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, text);
+            qsizetype from = 0;
+            for (qsizetype at = breaks.toNextBoundary(); at > 0; at = breaks.toNextBoundary()) {
+                need = std::max(need, fm.horizontalAdvance(text.mid(from, at - from).trimmed()));
+                from = at;
+            }
+        } else {
+            need = LongestLine(fm, l->text());
+        }
+        return {need + 2 * l->margin() + std::max(0, l->indent()), l->contentsRect().width()};
+    }
+    if (auto* c = qobject_cast<QCheckBox*>(w)) {
+        QStyleOptionButton o;
+        o.initFrom(c);
+        const int need = st->sizeFromContents(QStyle::CT_CheckBox, &o, QSize(LongestLine(fm, c->text()), fm.height()), c).width();
+        return {need, c->width()};
+    }
+    if (auto* r = qobject_cast<QRadioButton*>(w)) {
+        QStyleOptionButton o;
+        o.initFrom(r);
+        const int need = st->sizeFromContents(QStyle::CT_RadioButton, &o, QSize(LongestLine(fm, r->text()), fm.height()), r).width();
+        return {need, r->width()};
+    }
+    if (auto* b = qobject_cast<QPushButton*>(w)) {
+        if (b->text().isEmpty())
+            return {0, 0};
+        const int icon = b->icon().isNull() ? 0 : b->iconSize().width() + 4;
+        // The margins QCommonStyle gives a push button's contents: the button margin once,
+        // the frame on both sides.
+        const int need = LongestLine(fm, b->text()) + icon + st->pixelMetric(QStyle::PM_ButtonMargin, nullptr, b) +
+                         2 * st->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, b);
+        return {need, b->width()};
+    }
+    if (auto* t = qobject_cast<QToolButton*>(w)) {
+        if (t->text().isEmpty() || t->toolButtonStyle() == Qt::ToolButtonIconOnly)
+            return {0, 0};
+        const int icon = t->toolButtonStyle() == Qt::ToolButtonTextBesideIcon && !t->icon().isNull() ? t->iconSize().width() + 4 : 0;
+        return {LongestLine(fm, t->text()) + icon + 6, t->width()}; // QCommonStyle's tool button margin
+    }
+    if (auto* g = qobject_cast<QGroupBox*>(w)) {
+        if (g->title().isEmpty())
+            return {0, 0};
+        const int indicator = g->isCheckable() ? st->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, g) + 6 : 0;
+        return {LongestLine(fm, g->title()) + indicator + 12, g->width()};
+    }
+    return {0, 0};
+}
+
+// Adds a fault for each visible control under `page` whose text is wider than it.
+void CheckWidths(QWidget* window, QWidget* page, const char* language, std::set<std::string>& faults)
+{
+    for (QWidget* x : page->findChildren<QWidget*>()) {
+        if (!x->isVisible())
+            continue;
+        const auto [need, given] = NeededAndGiven(x);
+        if (need <= given)
+            continue;
+        const QString text = qobject_cast<QLabel*>(x)            ? static_cast<QLabel*>(x)->text()
+                             : qobject_cast<QAbstractButton*>(x) ? static_cast<QAbstractButton*>(x)->text()
+                                                                 : static_cast<QGroupBox*>(x)->title();
+        faults.insert(std::string(language) + ": " + Describe(window, x, QStringLiteral("width")).toStdString() + " \"" +
+                      text.toStdString() + "\" needs " + std::to_string(need) + " px of " + std::to_string(given));
+    }
+}
+
+// Shows every page of every tab widget of `window` in turn and calls `check` with the
+// controls then visible.
+void ForEveryPage(QWidget* window, const std::function<void(QWidget*)>& check)
+{
+    check(window);
+    for (QTabWidget* tabs : window->findChildren<QTabWidget*>()) {
+        // Bring the tab widget itself to the front of the tab widgets it lies on.
+        for (QWidget* x = tabs; x && x != window; x = x->parentWidget())
+            if (auto* stack = qobject_cast<QStackedWidget*>(x->parentWidget()))
+                if (auto* outer = qobject_cast<QTabWidget*>(stack->parentWidget()))
+                    outer->setCurrentWidget(x);
+        const int was = tabs->currentIndex();
+        for (int i = 0; i < tabs->count(); ++i) {
+            tabs->setCurrentIndex(i);
+            QApplication::processEvents();
+            check(tabs->widget(i));
+        }
+        tabs->setCurrentIndex(was);
+    }
+}
+
+// One window of the check: how it is found and made visible.
+struct TCheckedWindow {
+    QString name;
+    std::function<QWidget*()> show;
+    bool widths = true;
+};
+
+class WindowTextsGL : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir_.isValid());
+        ASSERT_TRUE(QDir(dir_.path()).mkpath(QStringLiteral("work")));
+        w_ = std::make_unique<TfrmNestingTable>(DatabaseTestWindowOptions(reporter_, dir_.path()));
+        ASSERT_TRUE(ShowAndAwaitFirstActivation(*w_));
+        ASSERT_NE(w_->Database(), nullptr);
+        ASSERT_TRUE(w_->Database()->IsOpen());
+    }
+    void TearDown() override
+    {
+        if (w_) {
+            for (QWidget* t : QApplication::topLevelWidgets())
+                if (t != w_.get() && t->isVisible())
+                    t->hide();
+            w_->close();
+        }
+    }
+
+    void SwitchTo(int language)
+    {
+        w_->Database()->Store().WriteKey("LANGUAGE", static_cast<long long>(language));
+        w_->SetLanguage();
+        QApplication::processEvents();
+    }
+
+    std::vector<TCheckedWindow> Windows()
+    {
+        TfrmNestingTable& w = *w_;
+        std::vector<TCheckedWindow> list;
+        auto shown = [](QWidget* x) {
+            if (x && !x->isVisible()) {
+                x->show();
+                (void)QTest::qWaitForWindowExposed(x);
+            }
+            // The layout requests of texts given while hidden settle first.
+            QTest::qWait(20);
+            return x;
+        };
+        list.push_back({QStringLiteral("settings"), [&w, shown] { return shown(w.frmSettings); }});
+        list.push_back({QStringLiteral("cutting parameters"),
+                        [&w, shown] { return shown(w.settingsPeriphery->frmCuttingParameters); }});
+        list.push_back({QStringLiteral("settings login"), [&w, shown] { return shown(w.settingsPeriphery->frmSettingsLogin); }});
+        list.push_back({QStringLiteral("translation list"),
+                        [&w, shown] { return shown(w.settingsPeriphery->frmTranslationList); }});
+        list.push_back({QStringLiteral("shapes gallery"), [&w, shown] { return shown(w.partTools->frmVLShapes); }});
+        for (int s = 0; s < 19; ++s)
+            list.push_back({QStringLiteral("shape %1").arg(s + 1), [&w, shown, s] { return shown(w.partTools->frmVLShapes->frmShapes[s]); }});
+        list.push_back({QStringLiteral("tube designer"), [&w, shown] { return shown(w.partTools->frmTube1); }});
+        list.push_back({QStringLiteral("pipe designer"), [&w, shown] { return shown(w.partTools->frmPipe1); }});
+        list.push_back({QStringLiteral("create NC1"), [&w, shown] { return shown(w.frmCreateNC1); }});
+        list.push_back({QStringLiteral("profile lengths"), [&w, shown] { return shown(&w.frmSettings->BeamLengths()); }});
+        list.push_back({QStringLiteral("gap length"), [&w, shown] { return shown(w.frmGapLength); }});
+        list.push_back({QStringLiteral("utilisation report"), [&w, shown] { return shown(w.frmUtilisationReport); }});
+        list.push_back({QStringLiteral("utilisation calculation"), [&w, shown] { return shown(w.frmUtilisationCalculation); }});
+        list.push_back({QStringLiteral("saving parts"), [&w, shown] { return shown(w.frmSavingItems); }});
+        list.push_back({QStringLiteral("delete nested parts"), [&w, shown] { return shown(w.frmDeleteNestedParts); }});
+        list.push_back({QStringLiteral("pause blade"), [&w, shown] { return shown(w.frmPauseBlade); }});
+        list.push_back({QStringLiteral("tube matrix"), [&w, shown] { return shown(w.partTools->frmTube1->frmCreateMatrixTube); }});
+        list.push_back({QStringLiteral("pipe matrix"), [&w, shown] { return shown(w.partTools->frmPipe1->frmCreateMatrixPipe); }});
+        // The import questions and the run's progress window, made as the commands make them.
+        for (QWidget* made : std::initializer_list<QWidget*>{
+                 new TfrmUnitMeasureDlg(&w), new TfrmRenamePieceMarkCodeDlg(&w), new TfrmTubePipeParameters(&w),
+                 new TSDIAppForm_Veltrop(&w, w, TProgressWindowHooks{}), new TfrmImportParameters(reporter_, &w),
+                 new TfrmFormatOrder(&w), new TfrmRenameFilename(&w)})
+            list.push_back({QString::fromLatin1(made->metaObject()->className()), [made, shown] { return shown(made); }});
+        TPartTools& tools = *w.partTools;
+        for (QWidget* small : std::initializer_list<QWidget*>{
+                 tools.frmScaleFactor, tools.frmToolPathsKerf, tools.QuantityDlg, tools.frmRotationAngle,
+                 tools.frmDuplicateType, tools.frmToolsActions, tools.frmAboutSoftware, tools.frmFeedback})
+            list.push_back({small ? QString::fromLatin1(small->metaObject()->className()) : QStringLiteral("?"),
+                            [small, shown] { return shown(small); }});
+        return list;
+    }
+
+    QTemporaryDir dir_;
+    TRecordingReporter reporter_;
+    std::unique_ptr<TfrmNestingTable> w_;
+};
+
+} // namespace
+
+TEST_F(WindowTextsGL, EveryWindowIsTranslatedInEveryLanguageAndItsTextsFit)
+{
+    std::vector<TCheckedWindow> windows = Windows();
+    // The English of every text, by control and slot.
+    std::map<std::pair<QWidget*, QString>, QString> english;
+    auto remember = [&](QWidget* window) {
+        for (const TShownText& t : ShownTexts(window))
+            english[{t.control.data(), t.slot}] = t.text;
+    };
+    SwitchTo(0);
+    remember(w_.get());
+    for (TCheckedWindow& c : windows) {
+        QWidget* x = c.show();
+        ASSERT_NE(x, nullptr) << c.name.toStdString();
+        remember(x);
+        x->hide();
+    }
+    std::set<std::string> faults;
+    QStringList englishQuestion;
+    for (int language = 0; language < kWindowTextLanguages; ++language) {
+        SwitchTo(language);
+        auto checkTexts = [&](QWidget* window) {
+            if (language == 0)
+                return;
+            for (const TShownText& t : ShownTexts(window)) {
+                const auto it = english.find({t.control.data(), t.slot});
+                if (it == english.end() || it->second != t.text || SameWordInLanguage(language, t.text))
+                    continue;
+                faults.insert(std::string(kWindowTextLanguageNames[language]) + ": " +
+                              Describe(window, t.control, t.slot).toStdString() + " stays \"" + t.text.toStdString() + "\"");
+            }
+        };
+        auto checkWidths = [&](QWidget* window, QWidget* page) {
+            CheckWidths(window, page, kWindowTextLanguageNames[language], faults);
+        };
+        checkTexts(w_.get());
+        // The close question, as the main window asks it through the program's reporter.
+        {
+            TQtMessageReporter asking;
+            QStringList boxTexts;
+            QTimer::singleShot(0, [&] {
+                ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() != nullptr; }, 5000));
+                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                ASSERT_NE(box, nullptr);
+                QTest::qWait(20);
+                boxTexts << box->text();
+                for (QAbstractButton* b : box->buttons())
+                    boxTexts << b->text();
+                box->button(QMessageBox::No)->click();
+            });
+            EXPECT_EQ(asking.Show(TMsgKind::Question, std::string(), "The layout is not exported. Close anyway?",
+                                  TMsgButtons::YesNo),
+                      TMsgResult::No);
+            EXPECT_EQ(boxTexts.size(), 3) << boxTexts.join(QLatin1Char('|')).toStdString();
+            if (language == 0)
+                englishQuestion = boxTexts;
+            for (qsizetype i = 0; language > 0 && i < boxTexts.size() && i < englishQuestion.size(); ++i)
+                if (boxTexts[i] == englishQuestion[i] && !SameWordInLanguage(language, boxTexts[i]))
+                    faults.insert(std::string(kWindowTextLanguageNames[language]) + ": close question stays \"" +
+                                  boxTexts[i].toStdString() + "\"");
+        }
+        for (TCheckedWindow& c : windows) {
+            QWidget* x = c.show();
+            // What a user of that language sees, for a look by eye.
+            SaveArtefact(x->grab().toImage(), QStringLiteral("window_texts_%1_%2.png")
+                                                  .arg(QString::fromLatin1(kWindowTextLanguageNames[language]), c.name)
+                                                  .replace(QLatin1Char(' '), QLatin1Char('_')));
+            checkTexts(x);
+            if (c.widths)
+                ForEveryPage(x, [&](QWidget* page) { checkWidths(x, page); });
+            x->hide();
+        }
+    }
+    // Back in English, every control shows its English again.
+    SwitchTo(0);
+    std::vector<TCheckedWindow> again = windows;
+    again.push_back({QStringLiteral("main window"), [this] { return static_cast<QWidget*>(w_.get()); }});
+    for (TCheckedWindow& c : again) {
+        QWidget* x = c.show();
+        for (const TShownText& t : ShownTexts(x)) {
+            const auto it = english.find({t.control.data(), t.slot});
+            if (it != english.end() && it->second != t.text)
+                faults.insert("English again: " + Describe(x, t.control, t.slot).toStdString() + " shows \"" +
+                              t.text.toStdString() + "\" for \"" + it->second.toStdString() + "\"");
+        }
+        if (x != w_.get())
+            x->hide();
+    }
+    std::string all;
+    for (const std::string& f : faults)
+        all += f + "\n";
+    EXPECT_TRUE(faults.empty()) << faults.size() << " faults:\n" << all;
+}
+
+// The main window's own rows (the bottom buttons, the links over the sheet list, the status
+// row) in every language: every caption fits its control.
+TEST_F(WindowTextsGL, TheMainWindowsCaptionsFitInEveryLanguage)
+{
+    std::set<std::string> faults;
+    for (int language = 0; language < kWindowTextLanguages; ++language) {
+        SwitchTo(language);
+        QTest::qWait(50);
+        ForEveryPage(w_.get(), [&](QWidget* page) { CheckWidths(w_.get(), page, kWindowTextLanguageNames[language], faults); });
+    }
+    std::string all;
+    for (const std::string& f : faults)
+        all += f + "\n";
+    EXPECT_TRUE(faults.empty()) << faults.size() << " faults:\n" << all;
+}
