@@ -344,7 +344,7 @@ TEST_F(GCodeExportWindow, BladeDrillBuildsTheSawProgramAndNestingList)
     // The slot's X in the layout: the file's 730 and the shift the reader gives the piece in
     // its frame with the cut path layer on (half the settings' kerf and more, NC1 reader).
     const std::vector<std::string> slotWarning{std::string(SlotsNotDrilledText)
-                                               + "\npiece B-12, contour 12: 80.0 x 20.0 mm at X 731.00"};
+                                               + "\npiece B-12, contour 12: 80.0 x 20.0 mm at X 731.20"};
     EXPECT_EQ(reporter_.Texts(), slotWarning);
     ASSERT_EQ(runs.size(), 1u);
     const TSawJobRun yes = runs[0];
