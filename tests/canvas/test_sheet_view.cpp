@@ -6,6 +6,7 @@
 #include "platform/MessageReporter.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <thread>
@@ -209,11 +210,15 @@ TEST(SheetView, LoadingPassShowsTheLoadingLineAndNothingElse)
     EXPECT_EQ(p.presents, 1);
     ASSERT_EQ(p.texts.size(), 1u);
     EXPECT_EQ(p.texts[0].text, "Loading 3 of 40");
-    // At window (30, 80): the unprojected position.
-    double x = 0, y = 0;
-    f.zoom.WindowToScene(30, 80, x, y);
-    EXPECT_NEAR(p.texts[0].x, x, 1e-9);
-    EXPECT_NEAR(p.texts[0].y, y, 1e-9);
+    // Just above the sheet's upper left corner, where no part waits beside the sheet.
+    double left = 0, top = 0, right = 0, bottom = 0, x = 0, y = 0;
+    ASSERT_TRUE(f.zoom.SceneToWindow(0.0, 0.0, left, bottom));
+    ASSERT_TRUE(f.zoom.SceneToWindow(f.s->sheetWidth, -f.s->sheetHeight, right, top));
+    ASSERT_TRUE(f.zoom.SceneToWindow(p.texts[0].x, p.texts[0].y, x, y));
+    top = std::min(top, bottom);
+    EXPECT_NEAR(x, std::max(4.0, std::min(left, right)), 1.0);
+    EXPECT_LT(y, top);
+    EXPECT_GT(y, top - 20.0);
     EXPECT_TRUE(SameColour(p.texts[0].colour, 0.4, 0.5, 0.6));
 }
 
