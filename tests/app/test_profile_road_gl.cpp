@@ -358,7 +358,9 @@ TEST_P(ProfileRoad, EveryOutputIsReachedAndHoldsThePieces)
     }
     ASSERT_NO_FATAL_FAILURE(Autonest());
     SCOPED_TRACE(Texts());
-    // The window as the user sees it after the run (the README's picture is a copy of one).
+    // The window as the user sees it after the run, its rows laid out (the README's picture
+    // is a copy of one).
+    QTest::qWait(300);
     EXPECT_TRUE(w_->grab().save(QDir(out_).filePath(QStringLiteral("window.png"))));
 
     // Each piece's frame is as long as its file (or the designer) says, within the kerf.
