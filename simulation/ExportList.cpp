@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <exception>
 #include <string>
 #include <vector>
@@ -18,6 +19,11 @@ namespace simulation {
 using toolpaths::TToolpathsArray;
 
 namespace {
+
+// How far beyond the bar the pieces span a torch position may lie (lead-ins, the torch's
+// reach round the ends) before the export list is taken for broken.
+constexpr double kExportBarMargin = 1000.0;
+
 
 bool SameText(const std::string& a, const char* b)
 {
@@ -406,10 +412,7 @@ TExportListResult TSimulationFrameCore::CreateGCodeExportListProfiles_I_U(const 
             if (lMode)
                 FInitialCutFinished_U = FFinalCutFinished_U = FTorchMotionFinishead_U = true;
             if (FToolPathCurrPoint == -1 && !FInitialWebCutFinished) {
-                using K = TToolpathOrderSHAPED;
-                FBeginingOfTheBeamZ = std::max({toolpaths::MaxZOfToolpathKind(collection, K::toInitial_U, part),
-                                                toolpaths::MaxZOfToolpathKind(collection, K::toInitial_V, part),
-                                                toolpaths::MaxZOfToolpathKind(collection, K::toInitial_O, part)});
+                FBeginingOfTheBeamZ = toolpaths::BeamBeginningZOfPart(collection, part);
             }
             const TStageOrder order = StageOrderOf(FProfileType == "I", lMode, part % 2 != 0);
             const auto ended = [&](StageId s) {
@@ -515,6 +518,42 @@ TExportListResult TSimulationFrameCore::CreateGCodeExportListProfiles_I_U(const 
     } catch (const std::exception& e) {
         return fail(std::string("The export list could not be cleaned: ") + e.what());
     }
+    // A torch position that is not a number, or one far beyond the bar the layout's pieces
+    // span (the torch X is measured from the beam's beginning), is a broken origin, not a
+    // program: the list is refused, never handed on.
+    double lo = 0.0, hi = 0.0, recordLength = 0.0;
+    bool any = false;
+    for (const TToolpaths& part : collection)
+        for (const TToolpathsArray& path : part)
+            if (path.toolpathOrderSHAPED != TToolpathOrderSHAPED::toEmpty && path.toolpathsPoints)
+                for (const TPoint3D& q : *path.toolpathsPoints)
+                    if (std::isfinite(q.Z)) {
+                        lo = any ? std::min(lo, q.Z) : q.Z;
+                        hi = any ? std::max(hi, q.Z) : q.Z;
+                        any = true;
+                    }
+    for (size_t d = 0; d < parts; ++d)
+        if (const simulation3d::TProfileLayoutParameters* record = RecordAtPosition(static_cast<int>(d)))
+            recordLength += std::fabs(record->profileLength);
+    const double barLength = std::max(hi - lo, recordLength);
+    for (size_t d = 0; d < gCodeExportArray.size(); ++d)
+        for (const TGCodeToolpathType& path : gCodeExportArray[d])
+            for (const TGCodePointInfo& p : path.Points) {
+                const bool finite = std::isfinite(p.currTorchX) && std::isfinite(p.currTorchY)
+                                    && std::isfinite(p.currTorchZ) && std::isfinite(p.currAngle);
+                if (finite && p.currTorchX >= -kExportBarMargin && p.currTorchX <= barLength + kExportBarMargin)
+                    continue;
+                char text[64];
+                std::snprintf(text, sizeof text, "%.3f", p.currTorchX);
+                std::string where(text);
+                for (char& c : where)
+                    if (c == ',')
+                        c = '.';
+                return fail("The export list puts the torch of part " + std::to_string(d + 1) + " at X "
+                            + (finite ? where : std::string("(not a number)")) + ", outside the bar of "
+                            + std::to_string(static_cast<long long>(std::lround(barLength)))
+                            + " mm the pieces span: the program is not written.");
+            }
     FCurPartIndex = savedPart;
     busyCursor = false;
     return result;

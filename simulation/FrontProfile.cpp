@@ -242,11 +242,8 @@ void TSimulationFrameCore::FrontProfileWalkStep(const TToolpathsCollection& coll
     const simulation3d::TProfileLayoutParameters* record = RecordAtPosition(part);
     if (!record)
         return;
-    using K = TToolpathOrderSHAPED;
     if (FToolPathCurrPoint == 0 && !FInitialWebCutFinished)
-        FBeginingOfTheBeamZ = std::max({toolpaths::MaxZOfToolpathKind(collection, K::toInitial_U, part),
-                                        toolpaths::MaxZOfToolpathKind(collection, K::toInitial_V, part),
-                                        toolpaths::MaxZOfToolpathKind(collection, K::toInitial_O, part)});
+        FBeginingOfTheBeamZ = toolpaths::BeamBeginningZOfPart(collection, part);
 
     const bool odd = part % 2 != 0;
     const bool typeIB = FProfileType == "I" || FProfileType == "B";

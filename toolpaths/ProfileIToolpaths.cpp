@@ -168,10 +168,17 @@ std::string MissingFaceOutlinesText(const TNestingSession& session, const std::v
     for (const int p : parts) {
         if (!list.empty())
             list += ", ";
-        list += std::to_string(p + 1);
-        if (p >= 0 && static_cast<size_t>(p) < session.cbxPartsList.size() &&
-            !session.cbxPartsList[static_cast<size_t>(p)].empty())
-            list += " \"" + session.cbxPartsList[static_cast<size_t>(p)] + "\"";
+        // A list entry that already opens with the part's number ("4. name") is named alone.
+        const std::string number = std::to_string(p + 1);
+        const std::string name = p >= 0 && static_cast<size_t>(p) < session.cbxPartsList.size()
+                                     ? session.cbxPartsList[static_cast<size_t>(p)]
+                                     : std::string();
+        if (name.empty())
+            list += number;
+        else if (name.rfind(number + ".", 0) == 0)
+            list += "\"" + name + "\"";
+        else
+            list += number + " \"" + name + "\"";
     }
     return "The I-profile tool paths leave out part(s) " + list +
            ": fewer than two face outlines. The G-code export is refused.";

@@ -185,6 +185,29 @@ double MaxZOfToolpathKind(const TToolpathsCollection& collection, TToolpathOrder
     return best;
 }
 
+double BeamBeginningZOfPart(const TToolpathsCollection& collection, int position)
+{
+    using K = TToolpathOrderSHAPED;
+    const double none = -1000000.0;
+    const double initial = std::max({MaxZOfToolpathKind(collection, K::toInitial_U, position),
+                                     MaxZOfToolpathKind(collection, K::toInitial_V, position),
+                                     MaxZOfToolpathKind(collection, K::toInitial_O, position)});
+    if (initial > none)
+        return initial;
+    if (position < 0 || static_cast<size_t>(position) >= collection.size())
+        return none;
+    double best = none;
+    for (const TToolpaths& part : collection)
+        for (const TToolpathsArray& path : part) {
+            if (path.toolpathOrderSHAPED == K::toEmpty || !path.toolpathsPoints)
+                continue;
+            for (const TPoint3D& p : *path.toolpathsPoints)
+                if (std::isfinite(p.Z))
+                    best = std::max(best, p.Z);
+        }
+    return best;
+}
+
 int FindEdgeMidpointIndex(const TPointList3D* points, bool useLowerEdge)
 {
     if (points == nullptr || points->empty())

@@ -29,6 +29,13 @@ void RotateToolpathAboutBoxCentre(TToolpathsArray& path, double angleDeg, double
 // has none (or the position is outside the collection).
 double MaxZOfToolpathKind(const TToolpathsCollection& collection, TToolpathOrderSHAPED kind, int position);
 
+// Where the beam begins along Z for the walk of the part, the origin the torch X is written
+// from: the largest Z of the part's initial cuts (U, V, O); when the part has none (a common
+// parting cut, or none ticked) the start of the layout's pieces, the largest Z any path of the
+// collection reaches. -1000000 only when the position is outside the collection or no path has
+// a point.
+double BeamBeginningZOfPart(const TToolpathsCollection& collection, int position);
+
 // The index of the point nearest to the middle of the lower (or upper) edge of the points'
 // X-Y box, the first of equals; -1 for an absent or empty list.
 int FindEdgeMidpointIndex(const TPointList3D* points, bool useLowerEdge);

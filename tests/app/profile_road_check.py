@@ -12,7 +12,8 @@ For every case folder with a manifest.json ({"profile_type", "kerf", "plasma_pro
   manifest says the section makes a program, there is one; a program holds every piece of
   the manifest (one "(Part <n> path ..." part for each), and each piece's marking (its piece
   mark, stroked on the web) is noted as left out, never cut ("(Part <n> path <m>: marking
-  left out ...)" with no motion of its own);
+  left out ...)" with no motion of its own); every X word lies on the bar (the pieces'
+  lengths and kerfs) within 1000 mm;
 - job/: the saw and drill program, the TXT list (each piece's "mark  L = length" line) and the
   labels PDF (pdftotext finds every piece's mark, as many times as the job has pieces of it).
 
@@ -102,9 +103,26 @@ def check_plasma(case, manifest, findings):
             elif "STRAIGHT_FEED" not in r.stdout and "ARC_FEED" not in r.stdout:
                 findings.append(f"{program}: rs274 reads no feed move")
             check_program_parts(program, manifest, findings)
+            check_program_on_bar(program, manifest, findings)
 
 
 PATH_LINE = re.compile(r"^\(Part (\d+) path (\d+)(: marking left out[^)]*)?\)$")
+
+
+X_WORD = re.compile(r"(?<![A-Z#])X\s*(-?\d+(?:\.\d*)?|-?\.\d+)")
+BAR_MARGIN = 1000.0
+
+
+def check_program_on_bar(program, manifest, findings):
+    """Every X of the program lies on the bar the pieces are cut from, within a margin."""
+    bar = sum(p["length"] + manifest["kerf"] for p in manifest["pieces"])
+    for n, line in enumerate(open(program, encoding="utf-8", errors="replace").read().splitlines(), 1):
+        code = re.sub(r"\([^)]*\)|;.*$", "", line.upper())
+        for m in X_WORD.finditer(code):
+            x = float(m.group(1))
+            if not -BAR_MARGIN <= x <= bar + BAR_MARGIN:
+                findings.append(f"{program}:{n}: X{m.group(1)} lies off the bar of {bar:g} mm")
+                return
 
 
 def check_program_parts(program, manifest, findings):

@@ -62,3 +62,43 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return FixtureTestName(info.param.file); });
 
 } // namespace
+
+namespace {
+
+// A beam file without any AK block keeps every hole it drills, in the band layout and in the
+// full (perimeter) layout alike; a hole the reader could not place is named, never lost.
+struct TNc1NoAkHolesCase {
+    const char* name;
+    const char* file;
+    bool fullLayout;
+    size_t holes;
+};
+class Nc1NoAkHoles : public ::testing::TestWithParam<TNc1NoAkHolesCase> {};
+
+TEST_P(Nc1NoAkHoles, KeepsEveryHole)
+{
+    const auto& c = GetParam();
+    nc1test::TLoad l;
+    l.env.fullLayout = c.fullLayout;
+    ASSERT_TRUE(l.Run({ReadNc1FixtureLines(c.file)}))
+        << (l.store->diagnostics.empty() ? "" : l.store->diagnostics[0].text);
+    ASSERT_EQ(l.store->parts.size(), 1u);
+    size_t holes = 0; // a hole's control-point marks carry the hole role too: not counted
+    for (const int k : l.With(TRole::BOHoles, 0))
+        holes += l.Role(TRole::BOControlPoints, 0, k) ? 0 : 1;
+    EXPECT_EQ(holes, c.holes);
+    for (const auto& d : l.store->diagnostics)
+        ADD_FAILURE() << d.text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, Nc1NoAkHoles,
+    ::testing::Values(TNc1NoAkHolesCase{"B11Band", "road/ib_b11_holes_no_ak.nc1", false, 4},
+                      TNc1NoAkHolesCase{"B11Full", "road/ib_b11_holes_no_ak.nc1", true, 4},
+                      TNc1NoAkHolesCase{"B12Band", "road/ib_b12_holes_no_ak.nc1", false, 3},
+                      TNc1NoAkHolesCase{"B12Full", "road/ib_b12_holes_no_ak.nc1", true, 3},
+                      TNc1NoAkHolesCase{"LastHole4703Band", "i_beam_4738_last_hole_4703.nc1", false, 3},
+                      TNc1NoAkHolesCase{"LastHole4703Full", "i_beam_4738_last_hole_4703.nc1", true, 3}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace

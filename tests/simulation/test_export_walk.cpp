@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <stdexcept>
 
@@ -403,6 +404,54 @@ TEST(ExportListRegressions, TenPartsOfTwentyHolesEndWithTheLastFinalCuts)
     ASSERT_EQ(last.size(), 26u);
     EXPECT_EQ(last.back()->toolpathExactType, K::toFinal_U); // odd part: V, O, U
     EXPECT_EQ(last.back()->Points.size(), 12u);
+}
+
+// Parts cut without initial cuts (a common parting cut) are measured from where the layout's
+// pieces begin: every torch X lies on the bar, never a million millimetres off it.
+TEST(ExportListRegressions, PartsWithoutInitialCutsKeepTheirTorchOnThePart)
+{
+    TWalkSetup s("I", 2);
+    for (int d = 0; d < 2; ++d) {
+        TPartSpec spec;
+        spec.holes = HolesOfPart(d);
+        TToolpaths part = MakePart(d, spec);
+        part.erase(std::remove_if(part.begin(), part.end(),
+                                  [](const TToolpathsArray& t) {
+                                      return t.toolpathOrderSHAPED == K::toInitial_U
+                                             || t.toolpathOrderSHAPED == K::toInitial_V
+                                             || t.toolpathOrderSHAPED == K::toInitial_O;
+                                  }),
+                   part.end());
+        s.frame.FToolpathsCollection.push_back(part);
+    }
+    const auto r = s.frame.CreateGCodeExportListProfiles_I_U({});
+    ASSERT_TRUE(r.ok) << r.error;
+    size_t points = 0;
+    for (const auto& part : s.frame.gCodeExportArray)
+        for (const TGCodeToolpathType& t : part)
+            for (const TGCodePointInfo& p : t.Points) {
+                ++points;
+                EXPECT_GE(p.currTorchX, -1.0);
+                EXPECT_LE(p.currTorchX, -PartCentreZ(1) + PartLength + 1.0);
+            }
+    EXPECT_GT(points, 0u);
+}
+
+// A torch position that is not a number refuses the list with a message naming the part.
+TEST(ExportListRegressions, TorchPositionThatIsNotANumberRefusesTheList)
+{
+    TWalkSetup s("I", 1);
+    TPartSpec spec;
+    TToolpathsArray hole = HolePath(K::toBO_V, PartCentreZ(0), 0, 9);
+    (*hole.toolpathsPoints)[3].Z = std::nan("");
+    (*hole.visualToolpathsPoints)[3].Z = std::nan("");
+    spec.holes = {hole};
+    s.frame.FToolpathsCollection.push_back(MakePart(0, spec));
+    const auto r = s.frame.CreateGCodeExportListProfiles_I_U({});
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.error.find("part 1"), std::string::npos) << r.error;
+    EXPECT_TRUE(s.frame.gCodeExportArray.empty());
+    EXPECT_FALSE(s.frame.canSaveGcode);
 }
 
 TEST(ExportListRegressions, RecordingFailureReturnsAnErrorAndKeepsTheSession)

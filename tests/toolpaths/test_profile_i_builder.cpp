@@ -301,6 +301,20 @@ TEST(ProfileIBuilder, PartWithoutWebOutlineKeepsItsPositionAndRefusesTheExport)
               "The G-code export is refused.");
 }
 
+// The parts list names its entries "N. file - Part": such a part is named once, not "N \"N. ...\"".
+TEST(ProfileIBuilder, RefusalNamesANumberedListEntryOnce)
+{
+    TTwoParts rig;
+    rig.s.cbxPartsList[0] = "1. ib_b12_holes_no_ak.nc1 - Part";
+    rig.s.partsMainAKContoursListExportDXF[0][cFaceV] = false;
+    rig.s.partsMainAKContoursListExportDXF[0][cFaceO] = false;
+    rig.Build();
+    ASSERT_EQ(rig.reporter.Count(), 1u);
+    EXPECT_EQ(rig.reporter.Messages()[0].text,
+              "The I-profile tool paths leave out part(s) \"1. ib_b12_holes_no_ak.nc1 - Part\": fewer than two "
+              "face outlines. The G-code export is refused.");
+}
+
 TEST(ProfileIBuilder, LayoutOfAnotherTypeGivesNoPaths)
 {
     TTwoParts rig;
