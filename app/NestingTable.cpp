@@ -871,13 +871,14 @@ void TfrmNestingTable::FormActivate()
         IsIrregularSheetNesting = false;
     }
 
-    // 13. Sheet or profile work.
+    // 13. Sheet or profile work: the window shows the tools of the type in force (the 3D
+    // viewer, the length and remnant commands, the export buttons) from the start.
     const bool profiles = UpperText(NESTING_TYPE) == "PROFILES";
-    btnLength->setVisible(!profiles);
-    lblRenestRightHalf->setVisible(!profiles);
-    lblNestRemnants->setVisible(!profiles);
-    if (profiles)
+    applyNestingTypeRules();
+    if (profiles) {
+        IsIrregularSheetNesting = false;
         RefreshView();
+    }
 
     // 14. DXF units of the settings.
     settings_.chkLoadDXFMillimeters = DXF_PARSER_INSUNITS == 4;

@@ -2,6 +2,7 @@
 
 #include "export/NestingList.h"
 #include "export/ProgramText.h"
+#include "export/SawJobFiles.h"
 #include "export/ToolUsage.h"
 #include "geometry/LayoutServices.h"
 #include "model/NestingSession.h"
@@ -30,7 +31,21 @@ void SetUp(const TNestingSession& s, const TSettingsDialogValues& v, const TSawJ
     run.listLines.clear();
     if (!s.settingsMirror)
         throw std::runtime_error("no profile table");
-    run.code = s.settingsMirror->sdSheetDimensionsListCODE;
+    // The bar's code: the profile layout chosen in the sheet list, else the designation the
+    // job's first piece was read with.
+    run.code = std::string(TrimSpaces(s.settingsMirror->sdSheetDimensionsListCODE));
+    for (const int32_t p : s.nestingOrderIndex) {
+        if (!run.code.empty())
+            break;
+        if (p >= 0 && static_cast<size_t>(p) < s.profilesLayoutsParameters.size()
+            && s.profilesLayoutsParameters[static_cast<size_t>(p)])
+            run.code = std::string(TrimSpaces(s.profilesLayoutsParameters[static_cast<size_t>(p)]->profileCode));
+    }
+    try {
+        run.jobName = SawJobBaseName(s, v);
+    } catch (const ESawJobValueError&) {
+        // The used length's own step names the bad value.
+    }
     SetCommentMarks(v, run);
     // Read only to refuse a text that is not a number; the layout already holds the value.
     if (!ReadNumberText(v.initialScrapDistanceText))
@@ -80,7 +95,7 @@ TSawJobOutcome BuildSawJobLists(TNestingSession& s, const TSettingsDialogValues&
         AddProgramHeaderLines(s, v, run);
         run.jobPieceOrder = JobPieceOrder(s);
         AddNestingListBlock(s, v, run);
-        AddJobToolListLines(run, JobToolLines(s, v, run));
+        AddJobToolListLines(v, run, JobToolLines(s, v, run));
         AddBarUsageLines(s, v, run);
         AddProgramProcessLines(s, v, run);
     } catch (const ESawJobStop& stop) {

@@ -231,8 +231,13 @@ TSawJobFilesResult WriteSawJobFileSet(TNestingSession& s, const TSettingsDialogV
     QByteArray labelsPdf;
     std::string programText, listText;
     try {
-        programText = LinesFileText(run.programLines);
-        listText = LinesFileText(run.listLines);
+        // The header's job name is the name the job is saved under.
+        std::vector<std::string> programLines = run.programLines, listLines = run.listLines;
+        for (auto* lines : {&programLines, &listLines})
+            if (run.jobNameLine >= 0 && static_cast<size_t>(run.jobNameLine) < lines->size())
+                (*lines)[static_cast<size_t>(run.jobNameLine)] = run.Comment("Job name: " + CleanCommentText(name));
+        programText = LinesFileText(programLines);
+        listText = LinesFileText(listLines);
         const TLabelMargins margins = LabelMarginsFromText(v.labelLeftMarginText, v.labelTopMarginText);
         labelsPdf = PieceLabelsPdf(SawJobLabelLayout(v), run.labels, margins);
     } catch (const std::exception&) {

@@ -184,11 +184,13 @@ void AddProgramHeaderLines(const TNestingSession& s, const TSettingsDialogValues
     auto& out = run.programLines;
     out.push_back(run.Comment("This G-code file is created by Veltrop"));
     out.emplace_back();
-    const std::string code = CleanCommentText(run.code);
-    if (GCodeFlag(v, "G_JOB_NAME"))
-        out.push_back(run.Comment("Job name: " + code));
+    run.jobNameLine = -1;
+    if (GCodeFlag(v, "G_JOB_NAME")) {
+        run.jobNameLine = static_cast<int>(out.size());
+        out.push_back(run.Comment("Job name: " + CleanCommentText(run.jobName)));
+    }
     if (GCodeFlag(v, "G_PROFILE_CODE"))
-        out.push_back(run.Comment("Profile code: " + code));
+        out.push_back(run.Comment("Profile code: " + CleanCommentText(run.code)));
     if (GCodeFlag(v, "G_PROFILE_TYPE"))
         out.push_back(run.Comment("Profile type: " + CleanCommentText(s.profileTypesListExportDXF[0])));
     if (GCodeFlag(v, "G_JOB_DATE")) {
@@ -206,8 +208,10 @@ long long JobUsedLength(const TNestingSession& s, const TSettingsDialogValues& v
     return RoundHalfEvenWhole(s.krajnjaTockaDesnoNESTING_X + *finalScrap);
 }
 
-void AddJobToolListLines(TSawJobRun& run, const std::vector<std::string>& toolLines)
+void AddJobToolListLines(const TSettingsDialogValues& v, TSawJobRun& run, const std::vector<std::string>& toolLines)
 {
+    if (!GCodeFlag(v, "G_JOB_TOOL_LIST"))
+        return;
     run.AddToBoth(run.Comment("JOB TOOL LIST"));
     for (const std::string& line : toolLines)
         run.AddToBoth(line);

@@ -86,7 +86,11 @@ struct TSawJobRun {
     std::string pathPrefix;                 // before "$PATH=": empty without the path comment
     int pathNumber = 1;
     bool pauseBlade = false;                // "Yes" to the "Pause blade" question
-    std::string code;                       // CODE of the profile table's current row, as it stands
+    std::string code;                       // the bar's profile code (see BuildSawJobLists)
+    std::string jobName;                    // the job's proposed name (SawJobBaseName)
+    // The programLines entry of the "Job name" comment, -1 without one: the file set puts
+    // the name the job is saved under there.
+    int jobNameLine = -1;
     std::vector<TCutLine> cutLines;
     TJobSawCuts sawCuts;
     TJobProfile jobProfile;
@@ -129,8 +133,9 @@ void AddProgramHeaderLines(const TNestingSession& session, const TSettingsDialog
 // final scrap distance is not a number.
 long long JobUsedLength(const TNestingSession& session, const TSettingsDialogValues& values);
 
-// The comment "JOB TOOL LIST" and the job's tool lines, each to both lists.
-void AddJobToolListLines(TSawJobRun& run, const std::vector<std::string>& toolLines);
+// The comment "JOB TOOL LIST" and the job's tool lines, each to both lists, when "Job tool
+// list" (G_JOB_TOOL_LIST) is ticked; nothing otherwise.
+void AddJobToolListLines(const TSettingsDialogValues& values, TSawJobRun& run, const std::vector<std::string>& toolLines);
 
 // The bar usage lines, to both lists: the used length (after the caption of "Sheet (used
 // length)" when that is on) with the comment "JOB SHEET USED LENGTH", then the comment of

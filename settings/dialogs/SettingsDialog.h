@@ -231,6 +231,10 @@ private:
     void chkOnlyProfileNestingClick();
     void btnCreateHolesMatrixClick();
     void SetTrimAngleEnabled(bool enabled);
+    // "Shaped contours" belongs to the full layout cut by the plasma torch: it can be ticked
+    // only there, and is cleared elsewhere, so that what the box shows is what Ok stores and
+    // what the next start shows.
+    void ApplyShapedContoursRule();
     void ImmediateWrite(const std::function<void()>& write);
 
     // profile tables (SettingsDialogTables.cpp)

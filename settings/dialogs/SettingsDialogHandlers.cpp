@@ -399,15 +399,13 @@ void TfrmSettings::chckSawBladePlasmaCuttingClick()
         C->setChecked(true);
         mode->setText(QStringLiteral("Full layout"));
         Colour(mode, 255, 0, 255);
-        Ck("chckShapedContours")->setEnabled(true);
     } else {
-        Ck("chckShapedContours")->setEnabled(false);
-        Ck("chckShapedContours")->setChecked(false);
         mode->setText(QStringLiteral("Simple layout"));
         Navy(mode);
         if (T->ItemIndex() == 1)
             T->SetItemIndex(0);
     }
+    ApplyShapedContoursRule();
     const bool full = F->isChecked();
     Ed("edWebRadius")->setEnabled(full);
     Ed("edFlangeOuterRadius")->setEnabled(full);
@@ -475,6 +473,15 @@ void TfrmSettings::rgCutLayerToolClick()
         Ed("edTrimLineToDegrees")->setText(degrees == 0.0 ? QStringLiteral("37.5") : FormatGeneral(degrees));
     } else {
         Ed("edTrimLineToDegrees")->setText(QStringLiteral("0.0"));
-        Ck("chckShapedContours")->setChecked(false);
     }
+    ApplyShapedContoursRule();
+}
+
+void TfrmSettings::ApplyShapedContoursRule()
+{
+    QCheckBox* shaped = Ck("chckShapedContours");
+    const bool allowed = Ck("chckSawBladePlasmaCutting")->isChecked() && Rg("rgCutLayerTool")->ItemIndex() == 1;
+    shaped->setEnabled(allowed);
+    if (!allowed)
+        shaped->setChecked(false);
 }

@@ -425,7 +425,7 @@ void TfrmSettings::LoadControls()
         const QSignalBlocker quiet(rg);
         rg->SetItemIndex(shared >= 0 && shared < rg->Count() ? static_cast<int>(shared) : -1);
     }
-    if (Ck("chckSawBladePlasmaCutting")->isChecked())
+    if (Ck("chckSawBladePlasmaCutting")->isChecked() && Rg("rgCutLayerTool")->ItemIndex() == 1)
         Ck("chckShapedContours")->setChecked(store_.ReadFlag("SHAPED_CONTOURS", TFlagRule::EqualsOne));
     {
         QCheckBox* onePage = Ck("chkAllAtOnePagePrint");

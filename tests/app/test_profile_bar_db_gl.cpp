@@ -10,12 +10,14 @@
 #include "nesting/RunControl.h"
 #include "platform/MessageReporter.h"
 #include "platform/VltThread.h"
+#include "settings/dialogs/RadioGroup.h"
 #include "settings/dialogs/SettingsDialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QPushButton>
+#include <QToolButton>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
@@ -183,6 +185,42 @@ TEST_F(ProfileBarRestart, TheBarListTickedInProfilesModeLeavesPlateNestingUsable
         EXPECT_TRUE(w->frmSettings->Ck("chckApplyToSheetDimensionsMenu")->isChecked());
         w->close();
     }
+}
+
+// A profile session comes back as it was left: the 3D viewer's button is there at once,
+// and the full layout with plasma cut lines keeps "Shaped contours" ticked, in the
+// dialog (loaded and activated as the Settings command does) and in the settings the
+// exports read.
+TEST_F(ProfileBarRestart, ProfilesModeComesBackWithTheViewerButtonAndShapedContours)
+{
+    {
+        auto w = Start();
+        TfrmSettings& d = *w->frmSettings;
+        d.Ck("chkOnlyProfileNesting")->setChecked(true);
+        d.Ck("chckSawBladePlasmaCutting")->click();
+        ASSERT_TRUE(d.Ck("chckEnableCuttingLayer")->isChecked());
+        d.Rg("rgCutLayerTool")->SetItemIndex(1);
+        ASSERT_TRUE(d.Ck("chckShapedContours")->isEnabled());
+        d.Ck("chckShapedContours")->click();
+        d.ButtonOKClick();
+        ASSERT_TRUE(w->settingsMirror->chckShapedContours);
+        w->close();
+    }
+    auto w = Start();
+    ASSERT_EQ(w->NESTING_TYPE, "PROFILES");
+    EXPECT_TRUE(w->tlbProfileViewer3D->isVisibleTo(w.get())) << "the 3D viewer of profile pieces";
+    EXPECT_TRUE(w->settingsMirror->chckShapedContours);
+    TfrmSettings& d = *w->frmSettings;
+    ASSERT_TRUE(d.LoadSettings());
+    d.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+    d.FormActivate();
+    EXPECT_TRUE(d.Ck("chckSawBladePlasmaCutting")->isChecked());
+    EXPECT_EQ(d.Rg("rgCutLayerTool")->ItemIndex(), 1);
+    EXPECT_TRUE(d.Ck("chckShapedContours")->isChecked());
+    EXPECT_TRUE(d.Ck("chckShapedContours")->isEnabled());
+    d.hide();
+    w->close();
 }
 
 // The load's remark on a piece whose designation is not the bar's says what the profile

@@ -526,7 +526,8 @@ TEST(ToolCounters, AClearToolListBoxCountsNothing)
     r.tools.Add(18, "5", 1500, 120, 100, 1000);
     r.AddHole(r.AddPiece(0, "B7"), 200, 50, 18);
     ASSERT_EQ(r.Build(), TSawJobOutcome::Built);
-    EXPECT_EQ(DrillLinesFrom(r.run.programLines, "(JOB TOOL LIST)", 2)[1], "0 (JOB SHEET USED LENGTH)");
+    for (const auto* lines : {&r.run.programLines, &r.run.listLines})
+        EXPECT_EQ(std::count(lines->begin(), lines->end(), "(JOB TOOL LIST)"), 0) << "no tool list asked for";
     EXPECT_TRUE(r.run.toolUsageUpdates.empty());
     EXPECT_TRUE(StoreJobToolUsage(r.run, &r.reporter));
     EXPECT_TRUE(r.tools.stored.empty());

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -172,6 +173,20 @@ TEST(SawJobFileSet, ATypedNameIsKeptAndNumberedOnlyWhenItsFilesExist)
     ASSERT_EQ(again.outcome, TSawJobFilesOutcome::Written);
     EXPECT_EQ(again.files.name, "001-Bay 4 beams");
     EXPECT_EQ(rig.FileCount(), 8u);
+    // The header's job name is the name the set is saved under, in the program and the list.
+    rig.run.commentOpen = "(", rig.run.commentClose = ")";
+    rig.run.programLines = {"(This G-code file is created by Veltrop)", "", "(Job name: proposed)", "G0 X10"};
+    rig.run.listLines = {"(This profile nesting list is created by Veltrop)", "", "(Job name: proposed)"};
+    rig.run.jobNameLine = 2;
+    const TSawJobFilesResult named = rig.Write();
+    ASSERT_EQ(named.outcome, TSawJobFilesOutcome::Written);
+    EXPECT_EQ(named.files.name, "002-Bay 4 beams");
+    for (const std::string& file : {named.files.program, named.files.list}) {
+        std::ifstream in(file);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_NE(text.find("(Job name: 002-Bay 4 beams)"), std::string::npos) << file << ":\n" << text;
+        EXPECT_EQ(text.find("proposed"), std::string::npos) << file;
+    }
     // A typed name that leaves its folder is cleaned into it.
     rig.typed = "..";
     const TSawJobFilesResult dots = rig.Write();

@@ -219,7 +219,7 @@ const TSawCase kSawCases[] = {
      {"(START PROCESS)", "G90", "", "(END PROCESS)", "M30"}, {}, {"(BLADE)"}, -1,
      std::string(SawNoCutLinesText) + " " + SawCutLayerHint},
     {"UsedAndScrapLengths", nullptr, {"3508 (JOB SHEET USED LENGTH)", "(8 JOB SHEET SCRAP LENGTH)", "", ""},
-     {"(JOB TOOL LIST)", "3508 (JOB SHEET USED LENGTH)", "(8 JOB SHEET SCRAP LENGTH)"}, {}},
+     {"3508 (JOB SHEET USED LENGTH)", "(8 JOB SHEET SCRAP LENGTH)"}, {}},
     {"UsedLengthHalvesToEven",
      [](TSawRig& r) { r.TwoPieces(), r.s.krajnjaTockaDesnoNESTING_X = 3508.25, r.v.finalScrapDistanceText = " 0.25 "; },
      {"3508 (JOB SHEET USED LENGTH)"}, {}, {}},
@@ -227,18 +227,31 @@ const TSawCase kSawCases[] = {
      [](TSawRig& r) { r.TwoPieces(), Set(r, "G_JOB_SHEET_USED_LENGTH", "1"), r.v.finalScrapDistanceText = "10"; },
      {"Used: 3518 (JOB SHEET USED LENGTH)", "(18 JOB SHEET SCRAP LENGTH)"},
      {"Used: 3518 (JOB SHEET USED LENGTH)"}, {}},
-    {"JobToolListWithoutTools", nullptr, {"(JOB TOOL LIST)", "3508 (JOB SHEET USED LENGTH)"}, {}, {}},
+    // "Job tool list" unticked: no tool list, not even its heading.
+    {"JobToolListUnticked", nullptr, {"3508 (JOB SHEET USED LENGTH)"}, {}, {"(JOB TOOL LIST)"}},
+    {"JobToolListWithoutTools", [](TSawRig& r) { r.TwoPieces(), Set(r, "G_JOB_TOOL_LIST", "1"); },
+     {"(JOB TOOL LIST)", "3508 (JOB SHEET USED LENGTH)"}, {"(JOB TOOL LIST)"}, {}},
     {"HeaderLines",
      [](TSawRig& r) {
          r.TwoPieces();
          for (const char* k : {"G_JOB_NAME", "G_PROFILE_CODE", "G_PROFILE_TYPE", "G_JOB_DATE"})
              Set(r, k, "1");
      },
-     {"(This G-code file is created by Veltrop)", "", "(Job name: HEA200)", "(Profile code: HEA200)",
+     {"(This G-code file is created by Veltrop)", "", "(Job name: Veltrop 3508 HEA200)", "(Profile code: HEA200)",
       "(Profile type: I)", "(Date: 03.01.2027 07:05:09)", "", "", "(PROFILES NESTING LIST)"},
-     {"(This profile nesting list is created by Veltrop)", "", "(Job name: HEA200)", "(Profile code: HEA200)",
-      "(Profile type: I)", "(Date: 03.01.2027 07:05:09)", "", "", "(PROFILES NESTING LIST)"},
+     {"(This profile nesting list is created by Veltrop)", "", "(Job name: Veltrop 3508 HEA200)",
+      "(Profile code: HEA200)", "(Profile type: I)", "(Date: 03.01.2027 07:05:09)", "", "", "(PROFILES NESTING LIST)"},
      {}},
+    // Without a profile layout chosen in the sheet list the bar's code is the designation
+    // its pieces were read with.
+    {"ProfileCodeOfThePiecesWithoutAChosenLayout",
+     [](TSawRig& r) {
+         r.TwoPieces();
+         r.mirror.sdSheetDimensionsListCODE.clear();
+         r.Record(0).profileCode = "IPE200";
+         Set(r, "G_JOB_NAME", "1"), Set(r, "G_PROFILE_CODE", "1");
+     },
+     {"(Job name: Veltrop 3508)", "(Profile code: IPE200)"}, {"(Profile code: IPE200)"}, {"(Profile code: )"}},
     // The cuts keep their places along the bar whatever order the pieces are listed in.
     {"PieceLinesFollowTheNestingOrder",
      [](TSawRig& r) { r.TwoPieces(), std::swap(r.s.nestingOrderIndex[0], r.s.nestingOrderIndex[1]); },
@@ -262,7 +275,7 @@ const TSawCase kSawCases[] = {
      {"(APROX. WEIGHT TOTAL: 12.63 Kg)"}, {}, {}},
     {"EmptyOrder", [](TSawRig& r) { r.Pieces({}); },
      {"(PROFILES NESTING LIST)", "", "", "(QUANTITY TOTAL: 0)", "(APROX. WEIGHT TOTAL: 0 Kg)", "",
-      "(JOB TOOL LIST)", "0 (JOB SHEET USED LENGTH)", "(0 JOB SHEET SCRAP LENGTH)"},
+      "0 (JOB SHEET USED LENGTH)", "(0 JOB SHEET SCRAP LENGTH)"},
      {"(QUANTITY TOTAL: 0)", "(APROX. WEIGHT TOTAL: 0 Kg)"}, {"(BLADE)"}},
     {"LengthUnrounded", [](TSawRig& r) { r.Pieces({{"A", 1234.5, 0.0, {}}}); }, {"(1. A  L = 1234.5)"},
      {"(1. A  L = 1234.5)"}, {}},
@@ -308,9 +321,9 @@ const TSawCase kSawCases[] = {
          r.Pieces({{"B1) M30 (", 1500, 0.0, {{'i', 0.2}}}, {"B2\r\nM30;", 1000, 1502.0, {{'c', 1502.2}}}});
          r.mirror.sdSheetDimensionsListCODE = "HEA(200)\nM30";
          r.s.profileTypesListExportDXF[0] = "I<b>";
-         Set(r, "G_JOB_NAME", "1"), Set(r, "G_PROFILE_TYPE", "1");
+         Set(r, "G_PROFILE_CODE", "1"), Set(r, "G_PROFILE_TYPE", "1");
      },
-     {"(Job name: HEA200M30)", "(Profile type: Ib)", "(1. B1 M30   L = 1500)", "(2. B2M30  L = 1000)",
+     {"(Profile code: HEA200M30)", "(Profile type: Ib)", "(1. B1 M30   L = 1500)", "(2. B2M30  L = 1000)",
       "(B1 M30  QUANTITY: 1)", "(B2M30 QUANTITY: 1)", "//$PATH=1 (B1 M30  - Path for saw/blade cut)",
       "//$PATH=2 (B2M30 - Path for saw/blade cut)"},
      {"(1. B1 M30   L = 1500)"}, {}},

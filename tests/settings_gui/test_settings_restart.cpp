@@ -292,6 +292,8 @@ TEST_P(SettingsPageRestart, EveryFieldKeepsWhatOkSaved)
 
     Restart();
     TfrmSettings& again = Show();
+    // The activation a window manager delivers to the shown dialog (none under a bare Xvfb).
+    again.FormActivate();
     const TShown after = ShownPage(again.Pages()->widget(c.page), c.skipped);
     for (const auto& [name, text] : saved)
         EXPECT_PRED2(SameSetting, after.at(name), text) << name << " (was " << original.at(name) << ")";
@@ -301,6 +303,13 @@ const std::set<std::string> kProfileRowControls = {
     "edCodeFilter", "edWidthFilter", "edHeightFilter", "cbxProfileType", "edBeamHeight", "edBeamWidth",
     "edFlangeThickness", "edWebThickness", "edWebRadius", "edFlangeOuterRadius", "chkEnablePartsColor"};
 
+std::set<std::string> WithTrimAngle(std::set<std::string> names)
+{
+    names.insert("edTrimLineToDegrees");
+    return names;
+}
+const std::set<std::string> kProfileRowControlsAndTrimAngle = WithTrimAngle(kProfileRowControls);
+
 const TPageCase kPages[] = {
     {"Nesting", 0, {}, {}},
     {"ProfilesSimpleLayout", 1, kProfileRowControls,
@@ -309,6 +318,10 @@ const TPageCase kPages[] = {
     {"ProfilesFullLayoutPlasma", 1, kProfileRowControls,
      {{"chckEnableCuttingLayer", "on"}, {"chckSawBladePlasmaCutting", "on"}, {"rgCutLayerTool", "1"}},
      QStringLiteral("PROFILES")},
+    // The trim angle is the plasma torch's: with the saw the page shows 0.0 whatever is stored.
+    {"ProfilesFullLayoutSaw", 1, kProfileRowControlsAndTrimAngle,
+     {{"chckEnableCuttingLayer", "on"}, {"chckSawBladePlasmaCutting", "on"}, {"rgCutLayerTool", "0"}},
+     QStringLiteral("PROFILES")},
     {"ProfilesWithoutCutLayer", 1, kProfileRowControls,
      {{"chckSawBladePlasmaCutting", "off"}, {"chckEnableCuttingLayer", "off"}},
      QStringLiteral("PROFILES")},
@@ -316,6 +329,27 @@ const TPageCase kPages[] = {
     {"MGCode", 3, {"edMaxUsageCount", "edPostCodeFileName"}, {}},
     {"Application", 4, {"chckLoginPassword", "edLoginPassword"}, {}},
 };
+
+// "Shaped contours" ticked last, with the saw as the cut-layer tool: the box shows after a
+// restart (loaded and activated) what it showed when Ok stored it.
+TEST_F(SettingsRestartTest, ShapedContoursShowAfterARestartWhatOkStored)
+{
+    host_.nestingType = QStringLiteral("PROFILES");
+    TfrmSettings& d = Show();
+    d.Pages()->setCurrentIndex(1);
+    d.Ck("chckEnableCuttingLayer")->setChecked(true);
+    d.Ck("chckSawBladePlasmaCutting")->setChecked(true);
+    d.Rg("rgCutLayerTool")->SetItemIndex(0);
+    d.Ck("chckShapedContours")->click();
+    const bool ticked = d.Ck("chckShapedContours")->isChecked();
+    QTest::mouseClick(d.Bt("ButtonOK"), Qt::LeftButton);
+    ASSERT_FALSE(d.isVisible()) << ::testing::PrintToString(reporter_.Texts());
+
+    Restart();
+    TfrmSettings& again = Show();
+    again.FormActivate();
+    EXPECT_EQ(again.Ck("chckShapedContours")->isChecked(), ticked) << (ticked ? "ticked" : "not ticked");
+}
 
 INSTANTIATE_TEST_SUITE_P(EveryPage, SettingsPageRestart, ::testing::ValuesIn(kPages),
                          [](const ::testing::TestParamInfo<TPageCase>& i) { return std::string(i.param.name); });
