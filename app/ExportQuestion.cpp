@@ -44,6 +44,10 @@ TfrmDeleteNestedParts::TfrmDeleteNestedParts(QWidget* parent)
     btnDeleteItemsYes->setObjectName(QStringLiteral("btnDeleteItemsYes"));
     btnDeleteItemsNo = new QPushButton(QStringLiteral("No"), this);
     btnDeleteItemsNo->setObjectName(QStringLiteral("btnDeleteItemsNo"));
+    // Deleting the nested parts cannot be undone: a stray Enter or Space keeps them.
+    btnDeleteItemsYes->setAutoDefault(false);
+    btnDeleteItemsNo->setDefault(true);
+    setFocusProxy(btnDeleteItemsNo);
     buttons->addStretch(1);
     buttons->addWidget(btnDeleteItemsYes);
     buttons->addWidget(btnDeleteItemsNo);
@@ -70,4 +74,5 @@ void TfrmDeleteNestedParts::ShowOverOwner()
     }
     show();
     raise();
+    btnDeleteItemsNo->setFocus(Qt::OtherFocusReason);
 }

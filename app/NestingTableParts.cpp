@@ -724,6 +724,10 @@ void TfrmNestingTable::tbtnFileClick()
             pnlCommands->setEnabled(false);
             cbxPartsList->setEnabled(false);
             outcome = LoadPartFiles(*this, library, files, options, hooks);
+            // The canvas text belongs to the load that runs: a refused or failed load must
+            // not leave it behind (a load that goes on shows its own progress from here).
+            HideAlertInfo_LoadingParts();
+            RepaintView();
             pnlCommands->setEnabled(true);
             cbxPartsList->setEnabled(true);
             cbxPartsList->setUpdatesEnabled(true);

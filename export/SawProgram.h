@@ -41,8 +41,8 @@ inline constexpr const char* SawNoCutLinesText =
 inline constexpr const char* SawUnpartedPiecesText =
     "No cut line lies between these neighbouring pieces, so the program does not saw them apart:";
 inline constexpr const char* SawCutLayerHint =
-    "Turn on \"Settings->Profiles->Cut path layer\" (with the initial and final cut as needed) and nest the "
-    "layout again.";
+    "Turn on \"Enable cut path layer\" in Settings -> \"Profiles nesting\" -> Layout (with \"Initial cut\" and "
+    "\"Final cut\" as needed) and nest the layout again.";
 
 // One saw cut position: the X of the first point of a cut-line contour (layout mm) and the
 // part that owns the contour.

@@ -39,7 +39,8 @@ constexpr int kMarkerLastAttempt = 5000;
 constexpr double kMillimetresPerInch = 25.4;
 
 const char* const kNoCutPathLayerText =
-    "Saw/Blade/Plasma requires \"Settings->Profiles->Cut path layer\" enabled!";
+    "\"Saw / blade / plasma cutting (full layout)\" requires \"Enable cut path layer\" in Settings -> "
+    "\"Profiles nesting\" -> Layout!";
 const char* const kPlainPartText = "Please use regular nesting for non-rotary plasma layouts.";
 
 enum class TMarkerSide { Left, Right };

@@ -576,6 +576,8 @@ TEST_P(Nc1OpenOntoAJob, KeepsTheJobAndSaysWhatWasNotLoaded)
     EXPECT_EQ(w->partsContoursList.size(), c.parts) << ::testing::PrintToString(reporter.Texts());
     EXPECT_EQ(w->buttonPatternsLayouts.size(), c.parts);
     EXPECT_EQ(dialogs.pieceMarkQuestions, c.questions);
+    // Whatever was refused, no "Loading parts..." text stays on the canvas.
+    EXPECT_EQ(w->AlertLines().loading, std::string());
     std::string all;
     for (const auto& m : reporter.Messages())
         all += m.caption + ": " + m.text + "\n";

@@ -551,7 +551,7 @@ TEST(BeamFaults, FullLayoutCutPathWithoutItsLayerChangesNothing)
     const auto before = rig.Snapshot();
     EXPECT_EQ(rig.Run().outcome, TBeamRunOutcome::NoCutPathLayer);
     EXPECT_EQ(rig.Snapshot(), before);
-    EXPECT_TRUE(rig.reporter.Contains("Saw/Blade/Plasma requires \"Settings->Profiles->Cut path layer\" enabled!"));
+    EXPECT_TRUE(rig.reporter.Contains("\"Saw / blade / plasma cutting (full layout)\" requires \"Enable cut path layer\" in Settings -> \"Profiles nesting\" -> Layout!"));
     EXPECT_TRUE(rig.host.ResetOnce());
     EXPECT_FALSE(rig.s.layoutBeamNestingPassed);
 }
