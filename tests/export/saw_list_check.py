@@ -60,8 +60,10 @@ def expected_list(fx, job):
     com = lambda words: o + words + c
     pieces = sorted(fx["pieces"], key=lambda p: p["length"])
     lines = [com("This profile nesting list is created by Veltrop"), ""]
+    used = round(fx["rightEnd"] + float(fx["finalScrapDistance"]))  # halves to even
     if g.get("G_JOB_NAME") == "1":
-        lines.append(com("Job name: " + fx["code"]))
+        # The name the job is proposed under: the used length and the bar's code.
+        lines.append(com(f"Job name: Veltrop {used} " + fx["code"]))
     if g.get("G_PROFILE_CODE") == "1":
         lines.append(com("Profile code: " + fx["code"]))
     if g.get("G_PROFILE_TYPE") == "1":
@@ -81,8 +83,8 @@ def expected_list(fx, job):
     total = sum(w for w in (piece_weight(p, density) for p in pieces) if w is not None)
     rounded = Decimal(repr(total)).quantize(Decimal("0.01"), rounding=ROUND_HALF_UP)
     lines += ["", com(f"QUANTITY TOTAL: {len(pieces)}"), com(f"APROX. WEIGHT TOTAL: {general(float(rounded))} Kg"), ""]
-    lines.append(com("JOB TOOL LIST"))
-    used = round(fx["rightEnd"] + float(fx["finalScrapDistance"]))  # halves to even
+    if g.get("G_JOB_TOOL_LIST") == "1":
+        lines.append(com("JOB TOOL LIST"))
     used_line = f"{used} " + com("JOB SHEET USED LENGTH")
     if g.get("G_JOB_SHEET_USED_LENGTH") == "1":
         used_line = g.get("G_JOB_SHEET_LENGTH_COMMENT", "").strip() + " " + used_line
