@@ -29,7 +29,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include <algorithm>
 #include <exception>
 
 namespace {
@@ -45,29 +44,6 @@ void PaintInfoPanel(QFrame* panel, bool alert)
 constexpr const char* SawToolText =
     "Please set \"Cut layer tool\" to \"Plasma\" in Settings -> Profiles nesting -> Layout; it is set to \"Saw, blade\".";
 constexpr const char* InvalidPlacementText = "Invalid contour placement!";
-
-// A rectangular tube is a profile of type "M": it does not join a job whose pieces are
-// profiles of another type (an NC1 file of another type is refused the same way); plates
-// ("B") go with any profile. Empty when the tube may be added.
-std::string TubeDesignerJobRefusal(const TNestingSession& s)
-{
-    const size_t n = std::min(s.partsContoursList.size(), s.profileTypesListExportDXF.size());
-    for (size_t p = 0; p < n; ++p) {
-        if (s.partsContoursList[p].empty())
-            continue;
-        std::string type = s.profileTypesListExportDXF[p];
-        while (!type.empty() && type.back() == ' ')
-            type.pop_back();
-        while (!type.empty() && type.front() == ' ')
-            type.erase(type.begin());
-        if (type.empty() || type == "M" || type == "B")
-            continue;
-        return "The job holds pieces of profile type \"" + type.substr(0, 20)
-               + "\"; a rectangular tube (profile type \"M\") does not fit it. Delete those pieces or save the job "
-                 "first. The layout was not created.";
-    }
-    return std::string();
-}
 
 } // namespace
 
@@ -541,14 +517,11 @@ void TfrmTube1::btnAddClick()
     TCreatedPart part;
     std::string refused;
     try {
-        refused = TubeDesignerJobRefusal(session_);
-        if (refused.empty()) {
-            refused = CheckTubeDesignInputs(ReadInputs());
-            if (refused.empty())
-                refused = BuildTubePart(rotary, part);
-            else
-                refused = TubeNoLayoutText(refused);
-        }
+        refused = CheckTubeDesignInputs(ReadInputs());
+        if (refused.empty())
+            refused = BuildTubePart(rotary, part);
+        else
+            refused = TubeNoLayoutText(refused);
     } catch (const std::exception& e) {
         refused = std::string("The tube layout could not be created: ") + e.what();
     }

@@ -447,57 +447,6 @@ TEST_F(TubeDesignerGL, FaceButtonsPlacementModeShapedFrameAndPanelSide)
     EXPECT_FALSE(t.partsContoursListPreview);
 }
 
-// A tube (profile type "M") does not join a job of profiles of another type: with beam or
-// channel pieces loaded Create layout is refused with a message naming the job's type, and
-// nothing is added; onto tubes of its type, or an empty job, it is added.
-struct TTubeJobCase {
-    const char* name;
-    const char* barType;
-    const char* loaded; // the profile type of the piece already in the job
-    bool added;
-};
-
-class TubeDesignerOntoAJob : public TubeDesignerGL, public ::testing::WithParamInterface<TTubeJobCase> {};
-
-TEST_P(TubeDesignerOntoAJob, AddsOnlyOntoAJobOfItsType)
-{
-    const TTubeJobCase& c = GetParam();
-    w->settingsMirror->chkOnlyProfileNesting = true;
-    w->settingsMirror->sdBeamSheetDimensionsPROFILE_TYPE = c.barType;
-    w->sheetWidth = 12000.0;
-    w->sheetHeight = 566.0;
-    ASSERT_NO_FATAL_FAILURE(OpenDesigner());
-    // The job's first piece, of the case's profile type (a designer tube has none).
-    CreateLayout();
-    ASSERT_EQ(Parts(), 1u) << ::testing::PrintToString(reporter.Texts());
-    VLT_WAIT_VERIFY(!Tube().TimerAfterCreate->isActive(), 5000);
-    w->profileTypesListExportDXF[0] = c.loaded;
-    w->rectTubeNesting = false;
-    reporter.Clear();
-    const size_t before = 1;
-    CreateLayout();
-    if (c.added) {
-        EXPECT_EQ(Parts(), before + 1) << ::testing::PrintToString(reporter.Texts());
-        EXPECT_EQ(reporter.Count(), 0u) << ::testing::PrintToString(reporter.Texts());
-        return;
-    }
-    EXPECT_EQ(Parts(), before);
-    EXPECT_FALSE(w->rectTubeNesting);
-    ASSERT_EQ(reporter.Count(), 1u) << ::testing::PrintToString(reporter.Texts());
-    EXPECT_NE(reporter.Texts()[0].find("The job holds pieces of profile type \"" + std::string(c.barType) + "\""),
-              std::string::npos)
-        << reporter.Texts()[0];
-    EXPECT_NE(reporter.Texts()[0].find("The layout was not created."), std::string::npos) << reporter.Texts()[0];
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Jobs, TubeDesignerOntoAJob,
-    ::testing::Values(TTubeJobCase{"IBeams", "I", "I", false},
-                      TTubeJobCase{"Channels", "U", "U", false},
-                      TTubeJobCase{"Tubes", "M", "M", true},
-                      TTubeJobCase{"DesignerTubesOnAnIBar", "I", "", true}),
-    [](const auto& info) { return std::string(info.param.name); });
-
 // Over a real settings database: Create layout shows its two settings boxes in the settings
 // dialog at once.
 TEST(TubeDesignerDatabase, SettingsDialogShowsTheBoxesAtOnce)
