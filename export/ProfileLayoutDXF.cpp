@@ -16,6 +16,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <optional>
 #include <utility>
 
 using namespace dxfexport;
@@ -71,6 +73,20 @@ double KerfMillimetres(const TNestingSession& s, const TProfileSettings& ps)
 }
 
 bool PlasmaShaped(const TProfileSettings& ps) { return ps.fullLayout && ps.plasma && ps.shapedContours; }
+
+// The middle in Y of the web's band of an I beam of the full perimeter layout: its third face
+// rectangle. None for a part without one (the face layout draws no face rectangles).
+std::optional<double> WebBandMiddleY(const TNestingSession& s, int p)
+{
+    for (int c = 0, found = 0; c < MAX_CONTOURS; ++c)
+        if (Role(s.partsContoursListUVOHRectanglesExportDXF, p, c) && found++ == 2) {
+            TRectPoints r{};
+            if (!nadjiSubItemRect(s, p, c, r))
+                return std::nullopt;
+            return (r.BottomLeft.Y + r.TopRight.Y) / 2.0;
+        }
+    return std::nullopt;
+}
 
 // The progress window as the kerf tool paths report to it.
 class TKerfProgress final : public TSavingItemsProgress {
@@ -406,7 +422,15 @@ bool WriteProfilesLayoutDXF(TNestingSession& s, const std::string& fileName, TDx
                                         || Role(s.partsContoursListCommonCutLinesExportDXF, p, static_cast<int>(c))
                                         || Role(s.partsContoursListFinalCutLinesExportDXF, p, static_cast<int>(c))))
                         cutLines.emplace_back(c, *contours[c]);
-                PatternRotationNTWithKerf(s, s.centerPartsRotation, p, 180.0, 0.0);
+                // An I beam of the full perimeter layout turns about the middle of its web's
+                // band (its third face rectangle): its section is laid out about that line,
+                // while the part's rotation centre follows the box of everything it holds (the
+                // stock's cut lines reach further at one end than at the other).
+                const auto pivots = std::make_unique<TcenterPartsRotation>(s.centerPartsRotation);
+                if (type == "I")
+                    if (const std::optional<double> web = WebBandMiddleY(s, p))
+                        (*pivots)[static_cast<size_t>(p)].Y = *web;
+                PatternRotationNTWithKerf(s, *pivots, p, 180.0, 0.0);
                 for (const auto& [c, line] : cutLines)
                     if (contours[c])
                         *contours[c] = line;

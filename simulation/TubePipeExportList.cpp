@@ -298,7 +298,8 @@ TExportListResult TSimulationFrameCore::CreateGCodeExportList_Pipe_RectTube()
                     const double radius = FTubeContourMode == toolpaths::TTubeContourMode::rtcmOuterContour
                                               ? FPipeOuterRadius
                                               : FPipeInnerRadius;
-                    simulation3d::WrapTo_Pipe_GCode(*this, toolpaths::ListOf(t.toolpathsPoints), radius, FCutHeight, part, sub,
+                    simulation3d::WrapTo_Pipe_GCode(*this, toolpaths::ListOf(t.toolpathsPoints), radius, FPipeOuterRadius,
+                                                    FCutHeight, part, sub,
                                                     gCodeExportArray, kind == K::toInitial_V || kind == K::toFinal_V,
                                                     0.0);
                 }

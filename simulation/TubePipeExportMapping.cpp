@@ -74,29 +74,29 @@ void SimulationRectTubePointsToGCode(const toolpaths::TToolpathFrame& frame, con
 }
 
 void WrapTo_Pipe_GCode(const toolpaths::TToolpathFrame& frame, const toolpaths::TPointList3D* points,
-                       double innerRadius, double cutHeight, int partIndex, int subIndex, TGCodeArray& gcode,
-                       bool useLocalBaseY, double globalBaseY)
+                       double radius, double developmentRadius, double cutHeight, int partIndex, int subIndex,
+                       TGCodeArray& gcode, bool useLocalBaseY, double globalBaseY)
 {
     TGCodeToolpathType* path = PathOf(gcode, partIndex, subIndex);
     if (path == nullptr || points == nullptr || points->empty())
         return;
     path->Points.clear();
     // A pipe without a positive radius has no angle for any point.
-    if (!(innerRadius > 0.0) || !std::isfinite(innerRadius))
+    if (!(radius > 0.0) || !std::isfinite(radius) || !(developmentRadius > 0.0) || !std::isfinite(developmentRadius))
         return;
     const double base = useLocalBaseY ? points->front().Y : globalBaseY;
-    const int scaledFeed = toolpaths::FeedRateForRadius(frame.FFeedRate, frame.FMaxFeedRate, true, innerRadius);
+    const int scaledFeed = toolpaths::FeedRateForRadius(frame.FFeedRate, frame.FMaxFeedRate, true, radius);
     path->Points.assign(points->size(), TGCodePointInfo{});
     for (size_t i = 0; i < points->size(); ++i) {
         const toolpaths::TPoint3D& p = (*points)[i];
-        double a = (p.Y - base) / innerRadius * kDegreesPerRadian;
+        double a = (p.Y - base) / developmentRadius * kDegreesPerRadian;
         if (!useLocalBaseY)
             a = toolpaths::WrapDegrees360(a);
         TGCodePointInfo& r = path->Points[i];
         r.feedRate = toolpaths::IsAxisAngle(a) ? frame.FFeedRate : scaledFeed;
         r.currTorchX = p.X;
         r.currTorchY = p.Y;
-        r.currTorchZ = innerRadius + frame.FPipeTubeThickness + cutHeight;
+        r.currTorchZ = radius + frame.FPipeTubeThickness + cutHeight;
         r.currAngle = a;
     }
 }

@@ -33,14 +33,16 @@ void SimulationRectTubePointsToGCode(const toolpaths::TToolpathFrame& frame, con
 
 // Sets the point array of path subIndex of part partIndex to one record per unrolled layout
 // point (X along, Y around): torch X, Y = the point, torch Z = radius + wall + cut height,
-// angle = (Y - base) / radius in degrees, base the first point's Y (useLocalBaseY, end cuts:
+// angle = (Y - base) / developmentRadius in degrees (Y is the length around the development,
+// drawn on the circle of developmentRadius, so one turn of it is 360 degrees whichever surface
+// radius the contour mode cuts on), base the first point's Y (useLocalBaseY, end cuts:
 // the angle starts at 0 and runs on past a turn) or globalBaseY (holes: brought into
 // [0, 360)); feed = FFeedRate at the four axis angles, else scaled for the radius and bounded
-// by FMaxFeedRate. A radius that is not a positive finite number has no angles: the array is
+// by FMaxFeedRate. A radius (either) that is not a positive finite number has no angles: the array is
 // left empty (the builder reports such a pipe). Nothing happens when the array, the part's
 // entry or the path is missing, or when points is null or empty.
 void WrapTo_Pipe_GCode(const toolpaths::TToolpathFrame& frame, const toolpaths::TPointList3D* points,
-                       double innerRadius, double cutHeight, int partIndex, int subIndex, TGCodeArray& gcode,
-                       bool useLocalBaseY, double globalBaseY);
+                       double radius, double developmentRadius, double cutHeight, int partIndex, int subIndex,
+                       TGCodeArray& gcode, bool useLocalBaseY, double globalBaseY);
 
 } // namespace simulation3d

@@ -315,7 +315,7 @@ void CreateToolpathCollection_SHAPED_3D_PIPE(TToolpathBuildContext& context)
                 continue;
             slot.visualToolpathsPoints = DensifyPoints(ListOf(slot.toolpathsPoints), kPipeVisualStep);
             SetTubeFaceRects(frame, part.length);
-            WrapToPipe_Simulation(ListOf(slot.visualToolpathsPoints), radius);
+            WrapToPipe_Simulation(ListOf(slot.visualToolpathsPoints), radius, frame.FPipeOuterRadius);
             slot.finalToolpathsPoints = SimplifyLongSegments(ListOf(slot.visualToolpathsPoints),
                                                              kPipeSimplifyTolerance, kPipeSimplifyMinLength);
             if (!keepDense)

@@ -122,6 +122,19 @@ void AdjustBO_IK_SHAPED_I(TToolpathFrame& frame, const TNestingSession& s, TTool
         if (!oInitialCut)
             oY = turnShift - W / 2.0;
     }
+    // The web's rule is X = (web middle) - y. The centre ay is the middle of the web's outline,
+    // which is the web's middle (the outline is drawn H high from the lower flange's outside),
+    // unless the stock's cuts have replaced that outline by the web's cut line: then ay is the
+    // middle of the web's band, which the full perimeter layout draws tf above the outline's
+    // middle (below it on a turned piece).
+    int webIndex = -1;
+    for (int j = 0, faces = 0; j < n && webIndex < 0; ++j)
+        if (ContourFlagAt(s.partsMainAKContoursListExportDXF, p, j) && faces++ == 1)
+            webIndex = j;
+    const bool webIsCutLine =
+        webIndex >= 0 && (ContourFlagAt(s.vLT, p, webIndex) || ContourFlagAt(s.vRT, p, webIndex));
+    // The V kinds' offsets below give ay - tf - y (even) and ay + tf - y (odd).
+    const double webShift = webIsCutLine ? 0.0 : even ? tf : -tf;
     for (int j = 0; j < static_cast<int>(slots.size()); ++j) {
         TToolpathsArray& t = slots[static_cast<size_t>(j)];
         const int face = FaceOfPlacedKind(t.toolpathOrderSHAPED);
@@ -134,7 +147,7 @@ void AdjustBO_IK_SHAPED_I(TToolpathFrame& frame, const TNestingSession& s, TTool
             OffsetToolpathPoints(t, cy, tw / 2.0 + ch, cx);
             OffsetToolpathPoints(t, 0, 0, distanceZPomak);
             if (face == FaceV) {
-                OffsetToolpathPoints(t, -0.5, 0, -0.5);
+                OffsetToolpathPoints(t, -0.5 + webShift, 0, -0.5);
             } else if (face == FaceU) {
                 RotZ(t, -90.0);
                 OffsetToolpathPoints(t, H / 2.0 - tw / 2.0, cy - W / 2.0 + 0.5, -0.5);
@@ -146,7 +159,7 @@ void AdjustBO_IK_SHAPED_I(TToolpathFrame& frame, const TNestingSession& s, TTool
             MirrorY(t, 0.0);
             RotX90(t);
             RotY90(t);
-            OffsetToolpathPoints(t, cy + 2.0 * tf - 0.5, tw / 2.0 + ch, cx - 0.5);
+            OffsetToolpathPoints(t, cy + 2.0 * tf - 0.5 + webShift, tw / 2.0 + ch, cx - 0.5);
             OffsetToolpathPoints(t, 0, 0, distanceZPomak);
         } else if (face == FaceU) {
             RotY90(t);

@@ -108,16 +108,16 @@ void WrapToRectTube_Simulation(const TToolpathFrame& frame, const TPointList3D* 
     }
 }
 
-void WrapToPipe_Simulation(TPointList3D* points, double radius)
+void WrapToPipe_Simulation(TPointList3D* points, double radius, double developmentRadius)
 {
     if (points == nullptr || points->empty())
         return;
-    if (!(radius > 0.0) || !std::isfinite(radius)) {
+    if (!(radius > 0.0) || !std::isfinite(radius) || !(developmentRadius > 0.0) || !std::isfinite(developmentRadius)) {
         points->clear();
         return;
     }
     for (TPoint3D& p : *points) {
-        const double theta = p.X / (2.0 * std::numbers::pi * radius) * 2.0 * std::numbers::pi;
+        const double theta = p.X / developmentRadius;
         p.X = radius * std::cos(theta);
         p.Y = radius * std::sin(theta);
     }

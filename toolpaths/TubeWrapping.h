@@ -58,10 +58,13 @@ TRectTubeSection WrapSectionOf(const TToolpathFrame& frame, double H, double W, 
 void WrapToRectTube_Simulation(const TToolpathFrame& frame, const TPointList3D* unrolled, int partIndex, double L,
                                double H, double W, double R, TPointList3D* wrapped);
 
-// Replaces every point by its place on the circle of the radius: theta = X / radius, the
-// point (radius sin theta, -radius cos theta, Z), its other fields kept. A radius that is not
-// a positive finite number has no circle: the list is emptied. Nothing for an absent list.
-void WrapToPipe_Simulation(TPointList3D* points, double radius);
+// Replaces every point by its place on the circle of the radius. X is the length around the
+// development, which is drawn on the circle of developmentRadius: one turn is
+// 2 pi developmentRadius, so theta = X / developmentRadius and the point becomes
+// (radius sin theta, -radius cos theta, Z), its other fields kept (the inner contour mode
+// wraps the outer development onto the inner surface). A radius that is not a positive
+// finite number has no circle: the list is emptied. Nothing for an absent list.
+void WrapToPipe_Simulation(TPointList3D* points, double radius, double developmentRadius);
 
 // Rotates every point about the Z axis by the angle (degrees, counter-clockwise seen from +Z);
 // Z and the other fields are kept. Nothing for an absent or empty list.

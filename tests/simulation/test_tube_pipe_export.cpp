@@ -131,7 +131,7 @@ TEST_P(PipeExportAngle, FromTheLayoutYWithTheFeedOfItsAxis)
     // An end cut's first point is its base; holes are measured from the global base 100.
     const TPointList3D pts = c.local ? TPointList3D{P(7, 100), P(8, c.y)} : TPointList3D{P(8, c.y)};
     TGCodeArray g = OnePart();
-    WrapTo_Pipe_GCode(frame, &pts, 20.0, kCut, 0, 1, g, c.local, 100.0);
+    WrapTo_Pipe_GCode(frame, &pts, 20.0, 20.0, kCut, 0, 1, g, c.local, 100.0);
     ASSERT_EQ(g[0][1].Points.size(), pts.size());
     const TGCodePointInfo& r = g[0][1].Points.back();
     EXPECT_NEAR(r.currAngle, c.angle, 1e-3);
@@ -163,8 +163,11 @@ TEST(PipeExport, ARadiusThatIsNotPositiveGivesNoRecords)
     for (const double r : {0.0, -5.0, std::numeric_limits<double>::infinity()}) {
         TGCodeArray g = OnePart();
         g[0][0].Points.resize(3);
-        WrapTo_Pipe_GCode(frame, &pts, r, kCut, 0, 0, g, false, 0.0);
+        WrapTo_Pipe_GCode(frame, &pts, r, 20.0, kCut, 0, 0, g, false, 0.0);
         EXPECT_TRUE(g[0][0].Points.empty()) << r;
+        g[0][0].Points.resize(3);
+        WrapTo_Pipe_GCode(frame, &pts, 20.0, r, kCut, 0, 0, g, false, 0.0);
+        EXPECT_TRUE(g[0][0].Points.empty()) << "development radius " << r;
     }
 }
 
@@ -173,10 +176,10 @@ TEST(PipeExport, MissingOrEmptyListsWriteNothing)
     toolpaths::TToolpathFrame frame;
     TGCodeArray g = OnePart();
     const TPointList3D none;
-    WrapTo_Pipe_GCode(frame, &none, 20.0, kCut, 0, 0, g, false, 0.0);
-    WrapTo_Pipe_GCode(frame, nullptr, 20.0, kCut, 0, 0, g, false, 0.0);
+    WrapTo_Pipe_GCode(frame, &none, 20.0, 20.0, kCut, 0, 0, g, false, 0.0);
+    WrapTo_Pipe_GCode(frame, nullptr, 20.0, 20.0, kCut, 0, 0, g, false, 0.0);
     const TPointList3D pts{P(0, 10)};
-    WrapTo_Pipe_GCode(frame, &pts, 20.0, kCut, 2, 0, g, false, 0.0);
+    WrapTo_Pipe_GCode(frame, &pts, 20.0, 20.0, kCut, 2, 0, g, false, 0.0);
     EXPECT_TRUE(g[0][0].Points.empty());
 }
 

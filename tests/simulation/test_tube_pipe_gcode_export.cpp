@@ -15,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -64,8 +66,9 @@ struct TTubeExportRig {
     TTubeCursorView view;
     std::string folder;
 
-    explicit TTubeExportRig(bool pipe) : rig(pipe)
+    explicit TTubeExportRig(bool pipe, bool innerContour = false) : rig(pipe)
     {
+        rig.values.FTubeContourMode = innerContour ? 1 : 0;
         const int p0 = rig.AddPart(0.0);
         rig.AddPart(1100.0, false);
         const int p2 = rig.AddPart(2200.0);
@@ -310,6 +313,77 @@ TEST_P(TubePipeThroughThePlugIn, EveryPathArrivesAsBAndRs274ReadsTheProgram)
 
 INSTANTIATE_TEST_SUITE_P(Kinds, TubePipeThroughThePlugIn, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? std::string("Pipe") : std::string("RectTube"); });
+
+// The rotary angle of every feed move of a program as LinuxCNC's rs274 reads it (the A of
+// each STRAIGHT_FEED and ARC_FEED end); empty when rs274 cannot read the file.
+std::vector<double> Rs274FeedAngles(const std::string& file)
+{
+    char tmpl[] = "/tmp/vlt_rs274_XXXXXX";
+    const char* work = mkdtemp(tmpl);
+    if (work == nullptr)
+        return {};
+    const std::string table = std::string(work) + "/empty.tbl";
+    std::ofstream(table).close();
+    const std::string command = "cd '" + std::string(work) + "' && rs274 -t '" + table + "' -g '" + file + "' 2>/dev/null";
+    std::vector<double> angles;
+    if (FILE* out = popen(command.c_str(), "r")) {
+        char line[1024];
+        while (std::fgets(line, sizeof line, out)) {
+            const std::string text(line);
+            const bool straight = text.find("STRAIGHT_FEED(") != std::string::npos;
+            const bool arc = text.find("ARC_FEED(") != std::string::npos;
+            if (!straight && !arc)
+                continue;
+            std::vector<double> v;
+            std::string args = text.substr(text.find('(') + 1);
+            for (size_t at = 0; at < args.size();) {
+                size_t used = 0;
+                try {
+                    v.push_back(std::stod(args.substr(at), &used));
+                } catch (const std::exception&) {
+                    break;
+                }
+                at += used;
+                at = args.find_first_not_of(", ", at);
+                if (at == std::string::npos || args[at] == ')')
+                    break;
+            }
+            // STRAIGHT_FEED(x, y, z, a, b, c); ARC_FEED(first, second, c1, c2, turn, axis end, a, b, c)
+            const size_t a = straight ? 3 : 6;
+            if (v.size() > a)
+                angles.push_back(v[a]);
+        }
+        if (pclose(out) != 0)
+            angles.clear();
+    }
+    std::error_code ec;
+    fs::remove_all(work, ec);
+    return angles;
+}
+
+// One turn of the end cut is one turn of the pipe: the development is drawn on the outer
+// surface (pi D), and in the inner contour mode the torch still goes once round, not
+// 360 x R / (R - t) degrees (387.1 for D 114.3, wall 4).
+class PipeEndCutTurn : public ::testing::TestWithParam<bool> {};
+
+TEST_P(PipeEndCutTurn, AnEndCutTurnsThePipeOnceInTheWrittenProgram)
+{
+    TTubeExportRig r(true, GetParam());
+    r.core.FCurPartIndex = 0;
+    const auto result = r.Run(PlugInHandOff(r.values, VLT_POSTPROCESSOR_FILE));
+    ASSERT_EQ(result.outcome, TGCodeExportOutcome::Saved) << ::testing::PrintToString(r.reporter.Texts());
+    const std::vector<double> angles = Rs274FeedAngles(result.fileName);
+    ASSERT_FALSE(angles.empty()) << "rs274 read no feed move of " << result.fileName;
+    double largest = 0.0;
+    for (const double a : angles)
+        largest = std::max(largest, std::abs(a));
+    // The end cuts start at 0 and go once round; holes lie within one turn.
+    EXPECT_NEAR(largest, 360.0, 0.01);
+    EXPECT_EQ(Rs274CheckOf(result.fileName), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Contours, PipeEndCutTurn, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? std::string("Inner") : std::string("Outer"); });
 
 TEST(TubePipeThroughThePlugIn, AFailingPlugInWritesNothing)
 {

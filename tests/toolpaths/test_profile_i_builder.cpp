@@ -39,7 +39,9 @@ TPoint3D PlacedPoint(K kind, int position, double x, double y, double ax, double
     TPoint3D p;
     p.Z = zx;
     if (face == 1) {
-        p.X = even ? ay - kTf - y : ay + kTf - y;
+        // The web's outline is drawn H high from the lower flange's outside: its middle ay is
+        // the web's middle, on either side of the turn.
+        p.X = ay - y;
         p.Y = kTw / 2 + kCh;
     } else if (face == 0) {
         p.X = even ? kH / 2 + kCh : -kH / 2 - kCh;

@@ -104,7 +104,7 @@ TTocka LayoutPoint(K kind, int position, const TPoint3D& q, double base, double 
     const bool even = position % 2 == 0;
     double y = 0;
     if (face == 1)
-        y = (even ? ay - kTf : ay + kTf) - q.X;
+        y = ay - q.X; // the web's outline middle ay is the web's middle
     else if ((face == 0 && even))
         y = q.Y + kW / 2 - 0.5;
     else if (face == 2 && !even)

@@ -58,6 +58,7 @@ private:
 struct TTurnCase {
     const char* name;
     bool fullLayout;
+    bool stockCuts; // the initial and final cut of the stock
 };
 void PrintTo(const TTurnCase& c, std::ostream* os) { *os << c.name; }
 
@@ -71,7 +72,7 @@ struct TTurnedBeamLayout {
     TToolpathFrame frame;
     std::unique_ptr<TVltpPartLibrary> library;
 
-    explicit TTurnedBeamLayout(bool fullLayout)
+    TTurnedBeamLayout(bool fullLayout, bool stockCuts)
     {
         mirror.chkOnlyProfileNesting = true;
         mirror.chckShapedContours = true;
@@ -80,6 +81,8 @@ struct TTurnedBeamLayout {
         mirror.edKerfWidth = 2.0;
         mirror.edTrimLineToDegrees = 45.0;
         mirror.chckSawBladePlasmaCutting = fullLayout;
+        mirror.chkInitalCut = stockCuts;
+        mirror.chckFinalCut = stockCuts;
         values.trimOnFlangesEdge = "0.5";
         values.FPiercingDelay = 0.5;
         values.FMinHoleDiameter = 5.0;
@@ -173,7 +176,7 @@ class TurnedBeam : public ::testing::TestWithParam<TTurnCase> {};
 
 TEST_P(TurnedBeam, FlangePathsLieAsTheUnturnedPiecesMirrored)
 {
-    TTurnedBeamLayout layout(GetParam().fullLayout);
+    TTurnedBeamLayout layout(GetParam().fullLayout, GetParam().stockCuts);
     const TToolpathsCollection& c = layout.frame.FToolpathsCollection;
     ASSERT_EQ(c.size(), 2u);
     const double z0 = MiddleZ(c[0]), z1 = MiddleZ(c[1]);
@@ -206,8 +209,39 @@ TEST_P(TurnedBeam, FlangePathsLieAsTheUnturnedPiecesMirrored)
     EXPECT_TRUE(faces[0] && faces[1]) << "paths on both flanges";
 }
 
+// The web's holes and inner contours of both pieces lie across the web where the file draws
+// them, measured from the web's middle (X 0, the flanges at X = +-H/2): X = H/2 - y for the
+// file's y from the lower flange's outside, negated on the turned piece. The file's web
+// openings of H 300: holes at y 80 and 150, the slot at y 200, the inner contour about y 100.
+TEST_P(TurnedBeam, WebPathsLieAcrossTheWebAsTheFileDrawsThem)
+{
+    TTurnedBeamLayout layout(GetParam().fullLayout, GetParam().stockCuts);
+    const TToolpathsCollection& c = layout.frame.FToolpathsCollection;
+    ASSERT_EQ(c.size(), 2u);
+    for (size_t position = 0; position < 2; ++position) {
+        SCOPED_TRACE("position " + std::to_string(position));
+        const double sign = position == 0 ? 1.0 : -1.0;
+        std::vector<double> expected;
+        for (const double y : {80.0, 150.0, 200.0, 100.0})
+            expected.push_back(sign * (150.0 - y));
+        std::vector<double> found;
+        for (const TToolpathsArray& t : c[position])
+            if ((t.toolpathOrderSHAPED == KTurn::toBO_V || t.toolpathOrderSHAPED == KTurn::toIK_V) && t.toolpathsPoints
+                && !t.toolpathsPoints->empty()) {
+                const TPathBox b = PathBoxOf(t);
+                found.push_back((b.x0 + b.x1) / 2.0);
+            }
+        std::sort(expected.begin(), expected.end());
+        std::sort(found.begin(), found.end());
+        ASSERT_EQ(found.size(), expected.size());
+        for (size_t i = 0; i < found.size(); ++i)
+            EXPECT_NEAR(found[i], expected[i], 0.05) << i;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Layouts, TurnedBeam,
-                         ::testing::Values(TTurnCase{"FaceLayout", false}, TTurnCase{"FullLayout", true}),
+                         ::testing::Values(TTurnCase{"FaceLayout", false, false}, TTurnCase{"FullLayout", true, false},
+                                           TTurnCase{"FullLayoutStockCuts", true, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -153,7 +153,7 @@ TEST(PipeWrap, PointsGoAroundTheCircleFromItsBottom)
 {
     TPointList3D pts{P(0, 5, 7), P(15.707963267948966, 5, 8), P(31.41592653589793, 5, 9)};
     pts[1].pointFaceID = 3;
-    WrapToPipe_Simulation(&pts, 10.0);
+    WrapToPipe_Simulation(&pts, 10.0, 10.0);
     ASSERT_EQ(pts.size(), 3u);
     EXPECT_NEAR(pts[0].X, 0.0, 1e-9);
     EXPECT_NEAR(pts[0].Y, -10.0, 1e-9);
@@ -165,14 +165,32 @@ TEST(PipeWrap, PointsGoAroundTheCircleFromItsBottom)
     EXPECT_EQ(pts[1].pointFaceID, 3);
 }
 
+// The inner contour mode wraps the outer development (one turn = 2 pi R) onto the inner
+// surface r: a quarter of the development is a quarter turn at radius r.
+TEST(PipeWrap, TheDevelopmentsTurnIsOneTurnOnTheInnerSurface)
+{
+    const double R = 57.15, r = 53.15, turn = 2.0 * std::numbers::pi * R;
+    TPointList3D pts{P(0, 0, 1), P(turn / 4.0, 0, 2), P(turn / 2.0, 0, 3), P(turn, 0, 4)};
+    WrapToPipe_Simulation(&pts, r, R);
+    ASSERT_EQ(pts.size(), 4u);
+    const double expected[4][2] = {{0.0, -r}, {r, 0.0}, {0.0, r}, {0.0, -r}};
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_NEAR(pts[i].X, expected[i][0], 1e-9) << i;
+        EXPECT_NEAR(pts[i].Y, expected[i][1], 1e-9) << i;
+    }
+}
+
 TEST(PipeWrap, ARadiusThatIsNotPositiveGivesNoPoints)
 {
     for (const double r : {0.0, -3.0, std::numeric_limits<double>::quiet_NaN()}) {
         TPointList3D pts{P(1), P(2)};
-        WrapToPipe_Simulation(&pts, r);
+        WrapToPipe_Simulation(&pts, r, 10.0);
         EXPECT_TRUE(pts.empty()) << r;
+        TPointList3D more{P(1), P(2)};
+        WrapToPipe_Simulation(&more, 10.0, r);
+        EXPECT_TRUE(more.empty()) << "development radius " << r;
     }
-    WrapToPipe_Simulation(nullptr, 10.0);
+    WrapToPipe_Simulation(nullptr, 10.0, 10.0);
 }
 
 TEST(RotatePointsAboutZ, TurnsCounterClockwiseAndKeepsTheOtherFields)
