@@ -113,7 +113,8 @@ double NumberIn(const QString& text)
 // The real main window over a fresh settings database, with the case's artefact folder.
 class SheetRoadWindow {
 protected:
-    void Start(const std::string& caseName)
+    // The case's files go to <artefacts>/<road>/<caseName>.
+    void Start(const std::string& caseName, const char* road = "sheet_road")
     {
         ASSERT_TRUE(dir_.isValid());
         ASSERT_TRUE(QDir(dir_.path()).mkpath(QStringLiteral("work")));
@@ -126,7 +127,7 @@ protected:
         w_->printFolder = dir_.filePath(QStringLiteral("Print"));
         const QString artefacts = qEnvironmentVariable("VLT_ARTEFACTS_DIR");
         out_ = (artefacts.isEmpty() ? dir_.filePath(QStringLiteral("artefacts")) : artefacts)
-               + QStringLiteral("/sheet_road/") + QString::fromStdString(caseName);
+               + QLatin1Char('/') + QLatin1String(road) + QLatin1Char('/') + QString::fromStdString(caseName);
         QDir(out_).removeRecursively();
         ASSERT_TRUE(QDir().mkpath(out_));
     }
@@ -338,7 +339,8 @@ class SheetWalk : public ::testing::Test, protected SheetRoadWindow {
 protected:
     void SetUp() override
     {
-        ASSERT_NO_FATAL_FAILURE(Start(std::string("Walk") + ::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        // Beside the road's cases, which its outside check reads.
+        ASSERT_NO_FATAL_FAILURE(Start(::testing::UnitTest::GetInstance()->current_test_info()->name(), "sheet_walk"));
         ASSERT_NO_FATAL_FAILURE(OpenDrawing(kDrawing, kParts));
         ASSERT_NO_FATAL_FAILURE(Autonest(kRectangular));
         ASSERT_FALSE(PartsOnTheSheet().empty()) << ::testing::PrintToString(reporter_.Texts());
@@ -374,6 +376,16 @@ protected:
             << after << ": beside the sheet " << w_->AproximateItemsAreaPrintStr;
         EXPECT_EQ(NumberIn(QString::fromStdString(w_->AlertLines().line111)), NumberIn(w_->lblUtilisation->text()))
             << after << ": canvas " << w_->AlertLines().line111 << ", status row " << w_->lblUtilisation->text().toStdString();
+        // What is shown is what the sheet gives now, to the last digit (a part's copy is
+        // smaller than the tolerance of the area as cut).
+        const std::string shownArea = w_->lblApproximateArea->text().toStdString();
+        const std::string shownUtilisation = w_->lblUtilisation->text().toStdString();
+        const std::string besideTheSheet = w_->AproximateItemsAreaPrintStr;
+        TAreaReport now;
+        CalculateAreaWeight(*w_, "NESTING AREA", nullptr, now);
+        EXPECT_EQ(shownArea, now.lblApproximateArea.value_or("")) << after << ": status row, not worked out again";
+        EXPECT_EQ(shownUtilisation, now.lblUtilisation.value_or("")) << after << ": status row, not worked out again";
+        EXPECT_EQ(besideTheSheet, w_->AproximateItemsAreaPrintStr) << after << ": beside the sheet, not worked out again";
     }
 
     static constexpr const char* kDrawing = "holes_and_part_in_part.dxf";
@@ -383,13 +395,13 @@ protected:
 
 TEST_F(SheetWalk, OneFigureFollowsKeyEditsACopyAndShowHide)
 {
-    // The part highest on the sheet: its copy goes above it, where the sheet may end.
+    // The largest part on the sheet: its copy changes the figures to the shown digits.
     std::vector<int> placed = PartsOnTheSheet();
-    const int top = *std::max_element(placed.begin(), placed.end(), [this](int a, int b) {
-        return w_->centerPartsRotation[static_cast<size_t>(a)].Y < w_->centerPartsRotation[static_cast<size_t>(b)].Y;
+    const int largest = *std::max_element(placed.begin(), placed.end(), [this](int a, int b) {
+        return AreaAsCut(w_->partsContoursList[static_cast<size_t>(a)]) < AreaAsCut(w_->partsContoursList[static_cast<size_t>(b)]);
     });
-    w_->buttonPatternsLayouts[static_cast<size_t>(top)]->click();
-    ASSERT_EQ(w_->CurrIndex, top);
+    w_->buttonPatternsLayouts[static_cast<size_t>(largest)]->click();
+    ASSERT_EQ(w_->CurrIndex, largest);
     ExpectOneFigure("the run");
     const struct {
         const char* name;
@@ -409,7 +421,7 @@ TEST_F(SheetWalk, OneFigureFollowsKeyEditsACopyAndShowHide)
     // caption, the number and the unit of both blocks, nothing cut at the view's edges.
     ASSERT_EQ(w_->sheetWidth, 2000.0);
     const QImage view = w_->View()->grabFramebuffer();
-    SaveArtefact(view, QStringLiteral("sheet_road/WalkFigures.png"));
+    EXPECT_TRUE(view.save(out_ + QStringLiteral("/figures.png")));
     double sheetRight = 0, y = 0;
     ASSERT_TRUE(w_->View()->ZoomController().SceneToWindow(w_->sheetWidth + 45.0, 0.0, sheetRight, y));
     const int fromX = static_cast<int>(std::ceil(sheetRight * view.width() / std::max(1, w_->View()->width())));
