@@ -63,7 +63,7 @@ QString HelpDocumentPath(const QString& name)
     return {};
 }
 
-bool OpenHelpDocument(const QString& name, QWidget* parent, TMessageReporter* reporter)
+bool OpenHelpDocument(const QString& name, QWidget* parent, TMessageReporter* reporter, const QString& anchor)
 {
     const QString path = HelpDocumentPath(name);
     if (path.isEmpty()) {
@@ -71,7 +71,10 @@ bool OpenHelpDocument(const QString& name, QWidget* parent, TMessageReporter* re
              QStringLiteral("The help document \"%1\" is not installed in the program's help folder.").arg(name));
         return false;
     }
-    if (!UrlOpener().Open(QUrl::fromLocalFile(path))) {
+    QUrl url = QUrl::fromLocalFile(path);
+    if (!anchor.isEmpty())
+        url.setFragment(anchor);
+    if (!UrlOpener().Open(url)) {
         Warn(parent, reporter, QStringLiteral("The help document \"%1\" could not be opened.").arg(name));
         return false;
     }

@@ -39,8 +39,10 @@ QString HelpDocumentPath(const QString& name);
 
 // Opens the document name (resolved as HelpDocumentPath does) with UrlOpener(). A refused
 // or missing name, or a desktop that does not take the file, gets a warning naming it,
-// through reporter, or a message box over parent when reporter is null; false then.
-bool OpenHelpDocument(const QString& name, QWidget* parent, TMessageReporter* reporter = nullptr);
+// through reporter, or a message box over parent when reporter is null; false then. A
+// non-empty anchor is the section of the page to show (the address's fragment).
+bool OpenHelpDocument(const QString& name, QWidget* parent, TMessageReporter* reporter = nullptr,
+                      const QString& anchor = QString());
 
 // Opens a configured help page on the web with UrlOpener(): only an absolute http or https
 // address with a host is opened. A refused address or a desktop that does not take it gets

@@ -95,7 +95,11 @@ bool THelpPageOpener::Open(const QUrl& url)
     if (url.isLocalFile() && IsHtmlFile(url.toLocalFile()) && InHelpFolder(url.toLocalFile())) {
         if (!TheViewer())
             TheViewer() = new THelpViewer(QApplication::activeWindow());
-        return TheViewer()->ShowPage(url.toLocalFile());
+        if (!TheViewer()->ShowPage(url.toLocalFile()))
+            return false;
+        if (url.hasFragment())
+            TheViewer()->browser()->scrollToAnchor(url.fragment());
+        return true;
     }
     return OpenUrlOnDesktop(url);
 }

@@ -533,12 +533,13 @@ void TfrmNestingTable::buildControls()
     lblAfterOffsetPolygonsPointsCount = Label(pnlBaza, "lblAfterOffsetPolygonsPointsCount", QStringLiteral("0"));
     lblCourruptedGeometry = Label(pnlBaza, "lblCourruptedGeometry", QString());
     for (QWidget* w : std::initializer_list<QWidget*>{
-             Label(pnlBaza, "lblStatusItemCountCaption", QStringLiteral("Parts")), lblStatusItemCount,
+             // The focused part's count: the copies of it the job holds, itself included.
+             Label(pnlBaza, "lblStatusItemCountCaption", QStringLiteral("Copies of this part")), lblStatusItemCount,
              Label(pnlBaza, "lblNestingStatusCaption", QStringLiteral("Time")), lblNestingStatus,
              Label(pnlBaza, "Label13", QStringLiteral("Utilisation %"), 256), lblUtilisation,
              Label(pnlBaza, "lblApproximateAreaCaption", QStringLiteral("Area")), lblApproximateArea,
              Label(pnlBaza, "lblApproximateItemsWeightCaption", QStringLiteral("Weight")), lblApproximateItemsWeight,
-             Label(pnlBaza, "lblScrapMaterialCaption", QStringLiteral("Scrap")), lblScrapMaterial,
+             Label(pnlBaza, "lblScrapMaterialCaption", QStringLiteral("Scrap area, weight")), lblScrapMaterial,
              Label(pnlBaza, "Label15", QStringLiteral("Points"), 225), lblPartsPointsCount, lblPointsCountREDUCED,
              lblPointsCountVERTECES_KERF, lblAfterOffsetPolygonsPointsCount, lblCourruptedGeometry})
         status->addWidget(w);

@@ -475,7 +475,7 @@ public:
     void tbntHelpClick();
     // Opens a help document of the program's help folder (OpenHelpDocument); a missing one
     // gets a message naming it.
-    void OpenHelpFile(const QString& fileName);
+    void OpenHelpFile(const QString& fileName, const QString& anchor = QString());
     // Opens the maker's web page (logoAddress); only http and https addresses open.
     void imgLogoClick();
     void miPartadjustmentmodeClick();
@@ -514,6 +514,9 @@ public:
     void tbtnDeleteAllPartsClick();
     void Deleteall1Click();
     void DeleteNestedPartsClick();
+    // The "Delete nested parts" link: as DeleteNestedPartsClick, asked first when it would
+    // take every part (a new job, which Ctrl+Z cannot take back).
+    void AskAndDeleteNestedParts();
     void btnDeleteItemsYesClick();
     void btnNextTableClick();
     void btnPreviousTableClick();

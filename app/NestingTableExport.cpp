@@ -86,6 +86,7 @@ public:
     void ShowPartCount(int count) override
     {
         w_.lblStatusItemCount->setText(QString::number(count));
+        w_.syncStatusCaptions();
         w_.lblStatusItemCount->repaint();
     }
     std::string ChooseSaveFile(const std::string& proposedName, bool& replaceConfirmed) override
@@ -266,6 +267,7 @@ public:
     {
         return UrlOpener().Open(QUrl::fromLocalFile(QString::fromStdString(path)));
     }
+    void RefreshFigures() override { w_.updateAreaFigures(); }
 
 private:
     QCheckBox* NumerationBox() const
@@ -493,6 +495,8 @@ void TfrmNestingTable::DeletePartsNoClick()
         loadingItemsDraw = 2;
         RefreshView();
     }
+    // The parts back on the sheet count again.
+    updateAreaFigures();
     FormPaint();
 }
 

@@ -126,6 +126,7 @@ public:
     void DuplicatePart() override
     {
         duplicatePart(w_, w_.PartButtonsHost(), w_.DuplicationHost(), w_.centerPartsRotation, w_.canItemsInverse);
+        w_.updateAreaFigures();
     }
     void ShowAllParts() override { w_.btnShowAllItems->click(); }
     void LayOutWindow() override { w_.FormResize(); }

@@ -199,7 +199,7 @@ void TfrmNestingTable::setupActionLabels()
 void TfrmNestingTable::lblDeleteNestedPartsClick()
 {
     SetLabelColour(lblDeleteNestedParts, kLabelPressed);
-    DeleteNestedPartsClick();
+    AskAndDeleteNestedParts();
 }
 
 void TfrmNestingTable::lblRenestRightHalfClick()

@@ -368,7 +368,11 @@ public:
     }
     std::string PartsListText(const TNestingSession&) const override { return w_.cbxPartsList->currentText().toStdString(); }
     void ShowPartNumber(int number) override { w_.lblPartNo->setText(QString::number(number)); }
-    void ShowItemCount(int count) override { w_.lblStatusItemCount->setText(QString::number(count)); }
+    void ShowItemCount(int count) override
+    {
+        w_.lblStatusItemCount->setText(QString::number(count));
+        w_.syncStatusCaptions();
+    }
     void SetAutonestEnabled(bool on) override { w_.tbtnNFClient->setEnabled(on); }
     void SetWaitCursor(bool on) override
     {
@@ -548,6 +552,7 @@ void TfrmNestingTable::ReleaseAfterDuplicate()
 void TfrmNestingTable::tbtnDuplicateClick()
 {
     duplicatePart(*this, PartButtonsHost(), DuplicationHost(), centerPartsRotation, false);
+    updateAreaFigures();
 }
 
 void TfrmNestingTable::miQuantityClick()
@@ -559,6 +564,7 @@ void TfrmNestingTable::miQuantityClick()
     const int quantity = accepted ? dlg->duplicateQuantity : 0;
     dlg->close();
     DuplicateQuantity(*this, PartButtonsHost(), DuplicationHost(), accepted, quantity);
+    updateAreaFigures();
     lblStatusItemCount->repaint();
 }
 
@@ -589,8 +595,27 @@ void TfrmNestingTable::Deleteall1Click()
 
 void TfrmNestingTable::DeleteNestedPartsClick()
 {
-    if (::DeleteNestedParts(*this, PartButtonsHost(), DeletionHost()))
-        updateAreaFigures();
+    const int undoEntries = undoCounterIndex;
+    if (!::DeleteNestedParts(*this, PartButtonsHost(), DeletionHost()))
+        return;
+    if (miUndo && undoCounterIndex > undoEntries && AllLoadedPartsCount > 0)
+        miUndo->setEnabled(true);
+    updateAreaFigures();
+    FormPaint();
+}
+
+void TfrmNestingTable::AskAndDeleteNestedParts()
+{
+    // Ctrl+Z takes the deletion back while other parts remain; when every part is nested the
+    // deletion starts a new job, which cannot be taken back: asked first, as Delete all parts.
+    const std::vector<int32_t> nested = NestedPartsOfTheSheet(*this);
+    if (nested.empty())
+        return;
+    if (static_cast<int>(nested.size()) >= LivePartCount(*this)
+        && reporter->Show(TMsgKind::Question, std::string(), kDeleteAllPartsQuestion, TMsgButtons::YesNo)
+               != TMsgResult::Yes)
+        return;
+    DeleteNestedPartsClick();
 }
 
 void TfrmNestingTable::btnDeleteItemsYesClick()
@@ -778,6 +803,7 @@ void TfrmNestingTable::tbtnFileClick()
             lblCourruptedGeometry->setText(
                 QString::fromStdString(CorruptedGeometryCaption(geometryCorruptedParts, AllLoadedPartsCount)));
         lblStatusItemCount->clear();
+        syncStatusCaptions();
         // 26, 27.
         tbtnNFClient->setEnabled(AllLoadedPartsCount > 0);
         tableDimensionsItemIndex = cbxTableDimensions->currentIndex();

@@ -51,6 +51,7 @@ int TfrmNestingTable::ShowAreaReport(const std::string& mode, bool draw)
     apply(lblApproximateItemsWeight, report.lblApproximateItemsWeight);
     apply(lblScrapMaterial, report.lblScrapMaterial);
     apply(lblUtilisation, report.lblUtilisation);
+    syncStatusCaptions();
     if (report.memUtilisationReport && frmUtilisationReport) {
         QStringList lines;
         for (const auto& line : *report.memUtilisationReport) lines << QString::fromStdString(line);

@@ -122,7 +122,8 @@ void TfrmNestingTable::buildToolControls()
         a->setObjectName(QLatin1String(e.objectName));
         pmUserGuide->insertAction(first, a);
         const QString file = QString::fromLatin1(e.fileName);
-        connect(a, &QAction::triggered, this, [this, file] { OpenHelpFile(file); });
+        const QString anchor = e.anchor ? QString::fromLatin1(e.anchor) : QString();
+        connect(a, &QAction::triggered, this, [this, file, anchor] { OpenHelpFile(file, anchor); });
     }
     pmUserGuide->insertSeparator(first);
     connect(tbntHelp, &QToolButton::clicked, this, [this] { tbntHelpClick(); });
@@ -301,6 +302,8 @@ void TfrmNestingTable::miSheetTableRotationClick()
 void TfrmNestingTable::btnShowAllItemsClick()
 {
     ShowAllItems(*this, [this] { PrepareParts(*this, false, false, true, NESTING_TYPE, PreparePartsHooks()); });
+    // The preparation parks the parts that do not lie whole on the sheet: they no longer count.
+    updateAreaFigures();
     FormResize();
     FormPaint();
 }
@@ -338,7 +341,10 @@ void TfrmNestingTable::tlbShapesClick()
 
 void TfrmNestingTable::tbntHelpClick() { OpenHelpFile(QString::fromLatin1(ManualFileName)); }
 
-void TfrmNestingTable::OpenHelpFile(const QString& fileName) { OpenHelpDocument(fileName, this, reporter); }
+void TfrmNestingTable::OpenHelpFile(const QString& fileName, const QString& anchor)
+{
+    OpenHelpDocument(fileName, this, reporter, anchor);
+}
 
 void TfrmNestingTable::imgLogoClick()
 {

@@ -11,6 +11,7 @@
 #include "platform/InterfaceTexts.h"
 #include "platform/PlainText.h"
 #include "view/Painter.h"
+#include "view/ZoomController.h"
 
 #include <algorithm>
 #include <array>
@@ -27,8 +28,6 @@ constexpr double kMillimetresPerFoot = 304.8;
 constexpr double kSteelDensity = 7850.0; // kg/m3
 constexpr double kNoNestedPartX = -50000.0;
 
-// X of the sheet texts beyond the drawn sheet's right edge.
-constexpr double kInfoTextGap = 100.0;
 
 std::string Spaces(int n) { return std::string(static_cast<size_t>(n), ' '); }
 
@@ -51,28 +50,47 @@ const TContour* OuterContour(const TNestingSession& s, int p)
 }
 
 // The six texts at their rows, in the colours of the report.
+std::array<const std::string*, 6> InfoTexts(const TNestingSession& s)
+{
+    return {&s.AproximateItemsAreaCaptionPrintStr, &s.AproximateItemsAreaPrintStr, &s.AproximateItemsAreaUnitPrintStr,
+            &s.AproximateItemsWeightCaptionPrintStr, &s.AproximateItemsWeightPrintStr,
+            &s.AproximateItemsWeightUnitPrintStr};
+}
+
+// The scene units of one view pixel; 0 without a view of some size.
+double SceneUnitsPerPixel(const TNestingSession& s)
+{
+    const TZoomController* z = s.zoomController;
+    if (!z || z->FViewportHeight <= 0 || !(z->FZoomLevel > 0.0f))
+        return 0.0;
+    return 2.0 / (static_cast<double>(z->FZoomLevel) * z->FViewportHeight);
+}
+
 void DrawInfoTexts(const TNestingSession& s, TPainter& p)
 {
     const bool print = s.CurrFunction == "Print";
-    const double x = s.ratioTableRight + kInfoTextGap;
-    const auto block = [&](double r, double g, double b, const std::array<const std::string*, 3>& texts,
-                           const std::array<double, 3>& rows) {
-        if (print)
-            p.SetColor(0.0, 0.0, 0.1);
-        else
-            p.SetColor(r, g, b);
-        for (size_t i = 0; i < texts.size(); ++i) {
-            p.SetRasterPos(x, rows[i]);
-            p.PrintText(InterfaceLine(*texts[i])); // the captions in the interface language
+    const double x = s.ratioTableRight + SheetInfoTextGap;
+    // The glyphs keep their pixel size whatever the zoom, so the rows are a line and a half of
+    // the text apart on the view, from the sheet's upper edge down beside it (scene y grows
+    // downwards on the view): the area block, an empty row, the weight block.
+    const double units = SceneUnitsPerPixel(s);
+    const double step = units > 0.0 && s.textFontSize > 0 ? 1.5 * s.textFontSize * units : 100.0;
+    const double top = -(s.sheetHeight > 0.0 && std::isfinite(s.sheetHeight) ? s.sheetHeight : 1000.0);
+    const std::array<const std::string*, 6> texts = InfoTexts(s);
+    for (size_t i = 0; i < texts.size(); ++i) {
+        const bool area = i < 3;
+        if (i % 3 == 0) {
+            if (print)
+                p.SetColor(0.0, 0.0, 0.1);
+            else if (area)
+                p.SetColor(0.1, 0.9, 0.9);
+            else
+                p.SetColor(0.9, 0.5, 0.1);
         }
-    };
-    block(0.1, 0.9, 0.9,
-          {&s.AproximateItemsAreaCaptionPrintStr, &s.AproximateItemsAreaPrintStr, &s.AproximateItemsAreaUnitPrintStr},
-          {-1200.0, -1100.0, -1000.0});
-    block(0.9, 0.5, 0.1,
-          {&s.AproximateItemsWeightCaptionPrintStr, &s.AproximateItemsWeightPrintStr,
-           &s.AproximateItemsWeightUnitPrintStr},
-          {-700.0, -600.0, -500.0});
+        const double row = static_cast<double>(i + 1 + (area ? 0 : 1));
+        p.SetRasterPos(x, top + row * step);
+        p.PrintText(InterfaceLine(*texts[i])); // the captions in the interface language
+    }
 }
 
 // The placed profile pieces of the current bar: their lengths and weight.
@@ -84,6 +102,22 @@ struct TBarFigures {
 };
 
 } // namespace
+
+int SheetInfoTextPixels(const TNestingSession& s)
+{
+    size_t longest = 0;
+    for (const std::string* text : InfoTexts(s)) {
+        const std::string shown = Trimmed(InterfaceLine(*text));
+        // Characters, not bytes: a translated caption may hold letters of several bytes.
+        const size_t chars = static_cast<size_t>(
+            std::count_if(shown.begin(), shown.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+        longest = std::max(longest, chars);
+    }
+    if (longest == 0 || s.textFontSize <= 0)
+        return 0;
+    // A wide face's mean advance is about 0.65 of its height; a few pixels of margin.
+    return static_cast<int>(std::ceil(0.65 * s.textFontSize * static_cast<double>(longest))) + 8;
+}
 
 double SectionMassPerMetre(const TProfileLayoutParameters& r, double density)
 {

@@ -70,7 +70,15 @@ int CalculateAreaWeight(TNestingSession& s, const std::string& AMode, TPainter* 
 // "NESTING AREA" report, which this runs (its labels are returned in out).
 std::vector<std::string> SheetFigureLines(TNestingSession& s, TAreaReport& out);
 
-// The six texts beside the sheet at X = ratioTableRight + 100; empties them first when no
-// part is loaded. Area block (0.1, 0.9, 0.9), weight block (0.9, 0.5, 0.1); both
-// (0, 0, 0.1) in the tool "Print".
+// The six texts beside the sheet at X = ratioTableRight + SheetInfoTextGap, one a row from
+// the sheet's upper edge down, the rows a line and a half of the view's text apart (an empty
+// row between the blocks); empties them first when no part is loaded. Area block
+// (0.1, 0.9, 0.9), weight block (0.9, 0.5, 0.1); both (0, 0, 0.1) in the tool "Print".
 void DrawSheetInfoText(TNestingSession& s, TPainter& p);
+
+// X of the texts beside the sheet beyond the drawn sheet's right edge (scene units).
+inline constexpr double SheetInfoTextGap = 100.0;
+// The view pixels the longest of the six texts beside the sheet takes (as shown, in the
+// interface language, at the view's text size textFontSize; an estimate from the glyph
+// height); 0 when there is no text or no text size yet.
+int SheetInfoTextPixels(const TNestingSession& s);

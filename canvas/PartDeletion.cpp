@@ -204,21 +204,32 @@ bool DeleteAll(TNestingSession& s)
     return true;
 }
 
-bool DeleteNestedParts(TNestingSession& s, TPartButtonsHost& buttons, TDeletionHost& host)
+std::vector<int32_t> NestedPartsOfTheSheet(TNestingSession& s)
 {
-    if (DeletionRefused(s))
-        return false;
-    s.CurrFunction = kDeletePartFunction;
-    // The parts nested on the sheet shown go; the parts beside it (parked, left off by a
-    // run) and those of other sheets stay.
+    // The parts nested on the sheet shown; the parts beside it (parked, left off by a run)
+    // and those of other sheets are not.
+    std::vector<int32_t> nested;
     for (int p = 0; p < s.AllLoadedPartsCount; ++p) {
         if (!Live(s, p) || !ValidPartIndex(p) || s.outOfSheetPatternIndex[static_cast<size_t>(p)])
             continue;
         const TPatternDXFParameters& r = s.partsContoursListDXFParams[static_cast<size_t>(p)];
         if (!ItemCenterInTable(s, p) || (!r.FileName.empty() && r.tableID != s.currTableID))
             continue;
-        DeleteOnePart(s, buttons, p);
+        nested.push_back(p);
     }
+    return nested;
+}
+
+bool DeleteNestedParts(TNestingSession& s, TPartButtonsHost& buttons, TDeletionHost& host)
+{
+    if (DeletionRefused(s))
+        return false;
+    s.CurrFunction = kDeletePartFunction;
+    const std::vector<int32_t> nested = NestedPartsOfTheSheet(s);
+    // Ctrl+Z brings them back while parts remain (the last part's deletion resets the job).
+    CaptureUndoDeletion(s, nested);
+    for (const int32_t p : nested)
+        DeleteOnePart(s, buttons, p);
     if (LivePartCount(s) == 0) {
         ResetAfterLastPart(s, buttons, host);
         return true;

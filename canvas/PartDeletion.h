@@ -4,8 +4,10 @@
 // cleared, its buttons are disabled and its parts-list entry reads "----". When no live part
 // is left the whole session is reset instead. Every delete command is refused while a nesting
 // run or the post-nesting check runs. GUI thread only.
+#include <cstdint>
 #include <exception>
 #include <string>
+#include <vector>
 
 class TNestingSession;
 class TPartButtonsHost;
@@ -58,8 +60,12 @@ void FullReset(TNestingSession& s, TPartButtonsHost& buttons, TDeletionHost& hos
 bool DeleteAllParts(TNestingSession& s, TPartButtonsHost& buttons, TDeletionHost& host);
 // Deleteall1Click: the session reset alone. False when refused.
 bool DeleteAll(TNestingSession& s);
-// DeleteNestedPartsClick: every live part that is not marked outside the sheet. False when
-// refused.
+// The live parts nested on the sheet shown (rotation centre on it, not marked outside, placed
+// on this sheet when placed at all): what DeleteNestedParts deletes.
+std::vector<int32_t> NestedPartsOfTheSheet(TNestingSession& s);
+// DeleteNestedPartsClick: the parts NestedPartsOfTheSheet names, as one undo entry (Ctrl+Z
+// brings them back while other parts remain; the last live part's deletion resets the job).
+// False when refused.
 bool DeleteNestedParts(TNestingSession& s, TPartButtonsHost& buttons, TDeletionHost& host);
 // The focused part's deletion (miDeleteFocusedPartClick): a reset when it was the last live
 // part. False when refused.

@@ -429,7 +429,7 @@ void FormPaintPass(TNestingSession& s, TPainter& p, const TSheetViewEnvironment&
         hooks.DrawRotationDials(p, s.RotationCircleCenterX, -s.RotationCircleCenterY);
     // 12. Help texts.
     if (tool != kLoading && !s.nestingTNInProgress && s.AllLoadedPartsCount >= 1) {
-        static const char* const kSelect[] = {"Focus on part - double click", "Fast zoom - zoom in/out + hold `Space` key",
+        static const char* const kSelect[] = {"Focus on part - double click", "Zoom in/out - mouse wheel",
                                               "Reset sheet position - `Esc` key", "Move sheet - drag outside of the sheet",
                                               "Multiselect - drag inside of the sheet"};
         static const char* const kMove[] = {"Rotate - `R` key or double click item + mouse wheel",

@@ -1,5 +1,6 @@
 #include "canvas/ToolButtons.h"
 
+#include "canvas/AreaReport.h"
 #include "canvas/MouseInput.h"
 #include "canvas/PartTransforms.h"
 #include "geometry/Overlap.h"
@@ -94,16 +95,28 @@ bool FitSheetInView(TNestingSession& s)
         return false;
     // Scene coordinates (x, -y): the frame drawn 40 around the sheet, the used-length texts
     // up to 200 above it; 4 % of the view kept free on every side.
-    const double x0 = -40.0, x1 = s.sheetWidth + 40.0;
+    const double x0 = -40.0;
+    double x1 = s.sheetWidth + 40.0;
     const double y0 = -s.sheetHeight - 40.0, y1 = 220.0;
-    const double w = x1 - x0, h = y1 - y0;
     const double usable = 0.92;
+    // The figures beside the sheet: their gap in scene units, then their text, which keeps
+    // its pixel size at any zoom (kept out when the view is too narrow for the text).
+    double textPixels = 0.0;
+    if (s.AllLoadedPartsCount > 0) {
+        textPixels = SheetInfoTextPixels(s);
+        if (textPixels > 0.0) {
+            x1 = std::max(x1, std::max(s.ratioTableRight, s.sheetWidth) + SheetInfoTextGap);
+            if (textPixels > 0.5 * usable * z->FViewportWidth)
+                textPixels = 0.0;
+        }
+    }
+    const double w = x1 - x0, h = y1 - y0;
     // Scene units per pixel that fit both directions (the view may be turned by 180 degrees,
     // which keeps the extents).
-    const double upp = std::max(w / (usable * z->FViewportWidth), h / (usable * z->FViewportHeight));
+    const double upp = std::max(w / (usable * z->FViewportWidth - textPixels), h / (usable * z->FViewportHeight));
     // The view shows 2 / zoom units over its height.
     z->FZoomLevel = static_cast<float>(2.0 / (upp * z->FViewportHeight));
-    z->FTranslateX = static_cast<float>((x0 + x1) / 2.0);
+    z->FTranslateX = static_cast<float>((x0 + x1 + textPixels * upp) / 2.0);
     z->FTranslateY = static_cast<float>((y0 + y1) / 2.0);
     return true;
 }

@@ -56,12 +56,15 @@ struct THelpFileEntry {
     const char* objectName;
     const char* caption;
     const char* fileName;
+    const char* anchor = nullptr; // the section of the page the entry is about, or the whole page
 };
 inline constexpr const char* ManualFileName = "Veltrop-Manual.pdf";
-inline constexpr std::array<THelpFileEntry, 9> HelpFileEntries{{
+inline constexpr std::array<THelpFileEntry, 10> HelpFileEntries{{
     {"miHowToRotate", "How to rotate part?", "HowToRotate.png"},
     {"miVeltropManual", "Veltrop  -  Manual", "Veltrop-Manual.pdf"},
-    {"miProfilesModuleManual", "Veltrop / SheetCam (Rotary Plasma plugin) - Manual", "Veltrop-Profiles-module-Manual.pdf"},
+    {"miKeyboardAndMouse", "Keyboard and mouse", "KeyboardAndMouse.html"},
+    {"miProfilesModuleManual", "Veltrop / SheetCam (Rotary Plasma plugin) - Manual", "Veltrop-Profiles-module-Manual.pdf",
+     "rotary-plasma"},
     {"miMakeManualArray", "Make manual array", "ArrayNesting.png"},
     {"miMakeToolpaths", "Make toolpaths", "MakeToolpaths.png"},
     {"miNestingTypeHelp", "Nesting type", "NestingType.png"},

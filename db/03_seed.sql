@@ -1109,7 +1109,7 @@ INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, 
 INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
   VALUES (452, 1383, 'Focus on part - double click', 'Seleziona il pezzo - doppio clic', '聚焦零件 - 双击', 'Cibler une pièce - double-clic', 'Enfocar pieza - doble clic', 'Focar peça - clique duplo', 'Выбрать деталь - двойной щелчок', 'Teil fokussieren - Doppelklick');
 INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
-  VALUES (453, 1384, 'Fast zoom - zoom in/out + hold `Space` key', 'Zoom rapido - ingrandisci/riduci + tieni premuto `Spazio`', '快速缩放 - 放大/缩小 + 按住 `空格` 键', 'Zoom rapide - zoom avant/arrière + maintenir `Espace`', 'Zoom rápido - acercar/alejar + mantener `Espacio`', 'Zoom rápido - aproximar/afastar + manter `Espaço`', 'Быстрый масштаб - приблизить/отдалить + удерживать `Пробел`', 'Schnellzoom - vergrößern/verkleinern + `Leertaste` halten');
+  VALUES (453, 1384, 'Zoom in/out - mouse wheel', 'Ingrandisci/riduci - rotella del mouse', '放大/缩小 - 鼠标滚轮', 'Zoom avant/arrière - molette de la souris', 'Acercar/alejar - rueda del ratón', 'Aproximar/afastar - roda do mouse', 'Приблизить/отдалить - колесо мыши', 'Vergrößern/verkleinern - Mausrad');
 INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
   VALUES (454, 1385, 'Reset sheet position - `Esc` key', 'Ripristina posizione lamiera - tasto `Esc`', '重置板材位置 - `Esc` 键', 'Réinitialiser la position de la tôle - touche `Échap`', 'Restablecer la posición de la chapa - tecla `Esc`', 'Redefinir a posição da chapa - tecla `Esc`', 'Сбросить положение листа - клавиша `Esc`', 'Blechposition zurücksetzen - Taste `Esc`');
 INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
@@ -1146,7 +1146,15 @@ INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, 
   VALUES (470, 1401, 'Top view "V"', 'Vista dall''alto "V"', '俯视图“V”', 'Vue de dessus « V »', 'Vista superior "V"', 'Vista superior "V"', 'Вид сверху «V»', 'Draufsicht „V“');
 INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
   VALUES (471, 1402, 'Front view "U"', 'Vista frontale "U"', '正视图“U”', 'Vue de face « U »', 'Vista frontal "U"', 'Vista frontal "U"', 'Вид спереди «U»', 'Vorderansicht „U“');
-ALTER SEQUENCE GEN_LANGUAGE_ID RESTART WITH 471;
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (472, 1403, 'Copies to add', 'Copie da aggiungere', '要添加的副本数', 'Copies à ajouter', 'Copias que añadir', 'Cópias a adicionar', 'Добавить копий', 'Hinzuzufügende Kopien');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (473, 1404, 'Keyboard and mouse', 'Tastiera e mouse', '键盘和鼠标', 'Clavier et souris', 'Teclado y ratón', 'Teclado e mouse', 'Клавиатура и мышь', 'Tastatur und Maus');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (474, 1405, 'Copies of this part', 'Copie di questo pezzo', '此零件的副本数', 'Copies de cette pièce', 'Copias de esta pieza', 'Cópias desta peça', 'Копии этой детали', 'Kopien dieses Teils');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (475, 1406, 'Scrap area, weight', 'Area, peso dello sfrido', '废料面积、重量', 'Surface, poids de la chute', 'Área, peso del retal', 'Área, peso do retalho', 'Площадь, вес отхода', 'Verschnitt Fläche, Gewicht');
+ALTER SEQUENCE GEN_LANGUAGE_ID RESTART WITH 475;
 INSERT INTO LANGUAGE_DEFAULT (CONTROL_ID, ENGLISH_TEXT) SELECT CONTROL_ID, ENGLISH_TEXT FROM LANGUAGE;
 
 -- Standard sheets.

@@ -170,6 +170,7 @@ TPrintResult RunPrintPicture(TNestingSession& s, TPrintPictureHost& host, TMessa
         restore.SwitchNumerationOn();
         s.CurrFunction = "Print";
         PreparePrintSheet(s, [&host] { host.Repaint(); }, restore.changes);
+        host.RefreshFigures();
 
         restore.KeepAlert();
         s.ShowAlertInfo_111(PrintHeaderText(host.Caption(), host.Now(), host.NestingTime(), restore.KeptAlert()));
@@ -196,6 +197,11 @@ TPrintResult RunPrintPicture(TNestingSession& s, TPrintPictureHost& host, TMessa
         reporter.Error("Print", e.what());
         result.outcome = TPrintOutcome::Failed;
         return result;
+    }
+    try {
+        host.RefreshFigures();
+    } catch (const std::exception& e) {
+        reporter.Error("Print", e.what());
     }
     bool opened = host.OpenFile(result.picturePath);
     if (withList)

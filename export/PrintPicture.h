@@ -53,6 +53,10 @@ public:
     virtual std::string CapturePicture(const std::string& header) = 0;
     // Hands the written file to the desktop's "open"; false when no program took it.
     virtual bool OpenFile(const std::string& path) = 0;
+    // Works the sheet's figures out again for the sheet as it lies now (the status row and
+    // the first alert line), so that the picture's header and the figures under the sheet
+    // are one; again after the command, for the sheet as it is back.
+    virtual void RefreshFigures() {}
 };
 
 // The header line of the picture: caption, "  dd-mm-yyyy hh:mm:ss" (two digits each, a

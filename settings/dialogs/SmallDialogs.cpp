@@ -134,8 +134,13 @@ TQuantityDlg::TQuantityDlg(TMessageReporter& reporter, QWidget* parent) : QDialo
     setWindowTitle(QStringLiteral("Quantity"));
     setProperty("Tag", 125);
     auto* v = new QVBoxLayout(this);
+    // The number is the copies the focused part gets, the part itself not counted.
+    auto* caption = new QLabel(QStringLiteral("Copies to add"), this);
+    caption->setObjectName(QStringLiteral("lblQuantity"));
+    v->addWidget(caption);
     edQuantity = new QLineEdit(QStringLiteral("0"), this);
     edQuantity->setAlignment(Qt::AlignRight);
+    caption->setBuddy(edQuantity);
     v->addWidget(edQuantity);
     auto* h = new QHBoxLayout;
     v->addLayout(h);

@@ -21,9 +21,11 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -116,6 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
         THelpEntryCase{"IrregularSheet", "miIrregularsheetnesting", "IrregularSheetNesting.png",
                        "IrregularSheetNesting.html"},
         THelpEntryCase{"DragAndDrop", "Draganddropparts1", "DragAndDropParts.png", "DragAndDropParts.html"},
+        THelpEntryCase{"KeyboardAndMouse", "miKeyboardAndMouse", "KeyboardAndMouse.html", "KeyboardAndMouse.html"},
         // With no web page configured, our own page on preparing drawings.
         THelpEntryCase{"PrepareDrawings", "HowtopreparedxfforNestingandCAMCNC1", "PrepareDrawings.html",
                        "PrepareDrawings.html"},
@@ -187,6 +190,46 @@ TEST(HelpDocuments, TheBuildTreeHoldsEveryDocumentTheMenusOpen)
         names.push_back(QString::fromLatin1(e.fileName));
     for (const QString& n : names)
         EXPECT_FALSE(HelpDocumentPath(n).isEmpty()) << n.toStdString();
+}
+
+// The help menu as the user opens it: each entry opens the installed page about what its
+// caption names (or the section of a page about it).
+TEST_F(MainCommandsGL, HelpMenuEntriesOpenThePagesTheyName)
+{
+    struct TMenuCase {
+        const char* caption;
+        const char* page;
+        const char* section; // the anchor of the section, or ""
+        const char* about;   // words of the page's or section's heading
+    };
+    const TMenuCase cases[] = {
+        {"Keyboard and mouse", "KeyboardAndMouse.html", "", "Keyboard and mouse"},
+        {"Veltrop / SheetCam (Rotary Plasma plugin) - Manual", "Veltrop-Profiles-module-Manual.html", "rotary-plasma",
+         "rotary plasma plugin"},
+    };
+    for (const TMenuCase& c : cases) {
+        QAction* entry = nullptr;
+        for (QAction* a : w->pmUserGuide->actions())
+            if (a->text() == QLatin1String(c.caption))
+                entry = a;
+        ASSERT_NE(entry, nullptr) << c.caption;
+        opener.opened.clear();
+        entry->trigger();
+        ASSERT_EQ(opener.opened.size(), 1u) << c.caption << ": " << ::testing::PrintToString(reporter.Texts());
+        const QUrl url = opener.opened[0];
+        EXPECT_EQ(QFileInfo(url.toLocalFile()).fileName(), QLatin1String(c.page)) << c.caption;
+        EXPECT_EQ(url.fragment(), QLatin1String(c.section)) << c.caption;
+        QFile f(url.toLocalFile());
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << url.toString().toStdString();
+        const QString page = QString::fromUtf8(f.readAll());
+        // The heading of the section the address names (the page's title without a section).
+        const QString tag = *c.section ? QStringLiteral("id=\"%1\"").arg(QLatin1String(c.section)) : QStringLiteral("<h1");
+        const qsizetype at = page.indexOf(tag);
+        ASSERT_GE(at, 0) << c.caption << ": no " << tag.toStdString();
+        const QString heading = page.mid(at, page.indexOf(QLatin1Char('<'), at + 1) - at);
+        EXPECT_TRUE(heading.contains(QLatin1String(c.about), Qt::CaseInsensitive)) << heading.toStdString();
+    }
+    EXPECT_EQ(reporter.Count(), 0u) << ::testing::PrintToString(reporter.Texts());
 }
 
 TEST_F(MainCommandsGL, DesktopRefusingADocumentIsReported)

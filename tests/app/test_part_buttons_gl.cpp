@@ -193,13 +193,19 @@ TEST_F(PartButtonsGL, QuantityMakesTheAskedCopies)
     w->buttonPatternsLayouts[1]->click();
     TQuantityDlg* dlg = w->partTools->QuantityDlg;
     bool shown = false;
+    QString caption;
     QTimer::singleShot(50, w.get(), [&] {
         shown = dlg->isVisible();
+        // The field says what its number is: the copies the part gets.
+        for (const QLabel* l : dlg->findChildren<QLabel*>())
+            if (l->isVisible() && l->buddy() == dlg->edQuantity)
+                caption = l->text();
         dlg->edQuantity->setText(QStringLiteral("3"));
         dlg->OKBtn->click();
     });
     w->findChild<QAction*>(QStringLiteral("miQuantity"))->trigger();
     EXPECT_TRUE(shown);
+    EXPECT_EQ(caption, QStringLiteral("Copies to add"));
     EXPECT_EQ(w->AllLoadedPartsCount, 5);
     EXPECT_EQ(w->CurrIndex, 4);
     EXPECT_EQ(w->duplicateQuantity, 0);

@@ -179,10 +179,11 @@ TEST_F(PrintWindowGL, PictureOfTheClientAreaShowsThePartsAndBothFilesOpen)
     }
     EXPECT_EQ(faint, 0) << "points of the disc's outline lost in the background";
 
-    // Back in the Select tool, the numbers off again, the header line gone.
+    // Back in the Select tool, the numbers off again, the header line gone: the alert line
+    // holds the sheet's figure, the status row's.
     EXPECT_EQ(w->CurrFunction, "Select");
     EXPECT_FALSE(w->settingsMirror->ckckEnablePartsNumeration);
-    EXPECT_EQ(w->AlertLines().line111, "");
+    EXPECT_EQ(w->AlertLines().line111, "Utilisation: " + w->lblUtilisation->text().toStdString());
     for (int p = 0; p < w->AllLoadedPartsCount; ++p)
         EXPECT_EQ(w->partsContoursListDXFParams[static_cast<size_t>(p)].tableID, w->currTableID);
 
@@ -216,7 +217,8 @@ TEST_F(PrintWindowGL, AnUnwritablePrintFolderIsReportedAndTheViewComesBack)
     EXPECT_EQ(reporter.Count(), 1u);
     EXPECT_EQ(w->CurrFunction, "Select");
     EXPECT_FALSE(w->settingsMirror->ckckEnablePartsNumeration);
-    EXPECT_EQ(w->AlertLines().line111, "kept line");
+    // The alert line is the sheet's figure again (worked out for the print), not the header.
+    EXPECT_EQ(w->AlertLines().line111, "Utilisation: " + w->lblUtilisation->text().toStdString());
 }
 
 } // namespace

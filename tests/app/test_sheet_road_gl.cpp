@@ -14,12 +14,14 @@
 // sheet and shows zero figures; after the run every control of the window keeps room for its
 // text.
 #include "GuiWait.h"
+#include "ViewPixels.h"
 #include "TestMainWindow.h"
 #include "WindowTextRoom.h"
 
 #include "app/ExportQuestion.h"
 #include "app/MainView.h"
 #include "app/NestingTable.h"
+#include "canvas/AreaReport.h"
 #include "import/ImportDialogs.h"
 #include "nesting/RunControl.h"
 #include "platform/MessageReporter.h"
@@ -40,9 +42,11 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -106,9 +110,11 @@ double NumberIn(const QString& text)
     return m.hasMatch() ? m.captured(0).toDouble() : std::nan("");
 }
 
-class SheetRoad : public ::testing::TestWithParam<TRoadCase> {
+// The real main window over a fresh settings database, with the case's artefact folder.
+class SheetRoadWindow {
 protected:
-    void SetUp() override
+    // The case's files go to <artefacts>/<road>/<caseName>.
+    void Start(const std::string& caseName, const char* road = "sheet_road")
     {
         ASSERT_TRUE(dir_.isValid());
         ASSERT_TRUE(QDir(dir_.path()).mkpath(QStringLiteral("work")));
@@ -121,11 +127,11 @@ protected:
         w_->printFolder = dir_.filePath(QStringLiteral("Print"));
         const QString artefacts = qEnvironmentVariable("VLT_ARTEFACTS_DIR");
         out_ = (artefacts.isEmpty() ? dir_.filePath(QStringLiteral("artefacts")) : artefacts)
-               + QStringLiteral("/sheet_road/") + QLatin1String(GetParam().name);
+               + QLatin1Char('/') + QLatin1String(road) + QLatin1Char('/') + QString::fromStdString(caseName);
         QDir(out_).removeRecursively();
         ASSERT_TRUE(QDir().mkpath(out_));
     }
-    void TearDown() override
+    void Stop()
     {
         if (w_) {
             w_->layoutNotExported_ = false;
@@ -148,11 +154,24 @@ protected:
         return on;
     }
 
-    void Open(int parts)
+    void OpenDrawing(const char* drawing, int parts)
     {
-        ASSERT_TRUE(OpenDrawingsThroughTheWindow(*w_, {RoadFixture(GetParam().drawing)}))
-            << ::testing::PrintToString(reporter_.Texts());
+        ASSERT_TRUE(OpenDrawingsThroughTheWindow(*w_, {RoadFixture(drawing)})) << ::testing::PrintToString(reporter_.Texts());
         ASSERT_EQ(w_->AllLoadedPartsCount, parts) << ::testing::PrintToString(reporter_.Texts());
+    }
+
+    // The nesting type picked from the list, Autonest, and the run waited for.
+    void Autonest(int typeEntry)
+    {
+        ASSERT_LT(typeEntry, w_->cbxNestingType->count());
+        w_->cbxNestingType->setCurrentIndex(typeEntry);
+        w_->cbxNestingTypeChange();
+        VLT_WAIT_VERIFY(w_->tbtnNFClient->isEnabled(), 10000);
+        w_->tbtnNFClient->click();
+        VLT_WAIT_VERIFY(!w_->TimerAfterNestingPoredak->isActive() && !w_->PostRunStartPause->isActive()
+                            && !w_->BMDThreadPoredak->Running() && !w_->RunControl().RunOpen(),
+                        180000);
+        QTest::qWait(300);
     }
 
     QTemporaryDir dir_;
@@ -161,6 +180,13 @@ protected:
     TRecordingUrlOpener opener_;
     std::unique_ptr<TfrmNestingTable> w_;
     QString out_;
+};
+
+class SheetRoad : public ::testing::TestWithParam<TRoadCase>, protected SheetRoadWindow {
+protected:
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(Start(GetParam().name)); }
+    void TearDown() override { Stop(); }
+    void Open(int parts) { ASSERT_NO_FATAL_FAILURE(OpenDrawing(GetParam().drawing, parts)); }
 };
 
 TEST_P(SheetRoad, NestExportPrintDeleteAllAndOpenAgain)
@@ -177,16 +203,8 @@ TEST_P(SheetRoad, NestExportPrintDeleteAllAndOpenAgain)
     }
 
     // The nesting type picked from the list, Autonest.
-    ASSERT_LT(c.typeEntry, w_->cbxNestingType->count());
-    w_->cbxNestingType->setCurrentIndex(c.typeEntry);
-    w_->cbxNestingTypeChange();
+    ASSERT_NO_FATAL_FAILURE(Autonest(c.typeEntry));
     EXPECT_EQ(w_->cbxNestingType->currentText(), QLatin1String(c.typeText));
-    VLT_WAIT_VERIFY(w_->tbtnNFClient->isEnabled(), 10000);
-    w_->tbtnNFClient->click();
-    VLT_WAIT_VERIFY(!w_->TimerAfterNestingPoredak->isActive() && !w_->PostRunStartPause->isActive()
-                        && !w_->BMDThreadPoredak->Running() && !w_->RunControl().RunOpen(),
-                    180000);
-    QTest::qWait(300);
     const std::vector<int> placed = PartsOnTheSheet();
     ASSERT_FALSE(placed.empty()) << ::testing::PrintToString(reporter_.Texts());
     // The window as the user sees it after the run (the README's picture is a copy of one).
@@ -313,5 +331,203 @@ INSTANTIATE_TEST_SUITE_P(
                       TRoadCase{"ArcsComplexMix", "arcs_and_splines.dxf", 3, 2, "Complex mix"},
                       TRoadCase{"ArcsTriangular", "arcs_and_splines.dxf", 3, 0, "Triangular"}),
     [](const ::testing::TestParamInfo<TRoadCase>& i) { return std::string(i.param.name); });
+
+// ---- a new user's walk: edits by key, a copy, Show/Hide, the action link, the print after an
+// export answered "No", a second drawing.
+
+class SheetWalk : public ::testing::Test, protected SheetRoadWindow {
+protected:
+    void SetUp() override
+    {
+        // Beside the road's cases, which its outside check reads.
+        ASSERT_NO_FATAL_FAILURE(Start(::testing::UnitTest::GetInstance()->current_test_info()->name(), "sheet_walk"));
+        ASSERT_NO_FATAL_FAILURE(OpenDrawing(kDrawing, kParts));
+        ASSERT_NO_FATAL_FAILURE(Autonest(kRectangular));
+        ASSERT_FALSE(PartsOnTheSheet().empty()) << ::testing::PrintToString(reporter_.Texts());
+    }
+    void TearDown() override { Stop(); }
+
+    // A key as the user types it on the window.
+    void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::keyClick(w_.get(), key, modifiers);
+        QTest::qWait(100);
+    }
+
+    int LiveParts() const
+    {
+        int live = 0;
+        for (int p = 0; p < w_->AllLoadedPartsCount; ++p)
+            live += w_->deletedPatternIndex[static_cast<size_t>(p)] == -1 ? 1 : 0;
+        return live;
+    }
+
+    // One figure everywhere: the parts on the sheet as cut, the status row, the figures beside
+    // the sheet, the alert line of the canvas.
+    void ExpectOneFigure(const std::string& after)
+    {
+        double asCut = 0.0;
+        for (int p : PartsOnTheSheet())
+            asCut += AreaAsCut(w_->partsContoursList[static_cast<size_t>(p)]);
+        asCut /= 1e6;
+        EXPECT_NEAR(NumberIn(w_->lblApproximateArea->text()), asCut, 0.006)
+            << after << ": status row " << w_->lblApproximateArea->text().toStdString();
+        EXPECT_NEAR(NumberIn(QString::fromStdString(w_->AproximateItemsAreaPrintStr)), asCut, 0.006)
+            << after << ": beside the sheet " << w_->AproximateItemsAreaPrintStr;
+        EXPECT_EQ(NumberIn(QString::fromStdString(w_->AlertLines().line111)), NumberIn(w_->lblUtilisation->text()))
+            << after << ": canvas " << w_->AlertLines().line111 << ", status row " << w_->lblUtilisation->text().toStdString();
+        // What is shown is what the sheet gives now, to the last digit (a part's copy is
+        // smaller than the tolerance of the area as cut).
+        const std::string shownArea = w_->lblApproximateArea->text().toStdString();
+        const std::string shownUtilisation = w_->lblUtilisation->text().toStdString();
+        const std::string besideTheSheet = w_->AproximateItemsAreaPrintStr;
+        TAreaReport now;
+        CalculateAreaWeight(*w_, "NESTING AREA", nullptr, now);
+        EXPECT_EQ(shownArea, now.lblApproximateArea.value_or("")) << after << ": status row, not worked out again";
+        EXPECT_EQ(shownUtilisation, now.lblUtilisation.value_or("")) << after << ": status row, not worked out again";
+        EXPECT_EQ(besideTheSheet, w_->AproximateItemsAreaPrintStr) << after << ": beside the sheet, not worked out again";
+    }
+
+    static constexpr const char* kDrawing = "holes_and_part_in_part.dxf";
+    static constexpr int kParts = 8;
+    static constexpr int kRectangular = 1;
+};
+
+TEST_F(SheetWalk, OneFigureFollowsKeyEditsACopyAndShowHide)
+{
+    // The largest part on the sheet: its copy changes the figures to the shown digits.
+    std::vector<int> placed = PartsOnTheSheet();
+    const int largest = *std::max_element(placed.begin(), placed.end(), [this](int a, int b) {
+        return AreaAsCut(w_->partsContoursList[static_cast<size_t>(a)]) < AreaAsCut(w_->partsContoursList[static_cast<size_t>(b)]);
+    });
+    w_->buttonPatternsLayouts[static_cast<size_t>(largest)]->click();
+    ASSERT_EQ(w_->CurrIndex, largest);
+    ExpectOneFigure("the run");
+    const struct {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    } steps[] = {{"Delete", Qt::Key_Delete, Qt::NoModifier}, {"Ctrl+Z", Qt::Key_Z, Qt::ControlModifier},
+                 {"Ctrl+Y", Qt::Key_Y, Qt::ControlModifier}, {"Ctrl+Z again", Qt::Key_Z, Qt::ControlModifier},
+                 {"Ctrl+C", Qt::Key_C, Qt::ControlModifier}, {"Esc", Qt::Key_Escape, Qt::NoModifier},
+                 {"Esc again", Qt::Key_Escape, Qt::NoModifier}};
+    for (const auto& step : steps) {
+        Key(step.key, step.modifiers);
+        ExpectOneFigure(step.name);
+    }
+    EXPECT_EQ(w_->AllLoadedPartsCount, kParts + 1) << "the copy is a part of the job";
+
+    // The figures beside the 2000 x 1000 sheet lie whole in the view that Esc fitted: the
+    // caption, the number and the unit of both blocks, nothing cut at the view's edges.
+    ASSERT_EQ(w_->sheetWidth, 2000.0);
+    const QImage view = w_->View()->grabFramebuffer();
+    EXPECT_TRUE(view.save(out_ + QStringLiteral("/figures.png")));
+    double sheetRight = 0, y = 0;
+    ASSERT_TRUE(w_->View()->ZoomController().SceneToWindow(w_->sheetWidth + 45.0, 0.0, sheetRight, y));
+    const int fromX = static_cast<int>(std::ceil(sheetRight * view.width() / std::max(1, w_->View()->width())));
+    for (const auto& [block, r, g, b] : {std::tuple{"area", 26, 230, 230}, std::tuple{"weight", 230, 128, 26}}) {
+        std::vector<int> rows;
+        bool atEdge = false;
+        for (int py = 0; py < view.height(); ++py) {
+            bool any = false;
+            for (int px = std::max(0, fromX); px < view.width(); ++px)
+                if (ColourDistance(view.pixel(px, py), r, g, b) < 60) {
+                    any = true;
+                    atEdge = atEdge || px >= view.width() - 2 || py <= 1 || py >= view.height() - 2;
+                }
+            if (any && (rows.empty() || rows.back() != py - 1))
+                rows.push_back(py);
+            if (any && !rows.empty())
+                rows.back() = rows.back() == py - 1 ? py : rows.back();
+        }
+        EXPECT_EQ(rows.size(), 3u) << block << ": caption, number and unit in view";
+        EXPECT_FALSE(atEdge) << block << ": a text cut at the view's edge";
+    }
+}
+
+TEST_F(SheetWalk, DeleteNestedPartsLinkIsTakenBackWithCtrlZAndTheStatusRowNamesItsFigures)
+{
+    // A second drawing: its parts wait beside the sheet.
+    ASSERT_NO_FATAL_FAILURE(OpenDrawing(kDrawing, 2 * kParts));
+    const std::vector<int> nested = PartsOnTheSheet();
+    ASSERT_FALSE(nested.empty());
+    const int beside = LiveParts() - static_cast<int>(nested.size());
+    ASSERT_GT(beside, 0);
+
+    // The status row after the second file: each number with its caption, and the focused
+    // part's count says what it counts.
+    w_->buttonPatternsLayouts[static_cast<size_t>(kParts)]->click();
+    const auto caption = [this](const char* name) { return w_->pnlBaza->findChild<QLabel*>(QLatin1String(name)); };
+    ASSERT_NE(caption("lblStatusItemCountCaption"), nullptr);
+    EXPECT_FALSE(w_->lblStatusItemCount->text().isEmpty());
+    EXPECT_TRUE(caption("lblStatusItemCountCaption")->isVisible());
+    EXPECT_EQ(caption("lblStatusItemCountCaption")->text(), QStringLiteral("Copies of this part"));
+    EXPECT_GE(NumberIn(w_->lblStatusItemCount->text()), 2.0) << "the part and its copy from the second file";
+    ASSERT_NE(caption("lblScrapMaterialCaption"), nullptr);
+    EXPECT_TRUE(caption("lblScrapMaterialCaption")->isVisible());
+    EXPECT_TRUE(caption("lblScrapMaterialCaption")->text().contains(QLatin1String("weight")))
+        << caption("lblScrapMaterialCaption")->text().toStdString() << " over " << w_->lblScrapMaterial->text().toStdString();
+
+    const QString areaBefore = w_->lblApproximateArea->text();
+    reporter_.Clear();
+    QTest::mouseClick(w_->lblDeleteNestedParts, Qt::LeftButton);
+    QTest::qWait(100);
+    EXPECT_EQ(reporter_.Count(), 0u) << "parts remain: the link need not ask";
+    EXPECT_TRUE(PartsOnTheSheet().empty());
+    EXPECT_EQ(LiveParts(), beside);
+    EXPECT_EQ(NumberIn(w_->lblApproximateArea->text()), 0.0) << w_->lblApproximateArea->text().toStdString();
+
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(PartsOnTheSheet(), nested) << "Ctrl+Z brings the nested parts back";
+    EXPECT_EQ(LiveParts(), beside + static_cast<int>(nested.size()));
+    EXPECT_EQ(w_->lblApproximateArea->text(), areaBefore);
+    ExpectOneFigure("Ctrl+Z after the link");
+}
+
+TEST_F(SheetWalk, DeleteNestedPartsLinkAsksBeforeItTakesEveryPart)
+{
+    // Every part nested: the link would start a new job, which Ctrl+Z cannot take back.
+    const int beside = LiveParts() - static_cast<int>(PartsOnTheSheet().size());
+    if (beside > 0) {
+        reporter_.QueueAnswer(TMsgResult::Yes);
+        w_->tbtnDeleteAllParts->click();
+        ASSERT_NO_FATAL_FAILURE(OpenDrawing(kDrawing, kParts));
+        GTEST_SKIP() << "the run left parts beside the sheet";
+    }
+    reporter_.Clear();
+    reporter_.QueueAnswer(TMsgResult::No);
+    QTest::mouseClick(w_->lblDeleteNestedParts, Qt::LeftButton);
+    ASSERT_EQ(reporter_.Count(), 1u);
+    EXPECT_EQ(reporter_.Messages()[0].buttons, TMsgButtons::YesNo);
+    EXPECT_EQ(w_->AllLoadedPartsCount, kParts) << "No keeps every part";
+    EXPECT_EQ(LiveParts(), kParts);
+    reporter_.QueueAnswer(TMsgResult::Yes);
+    QTest::mouseClick(w_->lblDeleteNestedParts, Qt::LeftButton);
+    EXPECT_EQ(LiveParts(), 0);
+}
+
+TEST_F(SheetWalk, PrintAfterAnExportAnsweredNoShowsOneFigure)
+{
+    const QString dxf = out_ + QStringLiteral("/layout.dxf");
+    w_->saveDxfFileDialog = [dxf](QWidget*, const QString&, const QString&, const QString&, bool& confirmed) {
+        confirmed = true;
+        return dxf;
+    };
+    VLT_WAIT_VERIFY(w_->btnExportDXF->isEnabled(), 5000);
+    w_->btnExportDXF->click();
+    ASSERT_TRUE(w_->frmDeleteNestedParts->isVisible()) << ::testing::PrintToString(reporter_.Texts());
+    w_->frmDeleteNestedParts->btnDeleteItemsNo->click();
+    ExpectOneFigure("the export answered No");
+
+    QTest::mouseClick(w_->btnPrint, Qt::LeftButton);
+    ASSERT_TRUE(QFile::exists(w_->printFolder + QStringLiteral("/NestPrint.bmp"))) << ::testing::PrintToString(reporter_.Texts());
+    ExpectOneFigure("Print");
+    // The figures under the printed sheet are the status row's.
+    TAreaReport report;
+    const std::vector<std::string> footer = SheetFigureLines(*w_, report);
+    ASSERT_FALSE(footer.empty());
+    EXPECT_EQ(NumberIn(QString::fromStdString(footer.back())), NumberIn(w_->lblUtilisation->text()))
+        << footer.back() << " / " << w_->lblUtilisation->text().toStdString();
+}
 
 } // namespace

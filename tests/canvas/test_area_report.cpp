@@ -5,6 +5,8 @@
 #include "CanvasTestUtil.h"
 #include "platform/InterfaceTexts.h"
 
+#include "view/ZoomController.h"
+
 #include <gtest/gtest.h>
 
 using namespace canvas_test;
@@ -222,15 +224,32 @@ TEST(SheetInfoText, DrawsTheSixTextsBesideTheSheet)
     TRecordingPainter drawn;
     CalculateAreaWeight(*f.s, "", &drawn, r);
     ASSERT_EQ(drawn.texts.size(), 6u);
+    // A 1000 high sheet on a view of 2 scene units a pixel, 14 pixel text: the rows 1.5 lines
+    // (42 units) apart from the sheet's upper edge (-1000) down, a row left free between the
+    // blocks, so that every row lies beside the sheet whatever the zoom.
+    f.s->sheetHeight = 1000.0;
+    f.s->textFontSize = 14;
+    TZoomController zoom;
+    zoom.FViewportWidth = 800;
+    zoom.FViewportHeight = 600;
+    zoom.FZoomLevel = static_cast<float>(2.0 / (2.0 * 600));
+    f.s->zoomController = &zoom;
     TRecordingPainter p;
     DrawSheetInfoText(*f.s, p);
     ASSERT_EQ(p.texts.size(), 6u);
-    const double rows[] = {-1200, -1100, -1000, -700, -600, -500};
+    const double rows[] = {-958, -916, -874, -790, -748, -706};
     for (size_t i = 0; i < 6; ++i) {
         EXPECT_EQ(p.texts[i].x, 3100.0);
-        EXPECT_EQ(p.texts[i].y, rows[i]);
+        EXPECT_NEAR(p.texts[i].y, rows[i], 1e-3) << i;
         EXPECT_EQ(p.texts[i].text, drawn.texts[i].text);
     }
+    // Without a view yet, 100 units a row.
+    f.s->zoomController = nullptr;
+    TRecordingPainter viewless;
+    DrawSheetInfoText(*f.s, viewless);
+    ASSERT_EQ(viewless.texts.size(), 6u);
+    EXPECT_EQ(viewless.texts[0].y, -900.0);
+    EXPECT_EQ(viewless.texts[5].y, -300.0);
     EXPECT_TRUE(SameColour(p.texts[0].colour, 0.1, 0.9, 0.9));
     EXPECT_TRUE(SameColour(p.texts[3].colour, 0.9, 0.5, 0.1));
     EXPECT_EQ(p.texts[1].text, "1.00" + std::string(22, ' '));

@@ -234,6 +234,10 @@ TEST(SheetView, HelpTextsOfTheSelectToolBelowTheSheet)
     EXPECT_EQ(p.texts[0].y, 180.0);
     EXPECT_EQ(p.texts[4].text, "Multiselect - drag inside of the sheet");
     EXPECT_EQ(p.texts[4].y, 540.0);
+    // The hints name only what the view answers: the wheel zooms; no key changes its speed.
+    EXPECT_EQ(p.texts[1].text, "Zoom in/out - mouse wheel");
+    for (const auto& t : p.texts)
+        EXPECT_EQ(t.text.find("Space"), std::string::npos) << t.text;
 
     f.s->nestingTNInProgress = true; // an engine placing parts: no help
     p.Reset();

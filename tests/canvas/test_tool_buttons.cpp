@@ -2,9 +2,12 @@
 #include "canvas/ToolButtons.h"
 
 #include "CanvasTestUtil.h"
+#include "canvas/AreaReport.h"
 #include "canvas/MouseInput.h"
 #include "geometry/BoundingRect.h"
 #include "geometry/LayoutServices.h"
+#include "view/RecordingPainter.h"
+#include "view/ZoomController.h"
 
 #include <gtest/gtest.h>
 
@@ -215,6 +218,60 @@ TEST(ToolButtons, ScaleByAFactorMarksThePointsUnreduced)
     EXPECT_EQ(f.s->reducedPatternsIndex[static_cast<size_t>(p)], -1);
     EXPECT_FALSE(ScalePartBy(*f.s, 9, 2.0));
 }
+
+struct TFitCase {
+    const char* name;
+    double width, height;
+    int viewWidth, viewHeight;
+};
+
+class SheetFit : public ::testing::TestWithParam<TFitCase> {};
+
+// Esc shows the whole sheet: its frame, and the figures beside it (each text whole, at its
+// pixel size, wherever the zoom puts its row).
+TEST_P(SheetFit, SheetAndTheFiguresBesideItLieWholeInTheView)
+{
+    const TFitCase& c = GetParam();
+    TToolFixture f;
+    f.s->sheetWidth = c.width;
+    f.s->sheetHeight = c.height;
+    f.s->ratioTableRight = c.width;
+    f.s->textFontSize = 14;
+    f.zoom.SetViewport(c.viewWidth, c.viewHeight);
+    f.AddPart(Rect(100, 100, 300, 200));
+    TAreaReport report;
+    CalculateAreaWeight(*f.s, "NESTING AREA", nullptr, report);
+    ASSERT_TRUE(FitSheetInView(*f.s));
+
+    double x = 0, y = 0;
+    for (const auto& [sx, sy] : {std::pair{0.0, 0.0}, std::pair{c.width, -c.height}}) {
+        ASSERT_TRUE(f.zoom.SceneToWindow(sx, sy, x, y));
+        EXPECT_GE(x, 0.0);
+        EXPECT_LE(x, c.viewWidth);
+        EXPECT_GE(y, 0.0);
+        EXPECT_LE(y, c.viewHeight);
+    }
+    TRecordingPainter p;
+    DrawSheetInfoText(*f.s, p);
+    ASSERT_EQ(p.texts.size(), 6u);
+    const int textPixels = SheetInfoTextPixels(*f.s);
+    EXPECT_GT(textPixels, 0);
+    for (const auto& t : p.texts) {
+        ASSERT_TRUE(f.zoom.SceneToWindow(t.x, t.y, x, y));
+        EXPECT_GE(x, 0.0) << t.text;
+        EXPECT_LE(x + textPixels, c.viewWidth) << t.text;
+        // The baseline a glyph's height below the top, inside the view.
+        EXPECT_GE(y, f.s->textFontSize) << t.text;
+        EXPECT_LE(y, c.viewHeight) << t.text;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ToolButtons, SheetFit,
+                         ::testing::Values(TFitCase{"Sheet2000x1000", 2000, 1000, 1000, 560},
+                                           TFitCase{"Sheet6000x2000", 6000, 2000, 1000, 560},
+                                           TFitCase{"ProfileBar12000x566", 12000, 566, 1200, 500},
+                                           TFitCase{"TallSheet1000x3000", 1000, 3000, 900, 700}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ToolButtons, HelpEntriesAreFixedPlainFileNames)
 {

@@ -68,7 +68,20 @@ public:
         opened.push_back(path);
         return desktopOpens;
     }
+    // The window works the figures out for the sheet as it lies: here the line given, with
+    // the sheets of the parts at that moment.
+    void RefreshFigures() override
+    {
+        std::vector<int> tableIds;
+        for (int p = 0; p < s_.AllLoadedPartsCount; ++p)
+            tableIds.push_back(s_.partsContoursListDXFParams[static_cast<size_t>(p)].tableID);
+        tableIdsAtRefresh.push_back(tableIds);
+        if (!figuresLine.empty())
+            s_.ShowAlertInfo_111(figuresLine);
+    }
 
+    std::string figuresLine;
+    std::vector<std::vector<int>> tableIdsAtRefresh;
     bool failCapture = false;
     bool desktopOpens = true;
     std::string headerAtCapture;
@@ -146,6 +159,21 @@ TEST_F(PrintPictureTest, NestedSheetGivesThePictureAndTheListOfTheSheetsNestedPa
     EXPECT_EQ(host.opened, (std::vector<std::string>{Folder() + "/NestPrint.bmp", Folder() + "/NestList.txt"}));
     ExpectRestored();
     EXPECT_EQ(layout.reporter.Count(), 0u);
+}
+
+// The header's figure is the one worked out for the sheet as printed (the figures under the
+// sheet are of that sheet too), not what the alert line held before; after the command the
+// figures follow the sheet as it is back.
+TEST_F(PrintPictureTest, HeaderCarriesTheFiguresOfTheSheetAsPrinted)
+{
+    host.figuresLine = "Utilisation: 46 %   ";
+    const TPrintResult r = Run();
+    ASSERT_EQ(r.outcome, TPrintOutcome::Written) << ::testing::PrintToString(layout.reporter.Texts());
+    EXPECT_EQ(host.headerAtCapture, "Veltrop  07-03-2026 09:05:04     Nesting time: 0 : 0 : 12    Utilisation: 46 %   ");
+    ASSERT_EQ(host.tableIdsAtRefresh.size(), 2u);
+    EXPECT_EQ(host.tableIdsAtRefresh[0], (std::vector<int>{2, -1, 2, 1, 2})) << "worked out for the printed sheet";
+    EXPECT_EQ(host.tableIdsAtRefresh[1], (std::vector<int>{2, 2, 2, 1, 2})) << "and again for the sheet as it is back";
+    EXPECT_EQ(s().AlertLines().line111, "Utilisation: 46 %   ");
 }
 
 TEST_F(PrintPictureTest, WithoutNestedPartsTheListHoldsEveryLivePartOnTheSheetArea)
