@@ -4,7 +4,7 @@ others only: ezdxf (readfile, and recover with nothing to fix) for the layout DX
 rs274 for the plasma programs, poppler's pdftotext for the labels.
 
 For every case folder with a manifest.json ({"profile_type", "kerf", "plasma_program",
-"pieces": [{"file", "mark", "length"}]}):
+"cut_path_layer", "saw_job", "pieces": [{"file", "mark", "length"}]}):
 - layout.dxf: every piece has an outline on the layer "Layout frame" (its LINEs joined at
   their ends) as long in X as the piece, within the kerf + 0.5 mm; no outline is used twice;
 - plasma-*: each program (not the plug-in's .txt record) runs through
@@ -15,7 +15,8 @@ For every case folder with a manifest.json ({"profile_type", "kerf", "plasma_pro
   left out ...)" with no motion of its own); every X word lies on the bar (the pieces'
   lengths and kerfs) within 1000 mm;
 - job/: the saw and drill program, the TXT list (each piece's "mark  L = length" line) and the
-  labels PDF (pdftotext finds every piece's mark, as many times as the job has pieces of it).
+  labels PDF (pdftotext finds every piece's mark, as many times as the job has pieces of it);
+  where the manifest says "saw_job": false (a layout without cut lines), no file at all.
 
 Usage: profile_road_check.py --dir FOLDER
 Prints one line per finding and exits 1 when there is any.
@@ -147,6 +148,12 @@ def check_program_parts(program, manifest, findings):
 
 def check_job(case, manifest, findings):
     job = os.path.join(case, "job")
+    if not manifest.get("saw_job", True):
+        # A layout without saw cuts gets no Blade/Drill job.
+        files = [p for p in glob.glob(os.path.join(job, "**", "*"), recursive=True) if os.path.isfile(p)]
+        if files:
+            findings.append(f"{job}: a job of a layout without cut lines: {', '.join(sorted(files))}")
+        return
     found = {sub: sorted(glob.glob(os.path.join(job, sub, "*"))) for sub in ("G-CODE", "TXT", "DXF", "PRINT")}
     for sub, files in found.items():
         if len(files) != 1:
