@@ -77,6 +77,8 @@ struct TRoadCase {
     // "Enable cut path layer" with "Initial cut" and "Final cut" ticked (saw, blade) before the
     // pieces are opened; else the new user's settings, whose layout has no cut lines.
     bool cutPathLayer = false;
+    // Part of the load's message, which names what the layout leaves out; nullptr: none.
+    const char* loadNote = nullptr;
 };
 
 void PrintTo(const TRoadCase& c, std::ostream* os) { *os << c.name; }
@@ -90,8 +92,10 @@ const TRoadCase kRoadCases[] = {
      // Without AK blocks the pieces are plain straight-cut beams: their faces are the header's.
      {{"ib_b11_holes_no_ak.nc1", "B11", 2400.0, 22.4}, {"ib_b12_holes_no_ak.nc1", "B12", 1800.5, 22.4}}, true},
     {"u_channel", "U", "UPN200", {{"u_c21_holes.nc1", "C21", 1500.0, 25.3}, {"u_c22_holes.nc1", "C22", 950.0, 25.3}}, true},
+    // The files outline face v alone, so their faces and holes are not laid out: said at the load.
     {"hollow_section_m", "M", "RHS100x50x4",
-     {{"m_t31_hole.nc1", "T31", 1200.0, 9.1}, {"m_t32_hole.nc1", "T32", 750.5, 9.1}}, false},
+     {{"m_t31_hole.nc1", "T31", 1200.0, 9.1}, {"m_t32_hole.nc1", "T32", 750.5, 9.1}}, false, nullptr, false,
+     "m_t31_hole.nc1, line 29: a hole is left out of the piece: the file's faces are not laid out"},
     {"designer_tube", "B", "IPE200",
      {{"", kDesignerTubeMark, kDesignerTubeLength, 0.0}, {"", kDesignerTubeMark, kDesignerTubeLength, 0.0}}, false},
     // The saw's cut lines: every frame stays as long as its piece, the last one too.
@@ -372,6 +376,10 @@ TEST_P(ProfileRoad, EveryOutputIsReachedAndHoldsThePieces)
 
     reporter_.Clear();
     ASSERT_NO_FATAL_FAILURE(LoadPieces(c));
+    if (c.loadNote)
+        EXPECT_TRUE(Shown(c.loadNote)) << Texts();
+    else
+        EXPECT_FALSE(Shown("left out")) << Texts();
     // The export buttons are there to be clicked from the first loaded piece on.
     for (QPushButton* b : {w_->btnExportDXF, w_->btnExportGCode}) {
         EXPECT_TRUE(b->isVisible()) << b->objectName().toStdString();
