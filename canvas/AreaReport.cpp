@@ -171,10 +171,25 @@ double RightmostNestedX(const TNestingSession& s, const PartsContoursList& ASet)
         if (!IsLive(s, p) || s.outOfSheetPatternIndex[static_cast<size_t>(p)]) continue;
         const TContour* outer = ContourAt(ASet, p, 0);
         if (!outer) continue;
+        double end = 0.0;
+        bool anyPoint = false;
         for (const auto& pt : *outer) {
-            best = any ? std::max(best, pt.X) : pt.X;
-            any = true;
+            end = anyPoint ? std::max(end, pt.X) : pt.X;
+            anyPoint = true;
         }
+        if (!anyPoint) continue;
+        // A final cut line beyond the piece's end: its kerf, centred on the line, starts at
+        // the end, so the bar is used up to as far beyond the line.
+        const double pieceEnd = end;
+        const size_t contours = std::min(ASet[static_cast<size_t>(p)].size(), static_cast<size_t>(MAX_CONTOURS));
+        for (size_t c = 1; c < contours; ++c) {
+            const TContour* line = ASet[static_cast<size_t>(p)][c].get();
+            if (line && line->Count() == 2 && s.partsContoursListFinalCutLinesExportDXF[static_cast<size_t>(p)][c]
+                && std::isfinite((*line)[0].X) && (*line)[0].X > pieceEnd)
+                end = std::max(end, 2.0 * (*line)[0].X - pieceEnd);
+        }
+        best = any ? std::max(best, end) : end;
+        any = true;
     }
     return best;
 }

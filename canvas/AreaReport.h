@@ -31,7 +31,9 @@ std::string AreaReportNumber(double value);
 
 // The largest X of the outer contours of the parts of ASet below AllLoadedPartsCount that
 // are live (deletedPatternIndex -1) and not flagged outOfSheetPatternIndex, whatever sheet
-// they lie on; -50000 when there is no such part; 0 for an empty set.
+// they lie on; -50000 when there is no such part; 0 for an empty set. A profile piece's
+// final cut line (two points, right of its outline) counts with its kerf: the bar reaches
+// as far beyond the line as the line lies beyond the piece's end.
 double RightmostNestedX(const TNestingSession& s, const PartsContoursList& ASet);
 
 // The mass per metre (kg/m) of a profile's section from its sizes in the record and the

@@ -11,6 +11,7 @@
 #include "platform/PlainText.h"
 #include "settings/SettingsDialogValues.h"
 
+#include <algorithm>
 #include <exception>
 #include <stdexcept>
 
@@ -81,6 +82,19 @@ TSawJobOutcome BuildSawJobLists(TNestingSession& s, const TSettingsDialogValues&
     if (!SawToolChangeComplete(v)) {
         ShowSawMessage(s, TMsgKind::Information, std::string(), SawToolChangeIncompleteText);
         return TSawJobOutcome::Refused;
+    }
+    // A saw program without a saw cut parts no piece: the machine would drill the bar and
+    // leave it whole. Refused before anything is asked or counted.
+    {
+        TSawJobRun probe;
+        probe.jobPieceOrder = JobPieceOrder(s);
+        GatherCutLines(s, probe);
+        const TJobSawCuts cuts = JobSawCuts(s, probe);
+        if (!probe.jobPieceOrder.empty()
+            && std::none_of(cuts.joints.begin(), cuts.joints.end(), [](const auto& j) { return j.has_value(); })) {
+            ShowSawMessage(s, TMsgKind::Warning, std::string(), SawNoCutLinesRefusalText());
+            return TSawJobOutcome::Refused;
+        }
     }
     try {
         SetUp(s, v, host, run);

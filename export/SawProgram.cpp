@@ -112,22 +112,23 @@ void ReportUnpartedPieces(const TNestingSession& s, const TSawJobRun& run)
     const TJobSawCuts& cuts = run.sawCuts;
     if (!s.reporter || cuts.alongBar.empty())
         return;
+    // A layout without any cut line never gets here (BuildSawJobLists refuses it).
+    if (std::none_of(cuts.joints.begin(), cuts.joints.end(), [](const auto& j) { return j.has_value(); }))
+        return;
     std::string text;
-    if (std::none_of(cuts.joints.begin(), cuts.joints.end(), [](const auto& j) { return j.has_value(); })) {
-        text = std::string(SawNoCutLinesText) + " " + SawCutLayerHint;
-    } else {
-        for (size_t k = 1; k < cuts.alongBar.size(); ++k)
-            if (!cuts.joints[k])
-                text += "\n" + SawPieceName(s, run.jobPieceOrder[cuts.alongBar[k - 1]]) + " | "
-                        + SawPieceName(s, run.jobPieceOrder[cuts.alongBar[k]]);
-        if (text.empty())
-            return;
-        text = SawUnpartedPiecesText + text + "\n" + SawCutLayerHint;
-    }
+    for (size_t k = 1; k < cuts.alongBar.size(); ++k)
+        if (!cuts.joints[k])
+            text += "\n" + SawPieceName(s, run.jobPieceOrder[cuts.alongBar[k - 1]]) + " | "
+                    + SawPieceName(s, run.jobPieceOrder[cuts.alongBar[k]]);
+    if (text.empty())
+        return;
+    text = SawUnpartedPiecesText + text + "\n" + SawCutLayerHint;
     s.reporter->Show(TMsgKind::Warning, std::string(), text, TMsgButtons::Ok);
 }
 
 } // namespace
+
+std::string SawNoCutLinesRefusalText() { return std::string(SawNoCutLinesText) + " " + SawCutLayerHint; }
 
 std::string TSawJobRun::Comment(std::string_view words) const
 {

@@ -34,15 +34,19 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// The warnings of a program that leaves pieces joined (AddProgramProcessLines): the layout
-// has no cut line at all, or none between the neighbours the second one lists.
+// A layout without any cut line gets no program (BuildSawJobLists refuses it with
+// SawNoCutLinesRefusalText: SawNoCutLinesText and SawCutLayerHint); one without a cut
+// between some neighbours gets its program with the warning SawUnpartedPiecesText, the
+// neighbours it lists and the hint (AddProgramProcessLines).
 inline constexpr const char* SawNoCutLinesText =
-    "The layout has no cut lines, so the program has no saw cut and parts no piece.";
+    "The layout has no cut lines: a saw program would part no piece, so none is written.";
 inline constexpr const char* SawUnpartedPiecesText =
     "No cut line lies between these neighbouring pieces, so the program does not saw them apart:";
 inline constexpr const char* SawCutLayerHint =
     "Turn on \"Enable cut path layer\" in Settings -> \"Profiles nesting\" -> Layout (with \"Initial cut\" and "
     "\"Final cut\" as needed) and nest the layout again.";
+
+std::string SawNoCutLinesRefusalText();
 
 // One saw cut position: the X of the first point of a cut-line contour (layout mm) and the
 // part that owns the contour.

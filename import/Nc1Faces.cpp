@@ -219,9 +219,10 @@ TNc1HoleValues ReadHoleValues(std::string_view line, int lineIndex)
 
 namespace {
 
-void BuildHoleContours(TNc1Build& b, std::string_view line, std::string_view nextLine, int part, double xShift,
-                       double yBase, double warnAbove, int& contourIndex, bool warnHoles, int ySign, int side,
-                       double warnBelow, int lineIndex)
+// Builds the hole contours of one BO line; the reason when its values give none, else empty.
+std::string BuildHoleContours(TNc1Build& b, std::string_view line, std::string_view nextLine, int part, double xShift,
+                              double yBase, double warnAbove, int& contourIndex, bool warnHoles, int ySign, int side,
+                              double warnBelow, int lineIndex)
 {
     const double u = b.env.unit;
     const double apd = b.env.arcPointsDistance;
@@ -252,7 +253,7 @@ void BuildHoleContours(TNc1Build& b, std::string_view line, std::string_view nex
         AddHole(b, part, contourIndex, ArcToPoints(apd, 0.0, 0.1, r, x, y, 360.0, 0.0), warnFor(y));
         ++contourIndex;
         if (!hasS)
-            return;
+            return std::string();
         if (sPos > 15 && !TrimControl(nextLine).empty()) {
             TNc1HoleValues h2;
             double x2 = 0.0, y2 = 0.0, r2 = 0.0;
@@ -262,7 +263,7 @@ void BuildHoleContours(TNc1Build& b, std::string_view line, std::string_view nex
                 ++contourIndex;
             }
         }
-        return;
+        return std::string();
     }
     const bool sBlocks = hasS && sPos > 15;
     if (slot && !sBlocks && x > 0.0 && y > 0.0 && r > 0.0 && h.L1 > 0.0 && h.L2 == 0.0) {
@@ -270,7 +271,7 @@ void BuildHoleContours(TNc1Build& b, std::string_view line, std::string_view nex
         contourIndex = std::max(contourIndex, NextFreeIndex(b.store.parts, part));
         AddHole(b, part, contourIndex, SlotToPoints(apd, h.A, 0.0, h.L1, 0.0, 0.1, r, x, y, 360.0, 0.0), warnFor(y));
         ++contourIndex;
-        return;
+        return std::string();
     }
     if (slot && !hasS && x > 0.0 && y > 0.0 && r > 0.0 && h.L1 > 0.0 && h.L2 > 0.0) {
         x += xShift;
@@ -297,7 +298,21 @@ void BuildHoleContours(TNc1Build& b, std::string_view line, std::string_view nex
         contourIndex = std::max(contourIndex, NextFreeIndex(b.store.parts, part));
         AddHole(b, part, contourIndex, pts, warnFor(y));
         ++contourIndex;
+        return std::string();
     }
+    // Nothing built: say which value kept it out.
+    if (!slot) {
+        if (x == 0.0 || y == 0.0)
+            return "it lies at x 0 or at y 0 of the layout";
+        return "it has a slot length or angle but no slot mark \"l\"";
+    }
+    if (!(x > 0.0) || !(y > 0.0))
+        return "a slot needs x and y above 0";
+    if (!(h.L1 > 0.0))
+        return "a slot needs a length above 0";
+    if (hasS)
+        return "a slot with a second circle (\"s\") is not laid out";
+    return "a slot needs a width of 0 or above";
 }
 
 } // namespace
@@ -308,8 +323,11 @@ void BuildHoleContour(TNc1Build& b, std::string_view line, std::string_view next
 {
     const int before = contourIndex;
     const int countBefore = NextFreeIndex(b.store.parts, part);
-    BuildHoleContours(b, line, nextLine, part, xShift, yBase, warnAbove, contourIndex, warnHoles, ySign, side,
-                      warnBelow, lineIndex);
+    b.holeLinesRead.push_back(lineIndex);
+    std::string why = BuildHoleContours(b, line, nextLine, part, xShift, yBase, warnAbove, contourIndex, warnHoles,
+                                        ySign, side, warnBelow, lineIndex);
+    if (!why.empty())
+        b.holesLeftOut.push_back({lineIndex, std::move(why)});
     for (int c = before; c < contourIndex && c < countBefore; ++c)
         b.contourLines.push_back({c, lineIndex, b.faceOutline});
     for (int c = countBefore; c < NextFreeIndex(b.store.parts, part); ++c)

@@ -55,12 +55,21 @@ struct TNc1Build {
     std::vector<TContourLine> contourLines{};
     // The face outline that the hole lines being read belong to (-1: none known).
     int faceOutline = -1;
+    // Every BO line handed to the hole builder (its block line), and those of them that
+    // built no hole, with the reason, for the load's message.
+    std::vector<int> holeLinesRead{};
+    struct THoleLeftOut {
+        int line = 0;
+        std::string why;
+    };
+    std::vector<THoleLeftOut> holesLeftOut{};
 };
 
 // One BO line (and the next, for a second circle) to hole contours at contourIndex, which
 // advances past every contour created. ySign 0: Y = yBase + y; 1: Y = yBase - y. side 0
 // warns when Y >= warnAbove, side 1 when Y <= warnBelow. A hole line whose diameter is not
-// above 0 is refused (ENc1Bound).
+// above 0 is refused (ENc1Bound); one whose values give no hole is recorded in
+// b.holesLeftOut with the reason, and every line in b.holeLinesRead.
 void BuildHoleContour(TNc1Build& b, std::string_view line, std::string_view nextLine, int part, double xShift,
                       double yBase, double warnAbove, int& contourIndex, bool warnHoles, int ySign, int side,
                       double warnBelow, int lineIndex = -1);

@@ -273,6 +273,7 @@ private:
             const TNc1PerimeterLayout layout = PerimeterLayoutOf(header.profile, PerimeterInputs(header, L));
             BuildPerimeterPiece(build, header, layout, L, pieceMark, first, akLines);
             CheckHolesOnOutlines(build, first, false);
+            ReportHolesLeftOut(build, akLines > kMinAkLinesForFaces);
             TProfileLayoutParameters r = ProfileRecord(header, L, pieceMark, layout.perimeter);
             r.webRadius = layout.webRadius;
             StoreRecordGuarded(first, r);
@@ -282,11 +283,13 @@ private:
                                                        shiftB_, gapA_, xOffset_);
             BuildBandPiece(build, header, layout, L, pieceMark, first, akLines);
             CheckHolesOnOutlines(build, first, false);
+            ReportHolesLeftOut(build, akLines > kMinAkLinesForFaces);
             StoreRecordGuarded(first, ProfileRecord(header, L, pieceMark, layout.S));
             bandBuilt_ = true;
         } else if (header.profile == TNc1Profile::B) {
             BuildPlatePiece(build, header, L, pieceMark, first, counts, akLines, quantity);
             CheckHolesOnOutlines(build, first, true);
+            ReportHolesLeftOut(build, true);
         } else {
             Refuse(text_.SourceLine(8), "profile code \"" + header.code.substr(0, 20) + "\" builds no part");
         }
@@ -396,6 +399,42 @@ private:
             }
             if (ContourCrossesOutline(*hole, *index))
                 Refuse(text_.SourceLine(e.line), std::string(what) + " crosses the " + whose + " outline");
+        }
+    }
+
+    // Every BO line of the file that gave the piece no hole is named with its reason: those
+    // the hole builder could not build, and those no face of the layout read (facesLaidOut:
+    // the layout had the faces' outlines built).
+    void ReportHolesLeftOut(const TNc1Build& b, bool facesLaidOut)
+    {
+        const auto leftOut = [&](int line, const std::string& why) {
+            Diagnose(text_.SourceLine(line), "a hole is left out of the piece: " + why);
+        };
+        for (const auto& h : b.holesLeftOut)
+            leftOut(h.line, h.why);
+        std::string_view block;
+        for (size_t i = kNc1FirstBlockLine; i < text_.lines.size(); ++i) {
+            const std::string_view t = TrimControl(text_.lines[i]);
+            if (IsNc1BlockHeader(t)) {
+                block = t;
+                if (t == "EN")
+                    break;
+                continue;
+            }
+            if (block != "BO" || !IsNc1DataLine(t))
+                continue;
+            const int line = static_cast<int>(i);
+            if (std::find(b.holeLinesRead.begin(), b.holeLinesRead.end(), line) != b.holeLinesRead.end())
+                continue;
+            const char face = t.empty() ? '\0' : t.front();
+            if (!facesLaidOut)
+                leftOut(line, "the file's faces are not laid out (it has too few outline (AK) lines)");
+            else if (face != 'u' && face != 'v' && face != 'o' && face != 'h')
+                leftOut(line, std::string("\"") + face + "\" names no face (u, v, o or h)");
+            else if (face == 'h' && env_.shapedContours)
+                leftOut(line, "face h is not laid out with \"Shaped contours\" on");
+            else
+                leftOut(line, std::string("face ") + face + " has no outline (AK block) to lay it out on");
         }
     }
 

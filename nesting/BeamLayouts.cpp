@@ -397,7 +397,16 @@ void AddFinalCut(TNestingSession& s, const TBeamSettings& b, TMessageReporter& r
             s.finalCutIndex = {L, c};
     };
     if (!b.sawBladePlasma) {
-        stretch(b.kerf);
+        // The line lies half a kerf beyond the piece's end, so that the kerf runs from the end
+        // outward; the frame stays the piece (the bar's used length counts that kerf, see
+        // RightmostNestedX). Only a frame that the shaped frame replaces (step 11) reaches
+        // over the kerf, so that the tracing between the frame's ends meets the line.
+        if (b.shapedContours) {
+            stretch(b.kerf);
+        } else {
+            s.finalCutIndex = {L, -1};
+            s.finalCutStretch = 0.0;
+        }
         record(AddCutLine(s, reporter, finalLines, L, maxX + b.halfKerf, 0.0, maxY));
         return;
     }

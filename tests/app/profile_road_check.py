@@ -4,7 +4,7 @@ others only: ezdxf (readfile, and recover with nothing to fix) for the layout DX
 rs274 for the plasma programs, poppler's pdftotext for the labels.
 
 For every case folder with a manifest.json ({"profile_type", "kerf", "plasma_program",
-"pieces": [{"file", "mark", "length"}]}):
+"cut_path_layer", "saw_job", "pieces": [{"file", "mark", "length"}]}):
 - layout.dxf: every piece has an outline on the layer "Layout frame" (its LINEs joined at
   their ends) as long in X as the piece, within the kerf + 0.5 mm; no outline is used twice;
 - plasma-*: each program (not the plug-in's .txt record) runs through
@@ -15,7 +15,10 @@ For every case folder with a manifest.json ({"profile_type", "kerf", "plasma_pro
   left out ...)" with no motion of its own); every X word lies on the bar (the pieces'
   lengths and kerfs) within 1000 mm;
 - job/: the saw and drill program, the TXT list (each piece's "mark  L = length" line) and the
-  labels PDF (pdftotext finds every piece's mark, as many times as the job has pieces of it).
+  labels PDF (pdftotext finds every piece's mark, as many times as the job has pieces of it);
+  where the manifest says "saw_job": false (a layout without cut lines), no file at all; with
+  "cut_path_layer", tests/tools/saw_drill_check.py reads the program against the NC1 files
+  and layout.dxf (the cuts a piece and a kerf apart, at the layout's cut lines).
 
 Usage: profile_road_check.py --dir FOLDER
 Prints one line per finding and exits 1 when there is any.
@@ -26,6 +29,7 @@ import glob
 import json
 import os
 import re
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -147,6 +151,12 @@ def check_program_parts(program, manifest, findings):
 
 def check_job(case, manifest, findings):
     job = os.path.join(case, "job")
+    if not manifest.get("saw_job", True):
+        # A layout without saw cuts gets no Blade/Drill job.
+        files = [p for p in glob.glob(os.path.join(job, "**", "*"), recursive=True) if os.path.isfile(p)]
+        if files:
+            findings.append(f"{job}: a job of a layout without cut lines: {', '.join(sorted(files))}")
+        return
     found = {sub: sorted(glob.glob(os.path.join(job, sub, "*"))) for sub in ("G-CODE", "TXT", "DXF", "PRINT")}
     for sub, files in found.items():
         if len(files) != 1:
@@ -172,6 +182,32 @@ def check_job(case, manifest, findings):
                 findings.append(f"{pdf}: \"Profile code: {mark}\" {shown} times, expected {count}")
 
 
+HERE = os.path.dirname(os.path.abspath(__file__))
+SAW_DRILL_CHECK = os.path.join(HERE, "..", "tools", "saw_drill_check.py")
+ROAD_NC1 = os.path.join(HERE, "..", "fixtures", "nc1", "road")
+
+
+def check_saw_cuts(case, manifest, findings):
+    """A job of NC1 pieces with the cut path layer: saw_drill_check.py (written apart from the
+    program) reads its program against the NC1 files and layout.dxf: the cuts one piece and a
+    kerf apart, each at a cut line of the layout, every hole drilled where its file says."""
+    if not manifest.get("cut_path_layer") or not all(p["file"] for p in manifest["pieces"]):
+        return
+    programs = glob.glob(os.path.join(case, "job", "G-CODE", "*"))
+    layout = os.path.join(case, "layout.dxf")
+    if not programs or not os.path.isfile(layout):
+        return
+    with tempfile.TemporaryDirectory() as tmp:
+        for f in (os.path.join(case, "manifest.json"), layout):
+            shutil.copy(f, tmp)
+        os.makedirs(os.path.join(tmp, "G-CODE"))
+        for f in programs:
+            shutil.copy(f, os.path.join(tmp, "G-CODE"))
+        r = subprocess.run([sys.executable, SAW_DRILL_CHECK, tmp, "--nc1-dir", ROAD_NC1], capture_output=True, text=True)
+        if r.returncode != 0:
+            findings.append(f"{case}/job: saw/drill check exit {r.returncode}: {(r.stdout + r.stderr).strip()[-600:]}")
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--dir", required=True)
@@ -185,6 +221,7 @@ def main():
         check_layout(case, manifest, findings)
         check_plasma(case, manifest, findings)
         check_job(case, manifest, findings)
+        check_saw_cuts(case, manifest, findings)
     for f in findings:
         print(f)
     print(f"{len(cases)} cases, {len(findings)} findings")

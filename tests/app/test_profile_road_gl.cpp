@@ -23,6 +23,7 @@
 #include "settings/dialogs/RadioGroup.h"
 #include "settings/dialogs/SettingsDialog.h"
 #include "settings/dialogs/SmallDialogs.h"
+#include "export/SawProgram.h"
 #include "simulation/ProfileGCodeExport.h"
 #include "simulation/SimulationShow.h"
 
@@ -73,6 +74,11 @@ struct TRoadCase {
     // Without a program: part of the message that says why; nullptr for the text of a section
     // that has no plasma paths.
     const char* plasmaRefusal = nullptr;
+    // "Enable cut path layer" with "Initial cut" and "Final cut" ticked (saw, blade) before the
+    // pieces are opened; else the new user's settings, whose layout has no cut lines.
+    bool cutPathLayer = false;
+    // Part of the load's message, which names what the layout leaves out; nullptr: none.
+    const char* loadNote = nullptr;
 };
 
 void PrintTo(const TRoadCase& c, std::ostream* os) { *os << c.name; }
@@ -86,10 +92,16 @@ const TRoadCase kRoadCases[] = {
      // Without AK blocks the pieces are plain straight-cut beams: their faces are the header's.
      {{"ib_b11_holes_no_ak.nc1", "B11", 2400.0, 22.4}, {"ib_b12_holes_no_ak.nc1", "B12", 1800.5, 22.4}}, true},
     {"u_channel", "U", "UPN200", {{"u_c21_holes.nc1", "C21", 1500.0, 25.3}, {"u_c22_holes.nc1", "C22", 950.0, 25.3}}, true},
+    // The files outline face v alone, so their faces and holes are not laid out: said at the load.
     {"hollow_section_m", "M", "RHS100x50x4",
-     {{"m_t31_hole.nc1", "T31", 1200.0, 9.1}, {"m_t32_hole.nc1", "T32", 750.5, 9.1}}, false},
+     {{"m_t31_hole.nc1", "T31", 1200.0, 9.1}, {"m_t32_hole.nc1", "T32", 750.5, 9.1}}, false, nullptr, false,
+     "m_t31_hole.nc1, line 29: a hole is left out of the piece: the file's faces are not laid out"},
     {"designer_tube", "B", "IPE200",
      {{"", kDesignerTubeMark, kDesignerTubeLength, 0.0}, {"", kDesignerTubeMark, kDesignerTubeLength, 0.0}}, false},
+    // The saw's cut lines: every frame stays as long as its piece, the last one too.
+    {"i_beam_cut_path", "I", "IPE200",
+     {{"ib_b11_holes_no_ak.nc1", "B11", 2400.0, 22.4}, {"ib_b12_holes_no_ak.nc1", "B12", 1800.5, 22.4}}, true, nullptr,
+     true},
 };
 
 QString RoadFixture(const char* file) { return QStringLiteral(VLT_FIXTURES_DIR "/nc1/road/") + QLatin1String(file); }
@@ -297,7 +309,7 @@ protected:
         return extents;
     }
 
-    void WriteManifest(const TRoadCase& c, double kerf)
+    void WriteManifest(const TRoadCase& c, double kerf, bool sawJob)
     {
         QJsonArray pieces;
         for (const TRoadPiece& p : c.pieces)
@@ -306,6 +318,8 @@ protected:
         const QJsonObject manifest{{"profile_type", QLatin1String(c.profileType)},
                                    {"kerf", kerf},
                                    {"plasma_program", c.plasmaProgram},
+                                   {"cut_path_layer", c.cutPathLayer},
+                                   {"saw_job", sawJob},
                                    {"pieces", pieces}};
         QFile f(QDir(out_).filePath(QStringLiteral("manifest.json")));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -345,12 +359,27 @@ TEST_P(ProfileRoad, EveryOutputIsReachedAndHoldsThePieces)
     st.Ck("chkOnlyProfileNesting")->setChecked(true);
     ASSERT_EQ(w_->NESTING_TYPE, "PROFILES");
     ASSERT_NO_FATAL_FAILURE(ChooseBar(c.barCode));
+    if (c.cutPathLayer) {
+        st.Ck("chckEnableCuttingLayer")->setChecked(true);
+        st.Ck("chkInitalCut")->setChecked(true);
+        st.Ck("chckFinalCut")->setChecked(true);
+        st.Rg("rgCutLayerTool")->SetItemIndex(0);
+        st.PlasmaFieldsChanged();
+        ASSERT_TRUE(w_->settingsMirror->chckEnableCuttingLayer);
+    }
     const double kerf = w_->settingsMirror->edKerfWidth;
     ASSERT_GT(kerf, 0.0);
-    ASSERT_NO_FATAL_FAILURE(WriteManifest(c, kerf));
+    // Blade/Drill writes its job where the layout has saw cuts: NC1 pieces get cut lines only
+    // with the cut path layer; the designer's tubes bring their own end cuts.
+    const bool sawJob = c.cutPathLayer || !*c.pieces.front().file;
+    ASSERT_NO_FATAL_FAILURE(WriteManifest(c, kerf, sawJob));
 
     reporter_.Clear();
     ASSERT_NO_FATAL_FAILURE(LoadPieces(c));
+    if (c.loadNote)
+        EXPECT_TRUE(Shown(c.loadNote)) << Texts();
+    else
+        EXPECT_FALSE(Shown("left out")) << Texts();
     // The export buttons are there to be clicked from the first loaded piece on.
     for (QPushButton* b : {w_->btnExportDXF, w_->btnExportGCode}) {
         EXPECT_TRUE(b->isVisible()) << b->objectName().toStdString();
@@ -405,26 +434,34 @@ TEST_P(ProfileRoad, EveryOutputIsReachedAndHoldsThePieces)
     };
     reporter_.Clear();
     const bool asked = AnswerModal(PauseBladeNo, [&] { ClickAsUser(*w_, w_->btnExportGCode); });
-    EXPECT_TRUE(asked) << "the Pause blade question";
     EXPECT_FALSE(Shown("Incomplete Tool Change Configuration")) << Texts();
-    const QString ext = QString::fromStdString(st.Values().fileExtension);
-    const QString program = job + QStringLiteral("/G-CODE/") + typed + QLatin1Char('.') + ext;
-    const QString list = job + QStringLiteral("/TXT/") + typed + QStringLiteral(".txt");
-    for (const QString& f : {program, list, job + QStringLiteral("/DXF/") + typed + QStringLiteral(".dxf"),
-                             job + QStringLiteral("/PRINT/") + typed + QStringLiteral(".pdf")})
-        EXPECT_TRUE(QFileInfo(f).isFile()) << f.toStdString() << " " << Texts();
-    QFile txt(list);
-    ASSERT_TRUE(txt.open(QIODevice::ReadOnly));
-    const QByteArray listText = txt.readAll();
-    for (const TRoadPiece& p : c.pieces) {
-        const QByteArray line = QByteArray(p.mark) + "  L = " + QByteArray::number(p.length, 'g', 10);
-        EXPECT_TRUE(listText.contains(line)) << line.constData() << "\n" << listText.constData();
+    if (!sawJob) {
+        // A saw program without cuts would part no piece: refused, naming the setting.
+        EXPECT_FALSE(asked) << "no question before the refusal";
+        EXPECT_TRUE(Shown(SawNoCutLinesRefusalText())) << Texts();
+        EXPECT_TRUE(Shown("\"Enable cut path layer\" in Settings -> \"Profiles nesting\" -> Layout")) << Texts();
+        EXPECT_FALSE(QDir(job).exists()) << "no job folder";
+    } else {
+        EXPECT_TRUE(asked) << "the Pause blade question";
+        const QString ext = QString::fromStdString(st.Values().fileExtension);
+        const QString program = job + QStringLiteral("/G-CODE/") + typed + QLatin1Char('.') + ext;
+        const QString list = job + QStringLiteral("/TXT/") + typed + QStringLiteral(".txt");
+        for (const QString& f : {program, list, job + QStringLiteral("/DXF/") + typed + QStringLiteral(".dxf"),
+                                 job + QStringLiteral("/PRINT/") + typed + QStringLiteral(".pdf")})
+            EXPECT_TRUE(QFileInfo(f).isFile()) << f.toStdString() << " " << Texts();
+        QFile txt(list);
+        ASSERT_TRUE(txt.open(QIODevice::ReadOnly));
+        const QByteArray listText = txt.readAll();
+        for (const TRoadPiece& p : c.pieces) {
+            const QByteArray line = QByteArray(p.mark) + "  L = " + QByteArray::number(p.length, 'g', 10);
+            EXPECT_TRUE(listText.contains(line)) << line.constData() << "\n" << listText.constData();
+        }
+        EXPECT_FALSE(listText.contains("L = 0)")) << listText.constData();
+        EXPECT_FALSE(listText.contains("WEIGHT TOTAL: 0 Kg")) << listText.constData();
+        // The delete question after the job: No, the pieces stay for the plasma program.
+        VLT_WAIT_VERIFY(w_->frmDeleteNestedParts->isVisible(), 5000);
+        w_->frmDeleteNestedParts->btnDeleteItemsNo->click();
     }
-    EXPECT_FALSE(listText.contains("L = 0)")) << listText.constData();
-    EXPECT_FALSE(listText.contains("WEIGHT TOTAL: 0 Kg")) << listText.constData();
-    // The delete question after the job: No, the pieces stay for the plasma program.
-    VLT_WAIT_VERIFY(w_->frmDeleteNestedParts->isVisible(), 5000);
-    w_->frmDeleteNestedParts->btnDeleteItemsNo->click();
 
     // Plasma: shaped contours, the program's folder and name; then the layout again (the
     // shaped frames are made by the DXF) and ".nc".

@@ -187,6 +187,26 @@ TEST(AreaReport, RightmostNestedX)
     EXPECT_EQ(RightmostNestedX(*f.s, f.s->partsContoursList), -50000.0);
 }
 
+// A profile piece's final cut: the bar is used to the far side of its kerf, which starts at
+// the piece's end; cut lines of other roles, and a flagged line inside the piece, do not count.
+TEST(AreaReport, RightmostNestedXCountsTheFinalCutsKerf)
+{
+    TReportFixture f;
+    const auto line = [](double x) {
+        auto c = NewContour();
+        c->Add(x, 0.0);
+        c->Add(x, 200.0);
+        return c;
+    };
+    const int p = f.Add({Rect(0, 0, 2000, 200), line(0.2), line(2002.0)});
+    EXPECT_EQ(RightmostNestedX(*f.s, f.s->partsContoursList), 2000.0) << "a line of no role";
+    f.s->partsContoursListFinalCutLinesExportDXF[static_cast<size_t>(p)][2] = true;
+    EXPECT_DOUBLE_EQ(RightmostNestedX(*f.s, f.s->partsContoursList), 2004.0) << "a kerf of 4";
+    f.s->partsContoursListFinalCutLinesExportDXF[static_cast<size_t>(p)][2] = false;
+    f.s->partsContoursListFinalCutLinesExportDXF[static_cast<size_t>(p)][1] = true;
+    EXPECT_EQ(RightmostNestedX(*f.s, f.s->partsContoursList), 2000.0) << "a line inside the piece";
+}
+
 TEST(AreaReport, NumberFormatIsLocaleFree)
 {
     EXPECT_EQ(AreaReportNumber(1234567.891), "1234567.90");

@@ -17,13 +17,13 @@
 #include <string>
 #include <vector>
 
-// The messages of a run but the warning of a layout without any cut line (the drilling rigs
-// lay their pieces out without them).
-inline std::vector<TRecordedMessage> MessagesBesidesNoCutLines(const TRecordingReporter& reporter)
+// The messages of a run but the warning of pieces no cut parts (the drilling rigs lay their
+// pieces out with the final cut alone).
+inline std::vector<TRecordedMessage> MessagesBesidesUnpartedPieces(const TRecordingReporter& reporter)
 {
     std::vector<TRecordedMessage> kept;
     for (const TRecordedMessage& m : reporter.Messages())
-        if (m.text.rfind(SawNoCutLinesText, 0) != 0)
+        if (m.text.rfind(SawUnpartedPiecesText, 0) != 0)
             kept.push_back(m);
     return kept;
 }
@@ -188,5 +188,38 @@ struct TDrillRig {
     }
     static void Flag(ContourFlagTable& t, int p, int c) { t[static_cast<size_t>(p)][static_cast<size_t>(c)] = true; }
 
-    TSawJobOutcome Build() { return BuildSawJobLists(s, v, host, run); }
+    // The cut path layer's final cut after the rightmost piece, added by the first Build to a
+    // layout without any cut line (which gets no program). Off: the layout stays as laid.
+    bool finalCut = true;
+    TSawJobOutcome Build()
+    {
+        if (finalCut && !finalCutAdded_ && !AnyCutLine()) {
+            finalCutAdded_ = true;
+            int last = -1;
+            double end = 0.0;
+            for (size_t p = 0; p < s.partsContoursList.size(); ++p)
+                for (const TTocka& q : *s.partsContoursList[p][0])
+                    if (last < 0 || q.X > end) {
+                        last = static_cast<int>(p);
+                        end = q.X;
+                    }
+            if (last >= 0)
+                Flag(s.partsContoursListFinalCutLinesExportDXF, last, AddContour(last, {{end + 1.0, 0}, {end + 1.0, 300}}));
+        }
+        return BuildSawJobLists(s, v, host, run);
+    }
+
+private:
+    bool AnyCutLine() const
+    {
+        for (const ContourFlagTable* t : {&s.partsContoursListInitialCutLinesExportDXF,
+                                          &s.partsContoursListCommonCutLinesExportDXF,
+                                          &s.partsContoursListFinalCutLinesExportDXF})
+            for (size_t p = 0; p < s.partsContoursList.size(); ++p)
+                for (size_t c = 0; c < s.partsContoursList[p].size(); ++c)
+                    if ((*t)[p][c])
+                        return true;
+        return false;
+    }
+    bool finalCutAdded_ = false;
 };

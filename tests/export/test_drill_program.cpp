@@ -283,7 +283,7 @@ TEST(DrillBlocks, OtherProfilesAreSawnOnly)
     ASSERT_EQ(r.Build(), TSawJobOutcome::Built) << ::testing::PrintToString(r.reporter.Texts());
     EXPECT_EQ(LineCount(r.run.programLines, "(DRILL)"), 0u);
     EXPECT_EQ(r.tools.lookups, 0);
-    EXPECT_TRUE(MessagesBesidesNoCutLines(r.reporter).empty());
+    EXPECT_TRUE(MessagesBesidesUnpartedPieces(r.reporter).empty());
 }
 
 TEST(DrillBlocks, HolesOnNoFaceAreNamedInOneWarning)
@@ -296,8 +296,8 @@ TEST(DrillBlocks, HolesOnNoFaceAreNamedInOneWarning)
     const int off2 = r.AddHole(p, 500, -50, 18); // below U
     ASSERT_EQ(r.Build(), TSawJobOutcome::Built) << ::testing::PrintToString(r.reporter.Texts());
     EXPECT_EQ(LineCount(r.run.programLines, "(DRILL)"), 1u);
-    ASSERT_EQ(MessagesBesidesNoCutLines(r.reporter).size(), 1u);
-    const TRecordedMessage m = MessagesBesidesNoCutLines(r.reporter)[0];
+    ASSERT_EQ(MessagesBesidesUnpartedPieces(r.reporter).size(), 1u);
+    const TRecordedMessage m = MessagesBesidesUnpartedPieces(r.reporter)[0];
     EXPECT_EQ(m.kind, TMsgKind::Warning);
     EXPECT_EQ(m.text, "These holes lie on no face (U, V, O) and are not drilled:\npiece B7, contour "
                           + std::to_string(off1) + "\npiece B7, contour " + std::to_string(off2));
@@ -468,7 +468,7 @@ TEST_P(ToolLimit, UpToTheMaximumCountsPastItStartsAgain)
     ASSERT_EQ(r.Build(), TSawJobOutcome::Built);
     EXPECT_EQ(LineCount(r.run.programLines, c.line), 1u);
     EXPECT_EQ(r.run.toolUsageUpdates, (std::vector<TToolUsageUpdate>{{1, c.stored}}));
-    const std::vector<TRecordedMessage> messages = MessagesBesidesNoCutLines(r.reporter);
+    const std::vector<TRecordedMessage> messages = MessagesBesidesUnpartedPieces(r.reporter);
     if (c.message) {
         ASSERT_EQ(messages.size(), 1u);
         EXPECT_EQ(messages[0].kind, TMsgKind::Information);

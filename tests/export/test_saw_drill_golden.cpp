@@ -10,6 +10,8 @@
 #include "BeamSessionKit.h"
 #include "DrillTestSupport.h"
 
+#include "canvas/AreaReport.h"
+
 #include "export/DxfLayoutWriters.h"
 #include "export/ProgramText.h"
 #include "export/SawJob.h"
@@ -135,8 +137,7 @@ TEST_P(SawDrillGolden, ProgramIsTheFixtureFile)
     TBeamLayoutsHost host;
     const TBeamRunResult nesting = NestingBeamLayouts(r.s, &m, r.reporter, host);
     ASSERT_EQ(nesting.placed, static_cast<int>(files.size())) << ::testing::PrintToString(r.reporter.Texts());
-    for (const int p : r.s.nestingOrderIndex)
-        r.s.krajnjaTockaDesnoNESTING_X = std::max(r.s.krajnjaTockaDesnoNESTING_X, FrameBox(r.s, p).maxX);
+    r.s.krajnjaTockaDesnoNESTING_X = RightmostNestedX(r.s, r.s.partsContoursList);
     r.reporter.Clear();
 
     ASSERT_EQ(r.Build(), TSawJobOutcome::Built) << ::testing::PrintToString(r.reporter.Texts());

@@ -5,6 +5,8 @@
 // set the files are also written there for the outside check (saw_list_check.py).
 #include "BeamSessionKit.h"
 
+#include "canvas/AreaReport.h"
+
 #include "platform/ExportFile.h"
 #include "export/ProgramText.h"
 #include "export/SawJob.h"
@@ -101,9 +103,8 @@ struct TNestedBeams {
         s.reporter = &reporter;
         TBeamLayoutsHost host;
         nesting = NestingBeamLayouts(s, &mirror, reporter, host);
-        // The right end the area report finds: the largest X of the placed frames.
-        for (const int p : s.nestingOrderIndex)
-            s.krajnjaTockaDesnoNESTING_X = std::max(s.krajnjaTockaDesnoNESTING_X, FrameBox(s, p).maxX);
+        // The right end the area report finds: the placed frames and the final cut's kerf.
+        s.krajnjaTockaDesnoNESTING_X = RightmostNestedX(s, s.partsContoursList);
     }
 };
 

@@ -170,7 +170,7 @@ TEST_P(SawLines, ProgramAndListHoldTheirLines)
     EXPECT_EQ(CountOf(rig.run.listLines, rig.run.Comment("START PROCESS")), 0u);
     EXPECT_NE(rig.run.listLines.back().find("JOB SHEET SCRAP LENGTH"), std::string::npos);
     if (c.warning.empty()) {
-        EXPECT_TRUE(MessagesBesidesNoCutLines(rig.reporter).empty()) << ::testing::PrintToString(rig.reporter.Texts());
+        EXPECT_TRUE(MessagesBesidesUnpartedPieces(rig.reporter).empty()) << ::testing::PrintToString(rig.reporter.Texts());
     } else {
         EXPECT_EQ(rig.reporter.Texts(), std::vector<std::string>{c.warning});
     }
@@ -214,10 +214,6 @@ const TSawCase kSawCases[] = {
     {"NoPauseWhenTheAnswerIsNo",
      [](TSawRig& r) { r.TwoPieces(), Set(r, "G_PAUSE_INITIAL_CUT", "1"), Set(r, "G_PAUSE_FINAL_CUT", "1"); }, {}, {},
      {}, 0},
-    {"NoCutLines",
-     [](TSawRig& r) { r.Pieces({{"B12", 1500, 0.0, {}}, {"B13", 2000, 1502.0, {}}}); },
-     {"(START PROCESS)", "G90", "", "(END PROCESS)", "M30"}, {}, {"(BLADE)"}, -1,
-     std::string(SawNoCutLinesText) + " " + SawCutLayerHint},
     {"UsedAndScrapLengths", nullptr, {"3508 (JOB SHEET USED LENGTH)", "(8 JOB SHEET SCRAP LENGTH)", "", ""},
      {"3508 (JOB SHEET USED LENGTH)", "(8 JOB SHEET SCRAP LENGTH)"}, {}},
     {"UsedLengthHalvesToEven",
@@ -259,14 +255,14 @@ const TSawCase kSawCases[] = {
       "G00 X1502.20 (MOVE TO COMMON CUT POSITION)", "//$PATH=2 (B12 - Path for saw/blade cut)",
       "G00 X0.20 (MOVE TO INITIAL CUT POSITION)", "G00 X3504.00 (MOVE TO FINAL CUT POSITION)"},
      {"(1. B13  L = 2000)", "(2. B12  L = 1500)"}, {}},
-    {"WeightOfAnIPiece", [](TSawRig& r) { r.Pieces({{"A", 6000, 0.0, {}}}), r.WeightExample(0, "I"); },
+    {"WeightOfAnIPiece", [](TSawRig& r) { r.Pieces({{"A", 6000, 0.0, {{'i', 0.2}}}}), r.WeightExample(0, "I"); },
      {"(1. A  L = 6000)", "(QUANTITY TOTAL: 1)", "(APROX. WEIGHT TOTAL: 263.34 Kg)"},
      {"(APROX. WEIGHT TOTAL: 263.34 Kg)"}, {}},
-    {"WeightOfAUPiece", [](TSawRig& r) { r.Pieces({{"A", 6000, 0.0, {}}}), r.WeightExample(0, "U"); },
+    {"WeightOfAUPiece", [](TSawRig& r) { r.Pieces({{"A", 6000, 0.0, {{'i', 0.2}}}}), r.WeightExample(0, "U"); },
      {"(APROX. WEIGHT TOTAL: 241.4 Kg)"}, {}, {}},
     {"LowerCaseTypeKeepsItsWeight",
      [](TSawRig& r) {
-         r.Pieces({{"A", 6000, 0.0, {}}, {"B", 1000, 6002.0, {}}});
+         r.Pieces({{"A", 6000, 0.0, {{'i', 0.2}}}, {"B", 1000, 6002.0, {}}});
          r.WeightExample(0, "i");
          r.Record(0).profileWeight = 12.5;
          r.Record(1).profileType = "B";
@@ -277,24 +273,24 @@ const TSawCase kSawCases[] = {
      {"(PROFILES NESTING LIST)", "", "", "(QUANTITY TOTAL: 0)", "(APROX. WEIGHT TOTAL: 0 Kg)", "",
       "0 (JOB SHEET USED LENGTH)", "(0 JOB SHEET SCRAP LENGTH)"},
      {"(QUANTITY TOTAL: 0)", "(APROX. WEIGHT TOTAL: 0 Kg)"}, {"(BLADE)"}},
-    {"LengthUnrounded", [](TSawRig& r) { r.Pieces({{"A", 1234.5, 0.0, {}}}); }, {"(1. A  L = 1234.5)"},
+    {"LengthUnrounded", [](TSawRig& r) { r.Pieces({{"A", 1234.5, 0.0, {{'i', 0.2}}}}); }, {"(1. A  L = 1234.5)"},
      {"(1. A  L = 1234.5)"}, {}},
     {"WeightOfAHollowSection",
      [](TSawRig& r) {
-         r.Pieces({{"T31", 1200, 0.0, {}, "M"}});
+         r.Pieces({{"T31", 1200, 0.0, {{'i', 0.2}}, "M"}});
          r.Record(0).profileHeight = 100, r.Record(0).profileWidth = 50, r.Record(0).thicknessWeb = 4;
      },
      {"(1. T31  L = 1200)", "(APROX. WEIGHT TOTAL: 10.7 Kg)"}, {"(APROX. WEIGHT TOTAL: 10.7 Kg)"}, {}},
     {"ScrapLengthOfTwoDecimals",
      [](TSawRig& r) {
-         r.Pieces({{"T31", 1200.37, 0.0, {}, "M"}});
+         r.Pieces({{"T31", 1200.37, 0.0, {{'i', 0.2}}, "M"}});
          r.s.krajnjaTockaDesnoNESTING_X = 1208.0;
      },
      {"1208 (JOB SHEET USED LENGTH)", "(7.63 JOB SHEET SCRAP LENGTH)"}, {"(1. T31  L = 1200.37)"}, {}},
     {"DesignerTubesAreListedByTheirOutlineAndName",
      [](TSawRig& r) {
          // Two designer tubes of 500: their outlines carry the 2 mm kerf, they have no record.
-         r.Pieces({{"", 502, 0.0, {}}, {"", 502, 504.0, {}}});
+         r.Pieces({{"", 502, 0.0, {{'i', 0.2}}}, {"", 502, 504.0, {}}});
          r.s.profilesLayoutsParameters.assign(2, nullptr);
          r.s.cbxPartsList = {"4. Rectangular rounded tube", "5. Rectangular rounded tube"};
          r.mirror.edKerfWidth = 2.0;
@@ -306,14 +302,14 @@ const TSawCase kSawCases[] = {
       "(Rectangular rounded tube QUANTITY: 2)", "(APROX. WEIGHT TOTAL: 5.84 Kg)", "(8 JOB SHEET SCRAP LENGTH)"},
      {"(APROX. WEIGHT TOTAL: 5.84 Kg)"}, {"(1.   L = 0)"}},
     {"MarksAAB",
-     [](TSawRig& r) { r.Pieces({{"A", 1000, 0.0, {}}, {"A", 1000, 1002.0, {}}, {"B", 1000, 2004.0, {}}}); },
+     [](TSawRig& r) { r.Pieces({{"A", 1000, 0.0, {{'i', 0.2}}}, {"A", 1000, 1002.0, {}}, {"B", 1000, 2004.0, {}}}); },
      {"(A QUANTITY: 2)", "(B QUANTITY: 1)", "", "(QUANTITY TOTAL: 3)"}, {"(A QUANTITY: 2)", "(B QUANTITY: 1)"},
      {"(A QUANTITY: 1)"}},
     {"ReturningMarkCountsWithItsFirstEntry",
-     [](TSawRig& r) { r.Pieces({{"A", 1000, 0.0, {}}, {"B", 1000, 1002.0, {}}, {"A", 1000, 2004.0, {}}}); },
+     [](TSawRig& r) { r.Pieces({{"A", 1000, 0.0, {{'i', 0.2}}}, {"B", 1000, 1002.0, {}}, {"A", 1000, 2004.0, {}}}); },
      {"(A QUANTITY: 2)", "(B QUANTITY: 1)", "", "(QUANTITY TOTAL: 3)"}, {}, {"(A QUANTITY: 1)"}},
     {"EmptyMarkHasAPieceLineButNoQuantity",
-     [](TSawRig& r) { r.Pieces({{"", 1500, 0.0, {}}, {"A", 1000, 1502.0, {}}}); },
+     [](TSawRig& r) { r.Pieces({{"", 1500, 0.0, {{'i', 0.2}}}, {"A", 1000, 1502.0, {}}}); },
      {"(1.   L = 1500)", "(2. A  L = 1000)", "", "(A QUANTITY: 1)", "", "(QUANTITY TOTAL: 2)"}, {},
      {"( QUANTITY: 1)"}},
     {"OutsideTextStaysInsideItsComment",
@@ -364,7 +360,7 @@ INSTANTIATE_TEST_SUITE_P(Saw, SawLines, ::testing::ValuesIn(kSawCases),
 TEST(SawJob, TheRunKeepsTheJobPiecesLabelsAndWeights)
 {
     TSawRig rig;
-    rig.Pieces({{"A", 6000, 0.0, {}}, {"B", 6000, 6002.0, {}}});
+    rig.Pieces({{"A", 6000, 0.0, {{'i', 0.2}}}, {"B", 6000, 6002.0, {{'c', 6002.2}, {'f', 12004.0}}}});
     rig.WeightExample(0, "I");
     rig.WeightExample(1, "U");
     std::swap(rig.s.nestingOrderIndex[0], rig.s.nestingOrderIndex[1]);
@@ -444,10 +440,31 @@ const TRefusalCase kRefusals[] = {
 INSTANTIATE_TEST_SUITE_P(Saw, SawRefusals, ::testing::ValuesIn(kRefusals),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A layout without any cut line (nested without "Enable cut path layer"): a program of it would
+// drill the bar and part no piece, so none is made; the message names the setting and nothing
+// is asked.
+TEST(SawRefusals, ALayoutWithoutCutLinesGetsNoProgram)
+{
+    TSawRig rig;
+    rig.Pieces({{"B12", 1500, 0.0, {}}, {"B13", 2000, 1502.0, {}}});
+    EXPECT_EQ(rig.Build(), TSawJobOutcome::Refused);
+    EXPECT_EQ(rig.reporter.Texts(), std::vector<std::string>{SawNoCutLinesRefusalText()});
+    EXPECT_NE(SawNoCutLinesRefusalText().find("\"Enable cut path layer\" in Settings -> \"Profiles nesting\" -> Layout"),
+              std::string::npos);
+    EXPECT_EQ(rig.pauseQuestions, 0);
+    EXPECT_TRUE(rig.run.programLines.empty());
+    EXPECT_TRUE(rig.run.listLines.empty());
+    // One cut line anywhere is a program (its warning names the pieces it leaves joined).
+    TSawRig one;
+    one.Pieces({{"B12", 1500, 0.0, {}}, {"B13", 2000, 1502.0, {{'f', 3504.0}}}});
+    EXPECT_EQ(one.Build(), TSawJobOutcome::Built);
+    EXPECT_EQ(one.pauseQuestions, 1);
+}
+
 TEST(SawRefusals, ADensityThatIsNoNumberStoresNoWeight)
 {
     TSawRig rig;
-    rig.Pieces({{"A", 6000, 0.0, {}}});
+    rig.Pieces({{"A", 6000, 0.0, {{'i', 0.2}}}});
     rig.WeightExample(0, "I");
     rig.Record(0).profileWeight = 1.0;
     rig.v.materialDensityText = "";

@@ -440,6 +440,52 @@ TEST(Nc1Blocks, NormalisationKeepsFirstAkPerFaceAndDropsMarkingBlocks)
 }
 
 // ---------------------------------------------------------------------------------------
+// Holes the layout leaves out: each is named by its line and why, the piece still loads.
+
+struct THoleLeftOutCase {
+    const char* name;
+    const char* holeLine;  // the BO line after the header (line 22 of the file)
+    bool shapedContours;
+    const char* why;       // empty: the hole is built, nothing is said
+};
+class Nc1HolesLeftOut : public ::testing::TestWithParam<THoleLeftOutCase> {};
+
+TEST_P(Nc1HolesLeftOut, AreNamedByLineAndReason)
+{
+    const auto& c = GetParam();
+    TStoreLoad l;
+    l.env.shapedContours = c.shapedContours;
+    // A straight-cut beam: its faces' outlines come from the header.
+    ASSERT_TRUE(l.Run({Join(Header("I"), {"BO", c.holeLine, "EN"})}));
+    ASSERT_EQ(l.store->parts.size(), 1u);
+    int holes = 0;
+    for (size_t k = 0; k < l.store->parts[0].size(); ++k)
+        holes += l.Role(TRole::BOHoles, 0, static_cast<int>(k)) && !l.Role(TRole::BOControlPoints, 0, static_cast<int>(k));
+    if (*c.why == '\0') {
+        EXPECT_EQ(holes, 1);
+        EXPECT_TRUE(l.store->diagnostics.empty()) << l.store->diagnostics[0].text;
+        return;
+    }
+    EXPECT_EQ(holes, 0);
+    ASSERT_EQ(l.store->diagnostics.size(), 1u);
+    EXPECT_EQ(l.store->diagnostics[0].file, 1);
+    EXPECT_EQ(l.store->diagnostics[0].line, 22);
+    EXPECT_EQ(l.store->diagnostics[0].text, std::string("a hole is left out of the piece: ") + c.why);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Holes, Nc1HolesLeftOut,
+    ::testing::Values(THoleLeftOutCase{"Built", "v 100.00 50.00 22.00", false, ""},
+                      THoleLeftOutCase{"AtXZero", "v 0.00 50.00 22.00", false, "it lies at x 0 or at y 0 of the layout"},
+                      THoleLeftOutCase{"OnTheLayoutsEdge", "u 100.00 0.00 22.00", false,
+                                       "it lies at x 0 or at y 0 of the layout"},
+                      THoleLeftOutCase{"SlotLengthWithoutMark", "u 100.00 50.00 22.00 40.00", false,
+                                       "it has a slot length or angle but no slot mark \"l\""},
+                      THoleLeftOutCase{"FaceHWithShapedContours", "h 100.00 50.00 22.00", true,
+                                       "face h is not laid out with \"Shaped contours\" on"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------------------
 // Faces and their contours.
 
 struct TLoadCase {
@@ -453,6 +499,8 @@ struct TLoadCase {
     double maxX, maxY;    // contour 0's box from (0, 0)
     double layoutHeight;  // the layout record's frame height; -1: the part has no record
     double tolerance = 0.5;
+    // The block lines of BO holes the layout leaves out, each named in the diagnostics.
+    std::vector<int> holesLeftOut = {};
 };
 class Nc1FixtureLoad : public ::testing::TestWithParam<TLoadCase> {};
 
@@ -465,7 +513,12 @@ TEST_P(Nc1FixtureLoad, GivesItsPartsContoursRolesAndLayoutRecords)
     l.env.layouts = &layouts;
     ASSERT_TRUE(l.Run({ReadNc1Fixture(c.file)})) << (l.store->diagnostics.empty() ? "" : l.store->diagnostics[0].text);
     ASSERT_EQ(static_cast<int>(l.store->parts.size()), c.parts);
-    EXPECT_TRUE(l.store->diagnostics.empty());
+    std::vector<int> leftOut;
+    for (const auto& d : l.store->diagnostics) {
+        EXPECT_EQ(d.text.rfind("a hole is left out of the piece: ", 0), 0u) << "line " << d.line << ": " << d.text;
+        leftOut.push_back(d.line);
+    }
+    EXPECT_EQ(leftOut, c.holesLeftOut);
     for (int p = 0; p < c.parts; ++p) {
         const auto& part = l.store->parts[static_cast<size_t>(p)];
         ASSERT_EQ(static_cast<int>(part.size()), c.contours);
@@ -519,14 +572,15 @@ INSTANTIATE_TEST_SUITE_P(
         TLoadCase{"i_beam_holes_slot_marks.nc1", 2, 18,
                   "SF M M M M S S S A AV H H H A H HC HC HC", 566000, 1000, 566, 566},
         // UPE160: Q = Rr = 70, P = Pv = 141: frame 800 x 422; 6 AK lines draw no face.
-        TLoadCase{"u_channel_rounded_corner_notch.nc1", 1, 9, "SF M M S S S HC HC HC", 337600, 800, 422, 422},
+        // A channel with the web's outline alone: its faces are not laid out, nor the hole.
+        TLoadCase{"u_channel_rounded_corner_notch.nc1", 1, 9, "SF M M S S S HC HC HC", 337600, 800, 422, 422, 0.5, {37}},
         TLoadCase{"plate_inner_contour_holes.nc1", 1, 8, "AV I H H M M M M", 60000, 300, 200, 0},
         TLoadCase{"plate_crlf_line_ends.nc1", 1, 8, "AV I H H M M M M", 60000, 300, 200, 0},
         TLoadCase{"plate_trailing_blanks.nc1", 1, 8, "AV I H H M M M M", 60000, 300, 200, 0},
         // RHS100x50x4: Q = Rr = 50, P = Pv = 92: frame 600 x 284, four origins.
-        TLoadCase{"rect_tube_m.nc1", 1, 10, "SF M M S S S HC HC HC HC", 170400, 600, 284, 284},
+        TLoadCase{"rect_tube_m.nc1", 1, 10, "SF M M S S S HC HC HC HC", 170400, 600, 284, 284, 0.5, {32}},
         // RU takes the formulas of M: Q = Rr = 60.3, P = Pv = 52.3: 400 x 225.2.
-        TLoadCase{"pipe_ru.nc1", 1, 10, "SF M M S S S HC HC HC HC", 90080, 400, 225.2, 225.2}),
+        TLoadCase{"pipe_ru.nc1", 1, 10, "SF M M S S S HC HC HC HC", 90080, 400, 225.2, 225.2, 0.5, {32, 33}}),
     [](const auto& info) { return Sanitised(info.param.file); });
 
 TEST(Nc1Faces, HolesAndBandsOfAnIBeamLieWhereTheirFacesGo)

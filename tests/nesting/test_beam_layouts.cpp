@@ -295,7 +295,12 @@ TEST(BeamCutLines, FinalCutOfThePlainCutPath)
     rig.Run();
     const int L = 0;
     const double maxXBefore = rig.MinX(L) + 3000.0;
-    EXPECT_NEAR(rig.C(L, 0)[1].X, maxXBefore + 2.0, 1e-6);
+    // The frame stays the piece; the line lies half a kerf beyond its end, so the kerf runs
+    // from the end outward.
+    EXPECT_NEAR(rig.C(L, 0)[1].X, maxXBefore, 1e-6);
+    EXPECT_NEAR(rig.C(L, 0)[2].X, maxXBefore, 1e-6);
+    EXPECT_NEAR(FrameBox(rig.s, L).maxX - FrameBox(rig.s, L).minX, 3000.0, 1e-6);
+    EXPECT_EQ(rig.s.finalCutStretch, 0.0);
     ASSERT_EQ(rig.Contours(L), 4);
     EXPECT_NEAR(rig.C(L, 3)[0].X, maxXBefore + 1.0, 1e-6);
     EXPECT_TRUE(rig.s.partsContoursListFinalCutLinesExportDXF[L][3]);
@@ -672,7 +677,7 @@ TEST_P(BeamAddingToANestedStock, PlacedPiecesStayAndTheNewOnesFollow)
 
 INSTANTIATE_TEST_SUITE_P(Cuts, BeamAddingToANestedStock,
                          ::testing::Values(AddingCase{"NoCutPath", false, false, 0.6},
-                                           AddingCase{"CutLinesAndTheFinalCut", true, true, 0.8, false, 2.0},
+                                           AddingCase{"CutLinesAndTheFinalCut", true, true, 0.8},
                                            AddingCase{"CutLinesWithoutAFinalCut", true, false, 0.8},
                                            AddingCase{"FullLayoutFinalCut", true, true, 0.8, true, 1.2},
                                            AddingCase{"FullLayoutShapedEndsFinalCut", true, true, 0.8, true, 2.0, true},
