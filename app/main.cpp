@@ -9,7 +9,7 @@
 // so does a start on a platform that can make no OpenGL context (the views need one).
 // SIGTERM, SIGINT and SIGHUP end the program in order from its message loop (a run
 // stopped, the database closed and backed up, no question asked), with status 128 + the
-// signal's number.
+// signal's number; one that arrives while a message box of the start is up ends it at once.
 #include "app/HelpViewer.h"
 #include "app/MainView.h"
 #include "app/NestingTable.h"
@@ -67,11 +67,34 @@ int main(int argc, char** argv)
     // other windows and dialogs of the program are created after it, each once.
     TMainWindowOptions options;
     options.unattended = unattended;
+    // A request to end while the window is still being built can only be read inside a
+    // message box's loop of the start (the database in use elsewhere, a damaged database):
+    // nobody has worked yet and the database on disk is as the last close left it, so the
+    // process ends at once, without answering the box (an answer could replace the database
+    // or its backup). One read elsewhere during the build waits for the window.
+    int signalDuringStart = 0;
+    std::unique_ptr<QSocketNotifier> startNotifier;
+    if (endRequests >= 0) {
+        startNotifier = std::make_unique<QSocketNotifier>(endRequests, QSocketNotifier::Read);
+        QObject::connect(startNotifier.get(), &QSocketNotifier::activated, [&] {
+            const int signalNumber = ReadTerminationSignal(endRequests);
+            if (signalNumber == 0)
+                return;
+            startNotifier->setEnabled(false);
+            if (QApplication::activeModalWidget() != nullptr) {
+                std::fprintf(stderr, "Veltrop: ending on signal %d (%s) during the start\n", signalNumber,
+                             strsignal(signalNumber));
+                std::fflush(stderr);
+                std::_Exit(TerminationExitStatus(signalNumber));
+            }
+            signalDuringStart = signalNumber;
+        });
+    }
     TfrmNestingTable mainWindow(options);
     // Another program on the same database: the user was told; this copy ends.
     if (mainWindow.Database() && mainWindow.Database()->InUseElsewhere()) {
         std::fprintf(stderr, "Veltrop: the start ends: the settings database is in use by another program\n");
-        return 1;
+        return signalDuringStart != 0 ? TerminationExitStatus(signalDuringStart) : 1;
     }
     if (unattended && (!mainWindow.Database() || !mainWindow.Database()->IsOpen())) {
         std::fprintf(stderr, "Veltrop: the start ends: the settings database is not open\n");
@@ -93,23 +116,30 @@ int main(int argc, char** argv)
     }
     // A request to end from outside: the close's sequence, then the process ends at once,
     // whatever dialog's loop it was read in (nothing after it may reach the closed database).
+    const auto endInOrder = [&mainWindow](int signalNumber) {
+        std::fprintf(stderr, "Veltrop: ending on signal %d (%s)\n", signalNumber, strsignal(signalNumber));
+        std::fflush(stderr);
+        mainWindow.CloseWithoutQuestion();
+        std::fflush(stdout);
+        std::fflush(stderr);
+        std::_Exit(TerminationExitStatus(signalNumber));
+    };
+    startNotifier.reset();
     std::unique_ptr<QSocketNotifier> endNotifier;
-    if (endRequests >= 0) {
+    if (endRequests >= 0 && signalDuringStart == 0) {
         endNotifier = std::make_unique<QSocketNotifier>(endRequests, QSocketNotifier::Read);
         QObject::connect(endNotifier.get(), &QSocketNotifier::activated, [&] {
             const int signalNumber = ReadTerminationSignal(endRequests);
             if (signalNumber == 0)
                 return;
             endNotifier->setEnabled(false);
-            std::fprintf(stderr, "Veltrop: ending on signal %d (%s)\n", signalNumber, strsignal(signalNumber));
-            std::fflush(stderr);
-            mainWindow.CloseWithoutQuestion();
-            std::fflush(stdout);
-            std::fflush(stderr);
-            std::_Exit(TerminationExitStatus(signalNumber));
+            endInOrder(signalNumber);
         });
     }
     mainWindow.show();
+    // A request read while the window was built: the close's sequence as for any other.
+    if (signalDuringStart != 0)
+        QTimer::singleShot(0, &mainWindow, [&] { endInOrder(signalDuringStart); });
 
     // VELTROP_QUIT_AFTER_MS closes the program after the given time (used by smoke checks).
     if (const char* ms = std::getenv("VELTROP_QUIT_AFTER_MS")) {

@@ -7,7 +7,8 @@
 # runs). Each signal is sent twice: once as soon as the database is open, once after the
 # main window has been shown and idle for a few seconds (every thread of the window and the
 # engine then runs). A second copy started in the same folder while the first runs is told
-# that the database is in use and ends, leaving the first one running.
+# that the database is in use and ends, leaving the first one running; one whose message
+# box is up ends on SIGTERM without an answer.
 # Usage: check_end_signals.sh PROGRAM   (on a display: see with_display.sh)
 set -u
 program=$(realpath "${1:?program}")
@@ -72,6 +73,24 @@ if start; then
   [ $rc -ne 0 ] && [ $rc -ne 124 ] || bad "second copy: exit status $rc"
   grep -q "already running with this database" "$work/err2" || { bad "second copy: not told the database is in use:"; cat "$work/err2"; }
   kill -0 "$pid" 2>/dev/null || bad "second copy: the first one ended"
+  # A second copy with its box up (no one to answer it) ends on SIGTERM all the same,
+  # leaving the first one and its lock as they were.
+  (cd "$work/folder" && exec "${isolated[@]}" "$program" >"$work/out3" 2>"$work/err3") &
+  second=$!
+  for _ in $(seq 1 600); do
+    grep -q "already running with this database" "$work/err3" 2>/dev/null && break
+    kill -0 "$second" 2>/dev/null || break
+    sleep 0.1
+  done
+  sleep 1
+  kill -TERM "$second" 2>/dev/null
+  waited=0
+  while kill -0 "$second" 2>/dev/null && [ $waited -lt 200 ]; do sleep 0.1; waited=$((waited + 1)); done
+  if kill -0 "$second" 2>/dev/null; then bad "second copy with its box up: still running 20 s after SIGTERM"; kill -KILL "$second"; fi
+  wait "$second"; rc=$?
+  [ $rc -eq 143 ] || { bad "second copy with its box up: exit status $rc, not 143"; cat "$work/err3"; }
+  kill -0 "$pid" 2>/dev/null || bad "second copy with its box up: the first one ended"
+  [ "$(head -n 1 "$database.lock" 2>/dev/null)" = "$pid" ] || bad "second copy with its box up: the first one's lock is gone"
   end_with TERM 15
 fi
 
