@@ -85,11 +85,11 @@ bool OpenHelpWebPage(const QString& address, QWidget* parent, TMessageReporter* 
 {
     const QUrl url(address, QUrl::StrictMode);
     if (!IsWebAddress(url)) {
-        Warn(parent, reporter, QStringLiteral("The help page \"%1\" is not an http or https address.").arg(address));
+        Warn(parent, reporter, QStringLiteral("The web page \"%1\" is not an http or https address.").arg(address));
         return false;
     }
     if (!UrlOpener().Open(url)) {
-        Warn(parent, reporter, QStringLiteral("The help page \"%1\" could not be opened.").arg(address));
+        Warn(parent, reporter, QStringLiteral("The web page \"%1\" could not be opened: no program on this desktop opens web pages.").arg(address));
         return false;
     }
     return true;

@@ -11,6 +11,21 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+std::string DatabaseErrorText(const QSqlError& error)
+{
+    QString text;
+    for (QString part : {error.databaseText().trimmed(), error.driverText().trimmed()}) {
+        if (part.isEmpty() || text.contains(part))
+            continue;
+        if (!part.endsWith(QLatin1Char('.')))
+            part += QLatin1Char('.');
+        if (!text.isEmpty())
+            text += QLatin1Char(' ');
+        text += part;
+    }
+    return text.toStdString();
+}
+
 TDatabaseParameters TDatabaseParameters::FromEnvironment()
 {
     TDatabaseParameters p;
@@ -93,7 +108,7 @@ void TDatabaseConnection::Open()
     // them on its GUI thread and closes the database in order instead).
     ReclaimTerminationSignals();
     if (!opened)
-        throw TDatabaseError(db.lastError().text().toStdString());
+        throw TDatabaseError(DatabaseErrorText(db.lastError()));
 }
 
 void TDatabaseConnection::Close()

@@ -3,6 +3,7 @@
 // (the client library's Engine12 provider opens the file in-process; no server runs).
 // GUI-free: Qt Core and Qt Sql (driver QIBASE) only.
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QString>
 #include <stdexcept>
 #include <string>
@@ -12,6 +13,11 @@ class TDatabaseError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
+
+// A database error as one text: the engine's message, then the driver's, each ended with a
+// full stop (Qt's own text runs the two together: "… is not a valid database Error opening
+// database").
+std::string DatabaseErrorText(const QSqlError& error);
 
 // The file name the program opens in its working folder.
 inline constexpr const char* kDatabaseFileName = "VELTROP.FDB";

@@ -51,13 +51,13 @@ std::optional<TToolRow> TDatabaseToolTable::ToolForDiameter(double diameter)
         if (!q->prepare(QStringLiteral("SELECT ID, TOOL_NUMBER, SPINDLE_SPEED, SPINDLE_FEED, USAGE_COUNTER, "
                                        "MAX_USAGE_COUNTER FROM SPINDLE_FEED_DIAMETERS WHERE DRILL_DIAMETER = ? "
                                        "ORDER BY ID")))
-            throw EToolTableError(q->lastError().text().toStdString());
+            throw EToolTableError(DatabaseErrorText(q->lastError()));
         lookup_ = std::move(q);
     }
     QSqlQuery& q = *lookup_;
     q.addBindValue(diameter);
     if (!q.exec())
-        throw EToolTableError(q.lastError().text().toStdString());
+        throw EToolTableError(DatabaseErrorText(q.lastError()));
     struct TFinish {
         QSqlQuery& q;
         ~TFinish() { q.finish(); }
@@ -85,13 +85,13 @@ void TDatabaseToolTable::StoreUsageCounts(const std::vector<TToolUsageUpdate>& u
                                   + std::to_string(u.id) + " does not fit the tool table.");
     QSqlDatabase db = connection_.Database();
     if (!db.transaction())
-        throw EToolTableError(db.lastError().text().toStdString());
+        throw EToolTableError(DatabaseErrorText(db.lastError()));
     try {
         TSettingsStore store(connection_);
         for (const TToolUsageUpdate& u : updates)
             store.ExecuteProcedure("PR_SET_TOOL_USAGE_COUNT", {u.id, u.newCount});
         if (!db.commit())
-            throw EToolTableError(db.lastError().text().toStdString());
+            throw EToolTableError(DatabaseErrorText(db.lastError()));
     } catch (const EToolTableError&) {
         db.rollback();
         throw;

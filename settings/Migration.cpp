@@ -54,19 +54,19 @@ const std::vector<TCopiedTable>& CopiedTables()
 void Run(QSqlQuery& q, const QString& sql)
 {
     if (!q.exec(sql))
-        throw TDatabaseError(q.lastError().text().toStdString());
+        throw TDatabaseError(DatabaseErrorText(q.lastError()));
 }
 
 void PrepareOrThrow(QSqlQuery& q, const QString& sql)
 {
     if (!q.prepare(sql))
-        throw TDatabaseError(q.lastError().text().toStdString());
+        throw TDatabaseError(DatabaseErrorText(q.lastError()));
 }
 
 void ExecOrThrow(QSqlQuery& q)
 {
     if (!q.exec())
-        throw TDatabaseError(q.lastError().text().toStdString());
+        throw TDatabaseError(DatabaseErrorText(q.lastError()));
 }
 
 // Replaces the rows of one table of `target` by those of `source`. Throws on any error.
@@ -92,7 +92,7 @@ void CopyTable(QSqlDatabase source, QSqlDatabase target, const TCopiedTable& t)
         ExecOrThrow(insert);
     }
     if (read.lastError().isValid())
-        throw TDatabaseError(read.lastError().text().toStdString());
+        throw TDatabaseError(DatabaseErrorText(read.lastError()));
 }
 
 // The program's own English texts by text number of a database (LANGUAGE_DEFAULT); empty
@@ -179,7 +179,7 @@ void MergeTexts(QSqlDatabase source, QSqlDatabase target, const TCopiedTable& t)
         }
     }
     if (read.lastError().isValid())
-        throw TDatabaseError(read.lastError().text().toStdString());
+        throw TDatabaseError(DatabaseErrorText(read.lastError()));
 }
 
 void TakeOver(QSqlDatabase source, QSqlDatabase target, const TCopiedTable& t)
@@ -207,7 +207,7 @@ bool MigrateSettings(const TDatabaseParameters& params, const QString& source, c
         to.Open();
         QSqlDatabase db = to.Database();
         if (!db.transaction())
-            throw TDatabaseError(db.lastError().text().toStdString());
+            throw TDatabaseError(DatabaseErrorText(db.lastError()));
         try {
             QSqlQuery read(from.Database());
             read.setForwardOnly(true);
@@ -232,9 +232,9 @@ bool MigrateSettings(const TDatabaseParameters& params, const QString& source, c
                 ExecOrThrow(update);
             }
             if (read.lastError().isValid())
-                throw TDatabaseError(read.lastError().text().toStdString());
+                throw TDatabaseError(DatabaseErrorText(read.lastError()));
             if (!db.commit())
-                throw TDatabaseError(db.lastError().text().toStdString());
+                throw TDatabaseError(DatabaseErrorText(db.lastError()));
         } catch (...) {
             db.rollback();
             throw;
@@ -257,7 +257,7 @@ bool CopyPreviousDatabaseTables(const TDatabaseParameters& params, const QString
         to.Open();
         QSqlDatabase db = to.Database();
         if (!db.transaction())
-            throw TDatabaseError(db.lastError().text().toStdString());
+            throw TDatabaseError(DatabaseErrorText(db.lastError()));
         try {
             for (const TCopiedTable& t : CopiedTables()) {
                 if (!t.errorsIgnored) {
@@ -276,7 +276,7 @@ bool CopyPreviousDatabaseTables(const TDatabaseParameters& params, const QString
                 Run(savepoint, QStringLiteral("RELEASE SAVEPOINT SP_COPY_TABLE"));
             }
             if (!db.commit())
-                throw TDatabaseError(db.lastError().text().toStdString());
+                throw TDatabaseError(DatabaseErrorText(db.lastError()));
         } catch (...) {
             db.rollback();
             throw;

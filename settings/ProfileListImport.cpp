@@ -22,7 +22,7 @@ void InsertImportedProfile(TDatabaseConnection& connection, TSettingsStore& stor
 {
     QSqlQuery q(connection.Database());
     if (!q.exec(QStringLiteral("select max(ID) as ID from beam_layout_dimensions")))
-        throw TDatabaseError(q.lastError().text().toStdString());
+        throw TDatabaseError(DatabaseErrorText(q.lastError()));
     const long long id = (q.next() && !q.value(0).isNull() ? q.value(0).toLongLong() : 0) + 1;
     q.finish();
     store.ExecuteProcedure("PR_INSERT_PROFILES_FROM_FILE ",

@@ -30,10 +30,10 @@ bool IsFresh(const TDatabaseConnection& c)
 {
     QSqlQuery q(c.Database());
     if (!q.prepare(QStringLiteral("SELECT CURRENT_VALUE FROM SETTINGS WHERE VALUE_NAME = ?")))
-        throw TDatabaseError(q.lastError().text().toStdString());
+        throw TDatabaseError(DatabaseErrorText(q.lastError()));
     q.addBindValue(QString::fromLatin1(kDatabaseInUseKey));
     if (!q.exec())
-        throw TDatabaseError(q.lastError().text().toStdString());
+        throw TDatabaseError(DatabaseErrorText(q.lastError()));
     return q.next() && !q.value(0).isNull() && q.value(0).toDouble() == 0.0;
 }
 
@@ -41,10 +41,10 @@ bool HasTable(const TDatabaseConnection& c, const char* table)
 {
     QSqlQuery q(c.Database());
     if (!q.prepare(QStringLiteral("SELECT 1 FROM RDB$RELATIONS WHERE TRIM(RDB$RELATION_NAME) = ?")))
-        throw TDatabaseError(q.lastError().text().toStdString());
+        throw TDatabaseError(DatabaseErrorText(q.lastError()));
     q.addBindValue(QString::fromLatin1(table));
     if (!q.exec())
-        throw TDatabaseError(q.lastError().text().toStdString());
+        throw TDatabaseError(DatabaseErrorText(q.lastError()));
     return q.next();
 }
 
@@ -79,7 +79,7 @@ std::string DatabaseFault(const TDatabaseParameters& params, const QString& path
         c.Open();
         QSqlQuery q(c.Database());
         if (!q.exec(QStringLiteral("SELECT COUNT(*) FROM SETTINGS")) || !q.next())
-            return q.lastError().text().toStdString();
+            return DatabaseErrorText(q.lastError());
         return std::string();
     } catch (const std::exception& e) {
         return e.what();
@@ -101,10 +101,10 @@ void MarkInUse(const TDatabaseConnection& c)
 {
     QSqlQuery q(c.Database());
     if (!q.prepare(QStringLiteral("UPDATE SETTINGS SET CURRENT_VALUE = 1 WHERE VALUE_NAME = ?")))
-        throw TDatabaseError(q.lastError().text().toStdString());
+        throw TDatabaseError(DatabaseErrorText(q.lastError()));
     q.addBindValue(QString::fromLatin1(kDatabaseInUseKey));
     if (!q.exec())
-        throw TDatabaseError(q.lastError().text().toStdString());
+        throw TDatabaseError(DatabaseErrorText(q.lastError()));
 }
 
 } // namespace

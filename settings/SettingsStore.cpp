@@ -117,7 +117,7 @@ std::string NumberText(double d)
 void Exec(QSqlQuery& q)
 {
     if (!q.exec())
-        throw TDatabaseError(q.lastError().text().toStdString());
+        throw TDatabaseError(DatabaseErrorText(q.lastError()));
 }
 
 QSqlQuery Prepare(const TDatabaseConnection& c, const char* sql)
@@ -127,7 +127,7 @@ QSqlQuery Prepare(const TDatabaseConnection& c, const char* sql)
     QSqlQuery q(c.Database());
     q.setForwardOnly(true);
     if (!q.prepare(QString::fromLatin1(sql)))
-        throw TDatabaseError(q.lastError().text().toStdString());
+        throw TDatabaseError(DatabaseErrorText(q.lastError()));
     return q;
 }
 
