@@ -297,6 +297,28 @@ void TPipeDesign::ApplyShapedFrame(bool checked)
         (*partsContoursListPreview)[0] = std::make_shared<TContour>(ContourOf(frame));
 }
 
+namespace {
+
+// An outline across the seam of the development (face H, lying on to one eighth of a turn
+// beyond Y = seam) restarted at its lowest point: the tool paths find the face of a
+// contour by its first point, which must lie inside the development, not on or beyond the
+// seam. Other outlines are kept as they are.
+TockePatternsLayouts StartedBelowTheSeam(const TockePatternsLayouts& outline, double seam)
+{
+    if (outline.size() < 3 || !(seam > 0.0) || outline.front().Y < seam - 1e-6)
+        return outline;
+    const bool closed = outline.front() == outline.back();
+    TockePatternsLayouts ring(outline.begin(), closed ? outline.end() - 1 : outline.end());
+    const auto lowest = std::min_element(ring.begin(), ring.end(),
+                                         [](const TTocka& a, const TTocka& b) { return a.Y < b.Y; });
+    std::rotate(ring.begin(), lowest, ring.end());
+    if (closed)
+        ring.push_back(ring.front());
+    return ring;
+}
+
+} // namespace
+
 TPipePart TPipeDesign::BuildPart(bool rotary, double pipeLength) const
 {
     TPipePart part;
@@ -340,10 +362,11 @@ TPipePart TPipeDesign::BuildPart(bool rotary, double pipeLength) const
     } else {
         add(layoutMainContour, {}, false);
     }
+    const double seam = layoutContoursDraw.LeftCutPoints.empty() ? 0.0 : layoutContoursDraw.LeftCutPoints.back().Y;
     for (const TSlot& s : slotsDraw) {
         TCreatedContourRoles roles;
         (IsCircleContour(s.slotPoints) ? roles.hole : roles.innerContour) = true;
-        add(s.slotPoints, roles, false);
+        add(StartedBelowTheSeam(s.slotPoints, seam), roles, false);
     }
     return part;
 }

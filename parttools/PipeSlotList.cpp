@@ -1,13 +1,24 @@
 #include "parttools/PipeSlotList.h"
 
 #include "geometry/PolygonTests.h"
+#include "parttools/SlotPlacementChecks.h"
 
+#include <algorithm>
 #include <numbers>
 
 namespace {
 
 // The contours a rotary pipe layout keeps for itself: the frame and both cuts.
 constexpr int RotaryPipeLayoutContours = 3;
+// A point this close to the seam lies on it.
+constexpr double SeamTolerance = 1e-6;
+
+TRectPoints ShiftedY(TRectPoints r, double dy)
+{
+    for (TTocka* p : {&r.BottomLeft, &r.BottomRight, &r.TopRight, &r.TopLeft})
+        p->Y += dy;
+    return r;
+}
 
 bool AllPointsIn(const TockePatternsLayouts& poly, const TockePatternsLayouts& outline)
 {
@@ -112,26 +123,30 @@ bool TPipeSlotList::WrongPlacement(const TockePatternsLayouts& outline, int inde
 {
     if (!previewPart_ || outline.empty())
         return false;
-    if (CrossesPartOrLeavesOutline(outline))
+    const int s = currentSectionPlacement;
+    if (CrossesOrLeaves(outline, mode == 0 ? s : -1))
         return true;
     if (slotsDraw.size() > 1) {
+        // One turn on or back, an outline across the seam lies over those near it.
         const TRectPoints own = SlotBoundingRectRounded(outline);
+        const double C = Circumference();
+        const TRectPoints turns[3] = {own, ShiftedY(own, -C), ShiftedY(own, C)};
         // From the second-last down to the first: the last outline is not compared.
         for (int i = static_cast<int>(slotsDraw.size()) - 2; i >= 0; --i)
-            if (i != index && !slotsDraw[static_cast<size_t>(i)].slotPoints.empty()
-                && RectsOverlapStrict(own, boxes[static_cast<size_t>(i)]))
-                return true;
+            if (i != index && !slotsDraw[static_cast<size_t>(i)].slotPoints.empty())
+                for (const TRectPoints& r : turns)
+                    if (RectsOverlapStrict(r, boxes[static_cast<size_t>(i)]))
+                        return true;
     }
     // The face test needs a face: with none selected in DSTV placement there is nothing to
     // stay inside.
-    const int s = currentSectionPlacement;
     if (mode != 0 || s < PipeSectionU || s > PipeSectionH2)
         return false;
     if (s != PipeSectionH1 && !AllPointsIn(currentSegmentPolygon[static_cast<size_t>(s)], outline))
         return true;
     if (s == PipeSectionH1 || s == PipeSectionH2) {
-        // An H outline may lie on both halves of the face.
-        for (const TTocka& p : outline)
+        // An H outline may lie on both halves of the face, across the seam or one turn back.
+        for (const TTocka& p : OnOneTurn(outline))
             if (!PtInPolygon(currentSegmentPolygon[PipeSectionH1], p.X, -p.Y)
                 && !PtInPolygon(currentSegmentPolygon[PipeSectionH2], p.X, -p.Y))
                 return true;
@@ -172,7 +187,53 @@ std::string TPipeSlotList::CreateLayoutRefusal() const
     if (static_cast<int>(slotsDraw.size()) > SlotLimit())
         return PipeSlotLimitMessage(SlotLimit());
     for (const TSlot& s : slotsDraw)
-        if (CrossesPartOrLeavesOutline(s.slotPoints))
+        if (CrossesOrLeaves(s.slotPoints, s.tubeSegment))
             return PipeSlotOutsideText;
     return {};
+}
+
+double TPipeSlotList::Circumference() const
+{
+    return layout_.LeftCutPoints.empty() ? 0.0 : layout_.LeftCutPoints.back().Y;
+}
+
+bool TPipeSlotList::AcrossTheSeam(const TockePatternsLayouts& outline, int section) const
+{
+    const double C = Circumference();
+    if ((section != PipeSectionH1 && section != PipeSectionH2) || !(C > 0.0))
+        return false;
+    return std::any_of(outline.begin(), outline.end(), [C](const TTocka& p) { return p.Y > C + SeamTolerance; });
+}
+
+TockePatternsLayouts TPipeSlotList::OnOneTurn(const TockePatternsLayouts& outline) const
+{
+    const double C = Circumference();
+    TockePatternsLayouts turned = outline;
+    if (!(C > 0.0))
+        return turned;
+    for (TTocka& p : turned) {
+        if (p.Y > C + SeamTolerance)
+            p.Y -= C;
+        else if (p.Y > C - SeamTolerance)
+            p.Y = C - SeamTolerance;
+    }
+    return turned;
+}
+
+bool TPipeSlotList::CrossesOrLeaves(const TockePatternsLayouts& outline, int section) const
+{
+    if (!previewPart_ || outline.empty())
+        return false;
+    if (!AcrossTheSeam(outline, section))
+        return CrossesPartOrLeavesOutline(outline);
+    const double C = Circumference();
+    if (std::any_of(outline.begin(), outline.end(), [C](const TTocka& p) { return p.Y > C + C / 8.0; }))
+        return true;
+    const TPartContours cuts(previewPart_->size() > 1 ? previewPart_->begin() + 1 : previewPart_->end(),
+                             previewPart_->end());
+    TockePatternsLayouts lower = outline;
+    for (TTocka& p : lower)
+        p.Y -= C;
+    return SlotCrossesContours(cuts, outline) || SlotCrossesContours(cuts, lower)
+           || SlotLeavesOutline(mainContour_, OnOneTurn(outline));
 }

@@ -83,9 +83,23 @@ public:
     // message, or empty.
     std::string CreateLayoutRefusal() const;
 
+    // Face H straddles the seam of the development (Y = the circumference C, its zero in
+    // DSTV placement): an outline on it (section 3 or 4) that reaches above C lies whole
+    // across the seam, its part beyond C being the face's second half one turn on. Such an
+    // outline may reach at most C / 8 beyond the seam (the part's frame rises that far);
+    // it crosses no cut curve, neither as it lies nor one turn lower (the frame is not
+    // tested: it rises to hold it), and its points, those beyond the seam taken one turn
+    // lower, lie in the part's outline. Any other outline is tested as it lies.
+    bool CrossesOrLeaves(const TockePatternsLayouts& outline, int section) const;
+
 private:
     bool WrongPlacement(const TockePatternsLayouts& outline, int index, int mode,
                         const std::vector<TRectPoints>& boxes) const;
+    double Circumference() const;
+    bool AcrossTheSeam(const TockePatternsLayouts& outline, int section) const;
+    // The outline with its points beyond the seam one turn lower, and those on it just
+    // below it.
+    TockePatternsLayouts OnOneTurn(const TockePatternsLayouts& outline) const;
     void ResetRectangles();
     TockePatternsLayouts Rectangle(int section, TTocka& zero) const;
 

@@ -74,8 +74,7 @@ bool InsideByPolygonEdges(const TPolygonEdges& edges, double X, double Y)
 
 } // namespace
 
-bool SlotCrossesPartOrLeavesOutline(const TPartContours& part, const TockePatternsLayouts& mainContour,
-                                    const TockePatternsLayouts& outline)
+bool SlotCrossesContours(const TPartContours& part, const TockePatternsLayouts& outline)
 {
     if (outline.empty())
         return false;
@@ -83,10 +82,24 @@ bool SlotCrossesPartOrLeavesOutline(const TPartContours& part, const TockePatter
     for (const PContour& c : part)
         if (c && ContourCrossesOutline(*c, outline, box))
             return true;
+    return false;
+}
+
+bool SlotLeavesOutline(const TockePatternsLayouts& mainContour, const TockePatternsLayouts& outline)
+{
+    if (outline.empty())
+        return false;
+    const TOutlineBox box = OutlineBoxOf(outline);
     const TPolygonEdges edges =
         mainContour.empty() ? TPolygonEdges{} : PolygonEdgesInBand(mainContour, -box.maxY, -box.minY);
     for (const TTocka& p : outline)
         if (!InsideByPolygonEdges(edges, p.X, -p.Y))
             return true;
     return false;
+}
+
+bool SlotCrossesPartOrLeavesOutline(const TPartContours& part, const TockePatternsLayouts& mainContour,
+                                    const TockePatternsLayouts& outline)
+{
+    return SlotCrossesContours(part, outline) || SlotLeavesOutline(mainContour, outline);
 }

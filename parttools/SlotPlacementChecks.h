@@ -8,3 +8,8 @@
 // point). False for an empty outline.
 bool SlotCrossesPartOrLeavesOutline(const TPartContours& part, const TockePatternsLayouts& mainContour,
                                     const TockePatternsLayouts& outline);
+// Its two halves: an edge of the outline crosses an edge of a contour of the part (null
+// contours are skipped); a point of the outline lies outside mainContour. Both false for an
+// empty outline.
+bool SlotCrossesContours(const TPartContours& part, const TockePatternsLayouts& outline);
+bool SlotLeavesOutline(const TockePatternsLayouts& mainContour, const TockePatternsLayouts& outline);

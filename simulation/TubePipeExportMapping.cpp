@@ -86,12 +86,16 @@ void WrapTo_Pipe_GCode(const toolpaths::TToolpathFrame& frame, const toolpaths::
         return;
     const double base = useLocalBaseY ? points->front().Y : globalBaseY;
     const int scaledFeed = toolpaths::FeedRateForRadius(frame.FFeedRate, frame.FMaxFeedRate, true, radius);
+    const auto angleOf = [&](const toolpaths::TPoint3D& p) { return (p.Y - base) / developmentRadius * kDegreesPerRadian; };
+    // A hole starts within one turn, [0, 360), and its other points keep the same number of
+    // turns, so that a contour across the seam of the development (face H) runs on past 360
+    // or below 0 instead of jumping a turn back in the middle of the cut.
+    const double first = angleOf(points->front());
+    const double turns = useLocalBaseY ? 0.0 : toolpaths::WrapDegrees360(first) - first;
     path->Points.assign(points->size(), TGCodePointInfo{});
     for (size_t i = 0; i < points->size(); ++i) {
         const toolpaths::TPoint3D& p = (*points)[i];
-        double a = (p.Y - base) / developmentRadius * kDegreesPerRadian;
-        if (!useLocalBaseY)
-            a = toolpaths::WrapDegrees360(a);
+        const double a = i == 0 && !useLocalBaseY ? toolpaths::WrapDegrees360(first) : angleOf(p) + turns;
         TGCodePointInfo& r = path->Points[i];
         r.feedRate = toolpaths::IsAxisAngle(a) ? frame.FFeedRate : scaledFeed;
         r.currTorchX = p.X;

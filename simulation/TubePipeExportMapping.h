@@ -36,11 +36,13 @@ void SimulationRectTubePointsToGCode(const toolpaths::TToolpathFrame& frame, con
 // angle = (Y - base) / developmentRadius in degrees (Y is the length around the development,
 // drawn on the circle of developmentRadius, so one turn of it is 360 degrees whichever surface
 // radius the contour mode cuts on), base the first point's Y (useLocalBaseY, end cuts:
-// the angle starts at 0 and runs on past a turn) or globalBaseY (holes: brought into
-// [0, 360)); feed = FFeedRate at the four axis angles, else scaled for the radius and bounded
-// by FMaxFeedRate. A radius (either) that is not a positive finite number has no angles: the array is
-// left empty (the builder reports such a pipe). Nothing happens when the array, the part's
-// entry or the path is missing, or when points is null or empty.
+// the angle starts at 0 and runs on past a turn) or globalBaseY (holes: the first point
+// brought into [0, 360), the others keeping its number of turns, so that a contour across
+// the seam runs on past 360 or below 0); feed = FFeedRate at the four axis angles, else
+// scaled for the radius and bounded by FMaxFeedRate. A radius (either) that is not a
+// positive finite number has no angles: the array is left empty (the builder reports such a
+// pipe). Nothing happens when the array, the part's entry or the path is missing, or when
+// points is null or empty.
 void WrapTo_Pipe_GCode(const toolpaths::TToolpathFrame& frame, const toolpaths::TPointList3D* points,
                        double radius, double developmentRadius, double cutHeight, int partIndex, int subIndex,
                        TGCodeArray& gcode, bool useLocalBaseY, double globalBaseY);

@@ -4,6 +4,9 @@
 #include "nesting/BeamLayouts.h"
 #include "parts/PartPreparation.h"
 #include "parttools/PipeLayout.h"
+#include "parttools/PipeSlotList.h"
+
+#include "geometry/PolygonTests.h"
 
 #include "model/NestingSession.h"
 #include "model/SettingsMirror.h"
@@ -91,6 +94,74 @@ TEST(PipeNesting, TwoCreatedPipesNestAsRotaryLayouts)
         EXPECT_TRUE(s->partsContoursListInitialCutLinesExportDXF[p][1]);
         EXPECT_TRUE(s->partsContoursListFinalCutLinesExportDXF[p][2]);
     }
+}
+
+// A hole on face U and one on face H, across the seam of the development, go through the
+// designer, "Create layout", the preparation and the nesting: each reaches the session
+// whole and starts inside the development (the tool paths find the face of a contour by
+// its first point), the face H one reaching on past the seam.
+TEST(PipeNesting, AHoleAcrossTheSeamReachesTheToolPathsWhole)
+{
+    auto s = std::make_unique<TNestingSession>();
+    TSettingsMirror mirror;
+    mirror.edKerfWidth = 2;
+    mirror.rgCutLayerTool = 1;
+    TRecordingReporter reporter;
+    s->settingsMirror = &mirror;
+    s->reporter = &reporter;
+    s->NESTING_TYPE = "PROFILES";
+    s->IsBeamLayoutNestingType = true;
+    s->sheetWidth = 3000;
+    s->sheetHeight = 400;
+
+    TPipeDesign design;
+    TPipePreviewFields preview;
+    TPipeLayoutInputs in;
+    in.kerfWidth = 2;
+    ASSERT_TRUE(design.CalcLayoutPreview(*s, in, preview).computed);
+    TPipeSlotList list;
+    TSlotFrameFields frame;
+    frame.isPipeLayout = true;
+    frame.canDrill = true;
+    frame.pipeDiameter = in.diameter;
+    const double C = design.layoutContoursDraw.LeftCutPoints.back().Y;
+    for (int section : {PipeSectionU, PipeSectionH1}) {
+        list.SetLayout(design.layoutContoursDraw, design.layoutMainContour, design.partsContoursListPreview, 2,
+                       in.length, design.sectors);
+        list.currentSectionPlacement = section;
+        list.CalculateNPRectanglesNPPoints_DSTV(frame);
+        TockePatternsLayouts hole;
+        ASSERT_EQ(KreirajSlot(frame, {250, 0, 0, 0, 20, 0}, hole), "");
+        ASSERT_FALSE(list.Add(hole, PipePlacementDSTV).misplaced) << section;
+        design.slotsDraw = list.slotsDraw;
+        ASSERT_TRUE(design.CalcLayoutPreview(*s, in, preview).computed);
+    }
+    ASSERT_EQ(list.CreateLayoutRefusal(), "");
+    ASSERT_EQ(CreatePipeLayout(*s, &mirror, design, true, false, in.length, {}), TPipeCreateResult::Added);
+    PrepareParts(*s, true, true, true, "PROFILES");
+    class THost final : public TBeamLayoutsHost {} host;
+    ASSERT_EQ(NestingBeamLayouts(*s, &mirror, reporter, host).outcome, TBeamRunOutcome::Done);
+    EXPECT_EQ(reporter.Count(), 0u) << (reporter.Count() ? reporter.Texts()[0] : "");
+
+    const TPartContours& copy = s->partsContoursListCOPY[0];
+    ASSERT_GE(copy.size(), 3u);
+    const TBox development = BoxOfPart(copy, 1); // the left cut curve runs once round
+    ASSERT_NEAR(development.maxY - development.minY, C, 1e-6);
+    std::vector<TBox> holes;
+    for (size_t j = 3; j < copy.size(); ++j) {
+        if (!s->partsBOContoursListExportDXF[0][j] && !s->partsIKContoursListExportDXF[0][j])
+            continue;
+        const TTocka first = copy[j]->First();
+        EXPECT_GT(first.Y, development.minY) << "contour " << j;
+        EXPECT_LT(first.Y, development.maxY) << "contour " << j << " starts on or beyond the seam";
+        holes.push_back(BoxOfPart(copy, j));
+    }
+    ASSERT_EQ(holes.size(), 2u);
+    std::sort(holes.begin(), holes.end(), [](const TBox& a, const TBox& b) { return a.minY < b.minY; });
+    for (const TBox& h : holes)
+        EXPECT_NEAR(h.maxY - h.minY, 40, 2.5) << "whole";
+    EXPECT_GT(holes[1].maxY, development.maxY + 15) << "on past the seam";
+    EXPECT_LT(holes[1].minY, development.maxY - 15);
 }
 
 } // namespace

@@ -173,6 +173,74 @@ TEST(PipeSlots, AnHOutlineMayLieOnBothHalvesOfTheFace)
         << "the second half alone must hold all of it";
 }
 
+// Face H in DSTV placement: its zero lies on the seam of the development (Y = pi D), so an
+// outline on it is centred on the seam. It lies whole across it, up to one eighth of a turn
+// beyond (the face's second half, one turn on), and the part takes it whole.
+struct SeamCase {
+    const char* name;
+    TSlotInputs in;
+    bool misplaced;
+};
+class PipeSeamOutline : public testing::TestWithParam<SeamCase> {};
+
+TEST_P(PipeSeamOutline, OnFaceHAnOutlineLiesWholeAcrossTheSeam)
+{
+    const SeamCase& c = GetParam();
+    const double H = pi * Diameter;
+    PipeSlotRig rig(PipeSectionH1);
+    rig.frame.canDrill = true;
+    const TockePatternsLayouts outline = rig.Outline(c.in);
+    ASSERT_GT(MaxY(outline), H);
+    ASSERT_LT(MinY(outline), H);
+    EXPECT_NEAR((MinY(outline) + MaxY(outline)) / 2, H, 1e-6) << "centred on the seam";
+    const TSlotListReport r = rig.list.Add(outline, PipePlacementDSTV);
+    ASSERT_TRUE(r.changed);
+    EXPECT_EQ(r.misplaced, c.misplaced);
+    EXPECT_EQ(rig.list.CreateLayoutRefusal(), c.misplaced ? PipeSlotOutsideText : "");
+    if (c.misplaced)
+        return;
+    // The part holds the outline whole, started inside the development (where the tool
+    // paths look for the face it lies on), and its frame rises to hold it.
+    rig.design.slotsDraw = rig.list.slotsDraw;
+    TPipeLayoutInputs in;
+    in.kerfWidth = Kerf;
+    ASSERT_TRUE(rig.design.CalcLayoutPreview(*rig.session, in, rig.preview).computed);
+    const TPipePart part = rig.design.BuildPart(true, Length);
+    ASSERT_FALSE(part.contours.empty());
+    const TockePatternsLayouts& cut = part.contours.back();
+    EXPECT_EQ(cut.size(), outline.size());
+    EXPECT_NEAR(MinY(cut), MinY(outline), 1e-9);
+    EXPECT_NEAR(MaxY(cut), MaxY(outline), 1e-9);
+    EXPECT_GT(cut.front().Y, 0.0);
+    EXPECT_LT(cut.front().Y, H);
+    EXPECT_EQ(cut.front(), cut.back());
+    EXPECT_GE(MaxY(rig.design.Frame()), MaxY(outline));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FaceH, PipeSeamOutline,
+    testing::Values(SeamCase{"Hole", {250, 0, 0, 0, 20, 0}, false},
+                    SeamCase{"Slot", {250, 0, 60, 10, 5, 0}, false},
+                    SeamCase{"TurnedSlot", {250, 0, 60, 10, 5, 30}, false},
+                    // 45 beyond the seam: past the face's second half (39.27).
+                    SeamCase{"BeyondTheFace", {250, 0, 0, 0, 45, 0}, true},
+                    // Across the left cut, beyond the seam as well as before it.
+                    SeamCase{"AcrossTheLeftCut", {5, 0, 0, 0, 20, 0}, true}),
+    [](const testing::TestParamInfo<SeamCase>& i) { return std::string(i.param.name); });
+
+TEST(PipeSlots, AnOutlineAcrossTheSeamOverlapsOneOneTurnOn)
+{
+    const double H = pi * Diameter;
+    PipeSlotRig rig(PipeSectionH1);
+    rig.frame.canDrill = true;
+    ASSERT_FALSE(rig.list.Add(rig.Outline({250, 0, 0, 0, 20, 0}), PipePlacementDSTV).misplaced);
+    // A hole about Y 10 on the face's second half, under the part of the first beyond the
+    // seam; one 60 along the pipe is clear of it.
+    EXPECT_TRUE(rig.list.Add(rig.Outline({250, H - 10, 0, 0, 8, 0}), PipePlacementDSTV).misplaced);
+    rig.list.Undo();
+    EXPECT_FALSE(rig.list.Add(rig.Outline({310, H - 10, 0, 0, 8, 0}), PipePlacementDSTV).misplaced);
+}
+
 TEST(PipeSlots, TouchingBoxesPassAndOverlappingOnesAreMisplaced)
 {
     PipeSlotRig rig;

@@ -156,6 +156,26 @@ INSTANTIATE_TEST_SUITE_P(Points, PipeExportAngle,
                                            PipeAngleCase{"EndCutRunsOnBelowZero", true, 60.0, -114.592, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A hole across the global base (the seam of the development) starts within one turn and
+// runs on through it: 345.676, 360, 374.324, never back to 14.324.
+TEST(PipeExport, AHoleAcrossTheBaseTurnsOnThroughIt)
+{
+    toolpaths::TToolpathFrame frame;
+    frame.FPipeTubeThickness = kWall;
+    const TPointList3D pts{P(8, 95), P(9, 100), P(8, 105), P(7, 100), P(8, 95)};
+    TGCodeArray g = OnePart();
+    WrapTo_Pipe_GCode(frame, &pts, 20.0, 20.0, kCut, 0, 1, g, false, 100.0);
+    ASSERT_EQ(g[0][1].Points.size(), pts.size());
+    const double expected[] = {345.676, 360.0, 374.324, 360.0, 345.676};
+    for (size_t i = 0; i < pts.size(); ++i)
+        EXPECT_NEAR(g[0][1].Points[i].currAngle, expected[i], 1e-3) << i;
+    // Started past the base, the same hole runs below 0 on its way back.
+    const TPointList3D back{P(8, 105), P(8, 95)};
+    WrapTo_Pipe_GCode(frame, &back, 20.0, 20.0, kCut, 0, 1, g, false, 100.0);
+    EXPECT_NEAR(g[0][1].Points[0].currAngle, 14.324, 1e-3);
+    EXPECT_NEAR(g[0][1].Points[1].currAngle, -14.324, 1e-3);
+}
+
 TEST(PipeExport, ARadiusThatIsNotPositiveGivesNoRecords)
 {
     toolpaths::TToolpathFrame frame;

@@ -66,7 +66,8 @@ struct TTubeExportRig {
     TTubeCursorView view;
     std::string folder;
 
-    explicit TTubeExportRig(bool pipe, bool innerContour = false) : rig(pipe)
+    // seamSlot: the first part also gets a slot across the seam of the development.
+    explicit TTubeExportRig(bool pipe, bool innerContour = false, bool seamSlot = false) : rig(pipe)
     {
         rig.values.FTubeContourMode = innerContour ? 1 : 0;
         const int p0 = rig.AddPart(0.0);
@@ -79,6 +80,9 @@ struct TTubeExportRig {
                 AddInnerSlot(rig, p, tube::cCount, 500, 900, 100, 140, dx);
                 AddInnerSlot(rig, p, tube::cCount + 1, 720, 760, 200, 240, dx);
             }
+            if (seamSlot)
+                AddInnerSlot(rig, p0, tube::cCount + 2, 600, 640, tube::kPipePerimeter - 15,
+                             tube::kPipePerimeter + 15, 0.0);
         }
         rig.Build();
         static_cast<toolpaths::TToolpathFrame&>(core) = rig.frame;
@@ -315,8 +319,9 @@ INSTANTIATE_TEST_SUITE_P(Kinds, TubePipeThroughThePlugIn, ::testing::Values(fals
                          [](const auto& info) { return info.param ? std::string("Pipe") : std::string("RectTube"); });
 
 // The rotary angle of every feed move of a program as LinuxCNC's rs274 reads it (the A of
-// each STRAIGHT_FEED and ARC_FEED end); empty when rs274 cannot read the file.
-std::vector<double> Rs274FeedAngles(const std::string& file)
+// each STRAIGHT_FEED and ARC_FEED end), in runs of feed moves between two rapid moves;
+// empty when rs274 cannot read the file.
+std::vector<std::vector<double>> Rs274FeedAngleRuns(const std::string& file)
 {
     char tmpl[] = "/tmp/vlt_rs274_XXXXXX";
     const char* work = mkdtemp(tmpl);
@@ -325,15 +330,21 @@ std::vector<double> Rs274FeedAngles(const std::string& file)
     const std::string table = std::string(work) + "/empty.tbl";
     std::ofstream(table).close();
     const std::string command = "cd '" + std::string(work) + "' && rs274 -t '" + table + "' -g '" + file + "' 2>/dev/null";
-    std::vector<double> angles;
+    std::vector<std::vector<double>> runs;
     if (FILE* out = popen(command.c_str(), "r")) {
         char line[1024];
+        bool rapid = true;
         while (std::fgets(line, sizeof line, out)) {
             const std::string text(line);
             const bool straight = text.find("STRAIGHT_FEED(") != std::string::npos;
             const bool arc = text.find("ARC_FEED(") != std::string::npos;
+            if (text.find("STRAIGHT_TRAVERSE(") != std::string::npos)
+                rapid = true;
             if (!straight && !arc)
                 continue;
+            if (rapid)
+                runs.emplace_back();
+            rapid = false;
             std::vector<double> v;
             std::string args = text.substr(text.find('(') + 1);
             for (size_t at = 0; at < args.size();) {
@@ -351,13 +362,21 @@ std::vector<double> Rs274FeedAngles(const std::string& file)
             // STRAIGHT_FEED(x, y, z, a, b, c); ARC_FEED(first, second, c1, c2, turn, axis end, a, b, c)
             const size_t a = straight ? 3 : 6;
             if (v.size() > a)
-                angles.push_back(v[a]);
+                runs.back().push_back(v[a]);
         }
         if (pclose(out) != 0)
-            angles.clear();
+            runs.clear();
     }
     std::error_code ec;
     fs::remove_all(work, ec);
+    return runs;
+}
+
+std::vector<double> Rs274FeedAngles(const std::string& file)
+{
+    std::vector<double> angles;
+    for (const std::vector<double>& run : Rs274FeedAngleRuns(file))
+        angles.insert(angles.end(), run.begin(), run.end());
     return angles;
 }
 
@@ -384,6 +403,30 @@ TEST_P(PipeEndCutTurn, AnEndCutTurnsThePipeOnceInTheWrittenProgram)
 
 INSTANTIATE_TEST_SUITE_P(Contours, PipeEndCutTurn, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? std::string("Inner") : std::string("Outer"); });
+
+// A slot across the seam of the development (y = pi D, face H of the pipe designer) is one
+// path: the rotary axis turns on through the seam, past 360 degrees, and never jumps a turn
+// back within one cut.
+TEST(PipeSeam, ASlotAcrossTheSeamTurnsOnThroughIt)
+{
+    TTubeExportRig r(true, false, true);
+    r.core.FCurPartIndex = 0;
+    const auto result = r.Run(PlugInHandOff(r.values, VLT_POSTPROCESSOR_FILE));
+    ASSERT_EQ(result.outcome, TGCodeExportOutcome::Saved) << ::testing::PrintToString(r.reporter.Texts());
+    const auto runs = Rs274FeedAngleRuns(result.fileName);
+    ASSERT_FALSE(runs.empty()) << "rs274 read no feed move of " << result.fileName;
+    double beyond = 0.0;
+    for (const std::vector<double>& run : runs)
+        for (size_t i = 0; i < run.size(); ++i) {
+            if (i > 0) {
+                EXPECT_LT(std::abs(run[i] - run[i - 1]), 90.0) << "a jump within one cut at move " << i;
+            }
+            beyond = std::max(beyond, run[i]);
+        }
+    // The slot reaches 15 mm past the seam: 15 / 57.15 rad = 15.04 degrees past a turn.
+    EXPECT_NEAR(beyond, 360.0 + 15.0 / (tube::kD / 2) * 57.29577951308232, 1.0);
+    EXPECT_EQ(Rs274CheckOf(result.fileName), 0);
+}
 
 TEST(TubePipeThroughThePlugIn, AFailingPlugInWritesNothing)
 {
