@@ -599,6 +599,8 @@ QWidget* TfrmSettings::BuildApplicationPage()
     AddCombo(f, "cbxLanguage", QStringLiteral("Language"),
              {QStringLiteral("English"), QStringLiteral("Italian"), QStringLiteral("Chinese"), QStringLiteral("French"),
               QStringLiteral("Spanish"), QStringLiteral("Portuguese"), QStringLiteral("Russian"), QStringLiteral("German")});
+    // The languages are named in the language in use, like every caption.
+    Cb("cbxLanguage")->setProperty("vltCaptionItems", true);
     AddCheck(f, "chckLoginPassword", QStringLiteral("Settings login password"), 154);
     auto* pw = new QLineEdit;
     pw->setObjectName(QStringLiteral("edLoginPassword"));
