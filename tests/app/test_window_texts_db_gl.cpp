@@ -4,6 +4,7 @@
 // control.
 #include "TestMainWindow.h"
 #include "ViewPixels.h"
+#include "WindowTextRoom.h"
 #include "../support/SameWords.h"
 #include "app/NestingTable.h"
 #include "app/PartToolsActions.h"
@@ -370,6 +371,13 @@ TEST_F(WindowTextsGL, EveryWindowIsTranslatedInEveryLanguageAndItsTextsFit)
         };
         auto checkWidths = [&](QWidget* window, QWidget* page) {
             CheckWidths(window, page, kWindowTextLanguageNames[language], faults);
+            // A page in a scroll area shows its controls without scrolling.
+            std::vector<std::string> room = window_text_room::ScrolledOutFaults(window);
+            for (const std::string& f : window_text_room::HeaderFaults(window))
+                room.push_back(f);
+            for (const std::string& f : room)
+                faults.insert(std::string(kWindowTextLanguageNames[language]) + ": " +
+                              Describe(window, window, QStringLiteral("page")).toStdString() + ": " + f);
         };
         checkTexts(w_.get());
         // The close question, as the main window asks it through the program's reporter.
@@ -405,7 +413,15 @@ TEST_F(WindowTextsGL, EveryWindowIsTranslatedInEveryLanguageAndItsTextsFit)
                                                   .replace(QLatin1Char(' '), QLatin1Char('_')));
             checkTexts(x);
             if (c.widths)
-                ForEveryPage(x, [&](QWidget* page) { checkWidths(x, page); });
+                ForEveryPage(x, [&](QWidget* page) {
+                    checkWidths(x, page);
+                    // Each page of a tabbed window as it shows, for a look by eye too.
+                    if (page != x && !page->objectName().isEmpty())
+                        SaveArtefact(x->grab().toImage(),
+                                     QStringLiteral("window_texts_%1_%2_%3.png")
+                                         .arg(QString::fromLatin1(kWindowTextLanguageNames[language]), c.name, page->objectName())
+                                         .replace(QLatin1Char(' '), QLatin1Char('_')));
+                });
             x->hide();
         }
     }
