@@ -464,7 +464,8 @@ TEST_F(WindowTextsGL, TheMainWindowsCaptionsFitInEveryLanguage)
 
 // What the shape windows and the gallery say besides their captions, in every language: the
 // shape windows' messages name each box as its label shows it, the gallery's tiles carry
-// their captions, the tube tile's message and the language list are in the language in use.
+// their captions, the tube tile's message, the tube designer's slot picture and the language
+// list are in the language in use.
 TEST_F(WindowTextsGL, ShapeMessagesGalleryAndLanguageListSpeakTheLanguageInUse)
 {
     TfrmVLShapes& gallery = *w_->partTools->frmVLShapes;
@@ -506,6 +507,7 @@ TEST_F(WindowTextsGL, ShapeMessagesGalleryAndLanguageListSpeakTheLanguageInUse)
     };
     std::map<std::string, std::string> english;
     QStringList englishCaptions;
+    QImage englishSlotPicture;
     std::set<std::string> faults;
     for (int language = 0; language < kWindowTextLanguages; ++language) {
         SwitchTo(language);
@@ -538,6 +540,18 @@ TEST_F(WindowTextsGL, ShapeMessagesGalleryAndLanguageListSpeakTheLanguageInUse)
         QComboBox* languages = w_->frmSettings->Cb("cbxLanguage");
         for (int i = 0; i < languages->count(); ++i)
             captions << languages->itemText(i);
+        // The slot picture of the tube designer names its marks as the edits' labels do.
+        QWidget* tube = w_->partTools->frmTube1;
+        tube->show();
+        (void)QTest::qWaitForWindowExposed(tube);
+        auto* slotPicture = tube->findChild<QLabel*>(QStringLiteral("imgSlot"));
+        ASSERT_NE(slotPicture, nullptr);
+        const QImage picture = slotPicture->pixmap().toImage();
+        tube->hide();
+        if (language == 0)
+            englishSlotPicture = picture;
+        else if (picture == englishSlotPicture)
+            faults.insert(lang + ": the tube designer's slot picture keeps its English captions");
         if (language == 0)
             englishCaptions = captions;
         for (qsizetype i = 0; i < captions.size(); ++i)
