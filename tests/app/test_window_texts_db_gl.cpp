@@ -464,8 +464,8 @@ TEST_F(WindowTextsGL, TheMainWindowsCaptionsFitInEveryLanguage)
 
 // What the shape windows and the gallery say besides their captions, in every language: the
 // shape windows' messages name each box as its label shows it, the gallery's tiles carry
-// their captions, the tube tile's message, the tube designer's slot picture and the language
-// list are in the language in use.
+// their captions, the tube tile's message, the tube designer's slot picture, the progress
+// window's Stop panel and the language list are in the language in use.
 TEST_F(WindowTextsGL, ShapeMessagesGalleryAndLanguageListSpeakTheLanguageInUse)
 {
     TfrmVLShapes& gallery = *w_->partTools->frmVLShapes;
@@ -506,6 +506,7 @@ TEST_F(WindowTextsGL, ShapeMessagesGalleryAndLanguageListSpeakTheLanguageInUse)
          }, {{10, "edBottomWidth"}}, {}},
     };
     std::map<std::string, std::string> english;
+    TSDIAppForm_Veltrop progress(w_.get(), *w_, TProgressWindowHooks{});
     QStringList englishCaptions;
     QImage englishSlotPicture;
     std::set<std::string> faults;
@@ -537,6 +538,8 @@ TEST_F(WindowTextsGL, ShapeMessagesGalleryAndLanguageListSpeakTheLanguageInUse)
         captions << gallery.Image21->text() << gallery.Image22->text()
                  << InterfaceLine(QString::fromLatin1(ProfilesNestingNeededText));
         // The language list names the languages.
+        // The progress window's Stop panel draws its caption itself.
+        captions << progress.pnlStopNesting->ShownCaption();
         QComboBox* languages = w_->frmSettings->Cb("cbxLanguage");
         for (int i = 0; i < languages->count(); ++i)
             captions << languages->itemText(i);
