@@ -454,6 +454,8 @@ TEST_F(WindowTextsGL, TheMainWindowsCaptionsFitInEveryLanguage)
     for (int language = 0; language < kWindowTextLanguages; ++language) {
         SwitchTo(language);
         QTest::qWait(50);
+        SaveArtefact(w_->grab().toImage(), QStringLiteral("window_texts_%1_main_window.png")
+                                               .arg(QString::fromLatin1(kWindowTextLanguageNames[language])));
         ForEveryPage(w_.get(), [&](QWidget* page) { CheckWidths(w_.get(), page, kWindowTextLanguageNames[language], faults); });
     }
     std::string all;
