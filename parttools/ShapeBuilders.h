@@ -57,14 +57,17 @@ using TShapeValues = std::vector<double>;
 // also for a value vector of the wrong length. Silent.
 bool ShapeValuesPass(int shape, const TShapeValues& v);
 // The first box whose value breaks its rule, as the message that names it ("\"Width\" has
-// to be above 0!"); empty when every box passes (and for a value vector of the wrong length).
+// to be above 0!", in the language in use); empty when every box passes (and for a value
+// vector of the wrong length).
 std::string ShapeValuesFault(int shape, const TShapeValues& v);
 
 // The checks that compare values (an inner size not below the outer one, holes not clear
 // inside the plate, cuts or notch ends meeting, a long hole shorter than its diameter, a
-// size beyond the arc sampling's range, more contours than a part holds): the message that
-// names the boxes concerned, empty when the values pass. Only meaningful for values that
-// passed ShapeValuesPass.
+// value beyond its box's range (the message gives that box's own range: "above 0 and at most
+// 100000" for a size, "at most 360" for an angle, "between 0 and 100000" for a cut), more
+// contours than a part holds): the message, in the language in use, that names the boxes
+// concerned as their windows show them, empty when the values pass. Only meaningful for
+// values that passed ShapeValuesPass.
 std::string ShapeCrossCheck(int shape, const TShapeValues& v);
 
 // The slack of the size comparisons: the arc sampling's points lie within it of the exact
