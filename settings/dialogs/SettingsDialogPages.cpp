@@ -335,6 +335,7 @@ QWidget* TfrmSettings::BuildProfilesPage()
     AddCombo(marks, "cbxPieceMarkSize", QStringLiteral("Piece mark size"),
              {QStringLiteral("Auto-scale"), QStringLiteral("10"), QStringLiteral("20"), QStringLiteral("30"),
               QStringLiteral("40"), QStringLiteral("50")});
+    Cb("cbxPieceMarkSize")->setProperty("vltCaptionItems", true); // "Auto-scale" is a caption
     AddEdit(marks, "edMinWebRadius", QStringLiteral("Min.Radius"), QStringLiteral("18"));
     AddLabel(marks, "lblMirror", QStringLiteral("Mirror"));
     AddCheck(marks, "chkMarkerMirror", QString());

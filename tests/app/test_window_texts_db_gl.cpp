@@ -542,6 +542,7 @@ TEST_F(WindowTextsGL, ShapeMessagesGalleryAndLanguageListSpeakTheLanguageInUse)
         // The language list names the languages.
         // The progress window's Stop panel draws its caption itself.
         captions << progress.pnlStopNesting->ShownCaption();
+        captions << w_->frmSettings->Cb("cbxPieceMarkSize")->itemText(0);
         QComboBox* languages = w_->frmSettings->Cb("cbxLanguage");
         for (int i = 0; i < languages->count(); ++i)
             captions << languages->itemText(i);
