@@ -1,7 +1,8 @@
 // Every window in every language, over a seeded settings database: each visible text
 // (window titles, labels, buttons, check and radio boxes, group boxes, tabs, column headers)
 // is translated, unless it is a word that language writes as English does, and it fits its
-// control.
+// control; a page in a scroll area shows every control without scrolling and a column its
+// title (WindowTextRoom.h).
 #include "TestMainWindow.h"
 #include "ViewPixels.h"
 #include "WindowTextRoom.h"
@@ -376,8 +377,8 @@ TEST_F(WindowTextsGL, EveryWindowIsTranslatedInEveryLanguageAndItsTextsFit)
             for (const std::string& f : window_text_room::HeaderFaults(window))
                 room.push_back(f);
             for (const std::string& f : room)
-                faults.insert(std::string(kWindowTextLanguageNames[language]) + ": " +
-                              Describe(window, window, QStringLiteral("page")).toStdString() + ": " + f);
+                faults.insert(std::string(kWindowTextLanguageNames[language]) + ": " + window_text_room::Name(window) +
+                              ": " + f);
         };
         checkTexts(w_.get());
         // The close question, as the main window asks it through the program's reporter.
