@@ -1214,7 +1214,11 @@ INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, 
   VALUES (504, 1435, 'Stop', 'Ferma', '停止', 'Arrêter', 'Detener', 'Parar', 'Стоп', 'Stopp');
 INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
   VALUES (505, 1436, 'Auto-scale', 'Scala automatica', '自动缩放', 'Échelle auto', 'Escala automática', 'Escala automática', 'Автомасштаб', 'Automatisch');
-ALTER SEQUENCE GEN_LANGUAGE_ID RESTART WITH 505;
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (506, 1437, 'Program is out of allowed memory, please try to reduce points density in program settings!', 'Il programma ha esaurito la memoria consentita: riduci la densità dei punti nelle impostazioni del programma!', '程序已超出允许的内存，请在程序设置中降低点密度！', 'Le programme a dépassé la mémoire autorisée : réduisez la densité des points dans les paramètres du programme !', 'El programa ha agotado la memoria permitida: ¡reduzca la densidad de puntos en la configuración del programa!', 'O programa esgotou a memória permitida: reduza a densidade de pontos nas configurações do programa!', 'Программа исчерпала допустимую память: уменьшите плотность точек в настройках программы!', 'Das Programm hat den erlaubten Speicher überschritten: bitte die Punktdichte in den Programmeinstellungen verringern!');
+INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
+  VALUES (507, 1438, 'Out of memory!', 'Memoria esaurita!', '内存不足！', 'Mémoire insuffisante !', '¡Memoria agotada!', 'Memória esgotada!', 'Недостаточно памяти!', 'Speicher erschöpft!');
+ALTER SEQUENCE GEN_LANGUAGE_ID RESTART WITH 507;
 INSERT INTO LANGUAGE_DEFAULT (CONTROL_ID, ENGLISH_TEXT) SELECT CONTROL_ID, ENGLISH_TEXT FROM LANGUAGE;
 
 -- Standard sheets.

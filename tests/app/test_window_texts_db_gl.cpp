@@ -25,6 +25,7 @@
 #include "app/UtilisationWindows.h"
 #include "settings/dialogs/SmallDialogs.h"
 #include "platform/InterfaceTexts.h"
+#include "platform/MemoryGuard.h"
 #include "platform/QtMessageReporter.h"
 #include "settings/SettingsStore.h"
 #include "settings/dialogs/CuttingParameters.h"
@@ -541,6 +542,8 @@ TEST_F(WindowTextsGL, ShapeMessagesGalleryAndLanguageListSpeakTheLanguageInUse)
         captions << gallery.Image21->text() << gallery.Image22->text()
                  << InterfaceLine(QString::fromLatin1(ProfilesNestingNeededText));
         // The language list names the languages.
+        // The arc sampling's memory stop, which a shape's Add may show.
+        captions << InterfaceLine(QString::fromLatin1(OutOfMemoryText)) << InterfaceText(QString::fromLatin1(OutOfMemoryCaption));
         // The progress window's Stop panel draws its caption itself.
         captions << progress.pnlStopNesting->ShownCaption();
         captions << w_->frmSettings->Cb("cbxPieceMarkSize")->itemText(0);
