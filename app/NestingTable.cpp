@@ -576,9 +576,9 @@ void TfrmNestingTable::buildControls()
 
 void TfrmNestingTable::FormCreate()
 {
-    // 2. Caption; the application's title follows it.
+    // 2. Caption. It is not made the application's display name: the X platform would add
+    // that to every other window's title ("Veltrop — Veltrop 3.2.3").
     setWindowTitle(Caption());
-    QApplication::setApplicationDisplayName(Caption());
 
     // 3.
     IsMainDebugModeActive = false;

@@ -1,6 +1,7 @@
 #include "app/ProgressWindow.h"
 
 #include "model/NestingSession.h"
+#include "platform/InterfaceTexts.h"
 
 #include <QEvent>
 #include <QFont>
@@ -108,8 +109,10 @@ void TPanelButton::paintEvent(QPaintEvent* e)
     p.setPen(palette().color(QPalette::WindowText));
     // A lowered bevel moves the caption by a pixel, as a pressed button's does.
     const int shift = Lowered() ? 1 : 0;
-    p.drawText(rect().translated(shift, shift), Qt::AlignCenter, caption_);
+    p.drawText(rect().translated(shift, shift), Qt::AlignCenter, ShownCaption());
 }
+
+QString TPanelButton::ShownCaption() const { return InterfaceText(caption_); }
 
 // ------------------------------------------------------------------------- the window
 

@@ -44,6 +44,8 @@ class TPanelButton final : public QFrame {
 public:
     TPanelButton(QWidget* parent, const QString& caption, const QColor& colour);
     bool Lowered() const { return frameShadow() == QFrame::Sunken; }
+    // The caption as drawn: its text in the language in use.
+    QString ShownCaption() const;
 
 signals:
     void pressed();

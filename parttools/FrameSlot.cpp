@@ -1,5 +1,6 @@
 #include "parttools/FrameSlot.h"
 
+#include "platform/InterfaceTexts.h"
 #include "platform/MessageReporter.h"
 #include "settings/dialogs/NumberEntry.h"
 
@@ -9,7 +10,10 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -35,13 +39,28 @@ QPixmap SlotPicture()
     QFont f = p.font();
     f.setPixelSize(9);
     p.setFont(f);
-    p.drawText(QPointF(70, 89), QStringLiteral("Length"));
-    p.drawText(QPointF(84, 40), QStringLiteral("CX, CY"));
-    p.drawText(QPointF(128, 16), QStringLiteral("Radius"));
+    // The captions as the edits' labels name them, centred on their marks.
+    const auto caption = [&](QPointF centre, const char* english) {
+        const QString text = InterfaceText(QString::fromLatin1(english));
+        const double w = p.fontMetrics().horizontalAdvance(text);
+        p.drawText(QPointF(std::clamp(centre.x() - w / 2, 1.0, std::max(1.0, 159.0 - w)), centre.y()), text);
+    };
+    caption(QPointF(80, 89), "Length");
+    caption(QPointF(100, 40), "CX, CY");
+    caption(QPointF(142, 16), "Radius");
     return pm;
 }
 
 } // namespace
+
+void TframeSlot::showEvent(QShowEvent* e)
+{
+    if (pictureTexts_ != InterfaceTextsGeneration()) {
+        imgSlot_->setPixmap(SlotPicture());
+        pictureTexts_ = InterfaceTextsGeneration();
+    }
+    QWidget::showEvent(e);
+}
 
 QString CorrectedNumberText(const QString& text)
 {
@@ -105,6 +124,8 @@ TframeSlot::TframeSlot(TMessageReporter& reporter, QWidget* parent) : QWidget(pa
     auto* picture = new QLabel(this);
     picture->setObjectName(QStringLiteral("imgSlot"));
     picture->setPixmap(SlotPicture());
+    imgSlot_ = picture;
+    pictureTexts_ = InterfaceTextsGeneration();
 
     btnAdd = new QPushButton(QStringLiteral("Add slot/hole/rectangle"), this);
     btnAdd->setObjectName(QStringLiteral("btnAdd"));

@@ -77,8 +77,15 @@ public:
     void ResetEdits();
     QLineEdit* Edit(TEdit e) const { return edits_[static_cast<size_t>(e)]; }
 
+protected:
+    // The picture's captions are drawn in the language in use: drawn again when the frame
+    // is shown after a language change.
+    void showEvent(QShowEvent* e) override;
+
 private:
     void EditChanged(TEdit e);
     TMessageReporter& reporter_;
     std::array<QLineEdit*, 6> edits_{};
+    QLabel* imgSlot_ = nullptr;
+    int pictureTexts_ = -1; // the interface texts' generation the picture was drawn in
 };

@@ -7,6 +7,7 @@
 #include "parts/PartLoading.h"
 #include "parttools/PartHandOff.h"
 #include "platform/GeneralNumber.h"
+#include "platform/InterfaceTexts.h"
 #include "platform/MessageReporter.h"
 
 #include <algorithm>
@@ -43,10 +44,10 @@ std::vector<TShapeDefinition> MakeDefinitions()
             {"edInnerDiameter", "Inner diameter", nullptr, false, R::Positive}}, 276, 227);
     def(3, {{"edOutterRadius", "Outer radius", nullptr, false, R::Positive},
             {"edInnerRadius", "Inner radius", nullptr, false, R::Positive},
-            {"edAngle", "Angle", nullptr, false, R::Positive}}, 276, 227);
+            {"edAngle", "Angle", nullptr, false, R::Positive, 360.0}}, 276, 227);
     def(4, {{"edOutterRadius", "Outer radius", nullptr, false, R::Positive},
             {"edInnerRadius", "Inner radius", nullptr, false, R::Positive},
-            {"edAngle", "Angle", nullptr, false, R::Positive},
+            {"edAngle", "Angle", nullptr, false, R::Positive, 360.0},
             {"edHolesStartAngle", "Holes start angle", nullptr, false, R::Positive},
             {"edHolesCenterRadius", "Holes center radius", nullptr, false, R::Positive},
             {"edHolesDiameter", "Holes diameter", nullptr, false, R::Positive},
@@ -328,30 +329,61 @@ TShapeBuild Build(int shape, const TShapeValues& v, TSampler& arcs)
 
 std::string Title(int shape, int box) { return BoxTitle(ShapeDefinition(shape).boxes[static_cast<size_t>(box)]); }
 
-std::string Below(int shape, int small, int large)
+// A message in the chosen language, the shown names and figures put in for its "%1" ...
+std::string Say(const char* english, const std::vector<std::string>& args)
 {
-    return Title(shape, small) + " has to be smaller than " + Title(shape, large) + "!";
+    return InterfaceFormat(std::string(english), args);
+}
+
+// "A", "A and B", "A, B and C".
+std::string NameList(const std::vector<std::string>& names)
+{
+    if (names.empty())
+        return std::string();
+    std::string head = names[0];
+    for (size_t i = 1; i + 1 < names.size(); ++i)
+        head += ", " + names[i];
+    return names.size() == 1 ? head : Say("%1 and %2", {head, names.back()});
 }
 
 std::string Names(int shape, std::initializer_list<int> boxes)
 {
-    std::string out;
-    size_t i = 0;
-    for (int b : boxes) {
-        out += (i == 0 ? "" : (i + 1 == boxes.size() ? " and " : ", ")) + Title(shape, b);
-        ++i;
-    }
-    return out;
+    std::vector<std::string> names;
+    for (int b : boxes)
+        names.push_back(Title(shape, b));
+    return NameList(names);
+}
+
+std::string Below(int shape, int small, int large)
+{
+    return Say("%1 has to be smaller than %2!", {Title(shape, small), Title(shape, large)});
+}
+
+std::string AtLeast(int shape, int large, int small)
+{
+    return Say("%1 has to be at least %2!", {Title(shape, large), Title(shape, small)});
 }
 
 std::string HolesNotClear(int shape, std::initializer_list<int> boxes)
 {
-    return "The holes of " + Names(shape, boxes) + " do not lie clear inside the plate!";
+    return Say("The holes of %1 do not lie clear inside the plate!", {Names(shape, boxes)});
 }
 
 std::string Meeting(int shape, std::initializer_list<int> boxes, int side)
 {
-    return Names(shape, boxes) + " together have to be smaller than " + Title(shape, side) + "!";
+    return Say("%1 together have to be smaller than %2!", {Names(shape, boxes), Title(shape, side)});
+}
+
+// The range of a decimal box, as its rule and its largest value set it.
+std::string RangeFault(const TShapeBox& box)
+{
+    const std::string max = GeneralNumber(box.max);
+    switch (box.rule) {
+    case TBoxRule::Positive: return Say("%1 has to be above 0 and at most %2!", {BoxTitle(box), max});
+    case TBoxRule::NonNegative: return Say("%1 has to be between %2 and %3!", {BoxTitle(box), "0", max});
+    case TBoxRule::Free: break;
+    }
+    return Say("%1 has to be between %2 and %3!", {BoxTitle(box), GeneralNumber(-box.max), max});
 }
 
 double PointSegmentDistance(const TTocka& p, const TTocka& a, const TTocka& b)
@@ -394,14 +426,15 @@ std::string CrossCheck(int shape, const TShapeValues& v)
 {
     const TShapeDefinition& def = ShapeDefinition(shape);
     for (size_t i = 0; i < def.boxes.size(); ++i)
-        if (!def.boxes[i].count && !(std::fabs(v[i]) <= ShapeMaxValue))
-            return BoxTitle(def.boxes[i]) + " has to be between -100000 and 100000!";
+        if (!def.boxes[i].count && !(std::fabs(v[i]) <= def.boxes[i].max))
+            return RangeFault(def.boxes[i]);
     if (ContourCount(shape, v) > HandOffMaxContours) {
-        std::string counts;
+        std::vector<std::string> counts;
         for (const TShapeBox& b : def.boxes)
             if (b.count)
-                counts += (counts.empty() ? "" : ", ") + BoxTitle(b);
-        return "A part can have max. 200 contours: please reduce " + counts + "!";
+                counts.push_back(BoxTitle(b));
+        return Say("A part can have max. %1 contours: please reduce %2!",
+                   {std::to_string(HandOffMaxContours), NameList(counts)});
     }
     switch (shape) {
     case 2:
@@ -412,8 +445,6 @@ std::string CrossCheck(int shape, const TShapeValues& v)
     case 4: {
         if (!(v[1] < v[0]))
             return Below(shape, 1, 0);
-        if (!(v[2] <= 360.0))
-            return Title(shape, 2) + " has to be 360 or less!";
         if (shape == 3)
             break;
         const double Rr = v[0], r = v[1], A = v[2], s = v[3], rc = v[4], hr = v[5] / 2;
@@ -449,7 +480,7 @@ std::string CrossCheck(int shape, const TShapeValues& v)
         break;
     case 7:
         if (!(v[2] > 0 && v[2] < v[0] && v[2] < v[1]))
-            return "The hole of " + Title(7, 2) + " has to be above 0 and lie clear inside " + Names(7, {0, 1}) + "!";
+            return Say("The hole of %1 has to be above 0 and lie clear inside %2!", {Title(7, 2), Names(7, {0, 1})});
         break;
     case 8: {
         const double r = v[4] / 2;
@@ -524,10 +555,8 @@ std::string CrossCheck(int shape, const TShapeValues& v)
     case 17:
     case 18: {
         const double W = v[0], H = v[1], side = v[2], e = v[3], d = v[4];
-        if (shape == 17 && !(v[6] >= d))
-            return Title(17, 6) + " has to be at least " + Title(17, 4) + "!";
-        if (shape == 18 && !(v[6] >= d))
-            return Title(18, 6) + " has to be at least " + Title(18, 4) + "!";
+        if ((shape == 17 || shape == 18) && !(v[6] >= d))
+            return AtLeast(shape, 6, 4);
         const double halfW = shape == 18 ? v[6] / 2 : d / 2;
         const double halfH = shape == 17 ? v[6] / 2 : d / 2;
         const int N = Count(v[5]);
@@ -545,7 +574,7 @@ std::string CrossCheck(int shape, const TShapeValues& v)
     }
     case 19:
         if (!(v[1] >= v[0]))
-            return Title(19, 1) + " has to be at least " + Title(19, 0) + "!";
+            return AtLeast(19, 1, 0);
         break;
     default: break;
     }
@@ -601,33 +630,34 @@ bool Inside(const TContour& outer, const TTocka& p) { return PtInPolygonList(out
 std::string Fault(int shape, const std::vector<TockePatternsLayouts>& contours)
 {
     const TShapeDefinition& def = ShapeDefinition(shape);
-    std::string names;
-    for (size_t i = 0; i < def.boxes.size(); ++i)
-        names += (i == 0 ? "" : ", ") + BoxTitle(def.boxes[i]);
-    const std::string advice = " Please check " + names + ".";
+    std::vector<std::string> names;
+    for (const TShapeBox& b : def.boxes)
+        names.push_back(BoxTitle(b));
+    const std::string advice = Say("Please check %1!", {NameList(names)});
+    const auto fault = [&](const char* english) { return Say(english, {}) + " " + advice; };
     if (contours.empty())
-        return "The values give no part." + advice;
+        return fault("The values give no part.");
     for (const auto& c : contours)
         for (const TTocka& p : c)
             if (!std::isfinite(p.X) || !std::isfinite(p.Y))
-                return "The values give a point that is no number." + advice;
+                return fault("The values give a point that is no number.");
     for (const auto& c : contours)
         if (DistinctPoints(c, 3) < 3)
-            return "The values give a contour of fewer than three points." + advice;
+            return fault("The values give a contour of fewer than three points.");
     std::vector<TContour> lists;
     lists.reserve(contours.size());
     for (const auto& c : contours)
         lists.push_back(AsContour(c));
     for (const TContour& c : lists)
         if (OutlineCrossesItself(c))
-            return "The values give a contour that crosses itself." + advice;
+            return fault("The values give a contour that crosses itself.");
     std::vector<TBox> boxes;
     for (const auto& c : contours)
         boxes.push_back(BoxOf(c));
     const TContourEdgeIndex outerIndex(lists[0]);
     for (size_t i = 1; i < contours.size(); ++i) {
         if (ContoursCross(outerIndex, contours[i]) || !boxes[i].Within(boxes[0]) || !Inside(lists[0], contours[i][0]))
-            return "The values give a hole that does not lie inside the part." + advice;
+            return fault("The values give a hole that does not lie inside the part.");
     }
     for (size_t i = 1; i < contours.size(); ++i) {
         std::unique_ptr<TContourEdgeIndex> index;
@@ -637,7 +667,7 @@ std::string Fault(int shape, const std::vector<TockePatternsLayouts>& contours)
             if (!index)
                 index = std::make_unique<TContourEdgeIndex>(lists[i]);
             if (ContoursCross(*index, contours[j]) || Inside(lists[i], contours[j][0]) || Inside(lists[j], contours[i][0]))
-                return "The values give holes that meet." + advice;
+                return fault("The values give holes that meet.");
         }
     }
     return std::string();
@@ -648,10 +678,10 @@ std::string OutlineNames(int shape)
 {
     const std::vector<int> boxes = shape <= 4 ? std::vector<int>{0} : shape == 10 ? std::vector<int>{0, 1, 2, 3}
                                                                                   : std::vector<int>{0, 1};
-    std::string out;
-    for (size_t i = 0; i < boxes.size(); ++i)
-        out += (i == 0 ? "" : (i + 1 == boxes.size() ? " and " : ", ")) + Title(shape, boxes[i]);
-    return out;
+    std::vector<std::string> names;
+    for (int b : boxes)
+        names.push_back(Title(shape, b));
+    return NameList(names);
 }
 
 // A length as a message gives it: millimetres to three decimals, "." whatever the locale.
@@ -673,9 +703,8 @@ std::string SizeFault(int shape, const std::vector<TockePatternsLayouts>& contou
     const auto [w, h] = OutlineSize(contours);
     if (w <= ShapeMaxValue + ShapeSizeTolerance && h <= ShapeMaxValue + ShapeSizeTolerance)
         return std::string();
-    return "The part would measure " + MillimetreText(w) + " x " + MillimetreText(h) +
-           " mm; a part may measure at most " + MillimetreText(ShapeMaxValue) + " mm either way: please reduce " +
-           OutlineNames(shape) + "!";
+    return Say("The part would measure %1 x %2 mm; a part may measure at most %3 mm either way: please reduce %4!",
+               {MillimetreText(w), MillimetreText(h), MillimetreText(ShapeMaxValue), OutlineNames(shape)});
 }
 
 } // namespace
@@ -690,7 +719,8 @@ const TShapeDefinition& ShapeDefinition(int shape)
 
 std::string BoxTitle(const TShapeBox& box)
 {
-    return box.group ? "\"" + std::string(box.group) + " - " + box.label + "\"" : "\"" + std::string(box.label) + "\"";
+    const std::string label = InterfaceText(std::string(box.label));
+    return box.group ? "\"" + InterfaceText(std::string(box.group)) + " - " + label + "\"" : "\"" + label + "\"";
 }
 
 std::string ShapeItemName(int shape) { return "Shape-" + std::to_string(shape); }
@@ -718,9 +748,9 @@ std::string ShapeValuesFault(int shape, const TShapeValues& v)
     for (size_t i = 0; i < v.size(); ++i) {
         const TBoxRule rule = def.boxes[i].rule;
         if (rule == TBoxRule::Positive && !(v[i] > 0))
-            return BoxTitle(def.boxes[i]) + " has to be above 0!";
+            return Say("%1 has to be above 0!", {BoxTitle(def.boxes[i])});
         if (rule == TBoxRule::NonNegative && !(v[i] >= 0))
-            return BoxTitle(def.boxes[i]) + " has to be 0 or above!";
+            return Say("%1 has to be 0 or above!", {BoxTitle(def.boxes[i])});
     }
     return std::string();
 }
@@ -803,7 +833,8 @@ std::string ShapeSheetFitQuestion(int shape, const std::vector<TockePatternsLayo
     const double W = sheetWidth + ShapeSizeTolerance, H = sheetHeight + ShapeSizeTolerance;
     if ((w <= W && h <= H) || (h <= W && w <= H))
         return std::string();
-    return "The part measures " + MillimetreText(w) + " x " + MillimetreText(h) + " mm (" + OutlineNames(shape) +
-           ") and fits the sheet " + MillimetreText(sheetWidth) + " x " + MillimetreText(sheetHeight) +
-           " mm neither as it lies nor turned: no run can place it there. Add it anyway?";
+    return Say("The part measures %1 x %2 mm (%3) and fits the sheet %4 x %5 mm neither as it lies nor turned: no run "
+               "can place it there. Add it anyway?",
+               {MillimetreText(w), MillimetreText(h), OutlineNames(shape), MillimetreText(sheetWidth),
+                MillimetreText(sheetHeight)});
 }

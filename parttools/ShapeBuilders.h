@@ -18,6 +18,11 @@ class TMessageReporter;
 
 inline constexpr int ShapeCount = 19;
 
+// The largest value a decimal box takes unless it names its own (the arc sampling's radius limit; an
+// angle takes up to 360), and the largest
+// width or height of a part made from the boxes (a sector of that radius would be twice it).
+inline constexpr double ShapeMaxValue = 100000.0;
+
 // The check of a box before Add: above 0, 0 or above, or none.
 enum class TBoxRule { Positive, NonNegative, Free };
 
@@ -27,6 +32,7 @@ struct TShapeBox {
     const char* group;   // the group box it sits in ("Inner"), or nullptr
     bool count;          // a whole number ("0" at start) instead of a decimal ("0.0")
     TBoxRule rule;
+    double max = ShapeMaxValue; // the largest value of a decimal box (a free box takes down to -max)
 };
 
 struct TShapeDefinition {
@@ -38,7 +44,8 @@ struct TShapeDefinition {
 
 // The definition of shape 1 ... 19; throws std::out_of_range for any other number.
 const TShapeDefinition& ShapeDefinition(int shape);
-// The name a message gives a box: "\"Width\"", or "\"Inner - Width\"" inside a group.
+// The name a message gives a box, as its window shows it in the chosen language
+// (platform/InterfaceTexts.h): "\"Width\"", or "\"Inner - Width\"" inside a group.
 std::string BoxTitle(const TShapeBox& box);
 // "Shape-" and the number: the item name of the shape's parts.
 std::string ShapeItemName(int shape);
@@ -50,19 +57,19 @@ using TShapeValues = std::vector<double>;
 // also for a value vector of the wrong length. Silent.
 bool ShapeValuesPass(int shape, const TShapeValues& v);
 // The first box whose value breaks its rule, as the message that names it ("\"Width\" has
-// to be above 0!"); empty when every box passes (and for a value vector of the wrong length).
+// to be above 0!", in the language in use); empty when every box passes (and for a value
+// vector of the wrong length).
 std::string ShapeValuesFault(int shape, const TShapeValues& v);
 
 // The checks that compare values (an inner size not below the outer one, holes not clear
 // inside the plate, cuts or notch ends meeting, a long hole shorter than its diameter, a
-// size beyond the arc sampling's range, more contours than a part holds): the message that
-// names the boxes concerned, empty when the values pass. Only meaningful for values that
-// passed ShapeValuesPass.
+// value beyond its box's range (the message gives that box's own range: "above 0 and at most
+// 100000" for a size, "at most 360" for an angle, "between 0 and 100000" for a cut), more
+// contours than a part holds): the message, in the language in use, that names the boxes
+// concerned as their windows show them, empty when the values pass. Only meaningful for
+// values that passed ShapeValuesPass.
 std::string ShapeCrossCheck(int shape, const TShapeValues& v);
 
-// The largest value a decimal box takes (the arc sampling's radius limit), and the largest
-// width or height of a part made from the boxes (a sector of that radius would be twice it).
-inline constexpr double ShapeMaxValue = 100000.0;
 // The slack of the size comparisons: the arc sampling's points lie within it of the exact
 // circle, so that a circle as wide as a limit is not taken as wider.
 inline constexpr double ShapeSizeTolerance = 1e-6;

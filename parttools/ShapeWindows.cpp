@@ -1,6 +1,7 @@
 #include "parttools/ShapeWindows.h"
 
 #include "model/NestingSession.h"
+#include "platform/InterfaceTexts.h"
 #include "platform/MessageReporter.h"
 #include "platform/WindowTexts.h"
 #include "settings/dialogs/NumberEntry.h"
@@ -181,9 +182,9 @@ void TfrmShape::btnRedrowClick()
     for (size_t i = 0; i < unreadable_.size(); ++i)
         if (unreadable_[i]) {
             reporter->Show(TMsgKind::Error, std::string(),
-                           "'" + boxOrder_[i]->text().toStdString() + "' is not a valid "
-                               + (def.boxes[i].count ? "integer" : "floating point") + " value ("
-                               + BoxTitle(def.boxes[i]) + ")");
+                           InterfaceFormat(std::string(def.boxes[i].count ? "'%1' is not a valid integer value (%2)"
+                                                                          : "'%1' is not a valid floating point value (%2)"),
+                                           {boxOrder_[i]->text().toStdString(), BoxTitle(def.boxes[i])}));
             boxOrder_[i]->setFocus();
             return;
         }

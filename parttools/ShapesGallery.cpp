@@ -31,6 +31,7 @@ const std::array<TShapeValues, 19>& PictureValues()
 }
 
 // The picture of a shape: its contours, filled with the holes left open, fitted into size.
+// Its caption is the tile's text (translated like every caption), under the picture.
 QPixmap ShapePicture(int shape, int size)
 {
     QPixmap pm(size, size);
@@ -57,21 +58,18 @@ QPixmap ShapePicture(int shape, int size)
         return pm;
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
-    // The caption takes the bottom 20 pixels.
-    const double scale = (size - 44) / std::max(maxX - minX, maxY - minY);
-    p.translate(size / 2.0, size / 2.0 - 8);
+    const double scale = (size - 24) / std::max(maxX - minX, maxY - minY);
+    p.translate(size / 2.0, size / 2.0);
     p.scale(scale, scale);
     p.translate(-(minX + maxX) / 2, (minY + maxY) / 2);
     p.setBrush(QColor(0x6E, 0x9E, 0xC8));
     p.setPen(QPen(QColor(0x20, 0x40, 0x70), 1.5 / scale));
     p.drawPath(path);
-    p.resetTransform();
-    p.setPen(Qt::black);
-    p.drawText(QRect(0, size - 18, size, 16), Qt::AlignCenter, QStringLiteral("Shape %1").arg(shape));
     return pm;
 }
 
-// The tube (false) or pipe (true) designer's picture: an unrolled layout behind its section.
+// The tube (false) or pipe (true) designer's picture: an unrolled layout behind its section
+// (the caption is the tile's text).
 QPixmap DesignerPicture(bool pipe, int size)
 {
     QPixmap pm(size, size);
@@ -80,7 +78,7 @@ QPixmap DesignerPicture(bool pipe, int size)
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(QColor(0x20, 0x40, 0x70), 2));
     p.setBrush(QColor(0xC8, 0xD8, 0xE8));
-    p.drawRect(QRectF(size * 0.1, size * 0.45, size * 0.8, size * 0.35));
+    p.drawRect(QRectF(size * 0.1, size * 0.5, size * 0.8, size * 0.4));
     p.setBrush(QColor(0x6E, 0x9E, 0xC8));
     if (pipe) {
         p.drawEllipse(QRectF(size * 0.35, size * 0.08, size * 0.3, size * 0.3));
@@ -91,20 +89,20 @@ QPixmap DesignerPicture(bool pipe, int size)
         p.setBrush(Qt::white);
         p.drawRoundedRect(QRectF(size * 0.36, size * 0.14, size * 0.28, size * 0.18), 4, 4);
     }
-    p.setPen(Qt::black);
-    p.drawText(QRect(0, static_cast<int>(size * 0.82), size, 20), Qt::AlignCenter,
-               pipe ? QStringLiteral("Pipe") : QStringLiteral("Rectangular rounded tube"));
     return pm;
 }
 
-QToolButton* Picture(QWidget* parent, const QString& name, const QPixmap& pm)
+// A tile: the picture with its caption under it; `width` leaves room for the longest caption.
+QToolButton* Picture(QWidget* parent, const QString& name, const QPixmap& pm, const QString& caption, int width = 200)
 {
     auto* b = new QToolButton(parent);
     b->setObjectName(name);
     b->setAutoRaise(true);
     b->setIcon(QIcon(pm));
     b->setIconSize(pm.size());
-    b->setFixedSize(200, 200);
+    b->setText(caption);
+    b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    b->setFixedSize(width, 200);
     b->setCursor(Qt::PointingHandCursor);
     return b;
 }
@@ -140,7 +138,8 @@ TfrmVLShapes::TfrmVLShapes(TNestingSession& session, TMessageReporter& reporter,
     for (int c = 0; c < 8; ++c)
         grid->setColumnMinimumWidth(c, 170);
     for (int shape = 1; shape <= 19; ++shape) {
-        QToolButton* b = Picture(common, QStringLiteral("imgShape%1").arg(shape), ShapePicture(shape, 160));
+        QToolButton* b = Picture(common, QStringLiteral("imgShape%1").arg(shape), ShapePicture(shape, 160),
+                                  QStringLiteral("Shape %1").arg(shape));
         const auto& at = PicturePlaces[static_cast<size_t>(shape - 1)];
         grid->addWidget(b, at[0], at[1], Qt::AlignCenter);
         imgShapes[static_cast<size_t>(shape - 1)] = b;
@@ -152,8 +151,9 @@ TfrmVLShapes::TfrmVLShapes(TNestingSession& session, TMessageReporter& reporter,
     tubes->setObjectName(QStringLiteral("TabSheet2"));
     auto* gpTubes = new QGridLayout(tubes);
     gpTubes->setObjectName(QStringLiteral("gpTubes"));
-    Image21 = Picture(tubes, QStringLiteral("Image21"), DesignerPicture(false, 190));
-    Image22 = Picture(tubes, QStringLiteral("Image22"), DesignerPicture(true, 190));
+    Image21 = Picture(tubes, QStringLiteral("Image21"), DesignerPicture(false, 160),
+                      QStringLiteral("Rectangular rounded tube"), 320);
+    Image22 = Picture(tubes, QStringLiteral("Image22"), DesignerPicture(true, 160), QStringLiteral("Pipe"), 320);
     gpTubes->addWidget(Image21, 0, 0);
     gpTubes->addWidget(Image22, 0, 1);
     for (int c = 2; c < 4; ++c) {

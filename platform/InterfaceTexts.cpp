@@ -47,7 +47,7 @@ void SetInterfaceTexts(QHash<QString, QString> byEnglish)
     std::vector<TInterfaceTemplate> templates;
     for (auto it = byEnglish.cbegin(); it != byEnglish.cend(); ++it) {
         const qsizetype at = it.key().indexOf(QStringLiteral("%1"));
-        if (at < 0 || it.key().indexOf(QStringLiteral("%1"), at + 2) >= 0)
+        if (at < 0 || it.key().indexOf(QStringLiteral("%1"), at + 2) >= 0 || it.key().contains(QStringLiteral("%2")))
             continue;
         templates.push_back({it.key().left(at), it.key().mid(at + 2), it.value()});
     }
@@ -120,4 +120,32 @@ QString InterfaceLine(const QString& line)
 std::string InterfaceLine(const std::string& line)
 {
     return InterfaceLine(QString::fromStdString(line)).toStdString();
+}
+
+QString InterfaceFormat(const QString& english, const QStringList& args)
+{
+    const QString text = InterfaceText(english);
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == QLatin1Char('%') && i + 1 < text.size() && text[i + 1] >= QLatin1Char('1') &&
+            text[i + 1] <= QLatin1Char('9')) {
+            const qsizetype n = text[i + 1].unicode() - '1';
+            if (n < args.size()) {
+                out += args[n];
+                ++i;
+                continue;
+            }
+        }
+        out += text[i];
+    }
+    return out;
+}
+
+std::string InterfaceFormat(const std::string& english, const std::vector<std::string>& args)
+{
+    QStringList q;
+    for (const std::string& a : args)
+        q << QString::fromStdString(a);
+    return InterfaceFormat(QString::fromStdString(english), q).toStdString();
 }

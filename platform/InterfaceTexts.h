@@ -11,8 +11,10 @@
 // in place of its "%1". Trailing blanks of a line are kept.
 #include <QHash>
 #include <QString>
+#include <QStringList>
 
 #include <string>
+#include <vector>
 
 // Replaces the whole catalogue (English text -> text of the chosen language).
 void SetInterfaceTexts(QHash<QString, QString> byEnglish);
@@ -26,3 +28,9 @@ std::string InterfaceText(const std::string& english);
 // InterfaceText, else the first key with "%1" whose text around it matches the line.
 QString InterfaceLine(const QString& line);
 std::string InterfaceLine(const std::string& line);
+
+// InterfaceText of `english`, with `args` put in, as they stand, for its "%1", "%2" ... (the
+// names of boxes as their window shows them, figures): a message built of shown names. A
+// key with more than "%1" is never matched by InterfaceLine.
+QString InterfaceFormat(const QString& english, const QStringList& args);
+std::string InterfaceFormat(const std::string& english, const std::vector<std::string>& args);

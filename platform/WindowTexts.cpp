@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QEvent>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -110,6 +111,13 @@ void TranslateWidgetTexts(QWidget* w)
             const QString t = WindowTextsTranslatedAt(tb, "tab", i, tb->tabText(i));
             if (t != tb->tabText(i))
                 tb->setTabText(i, t);
+        }
+    } else if (auto* c = qobject_cast<QComboBox*>(w); c && c->property("vltCaptionItems").toBool()) {
+        // A list whose entries are captions, not data (the languages): each entry by its English.
+        for (int i = 0; i < c->count(); ++i) {
+            const QString t = WindowTextsTranslatedAt(c, "item", i, c->itemText(i));
+            if (t != c->itemText(i))
+                c->setItemText(i, t);
         }
     } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
         if (!e->placeholderText().isEmpty()) {

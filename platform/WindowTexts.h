@@ -7,7 +7,8 @@
 // check and radio boxes, group box titles, tab texts, menu and action texts, table and
 // tree header texts, line edit place-holders and tool tips. Combo box entries are not:
 // their texts are often the data the window stores (a tool's name, a code); a list of
-// captions takes them from the table by its text number.
+// captions takes them from the table by its text number, or by its English when the combo
+// box carries the property "vltCaptionItems" (true).
 #include <QSize>
 
 class QWidget;

@@ -9,6 +9,16 @@
 #include <QVBoxLayout>
 #include <memory>
 
+namespace {
+
+// The width a column needs to show its title whole.
+int TitleWidth(const QTableView* view, const QString& title)
+{
+    return view->horizontalHeader()->fontMetrics().horizontalAdvance(title) + 16;
+}
+
+} // namespace
+
 TDbGrid::TDbGrid(const QString& name, TDbTableModel& model, unsigned buttons, QWidget* parent)
     : QWidget(parent), model_(model)
 {
@@ -108,9 +118,26 @@ int TDbGrid::FittedWidth(int column, int width) const
 {
     // Never narrower than the column's title or the widest text it shows.
     const QString title = model_.headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
-    const int header = view_->horizontalHeader()->fontMetrics().horizontalAdvance(title) + 16;
+    const int header = TitleWidth(view_, title);
     const QAbstractItemView* cells = view_; // the cells' own width hint is public there
     return std::max({width, header, cells->sizeHintForColumn(column)});
+}
+
+void TDbGrid::WidenToTitles()
+{
+    for (int c = 0; c < model_.columnCount(); ++c) {
+        if (view_->isColumnHidden(c))
+            continue;
+        const int title = TitleWidth(view_, model_.headerData(c, Qt::Horizontal, Qt::DisplayRole).toString());
+        if (view_->columnWidth(c) < title)
+            view_->setColumnWidth(c, title);
+    }
+}
+
+void TDbGrid::showEvent(QShowEvent* e)
+{
+    WidenToTitles();
+    QWidget::showEvent(e);
 }
 
 void TDbGrid::ApplyColumnLayout()

@@ -46,8 +46,15 @@ public:
     void CancelCurrent();
     void RefreshRows();
 
+protected:
+    // A grid shown again (its page brought to the front, the dialog opened) may show its
+    // titles in another language since: each column is widened to its title.
+    void showEvent(QShowEvent* e) override;
+
 private:
     void Guard(const std::function<void()>& action);
+    // Widens every shown column that is narrower than its title (never narrows one).
+    void WidenToTitles();
     // `width`, widened to the column's title and its widest text.
     int FittedWidth(int column, int width) const;
 

@@ -168,8 +168,9 @@ void TfrmSettings::BuildPages()
     setWindowTitle(QStringLiteral("Settings"));
     setProperty("Tag", 140);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    // Wide enough for the three columns of the profile page without a cut label.
-    setFixedSize(1000, 680);
+    // Wide and high enough for the three columns of the profile page in every language, so
+    // that no page needs scrolling (every page lies in a scroll area only as a safeguard).
+    setFixedSize(1160, 680);
     QFont f(QStringLiteral("Tahoma"));
     f.setPixelSize(11);
     setFont(f);
@@ -238,10 +239,10 @@ QWidget* TfrmSettings::BuildProfilesPage()
     auto* lv = new QVBoxLayout(layouts);
     auto* layoutGrid = new TDbGrid(QStringLiteral("dbgBeamLayouts"), *sdBeamSheetDimensions_,
                                    navInsert | navDelete | navEdit | navPost | navCancel | navRefresh);
-    layoutGrid->setMaximumHeight(220);
+    layoutGrid->setMaximumHeight(170);
     layoutGrid->View()->setStyleSheet(QStringLiteral("QTableView { background-color: rgb(255, 255, 244); }"));
     grids_.insert(QStringLiteral("dbgBeamLayouts"), layoutGrid);
-    lv->addWidget(layoutGrid, 1);
+    lv->addWidget(layoutGrid);
     auto* filters = new QHBoxLayout;
     for (const char* n : {"edCodeFilter", "edWidthFilter", "edHeightFilter"}) {
         auto* e = new QLineEdit;
@@ -251,17 +252,44 @@ QWidget* TfrmSettings::BuildProfilesPage()
     }
     AddButton(filters, "btnResetFilter", QStringLiteral("Reset filter"));
     lv->addLayout(filters);
-    QFormLayout* params = Form(Group(c1, QStringLiteral("Profile parameters")));
+    // The cross-section's values in two forms side by side, its picture and Save below them.
+    auto* paramsBox = new QVBoxLayout(Group(c1, QStringLiteral("Profile parameters")));
+    paramsBox->setContentsMargins(0, 0, 0, 4);
+    auto* paramForms = new QHBoxLayout;
+    paramsBox->addLayout(paramForms);
+    auto* params = new QFormLayout;
+    auto* params2 = new QFormLayout;
+    for (QFormLayout* f : {params, params2}) {
+        f->setContentsMargins(6, 4, 6, 0);
+        f->setVerticalSpacing(2);
+        paramForms->addLayout(f, 1);
+    }
     AddCombo(params, "cbxProfileType", QStringLiteral("Profile type"),
              {QStringLiteral("I"), QStringLiteral("U"), QStringLiteral("M"), QStringLiteral("RU")});
     AddEdit(params, "edBeamHeight", QStringLiteral("Height"), QStringLiteral("0"));
     AddEdit(params, "edBeamWidth", QStringLiteral("Width"), QStringLiteral("0"));
     AddEdit(params, "edFlangeThickness", QStringLiteral("tf"), QStringLiteral("0"));
-    AddEdit(params, "edWebThickness", QStringLiteral("tw"), QStringLiteral("0"));
-    AddEdit(params, "edWebRadius", QStringLiteral("R"), QStringLiteral("0"), nullptr, "lblWebRadius");
-    AddEdit(params, "edFlangeOuterRadius", QStringLiteral("r"), QStringLiteral("0.5"), nullptr, "lblFlangeOuterRadius");
-    AddLabel(params, "imgProfile", QStringLiteral("I-Beam-711x464"));
-    AddButton(params, "btnSaveParameters", QStringLiteral("Save parameters"));
+    AddEdit(params2, "edWebThickness", QStringLiteral("tw"), QStringLiteral("0"));
+    AddEdit(params2, "edWebRadius", QStringLiteral("R"), QStringLiteral("0"), nullptr, "lblWebRadius");
+    AddEdit(params2, "edFlangeOuterRadius", QStringLiteral("r"), QStringLiteral("0.5"), nullptr, "lblFlangeOuterRadius");
+    auto* saveRow = new QHBoxLayout;
+    saveRow->setContentsMargins(6, 0, 6, 0);
+    paramsBox->addLayout(saveRow);
+    AddLabel(saveRow, "imgProfile", QStringLiteral("I-Beam-711x464"));
+    saveRow->addStretch();
+    AddButton(saveRow, "btnSaveParameters", QStringLiteral("Save parameters"));
+    // The part and profile commands of the page under the profile's values.
+    auto* partRow = new QHBoxLayout;
+    c1->addLayout(partRow);
+    AddCheck(partRow, "chkEnablePartsColor", QStringLiteral("Enable parts color"));
+    AddCheck(partRow, "chkEnablePartQuantity", QStringLiteral("Enable parts quantity > 1"));
+    partRow->addStretch();
+    AddButton(c1, "btnSaveFrontBeamContour", QStringLiteral("Save profile cross-section as .dxf"));
+    auto* profileRow = new QHBoxLayout;
+    c1->addLayout(profileRow);
+    AddButton(profileRow, "btnImportProfiles", QStringLiteral("Import profiles"))->setToolTip(QStringLiteral("Import profiles (mm)"));
+    AddButton(profileRow, "btnCreateHolesMatrix", QStringLiteral("Create holes matrix"));
+    c1->addStretch();
 
     QVBoxLayout* c2 = Column(row);
     QGroupBox* list = Group(c2, QStringLiteral("Sheet dimensions list"));
@@ -307,17 +335,13 @@ QWidget* TfrmSettings::BuildProfilesPage()
     AddCombo(marks, "cbxPieceMarkSize", QStringLiteral("Piece mark size"),
              {QStringLiteral("Auto-scale"), QStringLiteral("10"), QStringLiteral("20"), QStringLiteral("30"),
               QStringLiteral("40"), QStringLiteral("50")});
+    Cb("cbxPieceMarkSize")->setProperty("vltCaptionItems", true); // "Auto-scale" is a caption
     AddEdit(marks, "edMinWebRadius", QStringLiteral("Min.Radius"), QStringLiteral("18"));
     AddLabel(marks, "lblMirror", QStringLiteral("Mirror"));
     AddCheck(marks, "chkMarkerMirror", QString());
-    AddCheck(c3, "chkEnablePartsColor", QStringLiteral("Enable parts color"));
-    AddCheck(c3, "chkEnablePartQuantity", QStringLiteral("Enable parts quantity > 1"));
-    AddButton(c3, "btnSaveFrontBeamContour", QStringLiteral("Save profile cross-section as .dxf"));
     AddCheck(c3, "chkReduceArcBulge", QStringLiteral("Reduce web arc bulge"));
     Ck("chkReduceArcBulge")->setVisible(false);
     Ck("chkReduceArcBulge")->setEnabled(false);
-    AddButton(c3, "btnImportProfiles", QStringLiteral("Import profiles"))->setToolTip(QStringLiteral("Import profiles (mm)"));
-    AddButton(c3, "btnCreateHolesMatrix", QStringLiteral("Create holes matrix"));
     c3->addStretch();
     return page;
 }
@@ -599,6 +623,8 @@ QWidget* TfrmSettings::BuildApplicationPage()
     AddCombo(f, "cbxLanguage", QStringLiteral("Language"),
              {QStringLiteral("English"), QStringLiteral("Italian"), QStringLiteral("Chinese"), QStringLiteral("French"),
               QStringLiteral("Spanish"), QStringLiteral("Portuguese"), QStringLiteral("Russian"), QStringLiteral("German")});
+    // The languages are named in the language in use, like every caption.
+    Cb("cbxLanguage")->setProperty("vltCaptionItems", true);
     AddCheck(f, "chckLoginPassword", QStringLiteral("Settings login password"), 154);
     auto* pw = new QLineEdit;
     pw->setObjectName(QStringLiteral("edLoginPassword"));

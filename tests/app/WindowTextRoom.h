@@ -3,12 +3,16 @@
 // list shows its whole text (the font's advance of the text plus the control's margins fits
 // its width), lies whole inside the window (no parent cuts it off) and no two visible controls
 // overlap. Controls inside a scrolled area (they scroll into view) and inside the sheet view
-// (drawn over it on purpose) are left out.
+// (drawn over it on purpose) are left out of those checks; ScrolledOutFaults checks that a
+// scrolled page (a QScrollArea) shows its controls without scrolling.
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOption>
 #include <QStyleOptionComboBox>
@@ -174,6 +178,61 @@ inline std::vector<std::string> TextRoomFaults(QWidget* window, const std::vecto
             if (InWindow(a, window).intersects(InWindow(b, window)))
                 faults.push_back(Name(a) + " overlaps " + Name(b));
         }
+    return faults;
+}
+
+// The pages of the window held in a scroll area (not the item views, whose rows scroll on
+// purpose): a page that needs a horizontal scroll bar, and each visible control of a page
+// that lies outside what the area's viewport shows (the parent does not cut it, the viewport
+// does), one line each.
+inline std::vector<std::string> ScrolledOutFaults(QWidget* window)
+{
+    std::vector<std::string> faults;
+    for (QScrollArea* area : window->findChildren<QScrollArea*>()) {
+        if (area->window() != window || !area->isVisible() || !area->widget())
+            continue;
+        const std::string areaName = area->widget()->objectName().isEmpty() ? Name(area) : Name(area->widget());
+        if (area->horizontalScrollBar()->isVisible())
+            faults.push_back(areaName + " needs a horizontal scroll bar (" + std::to_string(area->widget()->width()) +
+                             " px wide, shows " + std::to_string(area->viewport()->width()) + ")");
+        const QRect view = area->viewport()->rect();
+        for (QWidget* w : area->widget()->findChildren<QWidget*>()) {
+            if (!w->isVisible() || !IsControl(w) || LeftOut(w, area->widget(), {}))
+                continue;
+            const QRect at(w->mapTo(area->viewport(), QPoint(0, 0)), w->size());
+            if (!view.contains(at)) {
+                QString text;
+                if (auto* l = qobject_cast<QLabel*>(w))
+                    text = l->text();
+                else if (auto* b = qobject_cast<QAbstractButton*>(w))
+                    text = b->text();
+                faults.push_back(Name(w) + " \"" + text.toStdString() + "\" lies outside what " + areaName + " shows");
+            }
+        }
+    }
+    return faults;
+}
+
+// Each visible column header of the window's tables whose caption is wider than its column:
+// the header draws its text inside the style's header margins (and beside a sort mark).
+inline std::vector<std::string> HeaderFaults(QWidget* window)
+{
+    std::vector<std::string> faults;
+    for (QHeaderView* h : window->findChildren<QHeaderView*>()) {
+        if (h->window() != window || !h->isVisible() || h->orientation() != Qt::Horizontal || !h->model())
+            continue;
+        const int margin = h->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h);
+        const int mark = h->isSortIndicatorShown() ? h->style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, h) + margin : 0;
+        for (int c = 0; c < h->count(); ++c) {
+            if (h->isSectionHidden(c))
+                continue;
+            const QString text = h->model()->headerData(c, Qt::Horizontal).toString();
+            const int needed = TextAdvance(h, text) + 2 * margin + mark;
+            if (!text.isEmpty() && needed > h->sectionSize(c))
+                faults.push_back(Name(h->parentWidget() ? h->parentWidget() : h) + " column \"" + text.toStdString() +
+                                 "\" needs " + std::to_string(needed) + " px, has " + std::to_string(h->sectionSize(c)));
+        }
+    }
     return faults;
 }
 

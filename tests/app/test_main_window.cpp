@@ -20,6 +20,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
@@ -34,6 +35,9 @@
 #include <QToolButton>
 #include <atomic>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <xcb/xcb.h>
 #include <map>
 #include <string>
 #include <utility>
@@ -72,6 +76,31 @@ public:
         return rows;
     }
 };
+
+// The title the X server holds for a window (_NET_WM_NAME, as the window manager shows it),
+// empty when it cannot be read.
+QString ShownTitle(QWidget* w)
+{
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !w->windowHandle())
+        return QString();
+    xcb_connection_t* c = x11->connection();
+    const auto atom = [c](const char* name) {
+        xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<uint16_t>(strlen(name)), name), nullptr);
+        const xcb_atom_t a = r ? r->atom : XCB_ATOM_NONE;
+        std::free(r);
+        return a;
+    };
+    const xcb_atom_t netWmName = atom("_NET_WM_NAME"), utf8 = atom("UTF8_STRING");
+    xcb_get_property_reply_t* r = xcb_get_property_reply(
+        c, xcb_get_property(c, 0, static_cast<xcb_window_t>(w->winId()), netWmName, utf8, 0, 1024), nullptr);
+    QString title;
+    if (r) {
+        title = QString::fromUtf8(static_cast<const char*>(xcb_get_property_value(r)), xcb_get_property_value_length(r));
+        std::free(r);
+    }
+    return title;
+}
 
 template <typename T>
 T* Child(QObject* root, const char* name)
@@ -121,9 +150,18 @@ TEST_F(MainWindowTest, StartsTranslatesAndClosesWithBackup)
         EXPECT_GE(frame.height(), area.height() * 95 / 100);
     }
 
-    // Caption with its two trailing blanks; the application title follows it.
+    // Caption with its two trailing blanks. Each window's title shows as it is set: the
+    // program's name is not added to it again (the settings dialog reads "Veltrop", not
+    // "Veltrop — Veltrop 3.2.3").
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Veltrop 3.2.3  "));
-    EXPECT_EQ(QApplication::applicationDisplayName(), QStringLiteral("Veltrop 3.2.3  "));
+    ASSERT_NE(w->frmSettings, nullptr);
+    w->frmSettings->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w->frmSettings));
+    for (QWidget* shown : {static_cast<QWidget*>(w), static_cast<QWidget*>(w->frmSettings)}) {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return ShownTitle(shown) == shown->windowTitle(); }, 2000))
+            << "\"" << ShownTitle(shown).toStdString() << "\" for \"" << shown->windowTitle().toStdString() << "\"";
+    }
+    w->frmSettings->hide();
 
     // The session after start-up.
     EXPECT_EQ(w->AllLoadedPartsCount, 0);

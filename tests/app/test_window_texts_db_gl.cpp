@@ -1,9 +1,11 @@
 // Every window in every language, over a seeded settings database: each visible text
 // (window titles, labels, buttons, check and radio boxes, group boxes, tabs, column headers)
 // is translated, unless it is a word that language writes as English does, and it fits its
-// control.
+// control; a page in a scroll area shows every control without scrolling and a column its
+// title (WindowTextRoom.h).
 #include "TestMainWindow.h"
 #include "ViewPixels.h"
+#include "WindowTextRoom.h"
 #include "../support/SameWords.h"
 #include "app/NestingTable.h"
 #include "app/PartToolsActions.h"
@@ -12,6 +14,7 @@
 #include "parttools/CreateMatrixTube.h"
 #include "parttools/CreateNC1.h"
 #include "parttools/Pipe1.h"
+#include "parttools/ShapeBuilders.h"
 #include "parttools/ShapeWindows.h"
 #include "parttools/ShapesGallery.h"
 #include "parttools/TubeDesigner.h"
@@ -21,6 +24,8 @@
 #include "app/ProgressWindow.h"
 #include "app/UtilisationWindows.h"
 #include "settings/dialogs/SmallDialogs.h"
+#include "platform/InterfaceTexts.h"
+#include "platform/MemoryGuard.h"
 #include "platform/QtMessageReporter.h"
 #include "settings/SettingsStore.h"
 #include "settings/dialogs/CuttingParameters.h"
@@ -31,10 +36,12 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -366,6 +373,13 @@ TEST_F(WindowTextsGL, EveryWindowIsTranslatedInEveryLanguageAndItsTextsFit)
         };
         auto checkWidths = [&](QWidget* window, QWidget* page) {
             CheckWidths(window, page, kWindowTextLanguageNames[language], faults);
+            // A page in a scroll area shows its controls without scrolling.
+            std::vector<std::string> room = window_text_room::ScrolledOutFaults(window);
+            for (const std::string& f : window_text_room::HeaderFaults(window))
+                room.push_back(f);
+            for (const std::string& f : room)
+                faults.insert(std::string(kWindowTextLanguageNames[language]) + ": " + window_text_room::Name(window) +
+                              ": " + f);
         };
         checkTexts(w_.get());
         // The close question, as the main window asks it through the program's reporter.
@@ -401,7 +415,15 @@ TEST_F(WindowTextsGL, EveryWindowIsTranslatedInEveryLanguageAndItsTextsFit)
                                                   .replace(QLatin1Char(' '), QLatin1Char('_')));
             checkTexts(x);
             if (c.widths)
-                ForEveryPage(x, [&](QWidget* page) { checkWidths(x, page); });
+                ForEveryPage(x, [&](QWidget* page) {
+                    checkWidths(x, page);
+                    // Each page of a tabbed window as it shows, for a look by eye too.
+                    if (page != x && !page->objectName().isEmpty())
+                        SaveArtefact(x->grab().toImage(),
+                                     QStringLiteral("window_texts_%1_%2_%3.png")
+                                         .arg(QString::fromLatin1(kWindowTextLanguageNames[language]), c.name, page->objectName())
+                                         .replace(QLatin1Char(' '), QLatin1Char('_')));
+                });
             x->hide();
         }
     }
@@ -434,7 +456,119 @@ TEST_F(WindowTextsGL, TheMainWindowsCaptionsFitInEveryLanguage)
     for (int language = 0; language < kWindowTextLanguages; ++language) {
         SwitchTo(language);
         QTest::qWait(50);
+        SaveArtefact(w_->grab().toImage(), QStringLiteral("window_texts_%1_main_window.png")
+                                               .arg(QString::fromLatin1(kWindowTextLanguageNames[language])));
         ForEveryPage(w_.get(), [&](QWidget* page) { CheckWidths(w_.get(), page, kWindowTextLanguageNames[language], faults); });
+    }
+    std::string all;
+    for (const std::string& f : faults)
+        all += f + "\n";
+    EXPECT_TRUE(faults.empty()) << faults.size() << " faults:\n" << all;
+}
+
+// What the shape windows and the gallery say besides their captions, in every language: the
+// shape windows' messages name each box as its label shows it, the gallery's tiles carry
+// their captions, the tube tile's message, the tube designer's slot picture, the progress
+// window's Stop panel and the language list are in the language in use.
+TEST_F(WindowTextsGL, ShapeMessagesGalleryAndLanguageListSpeakTheLanguageInUse)
+{
+    TfrmVLShapes& gallery = *w_->partTools->frmVLShapes;
+    // The label of a shape window's box, as the window shows it.
+    auto labelOf = [&](int shape, const char* box) {
+        TfrmShape& f = *gallery.frmShapes[static_cast<size_t>(shape - 1)];
+        for (QLabel* l : f.findChildren<QLabel*>())
+            if (l->buddy() == f.Box(box))
+                return l->text();
+        return QString();
+    };
+    struct TMessageCase {
+        const char* name;
+        std::function<std::string()> message;
+        std::vector<std::pair<int, const char*>> boxes; // shape and box named
+        std::vector<const char*> groups;                // the group titles of those boxes, if any
+    };
+    const std::vector<TMessageCase> cases = {
+        {"box rule", [] { return ShapeValuesFault(5, {0, 50}); }, {{5, "edWidth"}}, {}},
+        {"box from 0", [] { return ShapeValuesFault(11, {100, 50, -1, 0}); }, {{11, "edBottomCut"}}, {}},
+        {"range", [] { return ShapeCrossCheck(5, {200000, 50}); }, {{5, "edWidth"}}, {}},
+        {"groups", [] { return ShapeCrossCheck(6, {100, 50, 120, 20}); }, {{6, "edInnerWidth"}, {6, "edOutterWidth"}}, {"Inner", "Outer"}},
+        {"two boxes", [] { return ShapeCrossCheck(11, {100, 50, 30, 20}); }, {{11, "edBottomCut"}, {11, "edTopCut"}}, {}},
+        {"holes", [] { return ShapeCrossCheck(16, {200, 100, 3, 10, 8, 3}); }, {{16, "edHolesLeftSideDistance"}}, {}},
+        {"size", [] {
+             TRecordingReporter r;
+             TShapeBuild out;
+             MakeShapeContours(3, {60000, 100, 360}, 1000.0, &r, out);
+             return r.Texts().empty() ? std::string() : r.Texts().back();
+         }, {{3, "edOutterRadius"}}, {}},
+        {"no number", [&] {
+             TfrmShape& f = *gallery.frmShapes[9];
+             f.Box("edBottomWidth")->setText(QStringLiteral("1,5"));
+             reporter_.Clear();
+             f.btnRedrowClick();
+             f.Box("edBottomWidth")->setText(QStringLiteral("0.0"));
+             return reporter_.Texts().empty() ? std::string() : reporter_.Texts().back();
+         }, {{10, "edBottomWidth"}}, {}},
+    };
+    std::map<std::string, std::string> english;
+    TSDIAppForm_Veltrop progress(w_.get(), *w_, TProgressWindowHooks{});
+    QStringList englishCaptions;
+    QImage englishSlotPicture;
+    std::set<std::string> faults;
+    for (int language = 0; language < kWindowTextLanguages; ++language) {
+        SwitchTo(language);
+        const std::string lang = kWindowTextLanguageNames[language];
+        for (const TMessageCase& c : cases) {
+            const std::string m = c.message();
+            if (m.empty()) {
+                faults.insert(lang + ": " + c.name + ": no message");
+                continue;
+            }
+            if (language == 0)
+                english[c.name] = m;
+            else if (m == english[c.name])
+                faults.insert(lang + ": " + c.name + " stays \"" + m + "\"");
+            for (size_t b = 0; b < c.boxes.size(); ++b) {
+                QString shown = labelOf(c.boxes[b].first, c.boxes[b].second);
+                if (b < c.groups.size())
+                    shown = InterfaceText(QString::fromLatin1(c.groups[b])) + QStringLiteral(" - ") + shown;
+                if (shown.isEmpty() || m.find("\"" + shown.toStdString() + "\"") == std::string::npos)
+                    faults.insert(lang + ": " + c.name + " \"" + m + "\" does not name \"" + shown.toStdString() + "\"");
+            }
+        }
+        // The tiles' captions and the tube tile's message.
+        QStringList captions;
+        for (QToolButton* t : gallery.imgShapes)
+            captions << t->text();
+        captions << gallery.Image21->text() << gallery.Image22->text()
+                 << InterfaceLine(QString::fromLatin1(ProfilesNestingNeededText));
+        // The language list names the languages.
+        // The arc sampling's memory stop, which a shape's Add may show.
+        captions << InterfaceLine(QString::fromLatin1(OutOfMemoryText)) << InterfaceText(QString::fromLatin1(OutOfMemoryCaption));
+        // The progress window's Stop panel draws its caption itself.
+        captions << progress.pnlStopNesting->ShownCaption();
+        captions << w_->frmSettings->Cb("cbxPieceMarkSize")->itemText(0);
+        QComboBox* languages = w_->frmSettings->Cb("cbxLanguage");
+        for (int i = 0; i < languages->count(); ++i)
+            captions << languages->itemText(i);
+        // The slot picture of the tube designer names its marks as the edits' labels do.
+        QWidget* tube = w_->partTools->frmTube1;
+        tube->show();
+        (void)QTest::qWaitForWindowExposed(tube);
+        auto* slotPicture = tube->findChild<QLabel*>(QStringLiteral("imgSlot"));
+        ASSERT_NE(slotPicture, nullptr);
+        const QImage picture = slotPicture->pixmap().toImage();
+        tube->hide();
+        if (language == 0)
+            englishSlotPicture = picture;
+        else if (picture == englishSlotPicture)
+            faults.insert(lang + ": the tube designer's slot picture keeps its English captions");
+        if (language == 0)
+            englishCaptions = captions;
+        for (qsizetype i = 0; i < captions.size(); ++i)
+            if (captions[i].trimmed().isEmpty() ||
+                (language > 0 && i < englishCaptions.size() && captions[i] == englishCaptions[i]))
+                faults.insert(lang + ": gallery or language list text " + std::to_string(i) + " \"" +
+                              captions[i].toStdString() + "\"");
     }
     std::string all;
     for (const std::string& f : faults)

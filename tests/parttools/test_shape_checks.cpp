@@ -51,7 +51,7 @@ INSTANTIATE_TEST_SUITE_P(
         TCheckCase{"FlangeStartAngleZero", 4, {100, 40, 180, 0, 70, 10, 3}, ""},
         TCheckCase{"RingInnerAboveOuter", 2, {50, 80}, "\"Inner diameter\" has to be smaller than \"Outer diameter\""},
         TCheckCase{"SectorInnerAboveOuter", 3, {50, 80, 90}, "\"Inner radius\" has to be smaller than \"Outer radius\""},
-        TCheckCase{"SectorBeyondOneTurn", 3, {80, 50, 400}, "\"Angle\" has to be 360 or less"},
+        TCheckCase{"SectorBeyondOneTurn", 3, {80, 50, 400}, "\"Angle\" has to be above 0 and at most 360!"},
         TCheckCase{"FlangeHolesOutsideRing", 4, {100, 40, 180, 15, 95, 20, 3}, "\"Holes center radius\""},
         TCheckCase{"FlangeHolesOverlapping", 4, {100, 40, 360, 10, 70, 20, 40}, "\"Number of holes\""},
         TCheckCase{"FlangeHoleOnTheEdge", 4, {100, 40, 180, 2, 70, 20, 2}, "\"Holes start angle\""},
@@ -73,14 +73,17 @@ INSTANTIATE_TEST_SUITE_P(
         TCheckCase{"OblongLowerThanDiameter", 19, {20, 10}, "\"Height\" has to be at least \"Diameter\""},
         TCheckCase{"MoreContoursThanAPartHolds", 16, {200, 100000, 20, 10, 8, 250}, "max. 200 contours"},
         TCheckCase{"CountAtTheTopOfItsRange", 16, {200, 100, 20, 10, 8, 9.3e18}, "max. 200 contours"},
-        TCheckCase{"BeyondTheArcRange", 1, {300000}, "\"Diameter\" has to be between"},
+        TCheckCase{"BeyondTheArcRange", 1, {300000}, "\"Diameter\" has to be above 0 and at most 100000!"},
+        // Each box names its own range: a width above 0, a cut from 0, a free box both ways.
+        TCheckCase{"CutBeyondItsRange", 11, {100, 50, 200000, 0}, "\"Bottom cut\" has to be between 0 and 100000!"},
+        TCheckCase{"FreeBoxBeyondItsRange", 7, {100, 50, -200000}, "\"Diameter\" has to be between -100000 and 100000!"},
         TCheckCase{"SectorWiderThanAPartMay", 3, {60000, 100, 360},
                    "measure 120000 x 120000 mm; a part may measure at most 100000 mm either way: please reduce "
                    "\"Outer radius\"!"},
         TCheckCase{"TwoTiersHigherThanAPartMay", 10, {1000, 60000, 500, 60000},
                    "at most 100000 mm either way: please reduce \"Bottom width\", \"Bottom height\", \"Top width\" "
                    "and \"Top height\"!"},
-        TCheckCase{"InfiniteWidth", 5, {INFINITY, 50}, "\"Width\" has to be between"},
+        TCheckCase{"InfiniteWidth", 5, {INFINITY, 50}, "\"Width\" has to be above 0 and at most 100000!"},
         TCheckCase{"ConcaveSideBulgingPastTheCorners", 14, {100, 100, 0, 0, 70}, "crosses itself"}),
     [](const auto& i) { return std::string(i.param.name); });
 
@@ -191,7 +194,7 @@ TEST(ShapeChecks, BuiltFaultsAreNamed)
     EXPECT_NE(BuiltContoursFault(6, {plate, {{1, 1}, {5, 1}, {5, 5}, {1, 5}}, {{4, 4}, {6, 4}, {6, 6}, {4, 6}}})
                   .find("holes that meet"),
               std::string::npos);
-    EXPECT_NE(BuiltContoursFault(5, {{{0, 0}, {1, 0}, {0, 0}}}).find("\"Width\", \"Height\""), std::string::npos)
+    EXPECT_NE(BuiltContoursFault(5, {{{0, 0}, {1, 0}, {0, 0}}}).find("Please check \"Width\" and \"Height\"!"), std::string::npos)
         << "every box of the shape is named";
     EXPECT_EQ(BuiltContoursFault(6, {plate, {{1, 1}, {5, 1}, {5, 5}, {1, 5}}}), "");
     EXPECT_EQ(BuiltContoursFault(5, {{{0, 0}, {1, 0}, {1, 1}}}), "") << "a triangle is a part";

@@ -26,7 +26,9 @@ QHash<QString, QString> Italian()
             {QStringLiteral("Triangular"), QStringLiteral("Triangolare")},
             {QStringLiteral("Rectangular"), QStringLiteral("Rettangolare")},
             {QStringLiteral("Shape %1"), QStringLiteral("Forma %1")},
-            {QStringLiteral("Delete all"), QStringLiteral("Elimina tutto")}};
+            {QStringLiteral("Delete all"), QStringLiteral("Elimina tutto")},
+            {QStringLiteral("%1 has to be smaller than %2!"), QStringLiteral("%1 deve essere minore di %2!")},
+            {QStringLiteral("Stop at %1 of %2"), QStringLiteral("Fermo a %1 di %2")}};
 }
 
 class InterfaceTextsTest : public ::testing::Test {
@@ -59,6 +61,22 @@ INSTANTIATE_TEST_SUITE_P(
                       TLineCase{"NoEntry", "Unknown text", "Unknown text"},
                       TLineCase{"AcceleratorOfTheControl", "&Delete all", "Elimina tutto"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A message built of shown names: the entry's "%1", "%2" take the names as they stand (a name
+// holding "%2" is not filled in again); a key with "%2" is never a line's pattern.
+TEST_F(InterfaceTextsTest, AFormatPutsTheShownNamesIntoTheTranslation)
+{
+    SetInterfaceTexts(Italian());
+    EXPECT_EQ(InterfaceFormat(QStringLiteral("%1 has to be smaller than %2!"),
+                              {QStringLiteral("\"Larghezza\""), QStringLiteral("\"%2\"")}),
+              QStringLiteral("\"Larghezza\" deve essere minore di \"%2\"!"));
+    EXPECT_EQ(InterfaceFormat(std::string("No entry %1 and %2"), {"a", "b"}), "No entry a and b");
+    EXPECT_EQ(InterfaceFormat(std::string("%1 and %3"), {"a"}), "a and %3") << "a placeholder without a value stays";
+    EXPECT_EQ(InterfaceLine(QStringLiteral("Stop at 5 of %2")), QStringLiteral("Stop at 5 of %2"));
+    SetInterfaceTexts({});
+    EXPECT_EQ(InterfaceFormat(std::string("%1 has to be smaller than %2!"), {"\"Width\"", "\"Height\""}),
+              "\"Width\" has to be smaller than \"Height\"!");
+}
 
 TEST_F(InterfaceTextsTest, AnEmptyCatalogueLeavesEveryTextAndTheStdStringFormMatches)
 {
