@@ -98,7 +98,7 @@ public:
 
 // What the command reads of the settings dialog besides the settings mirror.
 // The sheet's status line after a stop that came before the run started.
-inline constexpr const char* kStoppedBeforeStartText = "  Nesting was stopped before it started: no part was placed.";
+inline constexpr const char* kStoppedBeforeStartText = "Nesting was stopped before it started: no part was placed.";
 
 struct TAutonestChoices {
     int rotationItem = -1;            // rgNestingAngleRange: 0 .. 3; -1 none chosen
