@@ -10,7 +10,9 @@
 #include "ViewPixels.h"
 #include "app/NestingTable.h"
 #include "app/PartToolsActions.h"
+#include "app/ExportQuestion.h"
 #include "app/ProgressWindow.h"
+#include "export/DxfExportCommand.h"
 #include "import/ImportDialogs.h"
 #include "nesting/RunControl.h"
 #include "parttools/Pipe1.h"
@@ -25,6 +27,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -370,4 +373,28 @@ TEST_F(CreatedPartJoinsTheJob, Shape8StoppedBeforeTheStartGivesTheWindowBack)
     Settle();
     EXPECT_FALSE(Places()[0].off) << ::testing::PrintToString(reporter_.Texts());
     ExpectTheWindowBack();
+}
+
+// ".dxf" before any run, with shape 8 made through its window and then with drawings loaded
+// beside it: no part lies on the sheet, so no file is written and a message says why.
+TEST_F(CreatedPartJoinsTheJob, DxfOfAnUnnestedLayoutSaysWhy)
+{
+    ASSERT_NO_FATAL_FAILURE(CreateShape8OnS2000());
+    const QString dxf = dir_.path() + QStringLiteral("/unnested.dxf");
+    w_->saveDxfFileDialog = [dxf](QWidget*, const QString&, const QString&, const QString&, bool& confirmed) {
+        confirmed = false;
+        return dxf;
+    };
+    for (const char* road : {"created part", "created and loaded parts"}) {
+        if (std::string(road) == "created and loaded parts")
+            ASSERT_TRUE(OpenDrawingsThroughTheWindow(*w_, {DxfFixture("twenty_shop_parts.dxf")}));
+        for (const TPartPlace& p : Places())
+            ASSERT_TRUE(p.off) << road;
+        reporter_.Clear();
+        VLT_WAIT_VERIFY(w_->btnExportDXF->isEnabled(), 5000);
+        w_->btnExportDXF->click();
+        EXPECT_FALSE(QFile::exists(dxf)) << road;
+        EXPECT_EQ(reporter_.Texts(), std::vector<std::string>{kDxfNothingToWrite}) << road;
+        EXPECT_FALSE(w_->frmDeleteNestedParts->isVisible()) << road << ": nothing was saved to take out";
+    }
 }
