@@ -369,6 +369,9 @@ public:
     // the layout or the sheet: an undo, a delete, a new sheet size. Nothing without parts or
     // while a run or the post-run check works.
     void updateAreaFigures();
+    // The job's controls (sheet list, parts list, nesting type, tolerance, sub-items) enabled
+    // again, as every end of a run leaves them.
+    void EnableJobControls();
     void btnCalculateAreaWeightClick();
     // ---- Cutting preview (NestingTablePreview.cpp) ----
     // Opens or closes the preview panel; the opening runs the nesting-area report first.

@@ -18,6 +18,7 @@
 #include "geometry/CuttingOrder.h"
 #include "geometry/LayoutServices.h"
 #include "nesting/PostRunCheck.h"
+#include "nesting/RunControl.h"
 #include "platform/DebugOutput.h"
 #include "platform/MessageReporter.h"
 #include "platform/PlainText.h"
@@ -1084,6 +1085,10 @@ void TfrmNestingTable::TimerEscapeTimer()
         TimerEscape->stop();
         timerEscapeCounter = 0;
         tbtnNFClient->setEnabled(true);
+        // A run that closed while this timer ran (the sheet-rotation timer leaves the
+        // controls to it then) gets its controls back here.
+        if (!RunControl().RunOpen())
+            EnableJobControls();
         setCursor(Qt::SizeAllCursor);
         CurrFunction = "Select";
         if (loadingItemsDraw == 2 || loadingItemsDraw == 3)
@@ -1102,9 +1107,7 @@ void TfrmNestingTable::TimerSheetRotationBlinkTimer()
     btnSheetRotation->setEnabled(true);
     CurrFunction = "Select";
     if (!TimerEscape->isActive()) {
-        for (QWidget* w : std::initializer_list<QWidget*>{cbxTableDimensions, cbxPartsList, cbxNestingType,
-                                                          cbxEndingPointsTolerance, cbxExcludeSubitems})
-            w->setEnabled(true);
+        EnableJobControls();
         if (QWidget* focus = focusWidget())
             focus->clearFocus();
     }
@@ -1128,8 +1131,15 @@ void TfrmNestingTable::TimerNestingTimeTimer()
     if (!progress)
         return;
     endTime = static_cast<double>(QDateTime::currentMSecsSinceEpoch()) / 1000.0;
-    progress->lblNestingTime->setText(NestingTimeText(endTime - startTime));
+    progress->lblNestingTime->setText(NestingTimeText(RunElapsedSeconds(startTime, endTime)));
     progress->lblNestingTime->update();
+}
+
+void TfrmNestingTable::EnableJobControls()
+{
+    for (QWidget* w : std::initializer_list<QWidget*>{cbxTableDimensions, cbxPartsList, cbxNestingType,
+                                                      cbxEndingPointsTolerance, cbxExcludeSubitems})
+        w->setEnabled(true);
 }
 
 void TfrmNestingTable::TimerSetPartsColorTimer()

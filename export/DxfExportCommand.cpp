@@ -170,6 +170,8 @@ TDxfExportResult CustomNameExport(TNestingSession& s, TDxfExportUi& ui)
                                      ? WriteProfilesLayoutDXFTubes(s, result.fileName, &host, ui.ProfileSteps())
                                      : WriteProfilesLayoutDXF(s, result.fileName, &host, ui.ProfileSteps());
             result.outcome = written ? TDxfExportOutcome::Written : TDxfExportOutcome::NothingWritten;
+            if (!written)
+                Show(s, TMsgKind::Information, std::string(), kDxfNothingToWrite);
         } catch (const EDxfGeometryError& e) {
             Show(s, TMsgKind::Error, std::string(), DxfGeometryErrorText(s, e));
             result.outcome = TDxfExportOutcome::Failed;
@@ -421,6 +423,8 @@ TDxfExportResult RunDxfExportCommand(TNestingSession& s, TDxfExportUi& ui, std::
                 Show(s, TMsgKind::Error, std::string(), std::string(kWriteFailed) + "\n" + error);
             else if (written)
                 ui.AskDeleteNestedParts();
+            else
+                Show(s, TMsgKind::Information, std::string(), kDxfNothingToWrite);
         }
     }
     s.scrapSheetContourNesting.clear();

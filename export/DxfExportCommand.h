@@ -44,12 +44,17 @@ public:
     virtual TProfileLayoutSteps ProfileSteps() { return {}; }
 };
 
+// The message after a writer found no part to write (every part lies beside the sheet or
+// bar, as before a run): no file is written.
+inline constexpr const char* kDxfNothingToWrite =
+    "No part lies on the sheet, nothing was written to the DXF file: nest the parts or move them onto the sheet first.";
+
 // How the command ended (for the window and for tests).
 enum class TDxfExportOutcome {
     NothingLoaded,   // no parts: nothing happened
     Refused,         // a check stopped the command (its message was shown)
     Cancelled,       // the save dialog was cancelled, or replacing a file was declined
-    NothingWritten,  // the writer found nothing to write
+    NothingWritten,  // the writer found nothing to write (kDxfNothingToWrite was shown)
     Written,         // the file is written
     Failed,          // writing failed; the session's parts are as they were
 };

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <exception>
 
 namespace {
@@ -412,4 +413,11 @@ void TNestingSession::ResetPartTables()
     alreadyPainted = false;
     onPaintCounter = 0;
     timerEscapeCounter = 0;
+}
+
+double RunElapsedSeconds(double start, double end)
+{
+    if (!(start > 0.0) || !std::isfinite(start) || !std::isfinite(end) || end < start)
+        return 0.0;
+    return end - start;
 }

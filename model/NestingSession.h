@@ -300,7 +300,8 @@ public:
     double nestingMinimumEstimatedUtilization = 0.0;
     bool nestingTestLogWritten = false;
     std::string excludedParts;
-    double startTime = 0.0, endTime = 0.0, lastEndTime = 0.0; // seconds of a monotonic clock
+    // Seconds of the wall clock; startTime is 0 from a run's command until its workers start.
+    double startTime = 0.0, endTime = 0.0, lastEndTime = 0.0;
     std::atomic<int8_t> keepExistingMatrixPoints{0};
     int32_t LastRepaintAfterNestingCounter = 0;
     int32_t RepaintEverySecondCounter = 0;
@@ -682,3 +683,7 @@ public:
     std::string zoomState;
     // ---- end of the tool buttons block ----
 };
+
+// The seconds from a run's start to `end` as the time displays show them: 0 while the start
+// is unset (0: the run's workers have not started), not a number, or after `end`.
+double RunElapsedSeconds(double start, double end);

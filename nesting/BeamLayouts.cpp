@@ -526,7 +526,7 @@ void ReportAndReset(TNestingSession& s, TBeamLayoutsHost& host, int excluded, bo
     host.StopProgress();
     s.newUtilisationResult = false;
     s.endTime = host.Now();
-    const double elapsed = s.endTime - s.startTime;
+    const double elapsed = RunElapsedSeconds(s.startTime, s.endTime);
     const double ms = std::isfinite(elapsed) && elapsed > 0.0 ? std::floor(std::min(elapsed, 1.0e9) * 1000.0) : 0.0;
     const auto total = static_cast<int64_t>(ms);
     s.myHour = static_cast<uint16_t>(std::min<int64_t>(total / 3600000, 65535));

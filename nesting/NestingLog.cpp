@@ -280,7 +280,7 @@ TNestingLogRun NestingLogRunFromSession(const TNestingSession& s, int finalUtili
     r.selectedWorker = s.selectedNestingThreadIndex;
     r.finalUtilizationPercent = finalUtilizationPercent;
     r.finalExcluded = finalExcluded;
-    r.elapsedSeconds = s.endTime - s.startTime;
+    r.elapsedSeconds = RunElapsedSeconds(s.startTime, s.endTime);
     r.stoppedByUser = s.FNestingStoppedByUser.load();
     return r;
 }

@@ -148,8 +148,9 @@ TAutonestOutcome TNestingRunControl::Autonest(const TAutonestChoices& choices)
     const std::string type = s_.NESTING_TYPE.empty() ? (onlyProfiles ? "PROFILES" : "COMPLEX MIX")
                                                      : UpperAscii(s_.NESTING_TYPE);
 
-    // 7. The run-control state.
+    // 7. The run-control state. The run's start time is set when its workers start.
     runOpen_ = true;
+    s_.startTime = 0.0;
     runModes_ = {s_.HALF_NESTING_STARTS, s_.NEST_REMAIN, s_.NEST_REMAIN_FILL_GAPS};
     runClosed_ = false;
     s_.movedPart = false;
@@ -277,6 +278,27 @@ void TNestingRunControl::StartWorker(int n)
     --s_.expectedThreadTerminationCount;
 }
 
+void TNestingRunControl::EndRunNotStarted(const std::string& why)
+{
+    // Nothing was handed to an engine: there is no result to adopt, no post-nesting check
+    // and no run time. No "Processing parts..." line stays on the sheet, the canvas takes
+    // the mouse again and the job's controls are given back.
+    startArmed_ = false;
+    host_.StopTimer(TRunTimer::StartVeltropNesting);
+    s_.AllThreadsClosed = true;
+    s_.HideAlertInfo_111();
+    s_.CurrFunction = "Select";
+    host_.CloseProgress();
+    if (!why.empty())
+        reporter_.Show(TMsgKind::Warning, std::string(), why);
+    host_.EnableJobControls();
+    host_.SetBusyCursor(false);
+    runOpen_ = false;
+    runClosed_ = true;
+    DropRefusedModes();
+    host_.Repaint();
+}
+
 void TNestingRunControl::StartTimerFired()
 {
     host_.StopTimer(TRunTimer::StartVeltropNesting);
@@ -310,18 +332,8 @@ void TNestingRunControl::StartTimerFired()
     const std::string type = UpperAscii(s_.NESTING_TYPE);
     if (mirror_ && mirror_->chkOnlyProfileNesting && mirror_->chckApplyToSheetDimensionsMenu
         && !mirror_->sdSheetDimensionsListEmpty && type != "PROFILES") {
-        // The run never started: no "Processing parts..." line stays on the sheet, and the
-        // canvas takes the mouse again.
-        s_.HideAlertInfo_111();
-        s_.CurrFunction = "Select";
-        host_.CloseProgress();
-        reporter_.Show(TMsgKind::Warning, std::string(),
-                       "Profiles menu is active, please choose \"Profiles layouts\" type of nesting or uncheck "
-                       "\"Apply to sheet dimensions menu\" in Settings -> \"Profiles nesting\" tab!");
-        host_.EnableJobControls();
-        runOpen_ = false;
-        runClosed_ = true;
-        DropRefusedModes();
+        EndRunNotStarted("Profiles menu is active, please choose \"Profiles layouts\" type of nesting or uncheck "
+                         "\"Apply to sheet dimensions menu\" in Settings -> \"Profiles nesting\" tab!");
         return;
     }
 
@@ -637,7 +649,7 @@ void TNestingRunControl::AdoptBestResult()
 
     // 8. Elapsed time.
     s_.endTime = WallSeconds();
-    host_.ShowElapsedTime(s_.endTime - s_.startTime);
+    host_.ShowElapsedTime(RunElapsedSeconds(s_.startTime, s_.endTime));
 
     // 9. The log line, once per run.
     if (s_.AllThreadsClosed.load() && !s_.nestingTestLogWritten) {
@@ -746,11 +758,16 @@ void TNestingRunControl::Stop()
         host_.CloseProgress();
         return;
     }
-    s_.AllThreadsClosed = true;
     s_.FNestingStoppedByUser = true;
-    // A stop before the start timer fired: the run never starts.
-    startArmed_ = false;
-    host_.StopTimer(TRunTimer::StartVeltropNesting);
+    // A stop before the start timer fired: the run never starts, and it ends here as a
+    // run that never started (no worker has a result, nothing is checked or timed).
+    if (startArmed_) {
+        ++closes_;
+        s_.ShowAlertMessage_222(kStoppedBeforeStartText);
+        EndRunNotStarted(std::string());
+        return;
+    }
+    s_.AllThreadsClosed = true;
     for (int n = 1; n <= 3; ++n)
         if (TVltThread* t = Worker(n))
             t->Stop();

@@ -97,6 +97,9 @@ public:
 };
 
 // What the command reads of the settings dialog besides the settings mirror.
+// The sheet's status line after a stop that came before the run started.
+inline constexpr const char* kStoppedBeforeStartText = "Nesting was stopped before it started: no part was placed.";
+
 struct TAutonestChoices {
     int rotationItem = -1;            // rgNestingAngleRange: 0 .. 3; -1 none chosen
     std::string itemsDistanceText;    // the text of edItemsDistance
@@ -151,7 +154,9 @@ public:
 
     // The user's stop (Stop button, progress window closed): sets the stop flag, asks the
     // workers to stop without waiting, and closes the run at once when none runs; after
-    // the close it closes the progress window.
+    // the close it closes the progress window. A stop before the start timer fired ends
+    // the run as one that never started: the sheet's status line says so and the job's
+    // controls come back at once.
     void Stop();
 
     // The main window's close during a run (GUI thread), once it has stopped the workers
@@ -178,6 +183,10 @@ private:
     bool AnyWorkerRunning() const;
     bool WorkerRunning(int n) const;
     void CloseRun();
+    // Ends a run before any worker started (a stop before the start, a refused start):
+    // the progress window closes, `why` (when not empty) is shown, the window's job
+    // controls come back and no close steps run.
+    void EndRunNotStarted(const std::string& why);
     void RefreshNestedFlags();
     void StartWorker(int n);
     // The re-nest modes after a refusal (see Autonest): cleared, or the open run's own.

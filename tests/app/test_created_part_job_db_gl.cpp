@@ -3,22 +3,32 @@
 // pipe designer's "Create layout" after profile runs, a shape window's Add after a sheet
 // run), the new part waits beside them and the figure the view shows stays the layout's.
 // And switching the settings' "Profiles nesting mode" while parts lie placed asks first:
-// Cancel leaves the box, the mode and every part as they were.
+// Cancel leaves the box, the mode and every part as they were. A run of a created part ends
+// with the window usable again, also when it was stopped before it started.
 #include "GuiWait.h"
 #include "TestMainWindow.h"
 #include "ViewPixels.h"
 #include "app/NestingTable.h"
 #include "app/PartToolsActions.h"
+#include "app/ExportQuestion.h"
+#include "app/ProgressWindow.h"
+#include "export/DxfExportCommand.h"
 #include "import/ImportDialogs.h"
+#include "nesting/RunControl.h"
 #include "parttools/Pipe1.h"
 #include "parttools/ShapeWindows.h"
 #include "parttools/ShapesGallery.h"
 #include "parttools/TubeDesigner.h"
 #include "platform/MessageReporter.h"
+#include "platform/VltThread.h"
 #include "settings/dialogs/SettingsDialog.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
+#include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -29,6 +39,7 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 namespace {
@@ -82,6 +93,86 @@ protected:
         Settle();
     }
     TfrmVLShapes& Gallery() { return *w_->partTools->frmVLShapes; }
+
+    // Shape 8 (600 x 500, holes at 400 x 300, diameter 10) made through its window on sheet
+    // S2000 chosen from the list, "Complex mix", as the user does it; both windows closed.
+    void CreateShape8OnS2000()
+    {
+        const int sheet = w_->cbxTableDimensions->findText(QStringLiteral("S2000"), Qt::MatchStartsWith);
+        ASSERT_GE(sheet, 0);
+        w_->cbxTableDimensions->setCurrentIndex(sheet);
+        emit w_->cbxTableDimensions->activated(sheet);
+        w_->cbxNestingType->setCurrentIndex(2);
+        ASSERT_EQ(w_->NESTING_TYPE, "COMPLEX MIX");
+        Gallery().openShapeWindow = [](TfrmShape& f) { f.show(); };
+        QTest::mouseClick(w_->tlbShapes, Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&Gallery()));
+        QTest::mouseClick(Gallery().imgShapes[7], Qt::LeftButton);
+        TfrmShape& shape = *Gallery().frmShapes[7];
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&shape));
+        for (auto [box, text] : {std::pair{"edWidth", "600"}, std::pair{"edHeight", "500"},
+                                 std::pair{"edInnerWidth", "400"}, std::pair{"edInnerHeight", "300"},
+                                 std::pair{"edHoleDiameter", "10"}}) {
+            ASSERT_NE(shape.Box(box), nullptr) << box;
+            shape.Box(box)->setText(QString::fromLatin1(text));
+        }
+        QTest::mouseClick(shape.btnRedrow, Qt::LeftButton);
+        ASSERT_EQ(w_->partsContoursList.size(), 1u) << ::testing::PrintToString(reporter_.Texts());
+        shape.close();
+        Gallery().close();
+        Settle();
+        ASSERT_TRUE(Places()[0].off) << "the new part waits beside the sheet";
+    }
+    // Autonest pressed; with `escapeBeforeStart` the progress window is closed with Escape
+    // before the run's start timer fired. Returns when the button's command has returned;
+    // `stoppedEarly` tells whether the Escape came before the start.
+    void PressAutonest(bool escapeBeforeStart, bool& stoppedEarly)
+    {
+        stoppedEarly = false;
+        QTimer probe;
+        probe.setInterval(20);
+        QObject::connect(&probe, &QTimer::timeout, [&] {
+            QWidget* progress = w_->SDIAppForm_Veltrop;
+            if (escapeBeforeStart && progress && progress->isVisible()) {
+                stoppedEarly = w_->RunControl().StartArmed();
+                QTest::keyClick(progress, Qt::Key_Escape);
+            }
+        });
+        probe.start();
+        ASSERT_TRUE(w_->tbtnNFClient->isEnabled());
+        QTest::mouseClick(w_->tbtnNFClient, Qt::LeftButton);
+        probe.stop();
+        VLT_WAIT_VERIFY(w_->SDIAppForm_Veltrop == nullptr, 20000);
+    }
+    // The window is usable again: no run, no worker, no modal window, the job's controls and
+    // Autonest enabled, and the Settings button opens the settings.
+    void ExpectTheWindowBack()
+    {
+        EXPECT_FALSE(w_->RunControl().RunOpen());
+        for (TVltThread* t : {w_->BMDThread1, w_->BMDThread2, w_->BMDThread3})
+            EXPECT_FALSE(t && t->Running());
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        VLT_WAIT_VERIFY(w_->cbxTableDimensions->isEnabled() && w_->cbxPartsList->isEnabled()
+                            && w_->cbxNestingType->isEnabled() && w_->cbxExcludeSubitems->isEnabled()
+                            && w_->cbxEndingPointsTolerance->isEnabled() && w_->tbtnNFClient->isEnabled(),
+                        10000);
+        // The time shown is a run's, never the hours since 1970 of an unset start.
+        const QString time = w_->lblNestingStatus->text();
+        EXPECT_TRUE(time.isEmpty() || time.section(QLatin1Char(':'), 0, 0).trimmed().toLongLong() < 24) << time.toStdString();
+        bool settingsShown = false;
+        QTimer closer;
+        closer.setInterval(20);
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            if (w_->frmSettings->isVisible()) {
+                settingsShown = true;
+                w_->frmSettings->reject();
+            }
+        });
+        closer.start();
+        QTest::mouseClick(w_->tbtnSettings, Qt::LeftButton);
+        closer.stop();
+        EXPECT_TRUE(settingsShown) << "the Settings button opens the settings";
+    }
 
     QTemporaryDir dir_;
     TRecordingReporter reporter_;
@@ -251,3 +342,59 @@ TEST_F(CreatedPartJoinsTheJob, ProfilesModeAsksBeforeThePlacedPartsLoseTheirShee
 }
 
 } // namespace
+
+// Shape 8 made through its window and nested: the run ends, the part lies on the sheet and the
+// window is usable again.
+TEST_F(CreatedPartJoinsTheJob, Shape8NestsAndTheWindowComesBack)
+{
+    ASSERT_NO_FATAL_FAILURE(CreateShape8OnS2000());
+    bool stoppedEarly = false;
+    ASSERT_NO_FATAL_FAILURE(PressAutonest(false, stoppedEarly));
+    Settle();
+    EXPECT_FALSE(Places()[0].off) << "the part is placed; " << ::testing::PrintToString(reporter_.Texts());
+    ExpectTheWindowBack();
+}
+
+// Escape in the progress window before the run started: nothing is placed and the sheet's
+// status line says why, the window comes back at once without a run time, and Autonest then
+// places the part.
+TEST_F(CreatedPartJoinsTheJob, Shape8StoppedBeforeTheStartGivesTheWindowBack)
+{
+    ASSERT_NO_FATAL_FAILURE(CreateShape8OnS2000());
+    bool stoppedEarly = false;
+    ASSERT_NO_FATAL_FAILURE(PressAutonest(true, stoppedEarly));
+    ASSERT_TRUE(stoppedEarly) << "the Escape came after the start timer";
+    EXPECT_TRUE(Places()[0].off);
+    EXPECT_NE(w_->AlertLines().line222.find(kStoppedBeforeStartText), std::string::npos) << w_->AlertLines().line222;
+    EXPECT_TRUE(w_->AlertLines().line111.empty()) << w_->AlertLines().line111;
+    ExpectTheWindowBack();
+
+    ASSERT_NO_FATAL_FAILURE(PressAutonest(false, stoppedEarly));
+    Settle();
+    EXPECT_FALSE(Places()[0].off) << ::testing::PrintToString(reporter_.Texts());
+    ExpectTheWindowBack();
+}
+
+// ".dxf" before any run, with shape 8 made through its window and then with drawings loaded
+// beside it: no part lies on the sheet, so no file is written and a message says why.
+TEST_F(CreatedPartJoinsTheJob, DxfOfAnUnnestedLayoutSaysWhy)
+{
+    ASSERT_NO_FATAL_FAILURE(CreateShape8OnS2000());
+    const QString dxf = dir_.path() + QStringLiteral("/unnested.dxf");
+    w_->saveDxfFileDialog = [dxf](QWidget*, const QString&, const QString&, const QString&, bool& confirmed) {
+        confirmed = false;
+        return dxf;
+    };
+    for (const char* road : {"created part", "created and loaded parts"}) {
+        if (std::string(road) == "created and loaded parts")
+            ASSERT_TRUE(OpenDrawingsThroughTheWindow(*w_, {DxfFixture("twenty_shop_parts.dxf")}));
+        for (const TPartPlace& p : Places())
+            ASSERT_TRUE(p.off) << road;
+        reporter_.Clear();
+        VLT_WAIT_VERIFY(w_->btnExportDXF->isEnabled(), 5000);
+        w_->btnExportDXF->click();
+        EXPECT_FALSE(QFile::exists(dxf)) << road;
+        EXPECT_EQ(reporter_.Texts(), std::vector<std::string>{kDxfNothingToWrite}) << road;
+        EXPECT_FALSE(w_->frmDeleteNestedParts->isVisible()) << road << ": nothing was saved to take out";
+    }
+}

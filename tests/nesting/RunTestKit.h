@@ -39,6 +39,11 @@ public:
     int modalLoops = 0;
     std::vector<TRunTimer> started;
     std::function<void()> insideModal;   // runs once the modal loop is entered
+    int jobControlsEnabled = 0;          // EnableJobControls calls
+    std::vector<double> elapsedShown;    // the run times shown
+
+    void EnableJobControls() override { ++jobControlsEnabled; }
+    void ShowElapsedTime(double seconds) override { elapsedShown.push_back(seconds); }
 
     void StartTimer(TRunTimer t) override
     {

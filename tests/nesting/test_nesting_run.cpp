@@ -446,6 +446,14 @@ TEST(Run, StopBeforeTheStartTimerStartsNothing)
     EXPECT_TRUE(rig.engines.WorkersThatNested().empty());
     EXPECT_EQ(rig.rc->Closes(), 1);
     EXPECT_FALSE(rig.rc->StartArmed());
+    // It ends as a run that never started: the job's controls come back, no run time (its
+    // start was never set) shows, no post-nesting check follows, the sheet's line says why.
+    EXPECT_FALSE(rig.rc->RunOpen());
+    EXPECT_EQ(rig.host.jobControlsEnabled, 1);
+    EXPECT_TRUE(rig.host.elapsedShown.empty()) << rig.host.elapsedShown.front();
+    EXPECT_EQ(rig.host.Starts(TRunTimer::TimerAfterNestingPoredak), 0);
+    EXPECT_NE(rig.session.AlertLines().line222.find(kStoppedBeforeStartText), std::string::npos);
+    EXPECT_TRUE(rig.session.AlertLines().line111.empty()) << rig.session.AlertLines().line111;
 }
 
 TEST(Run, ALateStartTimerFireKeepsTheFinishedResults)
