@@ -302,6 +302,30 @@ void GapFillUndo(const PartsContoursList& parts, const TGapFillCalls& calls, con
 
 } // namespace
 
+TGapFillInput MakeGapFillInput(const TEngineInput& input, const PartsContoursList& parts,
+                               const PartsContoursList& kerf, double sheetWidth, double sheetHeight,
+                               const std::function<bool(int part)>& counted,
+                               const std::function<bool(int part)>& onSheet,
+                               const std::function<bool(int part)>& insideSheet)
+{
+    TGapFillInput in;
+    in.input = &input;
+    in.parts = &parts;
+    in.kerf = &kerf;
+    in.sheetWidth = sheetWidth;
+    in.sheetHeight = sheetHeight;
+    const int n = static_cast<int>(std::min({parts.size(), kerf.size(), static_cast<size_t>(MAX_PARTS)}));
+    for (int i = 0; i < n; ++i) {
+        if (!input.TakesPart(i) || !counted(i))
+            continue;
+        if (onSheet(i))
+            in.onSheet.push_back(i);
+        else if (!insideSheet(i))
+            in.leftOff.push_back(i);
+    }
+    return in;
+}
+
 std::vector<int> FillFreeArea(const TGapFillInput& in, const TGapFillCalls& calls)
 {
     std::vector<int> out;

@@ -36,6 +36,16 @@ struct TGapFillInput {
     std::vector<int> leftOff;   // parts to offer
 };
 
+// The input of a pass over the parts 0 .. min(part count of parts, of kerf) - 1: a part the
+// run takes (input.TakesPart) and the engine counts (counted) is on the sheet where onSheet
+// says so, and otherwise left off where insideSheet says it lies outside the usable sheet
+// (a part parked on the sheet by the engine is not offered).
+TGapFillInput MakeGapFillInput(const TEngineInput& input, const PartsContoursList& parts,
+                               const PartsContoursList& kerf, double sheetWidth, double sheetHeight,
+                               const std::function<bool(int part)>& counted,
+                               const std::function<bool(int part)>& onSheet,
+                               const std::function<bool(int part)>& insideSheet);
+
 // The turns from where a part lies that a run with this rotation step allows: 0 always;
 // 90, 180 and 270 where they are whole multiples of the step (a step of 0 allows none).
 std::vector<double> GapFillTurns(double rotationStep);

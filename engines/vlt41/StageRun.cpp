@@ -441,21 +441,11 @@ void FillStageFreeArea(EngineRunState& run, double sheetWidth)
     TEngineLayout& L = *run.layout;
     const TEngineInput& in = run.input;
     const double sheetHeight = in.sheetHeight;
-    TGapFillInput fill;
-    fill.input = &in;
-    fill.parts = &L.original;
-    fill.kerf = &L.kerf;
-    fill.sheetWidth = sheetWidth;
-    fill.sheetHeight = sheetHeight;
-    const int n = std::min(PartCount(L.original), PartCount(L.kerf));
-    for (int i = 0; i < n; ++i) {
-        if (!in.TakesPart(i) || !Present(L.original, i) || !Present(L.kerf, i))
-            continue;
-        if (InList(run.keptList, i))
-            fill.onSheet.push_back(i);
-        else if (!IsPartInsideSheet(in, L.original, L.originalCentres, sheetWidth, sheetHeight, i))
-            fill.leftOff.push_back(i);
-    }
+    const TGapFillInput fill = MakeGapFillInput(
+        in, L.original, L.kerf, sheetWidth, sheetHeight,
+        [&L](int i) { return Present(L.original, i) && Present(L.kerf, i); },
+        [&run](int i) { return InList(run.keptList, i); },
+        [&](int i) { return IsPartInsideSheet(in, L.original, L.originalCentres, sheetWidth, sheetHeight, i); });
     if (fill.leftOff.empty() || fill.onSheet.empty())
         return;
     TGapFillCalls calls;

@@ -1,5 +1,6 @@
 // Inside-sheet test and the extent of the placed parts.
 #include "EngineTestShapes.h"
+#include "engines/core/GapFill.h"
 #include "engines/core/PartTransforms.h"
 
 #include <gtest/gtest.h>
@@ -186,3 +187,30 @@ TEST(NestedPartsRect, TopmostIsZeroWhenEverythingLiesBelowTheXAxis)
 }
 
 } // namespace
+
+// The input of the free-area fill: the parts on the sheet, and of the others those that lie
+// outside the usable sheet (a part parked on the sheet, outside the engine's layout, is not
+// offered); parts the run does not take, parts the engine does not count and the parts
+// beyond the shorter of the two sets are in neither list.
+TEST(GapFillInput, SortsThePartsByTheEnginesPredicates)
+{
+    const PartsContoursList parts = Set({Rect(0, 0, 100, 100), Rect(200, 0, 300, 100), Rect(-500, 0, -400, 100),
+                                         Rect(-800, 0, -700, 100), Rect(-1100, 0, -1000, 100),
+                                         Rect(-1400, 0, -1300, 100), Rect(-1700, 0, -1600, 100)});
+    PartsContoursList kerf = parts;
+    kerf.pop_back();   // part 6 has no kerf contours
+    TEngineInput input = Input(parts.size(), 1000, 500, 0);
+    input.deletedPatternIndex[3] = 0;   // part 3 is not nested in this run
+    TcenterPartsRotation centres{};
+    const TGapFillInput in = MakeGapFillInput(
+        input, parts, kerf, 1000, 500, [](int i) { return i != 4; },   // part 4 is not the engine's
+        [](int i) { return i == 0; },
+        [&](int i) { return IsPartInsideSheet(input, parts, centres, 1000, 500, i); });
+    EXPECT_EQ(in.input, &input);
+    EXPECT_EQ(in.parts, &parts);
+    EXPECT_EQ(in.kerf, &kerf);
+    EXPECT_EQ(in.sheetWidth, 1000);
+    EXPECT_EQ(in.sheetHeight, 500);
+    EXPECT_EQ(in.onSheet, (std::vector<int>{0}));
+    EXPECT_EQ(in.leftOff, (std::vector<int>{2, 5}));   // part 1 lies on the sheet outside the layout
+}
