@@ -11,6 +11,8 @@ namespace {
 // The margin inside the usable sheet that the scan keeps, so that the rounding of the moves
 // never puts a box on the edge distance itself.
 constexpr double kGapFillInset = 0.01;
+// The first step of the slides of the parts on the sheet (mm).
+constexpr double kGapFillFirstSlide = 32.0;
 // The smallest slide step (mm).
 constexpr double kGapFillLeastSlide = 0.25;
 // Outer area over box area from which a part counts as nearly rectangular.
@@ -112,6 +114,7 @@ struct TGapFillPlaced {
     int part = -1;
     double turn = 0.0;
     TRectPoints parked{};
+    TRectPoints at{};   // its box where it was placed
 };
 
 double GapFillMaterial(const PartsContoursList& parts, int p)
@@ -276,7 +279,7 @@ std::vector<TGapFillPlaced> GapFillPass(const TGapFillInput& in, const TGapFillC
         calls.place(p);
         freeArea -= material(p);
         onSheet.push_back(p);
-        placed.push_back({p, best.turn, parked});
+        placed.push_back({p, best.turn, parked, GapFillBox(parts, p)});
     }
     return placed;
 }
@@ -298,6 +301,123 @@ void GapFillUndo(const PartsContoursList& parts, const TGapFillCalls& calls, con
         const TRectPoints b = GapFillBox(parts, r->part);
         calls.move(r->part, r->parked.BottomLeft.X - b.BottomLeft.X, r->parked.BottomLeft.Y - b.BottomLeft.Y);
     }
+}
+
+// A part the slides moved, and by how much in all.
+struct TGapFillSlid {
+    int part = -1;
+    double dx = 0.0;
+    double dy = 0.0;
+};
+
+// The slides of the parts on the sheet; returns each part moved with its whole offset.
+std::vector<TGapFillSlid> GapFillSlide(const TGapFillInput& in, const TGapFillCalls& calls)
+{
+    std::vector<TGapFillSlid> slid;
+    const PartsContoursList& parts = *in.parts;
+    const PartsContoursList& kerf = *in.kerf;
+    const bool holesTakeParts = in.input->excludeSubitemsChoice == 1;
+    std::vector<int> onSheet;
+    for (int p : in.onSheet)
+        if (PartSlotInRange(parts, p) && PartSlotInRange(kerf, p) && OuterContour(parts, p) && OuterContour(kerf, p))
+            onSheet.push_back(p);
+    long tests = 0;
+    auto free = [&](int p) {
+        ++tests;
+        return calls.fits(p) && (holesTakeParts || !GapFillInAHole(kerf, p, onSheet));
+    };
+    for (int round = 0; round < 2; ++round) {
+        for (const auto& [dx, dy] : {std::pair{0.0, -1.0}, std::pair{-1.0, 0.0}}) {
+            std::vector<std::pair<double, int>> order;
+            for (int p : onSheet) {
+                const TRectPoints b = GapFillBox(parts, p);
+                order.emplace_back(dy != 0.0 ? b.BottomLeft.Y : b.BottomLeft.X, p);
+            }
+            std::stable_sort(order.begin(), order.end(),
+                             [](const auto& a, const auto& b) { return a.first < b.first; });
+            for (const auto& [key, p] : order) {
+                (void)key;
+                if ((calls.stop && calls.stop()) || tests >= kGapFillTestBudget)
+                    return slid;
+                // A part that does not fit where it lies (the engine's own business) stays.
+                if (!free(p))
+                    continue;
+                double moved = 0.0;
+                for (double d = kGapFillFirstSlide; d >= kGapFillLeastSlide && tests < kGapFillTestBudget;) {
+                    calls.move(p, dx * d, dy * d);
+                    if (free(p)) {
+                        moved += d;
+                    } else {
+                        calls.move(p, -dx * d, -dy * d);
+                        d /= 2.0;
+                    }
+                }
+                if (moved > 0.0)
+                    slid.push_back({p, dx * moved, dy * moved});
+            }
+        }
+    }
+    return slid;
+}
+
+// Puts the parts of an earlier pass back where it placed them, in its order, each tested
+// again; returns false (with the replayed parts taken back) when one no longer fits.
+bool GapFillReplay(const TGapFillInput& in, const TGapFillCalls& calls, const std::vector<TGapFillPlaced>& placed)
+{
+    const PartsContoursList& parts = *in.parts;
+    const bool holesTakeParts = in.input->excludeSubitemsChoice == 1;
+    std::vector<int> onSheet = in.onSheet;
+    std::vector<TGapFillPlaced> done;
+    for (const TGapFillPlaced& r : placed) {
+        calls.turn(r.part, r.turn);
+        const TRectPoints b = GapFillBox(parts, r.part);
+        calls.move(r.part, r.at.BottomLeft.X - b.BottomLeft.X, r.at.BottomLeft.Y - b.BottomLeft.Y);
+        if (!calls.fits(r.part) || (!holesTakeParts && GapFillInAHole(*in.kerf, r.part, onSheet))) {
+            calls.turn(r.part, -r.turn);
+            const TRectPoints c = GapFillBox(parts, r.part);
+            calls.move(r.part, r.parked.BottomLeft.X - c.BottomLeft.X, r.parked.BottomLeft.Y - c.BottomLeft.Y);
+            GapFillUndo(parts, calls, done);
+            return false;
+        }
+        calls.place(r.part);
+        onSheet.push_back(r.part);
+        done.push_back(r);
+    }
+    return true;
+}
+
+// Both orders of FillFreeArea: largest box first, and where few parts are left off also
+// smallest first, the one with more material kept.
+std::vector<TGapFillPlaced> GapFillBestOrder(const TGapFillInput& in, const TGapFillCalls& calls)
+{
+    std::vector<TGapFillPlaced> chosen = GapFillPass(in, calls, false);
+    const bool stopped = calls.stop && calls.stop();
+    if (calls.unplace && !stopped && chosen.size() < in.leftOff.size() && in.leftOff.size() <= kGapFillOtherOrderParts) {
+        // The other order, kept when it puts more material on the sheet.
+        const double largestFirst = GapFillPlacedMaterial(*in.parts, chosen);
+        GapFillUndo(*in.parts, calls, chosen);
+        std::vector<TGapFillPlaced> other = GapFillPass(in, calls, true);
+        if (GapFillPlacedMaterial(*in.parts, other) > largestFirst * (1.0 + 1e-9) || (calls.stop && calls.stop())) {
+            chosen = std::move(other);
+        } else {
+            GapFillUndo(*in.parts, calls, other);
+            chosen = GapFillPass(in, calls, false);
+        }
+    }
+    return chosen;
+}
+
+std::vector<int> GapFillParts(const std::vector<TGapFillPlaced>& placed)
+{
+    std::vector<int> out;
+    for (const TGapFillPlaced& r : placed)
+        out.push_back(r.part);
+    return out;
+}
+
+bool GapFillCallsComplete(const TGapFillInput& in, const TGapFillCalls& calls)
+{
+    return in.input && in.parts && in.kerf && calls.move && calls.turn && calls.fits && calls.place;
 }
 
 } // namespace
@@ -328,24 +448,37 @@ TGapFillInput MakeGapFillInput(const TEngineInput& input, const PartsContoursLis
 
 std::vector<int> FillFreeArea(const TGapFillInput& in, const TGapFillCalls& calls)
 {
-    std::vector<int> out;
-    if (!in.input || !in.parts || !in.kerf || !calls.move || !calls.turn || !calls.fits || !calls.place)
-        return out;
-    std::vector<TGapFillPlaced> chosen = GapFillPass(in, calls, false);
-    const bool stopped = calls.stop && calls.stop();
-    if (calls.unplace && !stopped && chosen.size() < in.leftOff.size() && in.leftOff.size() <= kGapFillOtherOrderParts) {
-        // The other order, kept when it puts more material on the sheet.
-        const double largestFirst = GapFillPlacedMaterial(*in.parts, chosen);
-        GapFillUndo(*in.parts, calls, chosen);
-        std::vector<TGapFillPlaced> other = GapFillPass(in, calls, true);
-        if (GapFillPlacedMaterial(*in.parts, other) > largestFirst * (1.0 + 1e-9) || (calls.stop && calls.stop())) {
-            chosen = std::move(other);
-        } else {
-            GapFillUndo(*in.parts, calls, other);
-            chosen = GapFillPass(in, calls, false);
-        }
+    if (!GapFillCallsComplete(in, calls))
+        return {};
+    return GapFillParts(GapFillBestOrder(in, calls));
+}
+
+std::vector<int> FillFreeAreaSlidingFirst(const TGapFillInput& in, const TGapFillCalls& calls)
+{
+    if (!GapFillCallsComplete(in, calls))
+        return {};
+    auto stopped = [&] { return calls.stop && calls.stop(); };
+    if (!calls.unplace) {
+        GapFillSlide(in, calls);
+        return stopped() ? std::vector<int>{} : GapFillParts(GapFillBestOrder(in, calls));
     }
-    for (const TGapFillPlaced& r : chosen)
-        out.push_back(r.part);
-    return out;
+    std::vector<TGapFillPlaced> chosen = GapFillBestOrder(in, calls);
+    if (stopped() || chosen.size() == in.leftOff.size())
+        return GapFillParts(chosen);
+    const double kept = GapFillPlacedMaterial(*in.parts, chosen);
+    GapFillUndo(*in.parts, calls, chosen);
+    const std::vector<TGapFillSlid> slid = GapFillSlide(in, calls);
+    std::vector<TGapFillPlaced> other;
+    if (!slid.empty() && !stopped())
+        other = GapFillBestOrder(in, calls);
+    if (!slid.empty() && (GapFillPlacedMaterial(*in.parts, other) > kept * (1.0 + 1e-9) || stopped()))
+        return GapFillParts(other);
+    // The slides gained nothing: the parts go back where they lay, and the first fill's
+    // parts where it put them (found afresh should one no longer fit).
+    GapFillUndo(*in.parts, calls, other);
+    for (auto r = slid.rbegin(); r != slid.rend(); ++r)
+        calls.move(r->part, -r->dx, -r->dy);
+    if (GapFillReplay(in, calls, chosen))
+        return GapFillParts(chosen);
+    return GapFillParts(GapFillBestOrder(in, calls));
 }

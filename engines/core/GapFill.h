@@ -1,7 +1,8 @@
 #pragma once
 // The fill of the free area after an engine's own placement: the parts the engine left off
 // the sheet are offered, largest kerf box first, to the area its pattern left free. The
-// engine's layout stays as it is; a part goes where the engine's own fit test accepts it
+// engine's layout stays as it is (FillFreeAreaSlidingFirst below may slide it where that
+// makes room); a part goes where the engine's own fit test accepts it
 // (inside the usable sheet, no overlap with a part on the sheet), found by a scan of its
 // box over the usable sheet column by column from the left, each column from the bottom,
 // in every turn the run allows, then slid down and left as far as the fit test lets it.
@@ -61,3 +62,12 @@ double GapFillStep(double boxWidth, double boxHeight);
 // calls.place). Unless the run lets holes take parts, a position where the part lies in a
 // hole of a part on the sheet, or another lies in its hole, is refused.
 std::vector<int> FillFreeArea(const TGapFillInput& in, const TGapFillCalls& calls);
+
+// The fill as FillFreeArea, and once more after the parts on the sheet slid down, then
+// left, twice, each as far as the fit test and the hole rule let it (the lowest, the
+// leftmost first), so that the free area gathers at the top and right where the scan finds
+// it. The slid layout is kept when its fill puts more material on the sheet; otherwise the
+// parts on the sheet go back where they lay and the fill is that of FillFreeArea. Without
+// calls.unplace the parts slide and the fill follows. The slides are bounded by a fixed
+// number of fit tests, so a seeded run repeats.
+std::vector<int> FillFreeAreaSlidingFirst(const TGapFillInput& in, const TGapFillCalls& calls);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace shapes;
@@ -213,4 +214,100 @@ TEST(GapFillInput, SortsThePartsByTheEnginesPredicates)
     EXPECT_EQ(in.sheetHeight, 500);
     EXPECT_EQ(in.onSheet, (std::vector<int>{0}));
     EXPECT_EQ(in.leftOff, (std::vector<int>{2, 5}));   // part 1 lies on the sheet outside the layout
+}
+
+// The free-area fill on a sheet of 300 x 120 where part 0 (100 x 100) lies in the middle:
+// neither side is wide enough for a part 150 wide, but after part 0 slid left the rest is.
+// The fit test: inside the sheet, the boxes apart.
+struct SlideFillFixture {
+    PartsContoursList parts;
+    PartsContoursList kerf;
+    TEngineInput input;
+    TcenterPartsRotation centres{};
+    TcenterPartsRotation kerfCentres{};
+    std::vector<int> placed;
+
+    static PartsContoursList Parts(double leftOffWidth)
+    {
+        return Set({Rect(100, 0, 200, 100), Rect(-500, 0, -500 + leftOffWidth, 100)});
+    }
+    explicit SlideFillFixture(double leftOffWidth)
+        : parts(Parts(leftOffWidth)), kerf(Parts(leftOffWidth)), input(Input(2, 300, 120, 0))
+    {
+        input.rotationStep = 0.0;
+    }
+    TGapFillInput FillInput() const
+    {
+        return MakeGapFillInput(
+            input, parts, kerf, 300, 120, [](int) { return true; }, [](int i) { return i == 0; },
+            [this](int i) { return Box(i).BottomLeft.X >= 0.0; });
+    }
+    TRectPoints Box(int i) const
+    {
+        TRectPoints b{};
+        PartBoundingBox(parts, i, b);
+        return b;
+    }
+    TGapFillCalls Calls()
+    {
+        TGapFillCalls c;
+        c.move = [this](int p, double dx, double dy) {
+            ShiftPart(parts, centres, p, dx, dy);
+            ShiftPart(kerf, kerfCentres, p, dx, dy);
+        };
+        c.turn = [](int, double) {};
+        c.fits = [this](int p) {
+            const TRectPoints b = Box(p);
+            if (b.BottomLeft.X < 0.0 || b.BottomLeft.Y < 0.0 || b.TopRight.X > 300.0 || b.TopRight.Y > 120.0)
+                return false;
+            for (int q : placedOrOnSheet()) {
+                if (q == p)
+                    continue;
+                const TRectPoints o = Box(q);
+                if (b.BottomLeft.X < o.TopRight.X && o.BottomLeft.X < b.TopRight.X && b.BottomLeft.Y < o.TopRight.Y &&
+                    o.BottomLeft.Y < b.TopRight.Y)
+                    return false;
+            }
+            return true;
+        };
+        c.place = [this](int p) { placed.push_back(p); };
+        c.unplace = [this](int p) { placed.erase(std::remove(placed.begin(), placed.end(), p), placed.end()); };
+        return c;
+    }
+    std::vector<int> placedOrOnSheet() const
+    {
+        std::vector<int> v{0};
+        v.insert(v.end(), placed.begin(), placed.end());
+        return v;
+    }
+};
+
+TEST(GapFillSliding, PartsOnTheSheetSlideWhereThatMakesRoom)
+{
+    SlideFillFixture f(150);
+    EXPECT_TRUE(FillFreeArea(f.FillInput(), f.Calls()).empty()) << "no room without the slide";
+    EXPECT_EQ(FillFreeAreaSlidingFirst(f.FillInput(), f.Calls()), (std::vector<int>{1}));
+    EXPECT_LT(f.Box(0).BottomLeft.X, 1.0) << "part 0 slid to the left edge";
+    EXPECT_GE(f.Box(1).BottomLeft.X, f.Box(0).TopRight.X);
+    EXPECT_LE(f.Box(1).TopRight.X, 300.0);
+}
+
+TEST(GapFillSliding, LayoutStaysWhereTheSlideGainsNothing)
+{
+    SlideFillFixture f(250);   // 250 wide: no room even after the slide
+    EXPECT_TRUE(FillFreeAreaSlidingFirst(f.FillInput(), f.Calls()).empty());
+    EXPECT_NEAR(f.Box(0).BottomLeft.X, 100.0, 1e-9) << "part 0 went back where it lay";
+    EXPECT_NEAR(f.Box(0).BottomLeft.Y, 0.0, 1e-9);
+    EXPECT_NEAR(f.Box(1).BottomLeft.X, -500.0, 1e-9) << "the left-off part is parked again";
+    EXPECT_TRUE(f.placed.empty());
+}
+
+TEST(GapFillSliding, FirstFillStandsWhenTheSlideGainsNoMore)
+{
+    SlideFillFixture f(90);   // fits left of part 0 as it lies, and beside it after the slide
+    EXPECT_EQ(FillFreeAreaSlidingFirst(f.FillInput(), f.Calls()), (std::vector<int>{1}));
+    EXPECT_EQ(f.placed, (std::vector<int>{1}));
+    EXPECT_NEAR(f.Box(0).BottomLeft.X, 100.0, 1e-9) << "part 0 went back where it lay";
+    EXPECT_LE(f.Box(1).TopRight.X, 100.0) << "part 1 where the first fill put it, left of part 0";
+    EXPECT_GE(f.Box(1).BottomLeft.X, 0.0);
 }
