@@ -13,6 +13,8 @@ namespace {
 constexpr double kGapFillInset = 0.01;
 // The first step of the slides of the parts on the sheet (mm).
 constexpr double kGapFillFirstSlide = 32.0;
+// The most slide-and-fill rounds of FillFreeAreaSlidingFirst.
+constexpr int kGapFillSlideRounds = 2;
 // The smallest slide step (mm).
 constexpr double kGapFillLeastSlide = 0.25;
 // Outer area over box area from which a part counts as nearly rectangular.
@@ -471,8 +473,32 @@ std::vector<int> FillFreeAreaSlidingFirst(const TGapFillInput& in, const TGapFil
     std::vector<TGapFillPlaced> other;
     if (!slid.empty() && !stopped())
         other = GapFillBestOrder(in, calls);
-    if (!slid.empty() && (GapFillPlacedMaterial(*in.parts, other) > kept * (1.0 + 1e-9) || stopped()))
-        return GapFillParts(other);
+    if (!slid.empty() && (GapFillPlacedMaterial(*in.parts, other) > kept * (1.0 + 1e-9) || stopped())) {
+        // Another round while one places more: the parts placed join the sheet and slide too.
+        std::vector<int> out = GapFillParts(other);
+        TGapFillInput next = in;
+        std::vector<TGapFillPlaced> last = std::move(other);
+        for (int round = 1; round < kGapFillSlideRounds && !stopped(); ++round) {
+            for (const TGapFillPlaced& r : last) {
+                next.onSheet.push_back(r.part);
+                next.leftOff.erase(std::remove(next.leftOff.begin(), next.leftOff.end(), r.part), next.leftOff.end());
+            }
+            if (next.leftOff.empty())
+                break;
+            const std::vector<TGapFillSlid> again = GapFillSlide(next, calls);
+            if (again.empty() || stopped())
+                break;
+            last = GapFillBestOrder(next, calls);
+            if (last.empty() && !stopped()) {
+                for (auto r = again.rbegin(); r != again.rend(); ++r)
+                    calls.move(r->part, -r->dx, -r->dy);
+                break;
+            }
+            for (const TGapFillPlaced& r : last)
+                out.push_back(r.part);
+        }
+        return out;
+    }
     // The slides gained nothing: the parts go back where they lay, and the first fill's
     // parts where it put them (found afresh should one no longer fit).
     GapFillUndo(*in.parts, calls, other);
