@@ -67,6 +67,31 @@ bool GapFillInAHole(const PartsContoursList& kerf, int p, const std::vector<int>
     return false;
 }
 
+// The first point of the part's outer kerf contour lies inside the material of a part on
+// the sheet (inside its outer kerf contour, in none of its holes), strictly inside that
+// part's box: then the two overlap, and the fit test is spared.
+bool GapFillVertexInMaterial(const PartsContoursList& kerf, int p,
+                             const std::vector<std::pair<int, TRectPoints>>& sheetBoxes)
+{
+    const TContour* po = OuterContour(kerf, p);
+    if (!po || po->Count() < 3)
+        return false;
+    const TTocka v = (*po)[0];
+    for (const auto& [q, qb] : sheetBoxes) {
+        if (q == p || !(v.X > qb.BottomLeft.X && v.X < qb.TopRight.X && v.Y > qb.BottomLeft.Y && v.Y < qb.TopRight.Y))
+            continue;
+        const TPartContours& qc = kerf[static_cast<size_t>(q)];
+        if (!PointInContour(qc[0].get(), v.X, -v.Y))
+            continue;
+        bool inAHole = false;
+        for (size_t h = 1; h < qc.size() && !inAHole; ++h)
+            inAHole = qc[h] && PointInContour(qc[h].get(), v.X, -v.Y);
+        if (!inAHole)
+            return true;
+    }
+    return false;
+}
+
 // from, from + step, ... and last itself (nothing when last lies below from).
 std::vector<double> GapFillPositions(double from, double last, double step)
 {
@@ -161,8 +186,18 @@ std::vector<TGapFillPlaced> GapFillPass(const TGapFillInput& in, const TGapFillC
         calls.move(p, x - b.BottomLeft.X, y - b.BottomLeft.Y);
     };
     long tests = 0;
+    // The kerf boxes of the parts on the sheet, for the quick refusal below.
+    std::vector<std::pair<int, TRectPoints>> sheetBoxes;
+    auto keepBox = [&](int q) {
+        if (PartSlotInRange(kerf, q) && OuterContour(kerf, q))
+            sheetBoxes.emplace_back(q, GapFillBox(kerf, q));
+    };
+    for (int q : onSheet)
+        keepBox(q);
     auto free = [&](int p) {
         ++tests;
+        if (GapFillVertexInMaterial(kerf, p, sheetBoxes))
+            return false;
         return calls.fits(p) && (holesTakeParts || !GapFillInAHole(kerf, p, onSheet));
     };
 
@@ -281,6 +316,7 @@ std::vector<TGapFillPlaced> GapFillPass(const TGapFillInput& in, const TGapFillC
         calls.place(p);
         freeArea -= material(p);
         onSheet.push_back(p);
+        keepBox(p);
         placed.push_back({p, best.turn, parked, GapFillBox(parts, p)});
     }
     return placed;

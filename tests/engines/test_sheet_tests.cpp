@@ -311,3 +311,61 @@ TEST(GapFillSliding, FirstFillStandsWhenTheSlideGainsNoMore)
     EXPECT_LE(f.Box(1).TopRight.X, 100.0) << "part 1 where the first fill put it, left of part 0";
     EXPECT_GE(f.Box(1).BottomLeft.X, 0.0);
 }
+
+// A frame of 200 x 120 with a hole of 160 x 80 fills the sheet of 210 x 130; where the
+// holes take parts, a plate of 100 x 50 goes into the hole. The fit test here looks at
+// the outlines (a corner of one in the other's material), not the boxes, so the pass's own
+// quick refusals must not refuse a part whose corners lie in a hole.
+TEST(GapFillInput, PlateGoesIntoTheHoleOfAFrameWhereHolesTakeParts)
+{
+    auto frame = [] {
+        PartsContoursList s = Set({Rect(0, 0, 200, 120), Rect(-400, 0, -300, 50)});
+        s[0].push_back(Contour(Rect(20, 20, 180, 100)));
+        return s;
+    };
+    PartsContoursList parts = frame();
+    PartsContoursList kerf = frame();
+    TEngineInput input = Input(2, 210, 130, 0);
+    input.excludeSubitemsChoice = 1;
+    TcenterPartsRotation centres{}, kerfCentres{};
+    auto inMaterial = [&](int q, const TTocka& v) {
+        if (!PointInContour(kerf[static_cast<size_t>(q)][0].get(), v.X, -v.Y))
+            return false;
+        for (size_t h = 1; h < kerf[static_cast<size_t>(q)].size(); ++h)
+            if (PointInContour(kerf[static_cast<size_t>(q)][h].get(), v.X, -v.Y))
+                return false;
+        return true;
+    };
+    std::vector<int> placed;
+    TGapFillCalls calls;
+    calls.move = [&](int p, double dx, double dy) {
+        ShiftPart(parts, centres, p, dx, dy);
+        ShiftPart(kerf, kerfCentres, p, dx, dy);
+    };
+    calls.turn = [](int, double) {};
+    calls.fits = [&](int p) {
+        TRectPoints b{};
+        PartBoundingBox(parts, p, b);
+        if (b.BottomLeft.X < 0.0 || b.BottomLeft.Y < 0.0 || b.TopRight.X > 210.0 || b.TopRight.Y > 130.0)
+            return false;
+        const int q = 1 - p;
+        for (const TTocka& v : kerf[static_cast<size_t>(p)][0]->Points())
+            if (inMaterial(q, v))
+                return false;
+        for (const TTocka& v : kerf[static_cast<size_t>(q)][0]->Points())
+            if (PointInContour(kerf[static_cast<size_t>(p)][0].get(), v.X, -v.Y))
+                return false;
+        return true;
+    };
+    calls.place = [&](int p) { placed.push_back(p); };
+    const TGapFillInput in = MakeGapFillInput(
+        input, parts, kerf, 210, 130, [](int) { return true; }, [](int i) { return i == 0; },
+        [&](int i) { return i == 0; });
+    EXPECT_EQ(FillFreeArea(in, calls), (std::vector<int>{1}));
+    TRectPoints b{};
+    PartBoundingBox(parts, 1, b);
+    EXPECT_GE(b.BottomLeft.X, 20.0);
+    EXPECT_LE(b.TopRight.X, 180.0);
+    EXPECT_GE(b.BottomLeft.Y, 20.0);
+    EXPECT_LE(b.TopRight.Y, 100.0);
+}
