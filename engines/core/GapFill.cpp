@@ -20,8 +20,11 @@ constexpr double kGapFillLeastSlide = 0.25;
 // Outer area over box area from which a part counts as nearly rectangular.
 constexpr double kGapFillRectangular = 0.97;
 // The fit tests of one pass: a bound on its time that is the same on every machine, so a
-// seeded run repeats.
-constexpr long kGapFillTestBudget = 300000;
+// seeded run repeats. Counted in halves: a fit test costs two, a position refused at once
+// (a point of the part in a placed part's material) one.
+constexpr long kGapFillTestCost = 2;
+constexpr long kGapFillQuickRefusalCost = 1;
+constexpr long kGapFillTestBudget = 300000 * kGapFillTestCost;
 // The most parts left off for which the other order is tried too: on a sheet of a long job,
 // with many more parts left off, the passes would cost more than the run's own stages.
 constexpr size_t kGapFillOtherOrderParts = 24;
@@ -195,9 +198,11 @@ std::vector<TGapFillPlaced> GapFillPass(const TGapFillInput& in, const TGapFillC
     for (int q : onSheet)
         keepBox(q);
     auto free = [&](int p) {
-        ++tests;
-        if (GapFillVertexInMaterial(kerf, p, sheetBoxes))
+        if (GapFillVertexInMaterial(kerf, p, sheetBoxes)) {
+            tests += kGapFillQuickRefusalCost;
             return false;
+        }
+        tests += kGapFillTestCost;
         return calls.fits(p) && (holesTakeParts || !GapFillInAHole(kerf, p, onSheet));
     };
 
@@ -361,7 +366,7 @@ std::vector<TGapFillSlid> GapFillSlide(const TGapFillInput& in, const TGapFillCa
             onSheet.push_back(p);
     long tests = 0;
     auto free = [&](int p) {
-        ++tests;
+        tests += kGapFillTestCost;
         return calls.fits(p) && (holesTakeParts || !GapFillInAHole(kerf, p, onSheet));
     };
     for (int round = 0; round < 2; ++round) {
