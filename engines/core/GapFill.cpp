@@ -370,7 +370,7 @@ std::vector<TGapFillSlid> GapFillSlide(const TGapFillInput& in, const TGapFillCa
         return calls.fits(p) && (holesTakeParts || !GapFillInAHole(kerf, p, onSheet));
     };
     for (int round = 0; round < 2; ++round) {
-        for (const auto& [dx, dy] : {std::pair{0.0, -1.0}, std::pair{-1.0, 0.0}}) {
+        for (const auto& [dx, dy] : {std::pair{-1.0, 0.0}, std::pair{0.0, -1.0}}) {
             std::vector<std::pair<double, int>> order;
             for (int p : onSheet) {
                 const TRectPoints b = GapFillBox(parts, p);

@@ -63,11 +63,13 @@ double GapFillStep(double boxWidth, double boxHeight);
 // hole of a part on the sheet, or another lies in its hole, is refused.
 std::vector<int> FillFreeArea(const TGapFillInput& in, const TGapFillCalls& calls);
 
-// The fill as FillFreeArea, and once more after the parts on the sheet slid down, then
-// left, twice, each as far as the fit test and the hole rule let it (the lowest, the
-// leftmost first), so that the free area gathers at the top and right where the scan finds
-// it. The slid layout is kept when its fill puts more material on the sheet; otherwise the
-// parts on the sheet go back where they lay and the fill is that of FillFreeArea. Without
+// The fill as FillFreeArea, and once more after the parts on the sheet slid left, then
+// down, twice, each as far as the fit test and the hole rule let it (the leftmost, the
+// lowest first), so that the free area gathers at the right and top where the scan finds
+// it. The slid layout is kept when its fill puts more material on the sheet, and then one
+// more round slides (with the parts just placed) and fills again while it places a part;
+// otherwise the parts on the sheet go back where they lay and the fill is that of
+// FillFreeArea (its placements put back as it found them). Without
 // calls.unplace the parts slide and the fill follows. The slides are bounded by a fixed
 // number of fit tests, so a seeded run repeats.
 std::vector<int> FillFreeAreaSlidingFirst(const TGapFillInput& in, const TGapFillCalls& calls);
