@@ -11,13 +11,20 @@ namespace {
 // The margin inside the usable sheet that the scan keeps, so that the rounding of the moves
 // never puts a box on the edge distance itself.
 constexpr double kGapFillInset = 0.01;
+// The first step of the slides of the parts on the sheet (mm).
+constexpr double kGapFillFirstSlide = 32.0;
+// The most slide-and-fill rounds of FillFreeAreaSlidingFirst.
+constexpr int kGapFillSlideRounds = 2;
 // The smallest slide step (mm).
 constexpr double kGapFillLeastSlide = 0.25;
 // Outer area over box area from which a part counts as nearly rectangular.
 constexpr double kGapFillRectangular = 0.97;
 // The fit tests of one pass: a bound on its time that is the same on every machine, so a
-// seeded run repeats.
-constexpr long kGapFillTestBudget = 300000;
+// seeded run repeats. Counted in halves: a fit test costs two, a position refused at once
+// (a point of the part in a placed part's material) one.
+constexpr long kGapFillTestCost = 2;
+constexpr long kGapFillQuickRefusalCost = 1;
+constexpr long kGapFillTestBudget = 300000 * kGapFillTestCost;
 // The most parts left off for which the other order is tried too: on a sheet of a long job,
 // with many more parts left off, the passes would cost more than the run's own stages.
 constexpr size_t kGapFillOtherOrderParts = 24;
@@ -58,6 +65,31 @@ bool GapFillInAHole(const PartsContoursList& kerf, int p, const std::vector<int>
         const TTocka& a = (*po)[0];
         const TTocka& b = (*qo)[0];
         if ((qHasHoles && PointInContour(qo, a.X, -a.Y)) || (pHasHoles && PointInContour(po, b.X, -b.Y)))
+            return true;
+    }
+    return false;
+}
+
+// The first point of the part's outer kerf contour lies inside the material of a part on
+// the sheet (inside its outer kerf contour, in none of its holes), strictly inside that
+// part's box: then the two overlap, and the fit test is spared.
+bool GapFillVertexInMaterial(const PartsContoursList& kerf, int p,
+                             const std::vector<std::pair<int, TRectPoints>>& sheetBoxes)
+{
+    const TContour* po = OuterContour(kerf, p);
+    if (!po || po->Count() < 3)
+        return false;
+    const TTocka v = (*po)[0];
+    for (const auto& [q, qb] : sheetBoxes) {
+        if (q == p || !(v.X > qb.BottomLeft.X && v.X < qb.TopRight.X && v.Y > qb.BottomLeft.Y && v.Y < qb.TopRight.Y))
+            continue;
+        const TPartContours& qc = kerf[static_cast<size_t>(q)];
+        if (!PointInContour(qc[0].get(), v.X, -v.Y))
+            continue;
+        bool inAHole = false;
+        for (size_t h = 1; h < qc.size() && !inAHole; ++h)
+            inAHole = qc[h] && PointInContour(qc[h].get(), v.X, -v.Y);
+        if (!inAHole)
             return true;
     }
     return false;
@@ -112,6 +144,7 @@ struct TGapFillPlaced {
     int part = -1;
     double turn = 0.0;
     TRectPoints parked{};
+    TRectPoints at{};   // its box where it was placed
 };
 
 double GapFillMaterial(const PartsContoursList& parts, int p)
@@ -156,8 +189,20 @@ std::vector<TGapFillPlaced> GapFillPass(const TGapFillInput& in, const TGapFillC
         calls.move(p, x - b.BottomLeft.X, y - b.BottomLeft.Y);
     };
     long tests = 0;
+    // The kerf boxes of the parts on the sheet, for the quick refusal below.
+    std::vector<std::pair<int, TRectPoints>> sheetBoxes;
+    auto keepBox = [&](int q) {
+        if (PartSlotInRange(kerf, q) && OuterContour(kerf, q))
+            sheetBoxes.emplace_back(q, GapFillBox(kerf, q));
+    };
+    for (int q : onSheet)
+        keepBox(q);
     auto free = [&](int p) {
-        ++tests;
+        if (GapFillVertexInMaterial(kerf, p, sheetBoxes)) {
+            tests += kGapFillQuickRefusalCost;
+            return false;
+        }
+        tests += kGapFillTestCost;
         return calls.fits(p) && (holesTakeParts || !GapFillInAHole(kerf, p, onSheet));
     };
 
@@ -276,7 +321,8 @@ std::vector<TGapFillPlaced> GapFillPass(const TGapFillInput& in, const TGapFillC
         calls.place(p);
         freeArea -= material(p);
         onSheet.push_back(p);
-        placed.push_back({p, best.turn, parked});
+        keepBox(p);
+        placed.push_back({p, best.turn, parked, GapFillBox(parts, p)});
     }
     return placed;
 }
@@ -300,13 +346,93 @@ void GapFillUndo(const PartsContoursList& parts, const TGapFillCalls& calls, con
     }
 }
 
-} // namespace
+// A part the slides moved, and by how much in all.
+struct TGapFillSlid {
+    int part = -1;
+    double dx = 0.0;
+    double dy = 0.0;
+};
 
-std::vector<int> FillFreeArea(const TGapFillInput& in, const TGapFillCalls& calls)
+// The slides of the parts on the sheet; returns each part moved with its whole offset.
+std::vector<TGapFillSlid> GapFillSlide(const TGapFillInput& in, const TGapFillCalls& calls)
 {
-    std::vector<int> out;
-    if (!in.input || !in.parts || !in.kerf || !calls.move || !calls.turn || !calls.fits || !calls.place)
-        return out;
+    std::vector<TGapFillSlid> slid;
+    const PartsContoursList& parts = *in.parts;
+    const PartsContoursList& kerf = *in.kerf;
+    const bool holesTakeParts = in.input->excludeSubitemsChoice == 1;
+    std::vector<int> onSheet;
+    for (int p : in.onSheet)
+        if (PartSlotInRange(parts, p) && PartSlotInRange(kerf, p) && OuterContour(parts, p) && OuterContour(kerf, p))
+            onSheet.push_back(p);
+    long tests = 0;
+    auto free = [&](int p) {
+        tests += kGapFillTestCost;
+        return calls.fits(p) && (holesTakeParts || !GapFillInAHole(kerf, p, onSheet));
+    };
+    for (int round = 0; round < 2; ++round) {
+        for (const auto& [dx, dy] : {std::pair{-1.0, 0.0}, std::pair{0.0, -1.0}}) {
+            std::vector<std::pair<double, int>> order;
+            for (int p : onSheet) {
+                const TRectPoints b = GapFillBox(parts, p);
+                order.emplace_back(dy != 0.0 ? b.BottomLeft.Y : b.BottomLeft.X, p);
+            }
+            std::stable_sort(order.begin(), order.end(),
+                             [](const auto& a, const auto& b) { return a.first < b.first; });
+            for (const auto& [key, p] : order) {
+                (void)key;
+                if ((calls.stop && calls.stop()) || tests >= kGapFillTestBudget)
+                    return slid;
+                // A part that does not fit where it lies (the engine's own business) stays.
+                if (!free(p))
+                    continue;
+                double moved = 0.0;
+                for (double d = kGapFillFirstSlide; d >= kGapFillLeastSlide && tests < kGapFillTestBudget;) {
+                    calls.move(p, dx * d, dy * d);
+                    if (free(p)) {
+                        moved += d;
+                    } else {
+                        calls.move(p, -dx * d, -dy * d);
+                        d /= 2.0;
+                    }
+                }
+                if (moved > 0.0)
+                    slid.push_back({p, dx * moved, dy * moved});
+            }
+        }
+    }
+    return slid;
+}
+
+// Puts the parts of an earlier pass back where it placed them, in its order, each tested
+// again; returns false (with the replayed parts taken back) when one no longer fits.
+bool GapFillReplay(const TGapFillInput& in, const TGapFillCalls& calls, const std::vector<TGapFillPlaced>& placed)
+{
+    const PartsContoursList& parts = *in.parts;
+    const bool holesTakeParts = in.input->excludeSubitemsChoice == 1;
+    std::vector<int> onSheet = in.onSheet;
+    std::vector<TGapFillPlaced> done;
+    for (const TGapFillPlaced& r : placed) {
+        calls.turn(r.part, r.turn);
+        const TRectPoints b = GapFillBox(parts, r.part);
+        calls.move(r.part, r.at.BottomLeft.X - b.BottomLeft.X, r.at.BottomLeft.Y - b.BottomLeft.Y);
+        if (!calls.fits(r.part) || (!holesTakeParts && GapFillInAHole(*in.kerf, r.part, onSheet))) {
+            calls.turn(r.part, -r.turn);
+            const TRectPoints c = GapFillBox(parts, r.part);
+            calls.move(r.part, r.parked.BottomLeft.X - c.BottomLeft.X, r.parked.BottomLeft.Y - c.BottomLeft.Y);
+            GapFillUndo(parts, calls, done);
+            return false;
+        }
+        calls.place(r.part);
+        onSheet.push_back(r.part);
+        done.push_back(r);
+    }
+    return true;
+}
+
+// Both orders of FillFreeArea: largest box first, and where few parts are left off also
+// smallest first, the one with more material kept.
+std::vector<TGapFillPlaced> GapFillBestOrder(const TGapFillInput& in, const TGapFillCalls& calls)
+{
     std::vector<TGapFillPlaced> chosen = GapFillPass(in, calls, false);
     const bool stopped = calls.stop && calls.stop();
     if (calls.unplace && !stopped && chosen.size() < in.leftOff.size() && in.leftOff.size() <= kGapFillOtherOrderParts) {
@@ -321,7 +447,105 @@ std::vector<int> FillFreeArea(const TGapFillInput& in, const TGapFillCalls& call
             chosen = GapFillPass(in, calls, false);
         }
     }
-    for (const TGapFillPlaced& r : chosen)
+    return chosen;
+}
+
+std::vector<int> GapFillParts(const std::vector<TGapFillPlaced>& placed)
+{
+    std::vector<int> out;
+    for (const TGapFillPlaced& r : placed)
         out.push_back(r.part);
     return out;
+}
+
+bool GapFillCallsComplete(const TGapFillInput& in, const TGapFillCalls& calls)
+{
+    return in.input && in.parts && in.kerf && calls.move && calls.turn && calls.fits && calls.place;
+}
+
+} // namespace
+
+TGapFillInput MakeGapFillInput(const TEngineInput& input, const PartsContoursList& parts,
+                               const PartsContoursList& kerf, double sheetWidth, double sheetHeight,
+                               const std::function<bool(int part)>& counted,
+                               const std::function<bool(int part)>& onSheet,
+                               const std::function<bool(int part)>& insideSheet)
+{
+    TGapFillInput in;
+    in.input = &input;
+    in.parts = &parts;
+    in.kerf = &kerf;
+    in.sheetWidth = sheetWidth;
+    in.sheetHeight = sheetHeight;
+    const int n = static_cast<int>(std::min({parts.size(), kerf.size(), static_cast<size_t>(MAX_PARTS)}));
+    for (int i = 0; i < n; ++i) {
+        if (!input.TakesPart(i) || !counted(i))
+            continue;
+        if (onSheet(i))
+            in.onSheet.push_back(i);
+        else if (!insideSheet(i))
+            in.leftOff.push_back(i);
+    }
+    return in;
+}
+
+std::vector<int> FillFreeArea(const TGapFillInput& in, const TGapFillCalls& calls)
+{
+    if (!GapFillCallsComplete(in, calls))
+        return {};
+    return GapFillParts(GapFillBestOrder(in, calls));
+}
+
+std::vector<int> FillFreeAreaSlidingFirst(const TGapFillInput& in, const TGapFillCalls& calls)
+{
+    if (!GapFillCallsComplete(in, calls))
+        return {};
+    auto stopped = [&] { return calls.stop && calls.stop(); };
+    if (!calls.unplace) {
+        GapFillSlide(in, calls);
+        return stopped() ? std::vector<int>{} : GapFillParts(GapFillBestOrder(in, calls));
+    }
+    std::vector<TGapFillPlaced> chosen = GapFillBestOrder(in, calls);
+    if (stopped() || chosen.size() == in.leftOff.size())
+        return GapFillParts(chosen);
+    const double kept = GapFillPlacedMaterial(*in.parts, chosen);
+    GapFillUndo(*in.parts, calls, chosen);
+    const std::vector<TGapFillSlid> slid = GapFillSlide(in, calls);
+    std::vector<TGapFillPlaced> other;
+    if (!slid.empty() && !stopped())
+        other = GapFillBestOrder(in, calls);
+    if (!slid.empty() && (GapFillPlacedMaterial(*in.parts, other) > kept * (1.0 + 1e-9) || stopped())) {
+        // Another round while one places more: the parts placed join the sheet and slide too.
+        std::vector<int> out = GapFillParts(other);
+        TGapFillInput next = in;
+        std::vector<TGapFillPlaced> last = std::move(other);
+        for (int round = 1; round < kGapFillSlideRounds && !stopped(); ++round) {
+            for (const TGapFillPlaced& r : last) {
+                next.onSheet.push_back(r.part);
+                next.leftOff.erase(std::remove(next.leftOff.begin(), next.leftOff.end(), r.part), next.leftOff.end());
+            }
+            if (next.leftOff.empty())
+                break;
+            const std::vector<TGapFillSlid> again = GapFillSlide(next, calls);
+            if (again.empty() || stopped())
+                break;
+            last = GapFillBestOrder(next, calls);
+            if (last.empty() && !stopped()) {
+                for (auto r = again.rbegin(); r != again.rend(); ++r)
+                    calls.move(r->part, -r->dx, -r->dy);
+                break;
+            }
+            for (const TGapFillPlaced& r : last)
+                out.push_back(r.part);
+        }
+        return out;
+    }
+    // The slides gained nothing: the parts go back where they lay, and the first fill's
+    // parts where it put them (found afresh should one no longer fit).
+    GapFillUndo(*in.parts, calls, other);
+    for (auto r = slid.rbegin(); r != slid.rend(); ++r)
+        calls.move(r->part, -r->dx, -r->dy);
+    if (GapFillReplay(in, calls, chosen))
+        return GapFillParts(chosen);
+    return GapFillParts(GapFillBestOrder(in, calls));
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The fill of the free area after an engine's own placement: the parts the engine left off
 // the sheet are offered, largest kerf box first, to the area its pattern left free. The
-// engine's layout stays as it is; a part goes where the engine's own fit test accepts it
+// engine's layout stays as it is (FillFreeAreaSlidingFirst below may slide it where that
+// makes room); a part goes where the engine's own fit test accepts it
 // (inside the usable sheet, no overlap with a part on the sheet), found by a scan of its
 // box over the usable sheet column by column from the left, each column from the bottom,
 // in every turn the run allows, then slid down and left as far as the fit test lets it.
@@ -36,6 +37,16 @@ struct TGapFillInput {
     std::vector<int> leftOff;   // parts to offer
 };
 
+// The input of a pass over the parts 0 .. min(part count of parts, of kerf) - 1: a part the
+// run takes (input.TakesPart) and the engine counts (counted) is on the sheet where onSheet
+// says so, and otherwise left off where insideSheet says it lies outside the usable sheet
+// (a part parked on the sheet by the engine is not offered).
+TGapFillInput MakeGapFillInput(const TEngineInput& input, const PartsContoursList& parts,
+                               const PartsContoursList& kerf, double sheetWidth, double sheetHeight,
+                               const std::function<bool(int part)>& counted,
+                               const std::function<bool(int part)>& onSheet,
+                               const std::function<bool(int part)>& insideSheet);
+
 // The turns from where a part lies that a run with this rotation step allows: 0 always;
 // 90, 180 and 270 where they are whole multiples of the step (a step of 0 allows none).
 std::vector<double> GapFillTurns(double rotationStep);
@@ -51,3 +62,14 @@ double GapFillStep(double boxWidth, double boxHeight);
 // calls.place). Unless the run lets holes take parts, a position where the part lies in a
 // hole of a part on the sheet, or another lies in its hole, is refused.
 std::vector<int> FillFreeArea(const TGapFillInput& in, const TGapFillCalls& calls);
+
+// The fill as FillFreeArea, and once more after the parts on the sheet slid left, then
+// down, twice, each as far as the fit test and the hole rule let it (the leftmost, the
+// lowest first), so that the free area gathers at the right and top where the scan finds
+// it. The slid layout is kept when its fill puts more material on the sheet, and then one
+// more round slides (with the parts just placed) and fills again while it places a part;
+// otherwise the parts on the sheet go back where they lay and the fill is that of
+// FillFreeArea (its placements put back as it found them). Without
+// calls.unplace the parts slide and the fill follows. The slides are bounded by a fixed
+// number of fit tests, so a seeded run repeats.
+std::vector<int> FillFreeAreaSlidingFirst(const TGapFillInput& in, const TGapFillCalls& calls);

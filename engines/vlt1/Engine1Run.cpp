@@ -29,6 +29,7 @@ long double RunEngine1(TEngineLibraryGlobals& globals, PartsContoursList& partsS
     // a snapshot of the contours only, and the worker's own best stage taken back.
     TStageRunOptions engine1;
     engine1.step = options.step;
+    engine1.slideBeforeFill = true;
     auto st = std::make_unique<TStage41State>();
     TStageContext ctx{run->input};
     ctx.markers = run->input.markerContours.get();

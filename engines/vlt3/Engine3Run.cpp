@@ -354,21 +354,10 @@ void CompactLayout(Engine3RunState& s, bool onlyKept)
 
 void FillFreeAreaWithLeftOffParts(Engine3RunState& s)
 {
-    TGapFillInput in;
-    in.input = &s.input;
-    in.parts = &s.layout->original;
-    in.kerf = &s.layout->kerf;
-    in.sheetWidth = s.sheetWidth;
-    in.sheetHeight = s.sheetHeight;
-    const int n = s.PartCount();
-    for (int i = 0; i < n; ++i) {
-        if (!s.ToNest(i))
-            continue;
-        if (IndexInList(s.placedList, i))
-            in.onSheet.push_back(i);
-        else if (!InsideSheet(s, i))
-            in.leftOff.push_back(i);
-    }
+    const TGapFillInput in = MakeGapFillInput(
+        s.input, s.layout->original, s.layout->kerf, s.sheetWidth, s.sheetHeight,
+        [&s](int i) { return i < s.PartCount() && s.ToNest(i); },
+        [&s](int i) { return IndexInList(s.placedList, i); }, [&s](int i) { return InsideSheet(s, i); });
     if (in.leftOff.empty())
         return;
     TGapFillCalls calls;

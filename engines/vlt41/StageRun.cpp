@@ -436,26 +436,16 @@ namespace {
 // The parts the stages left off are offered to the free area of the sheet
 // (engines/core/GapFill.h); the kept layout stays as it is. A part that finds a place
 // becomes a kept part of this sheet.
-void FillStageFreeArea(EngineRunState& run, double sheetWidth)
+void FillStageFreeArea(EngineRunState& run, double sheetWidth, bool slideFirst)
 {
     TEngineLayout& L = *run.layout;
     const TEngineInput& in = run.input;
     const double sheetHeight = in.sheetHeight;
-    TGapFillInput fill;
-    fill.input = &in;
-    fill.parts = &L.original;
-    fill.kerf = &L.kerf;
-    fill.sheetWidth = sheetWidth;
-    fill.sheetHeight = sheetHeight;
-    const int n = std::min(PartCount(L.original), PartCount(L.kerf));
-    for (int i = 0; i < n; ++i) {
-        if (!in.TakesPart(i) || !Present(L.original, i) || !Present(L.kerf, i))
-            continue;
-        if (InList(run.keptList, i))
-            fill.onSheet.push_back(i);
-        else if (!IsPartInsideSheet(in, L.original, L.originalCentres, sheetWidth, sheetHeight, i))
-            fill.leftOff.push_back(i);
-    }
+    const TGapFillInput fill = MakeGapFillInput(
+        in, L.original, L.kerf, sheetWidth, sheetHeight,
+        [&L](int i) { return Present(L.original, i) && Present(L.kerf, i); },
+        [&run](int i) { return InList(run.keptList, i); },
+        [&](int i) { return IsPartInsideSheet(in, L.original, L.originalCentres, sheetWidth, sheetHeight, i); });
     if (fill.leftOff.empty() || fill.onSheet.empty())
         return;
     TGapFillCalls calls;
@@ -491,7 +481,10 @@ void FillStageFreeArea(EngineRunState& run, double sheetWidth)
         L.nestedList.erase(std::remove(L.nestedList.begin(), L.nestedList.end(), part), L.nestedList.end());
     };
     calls.stop = [&run] { return run.control.StopRequested(); };
-    FillFreeArea(fill, calls);
+    if (slideFirst)
+        FillFreeAreaSlidingFirst(fill, calls);
+    else
+        FillFreeArea(fill, calls);
 }
 
 } // namespace
@@ -659,7 +652,7 @@ long double RunStageNesting(EngineRunState& run, TStage41State& st, TStageContex
     // End of the run: no kept part may overlap another.
     ParkOverlappingParts(in, L.kerf, L.original, run.keptList, L.originalCentres, L.kerfCentres, L.records);
     if (!run.control.StopRequested() && !step.stopSeen && !in.halfNestingStarts && !in.nestRemain)
-        FillStageFreeArea(run, sheetWidth);
+        FillStageFreeArea(run, sheetWidth, options.slideBeforeFill);
     const long double result = run.keptList.empty() ? 0.0L : EngineUtilisation(run);
     {
         std::lock_guard<std::mutex> guard(session.engineFieldsMutex);

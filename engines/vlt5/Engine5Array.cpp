@@ -311,22 +311,14 @@ bool TArrayRun::TrialShift(const TDynIntArray& members, double d)
 
 void TArrayRun::FillFreeAreaWithLeftOffParts()
 {
-    TGapFillInput in;
-    in.input = &state_.input;
-    in.parts = &layout_.original;
-    in.kerf = &layout_.kerf;
-    in.sheetWidth = sheetWidth_;
-    in.sheetHeight = sheetHeight_;
-    const int n = std::min(PartCount(layout_.original), PartCount(layout_.kerf));
-    for (int i = 0; i < n; ++i) {
-        if (!InSet(i) || !state_.input.TakesPart(i) || !OuterContour(layout_.original, i))
-            continue;
-        if (Nested(i))
-            in.onSheet.push_back(i);
-        else if (!IsPartInsideSheet(state_.input, layout_.original, layout_.originalCentres, sheetWidth_,
-                                    sheetHeight_, i))
-            in.leftOff.push_back(i);
-    }
+    const TGapFillInput in = MakeGapFillInput(
+        state_.input, layout_.original, layout_.kerf, sheetWidth_, sheetHeight_,
+        [this](int i) { return InSet(i) && OuterContour(layout_.original, i) != nullptr; },
+        [this](int i) { return Nested(i); },
+        [this](int i) {
+            return IsPartInsideSheet(state_.input, layout_.original, layout_.originalCentres, sheetWidth_,
+                                     sheetHeight_, i);
+        });
     if (in.leftOff.empty())
         return;
     TGapFillCalls calls;

@@ -1,9 +1,11 @@
 // Inside-sheet test and the extent of the placed parts.
 #include "EngineTestShapes.h"
+#include "engines/core/GapFill.h"
 #include "engines/core/PartTransforms.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace shapes;
@@ -186,3 +188,184 @@ TEST(NestedPartsRect, TopmostIsZeroWhenEverythingLiesBelowTheXAxis)
 }
 
 } // namespace
+
+// The input of the free-area fill: the parts on the sheet, and of the others those that lie
+// outside the usable sheet (a part parked on the sheet, outside the engine's layout, is not
+// offered); parts the run does not take, parts the engine does not count and the parts
+// beyond the shorter of the two sets are in neither list.
+TEST(GapFillInput, SortsThePartsByTheEnginesPredicates)
+{
+    const PartsContoursList parts = Set({Rect(0, 0, 100, 100), Rect(200, 0, 300, 100), Rect(-500, 0, -400, 100),
+                                         Rect(-800, 0, -700, 100), Rect(-1100, 0, -1000, 100),
+                                         Rect(-1400, 0, -1300, 100), Rect(-1700, 0, -1600, 100)});
+    PartsContoursList kerf = parts;
+    kerf.pop_back();   // part 6 has no kerf contours
+    TEngineInput input = Input(parts.size(), 1000, 500, 0);
+    input.deletedPatternIndex[3] = 0;   // part 3 is not nested in this run
+    TcenterPartsRotation centres{};
+    const TGapFillInput in = MakeGapFillInput(
+        input, parts, kerf, 1000, 500, [](int i) { return i != 4; },   // part 4 is not the engine's
+        [](int i) { return i == 0; },
+        [&](int i) { return IsPartInsideSheet(input, parts, centres, 1000, 500, i); });
+    EXPECT_EQ(in.input, &input);
+    EXPECT_EQ(in.parts, &parts);
+    EXPECT_EQ(in.kerf, &kerf);
+    EXPECT_EQ(in.sheetWidth, 1000);
+    EXPECT_EQ(in.sheetHeight, 500);
+    EXPECT_EQ(in.onSheet, (std::vector<int>{0}));
+    EXPECT_EQ(in.leftOff, (std::vector<int>{2, 5}));   // part 1 lies on the sheet outside the layout
+}
+
+// The free-area fill on a sheet of 300 x 120 where part 0 (100 x 100) lies in the middle:
+// neither side is wide enough for a part 150 wide, but after part 0 slid left the rest is.
+// The fit test: inside the sheet, the boxes apart.
+struct SlideFillFixture {
+    PartsContoursList parts;
+    PartsContoursList kerf;
+    TEngineInput input;
+    TcenterPartsRotation centres{};
+    TcenterPartsRotation kerfCentres{};
+    std::vector<int> placed;
+
+    static PartsContoursList Parts(double leftOffWidth)
+    {
+        return Set({Rect(100, 0, 200, 100), Rect(-500, 0, -500 + leftOffWidth, 100)});
+    }
+    explicit SlideFillFixture(double leftOffWidth)
+        : parts(Parts(leftOffWidth)), kerf(Parts(leftOffWidth)), input(Input(2, 300, 120, 0))
+    {
+        input.rotationStep = 0.0;
+    }
+    TGapFillInput FillInput() const
+    {
+        return MakeGapFillInput(
+            input, parts, kerf, 300, 120, [](int) { return true; }, [](int i) { return i == 0; },
+            [this](int i) { return Box(i).BottomLeft.X >= 0.0; });
+    }
+    TRectPoints Box(int i) const
+    {
+        TRectPoints b{};
+        PartBoundingBox(parts, i, b);
+        return b;
+    }
+    TGapFillCalls Calls()
+    {
+        TGapFillCalls c;
+        c.move = [this](int p, double dx, double dy) {
+            ShiftPart(parts, centres, p, dx, dy);
+            ShiftPart(kerf, kerfCentres, p, dx, dy);
+        };
+        c.turn = [](int, double) {};
+        c.fits = [this](int p) {
+            const TRectPoints b = Box(p);
+            if (b.BottomLeft.X < 0.0 || b.BottomLeft.Y < 0.0 || b.TopRight.X > 300.0 || b.TopRight.Y > 120.0)
+                return false;
+            for (int q : placedOrOnSheet()) {
+                if (q == p)
+                    continue;
+                const TRectPoints o = Box(q);
+                if (b.BottomLeft.X < o.TopRight.X && o.BottomLeft.X < b.TopRight.X && b.BottomLeft.Y < o.TopRight.Y &&
+                    o.BottomLeft.Y < b.TopRight.Y)
+                    return false;
+            }
+            return true;
+        };
+        c.place = [this](int p) { placed.push_back(p); };
+        c.unplace = [this](int p) { placed.erase(std::remove(placed.begin(), placed.end(), p), placed.end()); };
+        return c;
+    }
+    std::vector<int> placedOrOnSheet() const
+    {
+        std::vector<int> v{0};
+        v.insert(v.end(), placed.begin(), placed.end());
+        return v;
+    }
+};
+
+TEST(GapFillSliding, PartsOnTheSheetSlideWhereThatMakesRoom)
+{
+    SlideFillFixture f(150);
+    EXPECT_TRUE(FillFreeArea(f.FillInput(), f.Calls()).empty()) << "no room without the slide";
+    EXPECT_EQ(FillFreeAreaSlidingFirst(f.FillInput(), f.Calls()), (std::vector<int>{1}));
+    EXPECT_LT(f.Box(0).BottomLeft.X, 1.0) << "part 0 slid to the left edge";
+    EXPECT_GE(f.Box(1).BottomLeft.X, f.Box(0).TopRight.X);
+    EXPECT_LE(f.Box(1).TopRight.X, 300.0);
+}
+
+TEST(GapFillSliding, LayoutStaysWhereTheSlideGainsNothing)
+{
+    SlideFillFixture f(250);   // 250 wide: no room even after the slide
+    EXPECT_TRUE(FillFreeAreaSlidingFirst(f.FillInput(), f.Calls()).empty());
+    EXPECT_NEAR(f.Box(0).BottomLeft.X, 100.0, 1e-9) << "part 0 went back where it lay";
+    EXPECT_NEAR(f.Box(0).BottomLeft.Y, 0.0, 1e-9);
+    EXPECT_NEAR(f.Box(1).BottomLeft.X, -500.0, 1e-9) << "the left-off part is parked again";
+    EXPECT_TRUE(f.placed.empty());
+}
+
+TEST(GapFillSliding, FirstFillStandsWhenTheSlideGainsNoMore)
+{
+    SlideFillFixture f(90);   // fits left of part 0 as it lies, and beside it after the slide
+    EXPECT_EQ(FillFreeAreaSlidingFirst(f.FillInput(), f.Calls()), (std::vector<int>{1}));
+    EXPECT_EQ(f.placed, (std::vector<int>{1}));
+    EXPECT_NEAR(f.Box(0).BottomLeft.X, 100.0, 1e-9) << "part 0 went back where it lay";
+    EXPECT_LE(f.Box(1).TopRight.X, 100.0) << "part 1 where the first fill put it, left of part 0";
+    EXPECT_GE(f.Box(1).BottomLeft.X, 0.0);
+}
+
+// A frame of 200 x 120 with a hole of 160 x 80 fills the sheet of 210 x 130; where the
+// holes take parts, a plate of 100 x 50 goes into the hole. The fit test here looks at
+// the outlines (a corner of one in the other's material), not the boxes, so the pass's own
+// quick refusals must not refuse a part whose corners lie in a hole.
+TEST(GapFillInput, PlateGoesIntoTheHoleOfAFrameWhereHolesTakeParts)
+{
+    auto frame = [] {
+        PartsContoursList s = Set({Rect(0, 0, 200, 120), Rect(-400, 0, -300, 50)});
+        s[0].push_back(Contour(Rect(20, 20, 180, 100)));
+        return s;
+    };
+    PartsContoursList parts = frame();
+    PartsContoursList kerf = frame();
+    TEngineInput input = Input(2, 210, 130, 0);
+    input.excludeSubitemsChoice = 1;
+    TcenterPartsRotation centres{}, kerfCentres{};
+    auto inMaterial = [&](int q, const TTocka& v) {
+        if (!PointInContour(kerf[static_cast<size_t>(q)][0].get(), v.X, -v.Y))
+            return false;
+        for (size_t h = 1; h < kerf[static_cast<size_t>(q)].size(); ++h)
+            if (PointInContour(kerf[static_cast<size_t>(q)][h].get(), v.X, -v.Y))
+                return false;
+        return true;
+    };
+    std::vector<int> placed;
+    TGapFillCalls calls;
+    calls.move = [&](int p, double dx, double dy) {
+        ShiftPart(parts, centres, p, dx, dy);
+        ShiftPart(kerf, kerfCentres, p, dx, dy);
+    };
+    calls.turn = [](int, double) {};
+    calls.fits = [&](int p) {
+        TRectPoints b{};
+        PartBoundingBox(parts, p, b);
+        if (b.BottomLeft.X < 0.0 || b.BottomLeft.Y < 0.0 || b.TopRight.X > 210.0 || b.TopRight.Y > 130.0)
+            return false;
+        const int q = 1 - p;
+        for (const TTocka& v : kerf[static_cast<size_t>(p)][0]->Points())
+            if (inMaterial(q, v))
+                return false;
+        for (const TTocka& v : kerf[static_cast<size_t>(q)][0]->Points())
+            if (PointInContour(kerf[static_cast<size_t>(p)][0].get(), v.X, -v.Y))
+                return false;
+        return true;
+    };
+    calls.place = [&](int p) { placed.push_back(p); };
+    const TGapFillInput in = MakeGapFillInput(
+        input, parts, kerf, 210, 130, [](int) { return true; }, [](int i) { return i == 0; },
+        [&](int i) { return i == 0; });
+    EXPECT_EQ(FillFreeArea(in, calls), (std::vector<int>{1}));
+    TRectPoints b{};
+    PartBoundingBox(parts, 1, b);
+    EXPECT_GE(b.BottomLeft.X, 20.0);
+    EXPECT_LE(b.TopRight.X, 180.0);
+    EXPECT_GE(b.BottomLeft.Y, 20.0);
+    EXPECT_LE(b.TopRight.Y, 100.0);
+}
