@@ -43,6 +43,11 @@ QString FormatGeneral(double value)
     return DataLocale().toString(value, 'g', QLocale::FloatingPointShortest);
 }
 
+QString FormatShownSize(double value)
+{
+    return FormatGeneral(std::round(value * 100.0) / 100.0);
+}
+
 double DecimalColumnValue(double read)
 {
     if (!std::isfinite(read))

@@ -18,6 +18,9 @@ std::optional<long long> ParseInteger(const QString& text);
 QString FormatFixed(double value, int decimals);
 // The shortest text that reads back as the same value: 0.5 -> "0.5", 18 -> "18".
 QString FormatGeneral(double value);
+// A size as lists and names show it: to 0.01 mm, in its shortest form (a bar's height worked
+// out from its section has many more digits; the row keeps the value itself).
+QString FormatShownSize(double value);
 // A number read from a DECIMAL column arrives as the nearest binary value of its scaled
 // integer (5.6 as 5.6000000000000005); this gives the value of its 15 significant digits,
 // all a DECIMAL of 15 or 18 digits holds, so it shows as "5.6".

@@ -383,8 +383,8 @@ void TfrmSettings::FillSheetListFromLayoutList()
         TStringObject object;
         object.dimensionIDStr = list.Value(r, QStringLiteral("ID")).toString();
         const QString code = list.Value(r, QStringLiteral("CODE")).toString();
-        const QString width = FormatGeneral(list.Value(r, QStringLiteral("WIDTH")).toDouble());
-        const QString height = FormatGeneral(list.Value(r, QStringLiteral("HEIGHT")).toDouble());
+        const QString width = FormatShownSize(list.Value(r, QStringLiteral("WIDTH")).toDouble());
+        const QString height = FormatShownSize(list.Value(r, QStringLiteral("HEIGHT")).toDouble());
         host_.AddSheetListItem(QStringLiteral("%1 %2 x %3").arg(code, width, height), object);
     }
     if (list.RecordCount() > 0)

@@ -17,7 +17,7 @@
 namespace {
 QString NameOf(const QVariant& width, const QVariant& height)
 {
-    return FormatGeneral(width.toDouble()) + QStringLiteral(" x ") + FormatGeneral(height.toDouble());
+    return FormatShownSize(width.toDouble()) + QStringLiteral(" x ") + FormatShownSize(height.toDouble());
 }
 } // namespace
 

@@ -51,6 +51,10 @@ TEST(NumberTexts, IgnoreTheProcessLocale)
     EXPECT_EQ(FormatFixed(1234567.891, 2).toStdString(), "1234567.89");
     EXPECT_EQ(FormatGeneral(0.1).toStdString(), "0.1");
     EXPECT_EQ(FormatGeneral(18).toStdString(), "18");
+    // A bar's unrolled height as lists show it (it was "756.180520836412").
+    EXPECT_EQ(FormatShownSize(756.180520836412).toStdString(), "756.18");
+    EXPECT_EQ(FormatShownSize(1500.5).toStdString(), "1500.5");
+    EXPECT_EQ(FormatShownSize(12000).toStdString(), "12000");
     ASSERT_TRUE(ParseNumber(QStringLiteral("12.5")).has_value());
     EXPECT_DOUBLE_EQ(*ParseNumber(QStringLiteral("12.5")), 12.5);
     EXPECT_FALSE(ParseNumber(QStringLiteral("12,5")).has_value());
