@@ -1,8 +1,8 @@
 // Program start-up: the application object, then the main window (which opens the
 // settings database, mirrors the settings and resets the session), then the message loop
 // until the main window closes. Closing it stops the workers, backs the database up and
-// ends this process normally. "--version" prints "Veltrop <version>" and ends before any
-// window, display connection or database is opened. An unattended start (app/StartMode.h)
+// ends this process normally. "--version" prints "Veltrop <version>" ("--help" the options)
+// and ends before any window, display connection or database is opened. An unattended start (app/StartMode.h)
 // shows no message box; when its settings database cannot be opened (no schema to create
 // it from, say) it ends with status 1, the cause on stderr, before the window is shown.
 // A start on a database another program has open ends with status 1 after saying so, and
@@ -37,6 +37,15 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--version") == 0) {
             std::printf("Veltrop %s\n", VELTROP_VERSION);
+            return 0;
+        }
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::printf("Usage: Veltrop [--unattended] [--version] [--help]\n"
+                        "Starts Veltrop on the settings database VELTROP.FDB of the working folder.\n"
+                        "  --unattended  no message boxes: messages go to stderr, and a start whose\n"
+                        "                database cannot be opened ends with status 1\n"
+                        "  --version     prints the version and ends\n"
+                        "  --help        prints this text and ends\n");
             return 0;
         }
         arguments.emplace_back(argv[i]);

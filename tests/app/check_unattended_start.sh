@@ -3,7 +3,7 @@
 # folder without its schema, started in an empty working folder under a time limit, ends
 # with a non-zero status and names the missing schema on stderr, for each way a start is
 # unattended (Qt's offscreen platform, no display at all, the "--unattended" flag);
-# "--version" prints the version and ends at once. The program itself, with its schema, on
+# "--version" prints the version and "--help" the options, each ending at once. The program itself, with its schema, on
 # the offscreen platform with no X display (no OpenGL there) ends with status 1 and says
 # why instead of crashing when its window is shown.
 # Usage: check_unattended_start.sh PROGRAM
@@ -52,6 +52,8 @@ grep -q "OpenGL is not available" "$work/err" || { bad "offscreen without OpenGL
 
 out=$(cd "$work/folder" && timeout 60 "${isolated[@]}" env -u DISPLAY -u WAYLAND_DISPLAY "$work/bin/Veltrop" --version 2>&1)
 [ $? -eq 0 ] && [[ "$out" == "Veltrop "* ]] || bad "--version: '$out'"
+out=$(cd "$work/folder" && timeout 60 "${isolated[@]}" env -u DISPLAY -u WAYLAND_DISPLAY "$work/bin/Veltrop" --help 2>&1)
+[ $? -eq 0 ] && [[ "$out" == "Usage: Veltrop "* ]] && [[ "$out" == *"--unattended"* ]] || bad "--help: '$out'"
 
 if [ $fail -eq 0 ]; then echo "unattended starts end"; fi
 exit $fail
