@@ -4,7 +4,9 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QKeySequence>
 #include <QPalette>
+#include <QShortcut>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -36,6 +38,10 @@ TfrmSimulation3D::TfrmSimulation3D(QWidget* parent) : QWidget(parent, Qt::Window
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(SimulationGLFrame);
     resize(ClientWidth, ClientHeight);
+    // Esc closes the window, as it does a dialog.
+    auto* closeKey = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    closeKey->setContext(Qt::WindowShortcut);
+    connect(closeKey, &QShortcut::activated, this, &QWidget::close);
     // At the centre of the main window.
     if (parent) {
         const QRect p = parent->geometry();

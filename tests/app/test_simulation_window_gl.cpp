@@ -225,6 +225,17 @@ TEST_F(SimulationWindowGL, CartesianExportsAndTheCloseStopsEverything)
     VLT_WAIT_VERIFY(frame->HasOpenGLContext(), 5000);
 }
 
+TEST_F(SimulationWindowGL, EscClosesTheWindow)
+{
+    w->show();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    VLT_WAIT_VERIFY(frame->HasOpenGLContext(), 5000);
+    QTest::keyClick(w.get(), Qt::Key_Escape);
+    VLT_WAIT_VERIFY(!w->isVisible(), 2000);
+    EXPECT_FALSE(frame->timerMoveTorch->isActive());
+}
+
 TEST_F(SimulationWindowGL, FrameDrawsAxesRingsAndTheProfileThroughThePainter)
 {
     w->show();
