@@ -11,6 +11,8 @@
 #include "simulation/SimulationFrameCore.h"
 #include "simulation/TubePipeExportList.h"
 #include "toolpaths/ToolpathEntry.h"
+#include "parttools/PipeLayout.h"
+#include "model/SettingsMirror.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +22,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
+#include <numbers>
 #include <stdexcept>
 #include <string>
 #include <unistd.h>
@@ -84,6 +88,16 @@ struct TTubeExportRig {
                 AddInnerSlot(rig, p0, tube::cCount + 2, 600, 640, tube::kPipePerimeter - 15,
                              tube::kPipePerimeter + 15, 0.0);
         }
+        Finish(pipe);
+    }
+    // The parts of addParts instead of the rig's own.
+    TTubeExportRig(bool pipe, const std::function<void(tube::TRig&)>& addParts) : rig(pipe)
+    {
+        addParts(rig);
+        Finish(pipe);
+    }
+    void Finish(bool pipe)
+    {
         rig.Build();
         static_cast<toolpaths::TToolpathFrame&>(core) = rig.frame;
         core.session = &rig.s;
@@ -318,10 +332,13 @@ TEST_P(TubePipeThroughThePlugIn, EveryPathArrivesAsBAndRs274ReadsTheProgram)
 INSTANTIATE_TEST_SUITE_P(Kinds, TubePipeThroughThePlugIn, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? std::string("Pipe") : std::string("RectTube"); });
 
-// The rotary angle of every feed move of a program as LinuxCNC's rs274 reads it (the A of
+// The feed moves of a program as LinuxCNC's rs274 reads them (X and the rotary angle A of
 // each STRAIGHT_FEED and ARC_FEED end), in runs of feed moves between two rapid moves;
 // empty when rs274 cannot read the file.
-std::vector<std::vector<double>> Rs274FeedAngleRuns(const std::string& file)
+struct TFeedEnd {
+    double x = 0.0, a = 0.0;
+};
+std::vector<std::vector<TFeedEnd>> Rs274FeedRuns(const std::string& file)
 {
     char tmpl[] = "/tmp/vlt_rs274_XXXXXX";
     const char* work = mkdtemp(tmpl);
@@ -330,7 +347,7 @@ std::vector<std::vector<double>> Rs274FeedAngleRuns(const std::string& file)
     const std::string table = std::string(work) + "/empty.tbl";
     std::ofstream(table).close();
     const std::string command = "cd '" + std::string(work) + "' && rs274 -t '" + table + "' -g '" + file + "' 2>/dev/null";
-    std::vector<std::vector<double>> runs;
+    std::vector<std::vector<TFeedEnd>> runs;
     if (FILE* out = popen(command.c_str(), "r")) {
         char line[1024];
         bool rapid = true;
@@ -362,13 +379,25 @@ std::vector<std::vector<double>> Rs274FeedAngleRuns(const std::string& file)
             // STRAIGHT_FEED(x, y, z, a, b, c); ARC_FEED(first, second, c1, c2, turn, axis end, a, b, c)
             const size_t a = straight ? 3 : 6;
             if (v.size() > a)
-                runs.back().push_back(v[a]);
+                runs.back().push_back({v[0], v[a]});
         }
         if (pclose(out) != 0)
             runs.clear();
     }
     std::error_code ec;
     fs::remove_all(work, ec);
+    return runs;
+}
+
+// The rotary angles of the feed moves, in the runs of Rs274FeedRuns.
+std::vector<std::vector<double>> Rs274FeedAngleRuns(const std::string& file)
+{
+    std::vector<std::vector<double>> runs;
+    for (const std::vector<TFeedEnd>& run : Rs274FeedRuns(file)) {
+        runs.emplace_back();
+        for (const TFeedEnd& e : run)
+            runs.back().push_back(e.a);
+    }
     return runs;
 }
 
@@ -425,6 +454,89 @@ TEST(PipeSeam, ASlotAcrossTheSeamTurnsOnThroughIt)
         }
     // The slot reaches 15 mm past the seam: 15 / 57.15 rad = 15.04 degrees past a turn.
     EXPECT_NEAR(beyond, 360.0 + 15.0 / (tube::kD / 2) * 57.29577951308232, 1.0);
+    EXPECT_EQ(Rs274CheckOf(result.fileName), 0);
+}
+
+// A pipe made in the designer: the designer flags its two open end cuts as the face outer
+// contours, not a closed face outline. A hole on face U, one on face H, one across the seam
+// and a slot, the part
+// handed over by "Create layout" and placed along the stock as the rotary nesting places it:
+// every cut is in the written program at its X and its angle round the pipe.
+struct TDesignerCut {
+    double x0, x1, y0, y1; // the drawn outline's box on the development
+};
+
+TEST(PipeDesignerPart, EveryHoleAndSlotIsCutAtItsPlace)
+{
+    constexpr double L = 500.0, dx = 1200.0, R = tube::kD / 2;
+    const double H = tube::kPipePerimeter;
+    const auto circle = [](double cx, double cy, double r) {
+        TSlot s;
+        for (int i = 0; i <= 360; ++i)
+            s.slotPoints.push_back({cx + r * std::cos(i * std::numbers::pi / 180), cy + r * std::sin(i * std::numbers::pi / 180)});
+        return s;
+    };
+    TSlot slot;
+    slot.slotPoints = {{300, 100}, {340, 100}, {340, 120}, {300, 120}, {300, 100}};
+    // Faces round the pipe: U 45 to 135 degrees, H 315 to 45 across the seam (y = H).
+    const std::vector<TDesignerCut> cuts = {
+        {140, 160, 0.25 * H - 10, 0.25 * H + 10}, // hole d 20 on face U, 90 degrees
+        {230, 250, 0.95 * H - 10, 0.95 * H + 10}, // hole d 20 on face H, 342 degrees
+        {300, 340, 100, 120},                     // slot on face U
+        {390, 410, H - 10, H + 10},               // hole d 20 on face H across the seam
+    };
+    TTubeExportRig r(true, [&](tube::TRig& rig) {
+        TPipeDesign design;
+        TPipePreviewFields preview;
+        TPipeLayoutInputs in;
+        in.length = L;
+        in.diameter = tube::kD;
+        in.thickness = tube::kT;
+        in.kerfWidth = tube::kKerf;
+        design.slotsDraw = {circle(150, 0.25 * H, 10), circle(240, 0.95 * H, 10), slot, circle(400, H, 10)};
+        ASSERT_TRUE(design.CalcLayoutPreview(rig.s, in, preview).computed);
+        TSettingsMirror mirror;
+        rig.s.settingsMirror = &mirror;
+        ASSERT_EQ(CreatePipeLayout(rig.s, &mirror, design, true, false, L, {}), TPipeCreateResult::Added);
+        rig.s.settingsMirror = nullptr;
+        const int p = static_cast<int>(rig.s.partsContoursList.size()) - 1;
+        ASSERT_TRUE(rig.s.partsBOContoursListExportDXF[p][3]);
+        ASSERT_TRUE(rig.s.partsIKContoursListExportDXF[p][5]);
+        ASSERT_TRUE(rig.s.partsBOContoursListExportDXF[p][6]);
+        // The nesting's placement along the stock.
+        for (PContour& c : rig.s.partsContoursList[static_cast<size_t>(p)])
+            for (auto& q : c->Points())
+                q.X += dx;
+        rig.s.partsContoursListCOPY.push_back(DeepCopyParts({rig.s.partsContoursList[static_cast<size_t>(p)]})[0]);
+        rig.s.nestingOrderIndex.push_back(p);
+        simulation3d::TProfileLayoutParameters lp;
+        lp.profileType = "B";
+        lp.tubeType = "Pipe";
+        lp.profileLength = L;
+        lp.profileHeight = tube::kD;
+        lp.profileWidth = tube::kD;
+        lp.pipeDiameter = tube::kD;
+        lp.pipeTubeThickness = tube::kT;
+        rig.frame.FProfilesLayoutsParameters.push_back(lp);
+    });
+    r.core.FCurPartIndex = 0;
+    const auto result = r.Run(PlugInHandOff(r.values, VLT_POSTPROCESSOR_FILE));
+    ASSERT_EQ(result.outcome, TGCodeExportOutcome::Saved) << ::testing::PrintToString(r.reporter.Texts());
+    const auto runs = Rs274FeedRuns(result.fileName);
+    ASSERT_FALSE(runs.empty()) << "rs274 read no feed move of " << result.fileName;
+    constexpr double deg = 180.0 / std::numbers::pi, slack = tube::kKerf + 0.5;
+    for (const TDesignerCut& c : cuts) {
+        // A cut run: every move within the outline's box, X along (from the part's place on
+        // the stock) and A round the pipe (y / R from the end cuts' zero).
+        const auto within = [&](const std::vector<TFeedEnd>& run) {
+            return run.size() > 3 && std::all_of(run.begin(), run.end(), [&](const TFeedEnd& e) {
+                       return e.x >= dx + c.x0 - slack && e.x <= dx + c.x1 + slack && e.a >= (c.y0 - slack) / R * deg &&
+                              e.a <= (c.y1 + slack) / R * deg;
+                   });
+        };
+        EXPECT_EQ(std::count_if(runs.begin(), runs.end(), within), 1)
+            << "the cut x " << c.x0 << " .. " << c.x1 << ", y " << c.y0 << " .. " << c.y1;
+    }
     EXPECT_EQ(Rs274CheckOf(result.fileName), 0);
 }
 
