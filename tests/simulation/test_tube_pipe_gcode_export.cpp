@@ -1,7 +1,8 @@
 // The G-code export command of rectangular-tube and pipe layouts on the builders' tube and
 // pipe layouts (TubeRig.h): the order of the paths handed over, their profile kind, the
 // failures, and whole exports through the reference plug-in, read back from its record
-// (<file>.abi.txt) and by LinuxCNC's rs274 (tests/support/rs274_check.py).
+// (<file>.abi.txt) and by LinuxCNC's rs274 (tests/support/rs274_check.py), also of a pipe
+// made in the pipe designer, prepared and nested.
 #include "tests/toolpaths/TubeRig.h"
 
 #include "platform/MessageReporter.h"
@@ -11,8 +12,12 @@
 #include "simulation/SimulationFrameCore.h"
 #include "simulation/TubePipeExportList.h"
 #include "toolpaths/ToolpathEntry.h"
-#include "parttools/PipeLayout.h"
+
 #include "model/SettingsMirror.h"
+#include "nesting/BeamLayouts.h"
+#include "parts/PartPreparation.h"
+#include "parttools/PipeLayout.h"
+#include "parttools/PipeSlotList.h"
 
 #include <gtest/gtest.h>
 
@@ -458,84 +463,113 @@ TEST(PipeSeam, ASlotAcrossTheSeamTurnsOnThroughIt)
 }
 
 // A pipe made in the designer: the designer flags its two open end cuts as the face outer
-// contours, not a closed face outline. A hole on face U, one on face H, one across the seam
-// and a slot, the part
-// handed over by "Create layout" and placed along the stock as the rotary nesting places it:
-// every cut is in the written program at its X and its angle round the pipe.
-struct TDesignerCut {
-    double x0, x1, y0, y1; // the drawn outline's box on the development
-};
-
+// contours, not a closed face outline. A hole on face U, one on face H across the seam and a
+// slot on face U, placed by the designer's slot frame, "Create layout", the preparation and
+// the profile layout nesting: every cut is in the written program at its X and its angle
+// round the pipe.
 TEST(PipeDesignerPart, EveryHoleAndSlotIsCutAtItsPlace)
 {
-    constexpr double L = 500.0, dx = 1200.0, R = tube::kD / 2;
-    const double H = tube::kPipePerimeter;
-    const auto circle = [](double cx, double cy, double r) {
-        TSlot s;
-        for (int i = 0; i <= 360; ++i)
-            s.slotPoints.push_back({cx + r * std::cos(i * std::numbers::pi / 180), cy + r * std::sin(i * std::numbers::pi / 180)});
-        return s;
-    };
-    TSlot slot;
-    slot.slotPoints = {{300, 100}, {340, 100}, {340, 120}, {300, 120}, {300, 100}};
-    // Faces round the pipe: U 45 to 135 degrees, H 315 to 45 across the seam (y = H).
-    const std::vector<TDesignerCut> cuts = {
-        {140, 160, 0.25 * H - 10, 0.25 * H + 10}, // hole d 20 on face U, 90 degrees
-        {230, 250, 0.95 * H - 10, 0.95 * H + 10}, // hole d 20 on face H, 342 degrees
-        {300, 340, 100, 120},                     // slot on face U
-        {390, 410, H - 10, H + 10},               // hole d 20 on face H across the seam
-    };
+    constexpr double deg = 180.0 / std::numbers::pi, slack = tube::kKerf + 0.5;
+    std::vector<TockePatternsLayouts> outlines;
+    double shiftX = 0.0, shiftY = 0.0, circumference = 0.0, drawnStartX = 0.0;
     TTubeExportRig r(true, [&](tube::TRig& rig) {
+        TNestingSession& s = rig.s;
+        rig.mirror.rgCutLayerTool = 1;
+        s.settingsMirror = &rig.mirror;
+        s.reporter = &rig.reporter;
+        s.IsBeamLayoutNestingType = true;
+        s.sheetWidth = 3000;
+        s.sheetHeight = 500;
         TPipeDesign design;
         TPipePreviewFields preview;
         TPipeLayoutInputs in;
-        in.length = L;
         in.diameter = tube::kD;
         in.thickness = tube::kT;
         in.kerfWidth = tube::kKerf;
-        design.slotsDraw = {circle(150, 0.25 * H, 10), circle(240, 0.95 * H, 10), slot, circle(400, H, 10)};
-        ASSERT_TRUE(design.CalcLayoutPreview(rig.s, in, preview).computed);
-        TSettingsMirror mirror;
-        rig.s.settingsMirror = &mirror;
-        ASSERT_EQ(CreatePipeLayout(rig.s, &mirror, design, true, false, L, {}), TPipeCreateResult::Added);
-        rig.s.settingsMirror = nullptr;
-        const int p = static_cast<int>(rig.s.partsContoursList.size()) - 1;
-        ASSERT_TRUE(rig.s.partsBOContoursListExportDXF[p][3]);
-        ASSERT_TRUE(rig.s.partsIKContoursListExportDXF[p][5]);
-        ASSERT_TRUE(rig.s.partsBOContoursListExportDXF[p][6]);
-        // The nesting's placement along the stock.
-        for (PContour& c : rig.s.partsContoursList[static_cast<size_t>(p)])
-            for (auto& q : c->Points())
-                q.X += dx;
-        rig.s.partsContoursListCOPY.push_back(DeepCopyParts({rig.s.partsContoursList[static_cast<size_t>(p)]})[0]);
-        rig.s.nestingOrderIndex.push_back(p);
+        ASSERT_TRUE(design.CalcLayoutPreview(s, in, preview).computed);
+        circumference = design.layoutContoursDraw.LeftCutPoints.back().Y;
+        TPipeSlotList list;
+        TSlotFrameFields frame;
+        frame.isPipeLayout = true;
+        frame.canDrill = true;
+        frame.pipeDiameter = in.diameter;
+        // centre along, across, length, height, radius: holes d 20, a slot 40 x 20.
+        const std::vector<std::pair<int, TSlotInputs>> made = {{PipeSectionU, {150, 0, 0, 0, 10, 0}},
+                                                               {PipeSectionH1, {250, 0, 0, 0, 10, 0}},
+                                                               {PipeSectionU, {350, 20, 40, 0, 10, 0}}};
+        for (const auto& [section, inputs] : made) {
+            list.SetLayout(design.layoutContoursDraw, design.layoutMainContour, design.partsContoursListPreview,
+                           tube::kKerf, in.length, design.sectors);
+            list.currentSectionPlacement = section;
+            list.CalculateNPRectanglesNPPoints_DSTV(frame);
+            TockePatternsLayouts outline;
+            ASSERT_EQ(KreirajSlot(frame, inputs, outline), "");
+            ASSERT_FALSE(list.Add(outline, PipePlacementDSTV).misplaced) << section;
+            design.slotsDraw = list.slotsDraw;
+            ASSERT_TRUE(design.CalcLayoutPreview(s, in, preview).computed);
+        }
+        ASSERT_EQ(list.CreateLayoutRefusal(), "");
+        for (const TSlot& slot : design.slotsDraw)
+            outlines.push_back(slot.slotPoints);
+        const TTocka drawnStart = design.layoutContoursDraw.LeftCutPoints.front();
+        ASSERT_EQ(CreatePipeLayout(s, &rig.mirror, design, true, false, in.length, {}), TPipeCreateResult::Added);
+        PrepareParts(s, true, true, true, "PROFILES");
+        class THost final : public TBeamLayoutsHost {} host;
+        ASSERT_EQ(NestingBeamLayouts(s, &rig.mirror, rig.reporter, host).outcome, TBeamRunOutcome::Done);
+        ASSERT_EQ(rig.reporter.Count(), 0u) << rig.reporter.Texts()[0];
+        s.settingsMirror = nullptr;
+        // Where the nesting put the part: its left cut moved with it.
+        const TTocka placedStart = s.partsContoursListCOPY[0][1]->First();
+        shiftX = placedStart.X - drawnStart.X;
+        shiftY = placedStart.Y - drawnStart.Y;
+        drawnStartX = drawnStart.X;
         simulation3d::TProfileLayoutParameters lp;
         lp.profileType = "B";
         lp.tubeType = "Pipe";
-        lp.profileLength = L;
+        lp.profileLength = in.length;
         lp.profileHeight = tube::kD;
         lp.profileWidth = tube::kD;
         lp.pipeDiameter = tube::kD;
         lp.pipeTubeThickness = tube::kT;
         rig.frame.FProfilesLayoutsParameters.push_back(lp);
     });
+    ASSERT_EQ(outlines.size(), 3u);
     r.core.FCurPartIndex = 0;
     const auto result = r.Run(PlugInHandOff(r.values, VLT_POSTPROCESSOR_FILE));
     ASSERT_EQ(result.outcome, TGCodeExportOutcome::Saved) << ::testing::PrintToString(r.reporter.Texts());
     const auto runs = Rs274FeedRuns(result.fileName);
     ASSERT_FALSE(runs.empty()) << "rs274 read no feed move of " << result.fileName;
-    constexpr double deg = 180.0 / std::numbers::pi, slack = tube::kKerf + 0.5;
-    for (const TDesignerCut& c : cuts) {
-        // A cut run: every move within the outline's box, X along (from the part's place on
-        // the stock) and A round the pipe (y / R from the end cuts' zero).
+    // The program's X runs along the piece from its initial end cut, the lowest X cut.
+    double programStart = 1e300;
+    for (const auto& run : runs)
+        for (const TFeedEnd& f : run)
+            programStart = std::min(programStart, f.x);
+    const double along = programStart - drawnStartX;
+    const double R = tube::kD / 2;
+    // The faces round the pipe: U 45 to 135 degrees, H 315 to 360 and on past the seam.
+    const std::vector<std::pair<double, double>> faces = {{45, 135}, {315, 405}, {45, 135}};
+    for (size_t i = 0; i < outlines.size(); ++i) {
+        double x0 = 1e300, x1 = -1e300, y0 = 1e300, y1 = -1e300;
+        for (const TTocka& q : outlines[i]) {
+            x0 = std::min(x0, q.X + along);
+            x1 = std::max(x1, q.X + along);
+            y0 = std::min(y0, q.Y);
+            y1 = std::max(y1, q.Y);
+        }
+        const double middle = (y0 + y1) / 2 / R * deg;
+        EXPECT_GT(middle, faces[i].first) << i;
+        EXPECT_LT(middle, faces[i].second) << i;
+        // A cut run: every move within the outline's box, X along the piece and A round the
+        // pipe from the end cuts' zero (y / R).
         const auto within = [&](const std::vector<TFeedEnd>& run) {
             return run.size() > 3 && std::all_of(run.begin(), run.end(), [&](const TFeedEnd& e) {
-                       return e.x >= dx + c.x0 - slack && e.x <= dx + c.x1 + slack && e.a >= (c.y0 - slack) / R * deg &&
-                              e.a <= (c.y1 + slack) / R * deg;
+                       return e.x >= x0 - slack && e.x <= x1 + slack && e.a >= (y0 - slack) / R * deg &&
+                              e.a <= (y1 + slack) / R * deg;
                    });
         };
         EXPECT_EQ(std::count_if(runs.begin(), runs.end(), within), 1)
-            << "the cut x " << c.x0 << " .. " << c.x1 << ", y " << c.y0 << " .. " << c.y1;
+            << "outline " << i << ": x " << x0 << " .. " << x1 << ", y " << y0 << " .. " << y1 << " (nested "
+            << shiftX << ", " << shiftY << "; circumference " << circumference << ")";
     }
     EXPECT_EQ(Rs274CheckOf(result.fileName), 0);
 }
