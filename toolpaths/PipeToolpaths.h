@@ -23,7 +23,9 @@ struct TLeadInOutSettings;
 
 // Classifies the part's holes, inner contours, markings and control lines into
 // toolpathsCollection[collectionCounter], fills the export slots of those inside the first
-// face outline (kinds toBO_U, toIK_U, toMARKER_U, layout coordinates) and places the
+// face outline (kinds toBO_U, toIK_U, toMARKER_U, layout coordinates; for a part whose face
+// outer contours are open end cuts, as the pipe designer flags them, the first face outline
+// is the development closed by its initial and final cut) and places the
 // simulation paths in the unrolled frame as the end cuts are placed: a point (x, y) at
 // X = oToolpathY - y around the pipe (oToolpathY: the Y of the part's rotation centre, the
 // end cuts' zero), Y = W/2 - t, Z along the pipe from AAKvRelativeCenterPoint's X + 0.5

@@ -126,7 +126,8 @@ void CopyContourAs(TToolpathsArray& slot, const TNestingSession& session, int p,
 }
 
 void ClassifyShapedContours(const TNestingSession& s, int p, int n, TToolpaths& slots,
-                            const std::function<void(int, TToolpathOrderSHAPED)>& onFirstFace)
+                            const std::function<void(int, TToolpathOrderSHAPED)>& onFirstFace,
+                            const TContour* firstOutline)
 {
     using K = TToolpathOrderSHAPED;
     constexpr int kFaces = 3;
@@ -139,6 +140,8 @@ void ClassifyShapedContours(const TNestingSession& s, int p, int n, TToolpaths& 
     for (int j = 0; j < n && found < kFaces; ++j)
         if (ContourFlagAt(s.partsMainAKContoursListExportDXF, p, j))
             outline[static_cast<size_t>(found++)] = ContourAt(s.partsContoursListCOPY, p, j);
+    if (firstOutline != nullptr)
+        outline[0] = firstOutline;
     // The faces whose outline holds the contour's first point (of the copy), as bits.
     const auto facesOf = [&](int j) {
         const TContour* copy = ContourAt(s.partsContoursListCOPY, p, j);

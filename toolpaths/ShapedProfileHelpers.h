@@ -69,8 +69,10 @@ void CopyContourAs(TToolpathsArray& slot, const TNestingSession& session, int p,
 // three contours flagged as hole and control point and no marking, inner contour or face
 // rectangle (U, V, O in contour order), their first point moved to the centre of the
 // contour's box. onFirstFace, where given, is called for every hole, inner contour or marking
-// inside the first outline with its slot and its _U kind.
+// inside the first outline with its slot and its _U kind. firstOutline, where given, stands
+// for the first face outline (the second and third are still the flagged ones after it).
 void ClassifyShapedContours(const TNestingSession& session, int p, int n, TToolpaths& slots,
-                            const std::function<void(int slot, TToolpathOrderSHAPED kindU)>& onFirstFace = {});
+                            const std::function<void(int slot, TToolpathOrderSHAPED kindU)>& onFirstFace = {},
+                            const TContour* firstOutline = nullptr);
 
 } // namespace toolpaths

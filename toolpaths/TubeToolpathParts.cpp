@@ -186,9 +186,10 @@ void ExchangeOddEndCuts(TToolpaths& slots, const std::array<int, 2>& ends, bool 
 }
 
 void ClassifyTubeContours(const TNestingSession& s, const TTubePart& part, TToolpaths& slots,
-                          const std::function<void(int, TToolpathOrderSHAPED)>& onFirstFace)
+                          const std::function<void(int, TToolpathOrderSHAPED)>& onFirstFace,
+                          const TContour* firstOutline)
 {
-    ClassifyShapedContours(s, part.part, part.examined, slots, onFirstFace);
+    ClassifyShapedContours(s, part.part, part.examined, slots, onFirstFace, firstOutline);
 }
 
 int TubeFaceOfPlacedKind(TToolpathOrderSHAPED kind) { return FaceOfPlacedKind(kind); }

@@ -1,7 +1,8 @@
 // The G-code export command of rectangular-tube and pipe layouts on the builders' tube and
 // pipe layouts (TubeRig.h): the order of the paths handed over, their profile kind, the
 // failures, and whole exports through the reference plug-in, read back from its record
-// (<file>.abi.txt) and by LinuxCNC's rs274 (tests/support/rs274_check.py).
+// (<file>.abi.txt) and by LinuxCNC's rs274 (tests/support/rs274_check.py), also of a pipe
+// made in the pipe designer, prepared and nested.
 #include "tests/toolpaths/TubeRig.h"
 
 #include "platform/MessageReporter.h"
@@ -12,6 +13,12 @@
 #include "simulation/TubePipeExportList.h"
 #include "toolpaths/ToolpathEntry.h"
 
+#include "model/SettingsMirror.h"
+#include "nesting/BeamLayouts.h"
+#include "parts/PartPreparation.h"
+#include "parttools/PipeLayout.h"
+#include "parttools/PipeSlotList.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,7 +27,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
+#include <numbers>
 #include <stdexcept>
 #include <string>
 #include <unistd.h>
@@ -84,6 +93,16 @@ struct TTubeExportRig {
                 AddInnerSlot(rig, p0, tube::cCount + 2, 600, 640, tube::kPipePerimeter - 15,
                              tube::kPipePerimeter + 15, 0.0);
         }
+        Finish(pipe);
+    }
+    // The parts of addParts instead of the rig's own.
+    TTubeExportRig(bool pipe, const std::function<void(tube::TRig&)>& addParts) : rig(pipe)
+    {
+        addParts(rig);
+        Finish(pipe);
+    }
+    void Finish(bool pipe)
+    {
         rig.Build();
         static_cast<toolpaths::TToolpathFrame&>(core) = rig.frame;
         core.session = &rig.s;
@@ -318,10 +337,13 @@ TEST_P(TubePipeThroughThePlugIn, EveryPathArrivesAsBAndRs274ReadsTheProgram)
 INSTANTIATE_TEST_SUITE_P(Kinds, TubePipeThroughThePlugIn, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? std::string("Pipe") : std::string("RectTube"); });
 
-// The rotary angle of every feed move of a program as LinuxCNC's rs274 reads it (the A of
+// The feed moves of a program as LinuxCNC's rs274 reads them (X and the rotary angle A of
 // each STRAIGHT_FEED and ARC_FEED end), in runs of feed moves between two rapid moves;
 // empty when rs274 cannot read the file.
-std::vector<std::vector<double>> Rs274FeedAngleRuns(const std::string& file)
+struct TFeedEnd {
+    double x = 0.0, a = 0.0;
+};
+std::vector<std::vector<TFeedEnd>> Rs274FeedRuns(const std::string& file)
 {
     char tmpl[] = "/tmp/vlt_rs274_XXXXXX";
     const char* work = mkdtemp(tmpl);
@@ -330,7 +352,7 @@ std::vector<std::vector<double>> Rs274FeedAngleRuns(const std::string& file)
     const std::string table = std::string(work) + "/empty.tbl";
     std::ofstream(table).close();
     const std::string command = "cd '" + std::string(work) + "' && rs274 -t '" + table + "' -g '" + file + "' 2>/dev/null";
-    std::vector<std::vector<double>> runs;
+    std::vector<std::vector<TFeedEnd>> runs;
     if (FILE* out = popen(command.c_str(), "r")) {
         char line[1024];
         bool rapid = true;
@@ -362,13 +384,25 @@ std::vector<std::vector<double>> Rs274FeedAngleRuns(const std::string& file)
             // STRAIGHT_FEED(x, y, z, a, b, c); ARC_FEED(first, second, c1, c2, turn, axis end, a, b, c)
             const size_t a = straight ? 3 : 6;
             if (v.size() > a)
-                runs.back().push_back(v[a]);
+                runs.back().push_back({v[0], v[a]});
         }
         if (pclose(out) != 0)
             runs.clear();
     }
     std::error_code ec;
     fs::remove_all(work, ec);
+    return runs;
+}
+
+// The rotary angles of the feed moves, in the runs of Rs274FeedRuns.
+std::vector<std::vector<double>> Rs274FeedAngleRuns(const std::string& file)
+{
+    std::vector<std::vector<double>> runs;
+    for (const std::vector<TFeedEnd>& run : Rs274FeedRuns(file)) {
+        runs.emplace_back();
+        for (const TFeedEnd& e : run)
+            runs.back().push_back(e.a);
+    }
     return runs;
 }
 
@@ -425,6 +459,118 @@ TEST(PipeSeam, ASlotAcrossTheSeamTurnsOnThroughIt)
         }
     // The slot reaches 15 mm past the seam: 15 / 57.15 rad = 15.04 degrees past a turn.
     EXPECT_NEAR(beyond, 360.0 + 15.0 / (tube::kD / 2) * 57.29577951308232, 1.0);
+    EXPECT_EQ(Rs274CheckOf(result.fileName), 0);
+}
+
+// A pipe made in the designer: the designer flags its two open end cuts as the face outer
+// contours, not a closed face outline. A hole on face U, one on face H across the seam and a
+// slot on face U, placed by the designer's slot frame, "Create layout", the preparation and
+// the profile layout nesting: every cut is in the written program at its X and its angle
+// round the pipe.
+TEST(PipeDesignerPart, EveryHoleAndSlotIsCutAtItsPlace)
+{
+    constexpr double deg = 180.0 / std::numbers::pi, slack = tube::kKerf + 0.5;
+    std::vector<TockePatternsLayouts> outlines;
+    double shiftX = 0.0, shiftY = 0.0, circumference = 0.0, drawnStartX = 0.0;
+    TTubeExportRig r(true, [&](tube::TRig& rig) {
+        TNestingSession& s = rig.s;
+        rig.mirror.rgCutLayerTool = 1;
+        s.settingsMirror = &rig.mirror;
+        s.reporter = &rig.reporter;
+        s.IsBeamLayoutNestingType = true;
+        s.sheetWidth = 3000;
+        s.sheetHeight = 500;
+        TPipeDesign design;
+        TPipePreviewFields preview;
+        TPipeLayoutInputs in;
+        in.diameter = tube::kD;
+        in.thickness = tube::kT;
+        in.kerfWidth = tube::kKerf;
+        ASSERT_TRUE(design.CalcLayoutPreview(s, in, preview).computed);
+        circumference = design.layoutContoursDraw.LeftCutPoints.back().Y;
+        TPipeSlotList list;
+        TSlotFrameFields frame;
+        frame.isPipeLayout = true;
+        frame.canDrill = true;
+        frame.pipeDiameter = in.diameter;
+        // centre along, across, length, height, radius: holes d 20, a slot 40 x 20.
+        const std::vector<std::pair<int, TSlotInputs>> made = {{PipeSectionU, {150, 0, 0, 0, 10, 0}},
+                                                               {PipeSectionH1, {250, 0, 0, 0, 10, 0}},
+                                                               {PipeSectionU, {350, 20, 40, 0, 10, 0}}};
+        for (const auto& [section, inputs] : made) {
+            list.SetLayout(design.layoutContoursDraw, design.layoutMainContour, design.partsContoursListPreview,
+                           tube::kKerf, in.length, design.sectors);
+            list.currentSectionPlacement = section;
+            list.CalculateNPRectanglesNPPoints_DSTV(frame);
+            TockePatternsLayouts outline;
+            ASSERT_EQ(KreirajSlot(frame, inputs, outline), "");
+            ASSERT_FALSE(list.Add(outline, PipePlacementDSTV).misplaced) << section;
+            design.slotsDraw = list.slotsDraw;
+            ASSERT_TRUE(design.CalcLayoutPreview(s, in, preview).computed);
+        }
+        ASSERT_EQ(list.CreateLayoutRefusal(), "");
+        for (const TSlot& slot : design.slotsDraw)
+            outlines.push_back(slot.slotPoints);
+        const TTocka drawnStart = design.layoutContoursDraw.LeftCutPoints.front();
+        ASSERT_EQ(CreatePipeLayout(s, &rig.mirror, design, true, false, in.length, {}), TPipeCreateResult::Added);
+        PrepareParts(s, true, true, true, "PROFILES");
+        class THost final : public TBeamLayoutsHost {} host;
+        ASSERT_EQ(NestingBeamLayouts(s, &rig.mirror, rig.reporter, host).outcome, TBeamRunOutcome::Done);
+        ASSERT_EQ(rig.reporter.Count(), 0u) << rig.reporter.Texts()[0];
+        s.settingsMirror = nullptr;
+        // Where the nesting put the part: its left cut moved with it.
+        const TTocka placedStart = s.partsContoursListCOPY[0][1]->First();
+        shiftX = placedStart.X - drawnStart.X;
+        shiftY = placedStart.Y - drawnStart.Y;
+        drawnStartX = drawnStart.X;
+        simulation3d::TProfileLayoutParameters lp;
+        lp.profileType = "B";
+        lp.tubeType = "Pipe";
+        lp.profileLength = in.length;
+        lp.profileHeight = tube::kD;
+        lp.profileWidth = tube::kD;
+        lp.pipeDiameter = tube::kD;
+        lp.pipeTubeThickness = tube::kT;
+        rig.frame.FProfilesLayoutsParameters.push_back(lp);
+    });
+    ASSERT_EQ(outlines.size(), 3u);
+    r.core.FCurPartIndex = 0;
+    const auto result = r.Run(PlugInHandOff(r.values, VLT_POSTPROCESSOR_FILE));
+    ASSERT_EQ(result.outcome, TGCodeExportOutcome::Saved) << ::testing::PrintToString(r.reporter.Texts());
+    const auto runs = Rs274FeedRuns(result.fileName);
+    ASSERT_FALSE(runs.empty()) << "rs274 read no feed move of " << result.fileName;
+    // The program's X runs along the piece from its initial end cut, the lowest X cut.
+    double programStart = 1e300;
+    for (const auto& run : runs)
+        for (const TFeedEnd& f : run)
+            programStart = std::min(programStart, f.x);
+    const double along = programStart - drawnStartX;
+    const double R = tube::kD / 2;
+    // The faces round the pipe: U 45 to 135 degrees, H 315 to 360 and on past the seam.
+    const std::vector<std::pair<double, double>> faces = {{45, 135}, {315, 405}, {45, 135}};
+    for (size_t i = 0; i < outlines.size(); ++i) {
+        double x0 = 1e300, x1 = -1e300, y0 = 1e300, y1 = -1e300;
+        for (const TTocka& q : outlines[i]) {
+            x0 = std::min(x0, q.X + along);
+            x1 = std::max(x1, q.X + along);
+            y0 = std::min(y0, q.Y);
+            y1 = std::max(y1, q.Y);
+        }
+        const double middle = (y0 + y1) / 2 / R * deg;
+        EXPECT_GT(middle, faces[i].first) << i;
+        EXPECT_LT(middle, faces[i].second) << i;
+        // A cut run: every move within the outline's box, X along the piece and A round the
+        // pipe from the end cuts' zero (y / R).
+        const auto within = [&](const std::vector<TFeedEnd>& run) {
+            return run.size() > 3 && std::all_of(run.begin(), run.end(), [&](const TFeedEnd& e) {
+                       return e.x >= x0 - slack && e.x <= x1 + slack && e.a >= (y0 - slack) / R * deg &&
+                              e.a <= (y1 + slack) / R * deg;
+                   });
+        };
+        EXPECT_EQ(std::count_if(runs.begin(), runs.end(), within), 1)
+            << "outline " << i << ": x " << x0 << " .. " << x1 << ", y " << y0 << " .. " << y1 << " (nested "
+            << shiftX << ", " << shiftY << "; circumference " << circumference << ")";
+    }
     EXPECT_EQ(Rs274CheckOf(result.fileName), 0);
 }
 
