@@ -350,6 +350,8 @@ public:
     void TimerSpeedUpTimer();
     void TimerCheckNestingProcessTimer();
     void TimerEscapeTimer();
+    // The five job lists (sheets, parts, nesting type, end-point tolerance, sub-items) on.
+    void EnableJobLists();
     void TimerSheetRotationBlinkTimer();
     void TimerNestingTimeTimer();
     void TimerSetPartsColorTimer();

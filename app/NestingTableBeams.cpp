@@ -49,12 +49,7 @@ public:
         w_.lblNestingStatus->repaint();
     }
     void SetProfileViewerImage(int index) override { w_.tlbProfileViewer3D->setProperty("ImageIndex", index); }
-    void EnableJobControls() override
-    {
-        for (QWidget* c : std::initializer_list<QWidget*>{w_.cbxTableDimensions, w_.cbxPartsList, w_.cbxNestingType,
-                                                          w_.cbxEndingPointsTolerance, w_.cbxExcludeSubitems})
-            c->setEnabled(true);
-    }
+    void EnableJobControls() override { w_.EnableJobLists(); }
     void StartSheetRotationBlink() override
     {
         if (QWidget* focus = w_.focusWidget())

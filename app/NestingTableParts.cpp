@@ -18,6 +18,7 @@
 #include "geometry/CuttingOrder.h"
 #include "geometry/LayoutServices.h"
 #include "nesting/PostRunCheck.h"
+#include "nesting/RunControl.h"
 #include "platform/DebugOutput.h"
 #include "platform/MessageReporter.h"
 #include "platform/PlainText.h"
@@ -1073,6 +1074,13 @@ void TfrmNestingTable::TimerCheckNestingProcessTimer()
     }
 }
 
+void TfrmNestingTable::EnableJobLists()
+{
+    for (QWidget* w : std::initializer_list<QWidget*>{cbxTableDimensions, cbxPartsList, cbxNestingType,
+                                                      cbxEndingPointsTolerance, cbxExcludeSubitems})
+        w->setEnabled(true);
+}
+
 void TfrmNestingTable::TimerEscapeTimer()
 {
     // It sets the canvas tool the post-nesting worker sets too: it ticks again after it.
@@ -1086,6 +1094,10 @@ void TfrmNestingTable::TimerEscapeTimer()
         tbtnNFClient->setEnabled(true);
         setCursor(Qt::SizeAllCursor);
         CurrFunction = "Select";
+        // A run stopped with Stop or Esc ends while this timer runs, so the end of the run
+        // left the job lists off: they come back with the Autonest button.
+        if (!RunControl().RunOpen())
+            EnableJobLists();
         if (loadingItemsDraw == 2 || loadingItemsDraw == 3)
             RefreshView();
     }
@@ -1102,9 +1114,7 @@ void TfrmNestingTable::TimerSheetRotationBlinkTimer()
     btnSheetRotation->setEnabled(true);
     CurrFunction = "Select";
     if (!TimerEscape->isActive()) {
-        for (QWidget* w : std::initializer_list<QWidget*>{cbxTableDimensions, cbxPartsList, cbxNestingType,
-                                                          cbxEndingPointsTolerance, cbxExcludeSubitems})
-            w->setEnabled(true);
+        EnableJobLists();
         if (QWidget* focus = focusWidget())
             focus->clearFocus();
     }

@@ -94,12 +94,7 @@ public:
                                                           w_.cbxExcludeSubitems, w_.cbxPartsList})
             c->setEnabled(false);
     }
-    void EnableJobControls() override
-    {
-        for (QWidget* c : std::initializer_list<QWidget*>{w_.cbxTableDimensions, w_.cbxPartsList, w_.cbxNestingType,
-                                                          w_.cbxEndingPointsTolerance, w_.cbxExcludeSubitems})
-            c->setEnabled(true);
-    }
+    void EnableJobControls() override { w_.EnableJobLists(); }
     void DisableTypeControls() override
     {
         w_.cbxPartsList->setEnabled(false);
