@@ -795,9 +795,12 @@ void TfrmNestingTable::tbtnFileClick()
                 }
         }
         // 23.
+        // The hint is shown once while the program runs: every later load would only repeat it.
         if (!outcome.stripsLoaded && UpperText(NESTING_TYPE) != "PROFILES" && settingsMirror
-            && !settingsMirror->chbxInverseItem)
+            && !settingsMirror->chbxInverseItem && !inverseHintShown_) {
+            inverseHintShown_ = true;
             reporter->Message(kInverseHintText);
+        }
         // 24, 25, 29.
         FinishOpenCommand(*this, library);
         if (AllLoadedPartsCount > 0)
