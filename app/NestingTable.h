@@ -719,6 +719,8 @@ public:
     // The action row's indent: the Delete all button's place, while the row has room for it.
     QSpacerItem* actionsIndent_ = nullptr;
     bool layoutNotExported_ = false;
+    // The load's hint to enable inverse parts has been shown (once while the program runs).
+    bool inverseHintShown_ = false;
     // The closed run's figures, read at its close, waiting for the final utilisation.
     std::shared_ptr<TNestingLogRun> pendingRunLog_;
     // True when that layout still has live parts on the sheet.

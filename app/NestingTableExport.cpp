@@ -249,10 +249,13 @@ public:
         if (!w_.zoomController->SceneToWindow(0.0, 0.0, x0, y0)
             || !w_.zoomController->SceneToWindow(w_.sheetWidth, -w_.sheetHeight, x1, y1))
             throw EExportFileError("The sheet view could not be copied into the print picture.");
+        // The alert line stands just above the sheet's top edge: the picture's own header
+        // line carries its text, so the narrower margin above keeps no cut-off part of it.
         constexpr int kSheetMargin = 6;
+        constexpr int kSheetMarginAbove = 2;
         const QRect sheet = QRect(QPoint(static_cast<int>(std::floor(std::min(x0, x1))), static_cast<int>(std::floor(std::min(y0, y1)))),
                                   QPoint(static_cast<int>(std::ceil(std::max(x0, x1))), static_cast<int>(std::ceil(std::max(y0, y1)))))
-                                .adjusted(-kSheetMargin, -kSheetMargin, kSheetMargin, kSheetMargin);
+                                .adjusted(-kSheetMargin, -kSheetMarginAbove, kSheetMargin, kSheetMargin);
         TAreaReport report;
         QStringList figures;
         for (const std::string& line : SheetFigureLines(w_, report))

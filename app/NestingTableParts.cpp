@@ -795,9 +795,12 @@ void TfrmNestingTable::tbtnFileClick()
                 }
         }
         // 23.
+        // The hint is shown once while the program runs: every later load would only repeat it.
         if (!outcome.stripsLoaded && UpperText(NESTING_TYPE) != "PROFILES" && settingsMirror
-            && !settingsMirror->chbxInverseItem)
+            && !settingsMirror->chbxInverseItem && !inverseHintShown_) {
+            inverseHintShown_ = true;
             reporter->Message(kInverseHintText);
+        }
         // 24, 25, 29.
         FinishOpenCommand(*this, library);
         if (AllLoadedPartsCount > 0)
@@ -1085,8 +1088,9 @@ void TfrmNestingTable::TimerEscapeTimer()
         TimerEscape->stop();
         timerEscapeCounter = 0;
         tbtnNFClient->setEnabled(true);
-        // A run that closed while this timer ran (the sheet-rotation timer leaves the
-        // controls to it then) gets its controls back here.
+        // A run that closed while this timer ran (stopped with Stop or Esc; the
+        // sheet-rotation timer leaves the controls to it then) gets its job lists back here,
+        // with the Autonest button.
         if (!RunControl().RunOpen())
             EnableJobControls();
         setCursor(Qt::SizeAllCursor);

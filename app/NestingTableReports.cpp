@@ -50,7 +50,13 @@ int TfrmNestingTable::ShowAreaReport(const std::string& mode, bool draw)
     apply(lblApproximateArea, report.lblApproximateArea);
     apply(lblApproximateItemsWeight, report.lblApproximateItemsWeight);
     apply(lblScrapMaterial, report.lblScrapMaterial);
-    apply(lblUtilisation, report.lblUtilisation);
+    // The caption before it ends in the percent sign: the row shows the figure alone.
+    if (lblUtilisation && report.lblUtilisation) {
+        QString figure = QString::fromStdString(*report.lblUtilisation).trimmed();
+        if (figure.endsWith(QLatin1Char('%')))
+            figure.chop(1);
+        lblUtilisation->setText(figure.trimmed());
+    }
     syncStatusCaptions();
     if (report.memUtilisationReport && frmUtilisationReport) {
         QStringList lines;

@@ -151,7 +151,12 @@ std::vector<std::string> PrintListLines(const TNestingSession& s, int nestedCoun
             || !PrintCentreOnSheet(s, i))
             continue;
         const std::string entry = p < s.cbxPartsList.size() ? s.cbxPartsList[p] : std::string();
-        lines.push_back(std::to_string(i + 1) + " " + entry);
+        // The parts list numbers its entries ("5. name") already: that number stands once.
+        const std::string number = std::to_string(i + 1);
+        if (entry.rfind(number + ". ", 0) == 0)
+            lines.push_back(entry);
+        else
+            lines.push_back(number + " " + entry);
     }
     return lines;
 }

@@ -88,8 +88,9 @@ void PreparePrintSheet(TNestingSession& session, const std::function<void()>& re
 void RestorePrintSheet(TNestingSession& session, const TPrintSheetChanges& changes);
 
 // The lines of "NestList.txt": for every loaded part on the sheet (not deleted, not flagged
-// outside the sheet, its rotation centre inside the sheet), in part order, its 1-based
-// number, " " and its parts-list entry; with nestedCount above 0 only the parts of the
+// outside the sheet, its rotation centre inside the sheet), in part order, its parts-list
+// entry, which starts with the part's 1-based number ("5. name"); an entry without that
+// number gets it in front, followed by " "; with nestedCount above 0 only the parts of the
 // current sheet (a non-empty FileName and tableID currTableID). Parts beside the sheet are
 // never listed.
 std::vector<std::string> PrintListLines(const TNestingSession& session, int nestedCount);

@@ -34,7 +34,8 @@ using TLines = std::vector<std::string_view>;
 // ---------------------------------------------------------------------------------------
 // Failures
 
-// A failure of the file being read, with the line it concerns (0-based, -1 for none).
+// A failure of the file being read, with the line it concerns (0-based, -1 for none): the
+// file is refused, the other files of the call load.
 class EDxfData : public std::runtime_error {
 public:
     EDxfData(int line, const std::string& what) : std::runtime_error(what), line_(line) {}
@@ -46,12 +47,6 @@ private:
 
 // The refusal of a profiles-layout file: the call ends, earlier files' parts stay.
 struct EProfilesRefused {};
-
-// The refusal of one file: its parts are taken back, the other files of the call load.
-class EDxfFileRefused : public EDxfData {
-public:
-    using EDxfData::EDxfData;
-};
 
 const char* const kProfilesRefusedText =
     "Re-loading profile layer(s) created for SheetCam rotary plugin is not supported yet!";
@@ -644,17 +639,15 @@ bool TDxfLoad::Run(const std::vector<TLines>& files, const std::vector<std::stri
             }
         } catch (const EProfilesRefused&) {
             return false;
-        } catch (const EDxfFileRefused& e) {
+        } catch (const EDxfData& e) {
+            // A fault of this file refuses this file alone: its parts are taken back and the
+            // other files of the call load.
             Diagnose(e.Line(), e.what());
             auto& markers = store_.RoleRows(TRole::Markers, store_.parts.size());
             for (size_t p = before; p < store_.parts.size() && p < markers.size(); ++p)
                 markers[p].fill(false);
             if (store_.parts.size() > before)
                 store_.parts.resize(before);
-        } catch (const EDxfData& e) {
-            Diagnose(e.Line(), e.what());
-            store_.FreeLoadedPartsContours();
-            return false;
         } catch (const std::bad_alloc&) {
             Diagnose(-1, "out of memory");
             store_.FreeLoadedPartsContours();
@@ -732,7 +725,7 @@ void TDxfLoad::ReadFile(const TLines& lines, const std::string& name)
     }
     FindEntityRange(lines);
     if (entitiesSeen_ && !entitiesEnded_)
-        throw EDxfFileRefused(static_cast<int>(lines.size()) - 1,
+        throw EDxfData(static_cast<int>(lines.size()) - 1,
                               "the file ends early: its ENTITIES section has no ENDSEC (the file is cut off?)");
     ChooseTolerance();
     if (!unitChosen_)
@@ -819,7 +812,7 @@ void TDxfLoad::CheckHolesWithinOutlines(size_t from, const std::vector<int>& par
                 continue;
             work_.Spend(part[k]->Count());
             if (ContourCrossesOutline(*part[k], outline))
-                throw EDxfFileRefused(p - from < partLines.size() ? partLines[p - from] : -1,
+                throw EDxfData(p - from < partLines.size() ? partLines[p - from] : -1,
                                       "a hole crosses the outline of its part (the outline begins at this line)");
         }
     }
@@ -853,7 +846,7 @@ void TDxfLoad::CheckHolesWithinOutlines(size_t from, const std::vector<int>& par
             const TContour& other = *store_.parts[from + j][0];
             work_.Spend(other.Count());
             if (ContourCrossesOutline(other, *index))
-                throw EDxfFileRefused(j < partLines.size() ? partLines[j] : -1,
+                throw EDxfData(j < partLines.size() ? partLines[j] : -1,
                                       "this outline crosses the outline of another part of the file");
         }
     }

@@ -233,6 +233,10 @@ TAutonestOutcome TNestingRunControl::Autonest(const TAutonestChoices& choices)
     s_.kojiNesting = "TN";
     s_.nestingTNInProgress = true;
     startArmed_ = true;
+    // The run's time counts from here, as the progress window's clock does: the start
+    // timer's wait and the pause before the later workers are part of it, and a worker that
+    // ends during that pause is not timed from after it.
+    s_.startTime = WallSeconds();
     host_.StartTimer(TRunTimer::StartVeltropNesting);
     s_.timerEscapeCounter = 0;
     host_.StopTimer(TRunTimer::TimerEscape);
@@ -384,7 +388,6 @@ void TNestingRunControl::StartTimerFired()
     s_.loadingItemsDraw = -1;
     s_.allItemsPointsCount = CountNestingPoints(s_);
     host_.ShowPointCount(s_.allItemsPointsCount.load());
-    s_.startTime = WallSeconds();
     host_.StartTimer(TRunTimer::TimerNestingTime);
     // 11. The drawing test shows the parts coming from beside the sheet.
     if (s_.DRAW_TEST && type != "PROFILES")

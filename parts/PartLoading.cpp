@@ -186,6 +186,15 @@ std::string JoinNames(const std::vector<std::string>& paths)
     return out;
 }
 
+// Findings one a line.
+std::string JoinLines(const std::vector<std::string>& lines)
+{
+    std::string out;
+    for (const auto& l : lines)
+        out += (out.empty() ? "" : "\r\n") + l;
+    return out;
+}
+
 } // namespace
 
 void ClearRoleRows(TNestingSession& s, int p)
@@ -749,6 +758,14 @@ TOpenOutcome LoadPartFiles(TNestingSession& session, TPartLibrary& library, cons
             // A file whose lines end with carriage returns alone reads as one long line.
             const bool crOnly = std::any_of(drawing.lines.begin(), drawing.lines.end(),
                                             [](std::string_view l) { return l.find('\r') != std::string_view::npos; });
+            if (paths.size() > 1) {
+                // One file of several: it is named with the others' findings, and they load.
+                out.filesRefused.push_back(
+                    FileNameOnly(paths[i])
+                    + (crOnly ? std::string(", line 1: not a text file (its lines end with a carriage return only)")
+                              : std::string(" (the file as a whole): ") + BlankFileText));
+                continue;
+            }
             Warn(session, std::string(),
                  std::string(BlankFileText) + "\r\r" + paths[i] +
                      (crOnly ? std::string(", line 1: not a text file in the ") + (IsNc1Name(paths[i]) ? "NC1" : "DXF") +
@@ -768,8 +785,16 @@ TOpenOutcome LoadPartFiles(TNestingSession& session, TPartLibrary& library, cons
         drawings.push_back(std::move(drawing));
     }
     session.AllLoadedPartsCount = partCount();
+    if (drawings.empty() && !out.filesRefused.empty()) {
+        // Every file of the command was blank or not a text file.
+        Warn(session, std::string(), JoinLines(out.filesRefused));
+        out.status = TOpenOutcome::Status::FileRefused;
+        return out;
+    }
     if (drawings.empty() || partCount() >= MAX_PARTS)
         return out;
+    // The files refused while they were read, named with the reader's findings.
+    const std::vector<std::string> refusedWhenRead = out.filesRefused;
 
     const int prevCount = partCount();
     session.prevAllLoadedPartsCount = prevCount;
@@ -819,12 +844,15 @@ TOpenOutcome LoadPartFiles(TNestingSession& session, TPartLibrary& library, cons
                 } catch (...) {
                     // The set is freed again before the next load.
                 }
-                std::string cause;
+                // Every refused file, each with its line and cause.
+                std::vector<std::string> causes = refusedWhenRead;
                 try {
-                    cause = FirstLoadCause(library.LoadDiagnostics(), names);
+                    for (std::string& c : LoadCauses(library.LoadDiagnostics(), names))
+                        causes.push_back(std::move(c));
                 } catch (...) {
-                    // The message goes out without the cause.
+                    // The message goes out without the reader's causes.
                 }
+                const std::string cause = JoinLines(causes);
                 if (session.reporter)
                     session.reporter->Error(DxfLoadErrorCaption, LoadErrorText("DXF", failure, cause));
                 session.CurrFunction = "Select";
@@ -834,7 +862,8 @@ TOpenOutcome LoadPartFiles(TNestingSession& session, TPartLibrary& library, cons
             for (TLoadRole r : {TLoadRole::Strips, TLoadRole::InitialCutLines, TLoadRole::FinalCutLines})
                 library.GetRole(r, (*roles)[r]);
             try {
-                out.filesRefused = LoadCauses(library.LoadDiagnostics(), names);
+                for (std::string& c : LoadCauses(library.LoadDiagnostics(), names))
+                    out.filesRefused.push_back(std::move(c));
             } catch (...) {
                 out.filesRefused.push_back("(the causes could not be read)");
             }

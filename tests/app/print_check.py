@@ -2,8 +2,8 @@
 """Outside check of the "Print" command's files, as test_print_gl copies them out.
 
 NestList.txt is read back as Windows-1252 with CR LF line ends: one line per part of the
-fixture, "<number> <parts-list entry>" (the entry ends with the part's drawing name), in part
-order. NestPrint.bmp's header is read with
+fixture, its parts-list entry "<number>. <name>" (the number once, the entry ending with the
+part's drawing name), in part order. NestPrint.bmp's header is read with
 struct: a BMP file whose width and height are those of the picture the window composed (the
 sheet under a header line, its figures below), as the test measured them. Its pixels are read
 along the fixture disc's outline (centre and radius in picture pixels, as the test measured
@@ -31,8 +31,8 @@ def check_list(path, fixture):
     if len(lines) != len(parts):
         errors.append('%d lines for %d parts' % (len(lines), len(parts)))
     for line, part in zip(lines, parts):
-        number, _, entry = line.partition(' ')
-        if number != str(part['number']) or entry != part['entry'] or not entry.endswith(part['name']):
+        number, _, _ = line.partition('. ')
+        if number != str(part['number']) or line != part['entry'] or not line.endswith(part['name']):
             errors.append('line %r, expected number %d and entry %r' % (line, part['number'], part['entry']))
     return errors
 

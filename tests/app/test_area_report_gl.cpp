@@ -45,7 +45,7 @@ TEST_F(AreaReportGL, CalculateAreaWeightThroughTheRegionDialog)
     EXPECT_TRUE(dialogSeen);
     EXPECT_FALSE(w->frmUtilisationCalculation->isVisible());
     EXPECT_TRUE(w->frmUtilisationReport->isVisible());
-    EXPECT_EQ(w->lblUtilisation->text(), QStringLiteral("68 %   "));
+    EXPECT_EQ(w->lblUtilisation->text(), QStringLiteral("68"));
     EXPECT_EQ(w->lblApproximateArea->text(), QStringLiteral("1.00  m2"));
     EXPECT_EQ(w->lblScrapMaterial->text(), QStringLiteral("0.48 m2    18.84 kg"));
     const QString memo = w->frmUtilisationReport->memUtilisationReport->toPlainText();
@@ -56,7 +56,7 @@ TEST_F(AreaReportGL, CalculateAreaWeightThroughTheRegionDialog)
 
     // The whole sheet from the menu entry.
     w->sbmTotalSheetClick();
-    EXPECT_EQ(w->lblUtilisation->text(), QStringLiteral("23 %   "));
+    EXPECT_EQ(w->lblUtilisation->text(), QStringLiteral("23"));
     w->frmUtilisationReport->btnOK->click();
     EXPECT_FALSE(w->frmUtilisationReport->isVisible());
     w->close();
@@ -98,7 +98,7 @@ TEST_P(AreaFiguresAfterASheetChoice, FollowTheSheetAtOnce)
     w->cbxTableDimensions->blockSignals(false);
     Choose(0);
     ASSERT_EQ(w->sheetWidth, 3000.0);
-    ASSERT_EQ(w->lblUtilisation->text().toStdString(), "13 %   ");  // 0.5 m2 of 1480 x 2690
+    ASSERT_EQ(w->lblUtilisation->text().toStdString(), "13");  // 0.5 m2 of 1480 x 2690
     ASSERT_EQ(w->lblApproximateArea->text().toStdString(), "0.50  m2");
 
     Choose(1);
@@ -106,7 +106,7 @@ TEST_P(AreaFiguresAfterASheetChoice, FollowTheSheetAtOnce)
     EXPECT_EQ(w->sheetHeight, c.height);
     EXPECT_EQ(w->lblUtilisation->text().toStdString(), c.utilisation);
     EXPECT_EQ(w->lblApproximateArea->text().toStdString(), c.area);
-    EXPECT_EQ(w->AlertLines().line111, std::string("Utilisation: ") + c.utilisation);
+    EXPECT_EQ(w->AlertLines().line111, std::string("Utilisation: ") + c.utilisation + " %   ");
     // What a recount gives now: the figures shown were not stale.
     w->ShowAreaReport("NESTING AREA", false);
     EXPECT_EQ(w->lblUtilisation->text().toStdString(), c.utilisation);
@@ -116,9 +116,9 @@ TEST_P(AreaFiguresAfterASheetChoice, FollowTheSheetAtOnce)
 
 INSTANTIATE_TEST_SUITE_P(
     SheetList, AreaFiguresAfterASheetChoice,
-    ::testing::Values(TSheetChoiceCase{"LowerSheet", 3000, 1000, "19 %   ", "0.50  m2"},          // 980 x 2690
-                      TSheetChoiceCase{"LargerSheet", 4000, 2000, "9 %   ", "0.50  m2"},          // 1980 x 2690
-                      TSheetChoiceCase{"NarrowerSheetLeavesAPartOff", 2000, 1000, "43 %   ", "0.25  m2"}),  // 980 x 590
+    ::testing::Values(TSheetChoiceCase{"LowerSheet", 3000, 1000, "19", "0.50  m2"},          // 980 x 2690
+                      TSheetChoiceCase{"LargerSheet", 4000, 2000, "9", "0.50  m2"},          // 1980 x 2690
+                      TSheetChoiceCase{"NarrowerSheetLeavesAPartOff", 2000, 1000, "43", "0.25  m2"}),  // 980 x 590
     [](const ::testing::TestParamInfo<TSheetChoiceCase>& i) { return std::string(i.param.name); });
 
 } // namespace

@@ -98,6 +98,25 @@ TEST_F(OpenCommandTest, TwoDrawingsGiveTheirPartButtonsAndArePrepared)
     EXPECT_EQ(w->buttonPatternsLayouts[3]->toolTip(), QStringLiteral("4. two_separate_parts.dxf - Part"));
 }
 
+// With inverse parts off, the hint to enable them comes with the first load only, as the
+// program words it; the later loads do not repeat it.
+TEST_F(OpenCommandTest, InverseHintShowsOnceWhileTheProgramRuns)
+{
+    w->settingsMirror->chbxInverseItem = false;
+    const std::string hint =
+        "Enable Inverse/Mirror in Settings for better nesting! (If it is not required to be disabled)";
+    int shown = 0;
+    for (const char* drawing : {"lines_square_r12.dxf", "arc_slot.dxf", "two_separate_parts.dxf"}) {
+        answer_ = {DxfFixture(drawing)};
+        w->tbtnFile->click();
+        VLT_WAIT_VERIFY(!w->TimerAfterLoadDXF->isActive() && w->CurrFunction == "Select", 5000);
+    }
+    for (const std::string& text : reporter.Texts())
+        shown += text == hint ? 1 : 0;
+    EXPECT_EQ(shown, 1) << ::testing::PrintToString(reporter.Texts());
+    EXPECT_EQ(w->partsContoursList.size(), 4u);
+}
+
 TEST_F(OpenCommandTest, CancelledDialogLoadsNothing)
 {
     const std::string function = w->CurrFunction;

@@ -74,7 +74,7 @@ TEST_F(PartialNestingGL, DeleteNestedPartsKeepsTheOthersDrawnAndTheFiguresFollow
     // Nothing is on the sheet any more: the parts area and the utilisation recounted to 0,
     // without a click.
     EXPECT_EQ(w->lblApproximateArea->text(), QStringLiteral("0.00  m2"));
-    EXPECT_EQ(w->lblUtilisation->text().trimmed(), QStringLiteral("0 %"));
+    EXPECT_EQ(w->lblUtilisation->text(), QStringLiteral("0"));
 
     // The next Open adds its parts; the deleted part stays deleted, its buttons off.
     ASSERT_TRUE(OpenDrawingsThroughTheWindow(*w, {DxfFixture("square_with_square_hole.dxf")}));

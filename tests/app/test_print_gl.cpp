@@ -103,22 +103,23 @@ protected:
         QTest::qWait(200);
     }
 
-    // The sheet's rectangle on the view with the picture's margin of 6 pixels.
+    // The sheet's rectangle on the view with the picture's margin: 6 pixels, 2 above (the
+    // alert line stands just above the sheet's top edge).
     QRect SheetOnView()
     {
         const QPoint a = WindowPointOf(*w, 0, 0), b = WindowPointOf(*w, w->sheetWidth, w->sheetHeight);
         return QRect(QPoint(std::min(a.x(), b.x()), std::min(a.y(), b.y())), QPoint(std::max(a.x(), b.x()), std::max(a.y(), b.y())))
-            .adjusted(-6, -6, 6, 6);
+            .adjusted(-6, -2, 6, 6);
     }
-    // The picture pixels of part p's box: view pixels moved by the sheet's place in the
-    // picture, below the header line (10 point text, 4 pixels of leading, 8 of margin).
-    QRect PictureBoxOf(int p)
+    int HeaderHeight()
     {
         QFont font = w->View()->font();
         font.setPointSize(10);
-        const int header = QFontMetrics(font).height() + 4 + 8;
-        return ProjectedBox(*w, p).translated(-SheetOnView().topLeft() + QPoint(0, header));
+        return QFontMetrics(font).height() + 4 + 8;
     }
+    // The picture pixels of part p's box: view pixels moved by the sheet's place in the
+    // picture, below the header line (10 point text, 4 pixels of leading, 8 of margin).
+    QRect PictureBoxOf(int p) { return ProjectedBox(*w, p).translated(-SheetOnView().topLeft() + QPoint(0, HeaderHeight())); }
 
     int beside_ = -1;
     int disc_ = -1;
@@ -151,6 +152,13 @@ TEST_F(PrintWindowGL, PictureOfTheClientAreaShowsThePartsAndBothFilesOpen)
     EXPECT_LT(width, w->View()->width());
     EXPECT_GT(height, sheet.height() + 5 * QFontMetrics(w->View()->font()).height() / 2);
     EXPECT_EQ(picture, w->imgPrintNesting.convertToFormat(picture.format()));
+    // The on-screen alert line above the sheet (the header while the picture is taken) stays
+    // out of it whole: no cut-off glyphs between the header line and the sheet's top edge.
+    int alertPixels = 0;
+    for (int y = HeaderHeight(); y < HeaderHeight() + 2 && y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            alertPixels += ColourDistance(picture.pixel(x, y), 102, 128, 153) < 60 ? 1 : 0;
+    EXPECT_EQ(alertPixels, 0) << "pixels of the alert line cut at the picture's sheet";
     // The print look: the light background, and every part's outline in its dark print colour
     // (smoothed lines between pixel centres come out lighter; the background is 664 away).
     for (int p = 0; p < beside_; ++p)
@@ -183,7 +191,7 @@ TEST_F(PrintWindowGL, PictureOfTheClientAreaShowsThePartsAndBothFilesOpen)
     // holds the sheet's figure, the status row's.
     EXPECT_EQ(w->CurrFunction, "Select");
     EXPECT_FALSE(w->settingsMirror->ckckEnablePartsNumeration);
-    EXPECT_EQ(w->AlertLines().line111, "Utilisation: " + w->lblUtilisation->text().toStdString());
+    EXPECT_EQ(w->AlertLines().line111, "Utilisation: " + w->lblUtilisation->text().toStdString() + " %   ");
     for (int p = 0; p < w->AllLoadedPartsCount; ++p)
         EXPECT_EQ(w->partsContoursListDXFParams[static_cast<size_t>(p)].tableID, w->currTableID);
 
@@ -218,7 +226,7 @@ TEST_F(PrintWindowGL, AnUnwritablePrintFolderIsReportedAndTheViewComesBack)
     EXPECT_EQ(w->CurrFunction, "Select");
     EXPECT_FALSE(w->settingsMirror->ckckEnablePartsNumeration);
     // The alert line is the sheet's figure again (worked out for the print), not the header.
-    EXPECT_EQ(w->AlertLines().line111, "Utilisation: " + w->lblUtilisation->text().toStdString());
+    EXPECT_EQ(w->AlertLines().line111, "Utilisation: " + w->lblUtilisation->text().toStdString() + " %   ");
 }
 
 } // namespace

@@ -21,6 +21,7 @@
 #include "app/ExportQuestion.h"
 #include "app/MainView.h"
 #include "app/NestingTable.h"
+#include "app/ProgressWindow.h"
 #include "canvas/AreaReport.h"
 #include "import/ImportDialogs.h"
 #include "nesting/RunControl.h"
@@ -251,9 +252,14 @@ TEST_P(SheetRoad, NestExportPrintDeleteAllAndOpenAgain)
     QFile list(w_->printFolder + QStringLiteral("/NestList.txt"));
     ASSERT_TRUE(list.open(QIODevice::ReadOnly)) << ::testing::PrintToString(reporter_.Texts());
     std::set<int> listed;
-    for (const QByteArray& line : list.readAll().split('\n'))
-        if (!line.trimmed().isEmpty())
-            listed.insert(line.left(line.indexOf(' ')).toInt());
+    for (const QByteArray& line : list.readAll().split('\n')) {
+        if (line.trimmed().isEmpty())
+            continue;
+        const int number = line.left(line.indexOf(". ")).toInt();
+        listed.insert(number);
+        // The line is the part's entry in the parts list: its number stands once.
+        EXPECT_EQ(QString::fromLatin1(line.trimmed()), w_->cbxPartsList->itemText(number - 1));
+    }
     std::set<int> numbers;
     for (int p : placed)
         numbers.insert(p + 1);
@@ -384,7 +390,7 @@ protected:
         TAreaReport now;
         CalculateAreaWeight(*w_, "NESTING AREA", nullptr, now);
         EXPECT_EQ(shownArea, now.lblApproximateArea.value_or("")) << after << ": status row, not worked out again";
-        EXPECT_EQ(shownUtilisation, now.lblUtilisation.value_or("")) << after << ": status row, not worked out again";
+        EXPECT_EQ(shownUtilisation + " %   ", now.lblUtilisation.value_or("")) << after << ": status row, not worked out again";
         EXPECT_EQ(besideTheSheet, w_->AproximateItemsAreaPrintStr) << after << ": beside the sheet, not worked out again";
     }
 
@@ -528,6 +534,88 @@ TEST_F(SheetWalk, PrintAfterAnExportAnsweredNoShowsOneFigure)
     ASSERT_FALSE(footer.empty());
     EXPECT_EQ(NumberIn(QString::fromStdString(footer.back())), NumberIn(w_->lblUtilisation->text()))
         << footer.back() << " / " << w_->lblUtilisation->text().toStdString();
+}
+
+
+// ---- the end of a run, however it ends: the job lists come back whole, and the status row
+// shows the run's time and one percent sign.
+
+class SheetRunEnd : public ::testing::Test, protected SheetRoadWindow {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(Start(::testing::UnitTest::GetInstance()->current_test_info()->name(), "sheet_walk"));
+        ASSERT_NO_FATAL_FAILURE(OpenDrawing("holes_and_part_in_part.dxf", 8));
+    }
+    void TearDown() override { Stop(); }
+
+    std::vector<std::string> DisabledJobLists() const
+    {
+        std::vector<std::string> off;
+        for (QWidget* c : std::initializer_list<QWidget*>{w_->cbxTableDimensions, w_->cbxPartsList, w_->cbxNestingType,
+                                                          w_->cbxEndingPointsTolerance, w_->cbxExcludeSubitems})
+            if (!c->isEnabled())
+                off.push_back(c->objectName().toStdString());
+        return off;
+    }
+};
+
+TEST_F(SheetRunEnd, EveryEndGivesTheJobListsBack)
+{
+    // How the user ends the run once the progress window shows: not at all, its Stop panel,
+    // Esc on it.
+    const struct {
+        const char* name;
+        int how; // 0 the run ends by itself, 1 Stop, 2 Esc
+    } ends[] = {{"by itself", 0}, {"Stop", 1}, {"Esc", 2}};
+    for (const auto& end : ends) {
+        SCOPED_TRACE(end.name);
+        w_->cbxNestingType->setCurrentIndex(1);
+        w_->cbxNestingTypeChange();
+        VLT_WAIT_VERIFY(w_->tbtnNFClient->isEnabled(), 10000);
+        bool stopped = false;
+        auto* poll = new QTimer(w_.get());
+        QObject::connect(poll, &QTimer::timeout, poll, [&, poll] {
+            auto* progress = qobject_cast<TSDIAppForm_Veltrop*>(w_->SDIAppForm_Veltrop);
+            if (end.how == 0 || stopped || !progress || !progress->isVisible())
+                return;
+            stopped = true;
+            poll->stop();
+            if (end.how == 1)
+                QTest::mouseClick(progress->pnlStopNesting, Qt::LeftButton);
+            else
+                QTest::keyClick(progress, Qt::Key_Escape);
+        });
+        poll->start(50);
+        w_->tbtnNFClient->click();
+        poll->stop();
+        delete poll;
+        EXPECT_EQ(stopped, end.how != 0);
+        VLT_WAIT_VERIFY(!w_->TimerAfterNestingPoredak->isActive() && !w_->PostRunStartPause->isActive()
+                            && !w_->BMDThreadPoredak->Running() && !w_->RunControl().RunOpen()
+                            && !w_->TimerEscape->isActive() && !w_->TimerSheetRotationBlink->isActive()
+                            && w_->tbtnNFClient->isEnabled(),
+                        180000);
+        QTest::qWait(300);
+        EXPECT_EQ(DisabledJobLists(), std::vector<std::string>{});
+    }
+}
+
+TEST_F(SheetRunEnd, StatusRowShowsTheRunsTimeAndOnePercentSign)
+{
+    ASSERT_NO_FATAL_FAILURE(Autonest(1));
+    ASSERT_FALSE(PartsOnTheSheet().empty()) << ::testing::PrintToString(reporter_.Texts());
+    // The run waits two seconds for its start timer before any engine works: its time is
+    // at least that.
+    const QStringList hms = w_->lblNestingStatus->text().split(QStringLiteral(" : "));
+    ASSERT_EQ(hms.size(), 3) << w_->lblNestingStatus->text().toStdString();
+    const int seconds = hms[0].toInt() * 3600 + hms[1].toInt() * 60 + hms[2].toInt();
+    EXPECT_GE(seconds, 2) << w_->lblNestingStatus->text().toStdString();
+    const auto* caption = w_->pnlBaza->findChild<QLabel*>(QStringLiteral("Label13"));
+    ASSERT_NE(caption, nullptr);
+    const QString shown = caption->text() + QLatin1Char(' ') + w_->lblUtilisation->text();
+    EXPECT_EQ(shown.count(QLatin1Char('%')), 1) << shown.toStdString();
+    EXPECT_GT(NumberIn(w_->lblUtilisation->text()), 0.0) << shown.toStdString();
 }
 
 } // namespace

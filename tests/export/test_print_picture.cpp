@@ -155,7 +155,7 @@ TEST_F(PrintPictureTest, NestedSheetGivesThePictureAndTheListOfTheSheetsNestedPa
     EXPECT_EQ(s().CurrIndex, -1);
 
     EXPECT_EQ(ReadText(r.picturePath), "BMpicture");
-    EXPECT_EQ(ReadText(r.listPath), "1 1. part 0.dxf\r\n5 5. part 4.dxf\r\n");
+    EXPECT_EQ(ReadText(r.listPath), "1. part 0.dxf\r\n5. part 4.dxf\r\n");
     EXPECT_EQ(host.opened, (std::vector<std::string>{Folder() + "/NestPrint.bmp", Folder() + "/NestList.txt"}));
     ExpectRestored();
     EXPECT_EQ(layout.reporter.Count(), 0u);
@@ -184,7 +184,7 @@ TEST_F(PrintPictureTest, WithoutNestedPartsTheListHoldsEveryLivePartOnTheSheetAr
     ASSERT_EQ(r.outcome, TPrintOutcome::Written);
     EXPECT_EQ(s().loadingItemsDraw, 3);
     // Part 3 lies on another sheet and is listed all the same; 1 (outside) and 2 (deleted) are not.
-    EXPECT_EQ(ReadText(r.listPath), "1 1. part 0.dxf\r\n4 4. part 3.dxf\r\n5 5. part 4.dxf\r\n");
+    EXPECT_EQ(ReadText(r.listPath), "1. part 0.dxf\r\n4. part 3.dxf\r\n5. part 4.dxf\r\n");
 }
 
 TEST_F(PrintPictureTest, PartsBesideTheSheetAreNotListed)
@@ -195,7 +195,7 @@ TEST_F(PrintPictureTest, PartsBesideTheSheetAreNotListed)
     MovePart(s().PartsContoursListKERF_CHECK[4], -1000, 0);
     const TPrintResult r = Run();
     ASSERT_EQ(r.outcome, TPrintOutcome::Written);
-    EXPECT_EQ(ReadText(r.listPath), "1 1. part 0.dxf\r\n");
+    EXPECT_EQ(ReadText(r.listPath), "1. part 0.dxf\r\n");
 }
 
 TEST_F(PrintPictureTest, WithoutAProgramToOpenThemTheFolderIsNamed)
@@ -248,7 +248,7 @@ TEST_F(PrintPictureTest, ListIsWindows1252WithCrLf)
     s().cbxPartsList[0] = "1. Fl\xC3\xA4" "che \xE2\x82\xAC.dxf";
     const TPrintResult r = Run();
     ASSERT_EQ(r.outcome, TPrintOutcome::Written);
-    EXPECT_EQ(ReadText(r.listPath), "1 1. Fl\xE4" "che \x80.dxf\r\n5 5. part 4.dxf\r\n");
+    EXPECT_EQ(ReadText(r.listPath), "1. Fl\xE4" "che \x80.dxf\r\n5. part 4.dxf\r\n");
 }
 
 TEST_F(PrintPictureTest, PrintFolderIsThisUsersAloneAndItsFilesAreReplacedNotFollowed)

@@ -485,7 +485,8 @@ TEST(DxfLimits, PartLimitHoldsAcrossTheFilesOfACall)
 
 // ---- Damaged input ----
 
-// Each damaged file names the line of its fault: the first line that reads `at`.
+// Each damaged file names the line of its fault: the first line that reads `at`. The file is
+// refused alone: the good file before it keeps its part; alone, it gives no part.
 struct TBadCase {
     const char* name;
     std::string text;
@@ -498,10 +499,15 @@ TEST_P(DamagedFile, FailsCleanlyWithADiagnosticNamingTheLine)
 {
     TDxfText good = Doc();
     SquareLines(good, 1, 1, 10).EndEntities();
-    TLoad l;
     const auto bad = SplitDxfLines(GetParam().text);
-    EXPECT_FALSE(l.Run({good.Lines(), bad}));
-    EXPECT_EQ(l.PartCount(), 0);
+    {
+        TLoad alone;
+        EXPECT_FALSE(alone.Run({bad}));
+        EXPECT_EQ(alone.PartCount(), 0);
+    }
+    TLoad l;
+    EXPECT_TRUE(l.Run({good.Lines(), bad}));
+    EXPECT_EQ(l.PartCount(), 1) << "the good file's part";
     ASSERT_FALSE(l.store->diagnostics.empty());
     const auto& d = l.store->diagnostics.back();
     EXPECT_EQ(d.file, 2) << d.text;

@@ -131,7 +131,7 @@ TEST(BeamLayoutsWindow, FiguresOfTheBarAndPiecesAddedAfterARun)
     const QString utilisation = QString::number(percent) + QStringLiteral(" %   ");
     EXPECT_EQ(w->AlertLines().line111, "Utilisation: " + utilisation.toStdString());
     w->sbmNestingareaClick();
-    EXPECT_EQ(w->lblUtilisation->text(), utilisation);
+    EXPECT_EQ(w->lblUtilisation->text(), QString::number(percent)) << "the caption carries the percent sign";
     EXPECT_EQ(w->lblApproximateItemsWeight->text(), QString::number(kg, 'f', 2) + QStringLiteral("  kg"));
     EXPECT_TRUE(w->lblScrapMaterial->text().contains(QStringLiteral(" m    "))) << w->lblScrapMaterial->text().toStdString();
     EXPECT_FALSE(w->lblScrapMaterial->text().startsWith(QLatin1Char('-')));
@@ -148,7 +148,7 @@ TEST(BeamLayoutsWindow, FiguresOfTheBarAndPiecesAddedAfterARun)
     }
     EXPECT_LT(FrameBox(*w, 2).maxX, 0.0);
     w->sbmNestingareaClick();
-    EXPECT_EQ(w->lblUtilisation->text(), utilisation) << "the figures are those of the placed pieces";
+    EXPECT_EQ(w->lblUtilisation->text(), QString::number(percent)) << "the figures are those of the placed pieces";
 
     reporter.Clear();
     autonest();

@@ -254,7 +254,7 @@ struct TCauseCase {
 };
 class RefusalCause : public OpenCommand, public ::testing::WithParamInterface<TCauseCase> {};
 
-TEST_P(RefusalCause, TheBoxNamesTheFileAndTheFirstCause)
+TEST_P(RefusalCause, TheBoxNamesTheFileAndEveryCause)
 {
     const auto& c = GetParam();
     s.Add({RectCW(0, 0, 10, 10)});
@@ -279,7 +279,7 @@ INSTANTIATE_TEST_SUITE_P(
     OpenCommand, RefusalCause,
     ::testing::Values(
         TCauseCase{"DxfLine", "a.dxf", false, {"file 1, line 12: not a number: \"x\"", "file 1, line 40: later"},
-                   "a.dxf, line 12: not a number: \"x\""},
+                   "a.dxf, line 12: not a number: \"x\"\r\na.dxf, line 40: later"},
         TCauseCase{"DxfWithoutLine", "a.dxf", false, {"file 1, line 0: the drawing is too complex to chain"},
                    "a.dxf (the file as a whole): the drawing is too complex to chain"},
         TCauseCase{"DxfOpenOutline", "a.dxf", false, {"file 1, line 56: no closed contour found"},

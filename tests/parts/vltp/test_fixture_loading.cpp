@@ -7,6 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
 using namespace ptu;
 
 namespace {
@@ -127,6 +132,67 @@ TEST_F(FixtureSession, DxfFileWithoutAPartBesideGoodOnesIsNamed)
     EXPECT_EQ(out.filesRefused[0].rfind("open_outline_gives_no_part.dxf, line 20: no closed contour found", 0), 0u)
         << out.filesRefused[0];
     EXPECT_TRUE(s.reporter.Contains(PartlyLoadedText("DXF", out.filesRefused)));
+}
+
+// Bad drawings beside good ones: the good files load, every bad one is named with its line
+// and cause in the one message; when no file loads, the one error box names them all.
+class BadFilesInABatch : public FixtureSession {
+protected:
+    BadFilesInABatch()
+    {
+        dir_ = std::filesystem::temp_directory_path() / ("vlt_bad_batch_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir_);
+        // The R12 square with its first x coordinate (line 24) spoilt.
+        std::ifstream in(Fixture("lines_square_r12.dxf"));
+        std::stringstream text;
+        text << in.rdbuf();
+        std::string square = text.str();
+        const size_t at = square.find("10.0", square.find("LINE"));
+        square.replace(at, 4, "1O.0");
+        Write("bad_number.dxf", square);
+        Write("blank.dxf", "  0\nEOF\n");
+    }
+    ~BadFilesInABatch() override { std::filesystem::remove_all(dir_); }
+    std::string Bad(const char* name) const { return (dir_ / name).string(); }
+    void Write(const char* name, const std::string& text) const { std::ofstream(dir_ / name) << text; }
+
+    std::filesystem::path dir_;
+};
+
+TEST_F(BadFilesInABatch, GoodFilesLoadAndEveryBadOneIsNamed)
+{
+    const auto out = Open({Fixture("two_separate_parts.dxf"), Bad("bad_number.dxf"),
+                           Fixture("lwpolyline_plate_with_circle_hole.dxf"), Bad("blank.dxf")});
+    ASSERT_EQ(out.status, TOpenOutcome::Status::Loaded) << (s.reporter.Texts().empty() ? "" : s.reporter.Texts().back());
+    EXPECT_EQ(s->partsContoursList.size(), 3u) << "the parts of both good files";
+    ASSERT_EQ(out.filesRefused.size(), 2u) << ::testing::PrintToString(out.filesRefused);
+    const std::string refused = out.filesRefused[0] + "\n" + out.filesRefused[1];
+    EXPECT_NE(refused.find("bad_number.dxf, line 24: not a number"), std::string::npos) << refused;
+    EXPECT_NE(refused.find("blank.dxf (the file as a whole): File is blank or corrupted!"), std::string::npos) << refused;
+    size_t named = 0;
+    for (const std::string& text : s.reporter.Texts()) {
+        EXPECT_EQ(text.find("No parts were added"), std::string::npos) << text;
+        named += text.find("bad_number.dxf") != std::string::npos && text.find("blank.dxf") != std::string::npos ? 1 : 0;
+    }
+    EXPECT_EQ(named, 1u) << "one message names both refused files";
+}
+
+TEST_F(BadFilesInABatch, NoFileLoadsAndTheBoxNamesEveryBadOne)
+{
+    s.Add({RectCW(0, 0, 10, 10)});
+    Write("bad_number_2.dxf", [this] {
+        std::ifstream in(Bad("bad_number.dxf"));
+        std::stringstream t;
+        t << in.rdbuf();
+        return t.str();
+    }());
+    const auto out = Open({Bad("bad_number.dxf"), Bad("bad_number_2.dxf")});
+    EXPECT_EQ(out.status, TOpenOutcome::Status::DxfRefused);
+    ASSERT_EQ(s.reporter.Texts().size(), 1u);
+    const std::string text = s.reporter.Texts().back();
+    EXPECT_NE(text.find("bad_number.dxf, line 24: not a number"), std::string::npos) << text;
+    EXPECT_NE(text.find("bad_number_2.dxf, line 24: not a number"), std::string::npos) << text;
+    EXPECT_EQ(s->partsContoursList.size(), 1u) << "the parts loaded before stay";
 }
 
 std::string Nc1Fixture(const char* name) { return std::string(VLT_FIXTURES_DIR) + "/nc1/" + name; }
