@@ -137,6 +137,13 @@ double SectionMassPerMetre(const TProfileLayoutParameters& r, double density)
     return std::isfinite(kgm) && kgm > 0.0 ? kgm : 0.0;
 }
 
+double ProfileBarLeft(double barLength, double lastCutX)
+{
+    if (!(barLength > 0.0) || !std::isfinite(barLength) || !std::isfinite(lastCutX))
+        return 0.0;
+    return barLength - std::clamp(lastCutX, 0.0, barLength);
+}
+
 BarUtilisation ProfileBarUtilisation(double piecesWithKerf, double barLength)
 {
     BarUtilisation u;
@@ -307,7 +314,10 @@ int CalculateAreaWeight(TNestingSession& s, const std::string& AMode, TPainter* 
     if (bar.profile) {
         const BarUtilisation u = ProfileBarUtilisation(bar.used, s.sheetWidth);
         utilisation = u.percent;
-        barLeft = u.left;
+        // The scrap is the bar left beyond the layout's last cut (RightmostNestedX counts a
+        // final cut's kerf), wherever the pieces lie along the bar: gaps between pieces and
+        // the free start are no offcut one can take away.
+        barLeft = s.tableSheetRotationPos ? u.left : ProfileBarLeft(s.sheetWidth, nestedX);
         weight = bar.weight;
         scrapWeight = bar.pieces > 0.0 ? bar.weight / bar.pieces * barLeft : 0.0;
     }

@@ -50,6 +50,10 @@ struct BarUtilisation {
 };
 BarUtilisation ProfileBarUtilisation(double piecesWithKerf, double barLength);
 
+// The bar (barLength mm) left beyond the layout's last cut at lastCutX (RightmostNestedX):
+// never negative nor more than the bar; 0 for a bar of no length.
+double ProfileBarLeft(double barLength, double lastCutX);
+
 // Computes the report for the current sheet and returns the utilisation in percent (0 when
 // nothing is placed or the parts have no area). AMode: "NESTING AREA" (scrap measured on
 // the used part of the sheet), "SHEET AREA" (on the whole usable sheet) or empty (labels
@@ -64,6 +68,8 @@ BarUtilisation ProfileBarUtilisation(double piecesWithKerf, double barLength);
 // density, steel's 7850 kg/m3 when the settings give none; a piece
 // of neither weighs as its unrolled plate), scrap the bar left at the pieces' mean mass per
 // metre, shown in m (ft) and kg (lb).
+// The scrap is the bar left beyond the layout's last cut (ProfileBarLeft of
+// RightmostNestedX), so it follows where the pieces lie.
 int CalculateAreaWeight(TNestingSession& s, const std::string& AMode, TPainter* drawInto, TAreaReport& out);
 
 // The sheet's figures, one line each, as the print picture lists them under the sheet:

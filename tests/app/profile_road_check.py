@@ -8,7 +8,9 @@ For every case folder with a manifest.json ({"profile_type", "kerf", "plasma_pro
 - layout.dxf: every piece has an outline on the layer "Layout frame" (its LINEs joined at
   their ends) as long in X as the piece, within the kerf + 0.5 mm; no outline is used twice;
 - plasma-*: each program (not the plug-in's .txt record) runs through
-  `rs274 -t <empty tool table> -g FILE` with exit status 0 and moves the torch; where the
+  `rs274 -t <empty tool table> -g FILE` with exit status 0 and moves the torch, which is
+  switched on only after the rapid to a path's start and never on during a rapid
+  (tests/support/rs274_check.py's torch order); where the
   manifest says the section makes a program, there is one; a program holds every piece of
   the manifest (one "(Part <n> path ..." part for each), and each piece's marking (its piece
   mark, stroked on the web) is noted as left out, never cut ("(Part <n> path <m>: marking
@@ -36,6 +38,9 @@ import tempfile
 
 import ezdxf
 from ezdxf import recover
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import rs274_check  # noqa: E402  the torch order, one rule for every G-code check
 
 JOIN = 0.01  # mm: two line ends this close are one point of an outline
 
@@ -106,6 +111,11 @@ def check_plasma(case, manifest, findings):
                 findings.append(f"{program}: rs274 exit {r.returncode}: {(r.stdout + r.stderr).strip()[-400:]}")
             elif "STRAIGHT_FEED" not in r.stdout and "ARC_FEED" not in r.stdout:
                 findings.append(f"{program}: rs274 reads no feed move")
+            else:
+                try:
+                    rs274_check.check_torch_order(r.stdout)
+                except rs274_check.CheckFailure as e:
+                    findings.append(f"{program}: {e}")
             check_program_parts(program, manifest, findings)
             check_program_on_bar(program, manifest, findings)
 

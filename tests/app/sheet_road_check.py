@@ -7,7 +7,8 @@ For every case folder:
     audit that neither fixes nor reports anything; every point of its entities lies on the
     sheet (0 .. W, 0 .. H, within 0.5 mm);
   - every G-code file (*.nc, *.gcode) of the folder: rs274 -t <empty tool table> -g FILE exits
-    0 and every move it reports ends on the sheet.
+    0 and every move it reports ends on the sheet; the torch is never on during a rapid
+    (tests/support/rs274_check.py's torch order).
 
 Usage: sheet_road_check.py --dir ARTEFACTS/sheet_road [--rs274 PROGRAM]
 Exit status 0 when every case passes, 1 otherwise.
@@ -24,6 +25,9 @@ import tempfile
 
 import ezdxf
 from ezdxf import bbox, recover
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import rs274_check  # noqa: E402  the torch order, one rule for every G-code check
 
 SLACK = 0.5  # mm
 MOVE = re.compile(r"^\s*\d+\s+N\S*\s+(STRAIGHT_TRAVERSE|STRAIGHT_FEED|ARC_FEED)\((.*)\)\s*$")
@@ -66,6 +70,10 @@ def check_gcode(path, width, height, rs274, errors):
     if run.returncode != 0:
         errors.append(f"{path}: rs274 exit {run.returncode}: {run.stderr.strip()[:300]}")
         return
+    try:
+        rs274_check.check_torch_order(run.stdout)
+    except rs274_check.CheckFailure as e:
+        errors.append(f"{path}: {e}")
     for line in run.stdout.splitlines():
         m = MOVE.match(line)
         if not m:

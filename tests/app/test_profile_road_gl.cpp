@@ -412,6 +412,20 @@ TEST_P(ProfileRoad, EveryOutputIsReachedAndHoldsThePieces)
     EXPECT_LE(utilisation, 100.0) << w_->lblUtilisation->text().toStdString();
     const double scrap = FirstNumber(w_->lblScrapMaterial->text());
     EXPECT_FALSE(scrap < 0.0) << w_->lblScrapMaterial->text().toStdString();
+    // Along a bar the scrap is the bar left beyond the layout's last cut: the bar less the farthest
+    // point of any piece's contours (a final cut line's kerf is less than the shown digits'
+    // half step plus the kerf), not the bar less the pieces' lengths.
+    double layoutEnd = 0.0;
+    for (int k = 0; k < w_->AllLoadedPartsCount; ++k)
+        for (const PContour& contour : w_->partsContoursList[static_cast<size_t>(k)])
+            if (contour && w_->deletedPatternIndex[static_cast<size_t>(k)] == -1)
+                for (const TTocka& p : *contour)
+                    layoutEnd = std::max(layoutEnd, p.X);
+    // (A layout whose pieces have no profile records shows the plate's scrap area instead.)
+    if (w_->lblScrapMaterial->text().contains(QRegularExpression(QStringLiteral("^[-0-9.]+ m\\s")))) {
+        EXPECT_NEAR(scrap, (w_->sheetWidth - layoutEnd) / 1000.0, 0.005 + kerf / 1000.0)
+            << w_->lblScrapMaterial->text().toStdString() << ", the layout ends at " << layoutEnd;
+    }
     // The pieces' weight as their files give it: mass per metre times length.
     double kg = 0.0;
     for (const TRoadPiece& p : c.pieces)

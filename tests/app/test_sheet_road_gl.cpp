@@ -27,6 +27,7 @@
 #include "nesting/RunControl.h"
 #include "platform/MessageReporter.h"
 #include "platform/VltThread.h"
+#include "settings/dialogs/SettingsDialog.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -35,6 +36,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -619,3 +622,113 @@ TEST_F(SheetRunEnd, StatusRowShowsTheRunsTimeAndOnePercentSign)
 }
 
 } // namespace
+
+// ---- the parts distance: set in Settings -> Nesting, kept by Autonest on the sheet.
+
+struct TDistanceCase {
+    const char* name;
+    const char* drawing; // under tests/fixtures/sheet_road
+    int parts;           // the parts the drawing holds
+    int typeEntry;       // the nesting type's entry in the list
+};
+
+void PrintTo(const TDistanceCase& c, std::ostream* os) { *os << c.name; }
+
+class SheetPartsDistance : public ::testing::TestWithParam<TDistanceCase>, protected SheetRoadWindow {
+protected:
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(Start(GetParam().name, "sheet_distance")); }
+    void TearDown() override { Stop(); }
+
+    // The user's way: the settings button, "Parts distance" typed on the page "Nesting", OK.
+    void SetPartsDistance(const QString& text)
+    {
+        ASSERT_NE(w_->frmSettings, nullptr);
+        bool typed = false;
+        // The dialog is modal: the typing runs from a timer once it shows.
+        QTimer typist;
+        typist.setInterval(50);
+        QObject::connect(&typist, &QTimer::timeout, w_.get(), [this, text, &typed, &typist] {
+            TfrmSettings& st = *w_->frmSettings;
+            if (!st.isVisible())
+                return;
+            typist.stop();
+            QLineEdit* edit = st.Ed("edItemsDistance");
+            edit->selectAll();
+            QTest::keyClicks(edit, text);
+            typed = edit->text() == text;
+            if (auto* ok = st.findChild<QPushButton*>(QStringLiteral("btnOk")))
+                ok->click();
+            if (st.isVisible())
+                st.reject(); // never left open over the test
+        });
+        typist.start();
+        w_->tbtnSettings->click();
+        typist.stop();
+        ASSERT_TRUE(typed) << ::testing::PrintToString(reporter_.Texts());
+        ASSERT_FALSE(w_->frmSettings->isVisible()) << ::testing::PrintToString(reporter_.Texts());
+    }
+
+    // The parts on the sheet as cut (outline and holes) in the form check_layout_shapely.py reads.
+    QString WriteLayout(const std::vector<int>& placed, const PartsContoursList& set, const QString& name = QStringLiteral("layout.json")) const
+    {
+        const auto ring = [](const TContour& c) {
+            QJsonArray r;
+            for (const TTocka& q : c)
+                r.append(QJsonArray{q.X, q.Y});
+            return r;
+        };
+        QJsonArray parts;
+        for (int p : placed) {
+            const TPartContours& part = set[static_cast<size_t>(p)];
+            if (part.empty() || !part[0])
+                continue;
+            QJsonArray holes;
+            for (size_t k = 1; k < part.size(); ++k)
+                if (part[k] && part[k]->Count() >= 3)
+                    holes.append(ring(*part[k]));
+            parts.append(QJsonObject{{QStringLiteral("id"), p}, {QStringLiteral("outer"), ring(*part[0])},
+                                     {QStringLiteral("holes"), holes}});
+        }
+        const QString path = out_ + QLatin1Char('/') + name;
+        QFile f(path);
+        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            f.write(QJsonDocument(QJsonObject{{QStringLiteral("sheet"), QJsonArray{w_->sheetWidth, w_->sheetHeight}},
+                                              {QStringLiteral("parts"), parts}})
+                        .toJson());
+        return path;
+    }
+};
+
+// Off for now: the parts' kerf-check contours keep less than half the parts distance from
+// their parts (about 0.84 mm of the 2.5 a distance of 5 asks), so the layouts come 1.86 to
+// 2.4 mm apart. The kerf-check growth that keeps the distance changes the engines' layouts
+// and with them their fixtures' floors and hashes, which are to be moved with it.
+TEST_P(SheetPartsDistance, DISABLED_AutonestKeepsTheDistanceSetInTheSettings)
+{
+    ASSERT_NO_FATAL_FAILURE(SetPartsDistance(QStringLiteral("5")));
+    EXPECT_DOUBLE_EQ(w_->itemsDistance, 5.0) << "the session reads what the user typed";
+    ASSERT_NO_FATAL_FAILURE(OpenDrawing(GetParam().drawing, GetParam().parts));
+    ASSERT_NO_FATAL_FAILURE(Autonest(GetParam().typeEntry));
+    const std::vector<int> placed = PartsOnTheSheet();
+    ASSERT_GE(placed.size(), 2u) << ::testing::PrintToString(reporter_.Texts());
+
+    // Shapely measures the layout, apart from the engines' own tests.
+    const QString layout = WriteLayout(placed, w_->partsContoursList);
+    QProcess check;
+    check.start(QStringLiteral("/usr/bin/python3"),
+                {QStringLiteral(VLT_SOURCE_DIR "/tests/tools/check_layout_shapely.py"), layout,
+                 QStringLiteral("--min-distance"), QStringLiteral("5")});
+    ASSERT_TRUE(check.waitForFinished(120000));
+    EXPECT_EQ(check.exitCode(), 0) << check.readAllStandardOutput().constData()
+                                   << check.readAllStandardError().constData();
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, SheetPartsDistance,
+                         ::testing::Values(TDistanceCase{"HolesTriangular", "holes_and_part_in_part.dxf", 8, 0},
+                                           TDistanceCase{"HolesRectangular", "holes_and_part_in_part.dxf", 8, 1},
+                                           TDistanceCase{"HolesComplexMix", "holes_and_part_in_part.dxf", 8, 2},
+                                           TDistanceCase{"HolesExperimental", "holes_and_part_in_part.dxf", 8, 3},
+                                           TDistanceCase{"HolesArray", "holes_and_part_in_part.dxf", 8, 4},
+                                           TDistanceCase{"ArcsComplexMix", "arcs_and_splines.dxf", 3, 2},
+                                           TDistanceCase{"ArcsRectangular", "arcs_and_splines.dxf", 3, 1}),
+                         [](const ::testing::TestParamInfo<TDistanceCase>& i) { return std::string(i.param.name); });

@@ -353,12 +353,23 @@ TEST_P(BarFigures, UtilisationWeightAndScrapOfTheBar)
 INSTANTIATE_TEST_SUITE_P(
     Profiles, BarFigures,
     ::testing::Values(
-        // 4738 / 12000 = 39.5 %; 22.4 kg/m x 4.738 m; 7.262 m left at 22.4 kg/m.
-        TBarCase{"OnePieceByTheHeadersMass", {{4738.0, 22.4}}, 0.0, 39, "106.13  kg", "7.26 m    162.67 kg"},
-        // With a 2 mm kerf the piece takes 4740 mm of the bar: 39.5 % rounds to 40.
-        TBarCase{"KerfTakesItsShare", {{4738.0, 22.4}}, 2.0, 40, "106.13  kg", "7.26 m    162.62 kg"},
+        // 4738 / 12000 = 39.5 %; 22.4 kg/m x 4.738 m; the piece ends at 4748: 7.252 m left
+        // at 22.4 kg/m.
+        TBarCase{"OnePieceByTheHeadersMass", {{4738.0, 22.4}}, 0.0, 39, "106.13  kg", "7.25 m    162.44 kg"},
+        // With a 2 mm kerf the piece takes 4740 mm of the bar: 39.5 % rounds to 40; the bar
+        // left is measured from the piece's end all the same (no final cut line).
+        TBarCase{"KerfTakesItsShare", {{4738.0, 22.4}}, 2.0, 40, "106.13  kg", "7.25 m    162.44 kg"},
         // Without the header's mass the section gives it: 2848.45 mm2 x 7850 kg/m3 = 22.36 kg/m.
-        TBarCase{"SectionMassWithoutTheHeaders", {{4738.0, 0.0}}, 0.0, 39, "105.94  kg", "7.26 m    162.38 kg"},
+        TBarCase{"SectionMassWithoutTheHeaders", {{4738.0, 0.0}}, 0.0, 39, "105.94  kg", "7.25 m    162.15 kg"},
+        // The scrap is the bar beyond the last piece (which ends at 10 + 2000 + 10 + 2000 =
+        // 4020), not the bar less the pieces' lengths (8.00 m): the gap and the free start
+        // are no offcut.
+        TBarCase{"TheScrapIsTheBarBeyondTheLastPiece",
+                 {{2000.0, 22.4}, {2000.0, 22.4}},
+                 0.0,
+                 33,
+                 "89.60  kg",
+                 "7.98 m    178.75 kg"},
         // Pieces of more than the bar: never above 100 % nor a negative scrap.
         TBarCase{"PiecesBeyondTheBar",
                  {{4738.0, 22.4}, {4738.0, 22.4}, {4738.0, 22.4}},
@@ -370,6 +381,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(BarUtilisation, StaysWithinTheBar)
 {
+    EXPECT_DOUBLE_EQ(ProfileBarLeft(12000.0, 6591.07), 5408.93);
+    EXPECT_DOUBLE_EQ(ProfileBarLeft(12000.0, 13000.0), 0.0);
+    EXPECT_DOUBLE_EQ(ProfileBarLeft(12000.0, -50000.0), 12000.0);
+    EXPECT_DOUBLE_EQ(ProfileBarLeft(0.0, 100.0), 0.0);
+    EXPECT_DOUBLE_EQ(ProfileBarLeft(12000.0, std::nan("")), 0.0);
     EXPECT_EQ(ProfileBarUtilisation(6000.0, 12000.0).percent, 50);
     EXPECT_DOUBLE_EQ(ProfileBarUtilisation(6000.0, 12000.0).left, 6000.0);
     EXPECT_EQ(ProfileBarUtilisation(13000.0, 12000.0).percent, 100);

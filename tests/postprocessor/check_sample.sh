@@ -23,7 +23,25 @@ mutations=(
   "a cut path handed over as marking|s/^Toolpath\[0\]\.CuttingProcessType=.*/Toolpath[0].CuttingProcessType=1/"
   "a marking path handed over as a cut|s/^Toolpath\[3\]\.CuttingProcessType=.*/Toolpath[3].CuttingProcessType=0/"
 )
+# name|sed expression (extended) on the G-code: torch orders the check must catch.
+gcode_mutations=(
+  "the torch on before the rapid to each path's start|/^M3\r$/d; s/^(\(Part [0-9]+ path [0-9]+\)\r)$/M3\r\n\1/"
+  "the torch left on into the next rapid|0,/^M5\r$/{/^M5\r$/d}"
+  "a path cut with the torch off|0,/^M3\r$/{/^M3\r$/d}"
+)
 fail=0
+for m in "${gcode_mutations[@]}"; do
+  name=${m%%|*}
+  copy="$work/mutated.gcode"
+  sed -E "${m#*|}" "$work/sample.gcode" >"$copy"
+  cp "$work/sample.gcode.abi.txt" "$copy.abi.txt"
+  if cmp -s "$work/sample.gcode" "$copy"; then
+    echo "FAIL: the mutation '$name' changed nothing"; fail=1; continue
+  fi
+  out=$(/usr/bin/python3 "$check" "$copy"); rc=$?
+  if [ $rc -ne 1 ]; then echo "FAIL: '$name' not caught (status $rc): $out"; fail=1
+  else echo "caught: $name: ${out#*: *: }"; fi
+done
 for m in "${mutations[@]}"; do
   name=${m%%|*}
   copy="$work/mutated.gcode"
@@ -36,5 +54,5 @@ for m in "${mutations[@]}"; do
   if [ $rc -ne 1 ]; then echo "FAIL: '$name' not caught (status $rc): $out"; fail=1
   else echo "caught: $name: ${out#*: *: }"; fi
 done
-[ $fail -eq 0 ] && echo "rs274 check: sample passed, ${#mutations[@]} differences caught"
+[ $fail -eq 0 ] && echo "rs274 check: sample passed, $((${#mutations[@]} + ${#gcode_mutations[@]})) differences caught"
 exit $fail

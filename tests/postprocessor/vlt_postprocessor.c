@@ -10,9 +10,9 @@
  *      (CuttingProcessType 1) is then left out with the line
  *      "(Part p path q: marking left out, no marking template)": the templates are those of
  *      the cutting torch and the interface holds no marking template, so a mark is never cut
- *      through the part. A cutting path gets the start-path
- *      template, "(Part p path q)", "G0" to the path's first point, then one feed move to each
- *      further point: "G1" with F, or "G2"/"G3" (clockwise/counter-clockwise seen from +Z,
+ *      through the part. A cutting path gets "(Part p path q)",
+ *      "G0" to the path's first point (torch off), the start-path template (torch on, pierce),
+ *      then one feed move to each further point: "G1" with F, or "G2"/"G3" (clockwise/counter-clockwise seen from +Z,
  *      centre as I J from the arc's start) for a run of at least three points on one circle
  *      at one Z, one A and one feed, swept less than a full turn; then the end-path template;
  *    - the move-home template, then the end-of-program template.
@@ -346,12 +346,14 @@ static int WriteGCode(FILE* f)
                                path->PathIndex) > 0;
             continue;
         }
-        ok = ok && WriteText(f, g_templates[1]);
+        /* The rapid to the path's start runs with the torch off; the start-path template
+         * (torch on, pierce) follows it, so the torch fires where the cut begins. */
         ok = ok && fprintf(f, "(Part %d path %d)\r\n", path->PartIndex, path->PathIndex) > 0;
         const int32_t first = path->FirstPointIndex;
         const int32_t last = first + path->PointCount - 1;
         const TNestDllPoint* p = &g_points[first];
         ok = ok && fprintf(f, "G0 X%.4f Y%.4f Z%.4f A%.4f\r\n", Tidy(p->X), Tidy(p->Y), Tidy(p->Z), Tidy(p->A)) > 0;
+        ok = ok && WriteText(f, g_templates[1]);
         for (int32_t k = first; ok && k < last;) {
             double cx = 0, cy = 0;
             int clockwise = 0;

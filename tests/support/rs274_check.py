@@ -16,7 +16,11 @@ tests/postprocessor/vlt_postprocessor.c):
   settings' FeedRate, else 1000 (the plug-in's rule);
 - a marking path (CuttingProcessType 1) has no feed moves at all: the plug-in holds no
   marking template and leaves it out, so a mark is never cut through the part;
-- rs274 reports no feed move beyond them. Templates are expected to hold no feed moves.
+- rs274 reports no feed move beyond them. Templates are expected to hold no feed moves;
+- the torch (the spindle in rs274's words: M3/M4 on, M5 off) is never on during a rapid
+  (STRAIGHT_TRAVERSE): it is switched on only once the rapid has reached the path's start, and
+  off again before the next rapid. When the program switches the torch at all, no feed move
+  runs with it off.
 
 Usage: rs274_check.py [--rs274 PROGRAM] FILE...
 Prints one line per file; exit status 0 when all pass, 1 when one fails, 2 when rs274 is
@@ -90,12 +94,44 @@ def run_rs274(program, gcode):
     return done.stdout
 
 
+TORCH_ON = ("START_SPINDLE_CLOCKWISE", "START_SPINDLE_COUNTERCLOCKWISE")
+TORCH_OFF = "STOP_SPINDLE_TURNING"
+
+
+def check_torch_order(canon_output):
+    """Faults in the torch's order: a rapid with the torch on, a cut with it off."""
+    torch = False
+    switched = False
+    position = None
+    cold_cut = None
+    for line in canon_output.splitlines():
+        m = CANON.match(line)
+        if not m:
+            continue
+        name, args = m.group(1), m.group(2)
+        if name in TORCH_ON:
+            torch = switched = True
+        elif name == TORCH_OFF:
+            torch = False
+        elif name == "STRAIGHT_TRAVERSE":
+            end = tuple(float(a) for a in args.split(",")[:4])
+            if torch:
+                raise CheckFailure(f"a rapid from {position} to {end} with the torch on (line {line.split()[0]})")
+            position = end
+        elif name in ("STRAIGHT_FEED", "ARC_FEED"):
+            if not torch and cold_cut is None:
+                cold_cut = line.split()[0]
+    if switched and cold_cut is not None:
+        raise CheckFailure(f"a feed move with the torch off (line {cold_cut})")
+
+
 def feed_moves(canon_output):
     """The feed moves rs274 reports, each with its start, end, feed in force and arc data."""
     position = None
     feed = 0.0
     moves = []
     feed_rates = 0
+    check_torch_order(canon_output)
     for line in canon_output.splitlines():
         m = CANON.match(line)
         if not m:

@@ -2,11 +2,13 @@
 """Checks a layout JSON (tests/tools/LayoutJson.h) with Shapely, written apart from the
 engines and from the GEOS layout checker: no two parts on the sheet overlap by more than
 the tolerance, no part on the sheet reaches out of the sheet (rectangle or outline), and no
-part marked parked lies on the sheet. Prints one line
-  shapely parts=N placed=P overlaps=O outside=X parked_on_sheet=K
+part marked parked lies on the sheet; with --min-distance D, every two parts on the sheet
+lie at least D apart (less DISTANCE_TOLERANCE), a part in another's hole measured to the
+hole's edge. Prints one line
+  shapely parts=N placed=P overlaps=O outside=X parked_on_sheet=K [too_close=C nearest=M]
 and the faults; exit status 0 when there are none, 1 when there are, 2 for bad input.
 
-usage: check_layout_shapely.py LAYOUT.json [--min-placed N]
+usage: check_layout_shapely.py LAYOUT.json [--min-placed N] [--min-distance D]
 """
 import argparse
 import json
@@ -16,6 +18,7 @@ from shapely.geometry import Polygon, box
 from shapely.validation import make_valid
 
 TOLERANCE = 1e-3   # mm^2: parts that only touch along an edge or at a point do not overlap
+DISTANCE_TOLERANCE = 0.05  # mm: the parts' arcs are drawn as chords
 
 
 def polygon(outer, holes):
@@ -27,6 +30,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("layout")
     parser.add_argument("--min-placed", type=int, default=0)
+    parser.add_argument("--min-distance", type=float, default=None)
     args = parser.parse_args()
     try:
         with open(args.layout, encoding="utf-8") as f:
@@ -61,8 +65,23 @@ def main():
     faults += [f"overlap: parts {a} and {b}" for a, b in overlaps]
     if len(placed) < args.min_placed:
         faults.append(f"only {len(placed)} part(s) on the sheet, at least {args.min_placed} wanted")
+    distance_line = ""
+    if args.min_distance is not None:
+        too_close = []
+        nearest = None
+        for a in range(len(placed)):
+            ia, sa = placed[a]
+            for b in range(a + 1, len(placed)):
+                ib, sb = placed[b]
+                d = sa.distance(sb)
+                nearest = d if nearest is None else min(nearest, d)
+                if d < args.min_distance - DISTANCE_TOLERANCE:
+                    too_close.append((ia, ib, d))
+        faults += [f"too close: parts {a} and {b} are {d:.3f} apart, {args.min_distance:g} wanted"
+                   for a, b, d in too_close]
+        distance_line = f" too_close={len(too_close)} nearest={'-' if nearest is None else f'{nearest:.3f}'}"
     print(f"shapely parts={len(parts)} placed={len(placed)} overlaps={len(overlaps)} outside={len(outside)} "
-          f"parked_on_sheet={len(parked_on_sheet)}")
+          f"parked_on_sheet={len(parked_on_sheet)}{distance_line}")
     for fault in faults:
         print(fault)
     return 1 if faults else 0
