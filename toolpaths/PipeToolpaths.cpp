@@ -179,45 +179,6 @@ void ReverseList(TOptPointList3D& l)
 
 bool IsPlacedKind(K kind) { return TubeFaceOfPlacedKind(kind) >= 0; }
 
-bool IsOpenCurve(const TContour* c)
-{
-    return c != nullptr && c->Count() > 2 && std::hypot(c->First().X - c->Last().X, c->First().Y - c->Last().Y) > 1e-6;
-}
-
-// The development outline of a pipe whose face outer contours are its two open end cuts (as
-// the pipe designer flags them: the initial cut running round from y 0, the final cut
-// reversed, running back to 0): the initial cut followed by the final cut, which closes round
-// the whole development, as the copy holds them. Empty when the first flagged contour is a
-// closed face outline (the NC1 reader's) or either cut is missing.
-TContour DevelopmentOutline(const TNestingSession& s, int p, int n)
-{
-    TContour ring;
-    const TContour* initial = nullptr;
-    const TContour* finalCut = nullptr;
-    bool first = true;
-    for (int j = 0; j < n; ++j) {
-        if (!ContourFlagAt(s.partsMainAKContoursListExportDXF, p, j))
-            continue;
-        const TContour* c = ContourAt(s.partsContoursListCOPY, p, j);
-        if (first && !IsOpenCurve(c))
-            return ring;
-        first = false;
-        if (!IsOpenCurve(c))
-            continue;
-        if (initial == nullptr && ContourFlagAt(s.partsContoursListInitialCutLinesExportDXF, p, j))
-            initial = c;
-        else if (finalCut == nullptr && ContourFlagAt(s.partsContoursListFinalCutLinesExportDXF, p, j))
-            finalCut = c;
-    }
-    if (initial == nullptr || finalCut == nullptr)
-        return ring;
-    for (const TContour* c : {initial, finalCut})
-        for (const auto& q : *c)
-            ring.Add(q);
-    ring.Add(initial->First());
-    return ring;
-}
-
 } // namespace
 
 void GeneratePipeLayoutLeadInOut(TToolpathsCollection& collection, double leadInRadius, TLeadinoutType type,
@@ -263,18 +224,13 @@ void AdjustBO_IK_SHAPED_PIPE(TToolpathFrame& frame, const TNestingSession& s,
     if (sourcePartIndex >= 0 && static_cast<size_t>(sourcePartIndex) < s.partsContoursList.size())
         part.examined = std::max(0, std::min({max_subitems, MAX_CONTOURS,
                                               static_cast<int>(s.partsContoursList[static_cast<size_t>(sourcePartIndex)].size())}));
-    // A pipe has one face, its development; a designer pipe flags no closed outline of it.
-    const TContour development = DevelopmentOutline(s, sourcePartIndex, part.examined);
-    ClassifyTubeContours(
-        s, part, slots,
-        [&](int j, K kindU) {
-            if (exportSlots == nullptr || static_cast<size_t>(j) >= exportSlots->size())
-                return;
-            TToolpathsArray& e = (*exportSlots)[static_cast<size_t>(j)];
-            ContourToToolpath(e, ContourAt(s.partsContoursList, sourcePartIndex, j));
-            e.toolpathOrderSHAPED = kindU;
-        },
-        development.Empty() ? nullptr : &development);
+    ClassifyTubeContours(s, part, slots, [&](int j, K kindU) {
+        if (exportSlots == nullptr || static_cast<size_t>(j) >= exportSlots->size())
+            return;
+        TToolpathsArray& e = (*exportSlots)[static_cast<size_t>(j)];
+        ContourToToolpath(e, ContourAt(s.partsContoursList, sourcePartIndex, j));
+        e.toolpathOrderSHAPED = kindU;
+    });
 
     const double W = frame.FProfileWidth, t = frame.FPipeTubeThickness, k = frame.FKerfWidth, R = frame.FEdgeRadius;
     const double tx = AAKvRelativeCenterPoint.X + 0.5;

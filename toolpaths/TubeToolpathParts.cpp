@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace toolpaths {
 
@@ -24,6 +25,48 @@ void ClearFlagTable(ContourFlagTable& t)
 {
     for (auto& row : t)
         row.fill(false);
+}
+
+bool IsOpenCurve(const TContour* c)
+{
+    return c != nullptr && c->Count() >= 2 && std::hypot(c->First().X - c->Last().X, c->First().Y - c->Last().Y) > 1e-6;
+}
+
+// The development outline of a tube or pipe whose face outer contours are its open end cuts
+// (as the designers flag them: the initial cut running round from y 0, in one piece or in
+// pieces in contour order, the final cut reversed, its pieces running back to 0 from the
+// last to the first): the initial cut's pieces in order, then the final cut's backwards,
+// closed, as the copy holds them. Empty when the first flagged contour is a closed face
+// outline (the NC1 reader's) or either cut is missing.
+TContour DevelopmentOutline(const TNestingSession& s, int p, int n)
+{
+    TContour ring;
+    std::vector<const TContour*> initial, finalCut;
+    bool first = true;
+    for (int j = 0; j < n; ++j) {
+        if (!ContourFlagAt(s.partsMainAKContoursListExportDXF, p, j))
+            continue;
+        const TContour* c = ContourAt(s.partsContoursListCOPY, p, j);
+        if (first && !IsOpenCurve(c))
+            return ring;
+        first = false;
+        if (!IsOpenCurve(c))
+            continue;
+        if (ContourFlagAt(s.partsContoursListInitialCutLinesExportDXF, p, j))
+            initial.push_back(c);
+        else if (ContourFlagAt(s.partsContoursListFinalCutLinesExportDXF, p, j))
+            finalCut.push_back(c);
+    }
+    if (initial.empty() || finalCut.empty())
+        return ring;
+    for (const TContour* c : initial)
+        for (const auto& q : *c)
+            ring.Add(q);
+    for (auto c = finalCut.rbegin(); c != finalCut.rend(); ++c)
+        for (const auto& q : **c)
+            ring.Add(q);
+    ring.Add(initial.front()->First());
+    return ring;
 }
 
 } // namespace
@@ -186,10 +229,12 @@ void ExchangeOddEndCuts(TToolpaths& slots, const std::array<int, 2>& ends, bool 
 }
 
 void ClassifyTubeContours(const TNestingSession& s, const TTubePart& part, TToolpaths& slots,
-                          const std::function<void(int, TToolpathOrderSHAPED)>& onFirstFace,
-                          const TContour* firstOutline)
+                          const std::function<void(int, TToolpathOrderSHAPED)>& onFirstFace)
 {
-    ClassifyShapedContours(s, part.part, part.examined, slots, onFirstFace, firstOutline);
+    // The whole development is the first face; a designer part flags no closed outline of it.
+    const TContour development = DevelopmentOutline(s, part.part, part.examined);
+    ClassifyShapedContours(s, part.part, part.examined, slots, onFirstFace,
+                           development.Empty() ? nullptr : &development);
 }
 
 int TubeFaceOfPlacedKind(TToolpathOrderSHAPED kind) { return FaceOfPlacedKind(kind); }

@@ -74,11 +74,11 @@ std::array<int, 2> EndCutSlots(const TToolpaths& slots);
 // The classification of one part's holes, inner contours, markings and control lines into
 // the slots (ShapedProfileHelpers.h: ClassifyShapedContours over the part's examined
 // contours). onFirstFace is called for every hole, inner contour or marking inside the first
-// outline with its slot and its _U kind (the pipe's export collection). firstOutline, where
-// given, stands for the first face outline.
+// outline with its slot and its _U kind (the pipe's export collection). For a part whose
+// face outer contours are open end cuts, as the tube and pipe designers flag them, the first
+// face outline is the development closed by its initial and final cuts.
 void ClassifyTubeContours(const TNestingSession& session, const TTubePart& part, TToolpaths& slots,
-                          const std::function<void(int slot, TToolpathOrderSHAPED kindU)>& onFirstFace,
-                          const TContour* firstOutline = nullptr);
+                          const std::function<void(int slot, TToolpathOrderSHAPED kindU)>& onFirstFace);
 
 // The face (0 U, 1 V, 2 O) of a kind of toBO_U ... toCONTROL_O, else -1.
 int TubeFaceOfPlacedKind(TToolpathOrderSHAPED kind);

@@ -18,6 +18,7 @@
 #include "parts/PartPreparation.h"
 #include "parttools/PipeLayout.h"
 #include "parttools/PipeSlotList.h"
+#include "parttools/TubeDesign.h"
 
 #include <gtest/gtest.h>
 
@@ -571,6 +572,106 @@ TEST(PipeDesignerPart, EveryHoleAndSlotIsCutAtItsPlace)
             << "outline " << i << ": x " << x0 << " .. " << x1 << ", y " << y0 << " .. " << y1 << " (nested "
             << shiftX << ", " << shiftY << "; circumference " << circumference << ")";
     }
+    EXPECT_EQ(Rs274CheckOf(result.fileName), 0);
+}
+
+// A rectangular tube made in the tube designer: like the pipe designer, it flags its open
+// cut curves as the face outer contours. A hole on face U, one on face V and a slot on face
+// U, "Create layout", the preparation and the profile layout nesting: every cut is in the
+// written program at its X along the piece, on its own face.
+TEST(TubeDesignerPart, EveryHoleAndSlotIsCutAtItsPlace)
+{
+    constexpr double slack = tube::kKerf + 0.5;
+    std::vector<TockePatternsLayouts> outlines;
+    double drawnStartX = 0.0;
+    TTubeExportRig r(false, [&](tube::TRig& rig) {
+        TNestingSession& s = rig.s;
+        rig.mirror.rgCutLayerTool = 1;
+        rig.mirror.edKerfWidth = tube::kKerf;
+        s.settingsMirror = &rig.mirror;
+        s.reporter = &rig.reporter;
+        s.IsBeamLayoutNestingType = true;
+        s.sheetWidth = 3000;
+        s.sheetHeight = 500;
+        TTubeDesign design;
+        TTubePreviewFields preview;
+        TSlotFrameFields frame;
+        TTubeDesignInputs in;
+        in.width = tube::kW;
+        in.height = tube::kH;
+        in.radius = tube::kR;
+        in.thickness = tube::kT;
+        ASSERT_TRUE(design.CalcLayoutPreview(s, in, preview, frame).computed);
+        // centre along, across, length, height, radius: holes d 10, a slot 40 x 10.
+        const std::vector<std::pair<int, TSlotInputs>> made = {
+            {FaceU, {150, 20, 0, 0, 5, 0}}, {FaceV, {250, 45, 0, 0, 5, 0}}, {FaceU, {350, 20, 40, 0, 5, 0}}};
+        for (const auto& [face, inputs] : made) {
+            design.slotList.currentSectionPlacement = face;
+            design.slotList.CalculateNPRectanglesNPPoints(frame);
+            TockePatternsLayouts outline;
+            ASSERT_EQ(KreirajSlot(frame, inputs, outline), "");
+            ASSERT_FALSE(design.slotList.Add(outline).misplaced) << face;
+            outlines.push_back(outline);
+        }
+        TCreatedPart part;
+        ASSERT_EQ(design.BuildTubePart(true, part), "");
+        part.sessionFields = [](TNestingSession& x) { SetTubePartSessionFields(x, false); };
+        drawnStartX = design.layoutMainContour.front().X;
+        for (const TTocka& q : design.layoutMainContour)
+            drawnStartX = std::min(drawnStartX, q.X);
+        ASSERT_EQ(HandOffCreatedPart(s, TubePartItemName, part, {}), THandOffResult::Added);
+        PrepareParts(s, true, true, true, "PROFILES");
+        class THost final : public TBeamLayoutsHost {} host;
+        ASSERT_EQ(NestingBeamLayouts(s, &rig.mirror, rig.reporter, host).outcome, TBeamRunOutcome::Done);
+        ASSERT_EQ(rig.reporter.Count(), 0u) << rig.reporter.Texts()[0];
+        s.settingsMirror = nullptr;
+        simulation3d::TProfileLayoutParameters lp;
+        lp.profileType = "B";
+        lp.tubeType = "Rect.Tube";
+        lp.profileLength = in.length;
+        lp.profileHeight = tube::kH;
+        lp.profileWidth = tube::kW;
+        lp.edgeRadius = tube::kR;
+        lp.pipeTubeThickness = tube::kT;
+        rig.frame.FProfilesLayoutsParameters.push_back(lp);
+    });
+    ASSERT_EQ(outlines.size(), 3u);
+    r.core.FCurPartIndex = 0;
+    const auto result = r.Run(PlugInHandOff(r.values, VLT_POSTPROCESSOR_FILE));
+    ASSERT_EQ(result.outcome, TGCodeExportOutcome::Saved) << ::testing::PrintToString(r.reporter.Texts());
+    const auto runs = Rs274FeedRuns(result.fileName);
+    ASSERT_FALSE(runs.empty()) << "rs274 read no feed move of " << result.fileName;
+    double programStart = 1e300;
+    for (const auto& run : runs)
+        for (const TFeedEnd& f : run)
+            programStart = std::min(programStart, f.x);
+    const double along = programStart - drawnStartX;
+    // The angle of each cut's run (-1 when there is not exactly one run at its place).
+    std::vector<double> angles;
+    for (size_t i = 0; i < outlines.size(); ++i) {
+        double x0 = 1e300, x1 = -1e300;
+        for (const TTocka& q : outlines[i]) {
+            x0 = std::min(x0, q.X + along);
+            x1 = std::max(x1, q.X + along);
+        }
+        // A cut run (a hole on a flat face may be one lead-in move and one full arc): every
+        // move within the outline's X range along the piece.
+        const auto within = [&](const std::vector<TFeedEnd>& run) {
+            return run.size() >= 2 && std::all_of(run.begin(), run.end(), [&](const TFeedEnd& e) {
+                       return e.x >= x0 - slack && e.x <= x1 + slack;
+                   });
+        };
+        const auto found = std::find_if(runs.begin(), runs.end(), within);
+        EXPECT_EQ(std::count_if(runs.begin(), runs.end(), within), 1) << "outline " << i << ": x " << x0 << " .. " << x1;
+        angles.push_back(found == runs.end() ? -1.0 : found->front().a);
+        // The hole and the slot of face U are cut without turning the tube.
+        if (found != runs.end() && i != 1) {
+            for (const TFeedEnd& e : *found)
+                EXPECT_NEAR(e.a, found->front().a, 1e-6) << "outline " << i;
+        }
+    }
+    // Both on face U: one angle.
+    EXPECT_NEAR(angles[0], angles[2], 1e-6);
     EXPECT_EQ(Rs274CheckOf(result.fileName), 0);
 }
 
