@@ -24,6 +24,7 @@
 #include "export/DxfExportCommand.h"
 #include "export/GCodeExportChecks.h"
 #include "export/SawJob.h"
+#include "export/SawJobFiles.h"
 #include "export/SawProgram.h"
 #include "app/GapLengthWindow.h"
 #include "app/ImportDialogsQt.h"
@@ -545,6 +546,9 @@ TEST_F(WindowTextsGL, ShapeMessagesGalleryAndLanguageListSpeakTheLanguageInUse)
         SawJobSetUpFailedText, SawNoCutLinesText,
         kSawCutLayerToolNotice,
         "Drill option is active!", "Please, disable \"Trim\" option",
+        "Layout is higher than sheet for 12.5 mm. Select sheet in \"Sheet Dimensions\" dropdown menu, re-load layout(s) "
+        "and repeat nesting.",
+        GCodeBladeOnShapedText, "Front Beam contour cannot be saved!", SawJobEnumerationText, SawJobSavingErrorText,
     };
     std::map<std::string, std::string> english;
     TSDIAppForm_Veltrop progress(w_.get(), *w_, TProgressWindowHooks{});
