@@ -670,6 +670,9 @@ void TfrmNestingTable::FormCreate()
     ResetNestingSession();
     reducedPatternsIndex.fill(-1);
     ARC_POINTS_DISTANCE = 0.1;
+    // The stored distance from the start, as the open command and the settings read it: a
+    // part drawn in a shape window before either has run has as many points as after.
+    ARC_POINTS_DISTANCE = GetCirclePointsDistanceParameter();
     checkForUpdate = false;
 
     // 26.

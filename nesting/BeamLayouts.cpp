@@ -10,6 +10,7 @@
 #include "geometry/ProfileShapedFrames.h"
 #include "model/NestingSession.h"
 #include "model/SettingsMirror.h"
+#include "platform/InterfaceTexts.h"
 #include "platform/MessageReporter.h"
 #include "platform/PlainText.h"
 
@@ -136,7 +137,8 @@ int AddCutLine(TNestingSession& s, TMessageReporter& reporter, ContourFlagTable&
     TPartContours& part = s.partsContoursList[static_cast<size_t>(p)];
     if (part.size() >= static_cast<size_t>(MAX_CONTOURS)) {
         reporter.Show(TMsgKind::Warning, std::string(),
-                      "Layout \"" + PieceName(s, p) + "\" has too many contours, its cut line is not added!");
+                      InterfaceFormat(std::string("Layout \"%1\" has too many contours, its cut line is not added!"),
+                                      {PieceName(s, p)}));
         return -1;
     }
     PContour line = NewContour();
@@ -640,7 +642,8 @@ TBeamRunResult NestingBeamLayouts(TNestingSession& s, const TSettingsMirror* mir
         // 4. Every number the pass computes with must be finite, or nothing moves.
         if (const std::optional<std::string> bad = InvalidSetting(m)) {
             reporter.Show(TMsgKind::Warning, std::string(),
-                          "The setting \"" + *bad + "\" is not a valid number, please correct it in Settings!");
+                          InterfaceFormat(std::string("The setting \"%1\" is not a valid number, please correct it in Settings!"),
+                                          {InterfaceText(*bad)}));
             result.outcome = TBeamRunOutcome::InvalidSetting;
             ReportAndReset(s, host, 0, false);
             return result;

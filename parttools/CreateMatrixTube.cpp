@@ -184,7 +184,7 @@ void TfrmCreateMatrixTube::ReadInteger(QLineEdit* ed, int& into)
         return; // being typed
     const auto v = ParseInteger(t);
     if (!v || *v < INT32_MIN || *v > INT32_MAX) {
-        reporter_.Show(TMsgKind::Error, std::string(), "'" + t.toStdString() + "' is not a valid integer value.");
+        reporter_.Show(TMsgKind::Error, std::string(), InterfaceFormat(std::string("'%1' is not a valid integer value."), {t.toStdString()}));
         return;
     }
     into = static_cast<int>(*v);
@@ -197,7 +197,7 @@ void TfrmCreateMatrixTube::ReadNumber(QLineEdit* ed, double& into)
         return; // being typed
     const auto v = ParseNumber(t);
     if (!v) {
-        reporter_.Show(TMsgKind::Error, std::string(), "'" + t.toStdString() + "' is not a valid floating point value.");
+        reporter_.Show(TMsgKind::Error, std::string(), InterfaceFormat(std::string("'%1' is not a valid floating point value."), {t.toStdString()}));
         return;
     }
     into = *v;

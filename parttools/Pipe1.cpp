@@ -4,6 +4,7 @@
 #include "model/SettingsMirror.h"
 #include "parttools/CreateMatrixPipe.h"
 #include "parttools/CutAngleEdits.h"
+#include "parttools/DesignerNotices.h"
 #include "parttools/FramePipeOpenGL.h"
 #include "parttools/FrameSlot.h"
 #include "parttools/ShapeWindows.h"
@@ -468,7 +469,7 @@ void TfrmPipe1::DensityEdited()
         return;
     const std::optional<long long> n = ParseInteger(corrected);
     if (!n) {
-        reporter_.Show(TMsgKind::Error, std::string(), "'" + Std(corrected) + "' is not a valid integer value");
+        reporter_.Show(TMsgKind::Error, std::string(), InterfaceFormat(std::string("'%1' is not a valid integer value."), {Std(corrected)}));
         return;
     }
     if (corrected.size() == 3 && *n < DensityFloor) {
@@ -497,7 +498,7 @@ void TfrmPipe1::RotationStepEdited()
         return;
     const std::optional<double> v = ParseNumber(text);
     if (!v) {
-        reporter_.Show(TMsgKind::Error, std::string(), "'" + Std(text) + "' is not a valid floating point value");
+        reporter_.Show(TMsgKind::Error, std::string(), InterfaceFormat(std::string("'%1' is not a valid floating point value."), {Std(text)}));
         return;
     }
     ROTATION_STEP_DEGREE = *v;
@@ -848,7 +849,7 @@ void TfrmPipe1::FormShowSteps()
     design.pipeCut.curvePointsDensity = pointsDensity;
     framePipeOpenGL1->curvePointsDensity = pointsDensity;
     if (session_.settingsMirror && session_.settingsMirror->rgCutLayerTool == 0)
-        reporter_.Message("Please set cutting tool: \"Plasma\" in Settings, currently is set on \"Saw/Blade\"");
+        reporter_.Message(kSawCutLayerToolNotice);
     // Face U pressed and clicked, which recomputes.
     speedbtnU->setChecked(true);
     speedbtnUClick(PipeSectionU);

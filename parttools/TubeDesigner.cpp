@@ -4,6 +4,7 @@
 #include "model/SettingsMirror.h"
 #include "parttools/CreateMatrixTube.h"
 #include "parttools/CutAngleEdits.h"
+#include "parttools/DesignerNotices.h"
 #include "parttools/FrameSlot.h"
 #include "parttools/FrameTubeOpenGL.h"
 #include "parttools/ShapeWindows.h"
@@ -41,8 +42,6 @@ void PaintInfoPanel(QFrame* panel, bool alert)
     panel->setPalette(pal);
 }
 
-constexpr const char* SawToolText =
-    "Please set \"Cut layer tool\" to \"Plasma\" in Settings -> Profiles nesting -> Layout; it is set to \"Saw, blade\".";
 constexpr const char* InvalidPlacementText = "Invalid contour placement!";
 
 } // namespace
@@ -572,7 +571,7 @@ void TfrmTube1::FormShowSteps(bool sawToolWarning)
     speedbtnUClick(FaceU);
     hideCreateMatrix = true;
     if (sawToolWarning && session_.settingsMirror && session_.settingsMirror->rgCutLayerTool == 0)
-        reporter_.Show(TMsgKind::Warning, std::string(), SawToolText);
+        reporter_.Show(TMsgKind::Information, std::string(), kSawCutLayerToolNotice);
     TimerRepaint->start();
 }
 

@@ -94,14 +94,19 @@ std::string InterfaceText(const std::string& english)
 
 QString InterfaceLine(const QString& line)
 {
+    // The blanks around a line (an indented advisory, a padded caption) are kept as they are.
     qsizetype end = line.size();
     while (end > 0 && line[end - 1].isSpace())
         --end;
-    const QString body = line.left(end);
+    qsizetype begin = 0;
+    while (begin < end && line[begin].isSpace())
+        ++begin;
+    const QString lead = line.left(begin);
+    const QString body = line.mid(begin, end - begin);
     const QString blanks = line.mid(end);
     const QString exact = InterfaceText(body);
     if (exact != body)
-        return exact + blanks;
+        return lead + exact + blanks;
     TInterfaceCatalogue& c = Catalogue();
     const QMutexLocker hold(&c.lock);
     for (const TInterfaceTemplate& t : c.templates) {
@@ -112,7 +117,7 @@ QString InterfaceLine(const QString& line)
             continue; // "%1" stands for a figure, never for words
         QString out = t.text;
         out.replace(QStringLiteral("%1"), value);
-        return out + blanks;
+        return lead + out + blanks;
     }
     return line;
 }

@@ -8,7 +8,7 @@
 //
 // A key may hold "%1" once: it then stands for a figure in a line (a run without letters:
 // "Utilisation: %1 %" matches "Utilisation: 38 %"), which is put into the translated text
-// in place of its "%1". Trailing blanks of a line are kept.
+// in place of its "%1". Leading and trailing blanks of a line are kept.
 #include <QHash>
 #include <QString>
 #include <QStringList>

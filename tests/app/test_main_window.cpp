@@ -168,7 +168,7 @@ TEST_F(MainWindowTest, StartsTranslatesAndClosesWithBackup)
     EXPECT_EQ(w->CurrIndex, -1);
     EXPECT_EQ(w->CurrFunction, "Select");
     EXPECT_EQ(w->MeasureSysCalculation, "METRIC");
-    EXPECT_DOUBLE_EQ(w->ARC_POINTS_DISTANCE, 0.1);
+    EXPECT_DOUBLE_EQ(w->ARC_POINTS_DISTANCE, 0.5) << "the stored arc distance of the seeded database, read at start";
     // -1 after the window's creation; the settings dialog's loading, which follows it,
     // selects the stored kerf entry (the first one in the seeded database).
     EXPECT_EQ(w->kerfWidthIndex, 0);

@@ -342,11 +342,14 @@ TEST_F(TubeDesignerGL, SawToolIsNamedOnShowing)
     Gallery().openTubeDesigner = [this] { Tube().show(); };
     reporter.Clear();
     QTest::mouseClick(Gallery().Image21, Qt::LeftButton);
-    // The message names the settings page, the group and the field it means.
-    EXPECT_TRUE(reporter.Contains("Please set \"Cut layer tool\" to \"Plasma\" in Settings -> Profiles nesting -> "
-                                  "Layout; it is set to \"Saw, blade\"."))
-        << ::testing::PrintToString(reporter.Texts());
-    // The layout is still created after the warning.
+    // The notice says that the window works, names the setting's page and what the saw changes.
+    ASSERT_EQ(reporter.Count(), 1u) << ::testing::PrintToString(reporter.Texts());
+    EXPECT_EQ(reporter.Messages()[0].kind, TMsgKind::Information);
+    for (const char* part : {"The window opens", "\"Cut layer tool\" is set to \"Saw, blade\"",
+                             "(Settings -> Profiles nesting -> Layout)", "until it is set to \"Plasma\"",
+                             "written for the saw"})
+        EXPECT_TRUE(reporter.Contains(part)) << part << " in " << ::testing::PrintToString(reporter.Texts());
+    // The window works all the same: a layout is created after the notice.
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&Tube()));
     reporter.Clear();
     CreateLayout();

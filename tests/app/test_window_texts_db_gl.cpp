@@ -13,12 +13,19 @@
 #include "parttools/CreateMatrixPipe.h"
 #include "parttools/CreateMatrixTube.h"
 #include "parttools/CreateNC1.h"
+#include "parttools/DesignerNotices.h"
 #include "parttools/Pipe1.h"
 #include "parttools/ShapeBuilders.h"
 #include "parttools/ShapeWindows.h"
 #include "parttools/ShapesGallery.h"
 #include "parttools/TubeDesigner.h"
 #include "app/ExportQuestion.h"
+#include "engines/vlt41/StageRun.h"
+#include "export/DxfExportCommand.h"
+#include "export/GCodeExportChecks.h"
+#include "export/SawJob.h"
+#include "export/SawJobFiles.h"
+#include "export/SawProgram.h"
 #include "app/GapLengthWindow.h"
 #include "app/ImportDialogsQt.h"
 #include "app/ProgressWindow.h"
@@ -508,6 +515,40 @@ TEST_F(WindowTextsGL, ShapeMessagesGalleryAndLanguageListSpeakTheLanguageInUse)
              f.Box("edBottomWidth")->setText(QStringLiteral("0.0"));
              return reporter_.Texts().empty() ? std::string() : reporter_.Texts().back();
          }, {{10, "edBottomWidth"}}, {}},
+        {"tube matrix no integer", [&] {
+             TfrmCreateMatrixTube& m = *w_->partTools->frmTube1->frmCreateMatrixTube;
+             const QString before = m.edColumns->text();
+             reporter_.Clear();
+             m.edColumns->setText(QStringLiteral("abc"));
+             const std::vector<std::string> said = reporter_.Texts();
+             m.edColumns->setText(before);
+             return said.empty() || said.front().find("abc") == std::string::npos ? std::string() : said.front();
+         }, {}, {}},
+    };
+    // Messages of the run, the open command, the exports and the designers, shown as they
+    // stand (the reporter's box looks each one up whole).
+    const std::vector<std::string> messageKeys = {
+        kRectangularPartsAdvisory,
+        "Re-nesting is not allowed, please save and delete nested layouts!",
+        "Nesting is still in progress, wait until is finished or restart the program",
+        "Only drawing files (.dxf, .nc1, .nc) can be opened by dropping them on the window.",
+        "Part was not loaded properly, decrease points distance in (arc/circle density dialog)!",
+        "The NC1 reader could not process the selected files.",
+        "Edge radius is 0!", "Web radius is 0!", "Beam width is 0!", "Beam height is 0!", "Sheet width has to be > 0!",
+        "Toolpath contours are already created and saved, reload parts and do nesting again.",
+        "Some parts might be overlapped.",
+        "The last created dxf file name contain non valid enumeration.",
+        "dxf file cannot be created. Please check default folder path in settings.",
+        "dxf file cannot be created.",
+        kDxfNothingToWrite,
+        GCodeNotNestedText, GCodeNoJobSelectionText, GCodeSaveDxfFirstText,
+        "Kerf width = 0, Offset cannot be created!",
+        SawJobSetUpFailedText, SawNoCutLinesText,
+        kSawCutLayerToolNotice,
+        "Drill option is active!", "Please, disable \"Trim\" option",
+        "Layout is higher than sheet for 12.5 mm. Select sheet in \"Sheet Dimensions\" dropdown menu, re-load layout(s) "
+        "and repeat nesting.",
+        GCodeBladeOnShapedText, "Front Beam contour cannot be saved!", SawJobEnumerationText, SawJobSavingErrorText,
     };
     std::map<std::string, std::string> english;
     TSDIAppForm_Veltrop progress(w_.get(), *w_, TProgressWindowHooks{});
@@ -537,6 +578,8 @@ TEST_F(WindowTextsGL, ShapeMessagesGalleryAndLanguageListSpeakTheLanguageInUse)
         }
         // The tiles' captions and the tube tile's message.
         QStringList captions;
+        for (const std::string& key : messageKeys)
+            captions << InterfaceLine(QString::fromStdString(key));
         for (QToolButton* t : gallery.imgShapes)
             captions << t->text();
         captions << gallery.Image21->text() << gallery.Image22->text()
@@ -574,4 +617,50 @@ TEST_F(WindowTextsGL, ShapeMessagesGalleryAndLanguageListSpeakTheLanguageInUse)
     for (const std::string& f : faults)
         all += f + "\n";
     EXPECT_TRUE(faults.empty()) << faults.size() << " faults:\n" << all;
+}
+
+// The status row's point count of a shape part is the same in every language: the settings
+// command (where the language is chosen) reads the stored arc point distance back, which the
+// session has used from the start.
+TEST_F(WindowTextsGL, AShapePartsPointCountDoesNotChangeWithTheLanguage)
+{
+    TfrmShape& shape8 = *w_->partTools->frmVLShapes->frmShapes[7];
+    // The points of the part added, as the status row counts them (every contour's points).
+    auto addShape8 = [&]() -> long long {
+        reporter_.Clear();
+        const int parts = w_->AllLoadedPartsCount;
+        shape8.show();
+        (void)QTest::qWaitForWindowExposed(&shape8);
+        // A plate of 200 x 100 with four holes of 20 on centres 150 x 60.
+        const char* values[] = {"200", "100", "150", "60", "20"};
+        const TShapeDefinition& def = ShapeDefinition(8);
+        for (size_t b = 0; b < def.boxes.size() && b < std::size(values); ++b)
+            shape8.Box(def.boxes[b].name)->setText(QString::fromLatin1(values[b]));
+        shape8.btnRedrowClick();
+        shape8.hide();
+        EXPECT_EQ(w_->AllLoadedPartsCount, parts + 1) << (reporter_.Texts().empty() ? std::string() : reporter_.Texts().back());
+        if (w_->AllLoadedPartsCount != parts + 1 || w_->partsContoursList.size() <= static_cast<size_t>(parts))
+            return 0;
+        long long points = 0;
+        for (const auto& c : w_->partsContoursList[static_cast<size_t>(parts)])
+            if (c)
+                points += c->Count();
+        return points;
+    };
+    const long long english = addShape8();
+    ASSERT_GT(english, 0) << "the shape part is added";
+
+    // The user picks German in the settings and leaves them.
+    w_->Database()->Store().WriteKey("LANGUAGE", static_cast<long long>(7));
+    QTimer::singleShot(200, w_.get(), [this] {
+        if (w_->frmSettings->isVisible())
+            w_->frmSettings->reject();
+    });
+    w_->tbtnSettingsClick();
+    w_->SetLanguage();
+    QApplication::processEvents();
+    ASSERT_EQ(InterfaceText(QStringLiteral("Points")), QStringLiteral("Punkte"));
+
+    const long long german = addShape8();
+    EXPECT_EQ(german, english) << "the same part has " << english << " points in English, " << german << " in German";
 }

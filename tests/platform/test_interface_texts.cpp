@@ -56,6 +56,8 @@ INSTANTIATE_TEST_SUITE_P(
                       TLineCase{"FigureWithTrailingBlanks", "Utilisation: 38 %   ", "Utilizzo: 38 %   "},
                       TLineCase{"FigureNotYetKnown", "Utilisation: ... %   ", "Utilizzo: ... %   "},
                       TLineCase{"FigureFirst", "12 parts are excluded!", "Pezzi esclusi: 12!"},
+                      TLineCase{"IndentedLine", "  Width", "  Larghezza"},
+                      TLineCase{"IndentedFigure", "  Utilisation: 38 % ", "  Utilizzo: 38 % "},
                       TLineCase{"WordsAreNoFigure", "Utilisation: high %", "Utilisation: high %"},
                       TLineCase{"NothingInPlaceOfTheFigure", "Shape ", "Shape "},
                       TLineCase{"NoEntry", "Unknown text", "Unknown text"},
