@@ -1622,7 +1622,17 @@ std::vector<double> TfrmNestingTable::LayoutPlaces()
 bool TfrmNestingTable::LayoutNotExported()
 {
     const std::vector<double> places = LayoutPlaces();
-    if (!layoutNotExported_ && !(layoutExported_ && places != exportedLayout_))
+    // The export's own round trips (a piece taken out and drawn back) may leave a part a
+    // rounding off where it was: a change is a move of more than a micrometre.
+    const auto moved = [&] {
+        if (places.size() != exportedLayout_.size())
+            return true;
+        for (size_t k = 0; k < places.size(); ++k)
+            if (!(std::fabs(places[k] - exportedLayout_[k]) <= 1e-3))
+                return true;
+        return false;
+    };
+    if (!layoutNotExported_ && !(layoutExported_ && moved()))
         return false;
     return !places.empty();
 }
