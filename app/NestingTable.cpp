@@ -1490,6 +1490,8 @@ void TfrmNestingTable::ResetControls(TSessionResetStage stage)
         break;
     case TSessionResetStage::PartList:
         layoutNotExported_ = false;
+        layoutExported_ = false;
+        exportedLayout_.clear();
         cbxPartsList->clear();
         lblCourruptedGeometry->clear();
         lblNestingStatus->clear();
@@ -1602,16 +1604,40 @@ void TfrmNestingTable::FormCloseQuery()
     // process is ended.
 }
 
+std::vector<double> TfrmNestingTable::LayoutPlaces()
+{
+    std::vector<double> places;
+    for (int p = 0; p < AllLoadedPartsCount && static_cast<size_t>(p) < partsContoursList.size(); ++p) {
+        const auto up = static_cast<size_t>(p);
+        if (up >= deletedPatternIndex.size() || deletedPatternIndex[up] != -1
+            || !(IsBeamLayoutNestingType ? !BeamOutOfTable(*this, irregularSheet, p, 0)
+                                         : ItemInTable(*this, partsContoursList, irregularSheet, p, false)))
+            continue;
+        places.insert(places.end(), {static_cast<double>(p), centerPartsRotation[up].X, centerPartsRotation[up].Y,
+                                     rotationAngleIndex[up]});
+        const TPartContours& part = partsContoursList[up];
+        if (!part.empty() && part[0] && !part[0]->Empty())
+            places.insert(places.end(), {part[0]->First().X, part[0]->First().Y});
+    }
+    return places;
+}
+
 bool TfrmNestingTable::LayoutNotExported()
 {
-    if (!layoutNotExported_)
-        return false;
-    for (int p = 0; p < AllLoadedPartsCount && static_cast<size_t>(p) < partsContoursList.size(); ++p)
-        if (static_cast<size_t>(p) < deletedPatternIndex.size() && deletedPatternIndex[static_cast<size_t>(p)] == -1
-            && (IsBeamLayoutNestingType ? !BeamOutOfTable(*this, irregularSheet, p, 0)
-                                        : ItemInTable(*this, partsContoursList, irregularSheet, p, false)))
+    const std::vector<double> places = LayoutPlaces();
+    // The export's own round trips (a piece taken out and drawn back) may leave a part a
+    // rounding off where it was: a change is a move of more than a micrometre.
+    const auto moved = [&] {
+        if (places.size() != exportedLayout_.size())
             return true;
-    return false;
+        for (size_t k = 0; k < places.size(); ++k)
+            if (!(std::fabs(places[k] - exportedLayout_[k]) <= 1e-3))
+                return true;
+        return false;
+    };
+    if (!layoutNotExported_ && !(layoutExported_ && moved()))
+        return false;
+    return !places.empty();
 }
 
 void TfrmNestingTable::closeEvent(QCloseEvent* e)

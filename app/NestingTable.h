@@ -711,16 +711,24 @@ private:
     enum class TNestingTypeList { Design, Sheet, Profiles };
     TNestingTypeList nestingTypeList_ = TNestingTypeList::Design;
 public:
-    // Set when an Autonest run has laid out the parts, cleared by a DXF export that writes
-    // its file and by a session reset.
     // The status row's caption names and their value labels; a caption shows only with a value.
     std::vector<std::pair<const char*, QLabel*>> statusPairs_;
     void syncStatusCaptions();
     // The action row's indent: the Delete all button's place, while the row has room for it.
     QSpacerItem* actionsIndent_ = nullptr;
+    // Set when an Autonest run has laid out the parts, cleared by a DXF export that writes
+    // its file and by a session reset.
     bool layoutNotExported_ = false;
     // The load's hint to enable inverse parts has been shown (once while the program runs).
     bool inverseHintShown_ = false;
+    // Where the parts on the sheet or bar lay when the layout was last exported; any later
+    // change (a drag, a nudge, a rotation, a delete, an undo, a run) makes the layout
+    // unexported again. Empty until an export.
+    std::vector<double> exportedLayout_;
+    bool layoutExported_ = false;
+    // The live parts on the sheet or bar: index, rotation centre, angle and first point of
+    // the outer contour of each, in part order.
+    std::vector<double> LayoutPlaces();
     // The closed run's figures, read at its close, waiting for the final utilisation.
     std::shared_ptr<TNestingLogRun> pendingRunLog_;
     // True when that layout still has live parts on the sheet.

@@ -355,8 +355,13 @@ void TfrmNestingTable::btnExportDXFClick()
             setPartButtonsEnabled(p, true);
         loadingItemsDraw = 2;
     }
-    if (r.outcome == TDxfExportOutcome::Written)
+    if (r.outcome == TDxfExportOutcome::Written) {
         layoutNotExported_ = false;
+        // The layout as written: the saved parts, drawn back on the sheet while the question
+        // after the export is up, are what the file holds.
+        layoutExported_ = true;
+        exportedLayout_ = LayoutPlaces();
+    }
     FormPaint();
 }
 

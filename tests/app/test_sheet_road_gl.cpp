@@ -515,6 +515,81 @@ TEST_F(SheetWalk, DeleteNestedPartsLinkAsksBeforeItTakesEveryPart)
     EXPECT_EQ(LiveParts(), 0);
 }
 
+// After the export, every change of the layout by hand makes the close ask again: a Ctrl+arrow
+// nudge of the Move tool, a drag with the Move tool, the Delete key. The export itself and
+// its question answered "No" leave nothing to ask.
+TEST_F(SheetWalk, AnEditAfterTheExportMakesTheCloseAskAgain)
+{
+    const QString dxf = out_ + QStringLiteral("/layout.dxf");
+    w_->saveDxfFileDialog = [dxf](QWidget*, const QString&, const QString&, const QString&, bool& confirmed) {
+        confirmed = true;
+        return dxf;
+    };
+    const auto exportLayout = [&](const char* after) {
+        VLT_WAIT_VERIFY(w_->btnExportDXF->isEnabled(), 5000);
+        w_->btnExportDXF->click();
+        ASSERT_TRUE(w_->frmDeleteNestedParts->isVisible()) << after << ::testing::PrintToString(reporter_.Texts());
+        w_->frmDeleteNestedParts->btnDeleteItemsNo->click();
+        QTest::qWait(100);
+        reporter_.Clear();
+        EXPECT_FALSE(w_->LayoutNotExported()) << after << ": the export wrote this layout";
+    };
+    // The window's close with the question answered No: whether it asked.
+    const auto closeAsks = [&] {
+        reporter_.Clear();
+        reporter_.QueueAnswer(TMsgResult::No);
+        const bool closed = w_->close();
+        const bool asked = reporter_.Texts() == std::vector<std::string>{"The layout is not exported. Close anyway?"};
+        EXPECT_FALSE(closed);
+        EXPECT_TRUE(w_->isVisible());
+        return asked;
+    };
+    const int part = PartsOnTheSheet().front();
+    const auto pickPart = [&] {
+        w_->buttonPatternsLayouts[static_cast<size_t>(part)]->click();
+        ASSERT_EQ(w_->CurrIndex, part);
+    };
+
+    ASSERT_NO_FATAL_FAILURE(exportLayout("the run"));
+
+    // A nudge with the Move tool's Ctrl+arrow.
+    ASSERT_NO_FATAL_FAILURE(pickPart());
+    w_->tbtnMove->click();
+    const TTocka before = w_->centerPartsRotation[static_cast<size_t>(part)];
+    Key(Qt::Key_Up, Qt::ControlModifier);
+    ASSERT_NE(w_->centerPartsRotation[static_cast<size_t>(part)].Y, before.Y) << "the nudge moved the part";
+    EXPECT_TRUE(closeAsks()) << "Ctrl+Up after the export";
+
+    // A drag with the Move tool from a point of the part's outline inward.
+    ASSERT_NO_FATAL_FAILURE(exportLayout("the nudge"));
+    ASSERT_NO_FATAL_FAILURE(pickPart());
+    w_->tbtnMove->click();
+    const TTocka c0 = w_->centerPartsRotation[static_cast<size_t>(part)];
+    const TPartContours& outline = w_->partsContoursList[static_cast<size_t>(part)];
+    double minX = 1e300;
+    for (const auto& q : outline[0]->Points())
+        minX = std::min(minX, q.X);
+    TMainView* v = w_->View();
+    const QPoint press = WindowPointOf(*w_, minX + 2.0, c0.Y);
+    const QPoint to = press + QPoint(15, -10);
+    QTest::mousePress(v, Qt::LeftButton, Qt::NoModifier, press);
+    QMouseEvent move(QEvent::MouseMove, QPointF(to), v->mapToGlobal(QPointF(to)), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(v, &move);
+    QTest::mouseRelease(v, Qt::LeftButton, Qt::NoModifier, to);
+    QTest::qWait(100);
+    ASSERT_NE(w_->centerPartsRotation[static_cast<size_t>(part)].X, c0.X) << "the drag moved the part";
+    EXPECT_TRUE(closeAsks()) << "a drag after the export";
+
+    // The Delete key on a part that leaves others on the sheet.
+    ASSERT_NO_FATAL_FAILURE(exportLayout("the drag"));
+    ASSERT_GT(PartsOnTheSheet().size(), 1u);
+    ASSERT_NO_FATAL_FAILURE(pickPart());
+    Key(Qt::Key_Delete);
+    ASSERT_NE(w_->deletedPatternIndex[static_cast<size_t>(part)], -1) << "Delete took the part";
+    EXPECT_TRUE(closeAsks()) << "Delete after the export";
+}
+
 TEST_F(SheetWalk, PrintAfterAnExportAnsweredNoShowsOneFigure)
 {
     const QString dxf = out_ + QStringLiteral("/layout.dxf");
