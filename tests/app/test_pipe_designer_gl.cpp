@@ -659,6 +659,28 @@ TEST_F(PipeDesignerGL, CreatedHolesAreAsLongAndAsHighAsTyped)
     }
 }
 
+// Return in a field presses no button: no Reset, no Create layout, the window stays open.
+TEST_F(PipeDesignerGL, ReturnInAFieldKeepsTheValues)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenPipe());
+    TfrmPipe1& p = Pipe();
+    const std::vector<QLineEdit*> fields{p.edPipeLength, p.edPipeDiameter, p.edPipeThickness,
+                                         p.frameSlot1->edSlotRadius};
+    std::vector<QString> before;
+    for (QLineEdit* e : fields)
+        before.push_back(e->text());
+    for (QLineEdit* e : fields) {
+        e->setFocus();
+        QApplication::processEvents();
+        QTest::keyClick(e, Qt::Key_Return);
+        QTest::keyClick(e, Qt::Key_Enter);
+        for (size_t i = 0; i < fields.size(); ++i)
+            EXPECT_EQ(fields[i]->text(), before[i]) << e->objectName().toStdString() << " / " << i;
+    }
+    EXPECT_TRUE(p.isVisible());
+    EXPECT_EQ(w->AllLoadedPartsCount, 0);
+}
+
 TEST_F(PipeDesignerGL, MatrixRowsRunUpInCustomPlacementAndDownOnH)
 {
     ASSERT_NO_FATAL_FAILURE(OpenPipe());

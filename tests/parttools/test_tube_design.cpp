@@ -9,6 +9,7 @@
 
 #include "model/NestingSession.h"
 #include "model/SettingsMirror.h"
+#include "platform/InterfaceTexts.h"
 #include "platform/MessageReporter.h"
 #include "TubeGeos.h"
 #include "TubeRigs.h"
@@ -257,6 +258,21 @@ INSTANTIATE_TEST_SUITE_P(
                 }),
                 TubeCutsMeetText}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The sentence and the caption it names come from the language's texts.
+TEST(TubeBadEntryTexts, NamedInTheLanguage)
+{
+    QHash<QString, QString> italian;
+    italian.insert(QStringLiteral("%1 has to be above 0 and at most %2!"),
+                   QStringLiteral("%1 deve essere maggiore di 0 e al massimo %2!"));
+    italian.insert(QStringLiteral("Corner radius"), QStringLiteral("Raggio d'angolo"));
+    SetInterfaceTexts(italian);
+    TTubeDesignInputs in;
+    in.radius = 0;
+    const std::string message = CheckTubeDesignInputs(in);
+    SetInterfaceTexts({});
+    EXPECT_EQ(message, "Raggio d'angolo deve essere maggiore di 0 e al massimo 100000!");
+}
 
 TEST(TubeDesignCore, RadiusAtHalfTheSmallerSideIsAccepted)
 {
