@@ -681,6 +681,32 @@ TEST_F(PipeDesignerGL, ReturnInAFieldKeepsTheValues)
     EXPECT_EQ(w->AllLoadedPartsCount, 0);
 }
 
+// A longer pipe stays in view: the preview is fitted to the new layout outline (drawn with
+// Y negated).
+TEST_F(PipeDesignerGL, PreviewRefitsWhenTheLengthChanges)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenPipe());
+    TfrmPipe1& p = Pipe();
+    for (const char* length : {"2000", "150"}) {
+        p.edPipeLength->setText(QString::fromLatin1(length));
+        double minX = 1e9, maxX = -1e9, minY = 1e9, maxY = -1e9;
+        for (const TTocka& q : p.design.layoutMainContour) {
+            minX = std::min(minX, q.X);
+            maxX = std::max(maxX, q.X);
+            minY = std::min(minY, -q.Y);
+            maxY = std::max(maxY, -q.Y);
+        }
+        ASSERT_GT(maxX - minX, std::atof(length)) << length;
+        const TZoomController& z = p.framePipeOpenGL1->zoomController;
+        ASSERT_GT(z.FZoomLevel, 0.0f);
+        const double halfW = z.Aspect() / z.FZoomLevel, halfH = 1.0 / z.FZoomLevel;
+        EXPECT_LE(z.FTranslateX - halfW, minX) << length;
+        EXPECT_GE(z.FTranslateX + halfW, maxX) << length;
+        EXPECT_LE(z.FTranslateY - halfH, minY) << length;
+        EXPECT_GE(z.FTranslateY + halfH, maxY) << length;
+    }
+}
+
 TEST_F(PipeDesignerGL, MatrixRowsRunUpInCustomPlacementAndDownOnH)
 {
     ASSERT_NO_FATAL_FAILURE(OpenPipe());
