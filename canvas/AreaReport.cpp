@@ -241,6 +241,13 @@ int CalculateAreaWeight(TNestingSession& s, const std::string& AMode, TPainter* 
     }
 
     double partsArea = 0.0, rightmost = 0.0, topmost = 0.0;
+    // Sum of area x thickness (mm3): a tube or pipe made by a designer weighs as a plate of
+    // its own wall, every other part as a plate of the sheet.
+    double partsVolume = 0.0;
+    const auto plateThickness = [&s](int k) {
+        const double wall = s.partsWallThickness[static_cast<size_t>(k)];
+        return wall > 0.0 && std::isfinite(wall) ? wall : s.MaterialThickiness;
+    };
     TBarFigures bar;
     const bool profilesType = UpperText(s.NESTING_TYPE) == "PROFILES";
     const double kerf =
@@ -261,7 +268,9 @@ int CalculateAreaWeight(TNestingSession& s, const std::string& AMode, TPainter* 
         }
         // The parts as cut: a part nested in another part's hole is steel of its own, the
         // hole is not.
-        partsArea += PartAreaAsCut(s, s.partsContoursList, k);
+        const double area = PartAreaAsCut(s, s.partsContoursList, k);
+        partsArea += area;
+        partsVolume += area * plateThickness(k);
         // A profile piece counts by its length along the bar and its mass per metre.
         const TProfileLayoutParameters* record =
             static_cast<size_t>(k) < s.profilesLayoutsParameters.size() ? s.profilesLayoutsParameters[static_cast<size_t>(k)].get()
@@ -279,7 +288,7 @@ int CalculateAreaWeight(TNestingSession& s, const std::string& AMode, TPainter* 
             bar.used += length + kerf;
             // A piece of no known section weighs as the plate it is unrolled to.
             bar.weight += kgm > 0.0 ? kgm * length / 1000.0
-                                    : s.MaterialDensity * PolygonArea(outer) / 1000000.0 * s.MaterialThickiness / 1000.0;
+                                    : s.MaterialDensity * PolygonArea(outer) / 1000000.0 * plateThickness(k) / 1000.0;
         }
     }
 
@@ -299,7 +308,7 @@ int CalculateAreaWeight(TNestingSession& s, const std::string& AMode, TPainter* 
 
     const double e = s.edgeDistance, d = s.MaterialDensity, th = s.MaterialThickiness;
     const double t = partsArea / 1000000.0;
-    double weight = d * t * th / 1000.0;
+    double weight = d * (partsVolume / 1000000.0) / 1000.0;
     double scrap = s.tableSheetRotationPos ? ((s.sheetWidth - 2 * e) * (topmost - e) - partsArea) / 1000000.0
                                            : ((s.sheetHeight - 2 * e) * (rightmost - e) - partsArea) / 1000000.0;
     if (AMode == "SHEET AREA") scrap = ((s.sheetWidth - 2 * e) * (s.sheetHeight - 2 * e) - partsArea) / 1000000.0;

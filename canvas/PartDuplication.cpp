@@ -291,6 +291,7 @@ bool PatternDuplicate(TNestingSession& s, TPartButtonsHost& buttons, TDuplicatio
     NadjiSredisteRotacije(s, s.partsContoursList, n);
     NadjiSredisteRotacijeKERF(s, s.PartsContoursListKERF_CHECK, n);
     s.rotationAngleIndex[sn] = s.rotationAngleIndex[ss];
+    s.partsWallThickness[sn] = s.partsWallThickness[ss];
 
     // The button pair: the copy is a part of its own, its parts-list entry the next number
     // of the list and the source's name (the list's current text without its number); the

@@ -301,6 +301,7 @@ void TNestingSession::ResetNestingSession()
             outOfSheetPatternIndex[i] = false;
             rotationAngleIndex[i] = 0.0;
             rotationAngleIndexNF[i] = 0.0;
+            partsWallThickness[i] = 0.0;
             centerPartsRotation[i] = TTocka{};
             TPatternDXFParameters& p = partsContoursListDXFParams[i];
             p.FileName.clear();

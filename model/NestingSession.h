@@ -175,6 +175,9 @@ public:
     std::array<TPatternDXFParameters, MAX_PARTS> partsContoursListDXFParams{};
     TQuantityPatternIndex& quantityPatternIndex;
     std::array<double, MAX_PARTS> rotationAngleIndex{};
+    // The wall of a part made by the tube or pipe designer (mm): it weighs as a plate of that
+    // thickness. 0 for a part cut from the sheet (the sheet's thickness).
+    std::array<double, MAX_PARTS> partsWallThickness{};
     std::array<double, MAX_PARTS> rotationAngleIndexNF{};
     TBoolPartTable reflectionPatternIndex{};
     TBoolPartTable overlapedPatternIndex{};

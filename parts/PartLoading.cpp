@@ -217,6 +217,7 @@ void ResetPartSlotTables(TNestingSession& session, int index)
     session.overlapedPatternIndex[ui] = false;
     session.outOfSheetPatternIndex[ui] = false;
     session.rotationAngleIndex[ui] = 0.0;
+    session.partsWallThickness[ui] = 0.0;
     session.geometryCorruptedParts[ui] = false;
     if (session.PartsContoursListKERF_CHECK.size() > ui)
         session.PartsContoursListKERF_CHECK[ui].clear();

@@ -87,6 +87,14 @@ QLabel* NewKerfZeroLabel(QWidget* parent, const char* text)
     return label;
 }
 
+void NoDefaultButtons(QWidget* window)
+{
+    for (QPushButton* b : window->findChildren<QPushButton*>()) {
+        b->setAutoDefault(false);
+        b->setDefault(false);
+    }
+}
+
 void TSelectAllEdit::mouseReleaseEvent(QMouseEvent* e)
 {
     QLineEdit::mouseReleaseEvent(e);

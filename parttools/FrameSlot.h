@@ -29,6 +29,10 @@ double CorrectedNumberValue(const QString& text);
 // instead of a message box, so that no typed key goes to a box.
 QLabel* NewKerfZeroLabel(QWidget* parent, const char* text);
 
+// Takes the default-button role from every push button of a designer window: Return in a
+// field must never press a button (a Reset among them would clear every field).
+void NoDefaultButtons(QWidget* window);
+
 // A numeric edit of the designers: a click selects its whole text.
 class TSelectAllEdit : public QLineEdit {
 public:

@@ -62,6 +62,8 @@ struct TCreatedPart {
     std::vector<TockePatternsLayouts> contours;
     std::vector<TCreatedContourRoles> roles;
     int maxContours = HandOffMaxContours;
+    // The wall of a tube or pipe (mm), which its weight is figured with; 0: the sheet's.
+    double wallThickness = 0.0;
     std::function<void(TNestingSession&)> sessionFields;
 };
 

@@ -131,6 +131,7 @@ TfrmPipe1::TfrmPipe1(TNestingSession& session, TMessageReporter& reporter, const
     setMinimumWidth(1177);
     resize(1504, 899);
     BuildControls();
+    NoDefaultButtons(this);
     hooks_.showAdded = [this] { FrameShapeAdded1->ShowAdded(); };
     // FormCreate.
     pointsDensity = ParseInteger(edCurvePointsDensity->text()).value_or(DensityFloor);
@@ -420,8 +421,10 @@ void TfrmPipe1::CalcLayoutPreview()
     if (lastReport.shapedFrameOff)
         chkShapedFrame->setChecked(false);
     framePipeOpenGL1->currentAngleDegrees = static_cast<int>(std::lround(currentAngleDegrees));
-    if (lastReport.computed)
+    if (lastReport.computed) {
+        framePipeOpenGL1->FitLayoutWhenResized(design.layoutMainContour);
         framePipeOpenGL1->DrawParts(PlacementMode());
+    }
 }
 
 void TfrmPipe1::NumberEdited(QLineEdit* edit)

@@ -398,6 +398,7 @@ TPipeCreateResult CreatePipeLayout(TNestingSession& session, TSettingsMirror* mi
     TCreatedPart created;
     created.contours = part.contours;
     created.roles = part.roles;
+    created.wallThickness = session.pipeThickness;
     created.sessionFields = [shapedFrame](TNestingSession& s) {
         s.rotaryLayoutManualNested = shapedFrame;
         s.tubePipeFrame = true;

@@ -1,5 +1,8 @@
 #include "parttools/PreviewPanZoom.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 constexpr float StartX = 250.0f, StartY = -150.0f, StartZoom = 0.004f;
 constexpr float WheelSteps = 2.0f, MinZoom = 0.00005f, MaxZoom = 10.0f;
@@ -7,6 +10,21 @@ constexpr float PanSensitivity = 0.8f;
 } // namespace
 
 void PreviewStartView(TZoomController& zoom) { zoom.SetInitialPosition(StartX, StartY, StartZoom); }
+
+void PreviewFitView(TZoomController& zoom, double minX, double maxX, double minY, double maxY)
+{
+    constexpr double Margin = 1.1;
+    const double w = maxX - minX, h = maxY - minY;
+    if (!(w > 0.0) || !(h > 0.0) || !std::isfinite(w) || !std::isfinite(h) || zoom.FViewportWidth <= 0 ||
+        zoom.FViewportHeight <= 0)
+        return;
+    // The visible area is 2 / zoom high and 2 x aspect / zoom wide.
+    const double a = zoom.Aspect();
+    const double z = std::clamp(std::min(2.0 / (h * Margin), 2.0 * a / (w * Margin)), static_cast<double>(MinZoom),
+                                static_cast<double>(MaxZoom));
+    zoom.SetInitialPosition(static_cast<float>((minX + maxX) / 2.0), static_cast<float>((minY + maxY) / 2.0),
+                            static_cast<float>(z));
+}
 
 bool PreviewWorldCoordinate(const TZoomController& zoom, int cX, int cY, TPreviewWorldPoint& world)
 {

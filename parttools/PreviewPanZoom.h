@@ -12,6 +12,9 @@ struct TPreviewWorldPoint {
 
 // The start view: the scene point (250, -150) at the centre, 500 units from top to bottom.
 void PreviewStartView(TZoomController& zoom);
+// Centres the scene box [minX, maxX] x [minY, maxY] in the viewport and zooms so that it
+// fills it with a margin; a box without extent or a viewport of no size leaves the view.
+void PreviewFitView(TZoomController& zoom, double minX, double maxX, double minY, double maxY);
 // The scene point under the widget pixel (cX, cY), the window point (cX, height - cY) under
 // the controller's matrices, into world; false (world unchanged) when it cannot be unprojected.
 bool PreviewWorldCoordinate(const TZoomController& zoom, int cX, int cY, TPreviewWorldPoint& world);

@@ -92,6 +92,8 @@ std::string KreirajSlot(const TSlotFrameFields& f, const TSlotInputs& in, TockeP
         return "Hole radius must be above 0!";
     if (!hole && Ls < 2.0 * r)
         return "Length must be at least twice the radius!";
+    if (!hole && Hs > 0.0 && Hs < 2.0 * r)
+        return "Height must be 0 or at least twice the radius!";
     if (!hole && (Ls == 0.0 || Hs + 2.0 * r == 0.0))
         return "The outline has no area: give it a radius or a height!";
 
@@ -116,7 +118,11 @@ std::string KreirajSlot(const TSlotFrameFields& f, const TSlotInputs& in, TockeP
         slotArray = arc(0.0, CX, CY, r, HoleSteps);
     } else {
         const double right = CX + Ls / 2.0 - r, left = CX - Ls / 2.0 + r;
-        const double upper = CY + Hs / 2.0, lower = CY - Hs / 2.0;
+        // Length and height are the outline's overall size, as typed: the corner arcs'
+        // centres lie a radius inside it. Height 0 gives a slot whose round ends are the
+        // outline's width.
+        const double halfBetweenCentres = Hs > 0.0 ? Hs / 2.0 - r : 0.0;
+        const double upper = CY + halfBetweenCentres, lower = CY - halfBetweenCentres;
         Append(slotArray, arc(0.0, right, upper, r, SlotArcSteps));
         Append(slotArray, arc(90.0, left, upper, r, SlotArcSteps));
         Append(slotArray, arc(180.0, left, lower, r, SlotArcSteps));

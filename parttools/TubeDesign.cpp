@@ -4,10 +4,12 @@
 #include "model/NestingSession.h"
 #include "model/SettingsMirror.h"
 #include "parttools/CreatedPartContours.h"
+#include "platform/InterfaceTexts.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 namespace {
 
@@ -214,6 +216,7 @@ std::string TTubeDesign::BuildTubePart(bool rotary, TCreatedPart& out) const
 
     TCreatedPart part;
     part.maxContours = MAX_CONTOURS;
+    part.wallThickness = tubeThickness;
     part.contours.reserve(layoutContours + slotList.slotsDraw.size());
     part.roles.reserve(layoutContours + slotList.slotsDraw.size());
     if (rotary) {
@@ -252,11 +255,28 @@ std::string TTubeDesign::BuildTubePart(bool rotary, TCreatedPart& out) const
     return {};
 }
 
+std::string TubeMeasureRangeMessage(const char* caption)
+{
+    return InterfaceFormat(std::string(TubeMeasureRangeText),
+                           {InterfaceText(std::string(caption)), std::to_string(static_cast<long>(TubeMaxMeasure))});
+}
+
 std::string CheckTubeDesignInputs(const TTubeDesignInputs& in)
 {
-    for (double v : {in.width, in.height, in.radius, in.length, in.thickness})
-        if (!(v > 0.0))
-            return TubeZeroParameterText;
+    const std::pair<double, const char*> measures[] = {{in.length, "Length"},
+                                                       {in.radius, "Corner radius"},
+                                                       {in.thickness, "Thickness"},
+                                                       {in.height, "Height"},
+                                                       {in.width, "Width"}};
+    std::string faults;
+    for (const auto& [v, caption] : measures)
+        if (!(v > 0.0 && v <= TubeMaxMeasure)) {
+            if (!faults.empty())
+                faults += ' ';
+            faults += TubeMeasureRangeMessage(caption);
+        }
+    if (!faults.empty())
+        return faults;
     const double half = std::min(in.width, in.height) / 2.0;
     if (in.radius > half)
         return TubeRadiusTooLargeText;

@@ -27,8 +27,10 @@ struct TTubeDesignInputs {
     bool shapedFrame = false;  // "Shaped frame"
 };
 
-// The info panel's messages of the recomputation.
-inline constexpr const char* TubeZeroParameterText = "Some of parameters have 0 value!";
+// The info panel's messages of the recomputation. A measure that is not above 0 or above
+// TubeMaxMeasure is named by its field's caption ("%1 has to be above 0 and at most %2!").
+inline constexpr double TubeMaxMeasure = 100000.0;
+inline constexpr const char* TubeMeasureRangeText = "%1 has to be above 0 and at most %2!";
 inline constexpr const char* TubeKerfZeroText = "Kerf width = 0!";
 inline constexpr const char* TubeRadiusTooLargeText =
     "Corner radius must be at most half of the smaller tube side!";
@@ -48,9 +50,13 @@ struct TTubeDesignReport {
 };
 
 // The bad entries among the measures: "" when width, height, corner radius, length and
-// thickness are above 0, the radius at most and the thickness below half the smaller side;
-// otherwise the info panel's message.
+// thickness are above 0 and at most TubeMaxMeasure, the radius at most and the thickness
+// below half the smaller side; otherwise the info panel's message: one sentence for each
+// bad measure, named by its caption in the language (in the window's order: Length, Corner
+// radius, Thickness, Height, Width), then the relations once every measure is good.
 std::string CheckTubeDesignInputs(const TTubeDesignInputs& inputs);
+// The sentence that names one bad measure by its English caption ("Length").
+std::string TubeMeasureRangeMessage(const char* caption);
 
 // Edge distance of the shaped frame from the main outline and of the layout frame.
 inline constexpr double TubeShapedFrameDistance = 0.2;

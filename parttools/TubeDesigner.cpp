@@ -282,6 +282,7 @@ TfrmTube1::TfrmTube1(TNestingSession& session, TMessageReporter& reporter, const
     });
     hooks_.showAdded = [this] { FrameShapeAdded1->ShowAdded(); };
     chkTrimRaidus->setVisible(true);
+    NoDefaultButtons(this);
     ShowInfo(std::string());
 }
 
@@ -357,8 +358,10 @@ void TfrmTube1::CalcLayoutPreview()
     // Shown in the window, never as a box: this runs on every typed character.
     lblKerfZero->setVisible(r.kerfZero);
     ShowInfo(r.info);
-    if (r.computed)
+    if (r.computed) {
+        frameOpenGL1->FitLayoutWhenResized(layoutMainContour);
         frameOpenGL1->DrawParts();
+    }
 }
 
 void TfrmTube1::PushSlotsToPreview()

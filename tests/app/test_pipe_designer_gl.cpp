@@ -623,6 +623,90 @@ TEST_F(PipeDesignerGL, CreateLayoutWithSlotsGivesHolesAndInnerContoursTheirRoles
     EXPECT_EQ(w->AllLoadedPartsCount, 1);
 }
 
+// A 20 by 20 outline of radius 10 on the default pipe (diameter 100) is 20 by 20 in the
+// created part; undrilled, its arcs are stretched around the pipe by a quarter of the sagitta.
+TEST_F(PipeDesignerGL, CreatedHolesAreAsLongAndAsHighAsTyped)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenPipe());
+    TfrmPipe1& p = Pipe();
+    p.chkDrill->click();
+    ASSERT_TRUE(p.chkDrill->isChecked());
+    AddSlot(p, 150, 0, 20, 20, 10);
+    p.chkDrill->click();
+    AddSlot(p, 300, 0, 20, 20, 10);
+    ASSERT_EQ(p.slotList.slotsDraw.size(), 2u);
+    for (const TSlot& s : p.slotList.slotsDraw)
+        EXPECT_FALSE(s.misplaced);
+    QTest::mouseClick(p.btnAdd, Qt::LeftButton);
+    ASSERT_EQ(w->AllLoadedPartsCount, 1) << (reporter.Count() ? reporter.Texts()[0] : "");
+    const auto& part = w->partsContoursList[0];
+    ASSERT_EQ(part.size(), 5u);
+    EXPECT_DOUBLE_EQ(w->partsWallThickness[0], 5.0) << "the pipe weighs as its wall";
+    const double stretch = 0.5 * (50 - std::sqrt(50.0 * 50 - 10.0 * 10));
+    const double heights[2] = {20, 20 + stretch};
+    for (int i = 0; i < 2; ++i) {
+        double minX = 1e9, maxX = -1e9, minY = 1e9, maxY = -1e9;
+        for (const TTocka& q : part[static_cast<size_t>(3 + i)]->Points()) {
+            minX = std::min(minX, q.X);
+            maxX = std::max(maxX, q.X);
+            minY = std::min(minY, q.Y);
+            maxY = std::max(maxY, q.Y);
+        }
+        // The quarter arcs are sampled every 4 degrees: a side lies r (1 - cos 2°) inside.
+        const double sampling = 2 * 10.3 * (1 - std::cos(2 * Pi / 180)) + 1e-6;
+        EXPECT_NEAR(maxX - minX, 20, sampling) << i;
+        EXPECT_NEAR(maxY - minY, heights[i], sampling) << i;
+    }
+}
+
+// Return in a field presses no button: no Reset, no Create layout, the window stays open.
+TEST_F(PipeDesignerGL, ReturnInAFieldKeepsTheValues)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenPipe());
+    TfrmPipe1& p = Pipe();
+    const std::vector<QLineEdit*> fields{p.edPipeLength, p.edPipeDiameter, p.edPipeThickness,
+                                         p.frameSlot1->edSlotRadius};
+    std::vector<QString> before;
+    for (QLineEdit* e : fields)
+        before.push_back(e->text());
+    for (QLineEdit* e : fields) {
+        e->setFocus();
+        QApplication::processEvents();
+        QTest::keyClick(e, Qt::Key_Return);
+        QTest::keyClick(e, Qt::Key_Enter);
+        for (size_t i = 0; i < fields.size(); ++i)
+            EXPECT_EQ(fields[i]->text(), before[i]) << e->objectName().toStdString() << " / " << i;
+    }
+    EXPECT_TRUE(p.isVisible());
+    EXPECT_EQ(w->AllLoadedPartsCount, 0);
+}
+
+// A longer pipe stays in view: the preview is fitted to the new layout outline (drawn with
+// Y negated).
+TEST_F(PipeDesignerGL, PreviewRefitsWhenTheLengthChanges)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenPipe());
+    TfrmPipe1& p = Pipe();
+    for (const char* length : {"2000", "150"}) {
+        p.edPipeLength->setText(QString::fromLatin1(length));
+        double minX = 1e9, maxX = -1e9, minY = 1e9, maxY = -1e9;
+        for (const TTocka& q : p.design.layoutMainContour) {
+            minX = std::min(minX, q.X);
+            maxX = std::max(maxX, q.X);
+            minY = std::min(minY, -q.Y);
+            maxY = std::max(maxY, -q.Y);
+        }
+        ASSERT_GT(maxX - minX, std::atof(length)) << length;
+        const TZoomController& z = p.framePipeOpenGL1->zoomController;
+        ASSERT_GT(z.FZoomLevel, 0.0f);
+        const double halfW = z.Aspect() / z.FZoomLevel, halfH = 1.0 / z.FZoomLevel;
+        EXPECT_LE(z.FTranslateX - halfW, minX) << length;
+        EXPECT_GE(z.FTranslateX + halfW, maxX) << length;
+        EXPECT_LE(z.FTranslateY - halfH, minY) << length;
+        EXPECT_GE(z.FTranslateY + halfH, maxY) << length;
+    }
+}
+
 TEST_F(PipeDesignerGL, MatrixRowsRunUpInCustomPlacementAndDownOnH)
 {
     ASSERT_NO_FATAL_FAILURE(OpenPipe());

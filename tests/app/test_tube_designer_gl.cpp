@@ -192,6 +192,41 @@ TEST_F(TubeDesignerGL, WithoutRotaryCutTheOutlineAndSlotsWithoutLineRoles)
     EXPECT_EQ(reporter.Count(), 0u) << (reporter.Count() ? reporter.Texts()[0] : "");
 }
 
+// The outline of a created part's hole is as long and as high as typed: a 10 by 10 hole of
+// radius 5 on U, and a 20 by 20 one of radius 10 at CY 25 on the 50 mm face V (which fits).
+TEST_F(TubeDesignerGL, CreatedHolesAreAsLongAndAsHighAsTyped)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenDesigner());
+    TfrmTube1& t = Tube();
+    QTest::mouseClick(t.chkRotaryPlasmaCut, Qt::LeftButton);
+    ASSERT_FALSE(t.chkRotaryPlasmaCut->isChecked());
+    AddSlot(100, 20, 10, 10, 5);
+    t.speedbtn[1]->click(); // V
+    AddSlot(300, 25, 20, 20, 10);
+    ASSERT_EQ(t.slotList.slotsDraw.size(), 2u);
+    for (const TSlot& s : t.slotList.slotsDraw)
+        EXPECT_FALSE(s.misplaced);
+    CreateLayout();
+    ASSERT_EQ(Parts(), 1u) << (reporter.Count() ? reporter.Texts()[0] : "");
+    const TPartContours& part = w->partsContoursList[0];
+    ASSERT_EQ(part.size(), 3u);
+    EXPECT_DOUBLE_EQ(w->partsWallThickness[0], 3.0) << "the tube weighs as its wall";
+    const double typed[3] = {0, 10, 20};
+    for (int c = 1; c < 3; ++c) {
+        double minX = 1e9, maxX = -1e9, minY = 1e9, maxY = -1e9;
+        for (const TTocka& p : part[static_cast<size_t>(c)]->Points()) {
+            minX = std::min(minX, p.X);
+            maxX = std::max(maxX, p.X);
+            minY = std::min(minY, p.Y);
+            maxY = std::max(maxY, p.Y);
+        }
+        // The quarter arcs are sampled every 4 degrees: a side lies r (1 - cos 2°) inside.
+        const double sampling = 2 * (typed[c] / 2) * (1 - std::cos(2 * std::numbers::pi / 180)) + 1e-6;
+        EXPECT_NEAR(maxX - minX, typed[c], sampling) << c;
+        EXPECT_NEAR(maxY - minY, typed[c], sampling) << c;
+    }
+}
+
 TEST_F(TubeDesignerGL, EnteringTheRightUEditClearsBothVEdits)
 {
     ASSERT_NO_FATAL_FAILURE(OpenDesigner());
@@ -268,12 +303,65 @@ TEST_P(TubeDesignerBadEntries, MessageAndNothingCreated)
 
 INSTANTIATE_TEST_SUITE_P(
     Designer, TubeDesignerBadEntries,
-    ::testing::Values(TBadEntry{"ZeroWidth", "edTubeWidth", "0", TubeZeroParameterText},
-                      TBadEntry{"NegativeHeight", "edTubeHeight", "-3", TubeZeroParameterText},
+    ::testing::Values(TBadEntry{"ZeroWidth", "edTubeWidth", "0", "Width has to be above 0 and at most 100000!"},
+                      TBadEntry{"NegativeHeight", "edTubeHeight", "-3", "Height has to be above 0 and at most 100000!"},
+                      TBadEntry{"HugeWidth", "edTubeWidth", "99999999", "Width has to be above 0 and at most 100000!"},
+                      // Text that is no number is cleared to "0.0" by the edit and named.
+                      TBadEntry{"LengthNotANumber", "edTubeLength", "abc", "Length has to be above 0 and at most 100000!"},
                       TBadEntry{"RadiusAboveHalf", "edTubeRadius", "26", TubeRadiusTooLargeText},
                       TBadEntry{"ThicknessAtHalf", "edTubeThickness", "25", TubeThicknessTooLargeText},
                       TBadEntry{"CutsMeet", "edLeftCutAngleU", "80", TubeCutsMeetText}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Return in a field presses no button: no Reset of the tube or of the slot fields, and the
+// window stays open.
+TEST_F(TubeDesignerGL, ReturnInAFieldKeepsTheValues)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenDesigner());
+    TfrmTube1& t = Tube();
+    t.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&t));
+    TframeSlot& f = *t.frameSlot1;
+    f.edSlotRadius->setText(QStringLiteral("5"));
+    const std::vector<QLineEdit*> fields{t.edTubeLength, t.edTubeRadius, t.edTubeThickness, t.edTubeHeight,
+                                         t.edTubeWidth,  f.edSlotRadius, f.edSlotCenterX};
+    std::vector<QString> before;
+    for (QLineEdit* e : fields)
+        before.push_back(e->text());
+    for (QLineEdit* e : fields) {
+        e->setFocus();
+        QApplication::processEvents();
+        QTest::keyClick(e, Qt::Key_Return);
+        QTest::keyClick(e, Qt::Key_Enter);
+        for (size_t i = 0; i < fields.size(); ++i)
+            EXPECT_EQ(fields[i]->text(), before[i]) << e->objectName().toStdString() << " / " << i;
+    }
+    EXPECT_TRUE(t.isVisible());
+    EXPECT_TRUE(t.slotList.slotsDraw.empty()) << "Return added no slot";
+}
+
+// A longer tube stays in view: the preview is fitted to the new layout (X from 0 to the
+// length with the kerf, Y drawn negated from 0 to minus the unrolled circumference).
+TEST_F(TubeDesignerGL, PreviewRefitsWhenTheLengthChanges)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenDesigner());
+    TfrmTube1& t = Tube();
+    VLT_WAIT_VERIFY(t.frameOpenGL1->DrawnPictures() > 0, 5000);
+    const double P = 2 * 40 + 2 * 90 + 4 * 5 * std::numbers::pi / 2;
+    for (const char* length : {"600", "2000", "150"}) {
+        t.edTubeLength->setText(QString::fromLatin1(length));
+        const TZoomController& z = t.frameOpenGL1->zoomController;
+        ASSERT_GT(z.FZoomLevel, 0.0f);
+        const double halfW = z.Aspect() / z.FZoomLevel, halfH = 1.0 / z.FZoomLevel;
+        const double L = std::atof(length) + Kerf;
+        EXPECT_LE(z.FTranslateX - halfW, 0.0) << length;
+        EXPECT_GE(z.FTranslateX + halfW, L) << length;
+        EXPECT_LE(z.FTranslateY - halfH, -P) << length;
+        EXPECT_GE(z.FTranslateY + halfH, 0.0) << length;
+        // Filled: the layout takes most of the view one way or the other.
+        EXPECT_TRUE(L > 1.5 * halfW || P > 1.5 * halfH) << length;
+    }
+}
 
 // A kerf of 0 is said in the window, not by a box after every key: keys typed into the cut
 // angles all arrive.
@@ -446,7 +534,10 @@ TEST_F(TubeDesignerGL, FaceButtonsPlacementModeShapedFrameAndPanelSide)
 
     QTest::mouseClick(t.btnResetTube, Qt::LeftButton);
     EXPECT_EQ(t.edTubeWidth->text(), QStringLiteral("0.00"));
-    EXPECT_EQ(t.lblInvalidSlotPlacement->text().toStdString(), TubeZeroParameterText);
+    EXPECT_EQ(t.lblInvalidSlotPlacement->text().toStdString(),
+              "Length has to be above 0 and at most 100000! Corner radius has to be above 0 and at most 100000! "
+              "Thickness has to be above 0 and at most 100000! Height has to be above 0 and at most 100000! "
+              "Width has to be above 0 and at most 100000!");
     EXPECT_FALSE(t.partsContoursListPreview);
 }
 

@@ -64,6 +64,25 @@ INSTANTIATE_TEST_SUITE_P(
         TModeCase{"TurnedSheet", "NESTING AREA", true, 34, "1.98 m2    77.72 kg"}),
     [](const auto& info) { return info.param.name; });
 
+// A tube made by the designer weighs as a plate of its own wall, not of the sheet: a square
+// metre of sheet part (5 mm, 39.25 kg) and a square metre of 3 mm tube (23.55 kg), in both
+// nesting types.
+TEST(AreaReport, ADesignersTubeWeighsAsItsWall)
+{
+    for (const char* type : {"COMPLEX MIX", "PROFILES"}) {
+        TReportFixture f;
+        f.s->NESTING_TYPE = type;
+        f.AddSquareMetre();
+        const int tube = f.Add({Rect(1020, 10, 2020, 1010)}, true);
+        f.s->partsWallThickness[static_cast<size_t>(tube)] = 3.0;
+        TAreaReport r;
+        CalculateAreaWeight(*f.s, "NESTING AREA", nullptr, r);
+        EXPECT_EQ(*r.lblApproximateArea, "2.00  m2") << type;
+        EXPECT_EQ(*r.lblApproximateItemsWeight, "62.80  kg") << type;
+        EXPECT_NEAR(f.s->ItemsAproximateWeight, 62.8, 1e-9) << type;
+    }
+}
+
 TEST(AreaReport, MemoLinesOnlyForTheNamedModes)
 {
     TReportFixture f;

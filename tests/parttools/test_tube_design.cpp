@@ -9,6 +9,7 @@
 
 #include "model/NestingSession.h"
 #include "model/SettingsMirror.h"
+#include "platform/InterfaceTexts.h"
 #include "platform/MessageReporter.h"
 #include "TubeGeos.h"
 #include "TubeRigs.h"
@@ -215,15 +216,27 @@ TEST_P(TubeBadEntries, NoPreviewPartAndCreateLayoutRefused)
 INSTANTIATE_TEST_SUITE_P(
     Design, TubeBadEntries,
     ::testing::Values(
-        BadCase{"ZeroWidthWithoutAngle", With([](TTubeDesignInputs& i) { i.width = 0; }), TubeZeroParameterText},
-        BadCase{"NegativeLength", With([](TTubeDesignInputs& i) { i.length = -5; }), TubeZeroParameterText},
-        BadCase{"ZeroThickness", With([](TTubeDesignInputs& i) { i.thickness = 0; }), TubeZeroParameterText},
+        // Each bad measure is named by its caption, in the window's order.
+        BadCase{"ZeroWidthWithoutAngle", With([](TTubeDesignInputs& i) { i.width = 0; }),
+                "Width has to be above 0 and at most 100000!"},
+        BadCase{"NegativeLength", With([](TTubeDesignInputs& i) { i.length = -5; }),
+                "Length has to be above 0 and at most 100000!"},
+        BadCase{"ZeroThickness", With([](TTubeDesignInputs& i) { i.thickness = 0; }),
+                "Thickness has to be above 0 and at most 100000!"},
         BadCase{"ZeroRadiusWithAngle",
                 With([](TTubeDesignInputs& i) {
                     i.radius = 0;
                     i.leftAngleU = 10;
                 }),
-                TubeZeroParameterText},
+                "Corner radius has to be above 0 and at most 100000!"},
+        BadCase{"NegativeLengthAndHugeWidth",
+                With([](TTubeDesignInputs& i) {
+                    i.length = -5;
+                    i.width = 99999999;
+                }),
+                "Length has to be above 0 and at most 100000! Width has to be above 0 and at most 100000!"},
+        BadCase{"HeightNotANumber", With([](TTubeDesignInputs& i) { i.height = NAN; }),
+                "Height has to be above 0 and at most 100000!"},
         BadCase{"RadiusAboveHalfTheSmallerSide", With([](TTubeDesignInputs& i) { i.radius = 25.5; }),
                 TubeRadiusTooLargeText},
         BadCase{"ThicknessAtHalfTheSmallerSide", With([](TTubeDesignInputs& i) { i.thickness = 25; }),
@@ -245,6 +258,21 @@ INSTANTIATE_TEST_SUITE_P(
                 }),
                 TubeCutsMeetText}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The sentence and the caption it names come from the language's texts.
+TEST(TubeBadEntryTexts, NamedInTheLanguage)
+{
+    QHash<QString, QString> italian;
+    italian.insert(QStringLiteral("%1 has to be above 0 and at most %2!"),
+                   QStringLiteral("%1 deve essere maggiore di 0 e al massimo %2!"));
+    italian.insert(QStringLiteral("Corner radius"), QStringLiteral("Raggio d'angolo"));
+    SetInterfaceTexts(italian);
+    TTubeDesignInputs in;
+    in.radius = 0;
+    const std::string message = CheckTubeDesignInputs(in);
+    SetInterfaceTexts({});
+    EXPECT_EQ(message, "Raggio d'angolo deve essere maggiore di 0 e al massimo 100000!");
+}
 
 TEST(TubeDesignCore, RadiusAtHalfTheSmallerSideIsAccepted)
 {
@@ -388,6 +416,7 @@ TEST(TubeCreatedPart, HandOffWritesContoursRolesAndFieldsInOneStep)
     const TPartContours& c = s.partsContoursList[0];
     ASSERT_EQ(c.size(), 22u);
     EXPECT_EQ(s.cbxPartsList.back().substr(s.cbxPartsList.back().find(". ")), ". Rectangular rounded tube");
+    EXPECT_DOUBLE_EQ(s.partsWallThickness[0], TTubeDesignInputs{}.thickness) << "it weighs as its wall";
     EXPECT_TRUE(s.partsLayoutFrameExportDXF[0][0]);
     EXPECT_TRUE(s.partsContoursListStripExportDXF[0][1]);
     EXPECT_TRUE(s.partsContoursListStripExportDXF[0][21]);

@@ -63,10 +63,13 @@ INSTANTIATE_TEST_SUITE_P(
                   [](const TTubeGeos& g) { return g.Buffered({-15, 0}, {15, 0}, 5); }, 0.3},
         ShapeCase{"Rectangle40By20", {5, 5, 40, 20, 0, 0}, 93, 40, 20,
                   [](const TTubeGeos& g) { return g.Polygon({{-15, -5}, {25, -5}, {25, 15}, {-15, 15}}); }, 1e-9},
-        ShapeCase{"RoundedRectangle", {0, 0, 40, 20, 5, 0}, 93, 40, 30,
+        // Length and height are the overall size as typed, the radius rounds the corners.
+        ShapeCase{"RoundedRectangle", {0, 0, 40, 20, 5, 0}, 93, 40, 20,
                   [](const TTubeGeos& g) {
-                      return g.Grown(g.Polygon({{-15, -10}, {15, -10}, {15, 10}, {-15, 10}}), 5);
+                      return g.Grown(g.Polygon({{-15, -5}, {15, -5}, {15, 5}, {-15, 5}}), 5);
                   }, 0.3},
+        ShapeCase{"SquareOfTwiceTheRadiusIsRound", {3, 4, 10, 10, 5, 0}, 93, 10, 10,
+                  [](const TTubeGeos& g) { return g.Buffered({3, 4}, {3, 4}, 5); }, 0.1},
         ShapeCase{"SlotTurned90", {10, 10, 40, 0, 5, 90}, 93, 10, 40,
                   [](const TTubeGeos& g) { return g.Buffered({10, -5}, {10, 25}, 5); }, 0.3},
         ShapeCase{"SlotTurned360", {0, 0, 40, 0, 5, 360}, 93, 40, 10,
@@ -81,14 +84,14 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(SlotShapes, AngleZeroAnd360LeaveTheOutlineUnturned)
 {
     TockePatternsLayouts a, b;
-    ASSERT_EQ(KreirajSlot({}, {3, 4, 40, 10, 5, 0}, a), "");
-    ASSERT_EQ(KreirajSlot({}, {3, 4, 40, 10, 5, 360}, b), "");
+    ASSERT_EQ(KreirajSlot({}, {3, 4, 40, 20, 5, 0}, a), "");
+    ASSERT_EQ(KreirajSlot({}, {3, 4, 40, 20, 5, 360}, b), "");
     ASSERT_EQ(a.size(), b.size());
     for (size_t i = 0; i < a.size(); ++i)
         EXPECT_EQ(a[i], b[i]);
     // Each quarter keeps 23 samples, every 4 degrees, its ends included where the grid meets them.
     EXPECT_NEAR(a[0].X, 3 + 20, 1e-12);      // A1 at 0 degrees
-    EXPECT_NEAR(a[22].Y, 4 + 5 + 5, 0.01);   // A1 at 88 degrees is nearly at the top
+    EXPECT_NEAR(a[22].Y, 4 + 10, 0.01);      // A1 at 88 degrees is nearly at the top (height 20)
     EXPECT_NEAR(a[45].X, 3 - 20, 1e-12);     // A2 ends at 180 degrees
     EXPECT_NEAR(a[46].X, 3 - 20, 1e-12);     // A3 starts there
 }
@@ -127,6 +130,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedSlot{"LengthNegative", {}, {0, 0, -40, 0, 5, 0}, "Length, height and radius must not be negative!"},
         RefusedSlot{"HeightNegative", {}, {0, 0, 40, -2, 5, 0}, "Length, height and radius must not be negative!"},
         RefusedSlot{"LengthBelowTwiceTheRadius", {}, {0, 0, 8, 0, 5, 0}, "Length must be at least twice the radius!"},
+        RefusedSlot{"HeightBelowTwiceTheRadius", {}, {0, 0, 40, 8, 5, 0}, "Height must be 0 or at least twice the radius!"},
         RefusedSlot{"HeightWithoutLength", {}, {0, 0, 0, 20, 5, 0}, "Length must be at least twice the radius!"},
         RefusedSlot{"LineWithoutRadius", {}, {0, 0, 40, 0, 0, 0}, "The outline has no area: give it a radius or a height!"},
         RefusedSlot{"UprightLineWithoutRadius", {}, {0, 0, 0, 20, 0, 0},
