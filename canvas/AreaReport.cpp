@@ -66,10 +66,25 @@ double SceneUnitsPerPixel(const TNestingSession& s)
     return 2.0 / (static_cast<double>(z->FZoomLevel) * z->FViewportHeight);
 }
 
+// The texts' left edge: beside the sheet, or further left where the view ends before the
+// longest text would (a sheet as wide as the view): the texts stay whole on the view.
+double InfoTextsLeft(const TNestingSession& s)
+{
+    const double beside = s.ratioTableRight + SheetInfoTextGap;
+    const TZoomController* z = s.zoomController;
+    const int pixels = SheetInfoTextPixels(s);
+    if (s.CurrFunction == "Print" || !z || z->FRotationAngle != 0.0f || pixels <= 0 || z->FViewportWidth <= pixels)
+        return beside;
+    double limit = 0.0, unused = 0.0;
+    if (!z->WindowToScene(static_cast<double>(z->FViewportWidth - pixels), 0.0, limit, unused))
+        return beside;
+    return std::min(beside, limit);
+}
+
 void DrawInfoTexts(const TNestingSession& s, TPainter& p)
 {
     const bool print = s.CurrFunction == "Print";
-    const double x = s.ratioTableRight + SheetInfoTextGap;
+    const double x = InfoTextsLeft(s);
     // The glyphs keep their pixel size whatever the zoom, so the rows are a line and a half of
     // the text apart on the view, from the sheet's upper edge down beside it (scene y grows
     // downwards on the view): the area block, an empty row, the weight block.

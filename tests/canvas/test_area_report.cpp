@@ -272,6 +272,7 @@ TEST(SheetInfoText, DrawsTheSixTextsBesideTheSheet)
     zoom.FViewportWidth = 800;
     zoom.FViewportHeight = 600;
     zoom.FZoomLevel = static_cast<float>(2.0 / (2.0 * 600));
+    zoom.FTranslateX = 3000.0f; // the view shows x 2200 to 3800
     f.s->zoomController = &zoom;
     TRecordingPainter p;
     DrawSheetInfoText(*f.s, p);
@@ -282,6 +283,17 @@ TEST(SheetInfoText, DrawsTheSixTextsBesideTheSheet)
         EXPECT_NEAR(p.texts[i].y, rows[i], 1e-3) << i;
         EXPECT_EQ(p.texts[i].text, drawn.texts[i].text);
     }
+    // A view that ends before the longest text would (it showed "Approximate parts weigh"):
+    // the texts move left so that they end inside it.
+    zoom.FTranslateX = 2700.0f; // x 1900 to 3500
+    TRecordingPainter narrow;
+    DrawSheetInfoText(*f.s, narrow);
+    ASSERT_EQ(narrow.texts.size(), 6u);
+    const double end = narrow.texts[0].x + 2.0 * SheetInfoTextPixels(*f.s);
+    EXPECT_LT(narrow.texts[0].x, 3100.0);
+    EXPECT_LE(end, 3500.0 + 2.0);
+    EXPECT_EQ(narrow.texts[5].x, narrow.texts[0].x);
+    zoom.FTranslateX = 3000.0f;
     // Without a view yet, 100 units a row.
     f.s->zoomController = nullptr;
     TRecordingPainter viewless;
