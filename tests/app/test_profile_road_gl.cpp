@@ -27,6 +27,9 @@
 #include "export/SawProgram.h"
 #include "simulation/ProfileGCodeExport.h"
 #include "simulation/SimulationShow.h"
+#include "simulation/gui/Simulation3D.h"
+#include "simulation/gui/SimulationGLFrame.h"
+#include "toolpaths/ToolpathEntry.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -528,6 +531,25 @@ TEST_P(ProfileRoad, EveryOutputIsReachedAndHoldsThePieces)
         // The pieces' marks went to the post-processor as marking, and the user is told; the
         // designer's tubes carry no piece mark of a file.
         EXPECT_EQ(Shown(simulation::MarkingPathsNoteText), *c.pieces.front().file != '\0') << Texts();
+        // "3D": without "Shaped contours" its warning and nothing else, no empty window; with
+        // it the simulation of the layout.
+        ASSERT_TRUE(w_->show3DSimulator);
+        st.Ck("chckShapedContours")->setChecked(false);
+        st.PlasmaFieldsChanged();
+        reporter_.Clear();
+        w_->tlbProfileViewer3D->click();
+        QTest::qWait(100);
+        EXPECT_TRUE(Shown(toolpaths::ShapedRequiredText)) << Texts();
+        EXPECT_FALSE(w_->frmSimulation3D->isVisible());
+        st.Ck("chckShapedContours")->setChecked(true);
+        st.PlasmaFieldsChanged();
+        reporter_.Clear();
+        w_->tlbProfileViewer3D->click();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w_->frmSimulation3D));
+        EXPECT_FALSE(Shown(toolpaths::ShapedRequiredText)) << Texts();
+        EXPECT_FALSE(w_->frmSimulation3D->SimulationGLFrame->FToolpathsCollection.empty()
+                     && w_->frmSimulation3D->SimulationGLFrame->FToolpathsCollection_Pipe_Tube.empty());
+        w_->frmSimulation3D->close();
     } else {
         EXPECT_TRUE(programs.isEmpty()) << programs.join(' ').toStdString();
         if (c.plasmaRefusal) {
