@@ -24,6 +24,7 @@
 #include "settings/dialogs/SmallDialogs.h"
 #include "simulation/PlasmaGCodeExport.h"
 #include "simulation/PostprocessorHandoff.h"
+#include "simulation/SimulationShow.h"
 #include "simulation/gui/Simulation3D.h"
 #include "simulation/gcode/PostprocessorDllLoader.h"
 #include "toolpaths/ToolpathEntry.h"
@@ -510,7 +511,14 @@ void TfrmNestingTable::DeletePartsNoClick()
 
 void TfrmNestingTable::Simulation3D()
 {
-    CopyProfileLayoutsToSimulation(profilesLayoutsParameters, frmSimulation3D->profilesLayoutsParameters);
+    simulation::SimulationLayoutRecords(*this, frmSimulation3D->profilesLayoutsParameters);
+    // The tool paths are built only with the "Shaped" option: without it the warning is all
+    // the user gets, not an empty window.
+    if (!settings_.chckShapedContours
+        && simulation::ShownSectionKind(*this, frmSimulation3D->profilesLayoutsParameters)) {
+        reporter->Show(TMsgKind::Warning, std::string(), toolpaths::ShapedRequiredText, TMsgButtons::Ok);
+        return;
+    }
     if (frmSimulation3D->isVisible())
         frmSimulation3D->FormShow();
     frmSimulation3D->show();

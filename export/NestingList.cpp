@@ -107,8 +107,9 @@ TJobPiece JobPieceOf(const TNestingSession& s, int32_t p, double density)
     const double kerf = s.settingsMirror ? s.settingsMirror->edKerfWidth : 0.0;
     piece.length = std::max(0.0, JobOutlineLength(s, p) - (kerf > 0 ? kerf : 0.0));
     const double metres = piece.length / 1000.0;
+    // The pipe designer leaves the pipe's diameter in pipeWidth.
     if (s.pipeNesting)
-        piece.weight = PipeSectionArea(s.pipeDiameter, s.pipeThickness) * metres * density;
+        piece.weight = PipeSectionArea(s.pipeWidth, s.pipeThickness) * metres * density;
     else if (s.rectTubeNesting)
         piece.weight = HollowSectionArea(s.rectTubeHeight, s.rectTubeWidth, s.rectTubeThickness) * metres * density;
     return piece;

@@ -13,7 +13,7 @@ TPlasmaExportResult RunPlasmaGCodeExport(TSimulationFrameCore& frame, simulation
                                          TPlasmaExportContext& ctx, TPlasmaExportHost& host)
 {
     TPlasmaExportResult result;
-    CopyProfileLayoutsToSimulation(ctx.session.profilesLayoutsParameters, windowList);
+    SimulationLayoutRecords(ctx.session, windowList);
     frame.gCodeSaveMode = true;
     const bool mainTimer = host.MainRepaintTimerActive();
     const bool simulationTimer = host.SimulationRepaintTimerActive();

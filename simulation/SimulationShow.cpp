@@ -125,6 +125,42 @@ int FirstLayoutRecord(const TNestingSession& session, const simulation3d::TProfi
     return 0;
 }
 
+void SimulationLayoutRecords(const TNestingSession& s, simulation3d::TProfilesLayoutsParameters& target)
+{
+    CopyProfileLayoutsToSimulation(s.profilesLayoutsParameters, target);
+    if (!s.sheetCamTubesNesting || s.rectTubeNesting == s.pipeNesting)
+        return;
+    simulation3d::TProfileLayoutParameters designer;
+    designer.profileType = "B";
+    if (s.rectTubeNesting) {
+        designer.tubeType = "Rect.Tube";
+        designer.profileLength = s.rectTubeLength;
+        designer.profileWidth = s.rectTubeWidth;
+        designer.profileHeight = s.rectTubeHeight;
+        designer.edgeRadius = s.rectTubeRadius;
+        designer.pipeTubeThickness = s.rectTubeThickness;
+    } else {
+        designer.tubeType = "Pipe";
+        designer.profileLength = s.pipeLength;
+        designer.profileWidth = designer.profileHeight = designer.pipeDiameter = s.pipeWidth;
+        designer.pipeTubeThickness = s.pipeThickness;
+    }
+    if (target.size() < s.partsContoursList.size())
+        target.resize(s.partsContoursList.size());
+    for (size_t p = 0; p < s.partsContoursList.size(); ++p)
+        if (p >= s.profilesLayoutsParameters.size() || !s.profilesLayoutsParameters[p])
+            target[p] = designer;
+}
+
+std::optional<TToolpathBuilderKind> ShownSectionKind(const TNestingSession& session,
+                                                     const simulation3d::TProfilesLayoutsParameters& list)
+{
+    const int first = FirstLayoutRecord(session, list);
+    if (first < 0)
+        return std::nullopt;
+    return SectionKindOf(list[static_cast<size_t>(first)]);
+}
+
 std::optional<toolpaths::TToolpathBuildOutcome> ShowSimulationFrame(TSimulationFrameCore& frame,
                                                                     const simulation3d::TProfilesLayoutsParameters& list,
                                                                     TSimulationShowContext& ctx)
@@ -141,7 +177,7 @@ std::optional<toolpaths::TToolpathBuildOutcome> ShowSimulationFrame(TSimulationF
         return std::nullopt;
     const simulation3d::TProfileLayoutParameters& e = list[static_cast<size_t>(first)];
     frame.FProfileType = e.profileType;
-    const std::optional<TToolpathBuilderKind> kind = SectionKindOf(e);
+    const std::optional<TToolpathBuilderKind> kind = ShownSectionKind(ctx.session, list);
     if (!kind)
         return std::nullopt;
     BuildFrontSection(frame, e, *kind);

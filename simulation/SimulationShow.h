@@ -44,6 +44,21 @@ std::string NoToolpathSectionText(const std::string& profileType);
 // no record; -1 for an empty list.
 int FirstLayoutRecord(const TNestingSession& session, const simulation3d::TProfilesLayoutsParameters& list);
 
+// The records the simulation window and the G-code export work from: the session's records
+// (CopyProfileLayoutsToSimulation), one entry per part at least. A tube or pipe of the
+// designers has no record of a reader: while the session's layouts are the designers' rectangular
+// tubes (rectTubeNesting) or their pipes (pipeNesting), not both, every part without a
+// record gets one from the dimensions the designer left in the session ("B" with
+// "Rect.Tube": rectTubeLength, rectTubeWidth, rectTubeHeight, rectTubeRadius,
+// rectTubeThickness; "B" with "Pipe": pipeLength, the diameter pipeWidth, pipeThickness),
+// so that it is cut like a tube bent from a plate.
+void SimulationLayoutRecords(const TNestingSession& session, simulation3d::TProfilesLayoutsParameters& target);
+
+// The builder the show of `list` would start, or nothing when it starts none (an empty list,
+// a first record without a section).
+std::optional<toolpaths::TToolpathBuilderKind> ShownSectionKind(const TNestingSession& session,
+                                                                const simulation3d::TProfilesLayoutsParameters& list);
+
 struct TSimulationShowContext {
     TNestingSession& session;
     const TSettingsMirror& mirror;

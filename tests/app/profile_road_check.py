@@ -14,7 +14,8 @@ For every case folder with a manifest.json ({"profile_type", "kerf", "plasma_pro
   manifest says the section makes a program, there is one; a program holds every piece of
   the manifest (one "(Part <n> path ..." part for each), and each piece's marking (its piece
   mark, stroked on the web) is noted as left out, never cut ("(Part <n> path <m>: marking
-  left out ...)" with no motion of its own); every X word lies on the bar (the pieces'
+  left out ...)" with no motion of its own; the designer's pieces, of no file, have none);
+  every X word lies on the bar (the pieces'
   lengths and kerfs) within 1000 mm;
 - job/: the saw and drill program, the TXT list (each piece's "mark  L = length" line) and the
   labels PDF (pdftotext finds every piece's mark, as many times as the job has pieces of it);
@@ -155,6 +156,9 @@ def check_program_parts(program, manifest, findings):
                 findings.append(f"{program}: the marking of part {m.group(1)} path {m.group(2)} is cut")
     if len(parts) != len(manifest["pieces"]):
         findings.append(f"{program}: {len(parts)} parts, the manifest has {len(manifest['pieces'])} pieces")
+    # A designer's piece (no file) has no piece mark to stroke.
+    if all(not piece["file"] for piece in manifest["pieces"]):
+        return
     for p in sorted(parts - marked):
         findings.append(f"{program}: part {p} has no marking noted (its piece mark)")
 

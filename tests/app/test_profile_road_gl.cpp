@@ -14,6 +14,7 @@
 #include "app/UtilisationWindows.h"
 #include "import/ImportDialogs.h"
 #include "model/SettingsMirror.h"
+#include "parttools/Pipe1.h"
 #include "parttools/ShapesGallery.h"
 #include "parttools/TubeDesigner.h"
 #include "platform/MessageReporter.h"
@@ -26,6 +27,9 @@
 #include "export/SawProgram.h"
 #include "simulation/ProfileGCodeExport.h"
 #include "simulation/SimulationShow.h"
+#include "simulation/gui/Simulation3D.h"
+#include "simulation/gui/SimulationGLFrame.h"
+#include "toolpaths/ToolpathEntry.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -86,6 +90,7 @@ void PrintTo(const TRoadCase& c, std::ostream* os) { *os << c.name; }
 // The designer's tube as the user leaves its length.
 constexpr double kDesignerTubeLength = 500.0;
 constexpr const char* kDesignerTubeMark = "Rectangular rounded tube";
+constexpr const char* kDesignerPipeMark = "Pipe";
 
 const TRoadCase kRoadCases[] = {
     {"i_beam_holes_no_ak", "I", "IPE200",
@@ -97,7 +102,9 @@ const TRoadCase kRoadCases[] = {
      {{"m_t31_hole.nc1", "T31", 1200.0, 9.1}, {"m_t32_hole.nc1", "T32", 750.5, 9.1}}, false, nullptr, false,
      "m_t31_hole.nc1, line 29: a hole is left out of the piece: the file's faces are not laid out"},
     {"designer_tube", "B", "IPE200",
-     {{"", kDesignerTubeMark, kDesignerTubeLength, 0.0}, {"", kDesignerTubeMark, kDesignerTubeLength, 0.0}}, false},
+     {{"", kDesignerTubeMark, kDesignerTubeLength, 0.0}, {"", kDesignerTubeMark, kDesignerTubeLength, 0.0}}, true},
+    {"designer_pipe", "B", "IPE200",
+     {{"", kDesignerPipeMark, kDesignerTubeLength, 0.0}, {"", kDesignerPipeMark, kDesignerTubeLength, 0.0}}, true},
     // The saw's cut lines: every frame stays as long as its piece, the last one too.
     {"i_beam_cut_path", "I", "IPE200",
      {{"ib_b11_holes_no_ak.nc1", "B11", 2400.0, 22.4}, {"ib_b12_holes_no_ak.nc1", "B12", 1800.5, 22.4}}, true, nullptr,
@@ -258,29 +265,43 @@ protected:
                 files << RoadFixture(p.file);
             ASSERT_TRUE(OpenDrawingsThroughTheWindow(*w_, files)) << Texts();
         } else {
-            ASSERT_NO_FATAL_FAILURE(DesignTubes(static_cast<int>(c.pieces.size())));
+            ASSERT_NO_FATAL_FAILURE(DesignTubes(static_cast<int>(c.pieces.size()),
+                                                std::string(c.pieces.front().mark) == kDesignerPipeMark));
         }
         ASSERT_EQ(w_->AllLoadedPartsCount, static_cast<int>(c.pieces.size())) << Texts();
     }
 
-    // The tube designer from the shapes gallery, "Create layout" once per tube.
-    void DesignTubes(int count)
+    // The tube (or the pipe) designer from the shapes gallery, "Create layout" once per piece.
+    void DesignTubes(int count, bool pipes)
     {
         TfrmVLShapes& gallery = *w_->partTools->frmVLShapes;
         TfrmTube1& tube = *w_->partTools->frmTube1;
+        TfrmPipe1& pipe = *w_->partTools->frmPipe1;
         QTest::mouseClick(w_->tlbShapes, Qt::LeftButton);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&gallery));
         gallery.pcVLShapes->setCurrentIndex(1);
-        gallery.openTubeDesigner = [&tube] { tube.show(); };
-        QTest::mouseClick(gallery.Image21, Qt::LeftButton);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&tube));
-        tube.edTubeLength->setText(QString::number(kDesignerTubeLength));
-        for (int k = 0; k < count; ++k) {
-            QTest::mouseClick(tube.btnAdd, Qt::LeftButton);
-            VLT_WAIT_COMPARE(w_->AllLoadedPartsCount, k + 1, 5000);
-            VLT_WAIT_VERIFY(!tube.TimerAfterCreate->isActive(), 5000);
+        if (pipes) {
+            gallery.openPipeDesigner = [&pipe] { pipe.show(); };
+            QTest::mouseClick(gallery.Image22, Qt::LeftButton);
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&pipe));
+            pipe.edPipeLength->setText(QString::number(kDesignerTubeLength));
+            for (int k = 0; k < count; ++k) {
+                QTest::mouseClick(pipe.btnAdd, Qt::LeftButton);
+                VLT_WAIT_COMPARE(w_->AllLoadedPartsCount, k + 1, 5000);
+            }
+            pipe.close();
+        } else {
+            gallery.openTubeDesigner = [&tube] { tube.show(); };
+            QTest::mouseClick(gallery.Image21, Qt::LeftButton);
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&tube));
+            tube.edTubeLength->setText(QString::number(kDesignerTubeLength));
+            for (int k = 0; k < count; ++k) {
+                QTest::mouseClick(tube.btnAdd, Qt::LeftButton);
+                VLT_WAIT_COMPARE(w_->AllLoadedPartsCount, k + 1, 5000);
+                VLT_WAIT_VERIFY(!tube.TimerAfterCreate->isActive(), 5000);
+            }
+            tube.close();
         }
-        tube.close();
         gallery.close();
         VLT_WAIT_VERIFY(!w_->TimerAfterLoadDXF->isActive() && w_->CurrFunction == "Select", 10000);
     }
@@ -507,8 +528,28 @@ TEST_P(ProfileRoad, EveryOutputIsReachedAndHoldsThePieces)
     if (c.plasmaProgram) {
         EXPECT_EQ(programs.size(), 1) << Texts();
         EXPECT_TRUE(Shown("Plasma g-code file is saved to:")) << Texts();
-        // The pieces' marks went to the post-processor as marking, and the user is told.
-        EXPECT_TRUE(Shown(simulation::MarkingPathsNoteText)) << Texts();
+        // The pieces' marks went to the post-processor as marking, and the user is told; the
+        // designer's tubes carry no piece mark of a file.
+        EXPECT_EQ(Shown(simulation::MarkingPathsNoteText), *c.pieces.front().file != '\0') << Texts();
+        // "3D": without "Shaped contours" its warning and nothing else, no empty window; with
+        // it the simulation of the layout.
+        ASSERT_TRUE(w_->show3DSimulator);
+        st.Ck("chckShapedContours")->setChecked(false);
+        st.PlasmaFieldsChanged();
+        reporter_.Clear();
+        w_->tlbProfileViewer3D->click();
+        QTest::qWait(100);
+        EXPECT_TRUE(Shown(toolpaths::ShapedRequiredText)) << Texts();
+        EXPECT_FALSE(w_->frmSimulation3D->isVisible());
+        st.Ck("chckShapedContours")->setChecked(true);
+        st.PlasmaFieldsChanged();
+        reporter_.Clear();
+        w_->tlbProfileViewer3D->click();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w_->frmSimulation3D));
+        EXPECT_FALSE(Shown(toolpaths::ShapedRequiredText)) << Texts();
+        EXPECT_FALSE(w_->frmSimulation3D->SimulationGLFrame->FToolpathsCollection.empty()
+                     && w_->frmSimulation3D->SimulationGLFrame->FToolpathsCollection_Pipe_Tube.empty());
+        w_->frmSimulation3D->close();
     } else {
         EXPECT_TRUE(programs.isEmpty()) << programs.join(' ').toStdString();
         if (c.plasmaRefusal) {

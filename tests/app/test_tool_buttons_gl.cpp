@@ -119,6 +119,8 @@ TEST_F(ToolButtonsGL, ProfileViewerButtonShowsTheSimulationOnceTheLayoutIsWritte
     EXPECT_TRUE(w->frmSimulation3D->profilesLayoutsParameters.empty());
 
     w->show3DSimulator = true;
+    // The paths are built with "Shaped contours" only (without it the warning alone comes).
+    w->Settings().chckShapedContours = true;
     // A rotary layout (laid out half a radius up) gets the simulation too, not the viewer.
     w->show3DViewer = true;
     w->tubeNestYHalfRadiusUp = 25.0;
