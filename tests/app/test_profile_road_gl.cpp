@@ -531,7 +531,28 @@ INSTANTIATE_TEST_SUITE_P(Road, ProfileRoad, ::testing::ValuesIn(kRoadCases),
 
 // The bar chosen in the main window's sheet list, after another type's bar was in force
 // through the settings, is the bar of the job: Open's type check, the run and the figures.
-class BarOfTheSheetList : public ProfileRoad {};
+class BarOfTheSheetList : public ProfileRoad {
+protected:
+    // "Calculate Area/Weight": the pieces' lengths with their kerf over the bar, the pieces'
+    // weight by their files' mass per metre, some bar left.
+    void ExpectTheBarsFigures(const TRoadCase& c)
+    {
+        ASSERT_TRUE(AnswerModal(NestingAreaPicture, [&] { ClickAsUser(*w_, w_->btnCalculateAreaWeight); }));
+        QTest::qWait(50);
+        double length = 0.0, kg = 0.0;
+        for (const TRoadPiece& p : c.pieces) {
+            length += p.length;
+            kg += p.kgPerMetre * p.length / 1000.0;
+        }
+        const double kerf = w_->settingsMirror->edKerfWidth;
+        EXPECT_NEAR(FirstNumber(w_->lblUtilisation->text()),
+                    100.0 * (length + kerf * static_cast<double>(c.pieces.size())) / w_->sheetWidth, 1.0)
+            << w_->lblUtilisation->text().toStdString();
+        EXPECT_NEAR(FirstNumber(w_->lblApproximateItemsWeight->text()), kg, kg * 0.01)
+            << w_->lblApproximateItemsWeight->text().toStdString();
+        EXPECT_GT(FirstNumber(w_->lblScrapMaterial->text()), 0.0) << w_->lblScrapMaterial->text().toStdString();
+    }
+};
 
 TEST_P(BarOfTheSheetList, IsTheBarInForce)
 {
@@ -562,20 +583,24 @@ TEST_P(BarOfTheSheetList, IsTheBarInForce)
     EXPECT_FALSE(Shown("does not fit")) << Texts();
     ASSERT_NO_FATAL_FAILURE(Autonest());
     SCOPED_TRACE(Texts());
-    ASSERT_TRUE(AnswerModal(NestingAreaPicture, [&] { ClickAsUser(*w_, w_->btnCalculateAreaWeight); }));
-    QTest::qWait(50);
-    double length = 0.0, kg = 0.0;
-    for (const TRoadPiece& p : c.pieces) {
-        length += p.length;
-        kg += p.kgPerMetre * p.length / 1000.0;
-    }
-    const double kerf = w_->settingsMirror->edKerfWidth;
-    EXPECT_NEAR(FirstNumber(w_->lblUtilisation->text()),
-                100.0 * (length + kerf * static_cast<double>(c.pieces.size())) / w_->sheetWidth, 1.0)
-        << w_->lblUtilisation->text().toStdString();
-    EXPECT_NEAR(FirstNumber(w_->lblApproximateItemsWeight->text()), kg, kg * 0.01)
-        << w_->lblApproximateItemsWeight->text().toStdString();
-    EXPECT_GT(FirstNumber(w_->lblScrapMaterial->text()), 0.0) << w_->lblScrapMaterial->text().toStdString();
+    ExpectTheBarsFigures(c);
+}
+
+// The plasma's full layout with shaped contours: the figures of the bar all the same.
+TEST_P(BarOfTheSheetList, FiguresOfTheFullLayoutWithShapedContours)
+{
+    const TRoadCase& c = GetParam();
+    TfrmSettings& st = Settings();
+    st.Ck("chkOnlyProfileNesting")->setChecked(true);
+    ASSERT_NO_FATAL_FAILURE(ChooseBar(c.barCode));
+    st.Ck("chckSawBladePlasmaCutting")->setChecked(true);
+    st.Ck("chckShapedContours")->setChecked(true);
+    st.PlasmaFieldsChanged();
+    reporter_.Clear();
+    ASSERT_NO_FATAL_FAILURE(LoadPieces(c));
+    ASSERT_NO_FATAL_FAILURE(Autonest());
+    SCOPED_TRACE(Texts());
+    ExpectTheBarsFigures(c);
 }
 
 INSTANTIATE_TEST_SUITE_P(Road, BarOfTheSheetList, ::testing::Values(kRoadCases[0], kRoadCases[1]),
