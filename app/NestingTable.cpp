@@ -1042,6 +1042,10 @@ void TfrmNestingTable::cbxTableDimensionsChange()
         sheetHeight = height;
     }
     tableDimensionsItemIndex = i;
+    // The bar of the list is the bar in force: its profile type and section too, not only
+    // its length (the list row's ID is the profile layout's).
+    if (sheetListFromProfileLayouts && frmSettings)
+        frmSettings->TakeChosenProfileLayout(cbxTableDimensions->itemData(i).toLongLong());
     if (!sheetListFromProfileLayouts)
         IsIrregularSheetNesting = code.toUpper().contains(QStringLiteral("IRREGULAR"));
     CanColorItems = false;

@@ -319,7 +319,9 @@ int CalculateAreaWeight(TNestingSession& s, const std::string& AMode, TPainter* 
 
     out.lblApproximateArea = std::string();
     out.lblApproximateItemsWeight = std::string();
-    if (partsArea <= 0.0) return 0;
+    // A bar's pieces are measured along the bar, not by the plate their outlines enclose:
+    // a full layout's face contours may cover a channel's outline whole (no area as cut).
+    if (partsArea <= 0.0 && !bar.profile) return 0;
 
     const double e = s.edgeDistance, d = s.MaterialDensity, th = s.MaterialThickiness;
     const double t = partsArea / 1000000.0;

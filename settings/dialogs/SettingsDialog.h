@@ -66,6 +66,10 @@ public:
     // The plasma fields hold edits that no save has stored yet.
     bool PlasmaEditsUnsaved() const { return plasmaUnsaved_; }
     void PopulateDimensionSheet();
+    // The bar chosen in the main window's sheet list (the list row's ID is the profile
+    // layout's ID) becomes the current profile layout: its type and section are in force,
+    // as if the row had been chosen here. False when no layout has that ID.
+    bool TakeChosenProfileLayout(long long id);
     // "Apply to 'Sheet Dimensions' menu" shows its stored state once the nesting type is
     // PROFILES (the dialog is loaded before the main window's first activation sets it).
     void ShowStoredProfileListChoice();

@@ -33,6 +33,18 @@ int TfrmSettings::CurrentProfileRow() const
     return row;
 }
 
+bool TfrmSettings::TakeChosenProfileLayout(long long id)
+{
+    const int row = sdBeamSheetDimensions_->Locate(QStringLiteral("ID"), static_cast<int>(id));
+    if (row < 0)
+        return false;
+    if (Grid("dbgBeamLayouts")->CurrentRow() != row)
+        Grid("dbgBeamLayouts")->SetCurrentRow(row);
+    ShowProfileParameters(row);
+    FillValues();
+    return true;
+}
+
 void TfrmSettings::LoadProfileParameters()
 {
     const int row = CurrentProfileRow();

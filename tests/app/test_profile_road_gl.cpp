@@ -192,7 +192,13 @@ protected:
                  {"INSERT INTO BEAM_LAYOUT_DIMENSIONS (ID, NAME, WIDTH, HEIGHT, CODE, SHOW_WIDTH, SHOW_HEIGHT, "
                   "PROFILE_TYPE, THICKNESS_WEB, THICKNESS_FLANGE, BEAM_HEIGHT, BEAM_WIDTH, WEB_RADIUS, FLANGE_RADIUS) "
                   "VALUES (3, '12000 x 300', 12000, 300, 'RHS100x50x4', 0, 0, 'M', 4, 4, 100, 50, 8, 0.5)",
-                  "INSERT INTO BEAM_LENGTH (ID, LENGTH, FK_LAYOUT_DIMENSIONS_ID) VALUES (3, 12000, 3)"})
+                  "INSERT INTO BEAM_LENGTH (ID, LENGTH, FK_LAYOUT_DIMENSIONS_ID) VALUES (3, 12000, 3)",
+                  // The profile layout list of the main window's sheet list (not applied
+                  // until the user ticks "Apply to 'Sheet Dimensions' menu").
+                  "INSERT INTO BEAM_LAYOUT_DIMENSIONS_LIST (ID, CODE, WIDTH, HEIGHT, SHOW_WIDTH, SHOW_HEIGHT) "
+                  "VALUES (1, 'IPE200', 12000, 566, 0, 0)",
+                  "INSERT INTO BEAM_LAYOUT_DIMENSIONS_LIST (ID, CODE, WIDTH, HEIGHT, SHOW_WIDTH, SHOW_HEIGHT) "
+                  "VALUES (2, 'UPN200', 12000, 504, 0, 0)"})
                 ASSERT_TRUE(q.exec(QString::fromLatin1(sql))) << q.lastError().text().toStdString();
             db.CloseAtEnd();
         }
@@ -562,6 +568,83 @@ TEST_P(ProfileRoad, EveryOutputIsReachedAndHoldsThePieces)
 }
 
 INSTANTIATE_TEST_SUITE_P(Road, ProfileRoad, ::testing::ValuesIn(kRoadCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The bar chosen in the main window's sheet list, after another type's bar was in force
+// through the settings, is the bar of the job: Open's type check, the run and the figures.
+class BarOfTheSheetList : public ProfileRoad {
+protected:
+    // "Calculate Area/Weight": the pieces' lengths with their kerf over the bar, the pieces'
+    // weight by their files' mass per metre, some bar left.
+    void ExpectTheBarsFigures(const TRoadCase& c)
+    {
+        ASSERT_TRUE(AnswerModal(NestingAreaPicture, [&] { ClickAsUser(*w_, w_->btnCalculateAreaWeight); }));
+        QTest::qWait(50);
+        double length = 0.0, kg = 0.0;
+        for (const TRoadPiece& p : c.pieces) {
+            length += p.length;
+            kg += p.kgPerMetre * p.length / 1000.0;
+        }
+        const double kerf = w_->settingsMirror->edKerfWidth;
+        EXPECT_NEAR(FirstNumber(w_->lblUtilisation->text()),
+                    100.0 * (length + kerf * static_cast<double>(c.pieces.size())) / w_->sheetWidth, 1.0)
+            << w_->lblUtilisation->text().toStdString();
+        EXPECT_NEAR(FirstNumber(w_->lblApproximateItemsWeight->text()), kg, kg * 0.01)
+            << w_->lblApproximateItemsWeight->text().toStdString();
+        EXPECT_GT(FirstNumber(w_->lblScrapMaterial->text()), 0.0) << w_->lblScrapMaterial->text().toStdString();
+    }
+};
+
+TEST_P(BarOfTheSheetList, IsTheBarInForce)
+{
+    const TRoadCase& c = GetParam();
+    TfrmSettings& st = Settings();
+    st.Ck("chkOnlyProfileNesting")->setChecked(true);
+    ASSERT_EQ(w_->NESTING_TYPE, "PROFILES");
+    // The other type's bar through the settings, the layout list applied to the sheet list.
+    ASSERT_NO_FATAL_FAILURE(ChooseBar(std::string(c.barCode) == "IPE200" ? "UPN200" : "IPE200"));
+    st.Ck("chckApplyToSheetDimensionsMenu")->setChecked(true);
+    st.PlasmaFieldsChanged();
+    st.PopulateDimensionSheet();
+    ASSERT_TRUE(w_->sheetListFromProfileLayouts);
+    ASSERT_NE(w_->settingsMirror->sdBeamSheetDimensionsPROFILE_TYPE, c.profileType);
+
+    // The user picks the case's bar in the list and nothing else.
+    int entry = -1;
+    for (int i = 0; i < w_->cbxTableDimensions->count(); ++i)
+        if (w_->cbxTableDimensions->itemText(i).contains(QLatin1String(c.barCode)))
+            entry = i;
+    ASSERT_GE(entry, 0) << c.barCode;
+    w_->cbxTableDimensions->setCurrentIndex(entry);
+    emit w_->cbxTableDimensions->activated(entry);
+    EXPECT_EQ(w_->settingsMirror->sdBeamSheetDimensionsPROFILE_TYPE, c.profileType);
+
+    reporter_.Clear();
+    ASSERT_NO_FATAL_FAILURE(LoadPieces(c));
+    EXPECT_FALSE(Shown("does not fit")) << Texts();
+    ASSERT_NO_FATAL_FAILURE(Autonest());
+    SCOPED_TRACE(Texts());
+    ExpectTheBarsFigures(c);
+}
+
+// The plasma's full layout with shaped contours: the figures of the bar all the same.
+TEST_P(BarOfTheSheetList, FiguresOfTheFullLayoutWithShapedContours)
+{
+    const TRoadCase& c = GetParam();
+    TfrmSettings& st = Settings();
+    st.Ck("chkOnlyProfileNesting")->setChecked(true);
+    ASSERT_NO_FATAL_FAILURE(ChooseBar(c.barCode));
+    st.Ck("chckSawBladePlasmaCutting")->setChecked(true);
+    st.Ck("chckShapedContours")->setChecked(true);
+    st.PlasmaFieldsChanged();
+    reporter_.Clear();
+    ASSERT_NO_FATAL_FAILURE(LoadPieces(c));
+    ASSERT_NO_FATAL_FAILURE(Autonest());
+    SCOPED_TRACE(Texts());
+    ExpectTheBarsFigures(c);
+}
+
+INSTANTIATE_TEST_SUITE_P(Road, BarOfTheSheetList, ::testing::Values(kRoadCases[0], kRoadCases[1]),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -338,6 +338,9 @@ struct TBarCase {
     int utilisation;
     std::string weightLabel;
     std::string scrapLabel;
+    std::string type = "I"; // "U": UPN200 pieces
+    // The full layout's face contours drawn over the piece's outline: no plate area as cut.
+    bool facesOverTheOutline = false;
 };
 
 class BarFigures : public ::testing::TestWithParam<TBarCase> {};
@@ -353,16 +356,20 @@ TEST_P(BarFigures, UtilisationWeightAndScrapOfTheBar)
     f.mirror.edKerfWidth = c.kerf;
     double x = 10.0;
     for (const TBarPiece& piece : c.pieces) {
-        const int p = f.Add({Rect(x, 10, x + piece.length, 576)}, true);
+        const bool u = c.type == "U";
+        const double top = u ? 504.0 : 576.0;
+        const int p = c.facesOverTheOutline
+                          ? f.Add({Rect(x, 10, x + piece.length, top), Rect(x, 10, x + piece.length, top)}, true)
+                          : f.Add({Rect(x, 10, x + piece.length, top)}, true);
         auto r = std::make_shared<TProfileLayoutParameters>();
-        r->profileType = "I";
-        r->profileCode = "IPE200";
+        r->profileType = c.type;
+        r->profileCode = u ? "UPN200" : "IPE200";
         r->profileLength = piece.length;
         r->profileHeight = 200.0;
-        r->profileWidth = 100.0;
-        r->thicknessFlange = 8.5;
-        r->thicknessWeb = 5.6;
-        r->webRadius = 12.0;
+        r->profileWidth = u ? 75.0 : 100.0;
+        r->thicknessFlange = u ? 11.5 : 8.5;
+        r->thicknessWeb = u ? 8.5 : 5.6;
+        r->webRadius = u ? 11.5 : 12.0;
         r->massPerMetre = piece.massPerMetre;
         f.s->profilesLayoutsParameters.resize(static_cast<size_t>(p) + 1);
         f.s->profilesLayoutsParameters[static_cast<size_t>(p)] = r;
@@ -407,7 +414,34 @@ INSTANTIATE_TEST_SUITE_P(
                  0.0,
                  100,
                  "318.39  kg",
-                 "0.00 m    0.00 kg"}),
+                 "0.00 m    0.00 kg"},
+        // A channel bar of the full layout: 2450 / 12000 = 20.4 %; 25.3 kg/m x 2.45 m; the
+        // last piece ends at 2470, 9.53 m left. The pieces are measured along the bar, not
+        // by the plate their outlines enclose (none here).
+        TBarCase{"ChannelPiecesOfTheFullLayout",
+                 {{1500.0, 25.3}, {950.0, 25.3}},
+                 0.0,
+                 20,
+                 "61.98  kg",
+                 "9.53 m    241.11 kg",
+                 "U",
+                 true},
+        TBarCase{"BeamPiecesOfTheFullLayout",
+                 {{2000.0, 22.4}, {2000.0, 22.4}},
+                 0.0,
+                 33,
+                 "89.60  kg",
+                 "7.98 m    178.75 kg",
+                 "I",
+                 true},
+        // Without the header's mass the channel's section gives it: 3286.26 mm2 x 7850 kg/m3 = 25.80 kg/m.
+        TBarCase{"ChannelSectionMassWithoutTheHeaders",
+                 {{1800.0, 0.0}},
+                 0.0,
+                 15,
+                 "46.43  kg",
+                 "10.19 m    262.87 kg",
+                 "U"}),
     [](const auto& info) { return info.param.name; });
 
 TEST(BarUtilisation, StaysWithinTheBar)
