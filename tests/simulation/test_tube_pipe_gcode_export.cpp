@@ -463,6 +463,61 @@ TEST(PipeSeam, ASlotAcrossTheSeamTurnsOnThroughIt)
     EXPECT_EQ(Rs274CheckOf(result.fileName), 0);
 }
 
+// A designer part's bar run as the program makes it: the plasma torch as the cut layer's
+// tool, a 3000 x 500 bar of the profile layouts type.
+void SetUpDesignerBarRun(tube::TRig& rig)
+{
+    TNestingSession& s = rig.s;
+    rig.mirror.rgCutLayerTool = 1;
+    s.settingsMirror = &rig.mirror;
+    s.reporter = &rig.reporter;
+    s.IsBeamLayoutNestingType = true;
+    s.sheetWidth = 3000;
+    s.sheetHeight = 500;
+}
+
+// The part preparation and the profile layout nesting of the handed-off part; false (and
+// the first message) when the run did not end or said something.
+::testing::AssertionResult NestDesignerPartOnTheBar(tube::TRig& rig)
+{
+    TNestingSession& s = rig.s;
+    PrepareParts(s, true, true, true, "PROFILES");
+    class THost final : public TBeamLayoutsHost {} host;
+    if (NestingBeamLayouts(s, &rig.mirror, rig.reporter, host).outcome != TBeamRunOutcome::Done)
+        return ::testing::AssertionFailure() << "the bar run did not end";
+    if (rig.reporter.Count() != 0)
+        return ::testing::AssertionFailure() << rig.reporter.Texts()[0];
+    s.settingsMirror = nullptr;
+    return ::testing::AssertionSuccess();
+}
+
+// The lowest X of the program's feed moves: its initial end cut, where X along the piece
+// starts.
+double LowestFeedX(const std::vector<std::vector<TFeedEnd>>& runs)
+{
+    double lowest = 1e300;
+    for (const auto& run : runs)
+        for (const TFeedEnd& f : run)
+            lowest = std::min(lowest, f.x);
+    return lowest;
+}
+
+// An outline's box, its X moved along the piece by `along`.
+struct TOutlineBox {
+    double x0 = 1e300, x1 = -1e300, y0 = 1e300, y1 = -1e300;
+};
+TOutlineBox OutlineBoxAlong(const TockePatternsLayouts& outline, double along)
+{
+    TOutlineBox b;
+    for (const TTocka& q : outline) {
+        b.x0 = std::min(b.x0, q.X + along);
+        b.x1 = std::max(b.x1, q.X + along);
+        b.y0 = std::min(b.y0, q.Y);
+        b.y1 = std::max(b.y1, q.Y);
+    }
+    return b;
+}
+
 // A pipe made in the designer: the designer flags its two open end cuts as the face outer
 // contours, not a closed face outline. A hole on face U, one on face H across the seam and a
 // slot on face U, placed by the designer's slot frame, "Create layout", the preparation and
@@ -475,12 +530,7 @@ TEST(PipeDesignerPart, EveryHoleAndSlotIsCutAtItsPlace)
     double shiftX = 0.0, shiftY = 0.0, circumference = 0.0, drawnStartX = 0.0;
     TTubeExportRig r(true, [&](tube::TRig& rig) {
         TNestingSession& s = rig.s;
-        rig.mirror.rgCutLayerTool = 1;
-        s.settingsMirror = &rig.mirror;
-        s.reporter = &rig.reporter;
-        s.IsBeamLayoutNestingType = true;
-        s.sheetWidth = 3000;
-        s.sheetHeight = 500;
+        SetUpDesignerBarRun(rig);
         TPipeDesign design;
         TPipePreviewFields preview;
         TPipeLayoutInputs in;
@@ -514,11 +564,7 @@ TEST(PipeDesignerPart, EveryHoleAndSlotIsCutAtItsPlace)
             outlines.push_back(slot.slotPoints);
         const TTocka drawnStart = design.layoutContoursDraw.LeftCutPoints.front();
         ASSERT_EQ(CreatePipeLayout(s, &rig.mirror, design, true, false, in.length, {}), TPipeCreateResult::Added);
-        PrepareParts(s, true, true, true, "PROFILES");
-        class THost final : public TBeamLayoutsHost {} host;
-        ASSERT_EQ(NestingBeamLayouts(s, &rig.mirror, rig.reporter, host).outcome, TBeamRunOutcome::Done);
-        ASSERT_EQ(rig.reporter.Count(), 0u) << rig.reporter.Texts()[0];
-        s.settingsMirror = nullptr;
+        ASSERT_TRUE(NestDesignerPartOnTheBar(rig));
         // Where the nesting put the part: its left cut moved with it.
         const TTocka placedStart = s.partsContoursListCOPY[0][1]->First();
         shiftX = placedStart.X - drawnStart.X;
@@ -541,22 +587,13 @@ TEST(PipeDesignerPart, EveryHoleAndSlotIsCutAtItsPlace)
     const auto runs = Rs274FeedRuns(result.fileName);
     ASSERT_FALSE(runs.empty()) << "rs274 read no feed move of " << result.fileName;
     // The program's X runs along the piece from its initial end cut, the lowest X cut.
-    double programStart = 1e300;
-    for (const auto& run : runs)
-        for (const TFeedEnd& f : run)
-            programStart = std::min(programStart, f.x);
-    const double along = programStart - drawnStartX;
+    const double along = LowestFeedX(runs) - drawnStartX;
     const double R = tube::kD / 2;
     // The faces round the pipe: U 45 to 135 degrees, H 315 to 360 and on past the seam.
     const std::vector<std::pair<double, double>> faces = {{45, 135}, {315, 405}, {45, 135}};
     for (size_t i = 0; i < outlines.size(); ++i) {
-        double x0 = 1e300, x1 = -1e300, y0 = 1e300, y1 = -1e300;
-        for (const TTocka& q : outlines[i]) {
-            x0 = std::min(x0, q.X + along);
-            x1 = std::max(x1, q.X + along);
-            y0 = std::min(y0, q.Y);
-            y1 = std::max(y1, q.Y);
-        }
+        const TOutlineBox box = OutlineBoxAlong(outlines[i], along);
+        const double x0 = box.x0, x1 = box.x1, y0 = box.y0, y1 = box.y1;
         const double middle = (y0 + y1) / 2 / R * deg;
         EXPECT_GT(middle, faces[i].first) << i;
         EXPECT_LT(middle, faces[i].second) << i;
@@ -586,13 +623,8 @@ TEST(TubeDesignerPart, EveryHoleAndSlotIsCutAtItsPlace)
     double drawnStartX = 0.0;
     TTubeExportRig r(false, [&](tube::TRig& rig) {
         TNestingSession& s = rig.s;
-        rig.mirror.rgCutLayerTool = 1;
+        SetUpDesignerBarRun(rig);
         rig.mirror.edKerfWidth = tube::kKerf;
-        s.settingsMirror = &rig.mirror;
-        s.reporter = &rig.reporter;
-        s.IsBeamLayoutNestingType = true;
-        s.sheetWidth = 3000;
-        s.sheetHeight = 500;
         TTubeDesign design;
         TTubePreviewFields preview;
         TSlotFrameFields frame;
@@ -620,11 +652,7 @@ TEST(TubeDesignerPart, EveryHoleAndSlotIsCutAtItsPlace)
         for (const TTocka& q : design.layoutMainContour)
             drawnStartX = std::min(drawnStartX, q.X);
         ASSERT_EQ(HandOffCreatedPart(s, TubePartItemName, part, {}), THandOffResult::Added);
-        PrepareParts(s, true, true, true, "PROFILES");
-        class THost final : public TBeamLayoutsHost {} host;
-        ASSERT_EQ(NestingBeamLayouts(s, &rig.mirror, rig.reporter, host).outcome, TBeamRunOutcome::Done);
-        ASSERT_EQ(rig.reporter.Count(), 0u) << rig.reporter.Texts()[0];
-        s.settingsMirror = nullptr;
+        ASSERT_TRUE(NestDesignerPartOnTheBar(rig));
         simulation3d::TProfileLayoutParameters lp;
         lp.profileType = "B";
         lp.tubeType = "Rect.Tube";
@@ -641,19 +669,12 @@ TEST(TubeDesignerPart, EveryHoleAndSlotIsCutAtItsPlace)
     ASSERT_EQ(result.outcome, TGCodeExportOutcome::Saved) << ::testing::PrintToString(r.reporter.Texts());
     const auto runs = Rs274FeedRuns(result.fileName);
     ASSERT_FALSE(runs.empty()) << "rs274 read no feed move of " << result.fileName;
-    double programStart = 1e300;
-    for (const auto& run : runs)
-        for (const TFeedEnd& f : run)
-            programStart = std::min(programStart, f.x);
-    const double along = programStart - drawnStartX;
+    const double along = LowestFeedX(runs) - drawnStartX;
     // The angle of each cut's run (-1 when there is not exactly one run at its place).
     std::vector<double> angles;
     for (size_t i = 0; i < outlines.size(); ++i) {
-        double x0 = 1e300, x1 = -1e300;
-        for (const TTocka& q : outlines[i]) {
-            x0 = std::min(x0, q.X + along);
-            x1 = std::max(x1, q.X + along);
-        }
+        const TOutlineBox box = OutlineBoxAlong(outlines[i], along);
+        const double x0 = box.x0, x1 = box.x1;
         // A cut run (a hole on a flat face may be one lead-in move and one full arc): every
         // move within the outline's X range along the piece.
         const auto within = [&](const std::vector<TFeedEnd>& run) {
