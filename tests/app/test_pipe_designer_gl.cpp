@@ -5,6 +5,7 @@
 // roles, the settings' boxes, the preparation) and every refused entry; slots: the placement
 // mode switch, the one-second warning, the matrix dialog's sections, the custom centre Y in
 // millimetres, face picking on the preview, and the roles and refusals of slots at creation.
+#include "FieldKeys.h"
 #include "GuiWait.h"
 #include "TestMainWindow.h"
 #include "ViewPixels.h"
@@ -666,17 +667,7 @@ TEST_F(PipeDesignerGL, ReturnInAFieldKeepsTheValues)
     TfrmPipe1& p = Pipe();
     const std::vector<QLineEdit*> fields{p.edPipeLength, p.edPipeDiameter, p.edPipeThickness,
                                          p.frameSlot1->edSlotRadius};
-    std::vector<QString> before;
-    for (QLineEdit* e : fields)
-        before.push_back(e->text());
-    for (QLineEdit* e : fields) {
-        e->setFocus();
-        QApplication::processEvents();
-        QTest::keyClick(e, Qt::Key_Return);
-        QTest::keyClick(e, Qt::Key_Enter);
-        for (size_t i = 0; i < fields.size(); ++i)
-            EXPECT_EQ(fields[i]->text(), before[i]) << e->objectName().toStdString() << " / " << i;
-    }
+    ExpectReturnInEachFieldChangesNone(fields);
     EXPECT_TRUE(p.isVisible());
     EXPECT_EQ(w->AllLoadedPartsCount, 0);
 }

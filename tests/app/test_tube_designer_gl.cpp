@@ -3,6 +3,7 @@
 // (contours, roles, the session's tube flags, the settings boxes), slots as holes and inner
 // contours, the edits' clearing rule, a thickness change that draws nothing, and every bad
 // entry and refusal leaving the session as it was.
+#include "FieldKeys.h"
 #include "GuiWait.h"
 #include "TestMainWindow.h"
 #include "ViewPixels.h"
@@ -325,17 +326,7 @@ TEST_F(TubeDesignerGL, ReturnInAFieldKeepsTheValues)
     f.edSlotRadius->setText(QStringLiteral("5"));
     const std::vector<QLineEdit*> fields{t.edTubeLength, t.edTubeRadius, t.edTubeThickness, t.edTubeHeight,
                                          t.edTubeWidth,  f.edSlotRadius, f.edSlotCenterX};
-    std::vector<QString> before;
-    for (QLineEdit* e : fields)
-        before.push_back(e->text());
-    for (QLineEdit* e : fields) {
-        e->setFocus();
-        QApplication::processEvents();
-        QTest::keyClick(e, Qt::Key_Return);
-        QTest::keyClick(e, Qt::Key_Enter);
-        for (size_t i = 0; i < fields.size(); ++i)
-            EXPECT_EQ(fields[i]->text(), before[i]) << e->objectName().toStdString() << " / " << i;
-    }
+    ExpectReturnInEachFieldChangesNone(fields);
     EXPECT_TRUE(t.isVisible());
     EXPECT_TRUE(t.slotList.slotsDraw.empty()) << "Return added no slot";
 }
