@@ -35,19 +35,30 @@ TBox BoxOfPart(const TPartContours& part, size_t c)
     return b;
 }
 
+// A profile layouts job on a 3000 x 400 bar, the torch as the cut layer's tool, kerf 2.
+struct TPipeBarRun {
+    std::unique_ptr<TNestingSession> session = std::make_unique<TNestingSession>();
+    TSettingsMirror mirror;
+    TRecordingReporter reporter;
+    TPipeBarRun()
+    {
+        mirror.edKerfWidth = 2;
+        mirror.rgCutLayerTool = 1;
+        session->settingsMirror = &mirror;
+        session->reporter = &reporter;
+        session->NESTING_TYPE = "PROFILES";
+        session->IsBeamLayoutNestingType = true;
+        session->sheetWidth = 3000;
+        session->sheetHeight = 400;
+    }
+};
+
 TEST(PipeNesting, TwoCreatedPipesNestAsRotaryLayouts)
 {
-    auto s = std::make_unique<TNestingSession>();
-    TSettingsMirror mirror;
-    mirror.edKerfWidth = 2;
-    mirror.rgCutLayerTool = 1;
-    TRecordingReporter reporter;
-    s->settingsMirror = &mirror;
-    s->reporter = &reporter;
-    s->NESTING_TYPE = "PROFILES";
-    s->IsBeamLayoutNestingType = true;
-    s->sheetWidth = 3000;
-    s->sheetHeight = 400;
+    TPipeBarRun run;
+    auto& s = run.session;
+    TSettingsMirror& mirror = run.mirror;
+    TRecordingReporter& reporter = run.reporter;
 
     for (double angle : {20.0, -30.0}) {
         TPipeDesign design;
@@ -102,17 +113,10 @@ TEST(PipeNesting, TwoCreatedPipesNestAsRotaryLayouts)
 // its first point), the face H one reaching on past the seam.
 TEST(PipeNesting, AHoleAcrossTheSeamReachesTheToolPathsWhole)
 {
-    auto s = std::make_unique<TNestingSession>();
-    TSettingsMirror mirror;
-    mirror.edKerfWidth = 2;
-    mirror.rgCutLayerTool = 1;
-    TRecordingReporter reporter;
-    s->settingsMirror = &mirror;
-    s->reporter = &reporter;
-    s->NESTING_TYPE = "PROFILES";
-    s->IsBeamLayoutNestingType = true;
-    s->sheetWidth = 3000;
-    s->sheetHeight = 400;
+    TPipeBarRun run;
+    auto& s = run.session;
+    TSettingsMirror& mirror = run.mirror;
+    TRecordingReporter& reporter = run.reporter;
 
     TPipeDesign design;
     TPipePreviewFields preview;
