@@ -230,6 +230,11 @@ def main():
     cases = sorted(os.path.dirname(m) for m in glob.glob(os.path.join(args.dir, "*", "manifest.json")))
     if not cases:
         findings.append(f"{args.dir}: no case with a manifest.json")
+    # A case folder the road test left without its manifest (emptied by a later test, a case
+    # that stopped half way) would go unread: it is a finding.
+    for folder in sorted(glob.glob(os.path.join(args.dir, "*", ""))):
+        if not os.path.isfile(os.path.join(folder, "manifest.json")):
+            findings.append(f"{folder}: no manifest.json")
     for case in cases:
         manifest = json.load(open(os.path.join(case, "manifest.json"), encoding="utf-8"))
         check_layout(case, manifest, findings)

@@ -172,13 +172,16 @@ double FirstNumber(const QString& text)
 
 class ProfileRoad : public ::testing::TestWithParam<TRoadCase> {
 protected:
+    // The folder of the case's files under the artefacts: the outside check reads every case
+    // folder of "profile_road/".
+    virtual QString ArtefactFolder() const { return QStringLiteral("profile_road/"); }
     void SetUp() override
     {
         ASSERT_TRUE(dir_.isValid());
         ASSERT_TRUE(QDir(dir_.path()).mkpath(QStringLiteral("work")));
         qputenv("VELTROP_POSTPROCESSOR", QByteArray(VLT_POSTPROCESSOR_FILE));
         const QString artefacts = qEnvironmentVariable("VLT_ARTEFACTS_DIR", dir_.filePath(QStringLiteral("artefacts")));
-        out_ = QDir(artefacts).filePath(QStringLiteral("profile_road/") + QLatin1String(GetParam().name));
+        out_ = QDir(artefacts).filePath(ArtefactFolder() + QLatin1String(GetParam().name));
         QDir(out_).removeRecursively();
         ASSERT_TRUE(QDir().mkpath(out_));
         TMainWindowOptions o = DatabaseTestWindowOptions(reporter_, dir_.path());
@@ -574,6 +577,8 @@ INSTANTIATE_TEST_SUITE_P(Road, ProfileRoad, ::testing::ValuesIn(kRoadCases),
 // through the settings, is the bar of the job: Open's type check, the run and the figures.
 class BarOfTheSheetList : public ProfileRoad {
 protected:
+    // Beside the road's own cases, which these runs would otherwise empty.
+    QString ArtefactFolder() const override { return QStringLiteral("profile_road_bar/"); }
     // "Calculate Area/Weight": the pieces' lengths with their kerf over the bar, the pieces'
     // weight by their files' mass per metre, some bar left.
     void ExpectTheBarsFigures(const TRoadCase& c)
