@@ -290,6 +290,9 @@ private:
     bool applyToSheetTouched_ = false;
     bool applyToSheetStored_ = false;
     bool kerfChoiceTouched_ = false;
+    // The kerf text and tool choice shown when the cut path layer was last switched off:
+    // switching it on again shows them again unless the user chose another kerf meanwhile.
+    std::optional<std::pair<QString, QString>> kerfAside_; // kerf text, tool name
     std::string kerfNameStored_;
     bool dxfUnitsTouched_ = false;
     int dxfUnitsStored_ = 0;

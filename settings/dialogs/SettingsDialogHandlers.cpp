@@ -430,7 +430,21 @@ void TfrmSettings::chckEnableCuttingLayerClick()
     QCheckBox* F = Ck("chckSawBladePlasmaCutting");
     QCheckBox* C = Ck("chckEnableCuttingLayer");
     TRadioGroup* T = Rg("rgCutLayerTool");
+    QLineEdit* kerfWidth = Ed("edKerfWidth");
+    QComboBox* kerfTool = Cb("cbxKerfWidth");
+    const QString clearedKerf = QStringLiteral("0.0");
     if (C->isChecked()) {
+        if (kerfAside_ && kerfWidth->text() == clearedKerf && kerfTool->currentIndex() < 0) {
+            const auto& [text, tool] = *kerfAside_;
+            kerfWidth->setText(text);
+            // By name: the kerf list may have been rebuilt in between.
+            const int index = tool.isEmpty() ? -1 : kerfTool->findText(tool);
+            if (index >= 0) {
+                kerfTool->setCurrentIndex(index);
+                host_.SetKerfWidthIndex(index);
+            }
+        }
+        kerfAside_.reset();
         Ck("chkInitalCut")->setEnabled(true);
         Ck("chckFinalCut")->setEnabled(true);
         T->setEnabled(true);
@@ -441,8 +455,10 @@ void TfrmSettings::chckEnableCuttingLayerClick()
             SetTrimAngleEnabled(true);
     } else {
         F->setChecked(false);
-        Ed("edKerfWidth")->setText(QStringLiteral("0.0"));
-        Cb("cbxKerfWidth")->setCurrentIndex(-1);
+        if (!(kerfWidth->text() == clearedKerf && kerfTool->currentIndex() < 0))
+            kerfAside_ = std::pair{kerfWidth->text(), kerfTool->currentIndex() >= 0 ? kerfTool->currentText() : QString()};
+        kerfWidth->setText(clearedKerf);
+        kerfTool->setCurrentIndex(-1);
         Ck("chkInitalCut")->setEnabled(false);
         Ck("chckFinalCut")->setEnabled(false);
         T->setEnabled(false);

@@ -406,6 +406,7 @@ void TfrmSettings::LoadControls()
     kerfNameStored_ = store_.ReadText("TOOL_KERF_NAME");
     kerfChoiceTouched_ = false;
     SelectStoredKerfName();
+    kerfAside_.reset();
 
     const bool cutting = Ck("chckEnableCuttingLayer")->isChecked();
     Ed("edTrimLineToDegrees")->setEnabled(cutting);

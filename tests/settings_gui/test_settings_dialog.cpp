@@ -261,6 +261,60 @@ TEST_F(SettingsDialogTest, ProfileLayoutListFillsTheSheetListInProfileMode)
     ASSERT_EQ(host_.sheetList.size(), 1u);
 }
 
+// The full-layout boxes ticked and a layout added to the list with the beam length
+// picker: the cutting tool and its kerf, which the user did not touch, stay as stored.
+// Ticked in the page's order, "full layout" ticks the cut path layer, so the click on
+// "cut path layer" switches it (and full layout) off again, and full layout is ticked anew.
+TEST_F(SettingsDialogTest, TickingTheFullLayoutBoxesKeepsTheCuttingToolAndKerf)
+{
+    const std::vector<std::vector<std::string>> clicks = {
+        {"chckEnableCuttingLayer", "chckSawBladePlasmaCutting"},
+        {"chckSawBladePlasmaCutting", "chckEnableCuttingLayer", "chckSawBladePlasmaCutting"},
+    };
+    host_.nestingType = QStringLiteral("PROFILES");
+    for (const auto& boxes : clicks) {
+        SCOPED_TRACE(::testing::PrintToString(boxes));
+        TfrmSettings& d = Open();
+        ASSERT_EQ(d.Cb("cbxKerfWidth")->currentText().toStdString(), "Plasma 2.0");
+        ASSERT_EQ(d.Ed("edKerfWidth")->text().toStdString(), "2.00");
+        for (const std::string& box : boxes)
+            d.Ck(box.c_str())->click();
+        ASSERT_TRUE(d.Ck("chckSawBladePlasmaCutting")->isChecked());
+        ASSERT_TRUE(d.Ck("chckEnableCuttingLayer")->isChecked());
+        d.Rg("rgCutLayerTool")->findChildren<QRadioButton*>().at(1)->click();
+        ASSERT_EQ(d.Rg("rgCutLayerTool")->ItemIndex(), 1);
+        d.Ck("chckShapedContours")->click();
+        ASSERT_TRUE(d.Ck("chckShapedContours")->isChecked());
+        d.Grid("dbgBeamLayouts")->SetCurrentRow(0);
+        d.dbgBeamLayoutsDblClick(false);
+        ASSERT_EQ(d.ProfileLayoutList().RecordCount(), 1);
+        EXPECT_EQ(d.Cb("cbxKerfWidth")->currentText().toStdString(), "Plasma 2.0");
+        EXPECT_EQ(d.Ed("edKerfWidth")->text().toStdString(), "2.00");
+        PressOk();
+        ASSERT_FALSE(d.isVisible()) << ::testing::PrintToString(reporter_.Texts());
+        EXPECT_EQ(Store().ReadText("TOOL_KERF_NAME"), "Plasma 2.0");
+        EXPECT_DOUBLE_EQ(Store().ReadNumber("TOOL_KERF_WIDTH"), 2.0);
+        EXPECT_TRUE(Store().ReadFlag("SHAPED_CONTOURS", TFlagRule::EqualsOne));
+    }
+}
+
+// Switched off, the cut path layer shows no kerf; a kerf chosen before it is switched on
+// again is the one kept.
+TEST_F(SettingsDialogTest, KerfChosenWhileTheCutLayerIsOffIsKept)
+{
+    TfrmSettings& d = Open();
+    QCheckBox* layer = d.Ck("chckEnableCuttingLayer");
+    layer->click();
+    layer->click();
+    ASSERT_FALSE(layer->isChecked());
+    EXPECT_EQ(d.Ed("edKerfWidth")->text().toStdString(), "0.0");
+    EXPECT_EQ(d.Cb("cbxKerfWidth")->currentIndex(), -1);
+    d.Ed("edKerfWidth")->setText(QStringLiteral("1.5"));
+    layer->click();
+    EXPECT_EQ(d.Ed("edKerfWidth")->text().toStdString(), "1.5");
+    EXPECT_EQ(d.Cb("cbxKerfWidth")->currentIndex(), -1);
+}
+
 TEST_F(SettingsDialogTest, KerfRowsAddedBeforeTheApplyGetDistinctKeys)
 {
     TfrmSettings& d = Open();
