@@ -241,8 +241,14 @@ inline TRing Nc1EligibleOutline(const std::vector<std::string>& raw)
             akBlocks += inAk ? 1 : 0;
             continue;
         }
-        if (!inAk)
+        if (!inAk) {
+            // The reader takes a line that holds a block's name as that block ("?AK" is an
+            // outline): such a line makes the file one whose outline the oracle cannot tell.
+            for (const char* name : {"AK", "IK", "BO", "SI", "KO", "PU", "KA", "EN", "ST"})
+                if (s.find(name) != std::string_view::npos)
+                    return {};
             continue;
+        }
         if (s.empty() || s[0] != 'v')
             return {};
         double v[3] = {0, 0, 0};
