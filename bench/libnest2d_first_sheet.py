@@ -23,13 +23,17 @@ import pynest2d
 SCALE = 100  # libnest2d works in integers: 0.01 mm
 
 
-def ring_area(pts):
+def ring_area_signed(pts):
     s = 0.0
     for i in range(len(pts)):
         x1, y1 = pts[i]
         x2, y2 = pts[(i + 1) % len(pts)]
         s += x1 * y2 - x2 * y1
-    return abs(s) / 2.0
+    return s / 2.0
+
+
+def ring_area(pts):
+    return abs(ring_area_signed(pts))
 
 
 def material(part):
@@ -61,15 +65,6 @@ def libnest2d_first_sheet(data, gap, edge, rotations, config_name):
     on_first = [i for i, item in enumerate(items) if item.binId() == 0]
     area = sum(material(data["parts"][i]) for i in on_first)
     return 100.0 * area / (W * H), len(on_first), bins
-
-
-def ring_area_signed(pts):
-    s = 0.0
-    for i in range(len(pts)):
-        x1, y1 = pts[i]
-        x2, y2 = pts[(i + 1) % len(pts)]
-        s += x1 * y2 - x2 * y1
-    return s / 2.0
 
 
 def layout_first_sheet(layout):

@@ -9,7 +9,7 @@ pkgs=(cmake ninja-build g++ pkg-config
       libpcre2-dev libcurl4-openssl-dev libsodium-dev
       libzip-dev libpugixml-dev libfreexl-dev fonts-urw-base35)
 if [ "$mode" = test ]; then
-  pkgs+=(libgtest-dev libgmock-dev googletest libbenchmark-dev xvfb xauth
+  pkgs+=(libgtest-dev libgmock-dev googletest libbenchmark-dev xvfb xauth xdotool
          python3-ezdxf python3-shapely libgeos-dev poppler-utils clang libclang-rt-14-dev binutils
          libgl1-mesa-dri fonts-dejavu-core desktop-file-utils mold)
 fi

@@ -15,6 +15,7 @@ program=$(realpath "${1:?program}")
 fail=0
 bad() { echo "FAIL: $*"; fail=1; }
 command -v isql-fb >/dev/null || { echo "FAIL: isql-fb (firebird3.0-utils) is missing"; exit 1; }
+command -v xdotool >/dev/null || { echo "FAIL: xdotool is missing"; exit 1; }
 
 work=$(realpath "$(mktemp -d)")
 pid=""
@@ -105,14 +106,10 @@ fi
 # 3. A hang-up.
 if start; then end_with HUP 1; fi
 
-# Up and idle: the main window is shown (when xdotool can see it) and then left alone.
+# Up and idle: the main window is shown (xdotool sees it on the display) and then left alone.
 idle() {
   for _ in $(seq 1 300); do
-    if command -v xdotool >/dev/null && [ -n "${DISPLAY:-}" ]; then
-      [ -n "$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null)" ] && break
-    else
-      sleep 5; break
-    fi
+    [ -n "$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null)" ] && break
     kill -0 "$pid" 2>/dev/null || return 1
     sleep 0.1
   done

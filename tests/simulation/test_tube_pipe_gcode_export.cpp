@@ -10,6 +10,7 @@
 #include "simulation/PostprocessorHandoff.h"
 #include "simulation/ProfileGCodeExport.h"
 #include "simulation/SimulationFrameCore.h"
+#include "simulation/SimulationShow.h"
 #include "simulation/TubePipeExportList.h"
 #include "toolpaths/ToolpathEntry.h"
 
@@ -570,15 +571,9 @@ TEST(PipeDesignerPart, EveryHoleAndSlotIsCutAtItsPlace)
         shiftX = placedStart.X - drawnStart.X;
         shiftY = placedStart.Y - drawnStart.Y;
         drawnStartX = drawnStart.X;
-        simulation3d::TProfileLayoutParameters lp;
-        lp.profileType = "B";
-        lp.tubeType = "Pipe";
-        lp.profileLength = in.length;
-        lp.profileHeight = tube::kD;
-        lp.profileWidth = tube::kD;
-        lp.pipeDiameter = tube::kD;
-        lp.pipeTubeThickness = tube::kT;
-        rig.frame.FProfilesLayoutsParameters.push_back(lp);
+        // The part's record as ".nc" builds it from the designer's dimensions.
+        SimulationLayoutRecords(s, rig.frame.FProfilesLayoutsParameters);
+        ASSERT_FALSE(rig.frame.FProfilesLayoutsParameters.empty());
     });
     ASSERT_EQ(outlines.size(), 3u);
     r.core.FCurPartIndex = 0;
@@ -653,15 +648,9 @@ TEST(TubeDesignerPart, EveryHoleAndSlotIsCutAtItsPlace)
             drawnStartX = std::min(drawnStartX, q.X);
         ASSERT_EQ(HandOffCreatedPart(s, TubePartItemName, part, {}), THandOffResult::Added);
         ASSERT_TRUE(NestDesignerPartOnTheBar(rig));
-        simulation3d::TProfileLayoutParameters lp;
-        lp.profileType = "B";
-        lp.tubeType = "Rect.Tube";
-        lp.profileLength = in.length;
-        lp.profileHeight = tube::kH;
-        lp.profileWidth = tube::kW;
-        lp.edgeRadius = tube::kR;
-        lp.pipeTubeThickness = tube::kT;
-        rig.frame.FProfilesLayoutsParameters.push_back(lp);
+        // The part's record as ".nc" builds it from the designer's dimensions.
+        SimulationLayoutRecords(s, rig.frame.FProfilesLayoutsParameters);
+        ASSERT_FALSE(rig.frame.FProfilesLayoutsParameters.empty());
     });
     ASSERT_EQ(outlines.size(), 3u);
     r.core.FCurPartIndex = 0;
