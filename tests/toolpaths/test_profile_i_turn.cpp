@@ -6,6 +6,8 @@
 // second piece's flange paths must lie as the first piece's, turned: on the other flange
 // (X negated), at the same place across the flange (Y), mirrored along the piece (Z about
 // the piece's middle), each the same size.
+#include "Nc1LayoutRig.h"
+
 #include "canvas/AreaReport.h"
 #include "export/DxfLayoutWriters.h"
 #include "model/NestingSession.h"
@@ -35,26 +37,6 @@ namespace {
 
 using KTurn = TToolpathOrderSHAPED;
 
-class TTurnTestView final : public TToolpathView {
-public:
-    void SetDefaultCursor() override {}
-    void DrawOpenGL() override {}
-};
-
-// The area report as the main window's: it marks the pieces on the stock as on the sheet.
-class TTurnTestAreaHost final : public TBeamLayoutsHost {
-public:
-    explicit TTurnTestAreaHost(TNestingSession& s) : s_(s) {}
-    int NestingAreaUtilisation() override
-    {
-        TAreaReport report;
-        return CalculateAreaWeight(s_, "NESTING AREA", nullptr, report);
-    }
-
-private:
-    TNestingSession& s_;
-};
-
 struct TTurnCase {
     const char* name;
     bool fullLayout;
@@ -63,77 +45,17 @@ struct TTurnCase {
 void PrintTo(const TTurnCase& c, std::ostream* os) { *os << c.name; }
 
 // Two equal IPE300 pieces loaded, nested, written and built as toolpath_dump does.
-struct TTurnedBeamLayout {
-    TRecordingReporter reporter;
-    TSettingsMirror mirror;
-    TSettingsDialogValues values;
-    std::unique_ptr<TNestingSession> owned = std::make_unique<TNestingSession>();
-    TNestingSession& s = *owned;
-    TToolpathFrame frame;
-    std::unique_ptr<TVltpPartLibrary> library;
-
-    TTurnedBeamLayout(bool fullLayout, bool stockCuts)
+struct TTurnedBeamLayout : nc1rig::TNc1ToolpathLayout {
+    TTurnedBeamLayout(bool fullLayout, bool stockCuts) : TNc1ToolpathLayout(Options(fullLayout, stockCuts)) {}
+    static nc1rig::TNc1LayoutOptions Options(bool fullLayout, bool stockCuts)
     {
-        mirror.chkOnlyProfileNesting = true;
-        mirror.chckShapedContours = true;
-        mirror.chckEnableCuttingLayer = true;
-        mirror.rgCutLayerTool = 1;
-        mirror.edKerfWidth = 2.0;
-        mirror.edTrimLineToDegrees = 45.0;
-        mirror.chckSawBladePlasmaCutting = fullLayout;
-        mirror.chkInitalCut = stockCuts;
-        mirror.chckFinalCut = stockCuts;
-        values.trimOnFlangesEdge = "0.5";
-        values.FPiercingDelay = 0.5;
-        values.FMinHoleDiameter = 5.0;
-        s.reporter = &reporter;
-        s.settingsMirror = &mirror;
-        s.NESTING_TYPE = "PROFILES";
-        s.IsBeamLayoutNestingType = true;
-        s.sheetWidth = 12000.0;
-        s.sheetHeight = 1500.0;
-        s.ARC_POINTS_DISTANCE = 1.0;
-        s.MAX_TOLERANCE = 0.1;
-        library = std::make_unique<TVltpPartLibrary>(&mirror);
-        library->FreePartsContoursList();
-        library->SetGeometryLoadingParameters(s.ARC_POINTS_DISTANCE, s.MAX_TOLERANCE, "MARKERS", "STRIPS");
-        const std::string beam = std::string(VLT_FIXTURES_DIR) + "/nc1/i_beam_h300_holes_inner_contour_ccw.nc1";
-        TOpenOptions options;
-        options.profilesMode = true;
-        options.sheetProfileType = "I";
-        const TOpenOutcome loaded = LoadPartFiles(s, *library, {beam, beam}, options);
-        FinishOpenCommand(s, *library);
-        EXPECT_EQ(loaded.status, TOpenOutcome::Status::Loaded);
-        PrepareParts(s, true, false, true, s.NESTING_TYPE);
-        TTurnTestAreaHost host(s);
-        EXPECT_EQ(NestingBeamLayouts(s, &mirror, reporter, host).placed, 2);
-        std::error_code ec;
-        std::string folder = (std::filesystem::temp_directory_path(ec) / "i_turn.XXXXXX").string();
-        EXPECT_NE(mkdtemp(folder.data()), nullptr);
-        TProfileLayoutSteps steps;
-        steps.simulationLayouts = &frame.FProfilesLayoutsParameters;
-        EXPECT_TRUE(WriteProfilesLayoutDXF(s, folder + "/layout.dxf", nullptr, steps));
-        std::filesystem::remove_all(folder, ec);
-        const auto first = PartAtPosition(s, frame, 0);
-        EXPECT_TRUE(first && first->record);
-        if (!first || !first->record)
-            return;
-        frame.FCurPartIndex = first->part;
-        frame.FProfileType = first->record->profileType;
-        frame.FProfileWidth = first->record->profileWidth;
-        frame.FProfileHeight = first->record->profileHeight;
-        frame.FThicknessWeb = first->record->thicknessWeb;
-        frame.FThicknessFlange = first->record->thicknessFlange;
-        frame.FWebRadius = first->record->webRadius;
-        TTurnTestView view;
-        const TToolpathBuilders builders = DefaultToolpathBuilders();
-        TToolpathEntryServices services{reporter, view, builders, [] { return int64_t{1} << 40; }};
-        EXPECT_EQ(CallToolpathCreation(frame, s, mirror, values, services), TToolpathBuildOutcome::Built);
-    }
-    ~TTurnedBeamLayout()
-    {
-        if (library)
-            library->FreePartsContoursList();
+        nc1rig::TNc1LayoutOptions o;
+        o.profileType = "I";
+        o.files = {"i_beam_h300_holes_inner_contour_ccw.nc1", "i_beam_h300_holes_inner_contour_ccw.nc1"};
+        o.placed = 2;
+        o.fullLayout = fullLayout;
+        o.stockCuts = stockCuts;
+        return o;
     }
 };
 

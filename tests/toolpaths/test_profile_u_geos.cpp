@@ -17,6 +17,8 @@
 //   lies half the kerf inside the circle or rectangle the file draws (within 0.1 mm).
 #include "GeosTestContext.h"
 
+#include "Nc1LayoutRig.h"
+
 #include "canvas/AreaReport.h"
 
 #include "export/DxfLayoutWriters.h"
@@ -52,108 +54,29 @@ namespace {
 
 constexpr double kKerf = 2.0;
 
-class TNullView final : public TToolpathView {
-public:
-    void SetDefaultCursor() override {}
-    void DrawOpenGL() override {}
-};
-
-// The nesting's host as the main window's: the area report marks the pieces on the stock as
-// on the sheet, so the layout writer makes their kerf paths and face ends.
-class TAreaHost final : public TBeamLayoutsHost {
-public:
-    explicit TAreaHost(TNestingSession& s) : s_(s) {}
-    int NestingAreaUtilisation() override
-    {
-        TAreaReport report;
-        return CalculateAreaWeight(s_, "NESTING AREA", nullptr, report);
-    }
-
-private:
-    TNestingSession& s_;
-};
-
 // The layout of toolpath_dump: loaded, nested, written; then part 1 deleted and the entry run.
-struct TChannelLayout {
-    TRecordingReporter reporter;
-    TSettingsMirror mirror;
-    TSettingsDialogValues values;
-    std::unique_ptr<TNestingSession> owned = std::make_unique<TNestingSession>();
-    TNestingSession& s = *owned;
-    TToolpathFrame frame;
-    std::unique_ptr<TVltpPartLibrary> library;
+struct TChannelLayout : nc1rig::TNc1ToolpathLayout {
     bool asL = false;
 
-    TChannelLayout(bool l, bool leadOut, bool exportMode, bool fullLayout) : asL(l)
+    TChannelLayout(bool l, bool leadOut, bool exportMode, bool fullLayout)
+        : TNc1ToolpathLayout(Options(l, leadOut, exportMode, fullLayout)), asL(l)
     {
-        mirror.chkOnlyProfileNesting = true;
-        mirror.chckShapedContours = true;
-        mirror.chckEnableCuttingLayer = true;
-        mirror.rgCutLayerTool = 1;
-        mirror.edKerfWidth = kKerf;
-        mirror.edTrimLineToDegrees = 45.0;
-        mirror.chckSawBladePlasmaCutting = fullLayout;
-        mirror.chkInitalCut = fullLayout;
-        mirror.chckFinalCut = fullLayout;
-        values.trimOnFlangesEdge = "0.5";
-        values.FPiercingDelay = 0.5;
-        values.FMinHoleDiameter = 5.0;
-        values.FCreateLeadOut = leadOut;
-        s.reporter = &reporter;
-        s.settingsMirror = &mirror;
-        s.NESTING_TYPE = "PROFILES";
-        s.IsBeamLayoutNestingType = true;
-        s.sheetWidth = 12000.0;
-        s.sheetHeight = 1500.0;
-        s.ARC_POINTS_DISTANCE = 1.0;
-        s.MAX_TOLERANCE = 0.1;
-        library = std::make_unique<TVltpPartLibrary>(&mirror);
-        library->FreePartsContoursList();
-        library->SetGeometryLoadingParameters(s.ARC_POINTS_DISTANCE, s.MAX_TOLERANCE, "MARKERS", "STRIPS");
-        const std::string dir = std::string(VLT_FIXTURES_DIR) + "/nc1/";
-        const std::string both = dir + "u_channel_holes_inner_contours_both_windings.nc1";
-        TOpenOptions options;
-        options.profilesMode = true;
-        options.sheetProfileType = "U";
-        const TOpenOutcome loaded =
-            LoadPartFiles(s, *library, {both, dir + "u_channel_three_faces_notch_window.nc1", both, both}, options);
-        FinishOpenCommand(s, *library);
-        EXPECT_EQ(loaded.status, TOpenOutcome::Status::Loaded);
-        for (const auto& record : s.profilesLayoutsParameters)
-            if (record)
-                record->convertedToLProfile = asL;
-        PrepareParts(s, true, false, true, s.NESTING_TYPE);
-        TAreaHost host(s);
-        const TBeamRunResult run = NestingBeamLayouts(s, &mirror, reporter, host);
-        EXPECT_EQ(run.placed, 4);
-        s.deletedPatternIndex[1] = 0; // deleted from the nested layout before it is saved
-        std::error_code ec;
-        std::string folder = (std::filesystem::temp_directory_path(ec) / "u_geos.XXXXXX").string();
-        EXPECT_NE(mkdtemp(folder.data()), nullptr);
-        TProfileLayoutSteps steps;
-        steps.simulationLayouts = &frame.FProfilesLayoutsParameters;
-        EXPECT_TRUE(WriteProfilesLayoutDXF(s, folder + "/layout.dxf", nullptr, steps));
-        std::filesystem::remove_all(folder, ec);
-        const auto first = PartAtPosition(s, frame, 0);
-        EXPECT_TRUE(first && first->record);
-        frame.FCurPartIndex = first->part;
-        frame.FProfileType = first->record->profileType;
-        frame.FProfileWidth = first->record->profileWidth;
-        frame.FProfileHeight = first->record->profileHeight;
-        frame.FThicknessWeb = first->record->thicknessWeb;
-        frame.FThicknessFlange = first->record->thicknessFlange;
-        frame.FWebRadius = first->record->webRadius;
-        frame.FEdgeRadius = first->record->edgeRadius;
-        frame.gCodeSaveMode = exportMode;
-        TNullView view;
-        const TToolpathBuilders builders = DefaultToolpathBuilders();
-        TToolpathEntryServices services{reporter, view, builders, [] { return int64_t{1} << 40; }};
-        EXPECT_EQ(CallToolpathCreation(frame, s, mirror, values, services), TToolpathBuildOutcome::Built);
     }
-    ~TChannelLayout()
+    static nc1rig::TNc1LayoutOptions Options(bool l, bool leadOut, bool exportMode, bool fullLayout)
     {
-        if (library)
-            library->FreePartsContoursList();
+        const char* both = "u_channel_holes_inner_contours_both_windings.nc1";
+        nc1rig::TNc1LayoutOptions o;
+        o.profileType = "U";
+        o.files = {both, "u_channel_three_faces_notch_window.nc1", both, both};
+        o.placed = 4;
+        o.kerf = kKerf;
+        o.fullLayout = fullLayout;
+        o.stockCuts = fullLayout;
+        o.leadOut = leadOut;
+        o.exportMode = exportMode;
+        o.asL = l;
+        o.deleted = {1};
+        return o;
     }
     // The part at a position and its index in the layout order.
     int PartAt(int position) const { return PartAtPosition(s, frame, position)->part; }

@@ -34,6 +34,8 @@
 // piece with both cuts ends up 4.8 mm left of the stock and the layout writer leaves it out).
 // Exit status: 0 when the entry ran (whatever its outcome), 1 for a load or layout failure,
 // 2 for a bad command line. A test tool: never installed.
+#include "tests/toolpaths/ProfileLayoutHost.h"
+
 #include "canvas/AreaReport.h"
 #include "export/DxfLayoutWriters.h"
 #include "import/ImportDialogs.h"
@@ -113,22 +115,6 @@ class TPrintingView final : public TToolpathView {
 public:
     void SetDefaultCursor() override { std::printf("view: default cursor\n"); }
     void DrawOpenGL() override { std::printf("view: redraw\n"); }
-};
-
-// The profile layout run's host as the main window's: its utilisation is the area report of
-// "NESTING AREA", which also marks the pieces on the stock as on the sheet (the layout
-// writer makes kerf paths and face ends only for those).
-class TAreaReportHost final : public TBeamLayoutsHost {
-public:
-    explicit TAreaReportHost(TNestingSession& s) : s_(s) {}
-    int NestingAreaUtilisation() override
-    {
-        TAreaReport report;
-        return CalculateAreaWeight(s_, "NESTING AREA", nullptr, report);
-    }
-
-private:
-    TNestingSession& s_;
 };
 
 const char* OutcomeName(TToolpathBuildOutcome o)
@@ -500,7 +486,7 @@ int main(int argc, char** argv)
     }
     try {
         PrepareParts(s, true, false, true, s.NESTING_TYPE);
-        TAreaReportHost host(s);
+        nc1rig::TAreaReportHost host(s);
         const TBeamRunResult run = NestingBeamLayouts(s, &mirror, reporter, host);
         std::printf("nested placed=%d excluded=%d\n", run.placed, run.excluded);
         // Parts deleted from the nested layout before it is saved.
@@ -528,17 +514,9 @@ int main(int argc, char** argv)
     // builder gives the frame.
     if (const auto first = PartAtPosition(s, frame, 0)) {
         frame.FCurPartIndex = first->part;
-        frame.FProfileType = first->record ? first->record->profileType : profileType;
-        if (const simulation3d::TProfileLayoutParameters* r = first->record) {
-            frame.FProfileWidth = r->profileWidth;
-            frame.FProfileHeight = r->profileHeight;
-            frame.FThicknessWeb = r->thicknessWeb;
-            frame.FThicknessFlange = r->thicknessFlange;
-            frame.FWebRadius = r->webRadius;
-            frame.FEdgeRadius = r->edgeRadius;
-            frame.FPipeDiameter = r->pipeDiameter;
-            frame.FPipeTubeThickness = r->pipeTubeThickness;
-        }
+        frame.FProfileType = profileType;
+        if (first->record)
+            nc1rig::TakeSection(frame, *first->record);
     }
     frame.gCodeSaveMode = exportMode;
     if (session)
