@@ -31,9 +31,11 @@ struct TDrawItem {
     uint32_t textIndex = 0;
 };
 
-class TDrawList {
+// What the 2D and the 3D list share; V is the vertex type.
+template <class V>
+class TDrawListOf {
 public:
-    std::vector<TVertex2> vertices;
+    std::vector<V> vertices;
     std::vector<TDrawItem> items;
     std::vector<std::string> texts;
 
@@ -57,11 +59,6 @@ public:
         items.push_back(it);
         return items.back();
     }
-    void Vertex(double x, double y)
-    {
-        vertices.push_back(TVertex2{x, y});
-        ++items.back().count;
-    }
     // Drops the last item again when it has fewer than minVertices vertices.
     void EndAtLeast(uint32_t minVertices)
     {
@@ -70,7 +67,14 @@ public:
             items.pop_back();
         }
     }
-    void Text(double x, double y, const std::string& text, const TDrawColour& colour, bool setsColour = true)
+
+protected:
+    void AddVertex(const V& v)
+    {
+        vertices.push_back(v);
+        ++items.back().count;
+    }
+    void AddText(const V& at, const std::string& text, const TDrawColour& colour, bool setsColour)
     {
         TDrawItem it;
         it.kind = TDrawItem::Kind::Text;
@@ -79,9 +83,18 @@ public:
         it.first = static_cast<uint32_t>(vertices.size());
         it.count = 1;
         it.textIndex = static_cast<uint32_t>(texts.size());
-        vertices.push_back(TVertex2{x, y});
+        vertices.push_back(at);
         texts.push_back(text);
         items.push_back(it);
+    }
+};
+
+class TDrawList : public TDrawListOf<TVertex2> {
+public:
+    void Vertex(double x, double y) { AddVertex(TVertex2{x, y}); }
+    void Text(double x, double y, const std::string& text, const TDrawColour& colour, bool setsColour = true)
+    {
+        AddText(TVertex2{x, y}, text, colour, setsColour);
     }
 };
 
@@ -90,31 +103,8 @@ public:
 void SendDrawList(const TDrawList& list, TPainter& painter);
 
 // The same for a 3D pass: vertices with Z, texts at 3D raster positions.
-class TDrawList3D {
+class TDrawList3D : public TDrawListOf<TVertex3> {
 public:
-    std::vector<TVertex3> vertices;
-    std::vector<TDrawItem> items;
-    std::vector<std::string> texts;
-
-    void Clear()
-    {
-        vertices.clear();
-        items.clear();
-        texts.clear();
-    }
-    bool Empty() const { return items.empty(); }
-
-    TDrawItem& Begin(TPrimitive primitive, const TDrawColour& colour, double width, bool setsColour = true)
-    {
-        TDrawItem it;
-        it.primitive = primitive;
-        it.colour = colour;
-        it.width = width;
-        it.setsColour = setsColour;
-        it.first = static_cast<uint32_t>(vertices.size());
-        items.push_back(it);
-        return items.back();
-    }
     // For primitives whose vertices stand in independent groups (Lines, Points, Quads,
     // Triangles): continues the last item when it draws the same primitive in the same
     // colour and width, so runs of equal pieces go out as one primitive; else Begin.
@@ -128,30 +118,10 @@ public:
         }
         Begin(primitive, colour, width);
     }
-    void Vertex(double x, double y, double z)
-    {
-        vertices.push_back(TVertex3{x, y, z});
-        ++items.back().count;
-    }
-    void EndAtLeast(uint32_t minVertices)
-    {
-        if (!items.empty() && items.back().count < minVertices) {
-            vertices.resize(items.back().first);
-            items.pop_back();
-        }
-    }
+    void Vertex(double x, double y, double z) { AddVertex(TVertex3{x, y, z}); }
     void Text(double x, double y, double z, const std::string& text, const TDrawColour& colour, bool setsColour = true)
     {
-        TDrawItem it;
-        it.kind = TDrawItem::Kind::Text;
-        it.colour = colour;
-        it.setsColour = setsColour;
-        it.first = static_cast<uint32_t>(vertices.size());
-        it.count = 1;
-        it.textIndex = static_cast<uint32_t>(texts.size());
-        vertices.push_back(TVertex3{x, y, z});
-        texts.push_back(text);
-        items.push_back(it);
+        AddText(TVertex3{x, y, z}, text, colour, setsColour);
     }
 };
 
