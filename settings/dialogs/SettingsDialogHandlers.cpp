@@ -2,6 +2,7 @@
 #include "settings/dialogs/SettingsDialog.h"
 
 #include "platform/MessageReporter.h"
+#include "platform/WindowTexts.h"
 #include "settings/dialogs/NumberEntry.h"
 
 #include <QCheckBox>
@@ -402,9 +403,15 @@ void TfrmSettings::chckSawBladePlasmaCuttingClick()
     } else {
         mode->setText(QStringLiteral("Simple layout"));
         Navy(mode);
-        if (T->ItemIndex() == 1)
+        if (T->ItemIndex() == 1) {
+            // The tool the user chose changes with the mode: said, not done behind their back.
+            if (!loading_)
+                reporter_.Message(kSimpleLayoutSawOnlyText);
             T->SetItemIndex(0);
+        }
     }
+    // The heading follows the mode at once, in the language in use.
+    TranslateWidgetTexts(mode);
     ApplyShapedContoursRule();
     const bool full = F->isChecked();
     Ed("edWebRadius")->setEnabled(full);
@@ -474,7 +481,7 @@ void TfrmSettings::rgCutLayerToolClick()
     TRadioGroup* T = Rg("rgCutLayerTool");
     if (!Ck("chckSawBladePlasmaCutting")->isChecked() && T->ItemIndex() == 1) {
         if (!loading_)
-            reporter_.Message("Simple layout use saw/blade cut only!");
+            reporter_.Message(kSimpleLayoutSawOnlyText);
         T->SetItemIndex(0); // runs this handler again for the saw
         return;
     }
