@@ -97,7 +97,7 @@ void TfrmSettings::ConnectHandlers()
     connect(Ed("edMinHoleDiameter"), &QLineEdit::textChanged, this, [this](const QString& t) {
         const auto v = ParseNumber(t);
         if (!v) {
-            ReportError("'" + t.toStdString() + "' is not a valid floating point value (Min. hole diameter)");
+            ReportError(NotANumberMessage(t, false, "Min. hole diameter"));
             return;
         }
         if (*v < 5) {
@@ -108,7 +108,7 @@ void TfrmSettings::ConnectHandlers()
     connect(Ed("edSafeTorchDistanceFactor"), &QLineEdit::textChanged, this, [this](const QString& t) {
         const auto v = ParseNumber(t);
         if (!v) {
-            ReportError("'" + t.toStdString() + "' is not a valid floating point value (Safe torch distance factor)");
+            ReportError(NotANumberMessage(t, false, "Safe torch distance factor"));
             return;
         }
         if (*v > 5) {
@@ -122,7 +122,7 @@ void TfrmSettings::ConnectHandlers()
             return;
         const auto v = ParseNumber(trimmed);
         if (!v) {
-            ReportError("'" + t.toStdString() + "' is not a valid floating point value (Trim on flanges edge)");
+            ReportError(NotANumberMessage(t, false, "Trim on flanges edge"));
             return;
         }
         if (*v > 3 || *v < -3) {
@@ -135,7 +135,7 @@ void TfrmSettings::ConnectHandlers()
     connect(Ed("edMaxFeedRate"), &QLineEdit::textChanged, this, [this](const QString& t) {
         const auto v = ParseInteger(t.trimmed());
         if (!v) {
-            ReportError("'" + t.trimmed().toStdString() + "' is not a valid integer value (Max. feed rate)");
+            ReportError(NotANumberMessage(t.trimmed(), true, "Max. feed rate"));
             return;
         }
         values_.FMaxFeedRate = static_cast<int>(*v);

@@ -1714,7 +1714,7 @@ TEST_F(TranslationEditorTest, ExportCancelledWritesNothingAndAnExportImportsBack
     reporter_.Clear();
     QTest::mouseClick(e.btnImportTranslation, Qt::LeftButton);
     ASSERT_EQ(reporter_.Texts().size(), 1u);
-    EXPECT_TRUE(reporter_.Contains("text(s) were imported from " + written.toStdString()))
+    EXPECT_TRUE(reporter_.Contains("text(s) were imported from: " + written.toStdString()))
         << ::testing::PrintToString(reporter_.Texts());
     EXPECT_EQ(Italian(140), "Impostazioni");
     EXPECT_EQ(Italian(154), "Riga uno\r\nRiga due");
