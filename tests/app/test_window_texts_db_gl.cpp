@@ -32,6 +32,7 @@
 #include "app/ImportDialogsQt.h"
 #include "app/ProgressWindow.h"
 #include "app/UtilisationWindows.h"
+#include "canvas/SheetRotation.h"
 #include "settings/dialogs/SmallDialogs.h"
 #include "platform/InterfaceTexts.h"
 #include "platform/MemoryGuard.h"
@@ -626,6 +627,8 @@ TEST_F(WindowTextsGL, ShapeMessagesGalleryAndLanguageListSpeakTheLanguageInUse)
         "Error: " + WithName(simulation::GCodeNameLeavesFolderFormat, "../x.nc"),
         WithName(simulation::ReplaceGCodeFileFormat, "/home/user/x.nc"),
         simulation::InvalidDirectoryText, simulation::NoDefaultDirectoryText,
+        std::string(SawJobUnsafeNameText) + "\n/home/user/../job.nc", SheetEdgeMessage(6),
+        "Part preparation failed:\r\nstd::bad_alloc: std::bad_alloc",
     };
     std::map<std::string, std::string> english;
     TSDIAppForm_Veltrop progress(w_.get(), *w_, TProgressWindowHooks{});
