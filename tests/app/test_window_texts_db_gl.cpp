@@ -479,7 +479,9 @@ TEST_F(WindowTextsGL, TheMainWindowsCaptionsFitInEveryLanguage)
 // What the shape windows and the gallery say besides their captions, in every language: the
 // shape windows' messages name each box as its label shows it, the gallery's tiles carry
 // their captions, the tube tile's message, the tube designer's slot picture, the progress
-// window's Stop panel and the language list are in the language in use.
+// window's Stop panel and the language list are in the language in use; so are the settings
+// windows' messages, the texts they set while shown (the layout mode heading, the login's
+// refusal) and the fixed lines of messages that carry a name or a path.
 TEST_F(WindowTextsGL, ShapeMessagesGalleryAndLanguageListSpeakTheLanguageInUse)
 {
     TfrmVLShapes& gallery = *w_->partTools->frmVLShapes;
@@ -562,6 +564,19 @@ TEST_F(WindowTextsGL, ShapeMessagesGalleryAndLanguageListSpeakTheLanguageInUse)
                  d.Ck("chckEnableCuttingLayer")->setChecked(true);
                  d.Rg("rgCutLayerTool")->SetItemIndex(1);
              }, [&] { d.Ck("chckEnableCuttingLayer")->setChecked(false); });
+         }, {}, {}},
+        {"wrong password", [&] {
+             TfrmSettingsLogin& login = *w_->settingsPeriphery->frmSettingsLogin;
+             const auto accepts = login.accepts;
+             login.accepts = [](const QString&) { return false; };
+             login.show();
+             (void)QTest::qWaitForWindowExposed(&login);
+             login.btnLoginClick();
+             const QString said = login.lblMessage->text();
+             login.lblMessage->clear();
+             login.hide();
+             login.accepts = accepts;
+             return said.toStdString();
          }, {}, {}},
         {"full layout heading", [&] {
              TfrmSettings& d = *w_->frmSettings;
