@@ -14,6 +14,7 @@
 #include "parttools/Pipe1.h"
 #include "parttools/ShapesGallery.h"
 #include "parttools/TubeDesigner.h"
+#include "platform/InterfaceTexts.h"
 #include "platform/MessageReporter.h"
 #include "platform/SafeFileName.h"
 #include "settings/dialogs/SettingsDialog.h"
@@ -324,7 +325,7 @@ void TPartTools::MakeFrontBeamForDXF(char type, const QString& name, double tw, 
     }
     const std::string target = FrontBeamTargetPath(chosen.toStdString());
     if (QFileInfo::exists(QString::fromStdString(target))
-        && w_.reporter->Show(TMsgKind::Question, "Confirm", "The file " + target + " exists. Replace it?",
+        && w_.reporter->Show(TMsgKind::Question, "Confirm", InterfaceFormat(std::string("The file %1 exists. Replace it?"), {target}),
                              TMsgButtons::YesNo)
                != TMsgResult::Yes)
         return;
@@ -334,7 +335,7 @@ void TPartTools::MakeFrontBeamForDXF(char type, const QString& name, double tw, 
     const std::string text = FrontBeamDxfText(elements, reduce, lengths);
     std::string error;
     if (!WriteFileAtomically(target, text, error)) {
-        w_.reporter->Message("Front Beam contour cannot be saved! " + error);
+        w_.reporter->Message("Front Beam contour cannot be saved!\n" + error);
         return;
     }
     w_.reducedInnerFlangeLength = lengths.reducedInnerFlangeLength;

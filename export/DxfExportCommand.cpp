@@ -76,15 +76,16 @@ std::string WholeNumber(double value)
     return std::to_string(static_cast<long long>(r));
 }
 
-// Asks whether an existing file may be replaced; true when it does not exist or the user
-// agrees.
+// Asks whether an existing file may be replaced (its name on a line of its own between the
+// two lines of the question, as the G-code export asks); true when it does not exist or the
+// user agrees.
 bool MayWrite(const TNestingSession& s, const std::string& path)
 {
     std::error_code ec;
     if (!fs::exists(fs::symlink_status(path, ec)))
         return true;
     return Show(s, TMsgKind::Question, "DXF export",
-                "The file " + path + " already exists. Do you want to replace it?", TMsgButtons::YesNo) ==
+                "The file\r\n" + path + "\r\nalready exists. Do you want to replace it?", TMsgButtons::YesNo) ==
            TMsgResult::Yes;
 }
 

@@ -3,6 +3,7 @@
 #include "geometry/Primitives.h"
 #include "platform/ExportFile.h"
 #include "platform/GeneralNumber.h"
+#include "platform/InterfaceTexts.h"
 #include "platform/MessageReporter.h"
 #include "platform/NumberedFileNames.h"
 #include "platform/PlainText.h"
@@ -65,8 +66,8 @@ std::optional<fs::path> MakeNC1ProfileFolder(const TNC1FileRequest& r, TMessageR
     std::error_code ec;
     fs::create_directories(profile, ec);
     if (ec || !fs::is_directory(profile, ec)) {
-        reporter.Message("The folder " + profile.string() + " cannot be created (" +
-                         (ec ? ec.message() : std::string("not a folder")) + "). File cannot be saved.");
+        reporter.Message(InterfaceFormat(std::string("The folder %1 cannot be created (%2). File cannot be saved."),
+                                         {profile.string(), ec ? ec.message() : std::string("not a folder")}));
         return std::nullopt;
     }
     return profile;

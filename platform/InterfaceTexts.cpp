@@ -127,6 +127,37 @@ std::string InterfaceLine(const std::string& line)
     return InterfaceLine(QString::fromStdString(line)).toStdString();
 }
 
+QString InterfaceMessage(const QString& text)
+{
+    if (!text.contains(QLatin1Char('\n')))
+        return InterfaceLine(text);
+    const QString whole = InterfaceText(text);
+    if (whole != text)
+        return whole;
+    QString out;
+    out.reserve(text.size());
+    qsizetype from = 0;
+    while (from <= text.size()) {
+        qsizetype end = text.indexOf(QLatin1Char('\n'), from);
+        if (end < 0)
+            end = text.size();
+        // The "\r" of a "\r\n" break belongs to the break, not to the line.
+        const qsizetype lineEnd = end > from && text[end - 1] == QLatin1Char('\r') ? end - 1 : end;
+        const QString line = text.mid(from, lineEnd - from);
+        out += line.trimmed().isEmpty() ? line : InterfaceLine(line);
+        out += text.mid(lineEnd, end - lineEnd);
+        if (end < text.size())
+            out += QLatin1Char('\n');
+        from = end + 1;
+    }
+    return out;
+}
+
+std::string InterfaceMessage(const std::string& text)
+{
+    return InterfaceMessage(QString::fromStdString(text)).toStdString();
+}
+
 QString InterfaceFormat(const QString& english, const QStringList& args)
 {
     const QString text = InterfaceText(english);

@@ -29,6 +29,12 @@ std::string InterfaceText(const std::string& english);
 QString InterfaceLine(const QString& line);
 std::string InterfaceLine(const std::string& line);
 
+// A message as a box shows it: the whole text when it is a key, else each of its lines
+// (broken at "\n", "\r\n" kept) by InterfaceLine, so that a fixed line keeps its place before
+// and after a line holding a name or a path (which stays as it is).
+QString InterfaceMessage(const QString& text);
+std::string InterfaceMessage(const std::string& text);
+
 // InterfaceText of `english`, with `args` put in, as they stand, for its "%1", "%2" ... (the
 // names of boxes as their window shows them, figures): a message built of shown names. A
 // key with more than "%1" is never matched by InterfaceLine.

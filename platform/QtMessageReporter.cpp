@@ -127,7 +127,7 @@ TMsgResult TQtMessageReporter::Show(TMsgKind kind, const std::string& caption, c
         WriteToStderr(caption, text);
     // Shown in the interface language; stderr and the log keep the program's English.
     const QString qCaption = InterfaceText(QString::fromStdString(caption));
-    const QString qText = InterfaceLine(QString::fromStdString(text));
+    const QString qText = InterfaceMessage(QString::fromStdString(text));
     QCoreApplication* app = QCoreApplication::instance();
     if (app == nullptr) {
         DebugOutput("MESSAGE " + caption + ": " + text);

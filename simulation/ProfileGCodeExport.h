@@ -34,8 +34,9 @@ inline constexpr const char* MarkingPathsNoteText =
     "marking codes: a post-processor without marking codes of its own leaves them out.";
 // The question before an existing file is replaced; %s is the file name.
 inline constexpr const char* ReplaceGCodeFileFormat = "The file\r\n%s\r\nalready exists. Do you want to replace it?";
-// A file name that does not stay in the export folder; %s is the file name.
-inline constexpr const char* GCodeNameLeavesFolderFormat = "The g-code file name leaves the export folder: %s";
+// A file name that does not stay in the export folder; %s is the file name, on a line of
+// its own (the line before it is shown in the language in use).
+inline constexpr const char* GCodeNameLeavesFolderFormat = "The g-code file name leaves the export folder:\r\n%s";
 
 // The note of the saved message on the list's marking paths (those with points): "" when it
 // has none, else two line breaks, the count and MarkingPathsNoteText.

@@ -1,6 +1,7 @@
 #include "settings/dialogs/CuttingParameters.h"
 
 #include "platform/ChildProcess.h"
+#include "platform/InterfaceTexts.h"
 #include "platform/MessageReporter.h"
 #include "settings/dialogs/SmallDialogs.h"
 #include "settings/dialogs/NumberEntry.h"
@@ -262,9 +263,8 @@ void TfrmCuttingParameters::Connect()
         settings_.PlasmaFieldsChanged();
     });
     // The message names the field, as the settings dialog's entry check does.
-    auto conversionError = [this](const QString& text, const char* kind, const char* edit) {
-        reporter_.Show(TMsgKind::Error, std::string(),
-                       "'" + text.toStdString() + "' is not a valid " + kind + " value (" + CaptionOf(edit) + ")");
+    auto conversionError = [this](const QString& text, bool whole, const char* edit) {
+        reporter_.Show(TMsgKind::Error, std::string(), NotANumberMessage(text, whole, CaptionOf(edit).c_str()));
     };
     for (const TNumberField& n : kNumbers) {
         auto field = n.field;
@@ -272,7 +272,7 @@ void TfrmCuttingParameters::Connect()
         connect(Ed(n.edit), &QLineEdit::textChanged, this, [this, &v, field, edit, conversionError](const QString& t) {
             const auto value = ParseNumber(t);
             if (!value) {
-                conversionError(t, "floating point", edit);
+                conversionError(t, false, edit);
                 return;
             }
             v.*field = *value;
@@ -285,7 +285,7 @@ void TfrmCuttingParameters::Connect()
         connect(Ed(w.edit), &QLineEdit::textChanged, this, [this, &v, field, edit, conversionError](const QString& t) {
             const auto value = ParseInteger(t);
             if (!value || *value < INT32_MIN || *value > INT32_MAX) {
-                conversionError(t, "integer", edit);
+                conversionError(t, true, edit);
                 return;
             }
             v.*field = static_cast<int>(*value);
@@ -380,7 +380,7 @@ void TfrmCuttingParameters::StartOutsideProgram(const char* environment, const Q
     }
     if (!startProgram || !startProgram(program))
         reporter_.Show(TMsgKind::Error, std::string(),
-                       QStringLiteral("The program \"%1\" could not be started.").arg(program).toStdString());
+                       InterfaceFormat(std::string("The program \"%1\" could not be started."), {program.toStdString()}));
 }
 
 void TfrmCuttingParameters::btnGroupNC1FilesByLengthsClick()

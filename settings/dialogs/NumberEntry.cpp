@@ -1,5 +1,6 @@
 #include "settings/dialogs/NumberEntry.h"
 
+#include "platform/InterfaceTexts.h"
 #include "platform/MessageReporter.h"
 
 #include <QLocale>
@@ -73,6 +74,13 @@ bool CheckNumberEntry(const QString& text, TMessageReporter& reporter)
         }
     }
     return !text.isEmpty();
+}
+
+std::string NotANumberMessage(const QString& text, bool whole, const char* fieldCaption)
+{
+    return InterfaceFormat(std::string(whole ? "'%1' is not a valid integer value (%2)"
+                                             : "'%1' is not a valid floating point value (%2)"),
+                           {text.toStdString(), InterfaceText(std::string(fieldCaption))});
 }
 
 long long RoundHalfEven(double value)

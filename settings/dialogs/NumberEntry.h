@@ -5,6 +5,7 @@
 // and "1,000.00" would otherwise come back as something other than 1000.
 #include <QString>
 #include <optional>
+#include <string>
 
 class TMessageReporter;
 
@@ -34,6 +35,11 @@ QString FormatAtLeast(double value, int decimals);
 // "."; an empty text answers false silently; any other character shows the warning
 // "Invalid number entry!" (empty caption) through `reporter` and answers false.
 bool CheckNumberEntry(const QString& text, TMessageReporter& reporter);
+
+// The message of a field whose text is no number: "'<text>' is not a valid integer value
+// (<field>)" or "... floating point value (<field>)", in the language in use; the field by
+// its English caption, shown as its label shows it.
+std::string NotANumberMessage(const QString& text, bool whole, const char* fieldCaption);
 
 // Round half to even, as the points-density indicator rounds.
 long long RoundHalfEven(double value);

@@ -34,6 +34,11 @@ class TMessageReporter;
 class TfrmBeamLengths;
 class TfrmImportParameters;
 
+// Plasma asked for, or kept, in the simple layout: the cut layer tool goes back to the saw,
+// and the message says so.
+inline constexpr const char* kSimpleLayoutSawOnlyText =
+    "Simple layout use saw/blade cut only! The cut layer tool is set back to \"Saw, blade\".";
+
 class TfrmSettings : public QDialog {
 public:
     // `connection` is the main window's open connection (not owned); the plasma keys use a

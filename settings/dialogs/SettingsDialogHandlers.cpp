@@ -2,6 +2,7 @@
 #include "settings/dialogs/SettingsDialog.h"
 
 #include "platform/MessageReporter.h"
+#include "platform/WindowTexts.h"
 #include "settings/dialogs/NumberEntry.h"
 
 #include <QCheckBox>
@@ -96,7 +97,7 @@ void TfrmSettings::ConnectHandlers()
     connect(Ed("edMinHoleDiameter"), &QLineEdit::textChanged, this, [this](const QString& t) {
         const auto v = ParseNumber(t);
         if (!v) {
-            ReportError("'" + t.toStdString() + "' is not a valid floating point value (Min. hole diameter)");
+            ReportError(NotANumberMessage(t, false, "Min. hole diameter"));
             return;
         }
         if (*v < 5) {
@@ -107,7 +108,7 @@ void TfrmSettings::ConnectHandlers()
     connect(Ed("edSafeTorchDistanceFactor"), &QLineEdit::textChanged, this, [this](const QString& t) {
         const auto v = ParseNumber(t);
         if (!v) {
-            ReportError("'" + t.toStdString() + "' is not a valid floating point value (Safe torch distance factor)");
+            ReportError(NotANumberMessage(t, false, "Safe torch distance factor"));
             return;
         }
         if (*v > 5) {
@@ -121,7 +122,7 @@ void TfrmSettings::ConnectHandlers()
             return;
         const auto v = ParseNumber(trimmed);
         if (!v) {
-            ReportError("'" + t.toStdString() + "' is not a valid floating point value (Trim on flanges edge)");
+            ReportError(NotANumberMessage(t, false, "Trim on flanges edge"));
             return;
         }
         if (*v > 3 || *v < -3) {
@@ -134,7 +135,7 @@ void TfrmSettings::ConnectHandlers()
     connect(Ed("edMaxFeedRate"), &QLineEdit::textChanged, this, [this](const QString& t) {
         const auto v = ParseInteger(t.trimmed());
         if (!v) {
-            ReportError("'" + t.trimmed().toStdString() + "' is not a valid integer value (Max. feed rate)");
+            ReportError(NotANumberMessage(t.trimmed(), true, "Max. feed rate"));
             return;
         }
         values_.FMaxFeedRate = static_cast<int>(*v);
@@ -402,9 +403,15 @@ void TfrmSettings::chckSawBladePlasmaCuttingClick()
     } else {
         mode->setText(QStringLiteral("Simple layout"));
         Navy(mode);
-        if (T->ItemIndex() == 1)
+        if (T->ItemIndex() == 1) {
+            // The tool the user chose changes with the mode: said, not done behind their back.
+            if (!loading_)
+                reporter_.Message(kSimpleLayoutSawOnlyText);
             T->SetItemIndex(0);
+        }
     }
+    // The heading follows the mode at once, in the language in use.
+    TranslateWidgetTexts(mode);
     ApplyShapedContoursRule();
     const bool full = F->isChecked();
     Ed("edWebRadius")->setEnabled(full);
@@ -474,7 +481,7 @@ void TfrmSettings::rgCutLayerToolClick()
     TRadioGroup* T = Rg("rgCutLayerTool");
     if (!Ck("chckSawBladePlasmaCutting")->isChecked() && T->ItemIndex() == 1) {
         if (!loading_)
-            reporter_.Message("Simple layout use saw/blade cut only!");
+            reporter_.Message(kSimpleLayoutSawOnlyText);
         T->SetItemIndex(0); // runs this handler again for the saw
         return;
     }

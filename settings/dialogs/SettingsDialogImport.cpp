@@ -2,6 +2,7 @@
 // one new profile layout row per record, and the report of added and skipped rows.
 #include "settings/dialogs/SettingsDialog.h"
 
+#include "platform/InterfaceTexts.h"
 #include "platform/MessageReporter.h"
 #include "settings/ProfileListChild.h"
 #include "settings/ProfileListImport.h"
@@ -64,7 +65,7 @@ void TfrmSettings::btnImportProfilesClick()
     // ends that process only, and a list that did not come back whole adds nothing.
     TProfileList list = ReadProfileListInChild(path, columns);
     if (!list.loaded && kind == TProfileListKind::Text) {
-        ReportError("Cannot open file " + path.toStdString() + ": " + list.error);
+        ReportError(InterfaceFormat(std::string("Cannot open file %1: %2"), {path.toStdString(), list.error}));
         return;
     }
     if (!list.loaded) {

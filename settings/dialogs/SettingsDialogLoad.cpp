@@ -464,9 +464,7 @@ bool TfrmSettings::ValidateNumberEntries()
             (e.whole ? !ParseInteger(text).has_value() : !ParseNumber(text).has_value())) {
             if (!text.isEmpty() && (e.whole ? ParseInteger(text).has_value() : ParseNumber(text).has_value()))
                 return false; // the number check has shown its message
-            reporter_.Show(TMsgKind::Error, std::string(),
-                           "'" + text.toStdString() + "' is not a valid " + (e.whole ? "integer" : "floating point") +
-                               " value (" + e.caption + ")");
+            reporter_.Show(TMsgKind::Error, std::string(), NotANumberMessage(text, e.whole, e.caption));
             return false;
         }
     }

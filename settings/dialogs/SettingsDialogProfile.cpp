@@ -185,7 +185,7 @@ void TfrmSettings::btnSaveFrontBeamContourClick()
     bool minIsWhole = false;
     const int minRadius = Ed("edMinWebRadius")->text().trimmed().toInt(&minIsWhole);
     if (!minIsWhole) {
-        reporter_.Message("'" + Trimmed(Ed("edMinWebRadius")) + "' is not a valid integer value");
+        reporter_.Message(NotANumberMessage(Ed("edMinWebRadius")->text().trimmed(), true, "Min.Radius"));
         return;
     }
     const double unit = Rg("RadioGroupMeasurements")->ItemIndex() == 1 ? kMillimetresPerInch : 1.0;

@@ -38,7 +38,7 @@ void TfrmSettings::ConnectTables()
     sheets.BeforePost = [this, &sheets](int row, bool) {
         for (const char* f : {"WIDTH", "HEIGHT"})
             if (sheets.Value(row, QLatin1String(f)).isNull()) {
-                ReportError(std::string("Field '") + f + "' must have a value");
+                ReportError(InterfaceFormat(std::string("Field '%1' must have a value"), {f}));
                 return false;
             }
         sheets.SetValue(row, QStringLiteral("NAME"),
@@ -97,7 +97,7 @@ void TfrmSettings::ConnectTables()
     layouts.BeforePost = [this, &layouts](int row, bool isNew) {
         // A layout is chosen by its code in the sheet list: a row without one is not stored.
         if (layouts.Value(row, QStringLiteral("CODE")).toString().trimmed().isEmpty()) {
-            ReportError("Field 'CODE' must have a value");
+            ReportError(InterfaceFormat(std::string("Field '%1' must have a value"), {"CODE"}));
             return false;
         }
         if (isNew) {

@@ -2,6 +2,7 @@
 // Blade/Drill page.
 #include "settings/dialogs/SettingsDialog.h"
 
+#include "platform/InterfaceTexts.h"
 #include "platform/MessageReporter.h"
 #include "settings/PostCodeTemplate.h"
 #include "settings/dialogs/NumberEntry.h"
@@ -37,7 +38,7 @@ void TfrmSettings::ConnectTemplateHandlers()
 void TfrmSettings::btnSaveCodePostClick()
 {
     if (!QDir().mkpath(postCodeFolder)) {
-        ReportError("Cannot create the folder " + postCodeFolder.toStdString());
+        ReportError(InterfaceFormat(std::string("Cannot create the folder %1"), {postCodeFolder.toStdString()}));
         return;
     }
     const QString name = Ed("edPostCodeFileName")->text().trimmed();
@@ -61,7 +62,8 @@ void TfrmSettings::btnSaveCodePostClick()
         ReportError(error.toStdString());
         return;
     }
-    reporter_.Message("Postprocessor is saved in " + QDir::toNativeSeparators(postCodeFolder).toStdString());
+    reporter_.Message(InterfaceFormat(std::string("Postprocessor is saved in %1"),
+                                      {QDir::toNativeSeparators(postCodeFolder).toStdString()}));
 }
 
 void TfrmSettings::btnOpenCodePostClick()
@@ -88,7 +90,7 @@ void TfrmSettings::btnSetMaxUsageCountClick()
     const QString text = Ed("edMaxUsageCount")->text().trimmed();
     const auto value = ParseInteger(text);
     if (!value || *value < INT32_MIN || *value > INT32_MAX) {
-        ReportError("'" + text.toStdString() + "' is not a valid integer value");
+        ReportError(NotANumberMessage(text, true, "Max. usage count"));
         return;
     }
     TDbGrid* grid = Grid("dbgSpindleFeed");

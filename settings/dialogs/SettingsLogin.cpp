@@ -1,5 +1,6 @@
 #include "settings/dialogs/SettingsLogin.h"
 
+#include "platform/WindowTexts.h"
 #include "settings/dialogs/SettingsDialog.h"
 #include "settings/dialogs/SmallDialogs.h"
 
@@ -64,6 +65,7 @@ void TfrmSettingsLogin::btnLoginClick()
     }
     meditLogin->clear();
     lblMessage->setText(QStringLiteral("Wrong password."));
+    TranslateWidgetTexts(lblMessage); // shown at once in the language in use
     meditLogin->setFocus();
 }
 

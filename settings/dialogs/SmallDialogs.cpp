@@ -1,5 +1,6 @@
 #include "settings/dialogs/SmallDialogs.h"
 
+#include "platform/InterfaceTexts.h"
 #include "platform/MessageReporter.h"
 #include "platform/UrlOpener.h"
 #include "platform/WindowTexts.h"
@@ -35,7 +36,7 @@ QPushButton* OkButton(QDialog* d, QLayout* layout, const QString& text = QString
 
 void NotANumber(TMessageReporter& reporter, const QString& text)
 {
-    reporter.Message("'" + text.trimmed().toStdString() + "' is not a valid value");
+    reporter.Message(InterfaceFormat(std::string("'%1' is not a valid value"), {text.trimmed().toStdString()}));
 }
 } // namespace
 
@@ -89,7 +90,8 @@ void TNumberDialog::Button1Click()
         return;
     }
     if (!(v >= minimum_) || (minimum_ == 0.0 && v <= 0.0)) {
-        reporter_.Message(minimum_ > 0.0 ? "The value must be at least " + QLocale::c().toString(minimum_).toStdString() + "!"
+        reporter_.Message(minimum_ > 0.0 ? InterfaceFormat(std::string("The value must be at least %1!"),
+                                                           {QLocale::c().toString(minimum_).toStdString()})
                                          : std::string("The value must be > 0!"));
         return;
     }
@@ -158,7 +160,7 @@ void TQuantityDlg::OKBtnClick()
     bool ok = false;
     const int n = QLocale::c().toInt(edQuantity->text().trimmed(), &ok);
     if (!ok || n < 0) {
-        reporter_.Message("'" + edQuantity->text().trimmed().toStdString() + "' is not a valid quantity");
+        reporter_.Message(InterfaceFormat(std::string("'%1' is not a valid quantity"), {edQuantity->text().trimmed().toStdString()}));
         return;
     }
     duplicateQuantity = n;
@@ -332,7 +334,8 @@ void TfrmImportParameters::Button1Click()
         bool ok = false;
         const int n = QLocale::c().toInt(fields[i]->text().trimmed(), &ok);
         if (!ok || n < 1) {
-            reporter_.Message("'" + fields[i]->text().trimmed().toStdString() + "' is not a valid column number");
+            reporter_.Message(
+                InterfaceFormat(std::string("'%1' is not a valid column number"), {fields[i]->text().trimmed().toStdString()}));
             return;
         }
         order[i] = n;

@@ -1,5 +1,6 @@
 #include "settings/dialogs/TranslationEditor.h"
 
+#include "platform/InterfaceTexts.h"
 #include "platform/MessageReporter.h"
 #include "settings/dialogs/SmallDialogs.h"
 #include "settings/SettingsStore.h"
@@ -264,8 +265,8 @@ void TfrmTranslationList::btnExportTranslationListClick()
         return;
     }
     reporter_.Show(TMsgKind::Information, "Translation List",
-                   "The translation list was exported (" + std::to_string(records.size()) + " texts) to " +
-                       path.toStdString() + ".");
+                   InterfaceFormat(std::string("The translation list was exported (%1 texts) to: %2"),
+                                   {std::to_string(records.size()), path.toStdString()}));
 }
 
 void TfrmTranslationList::btnImportTranslationClick()
@@ -275,8 +276,8 @@ void TfrmTranslationList::btnImportTranslationClick()
         return;
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
-        reporter_.Show(TMsgKind::Error, std::string(), "Cannot open file " + path.toStdString() + ": " +
-                                                           f.errorString().toStdString());
+        reporter_.Show(TMsgKind::Error, std::string(),
+                       InterfaceFormat(std::string("Cannot open file %1: %2"), {path.toStdString(), f.errorString().toStdString()}));
         return;
     }
     // Translation lists are small; 16 MiB is far beyond any real one.
@@ -285,5 +286,5 @@ void TfrmTranslationList::btnImportTranslationClick()
         return;
     FormShow();
     reporter_.Show(TMsgKind::Information, "Translation List",
-                   std::to_string(written) + " text(s) were imported from " + path.toStdString() + ".");
+                   InterfaceFormat(std::string("%1 text(s) were imported from: %2"), {std::to_string(written), path.toStdString()}));
 }

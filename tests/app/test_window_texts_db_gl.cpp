@@ -26,10 +26,13 @@
 #include "export/SawJob.h"
 #include "export/SawJobFiles.h"
 #include "export/SawProgram.h"
+#include "export/PrintPicture.h"
+#include "simulation/ProfileGCodeExport.h"
 #include "app/GapLengthWindow.h"
 #include "app/ImportDialogsQt.h"
 #include "app/ProgressWindow.h"
 #include "app/UtilisationWindows.h"
+#include "canvas/SheetRotation.h"
 #include "settings/dialogs/SmallDialogs.h"
 #include "platform/InterfaceTexts.h"
 #include "platform/MemoryGuard.h"
@@ -476,7 +479,9 @@ TEST_F(WindowTextsGL, TheMainWindowsCaptionsFitInEveryLanguage)
 // What the shape windows and the gallery say besides their captions, in every language: the
 // shape windows' messages name each box as its label shows it, the gallery's tiles carry
 // their captions, the tube tile's message, the tube designer's slot picture, the progress
-// window's Stop panel and the language list are in the language in use.
+// window's Stop panel and the language list are in the language in use; so are the settings
+// windows' messages, the texts they set while shown (the layout mode heading, the login's
+// refusal) and the fixed lines of messages that carry a name or a path.
 TEST_F(WindowTextsGL, ShapeMessagesGalleryAndLanguageListSpeakTheLanguageInUse)
 {
     TfrmVLShapes& gallery = *w_->partTools->frmVLShapes;
@@ -493,6 +498,16 @@ TEST_F(WindowTextsGL, ShapeMessagesGalleryAndLanguageListSpeakTheLanguageInUse)
         std::function<std::string()> message;
         std::vector<std::pair<int, const char*>> boxes; // shape and box named
         std::vector<const char*> groups;                // the group titles of those boxes, if any
+    };
+    // The message the program's box shows for what `act` makes the windows say (the first one),
+    // `undo` then putting the control back; empty when nothing was said.
+    auto ShownAfter = [&](const std::function<void()>& act, const std::function<void()>& undo) {
+        reporter_.Clear();
+        act();
+        const std::vector<std::string> said = reporter_.Texts();
+        undo();
+        reporter_.Clear();
+        return said.empty() ? std::string() : InterfaceMessage(said.front());
     };
     const std::vector<TMessageCase> cases = {
         {"box rule", [] { return ShapeValuesFault(5, {0, 50}); }, {{5, "edWidth"}}, {}},
@@ -524,9 +539,66 @@ TEST_F(WindowTextsGL, ShapeMessagesGalleryAndLanguageListSpeakTheLanguageInUse)
              m.edColumns->setText(before);
              return said.empty() || said.front().find("abc") == std::string::npos ? std::string() : said.front();
          }, {}, {}},
+        // The settings windows' messages, with the value typed and the field it was typed
+        // into, and the heading of the profile layout mode as ticking full layout shows it.
+        {"settings number", [&] {
+             QLineEdit* e = w_->frmSettings->Ed("edMinHoleDiameter");
+             return ShownAfter([&] { e->setText(QStringLiteral("abc")); }, [&] { e->setText(QStringLiteral("5.0")); });
+         }, {}, {}},
+        {"cutting parameters number", [&] {
+             QLineEdit* e = w_->settingsPeriphery->frmCuttingParameters->Ed("edCutHeight");
+             const QString before = e->text();
+             return ShownAfter([&] { e->setText(QStringLiteral("1,5")); }, [&] { e->setText(before); });
+         }, {}, {}},
+        {"quantity", [&] {
+             TQuantityDlg& q = *w_->partTools->QuantityDlg;
+             return ShownAfter([&] {
+                 q.edQuantity->setText(QStringLiteral("x"));
+                 q.OKBtnClick();
+             }, [&] { q.edQuantity->setText(QStringLiteral("0")); });
+         }, {}, {}},
+        {"plasma in the simple layout", [&] {
+             TfrmSettings& d = *w_->frmSettings;
+             return ShownAfter([&] {
+                 d.Ck("chckSawBladePlasmaCutting")->setChecked(false);
+                 d.Ck("chckEnableCuttingLayer")->setChecked(true);
+                 d.Rg("rgCutLayerTool")->SetItemIndex(1);
+             }, [&] { d.Ck("chckEnableCuttingLayer")->setChecked(false); });
+         }, {}, {}},
+        {"wrong password", [&] {
+             TfrmSettingsLogin& login = *w_->settingsPeriphery->frmSettingsLogin;
+             const auto accepts = login.accepts;
+             login.accepts = [](const QString&) { return false; };
+             login.show();
+             (void)QTest::qWaitForWindowExposed(&login);
+             login.btnLoginClick();
+             const QString said = login.lblMessage->text();
+             login.lblMessage->clear();
+             login.hide();
+             login.accepts = accepts;
+             return said.toStdString();
+         }, {}, {}},
+        {"full layout heading", [&] {
+             TfrmSettings& d = *w_->frmSettings;
+             d.show();
+             (void)QTest::qWaitForWindowExposed(&d);
+             d.Ck("chckEnableCuttingLayer")->setChecked(true);
+             d.Ck("chckSawBladePlasmaCutting")->setChecked(true);
+             const QString heading = d.Lb("lblLayoutMode")->text();
+             d.Ck("chckSawBladePlasmaCutting")->setChecked(false);
+             d.Ck("chckEnableCuttingLayer")->setChecked(false);
+             d.hide();
+             return heading.toStdString();
+         }, {}, {}},
     };
-    // Messages of the run, the open command, the exports and the designers, shown as they
-    // stand (the reporter's box looks each one up whole).
+    // A message format with the name put in for its "%s".
+    auto WithName = [](const char* format, const std::string& name) {
+        std::string text = format;
+        text.replace(text.find("%s"), 2, name);
+        return text;
+    };
+    // Messages of the run, the open command, the exports and the designers, shown as the
+    // reporter's box shows them (whole, else line by line).
     const std::vector<std::string> messageKeys = {
         kRectangularPartsAdvisory,
         "Re-nesting is not allowed, please save and delete nested layouts!",
@@ -549,6 +621,29 @@ TEST_F(WindowTextsGL, ShapeMessagesGalleryAndLanguageListSpeakTheLanguageInUse)
         "Layout is higher than sheet for 12.5 mm. Select sheet in \"Sheet Dimensions\" dropdown menu, re-load layout(s) "
         "and repeat nesting.",
         GCodeBladeOnShapedText, "Front Beam contour cannot be saved!", SawJobEnumerationText, SawJobSavingErrorText,
+        // The settings windows' own messages.
+        "Invalid number entry!", "Minimum flange radius is 0.5 mm", "Min. R cycle = 5", "Min. E cycle = 0",
+        "Min. SZ cycle = 10", "Min. hole diameter has to be >= 5 mm", "Safe torch distance has to be <= 5 mm",
+        "Trim on flange edge factor has to be >= -3 and <= 3 mm", "There is no automatic conversion!",
+        "Measurement units change",
+        "M-profile full layout is not supported here. Use Rectangular tube module for full layout!",
+        kSimpleLayoutSawOnlyText, "Error while loading excel file, try to \"Save as .csv\"!",
+        "The file type is not known: choose a .csv, .txt, .xls or .xlsx file.",
+        "One or more of the required values are missing!", "Sheet dimensions list is empty!", "Please delete \".\"",
+        "File name is empty!", "The file name must not contain a path separator or \"..\"!",
+        "Password must be >=4 and <=10 character long! The new password was refused; the previous login setting is kept.",
+        "The value must be > 0!", "Web thickness value must be > 0!", "Flange thickness value must be > 0!",
+        "Simple layout requires: Width and height values!", "Full layout requires: Width, height, R, r values!",
+        "The translation was saved: 3 text(s) changed.", "Wrong password.",
+        // A fixed line before or after a path, a name or a count: each line as the box shows it.
+        std::string(simulation::GCodeSavedText) + "/home/user/Veltrop jobs/beam 1.nc",
+        "4" + std::string(simulation::MarkingPathsNoteText), std::string(kPrintFilesSavedText) + "/home/user/print",
+        "Front Beam contour cannot be saved!\nPermission denied",
+        "Error: " + WithName(simulation::GCodeNameLeavesFolderFormat, "../x.nc"),
+        WithName(simulation::ReplaceGCodeFileFormat, "/home/user/x.nc"),
+        simulation::InvalidDirectoryText, simulation::NoDefaultDirectoryText,
+        std::string(SawJobUnsafeNameText) + "\n/home/user/../job.nc", SheetEdgeMessage(6),
+        "Part preparation failed:\r\nstd::bad_alloc: std::bad_alloc",
     };
     std::map<std::string, std::string> english;
     TSDIAppForm_Veltrop progress(w_.get(), *w_, TProgressWindowHooks{});
@@ -579,7 +674,7 @@ TEST_F(WindowTextsGL, ShapeMessagesGalleryAndLanguageListSpeakTheLanguageInUse)
         // The tiles' captions and the tube tile's message.
         QStringList captions;
         for (const std::string& key : messageKeys)
-            captions << InterfaceLine(QString::fromStdString(key));
+            captions << InterfaceMessage(QString::fromStdString(key));
         for (QToolButton* t : gallery.imgShapes)
             captions << t->text();
         captions << gallery.Image21->text() << gallery.Image22->text()

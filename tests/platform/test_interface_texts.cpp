@@ -28,7 +28,10 @@ QHash<QString, QString> Italian()
             {QStringLiteral("Shape %1"), QStringLiteral("Forma %1")},
             {QStringLiteral("Delete all"), QStringLiteral("Elimina tutto")},
             {QStringLiteral("%1 has to be smaller than %2!"), QStringLiteral("%1 deve essere minore di %2!")},
-            {QStringLiteral("Stop at %1 of %2"), QStringLiteral("Fermo a %1 di %2")}};
+            {QStringLiteral("Stop at %1 of %2"), QStringLiteral("Fermo a %1 di %2")},
+            {QStringLiteral("Saved to:"), QStringLiteral("Salvato in:")},
+            {QStringLiteral("%1 marks left."), QStringLiteral("%1 segni lasciati.")},
+            {QStringLiteral("Two\nlines"), QStringLiteral("Due\nrighe")}};
 }
 
 class InterfaceTextsTest : public ::testing::Test {
@@ -62,6 +65,26 @@ INSTANTIATE_TEST_SUITE_P(
                       TLineCase{"NothingInPlaceOfTheFigure", "Shape ", "Shape "},
                       TLineCase{"NoEntry", "Unknown text", "Unknown text"},
                       TLineCase{"AcceleratorOfTheControl", "&Delete all", "Elimina tutto"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A message of several lines (a fixed line, a path, a line with a figure): each line is
+// looked up by itself and the breaks stay; a whole text that is a key wins.
+class InterfaceMessages : public InterfaceTextsTest, public ::testing::WithParamInterface<TLineCase> {};
+
+TEST_P(InterfaceMessages, AreLookedUpLineByLine)
+{
+    SetInterfaceTexts(Italian());
+    EXPECT_EQ(InterfaceMessage(QString::fromUtf8(GetParam().line)), QString::fromUtf8(GetParam().shown));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Messages, InterfaceMessages,
+    ::testing::Values(TLineCase{"OneLine", "Utilisation: 38 %", "Utilizzo: 38 %"},
+                      TLineCase{"FixedLineAndPath", "Saved to:\r\n/home/u/Veltrop files/a b.nc\r\n\r\n4 marks left.",
+                                "Salvato in:\r\n/home/u/Veltrop files/a b.nc\r\n\r\n4 segni lasciati."},
+                      TLineCase{"PlainBreaks", "Width\nUtilisation: 5 %\n", "Larghezza\nUtilizzo: 5 %\n"},
+                      TLineCase{"WholeKey", "Two\nlines", "Due\nrighe"},
+                      TLineCase{"NoLineKnown", "Path:\n/tmp/x", "Path:\n/tmp/x"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A message built of shown names: the entry's "%1", "%2" take the names as they stand (a name

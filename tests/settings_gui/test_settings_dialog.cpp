@@ -298,6 +298,45 @@ TEST_F(SettingsDialogTest, TickingTheFullLayoutBoxesKeepsTheCuttingToolAndKerf)
     }
 }
 
+// Every way the simple layout takes Plasma back: the cut layer tool shows "Saw, blade" and the
+// message says that it was set back, once per change.
+TEST_F(SettingsDialogTest, ThePlasmaToolTakenBackBySimpleLayoutIsSaidSo)
+{
+    struct TCase {
+        const char* name;
+        std::vector<std::string> boxes; // clicked after Plasma was chosen in the full layout
+        bool plasmaClickedAfter;        // Plasma clicked again once the boxes are clicked
+    };
+    const std::vector<TCase> cases = {
+        {"full layout unticked", {"chckSawBladePlasmaCutting"}, false},
+        {"cut path layer unticked", {"chckEnableCuttingLayer"}, false},
+        {"Plasma clicked in the simple layout", {"chckSawBladePlasmaCutting"}, true},
+    };
+    host_.nestingType = QStringLiteral("PROFILES");
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TfrmSettings& d = Open();
+        if (!d.Ck("chckEnableCuttingLayer")->isChecked())
+            d.Ck("chckEnableCuttingLayer")->click();
+        if (!d.Ck("chckSawBladePlasmaCutting")->isChecked())
+            d.Ck("chckSawBladePlasmaCutting")->click();
+        QRadioButton* plasma = d.Rg("rgCutLayerTool")->findChildren<QRadioButton*>().at(1);
+        plasma->click();
+        ASSERT_EQ(d.Rg("rgCutLayerTool")->ItemIndex(), 1);
+        reporter_.Clear();
+        for (const std::string& box : c.boxes)
+            d.Ck(box.c_str())->click();
+        if (c.plasmaClickedAfter) {
+            reporter_.Clear();
+            plasma->click();
+        }
+        EXPECT_EQ(d.Rg("rgCutLayerTool")->ItemIndex(), 0);
+        EXPECT_EQ(reporter_.Texts(), std::vector<std::string>{kSimpleLayoutSawOnlyText});
+        PressOk();
+        EXPECT_EQ(Store().ReadInteger("CUT_LAYER_TOOL"), 0);
+    }
+}
+
 // Switched off, the cut path layer shows no kerf; a kerf chosen before it is switched on
 // again is the one kept.
 TEST_F(SettingsDialogTest, KerfChosenWhileTheCutLayerIsOffIsKept)
@@ -1675,7 +1714,7 @@ TEST_F(TranslationEditorTest, ExportCancelledWritesNothingAndAnExportImportsBack
     reporter_.Clear();
     QTest::mouseClick(e.btnImportTranslation, Qt::LeftButton);
     ASSERT_EQ(reporter_.Texts().size(), 1u);
-    EXPECT_TRUE(reporter_.Contains("text(s) were imported from " + written.toStdString()))
+    EXPECT_TRUE(reporter_.Contains("text(s) were imported from: " + written.toStdString()))
         << ::testing::PrintToString(reporter_.Texts());
     EXPECT_EQ(Italian(140), "Impostazioni");
     EXPECT_EQ(Italian(154), "Riga uno\r\nRiga due");
