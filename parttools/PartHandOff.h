@@ -3,6 +3,7 @@
 // shape, a tube or pipe design) enters the session exactly as a loaded part does. GUI-free:
 // the window side (the part's buttons, the parts panel, the after-load timers, the repaint,
 // the "added" mark) is reached through hooks the main window fills. GUI thread only.
+#include "model/DesignerPart.h"
 #include "model/GeometryTypes.h"
 
 #include <functional>
@@ -64,6 +65,8 @@ struct TCreatedPart {
     int maxContours = HandOffMaxContours;
     // The wall of a tube or pipe (mm), which its weight is figured with; 0: the sheet's.
     double wallThickness = 0.0;
+    // What the designer made (kind None for a shape): stored with the part.
+    TDesignerPart designer;
     std::function<void(TNestingSession&)> sessionFields;
 };
 
