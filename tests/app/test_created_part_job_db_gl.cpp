@@ -3,8 +3,11 @@
 // pipe designer's "Create layout" after profile runs, a shape window's Add after a sheet
 // run), the new part waits beside them and the figure the view shows stays the layout's.
 // And switching the settings' "Profiles nesting mode" while parts lie placed asks first:
-// Cancel leaves the box, the mode and every part as they were. A run of a created part ends
-// with the window usable again, also when it was stopped before it started.
+// Cancel leaves the box, the mode and every part as they were, Ok takes the placed parts off
+// their places. Parts of different kinds on one bar (a profile piece, the designers' tubes,
+// a plate) never overlap, as GEOS checks them; tubes and pipes in one job are refused. A run
+// of a created part ends with the window usable again, also when it was stopped before it
+// started.
 #include "GuiWait.h"
 #include "TestMainWindow.h"
 #include "ViewPixels.h"
