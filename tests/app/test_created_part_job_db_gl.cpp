@@ -97,6 +97,8 @@ protected:
         Settle();
     }
     TfrmVLShapes& Gallery() { return *w_->partTools->frmVLShapes; }
+    // Two tubes of different sections, then an NC1 piece, Autonest: the GEOS check of the bar.
+    void TubesOfTwoSectionsAndAPiece();
 
     // Profiles mode ticked in the settings and a 12000 x 1500 bar of I profiles, kerf 2,
     // cut path tool Plasma.
@@ -337,7 +339,26 @@ TEST_F(CreatedPartJoinsTheJob, DesignersLeaveTheNestedBarAsItIs)
 
 // Two tubes of different sections and a profile piece from an NC1 file on one bar, the
 // tubes made last: every piece is laid by its own kind and none lies over another.
+// With "Shaped frame" ticked (a layout the user may lay along the bar by hand) as without.
 TEST_F(CreatedPartJoinsTheJob, TubesOfTwoSectionsAndAPieceShareTheBar)
+{
+    for (const bool shaped : {false, true}) {
+        SCOPED_TRACE(shaped ? "shaped frame" : "rectangular frame");
+        if (shaped) {
+            TearDown();
+            SetUp();
+            QTest::mouseClick(w_->tlbShapes, Qt::LeftButton);
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&Gallery()));
+            Gallery().close();
+            if (!w_->partTools->frmTube1->chkShapedFrame->isChecked())
+                w_->partTools->frmTube1->chkShapedFrame->click();
+            ASSERT_TRUE(w_->partTools->frmTube1->chkShapedFrame->isChecked());
+        }
+        ASSERT_NO_FATAL_FAILURE(TubesOfTwoSectionsAndAPiece());
+    }
+}
+
+void CreatedPartJoinsTheJob::TubesOfTwoSectionsAndAPiece()
 {
     ASSERT_NO_FATAL_FAILURE(ProfilesModeWithABar());
     ASSERT_NO_FATAL_FAILURE(CreateTube());
@@ -358,6 +379,8 @@ TEST_F(CreatedPartJoinsTheJob, TubesOfTwoSectionsAndAPieceShareTheBar)
     for (const TTocka& q : *w_->partsContoursList[2][0])
         bottom = std::min(bottom, q.Y);
     EXPECT_NEAR(bottom, 0.0, 1e-6);
+    EXPECT_EQ(w_->designerParts[0].shapedFrame, w_->partTools->frmTube1->chkShapedFrame->isChecked());
+    EXPECT_EQ(w_->designerParts[1].shapedFrame, w_->partTools->frmTube1->chkShapedFrame->isChecked());
     SaveArtefact(w_->grab().toImage(), QStringLiteral("tubes_and_a_piece_on_the_bar.png"));
 }
 
