@@ -87,8 +87,8 @@ struct TCreatedPart {
 THandOffResult HandOffPart(TNestingSession& session, const std::string& itemName,
                            const std::vector<TockePatternsLayouts>& contours, const TPartHandOffHooks& hooks);
 // The same with the part's roles, its own contour limit (at most MAX_CONTOURS, the size of
-// the role tables; a larger limit counts as MAX_CONTOURS) and its session fields, all in
-// one step: the roles are written after the part slot's tables are cleared and before any
+// the role tables; a larger limit counts as MAX_CONTOURS), its designer's record (stored in
+// designerParts with the part slot) and its session fields, all in one step: the roles are written after the part slot's tables are cleared and before any
 // hook of the tail. A contour with a role is stored as given (a cut line stays open). A
 // roles list whose length differs from the contours' is refused like a part without
 // contours (NoContours), before anything changes. The refusal above the limit names it.
