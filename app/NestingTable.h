@@ -654,6 +654,9 @@ private:
     // Presses one of the six tool buttons and releases the others.
     void pressToolButton(QToolButton* pressed);
 public:
+    // The placed parts taken off their sheet or bar for a change of the nesting mode and
+    // arranged beside it again (UnplaceParts, then the part preparation).
+    void UnplacePartsForModeChange();
     // The check marks of the adjustment modes from the session's modes.
     void syncAdjustmentMarks();
 private:

@@ -1027,6 +1027,18 @@ void TfrmNestingTable::prepareAfterSheetChange(double previousWidth, double prev
     }
 }
 
+void TfrmNestingTable::UnplacePartsForModeChange()
+{
+    if (UnplaceParts(*this) == 0)
+        return;
+    try {
+        PrepareParts(*this, true, false, true, NESTING_TYPE, PreparePartsHooks());
+    } catch (const std::exception& e) {
+        DebugOutput(std::string("Part preparation after the mode change: ") + e.what());
+    }
+    RefreshView();
+}
+
 // ------------------------------------------------------------------------- timers
 
 void TfrmNestingTable::timerAfterResizeTimer()

@@ -106,6 +106,10 @@ bool TMainWindowSettingsHost::ConfirmProfilesModeChange(bool on)
                      "leave their places once a bar is chosen. Switch profiles nesting mode on?"
            : count + " placed on the bar. Without profiles nesting mode the sheet list offers sheets instead: the "
                      "parts leave their places once a sheet is chosen. Switch profiles nesting mode off?";
-    return w_.reporter->Show(TMsgKind::Question, "Profiles nesting mode", text, TMsgButtons::OkCancel)
-           == TMsgResult::Ok;
+    if (w_.reporter->Show(TMsgKind::Question, "Profiles nesting mode", text, TMsgButtons::OkCancel) != TMsgResult::Ok)
+        return false;
+    // As the question says: the placed parts leave their places (a plate on the sheet would
+    // otherwise lie on the bar, under the pieces a run lays there).
+    w_.UnplacePartsForModeChange();
+    return true;
 }

@@ -292,6 +292,7 @@ bool PatternDuplicate(TNestingSession& s, TPartButtonsHost& buttons, TDuplicatio
     NadjiSredisteRotacijeKERF(s, s.PartsContoursListKERF_CHECK, n);
     s.rotationAngleIndex[sn] = s.rotationAngleIndex[ss];
     s.partsWallThickness[sn] = s.partsWallThickness[ss];
+    s.designerParts[sn] = s.designerParts[ss];
 
     // The button pair: the copy is a part of its own, its parts-list entry the next number
     // of the list and the source's name (the list's current text without its number); the

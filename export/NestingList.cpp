@@ -107,11 +107,14 @@ TJobPiece JobPieceOf(const TNestingSession& s, int32_t p, double density)
     const double kerf = s.settingsMirror ? s.settingsMirror->edKerfWidth : 0.0;
     piece.length = std::max(0.0, JobOutlineLength(s, p) - (kerf > 0 ? kerf : 0.0));
     const double metres = piece.length / 1000.0;
-    // The pipe designer leaves the pipe's diameter in pipeWidth.
-    if (s.pipeNesting)
-        piece.weight = PipeSectionArea(s.pipeWidth, s.pipeThickness) * metres * density;
-    else if (s.rectTubeNesting)
-        piece.weight = HollowSectionArea(s.rectTubeHeight, s.rectTubeWidth, s.rectTubeThickness) * metres * density;
+    // Each weighs as the section its designer recorded with it (a pipe's diameter in width).
+    if (p < 0 || p >= MAX_PARTS)
+        return piece;
+    const TDesignerPart& d = s.designerParts[static_cast<size_t>(p)];
+    if (d.kind == TDesignerKind::Pipe)
+        piece.weight = PipeSectionArea(d.width, d.thickness) * metres * density;
+    else if (d.kind == TDesignerKind::RectTube)
+        piece.weight = HollowSectionArea(d.height, d.width, d.thickness) * metres * density;
     return piece;
 }
 

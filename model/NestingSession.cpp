@@ -302,6 +302,7 @@ void TNestingSession::ResetNestingSession()
             rotationAngleIndex[i] = 0.0;
             rotationAngleIndexNF[i] = 0.0;
             partsWallThickness[i] = 0.0;
+            designerParts[i] = TDesignerPart{};
             centerPartsRotation[i] = TTocka{};
             TPatternDXFParameters& p = partsContoursListDXFParams[i];
             p.FileName.clear();

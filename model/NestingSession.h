@@ -2,6 +2,7 @@
 // The session: the loaded parts with their contours and the per-part tables
 // (index = part number, at most MAX_PARTS parts and MAX_CONTOURS contours a part).
 // GUI-free; the main window inherits it, the libraries receive a pointer to it.
+#include "model/DesignerPart.h"
 #include "model/EngineProgress.h"
 #include "model/GeometryTypes.h"
 #include "model/KerfRecords.h"
@@ -178,6 +179,9 @@ public:
     // The wall of a part made by the tube or pipe designer (mm): it weighs as a plate of that
     // thickness. 0 for a part cut from the sheet (the sheet's thickness).
     std::array<double, MAX_PARTS> partsWallThickness{};
+    // The kind, section and layout of a part the tube or pipe designer made (kind None for
+    // every other part).
+    std::array<TDesignerPart, MAX_PARTS> designerParts{};
     std::array<double, MAX_PARTS> rotationAngleIndexNF{};
     TBoolPartTable reflectionPatternIndex{};
     TBoolPartTable overlapedPatternIndex{};

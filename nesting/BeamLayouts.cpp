@@ -20,6 +20,7 @@
 #include <cmath>
 #include <exception>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -27,6 +28,7 @@ namespace {
 // The cut lines lie this far inside the piece's edge; the stretched frames keep it free.
 constexpr double kCutLineInset = 0.2;
 // A parked piece lies this far left of the stock's start.
+constexpr double kStockEdgeTolerance = 4.0; // a piece this far left of the start is still on the stock
 constexpr double kParkDistance = 300.0;
 // Marker alignment: the step, the move at the edge (a share of the width), the move away
 // from a hole, the band around a marker in which a hole counts as near, the piece's middle
@@ -183,27 +185,138 @@ TBeamSettings ReadSettings(const TSettingsMirror& m, double sheetWidth)
     return b;
 }
 
-// Steps 5 and 6: the pieces still to place (or every piece of a manual rotary layout), in
-// index order, then shortest first unless the manual order is kept. The pieces an earlier
-// run left on the stock (`kept`, in their order) come first and stay where they are.
+// The section a piece is cut around on a rotary machine: a rectangular tube or a pipe, from
+// the designer that made it or the bent-plate record of its NC1 file; Other for the rest.
+enum class TRotarySection { Other, RectTube, Pipe };
+
+TRotarySection RotarySectionOf(const TNestingSession& s, int p)
+{
+    const size_t i = static_cast<size_t>(p);
+    switch (s.designerParts[i].kind) {
+    case TDesignerKind::RectTube:
+        return TRotarySection::RectTube;
+    case TDesignerKind::Pipe:
+        return TRotarySection::Pipe;
+    case TDesignerKind::None:
+        break;
+    }
+    if (i < s.profilesLayoutsParameters.size() && s.profilesLayoutsParameters[i]) {
+        const std::string type = UpperAscii(TrimSpaces(s.profilesLayoutsParameters[i]->tubeType));
+        if (type == "RECT.TUBE")
+            return TRotarySection::RectTube;
+        if (type == "PIPE")
+            return TRotarySection::Pipe;
+    }
+    return TRotarySection::Other;
+}
+
+// A designer's part laid by hand along the stock ("Shaped frame"): lying within the stock's
+// length, it keeps its X there and only goes to its height. One that waits left or right of
+// the stock is laid like every other piece.
+bool KeepsItsX(const TNestingSession& s, int p)
+{
+    const TDesignerPart& d = s.designerParts[static_cast<size_t>(p)];
+    if (d.kind == TDesignerKind::None || !d.shapedFrame)
+        return false;
+    const TRectPoints r = PieceRect(s, p);
+    return r.BottomLeft.X >= -kStockEdgeTolerance && r.BottomRight.X <= s.sheetWidth;
+}
+
+// The line-up a piece belongs to: a rotary tube layout lies raised and a rotary pipe layout
+// lowered onto its axis, by its own offset, everything else from the stock's bottom; a piece
+// lines up with the last placed piece of its own line-up only.
+struct TLineUp {
+    TDesignerKind kind = TDesignerKind::None;
+    double offset = 0.0;
+    bool operator==(const TLineUp&) const = default;
+};
+
+TLineUp LineUpOf(const TNestingSession& s, int p)
+{
+    const TDesignerPart& d = s.designerParts[static_cast<size_t>(p)];
+    return d.RotaryLayout() ? TLineUp{d.kind, d.yHalfRadiusUp} : TLineUp{};
+}
+
+// The bottom of the last placed piece of each line-up.
+class TLineUpBottoms {
+public:
+    const double* Find(const TLineUp& key) const
+    {
+        for (const auto& [k, y] : bottoms_)
+            if (k == key)
+                return &y;
+        return nullptr;
+    }
+    void Set(const TLineUp& key, double y)
+    {
+        for (auto& [k, v] : bottoms_)
+            if (k == key) {
+                v = y;
+                return;
+            }
+        bottoms_.emplace_back(key, y);
+    }
+
+private:
+    std::vector<std::pair<TLineUp, double>> bottoms_;
+};
+
+// The refusal of a job that holds both rectangular tubes and pipes: no one program cuts both
+// (they turn about different axes and map the layout differently). It names both kinds with
+// their pieces; nothing is placed. Empty when the job holds at most one of them.
+std::string MixedSectionsRefusal(const TNestingSession& s)
+{
+    std::vector<std::string> tubes, pipes;
+    for (int p = 0; p < static_cast<int>(s.partsContoursList.size()) && p < MAX_PARTS; ++p) {
+        if (!TakesPart(s, p))
+            continue;
+        const TRotarySection k = RotarySectionOf(s, p);
+        if (k == TRotarySection::RectTube)
+            tubes.push_back(PieceName(s, p));
+        else if (k == TRotarySection::Pipe)
+            pipes.push_back(PieceName(s, p));
+    }
+    if (tubes.empty() || pipes.empty())
+        return {};
+    const auto names = [](const std::vector<std::string>& v) {
+        constexpr size_t kNamed = 4;
+        std::string t;
+        for (size_t i = 0; i < v.size() && i < kNamed; ++i)
+            t += (i ? ", " : "") + v[i];
+        if (v.size() > kNamed)
+            t += " and " + std::to_string(v.size() - kNamed) + " more";
+        return t;
+    };
+    return "Rectangular tubes and pipes cannot be nested on one bar: a rotary program cuts either a tube or a "
+           "pipe. This job holds rectangular tubes (" + names(tubes) + ") and pipes (" + names(pipes) +
+           "). Nothing was placed: nest each kind in a job of its own, or delete the parts of one kind.";
+}
+
+// Steps 5 and 6: the pieces of the last run's order that lie on the stock (`kept`, in that
+// order) come first and stay where they are; the designers' parts laid by hand along the
+// stock follow in index order and keep their X; then the pieces waiting beside the stock, in
+// index order, then shortest first. Other pieces that lie on the stock stay where they are,
+// outside the order.
 void CollectAndOrder(TNestingSession& s, const std::vector<int>& kept = {})
 {
     s.nestingOrderIndex.clear();
     s.nestingOrderIndex.insert(s.nestingOrderIndex.end(), kept.begin(), kept.end());
+    const int n = std::min(static_cast<int>(s.partsContoursList.size()), MAX_PARTS);
+    for (int p = 0; p < n; ++p)
+        if (TakesPart(s, p) && KeepsItsX(s, p) && std::find(kept.begin(), kept.end(), p) == kept.end())
+            s.nestingOrderIndex.push_back(p);
     const size_t first = s.nestingOrderIndex.size();
     std::vector<double> widths;
-    for (int p = 0; p < static_cast<int>(s.partsContoursList.size()) && p < MAX_PARTS; ++p) {
-        if (!TakesPart(s, p) || !(OutOfStock(s, p) || s.rotaryLayoutManualNested))
+    for (int p = 0; p < n; ++p) {
+        if (!TakesPart(s, p) || !OutOfStock(s, p) || KeepsItsX(s, p))
             continue;
         const TRectPoints r = PieceRect(s, p);
         s.nestingOrderIndex.push_back(p);
         widths.push_back(r.BottomRight.X - r.BottomLeft.X);
     }
-    if (s.rotaryLayoutManualNested)
-        return;
-    const size_t n = widths.size();
-    for (size_t i = 0; i + 1 < n; ++i)
-        for (size_t j = 0; j + 1 < n - i; ++j)
+    const size_t count = widths.size();
+    for (size_t i = 0; i + 1 < count; ++i)
+        for (size_t j = 0; j + 1 < count - i; ++j)
             if (!(widths[j] <= widths[j + 1])) { // greater, or either not a number
                 std::swap(widths[j], widths[j + 1]);
                 std::swap(s.nestingOrderIndex[first + j], s.nestingOrderIndex[first + j + 1]);
@@ -255,26 +368,35 @@ void Park(TNestingSession& s, int p, double w, double h)
 
 enum class TPlaceResult { Done, PlainPart };
 
-// Step 7: places the pieces of nestingOrderIndex until the first that does not fit.
-TPlaceResult PlacePieces(TNestingSession& s, const TBeamSettings& b, TMessageReporter& reporter)
+// Step 7: places the pieces of nestingOrderIndex until the first that does not fit. Each
+// piece is placed by its own kind: a rotary tube or pipe layout of a designer onto its axis,
+// a designer's part laid by hand on the stock at its own X, every other piece after the last
+// one on the stock.
+// The first `kept` pieces of the order are those the last run left on the stock: the new
+// ones line up with them.
+TPlaceResult PlacePieces(TNestingSession& s, const TBeamSettings& b, TMessageReporter& reporter, size_t kept)
 {
     double cursor = b.initialScrap;
-    double previousMinY = 0.0;
-    const bool rotary = s.tubeNestYHalfRadiusUp > 0.0 && s.tubeNestYWidthSlopeHeight > 0.0;
-    // Pieces an earlier run left on the stock stay; the new ones follow the last of them.
-    if (!s.rotaryLayoutManualNested)
-        for (const int p : s.nestingOrderIndex) {
-            if (!TakesPart(s, p) || OutOfStock(s, p))
-                continue;
-            const TRectPoints r = PieceRect(s, p);
-            cursor = std::max(cursor, r.BottomRight.X + b.gap);
-            previousMinY = r.BottomLeft.Y;
-        }
+    TLineUpBottoms previousMinY;
+    // Every piece on the stock stays; the new ones follow the last of them.
+    for (int p = 0; p < static_cast<int>(s.partsContoursList.size()) && p < MAX_PARTS; ++p)
+        if (TakesPart(s, p) && (!OutOfStock(s, p) || KeepsItsX(s, p)))
+            cursor = std::max(cursor, PieceRect(s, p).BottomRight.X + b.gap);
+    for (size_t k = 0; k < kept && k < s.nestingOrderIndex.size(); ++k) {
+        const int p = s.nestingOrderIndex[k];
+        if (TakesPart(s, p) && !OutOfStock(s, p) && !KeepsItsX(s, p))
+            previousMinY.Set(LineUpOf(s, p), PieceRect(s, p).BottomLeft.Y);
+    }
     for (size_t k = 0; k < s.nestingOrderIndex.size(); ++k) {
         const int p = s.nestingOrderIndex[k];
         // 7.1
-        if (!TakesPart(s, p) || !(OutOfStock(s, p) || s.rotaryLayoutManualNested))
+        if (!TakesPart(s, p))
             continue;
+        const bool keepX = KeepsItsX(s, p);
+        if (!keepX && !OutOfStock(s, p))
+            continue; // a piece kept from the last run
+        const TDesignerPart& design = s.designerParts[static_cast<size_t>(p)];
+        const TLineUp lineUp = LineUpOf(s, p);
         // 7.2
         TRectPoints r = PieceRect(s, p);
         double w = r.BottomRight.X - r.BottomLeft.X;
@@ -288,24 +410,19 @@ TPlaceResult PlacePieces(TNestingSession& s, const TBeamSettings& b, TMessageRep
             return TPlaceResult::PlainPart;
         }
         // 7.4
-        if (rotary) {
-            if (s.rectTubeNesting.load()) {
-                targetX += b.kerf / 4.0 - kCutLineInset;
-                targetY = h / 2.0 + s.tubeNestYHalfRadiusUp - kCutLineInset;
-            }
-            if (s.pipeNesting.load()) {
-                targetX += b.kerf / 4.0 - kCutLineInset;
-                targetY = h / 2.0 - s.tubeNestYHalfRadiusUp;
-            }
+        if (design.RotaryLayout()) {
+            targetX += b.kerf / 4.0 - kCutLineInset;
+            targetY = design.kind == TDesignerKind::RectTube ? h / 2.0 + design.yHalfRadiusUp - kCutLineInset
+                                                             : h / 2.0 - design.yHalfRadiusUp;
             s.layoutBeamNestingPassed = true;
         }
         // 7.5
         NadjiSredisteRotacije(s, s.partsContoursList, p);
-        if (s.rotaryLayoutManualNested)
+        if (keepX)
             targetX = s.centerPartsRotation[static_cast<size_t>(p)].X;
         PatternTranslationCenter(s, s.partsContoursList, s.centerPartsRotation, p, targetX, targetY);
         // 7.6
-        if (s.tubeNestYHalfRadiusUp > 0.0)
+        if (design.RotaryLayout())
             s.outOfSheetPatternIndex[static_cast<size_t>(p)] = false;
         // 7.7
         r = PieceRect(s, p);
@@ -342,15 +459,16 @@ TPlaceResult PlacePieces(TNestingSession& s, const TBeamSettings& b, TMessageRep
                     PatternTranslationArrowsSubitems(s.partsContoursList, p, stretch, 0.0, 0.0);
             }
         }
-        // 7.11: Y always grows by the difference of the bottoms.
-        if (k > 0) {
+        // 7.11: Y always grows by the difference of the bottoms, from the last placed piece
+        // of the same line-up.
+        if (const double* previous = previousMinY.Find(lineUp); k > 0 && previous) {
             r = PieceRect(s, p);
-            PatternTranslation(s, s.partsContoursList, p, 0.0, -std::fabs(r.BottomLeft.Y - previousMinY));
+            PatternTranslation(s, s.partsContoursList, p, 0.0, -std::fabs(r.BottomLeft.Y - *previous));
         }
         // 7.12
         r = PieceRect(s, p);
-        previousMinY = r.BottomLeft.Y;
-        cursor = r.BottomRight.X + b.gap;
+        previousMinY.Set(lineUp, r.BottomLeft.Y);
+        cursor = std::max(cursor, r.BottomRight.X + b.gap);
         // The piece is on the stock: it is no longer flagged outside, and it is named on the
         // current stock as the area report and the cut order count placed pieces.
         s.outOfSheetPatternIndex[static_cast<size_t>(p)] = false;
@@ -648,6 +766,14 @@ TBeamRunResult NestingBeamLayouts(TNestingSession& s, const TSettingsMirror* mir
             ReportAndReset(s, host, 0, false);
             return result;
         }
+        // A job of tubes and pipes together is not cut by one program: refused before
+        // anything moves.
+        if (const std::string mixed = MixedSectionsRefusal(s); !mixed.empty()) {
+            reporter.Show(TMsgKind::Warning, std::string(), mixed);
+            result.outcome = TBeamRunOutcome::MixedSections;
+            ReportAndReset(s, host, 0, false);
+            return result;
+        }
         const TBeamSettings b = ReadSettings(m, s.sheetWidth);
         // A run on a stock nested before adds the pieces that wait beside it.
         std::vector<int> kept;
@@ -663,7 +789,7 @@ TBeamRunResult NestingBeamLayouts(TNestingSession& s, const TSettingsMirror* mir
         // 5, 6.
         CollectAndOrder(s, kept);
         // 7.
-        if (PlacePieces(s, b, reporter) == TPlaceResult::PlainPart) {
+        if (PlacePieces(s, b, reporter, kept.size()) == TPlaceResult::PlainPart) {
             result.outcome = TBeamRunOutcome::PlainPart;
             ReportAndReset(s, host, 0, true);
             return result;

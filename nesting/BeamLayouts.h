@@ -2,7 +2,11 @@
 // Profile layout nesting: the loaded profile layouts (one part per unrolled profile piece,
 // contour 0 its frame rectangle) are laid out left to right along the current stock in one
 // pass on the GUI thread, shortest first, with the cut lines the cut path needs, the
-// piece-mark markers moved to the chosen side and the shaped frames of I and U pieces.
+// piece-mark markers moved to the chosen side and the shaped frames of I and U pieces. Every
+// piece is placed by its own kind (the designers' record of a created tube or pipe, the
+// reader's record of an NC1 piece), whatever part was made last; pieces that lie on the
+// stock stay and the waiting ones follow them. A job holding both rectangular tubes and
+// pipes is refused before anything moves.
 //
 // In this mode the session's sheet is the stock: sheetWidth its length along X, sheetHeight
 // the layout height along Y. Only parts whose deletedPatternIndex entry is -1 take part.
@@ -48,6 +52,7 @@ public:
 enum class TBeamRunOutcome {
     NoCutPathLayer,     // full-layout cut path without the cut path layer: nothing changed
     InvalidSetting,     // a setting is not a finite number: nothing moved
+    MixedSections,      // rectangular tubes and pipes in one job: refused, nothing moved
     PlainPart,          // a piece with one contour ended the run there
     Done,               // the pass ran to its end
 };

@@ -218,6 +218,7 @@ void ResetPartSlotTables(TNestingSession& session, int index)
     session.outOfSheetPatternIndex[ui] = false;
     session.rotationAngleIndex[ui] = 0.0;
     session.partsWallThickness[ui] = 0.0;
+    session.designerParts[ui] = TDesignerPart{};
     session.geometryCorruptedParts[ui] = false;
     if (session.PartsContoursListKERF_CHECK.size() > ui)
         session.PartsContoursListKERF_CHECK[ui].clear();
@@ -534,6 +535,23 @@ bool PlaceLoadedPartBesideSheet(TNestingSession& session, int AIndex, TLoadedPar
     NadjiSredisteRotacije(session, session.partsContoursList, AIndex);
     NadjiSredisteRotacijeKERF(session, session.PartsContoursListKERF_CHECK, AIndex);
     return true;
+}
+
+int UnplaceParts(TNestingSession& session)
+{
+    int moved = 0;
+    const int n = std::min({static_cast<int>(session.partsContoursList.size()),
+                            static_cast<int>(session.deletedPatternIndex.size()), MAX_PARTS});
+    for (int p = 0; p < n; ++p) {
+        const auto up = static_cast<size_t>(p);
+        if (session.deletedPatternIndex[up] != -1 || session.outOfSheetPatternIndex[up])
+            continue;
+        if (PlaceLoadedPartBesideSheet(session, p))
+            ++moved;
+        session.outOfSheetPatternIndex[up] = true;
+    }
+    session.CurrIndex = -1;
+    return moved;
 }
 
 void EnablePartButtonsAfterLoad(const TNestingSession& session, TLoadedPartHost& host)

@@ -286,6 +286,13 @@ void RollBackLoad(TNestingSession& session, int prevCount);
 // no rectangle. Nothing for a number outside the parts. False when the part was not moved.
 bool PlaceLoadedPartBesideSheet(TNestingSession& session, int AIndex, TLoadedPartHost* host = nullptr);
 
+// The parts that a change of the nesting mode takes off their sheet or bar: every live part
+// that lies placed (not flagged outside the sheet) is parked beside the sheet as a loaded
+// part is (PlaceLoadedPartBesideSheet, without a host) and flagged outside; the focused part
+// is none afterwards. Returns how many parts moved. The caller's part preparation arranges
+// them beside the new sheet or bar.
+int UnplaceParts(TNestingSession& session);
+
 // After the part preparation that follows a load: enables again the buttons of every live
 // part (a deleted part's buttons stay as they are).
 void EnablePartButtonsAfterLoad(const TNestingSession& session, TLoadedPartHost& host);

@@ -80,6 +80,7 @@ THandOffResult HandOffCreatedPart(TNestingSession& s, const std::string& itemNam
         s.canItemsInverse = s.settingsMirror->chbxInverseItem;
     s.reflectionPatternIndex[un] = s.canItemsInverse;
     s.partsWallThickness[un] = created.wallThickness > 0.0 ? created.wallThickness : 0.0;
+    s.designerParts[un] = created.designer;
     if (hooks.partAdded)
         hooks.partAdded(n);
     s.AllLoadedPartsCount = static_cast<int32_t>(s.partsContoursList.size());

@@ -3,6 +3,7 @@
 // shape, a tube or pipe design) enters the session exactly as a loaded part does. GUI-free:
 // the window side (the part's buttons, the parts panel, the after-load timers, the repaint,
 // the "added" mark) is reached through hooks the main window fills. GUI thread only.
+#include "model/DesignerPart.h"
 #include "model/GeometryTypes.h"
 
 #include <functional>
@@ -64,6 +65,8 @@ struct TCreatedPart {
     int maxContours = HandOffMaxContours;
     // The wall of a tube or pipe (mm), which its weight is figured with; 0: the sheet's.
     double wallThickness = 0.0;
+    // What the designer made (kind None for a shape): stored with the part.
+    TDesignerPart designer;
     std::function<void(TNestingSession&)> sessionFields;
 };
 
@@ -84,8 +87,8 @@ struct TCreatedPart {
 THandOffResult HandOffPart(TNestingSession& session, const std::string& itemName,
                            const std::vector<TockePatternsLayouts>& contours, const TPartHandOffHooks& hooks);
 // The same with the part's roles, its own contour limit (at most MAX_CONTOURS, the size of
-// the role tables; a larger limit counts as MAX_CONTOURS) and its session fields, all in
-// one step: the roles are written after the part slot's tables are cleared and before any
+// the role tables; a larger limit counts as MAX_CONTOURS), its designer's record (stored in
+// designerParts with the part slot) and its session fields, all in one step: the roles are written after the part slot's tables are cleared and before any
 // hook of the tail. A contour with a role is stored as given (a cut line stays open). A
 // roles list whose length differs from the contours' is refused like a part without
 // contours (NoContours), before anything changes. The refusal above the limit names it.

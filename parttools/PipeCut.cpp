@@ -10,8 +10,6 @@
 
 namespace {
 
-// The session's offsets of a rotary layout.
-constexpr double RotaryNestOffset = 0.2;
 // Start values of the X searches.
 constexpr double MinXSearchStart = 100000.0;
 constexpr double MaxXSearchStart = 0.0;

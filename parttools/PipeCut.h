@@ -6,6 +6,9 @@
 // computes both ends with it and its preview draws the records.
 #include "model/GeometryTypes.h"
 
+// The session's offsets of a rotary pipe layout (across the bar and its slope), mm.
+inline constexpr double RotaryNestOffset = 0.2;
+
 class TNestingSession;
 
 // One unwrapped pipe layout: the frame around it and both end cuts, each as it lies on the

@@ -4,6 +4,7 @@
 #include "model/NestingSession.h"
 #include "model/SettingsMirror.h"
 #include "parttools/CreatedPartContours.h"
+#include "parttools/PipeCut.h"
 #include "parttools/TubeSlotList.h"
 
 #include <algorithm>
@@ -399,6 +400,14 @@ TPipeCreateResult CreatePipeLayout(TNestingSession& session, TSettingsMirror* mi
     created.contours = part.contours;
     created.roles = part.roles;
     created.wallThickness = session.pipeThickness;
+    created.designer.kind = TDesignerKind::Pipe;
+    created.designer.rotary = rotary;
+    created.designer.shapedFrame = shapedFrame;
+    created.designer.yHalfRadiusUp = created.designer.yWidthSlopeHeight = rotary ? RotaryNestOffset : 0.0;
+    created.designer.length = session.pipeLength;
+    created.designer.width = created.designer.height = session.pipeWidth;
+    created.designer.radius = session.pipeRadius;
+    created.designer.thickness = session.pipeThickness;
     created.sessionFields = [shapedFrame](TNestingSession& s) {
         s.rotaryLayoutManualNested = shapedFrame;
         s.tubePipeFrame = true;

@@ -74,8 +74,8 @@ TTubeDesignReport TTubeDesign::CalcLayoutPreview(TNestingSession& session, const
     ResetLayoutPreviewContours();
     refusal.clear();
 
-    tubeWidth = in.width;
-    tubeHeight = in.height;
+    tubeWidth = sectionWidth = in.width;
+    tubeHeight = sectionHeight = in.height;
     tubeEdgeRadius = in.radius;
     tubeThickness = in.thickness;
     tubeLength = in.length;
@@ -217,6 +217,7 @@ std::string TTubeDesign::BuildTubePart(bool rotary, TCreatedPart& out) const
     TCreatedPart part;
     part.maxContours = MAX_CONTOURS;
     part.wallThickness = tubeThickness;
+    part.designer = DesignerRecord(rotary);
     part.contours.reserve(layoutContours + slotList.slotsDraw.size());
     part.roles.reserve(layoutContours + slotList.slotsDraw.size());
     if (rotary) {
@@ -253,6 +254,21 @@ std::string TTubeDesign::BuildTubePart(bool rotary, TCreatedPart& out) const
     }
     out = std::move(part);
     return {};
+}
+
+TDesignerPart TTubeDesign::DesignerRecord(bool rotary) const
+{
+    TDesignerPart d;
+    d.kind = TDesignerKind::RectTube;
+    d.rotary = rotary;
+    d.yHalfRadiusUp = rotary ? tubeCut.radiusLayoutHeight / 2.0 : 0.0;
+    d.yWidthSlopeHeight = rotary ? tubeWidth - 2.0 * tubeEdgeRadius : 0.0;
+    d.length = tubeLength;
+    d.width = sectionWidth;
+    d.height = sectionHeight;
+    d.radius = tubeEdgeRadius;
+    d.thickness = tubeThickness;
+    return d;
 }
 
 std::string TubeMeasureRangeMessage(const char* caption)

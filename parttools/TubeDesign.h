@@ -69,6 +69,8 @@ public:
     // The values of the last recomputation (tubeWidth and tubeHeight swapped for the front
     // view's layout, as it lays the tube out).
     double tubeWidth = 0.0, tubeHeight = 0.0, tubeLength = 0.0, tubeEdgeRadius = 0.0, tubeThickness = 0.0;
+    // The width and height as entered (never swapped).
+    double sectionWidth = 0.0, sectionHeight = 0.0;
     double arcLength = 0.0;
     double leftCutAngleU = 0.0, rightCutAngleU = 0.0, leftCutAngleV = 0.0, rightCutAngleV = 0.0;
     double kerfWidth = 0.0;
@@ -116,6 +118,13 @@ public:
     // reason), a slot that crosses a contour of the preview part or leaves the main outline,
     // more contours than a part holds (MAX_CONTOURS).
     std::string BuildTubePart(bool rotaryTubeCut, TCreatedPart& out) const;
+
+    // What the part of "Create layout" records of this design: a rectangular tube of the
+    // measures of the last recomputation, laid out for rotary plasma cutting or not and,
+    // when rotary, the layout's offset across the bar (half the unrolled corner) and slope
+    // width (the width less both corners); "Shaped frame" off (the window sets its choice).
+    // BuildTubePart gives its part this record.
+    TDesignerPart DesignerRecord(bool rotaryTubeCut) const;
 
 private:
     void Refuse(const char* why, TTubeDesignReport& report, TTubePreviewFields& preview);

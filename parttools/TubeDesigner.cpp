@@ -543,6 +543,7 @@ void TfrmTube1::btnAddClick()
     }
     session_.canItemsInverse = false;
     const bool shaped = chkShapedFrame->isChecked();
+    part.designer.shapedFrame = shaped;
     part.sessionFields = [shaped](TNestingSession& s) { SetTubePartSessionFields(s, shaped); };
     THandOffResult result = THandOffResult::NoContours;
     try {

@@ -4,6 +4,7 @@
 #include "simulation/FrontSections.h"
 #include "settings/SettingsDialogValues.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -128,28 +129,28 @@ int FirstLayoutRecord(const TNestingSession& session, const simulation3d::TProfi
 void SimulationLayoutRecords(const TNestingSession& s, simulation3d::TProfilesLayoutsParameters& target)
 {
     CopyProfileLayoutsToSimulation(s.profilesLayoutsParameters, target);
-    if (!s.sheetCamTubesNesting || s.rectTubeNesting == s.pipeNesting)
-        return;
-    simulation3d::TProfileLayoutParameters designer;
-    designer.profileType = "B";
-    if (s.rectTubeNesting) {
-        designer.tubeType = "Rect.Tube";
-        designer.profileLength = s.rectTubeLength;
-        designer.profileWidth = s.rectTubeWidth;
-        designer.profileHeight = s.rectTubeHeight;
-        designer.edgeRadius = s.rectTubeRadius;
-        designer.pipeTubeThickness = s.rectTubeThickness;
-    } else {
-        designer.tubeType = "Pipe";
-        designer.profileLength = s.pipeLength;
-        designer.profileWidth = designer.profileHeight = designer.pipeDiameter = s.pipeWidth;
-        designer.pipeTubeThickness = s.pipeThickness;
+    const size_t n = std::min(s.partsContoursList.size(), static_cast<size_t>(MAX_PARTS));
+    for (size_t p = 0; p < n; ++p) {
+        const TDesignerPart& d = s.designerParts[p];
+        if (d.kind == TDesignerKind::None || (p < s.profilesLayoutsParameters.size() && s.profilesLayoutsParameters[p]))
+            continue;
+        simulation3d::TProfileLayoutParameters designer;
+        designer.profileType = "B";
+        designer.profileLength = d.length;
+        designer.pipeTubeThickness = d.thickness;
+        if (d.kind == TDesignerKind::RectTube) {
+            designer.tubeType = "Rect.Tube";
+            designer.profileWidth = d.width;
+            designer.profileHeight = d.height;
+            designer.edgeRadius = d.radius;
+        } else {
+            designer.tubeType = "Pipe";
+            designer.profileWidth = designer.profileHeight = designer.pipeDiameter = d.width;
+        }
+        if (target.size() < n)
+            target.resize(n);
+        target[p] = designer;
     }
-    if (target.size() < s.partsContoursList.size())
-        target.resize(s.partsContoursList.size());
-    for (size_t p = 0; p < s.partsContoursList.size(); ++p)
-        if (p >= s.profilesLayoutsParameters.size() || !s.profilesLayoutsParameters[p])
-            target[p] = designer;
 }
 
 std::optional<TToolpathBuilderKind> ShownSectionKind(const TNestingSession& session,

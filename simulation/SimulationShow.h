@@ -45,13 +45,11 @@ std::string NoToolpathSectionText(const std::string& profileType);
 int FirstLayoutRecord(const TNestingSession& session, const simulation3d::TProfilesLayoutsParameters& list);
 
 // The records the simulation window and the G-code export work from: the session's records
-// (CopyProfileLayoutsToSimulation), one entry per part at least. A tube or pipe of the
-// designers has no record of a reader: while the session's layouts are the designers' rectangular
-// tubes (rectTubeNesting) or their pipes (pipeNesting), not both, every part without a
-// record gets one from the dimensions the designer left in the session ("B" with
-// "Rect.Tube": rectTubeLength, rectTubeWidth, rectTubeHeight, rectTubeRadius,
-// rectTubeThickness; "B" with "Pipe": pipeLength, the diameter pipeWidth, pipeThickness),
-// so that it is cut like a tube bent from a plate.
+// (CopyProfileLayoutsToSimulation), one entry per part at least once a designer's part is in
+// the session. A tube or pipe of the designers has no record of a reader: each gets one from
+// the section its designer recorded with it (designerParts), so that it is cut like a tube
+// bent from a plate ("B" with "Rect.Tube": length, width, height, corner radius, wall; "B"
+// with "Pipe": length, the diameter, wall), whatever was designed after it.
 void SimulationLayoutRecords(const TNestingSession& session, simulation3d::TProfilesLayoutsParameters& target);
 
 // The builder the show of `list` would start, or nothing when it starts none (an empty list,

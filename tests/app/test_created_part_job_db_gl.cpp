@@ -3,8 +3,11 @@
 // pipe designer's "Create layout" after profile runs, a shape window's Add after a sheet
 // run), the new part waits beside them and the figure the view shows stays the layout's.
 // And switching the settings' "Profiles nesting mode" while parts lie placed asks first:
-// Cancel leaves the box, the mode and every part as they were. A run of a created part ends
-// with the window usable again, also when it was stopped before it started.
+// Cancel leaves the box, the mode and every part as they were, Ok takes the placed parts off
+// their places. Parts of different kinds on one bar (a profile piece, the designers' tubes,
+// a plate) never overlap, as GEOS checks them; tubes and pipes in one job are refused. A run
+// of a created part ends with the window usable again, also when it was stopped before it
+// started.
 #include "GuiWait.h"
 #include "TestMainWindow.h"
 #include "ViewPixels.h"
@@ -22,6 +25,7 @@
 #include "platform/MessageReporter.h"
 #include "platform/VltThread.h"
 #include "settings/dialogs/SettingsDialog.h"
+#include "tools/LayoutChecker.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -93,6 +97,76 @@ protected:
         Settle();
     }
     TfrmVLShapes& Gallery() { return *w_->partTools->frmVLShapes; }
+    // Two tubes of different sections, then an NC1 piece, Autonest: the GEOS check of the bar.
+    void TubesOfTwoSectionsAndAPiece();
+
+    // Profiles mode ticked in the settings and a 12000 x 1500 bar of I profiles, kerf 2,
+    // cut path tool Plasma.
+    void ProfilesModeWithABar()
+    {
+        w_->frmSettings->Ck("chkOnlyProfileNesting")->setChecked(true);
+        ASSERT_EQ(w_->NESTING_TYPE, "PROFILES");
+        w_->sheetWidth = 12000.0;
+        w_->sheetHeight = 1500.0;
+        w_->settingsMirror->sdBeamSheetDimensionsPROFILE_TYPE = "I";
+        w_->settingsMirror->edKerfWidth = 2.0;
+        w_->settingsMirror->rgCutLayerTool = 1;
+    }
+    // The tube designer's (or the pipe designer's) "Create layout" with its inputs as they
+    // stand, the designer opened from the shapes gallery and left open; `edits` are typed
+    // into the tube designer's boxes first.
+    void CreateTube(const std::vector<std::pair<QLineEdit*TfrmTube1::*, const char*>>& edits = {})
+    {
+        TfrmTube1& tube = *w_->partTools->frmTube1;
+        Gallery().openTubeDesigner = [&tube] { tube.show(); };
+        QTest::mouseClick(w_->tlbShapes, Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&Gallery()));
+        Gallery().pcVLShapes->setCurrentIndex(1);
+        QTest::mouseClick(Gallery().Image21, Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&tube));
+        for (const auto& [box, text] : edits)
+            (tube.*box)->setText(QString::fromLatin1(text));
+        const size_t before = w_->partsContoursList.size();
+        reporter_.Clear();
+        QTest::mouseClick(tube.btnAdd, Qt::LeftButton);
+        ASSERT_EQ(w_->partsContoursList.size(), before + 1) << ::testing::PrintToString(reporter_.Texts());
+        VLT_WAIT_VERIFY(!tube.TimerAfterCreate->isActive(), 5000);
+        Settle();
+    }
+    void CreatePipe()
+    {
+        TfrmPipe1& pipe = *w_->partTools->frmPipe1;
+        Gallery().openPipeDesigner = [&pipe] { pipe.show(); };
+        QTest::mouseClick(w_->tlbShapes, Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&Gallery()));
+        Gallery().pcVLShapes->setCurrentIndex(1);
+        QTest::mouseClick(Gallery().Image22, Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&pipe));
+        const size_t before = w_->partsContoursList.size();
+        reporter_.Clear();
+        QTest::mouseClick(pipe.btnAdd, Qt::LeftButton);
+        ASSERT_EQ(w_->partsContoursList.size(), before + 1) << ::testing::PrintToString(reporter_.Texts());
+        Settle();
+    }
+    // The outlines (contour 0) of the live parts on the bar, checked by GEOS apart from the
+    // program: a part whose outline lies left of or below the bar waits beside it.
+    TLayoutCheck BarCheck() const
+    {
+        TLayout layout;
+        layout.sheetWidth = w_->sheetWidth;
+        layout.sheetHeight = w_->sheetHeight;
+        for (size_t p = 0; p < w_->partsContoursList.size(); ++p) {
+            const TPartContours& part = w_->partsContoursList[p];
+            if (part.empty() || !part[0] || w_->deletedPatternIndex[p] != -1)
+                continue;
+            TLayoutPart lp;
+            lp.id = static_cast<int>(p);
+            lp.outer = part[0]->Points();
+            lp.parked = LiesParked(lp.outer);
+            layout.parts.push_back(std::move(lp));
+        }
+        return CheckLayout(layout);
+    }
 
     // Shape 8 (600 x 500, holes at 400 x 300, diameter 10) made through its window on sheet
     // S2000 chosen from the list, "Complex mix", as the user does it; both windows closed.
@@ -182,13 +256,7 @@ protected:
 
 TEST_F(CreatedPartJoinsTheJob, DesignersLeaveTheNestedBarAsItIs)
 {
-    w_->frmSettings->Ck("chkOnlyProfileNesting")->setChecked(true);
-    ASSERT_EQ(w_->NESTING_TYPE, "PROFILES");
-    w_->sheetWidth = 12000.0;
-    w_->sheetHeight = 1500.0;
-    w_->settingsMirror->sdBeamSheetDimensionsPROFILE_TYPE = "I";
-    w_->settingsMirror->edKerfWidth = 2.0;
-    w_->settingsMirror->rgCutLayerTool = 1;
+    ASSERT_NO_FATAL_FAILURE(ProfilesModeWithABar());
     const QString nc1 = QStringLiteral(VLT_FIXTURES_DIR "/nc1/");
     ASSERT_TRUE(OpenDrawingsThroughTheWindow(*w_, {nc1 + "i_beam_holes_slot_marks.nc1"}));
     ASSERT_EQ(w_->partsContoursList.size(), 1u) << ::testing::PrintToString(reporter_.Texts());
@@ -219,12 +287,16 @@ TEST_F(CreatedPartJoinsTheJob, DesignersLeaveTheNestedBarAsItIs)
     EXPECT_EQ(w_->AlertLines().line111, figure) << "the same layout, the same figure";
     tube.hide();
 
-    // A run lays the tube; the pipe designer's Create layout then leaves both where they lie,
-    // also the piece that run did not lay.
+    // A run lays the tube after the piece, not over it; the pipe designer's Create layout then
+    // leaves both where they lie, also the piece that run did not lay.
     ASSERT_NO_FATAL_FAILURE(Autonest());
     nested = Places();
     ASSERT_FALSE(nested[0].off);
     ASSERT_FALSE(nested[1].off);
+    TLayoutCheck check = BarCheck();
+    EXPECT_EQ(check.placed, 2);
+    EXPECT_TRUE(check.overlaps.empty()) << "the tube lies over the piece: " << ::testing::PrintToString(check.overlaps);
+    EXPECT_TRUE(check.outside.empty()) << ::testing::PrintToString(check.outside);
     figure = w_->AlertLines().line111;
     TfrmPipe1& pipe = *w_->partTools->frmPipe1;
     Gallery().openPipeDesigner = [&pipe] { pipe.show(); };
@@ -246,6 +318,101 @@ TEST_F(CreatedPartJoinsTheJob, DesignersLeaveTheNestedBarAsItIs)
     EXPECT_TRUE(now[2].off) << "the new pipe waits beside the bar";
     EXPECT_EQ(w_->AlertLines().line111, figure);
     SaveArtefact(w_->grab().toImage(), QStringLiteral("created_part_joins_the_bar.png"));
+
+    // A tube and a pipe are not cut by one program: Autonest says so, naming both, and
+    // nothing moves.
+    reporter_.Clear();
+    ASSERT_NO_FATAL_FAILURE(Autonest());
+    ASSERT_EQ(reporter_.Count(), 1u) << ::testing::PrintToString(reporter_.Texts());
+    const std::string refusal = reporter_.Texts()[0];
+    for (const char* part : {"Rectangular tubes and pipes cannot be nested on one bar",
+                             "rectangular tubes (2. Rectangular rounded tube)", "pipes (3. Pipe)", "Nothing was placed"})
+        EXPECT_NE(refusal.find(part), std::string::npos) << part << " in " << refusal;
+    const std::vector<TPartPlace> refused = Places();
+    for (size_t p = 0; p < refused.size(); ++p) {
+        EXPECT_EQ(refused[p].off, now[p].off) << p;
+        EXPECT_DOUBLE_EQ(refused[p].x, now[p].x) << p;
+        EXPECT_DOUBLE_EQ(refused[p].y, now[p].y) << p;
+    }
+    ExpectTheWindowBack();
+}
+
+// Two tubes of different sections and a profile piece from an NC1 file on one bar, the
+// tubes made last: every piece is laid by its own kind and none lies over another.
+// With "Shaped frame" ticked (a layout the user may lay along the bar by hand) as without.
+TEST_F(CreatedPartJoinsTheJob, TubesOfTwoSectionsAndAPieceShareTheBar)
+{
+    for (const bool shaped : {false, true}) {
+        SCOPED_TRACE(shaped ? "shaped frame" : "rectangular frame");
+        if (shaped) {
+            TearDown();
+            SetUp();
+            QTest::mouseClick(w_->tlbShapes, Qt::LeftButton);
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&Gallery()));
+            Gallery().close();
+            if (!w_->partTools->frmTube1->chkShapedFrame->isChecked())
+                w_->partTools->frmTube1->chkShapedFrame->click();
+            ASSERT_TRUE(w_->partTools->frmTube1->chkShapedFrame->isChecked());
+        }
+        ASSERT_NO_FATAL_FAILURE(TubesOfTwoSectionsAndAPiece());
+    }
+}
+
+void CreatedPartJoinsTheJob::TubesOfTwoSectionsAndAPiece()
+{
+    ASSERT_NO_FATAL_FAILURE(ProfilesModeWithABar());
+    ASSERT_NO_FATAL_FAILURE(CreateTube());
+    ASSERT_NO_FATAL_FAILURE(CreateTube({{&TfrmTube1::edTubeWidth, "120"}, {&TfrmTube1::edTubeHeight, "80"},
+                                        {&TfrmTube1::edTubeLength, "900"}}));
+    w_->partTools->frmTube1->hide();
+    const QString nc1 = QStringLiteral(VLT_FIXTURES_DIR "/nc1/");
+    ASSERT_TRUE(OpenDrawingsThroughTheWindow(*w_, {nc1 + "i_beam_holes_slot_marks.nc1"}));
+    ASSERT_EQ(w_->partsContoursList.size(), 3u) << ::testing::PrintToString(reporter_.Texts());
+    Settle();
+    ASSERT_NO_FATAL_FAILURE(Autonest());
+    const TLayoutCheck check = BarCheck();
+    EXPECT_EQ(check.placed, 3) << ::testing::PrintToString(reporter_.Texts());
+    EXPECT_TRUE(check.overlaps.empty()) << ::testing::PrintToString(check.overlaps);
+    EXPECT_TRUE(check.outside.empty()) << ::testing::PrintToString(check.outside);
+    // The profile piece lies from the bar's bottom, not lifted like the tube made last.
+    double bottom = 1e300;
+    for (const TTocka& q : *w_->partsContoursList[2][0])
+        bottom = std::min(bottom, q.Y);
+    EXPECT_NEAR(bottom, 0.0, 1e-6);
+    EXPECT_EQ(w_->designerParts[0].shapedFrame, w_->partTools->frmTube1->chkShapedFrame->isChecked());
+    EXPECT_EQ(w_->designerParts[1].shapedFrame, w_->partTools->frmTube1->chkShapedFrame->isChecked());
+    SaveArtefact(w_->grab().toImage(), QStringLiteral("tubes_and_a_piece_on_the_bar.png"));
+}
+
+// A plate nested on a sheet, then profiles mode switched on (Ok to the question): the plate
+// leaves its place as the question says, and a run then lays it and an NC1 piece on the bar
+// side by side.
+TEST_F(CreatedPartJoinsTheJob, APlateLeavesTheSheetForTheBar)
+{
+    ASSERT_NO_FATAL_FAILURE(CreateShape8OnS2000());
+    ASSERT_NO_FATAL_FAILURE(Autonest());
+    ASSERT_FALSE(Places()[0].off) << ::testing::PrintToString(reporter_.Texts());
+    reporter_.Clear();
+    reporter_.QueueAnswer(TMsgResult::Ok);
+    w_->frmSettings->Ck("chkOnlyProfileNesting")->click();
+    ASSERT_EQ(reporter_.Count(), 1u) << ::testing::PrintToString(reporter_.Texts());
+    ASSERT_EQ(w_->NESTING_TYPE, "PROFILES");
+    Settle();
+    EXPECT_TRUE(Places()[0].off) << "the plate left the sheet";
+    EXPECT_EQ(BarCheck().placed, 0) << "nothing lies on the bar";
+
+    w_->sheetWidth = 12000.0;
+    w_->sheetHeight = 1500.0;
+    w_->settingsMirror->sdBeamSheetDimensionsPROFILE_TYPE = "I";
+    const QString nc1 = QStringLiteral(VLT_FIXTURES_DIR "/nc1/");
+    ASSERT_TRUE(OpenDrawingsThroughTheWindow(*w_, {nc1 + "i_beam_holes_slot_marks.nc1"}));
+    ASSERT_EQ(w_->partsContoursList.size(), 2u) << ::testing::PrintToString(reporter_.Texts());
+    Settle();
+    ASSERT_NO_FATAL_FAILURE(Autonest());
+    const TLayoutCheck check = BarCheck();
+    EXPECT_EQ(check.placed, 2) << ::testing::PrintToString(reporter_.Texts());
+    EXPECT_TRUE(check.overlaps.empty()) << ::testing::PrintToString(check.overlaps);
+    EXPECT_TRUE(check.outside.empty()) << ::testing::PrintToString(check.outside);
 }
 
 // A shape window's Add after a sheet run: the nested parts keep their places, the new part
@@ -386,8 +553,9 @@ TEST_F(CreatedPartJoinsTheJob, DxfOfAnUnnestedLayoutSaysWhy)
         return dxf;
     };
     for (const char* road : {"created part", "created and loaded parts"}) {
-        if (std::string(road) == "created and loaded parts")
+        if (std::string(road) == "created and loaded parts") {
             ASSERT_TRUE(OpenDrawingsThroughTheWindow(*w_, {DxfFixture("twenty_shop_parts.dxf")}));
+        }
         for (const TPartPlace& p : Places())
             ASSERT_TRUE(p.off) << road;
         reporter_.Clear();

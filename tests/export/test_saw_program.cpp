@@ -178,6 +178,17 @@ TEST_P(SawLines, ProgramAndListHoldTheirLines)
 
 void Set(TSawRig& r, const char* key, const char* value) { r.v.gcode[key] = value; }
 
+// The record the tube designer keeps with a tube of width x height and wall t.
+TDesignerPart Tube(double width, double height, double t)
+{
+    TDesignerPart d;
+    d.kind = TDesignerKind::RectTube;
+    d.width = width;
+    d.height = height;
+    d.thickness = t;
+    return d;
+}
+
 const TSawCase kSawCases[] = {
     {"PathLineInParentheses", nullptr,
      {"(BLADE)", "//$PATH=1 (B12 - Path for saw/blade cut)", "M52 (CODE BEFORE CUT)", "M54 (CODE BEFORE CUT)",
@@ -295,12 +306,27 @@ const TSawCase kSawCases[] = {
          r.s.cbxPartsList = {"4. Rectangular rounded tube", "5. Rectangular rounded tube"};
          r.mirror.edKerfWidth = 2.0;
          r.s.sheetCamTubesNesting = r.s.rectTubeNesting = true;
-         r.s.rectTubeWidth = 90, r.s.rectTubeHeight = 40, r.s.rectTubeThickness = 3;
+         for (size_t p = 0; p < 2; ++p)
+             r.s.designerParts[p] = Tube(90, 40, 3);
          r.s.krajnjaTockaDesnoNESTING_X = 1008.0;
      },
      {"(1. Rectangular rounded tube  L = 500)", "(2. Rectangular rounded tube  L = 500)",
       "(Rectangular rounded tube QUANTITY: 2)", "(APROX. WEIGHT TOTAL: 5.84 Kg)", "(8 JOB SHEET SCRAP LENGTH)"},
      {"(APROX. WEIGHT TOTAL: 5.84 Kg)"}, {"(1.   L = 0)"}},
+    {"DesignerTubesOfTwoSectionsWeighAsTheirOwn",
+     [](TSawRig& r) {
+         // 90 x 40 x 3 and 120 x 80 x 4, both 500 long, the larger one designed last.
+         r.Pieces({{"", 502, 0.0, {{'i', 0.2}}}, {"", 502, 504.0, {}}});
+         r.s.profilesLayoutsParameters.assign(2, nullptr);
+         r.s.cbxPartsList = {"1. Rectangular rounded tube", "2. Rectangular rounded tube"};
+         r.mirror.edKerfWidth = 2.0;
+         r.s.sheetCamTubesNesting = r.s.rectTubeNesting = true;
+         r.s.designerParts[0] = Tube(90, 40, 3);
+         r.s.designerParts[1] = Tube(120, 80, 4);
+         r.s.rectTubeWidth = 120, r.s.rectTubeHeight = 80, r.s.rectTubeThickness = 4;
+     },
+     // 2.92 kg + 2 x 4 x (120 + 80 - 8) mm2 x 0.5 m x 7850 kg/m3 = 2.92 + 6.03 kg.
+     {"(APROX. WEIGHT TOTAL: 8.95 Kg)"}, {"(APROX. WEIGHT TOTAL: 8.95 Kg)"}, {"(APROX. WEIGHT TOTAL: 12.06 Kg)"}},
     {"MarksAAB",
      [](TSawRig& r) { r.Pieces({{"A", 1000, 0.0, {{'i', 0.2}}}, {"A", 1000, 1002.0, {}}, {"B", 1000, 2004.0, {}}}); },
      {"(A QUANTITY: 2)", "(B QUANTITY: 1)", "", "(QUANTITY TOTAL: 3)"}, {"(A QUANTITY: 2)", "(B QUANTITY: 1)"},

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -403,12 +404,24 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ------------------------------------------------------------------------- rotary layouts
 
+// A designer's part of the given kind, laid out for rotary cutting with the given offset
+// across the bar (0: not rotary), with "Shaped frame" as given.
+TDesignerPart Designed(TDesignerKind kind, double lift = 0.0, bool shapedFrame = false)
+{
+    TDesignerPart d;
+    d.kind = kind;
+    d.rotary = lift > 0.0;
+    d.shapedFrame = shapedFrame;
+    d.yHalfRadiusUp = lift;
+    d.yWidthSlopeHeight = lift > 0.0 ? 3.0 : 0.0;
+    return d;
+}
+
 TEST(BeamLayouts, ManualRotaryOrderKeepsOrderAndX)
 {
     TBeamRig rig;
-    rig.s.rotaryLayoutManualNested = true;
-    rig.build.AddPiece(3000, 100, 4000.0, 77.0);
-    rig.build.AddPiece(1000, 100, 100.0, -30.0);
+    for (const int p : {rig.build.AddPiece(3000, 100, 4000.0, 77.0), rig.build.AddPiece(1000, 100, 100.0, -30.0)})
+        rig.s.designerParts[static_cast<size_t>(p)] = Designed(TDesignerKind::RectTube, 0.0, true);
     rig.Run();
     EXPECT_EQ(rig.s.nestingOrderIndex, (std::vector<int32_t>{0, 1}));
     EXPECT_NEAR(rig.MinX(0), 4000.0, 1e-6);
@@ -422,9 +435,9 @@ TEST(BeamLayouts, RotaryTubeLayoutIsRaisedAndAddsNoCutLines)
     TBeamRig rig;
     rig.s.tubeNestYHalfRadiusUp = 5.0;
     rig.s.tubeNestYWidthSlopeHeight = 3.0;
-    rig.s.rectTubeNesting = true;
     rig.CutPathLayer({.initialCut = true});
     const int p = rig.build.AddPiece(1000, 100);
+    rig.s.designerParts[static_cast<size_t>(p)] = Designed(TDesignerKind::RectTube, 5.0);
     rig.Run();
     EXPECT_NEAR(rig.MinX(p), 2.0 / 4 - 0.2, 1e-6);
     EXPECT_NEAR(FrameBox(rig.s, p).minY, 5.0 - 0.2, 1e-6);
@@ -432,6 +445,101 @@ TEST(BeamLayouts, RotaryTubeLayoutIsRaisedAndAddsNoCutLines)
     EXPECT_FALSE(rig.s.outOfSheetPatternIndex[static_cast<size_t>(p)]);
     EXPECT_EQ(rig.s.tubeNestYHalfRadiusUp, 0.0);
     EXPECT_EQ(rig.s.tubeNestYWidthSlopeHeight, 3.0);
+}
+
+// Pieces of different kinds on one bar: each is placed by its own kind and none overlaps
+// another, whatever was made last; a piece that already lies on the bar stays and the
+// waiting ones follow it.
+struct MixedCase {
+    const char* name;
+    // Per piece: its kind (None: a profile piece or a plate), its rotary offset (0: none),
+    // whether it lies on the bar at x 500 before the run.
+    struct TPiece {
+        TDesignerKind kind;
+        double lift;
+        bool onTheBar;
+    };
+    std::vector<TPiece> pieces;
+};
+
+class BeamMixedKinds : public ::testing::TestWithParam<MixedCase> {};
+
+TEST_P(BeamMixedKinds, EachPieceByItsOwnKindAndNoneOverlaps)
+{
+    TBeamRig rig;
+    const MixedCase& c = GetParam();
+    for (const MixedCase::TPiece& piece : c.pieces) {
+        const int p = piece.onTheBar ? rig.build.AddPiece(1200, 100, 500.0, 0.0) : rig.build.AddPiece(800, 100);
+        rig.s.designerParts[static_cast<size_t>(p)] = Designed(piece.kind, piece.lift);
+    }
+    // What the designers left in the session describes the last design only.
+    rig.s.rectTubeNesting = rig.s.pipeNesting = true;
+    rig.s.tubeNestYHalfRadiusUp = 40.0;
+    rig.s.tubeNestYWidthSlopeHeight = 3.0;
+    const TBeamRunResult result = rig.Run();
+    EXPECT_EQ(result.outcome, TBeamRunOutcome::Done) << ::testing::PrintToString(rig.reporter.Texts());
+    const auto waiting = std::count_if(c.pieces.begin(), c.pieces.end(), [](const auto& q) { return !q.onTheBar; });
+    EXPECT_EQ(result.placed, waiting) << "every waiting piece is laid";
+    const TLayoutCheck check = FramesOnStock(rig.s, rig.s.sheetWidth);
+    EXPECT_TRUE(check.overlaps.empty()) << ::testing::PrintToString(check.overlaps);
+    for (size_t p = 0; p < c.pieces.size(); ++p) {
+        const MixedCase::TPiece& piece = c.pieces[p];
+        const TBeamBox box = FrameBox(rig.s, static_cast<int>(p));
+        if (piece.onTheBar) {
+            EXPECT_NEAR(box.minX, 500.0, 1e-9) << p << ": a piece on the bar stays";
+        }
+        const double bottom = piece.lift == 0.0 ? 0.0
+                              : piece.kind == TDesignerKind::RectTube ? piece.lift - 0.2
+                                                                      : 0.0 - piece.lift;
+        EXPECT_NEAR(box.minY, bottom, 1e-6) << p << ": the piece's own height on the bar";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, BeamMixedKinds,
+    ::testing::Values(
+        MixedCase{"WaitingPiecesFollowThePieceOnTheBar",
+                  {{TDesignerKind::None, 0, true}, {TDesignerKind::None, 0, false}, {TDesignerKind::None, 0, false}}},
+        MixedCase{"ProfilePiecesBesideARotaryTube",
+                  {{TDesignerKind::None, 0, false}, {TDesignerKind::RectTube, 12.0, false}, {TDesignerKind::None, 0, false}}},
+        MixedCase{"TubesOfTwoSizes",
+                  {{TDesignerKind::RectTube, 12.0, false}, {TDesignerKind::RectTube, 30.0, false},
+                   {TDesignerKind::RectTube, 12.0, false}}},
+        MixedCase{"ARotaryPipeAfterAPieceOnTheBar", {{TDesignerKind::None, 0, true}, {TDesignerKind::Pipe, 0.2, false}}},
+        MixedCase{"APlainTubeBesideAProfilePiece", {{TDesignerKind::RectTube, 0, false}, {TDesignerKind::None, 0, true}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Rectangular tubes and pipes in one job, from the designers or bent-plate NC1 records: the
+// run is refused before anything moves, and the message names both kinds with their pieces.
+TEST(BeamLayouts, TubesAndPipesInOneJobAreRefused)
+{
+    for (const bool nc1Pipe : {false, true}) {
+        TBeamRig rig;
+        const int tube = rig.build.AddPiece(800, 100);
+        const int pipe = rig.build.AddPiece(900, 100);
+        rig.build.AddPiece(1000, 100);
+        rig.s.designerParts[static_cast<size_t>(tube)] = Designed(TDesignerKind::RectTube, 12.0);
+        if (nc1Pipe) {
+            auto record = std::make_shared<TProfileLayoutParameters>();
+            record->profileType = "B";
+            record->tubeType = "Pipe";
+            rig.s.profilesLayoutsParameters.resize(3);
+            rig.s.profilesLayoutsParameters[static_cast<size_t>(pipe)] = record;
+        } else {
+            rig.s.designerParts[static_cast<size_t>(pipe)] = Designed(TDesignerKind::Pipe, 0.2);
+        }
+        const auto before = rig.Snapshot();
+        const TBeamRunResult result = rig.Run();
+        EXPECT_EQ(result.outcome, TBeamRunOutcome::MixedSections) << nc1Pipe;
+        EXPECT_EQ(rig.Snapshot(), before) << "nothing moved";
+        ASSERT_EQ(rig.reporter.Texts().size(), 1u) << ::testing::PrintToString(rig.reporter.Texts());
+        const std::string text = rig.reporter.Texts()[0];
+        for (const char* part : {"Rectangular tubes and pipes cannot be nested on one bar", "rectangular tubes (piece-1.nc1)",
+                                 "pipes (piece-2.nc1)"})
+            EXPECT_NE(text.find(part), std::string::npos) << part << " in " << text;
+        EXPECT_FALSE(rig.s.layoutBeamNestingPassed) << "the job may be run again once it is sorted out";
+        EXPECT_TRUE(rig.host.ResetOnce()) << "the window comes back";
+    }
 }
 
 // ------------------------------------------------------------------------- report

@@ -695,4 +695,61 @@ TEST(TubePipeThroughThePlugIn, AFailingPlugInWritesNothing)
     r.ExpectClosed();
 }
 
+// Tubes of two sections and a pipe made one after the other in the designers, each through
+// "Create layout": the records ".nc" and the simulation work from describe every part by its
+// own design, not by the one made last.
+TEST(DesignerRecords, EachCreatedPartKeepsItsOwnSection)
+{
+    TNestingSession s;
+    TSettingsMirror mirror;
+    s.settingsMirror = &mirror;
+    struct TTube {
+        double width, height, radius, thickness, length;
+    };
+    const TTube tubes[] = {{100, 50, 5, 3, 500}, {120, 80, 8, 4, 900}};
+    for (const TTube& t : tubes) {
+        TTubeDesign design;
+        TTubePreviewFields preview;
+        TSlotFrameFields frame;
+        TTubeDesignInputs in;
+        in.width = t.width;
+        in.height = t.height;
+        in.radius = t.radius;
+        in.thickness = t.thickness;
+        in.length = t.length;
+        ASSERT_TRUE(design.CalcLayoutPreview(s, in, preview, frame).computed);
+        TCreatedPart part;
+        ASSERT_EQ(design.BuildTubePart(true, part), "");
+        ASSERT_EQ(HandOffCreatedPart(s, TubePartItemName, part, {}), THandOffResult::Added);
+    }
+    TPipeDesign pipe;
+    TPipePreviewFields preview;
+    TPipeLayoutInputs in;
+    in.diameter = 60.0;
+    in.thickness = 2.5;
+    in.length = 700.0;
+    ASSERT_TRUE(pipe.CalcLayoutPreview(s, in, preview).computed);
+    ASSERT_EQ(CreatePipeLayout(s, &mirror, pipe, true, false, in.length, {}), TPipeCreateResult::Added);
+
+    simulation3d::TProfilesLayoutsParameters records;
+    SimulationLayoutRecords(s, records);
+    ASSERT_EQ(records.size(), 3u);
+    for (size_t p = 0; p < 2; ++p) {
+        const TTube& t = tubes[p];
+        const simulation3d::TProfileLayoutParameters& r = records[p];
+        EXPECT_EQ(r.profileType, "B") << p;
+        EXPECT_EQ(r.tubeType, "Rect.Tube") << p;
+        EXPECT_DOUBLE_EQ(r.profileWidth, t.width) << p;
+        EXPECT_DOUBLE_EQ(r.profileHeight, t.height) << p;
+        EXPECT_DOUBLE_EQ(r.edgeRadius, t.radius) << p;
+        EXPECT_DOUBLE_EQ(r.pipeTubeThickness, t.thickness) << p;
+        EXPECT_DOUBLE_EQ(r.profileLength, t.length) << p;
+    }
+    EXPECT_EQ(records[2].tubeType, "Pipe");
+    EXPECT_DOUBLE_EQ(records[2].pipeDiameter, 60.0);
+    EXPECT_DOUBLE_EQ(records[2].profileWidth, 60.0);
+    EXPECT_DOUBLE_EQ(records[2].pipeTubeThickness, 2.5);
+    EXPECT_DOUBLE_EQ(records[2].profileLength, 700.0);
+}
+
 } // namespace
