@@ -873,3 +873,17 @@ int DistinctPointCount(const TContour* contour)
         return n - 1;
     return n;
 }
+
+double ContourClearance(const TContour& A, const TContour& B)
+{
+    // Two boundaries that do not cross come nearest at a vertex of one of them.
+    double best = std::numeric_limits<double>::infinity();
+    if (A.Empty() || B.Empty())
+        return best;
+    for (const TTocka& p : A)
+        best = std::min(best, BoundaryDistance(B, p));
+    for (const TTocka& q : B)
+        best = std::min(best, BoundaryDistance(A, q));
+    return best;
+}
+
