@@ -204,7 +204,7 @@ void PlaceItemCandidatePoints(RectRunState& s, int partIndex)
                 work.push_back({RB.maxX + g + w / 2, RB.minY + h / 2});
             }
             const TItemBox J = BoxOf(kerf, j);
-            if (!BoxRightOfSheetEdge(J))
+            if (!KerfBoxRightOfSheetEdge(J, s.gap))
                 continue;
             AddHolePoints(s, j, w, h, g, {5.0, 4.0, 3.0, 2.0}, false, work);
             if (IsConcave(s, j)) {
@@ -274,7 +274,7 @@ void PlaceItemCandidateScan(RectRunState& s, int partIndex)
     } else if (s.largeSide > 35) {
         for (int j : s.nestedList) {
             const TItemBox J = BoxOf(kerf, j);
-            if (!BoxRightOfSheetEdge(J))
+            if (!KerfBoxRightOfSheetEdge(J, s.gap))
                 continue;
             AddHolePoints(s, j, w, h, g, {5.0, 4.0, 3.0, 2.0}, true, work);
             work.push_back({J.minX + w / 2, J.maxY + g + h / 2});
@@ -300,7 +300,7 @@ void PlaceItemCandidateScan(RectRunState& s, int partIndex)
             work.push_back({J.minX + w / 2, J.minY + g + J.H()});
             work.push_back({J.minX + w / 2, J.minY + g + 2 * J.H()});
             work.push_back({J.maxX + g + w / 2, J.minY + J.H() / 2});
-            if (!BoxRightOfSheetEdge(J))
+            if (!KerfBoxRightOfSheetEdge(J, s.gap))
                 continue;
             AddHolePoints(s, j, w, h, g, {10.0, 8.0, 5.0, 4.0, 3.0, 2.0}, true, work);
             if (J.maxY + g + h <= SH - 4 * e) {
