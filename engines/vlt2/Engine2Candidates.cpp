@@ -14,6 +14,7 @@ namespace {
 
 constexpr TTocka kRejected{-1.0, -1.0};
 constexpr TTocka kGapRejected{-10.0, -10.0};
+constexpr double kIrregularSheetStart = 1.0;   // mm
 
 bool In(const TContour* c, double x, double y) { return PointInContour(c, x, -y); }
 
@@ -33,6 +34,14 @@ int Holes(const PartsContoursList& set, int j)
 
 bool IsCircle(const RectRunState& s, int j) { return ValidPartIndex(j) && s.items[static_cast<size_t>(j)].Circle; }
 bool IsConcave(const RectRunState& s, int j) { return ValidPartIndex(j) && s.items[static_cast<size_t>(j)].Concave; }
+
+// The distance from the sheet's edges at which the candidates start parts. An irregular
+// sheet's outline test refuses a point on the outline, where a part of no width would
+// start: there the parts start kIrregularSheetStart inside.
+double CandidateEdge(const RectRunState& s)
+{
+    return s.edge + (s.input.irregularSheet.empty() ? 0.0 : kIrregularSheetStart);
+}
 
 void AppendInitialCentres(const RectRunState& s, TockePatternsLayouts& w)
 {
@@ -185,7 +194,7 @@ void PlaceItemCandidatePoints(RectRunState& s, int partIndex)
     const double R = RightmostX(s, kerf, s.layout->kerfCentres);
     const TItemBox box = BoxOf(kerf, partIndex);
     const double w = box.W(), h = box.H(), A = box.A();
-    const double g = s.gap / 2.0, e = s.edge, SH = s.sheetHeight;
+    const double g = s.gap / 2.0, e = CandidateEdge(s), SH = s.sheetHeight;
 
     if (s.nestedList.empty()) {
         work.push_back({e + w / 2, e + h / 2});
@@ -266,7 +275,7 @@ void PlaceItemCandidateScan(RectRunState& s, int partIndex)
     PartsContoursList& kerf = s.layout->kerf;
     const TItemBox box = BoxOf(kerf, partIndex);
     const double w = box.W(), h = box.H(), A = box.A();
-    const double g = s.gap / 2.0, e = s.edge, SH = s.sheetHeight;
+    const double g = s.gap / 2.0, e = CandidateEdge(s), SH = s.sheetHeight;
     TockePatternsLayouts work;
     if (s.nestedList.empty()) {
         work.push_back({e + w / 2, e + h / 2});
