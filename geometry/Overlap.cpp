@@ -873,3 +873,44 @@ int DistinctPointCount(const TContour* contour)
         return n - 1;
     return n;
 }
+
+namespace {
+
+// The least squared distance from p to the closed boundary of c, no smaller than below: an
+// edge is measured only where its box comes nearer p than that.
+double SquaredBoundaryDistance(const TContour& c, const TTocka& p, double below)
+{
+    const int n = c.Count();
+    double best = below;
+    for (int i = 0; i < n; ++i) {
+        const TTocka& a = c[i];
+        const TTocka& b = c[i + 1 == n ? 0 : i + 1];
+        const double gx = std::max(0.0, std::min(a.X, b.X) - p.X) + std::max(0.0, p.X - std::max(a.X, b.X));
+        const double gy = std::max(0.0, std::min(a.Y, b.Y) - p.Y) + std::max(0.0, p.Y - std::max(a.Y, b.Y));
+        if (gx * gx + gy * gy >= best)
+            continue;
+        const double dx = b.X - a.X, dy = b.Y - a.Y;
+        const double len2 = dx * dx + dy * dy;
+        double u = len2 > 0 ? ((p.X - a.X) * dx + (p.Y - a.Y) * dy) / len2 : 0.0;
+        u = std::clamp(u, 0.0, 1.0);
+        const double ex = p.X - (a.X + u * dx), ey = p.Y - (a.Y + u * dy);
+        best = std::min(best, ex * ex + ey * ey);
+    }
+    return best;
+}
+
+} // namespace
+
+double ContourClearance(const TContour& A, const TContour& B)
+{
+    // Two boundaries that do not cross come nearest at a vertex of one of them.
+    double best = std::numeric_limits<double>::infinity();
+    if (A.Empty() || B.Empty())
+        return best;
+    for (const TTocka& p : A)
+        best = SquaredBoundaryDistance(B, p, best);
+    for (const TTocka& q : B)
+        best = SquaredBoundaryDistance(A, q, best);
+    return std::sqrt(best);
+}
+

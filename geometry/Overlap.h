@@ -67,6 +67,10 @@ bool CheckIfPartIntersectOrOverlapped(TNestingSession& session, int ACurrentInde
 bool PtInContourObject(const VLTTocka& point, const TContour* contour);
 // Some point of A lies inside B (walk stops at the first); false when either is absent.
 bool ContourHasPointInside(const TContour* A, const TContour* B);
+
+// The least distance between the boundaries of contours A and B (each closed by its last
+// segment back to its first point); infinity when either has no point.
+double ContourClearance(const TContour& A, const TContour& B);
 // Point count, less one when the last point repeats the first (within 1e-8); 0 for an absent
 // contour or one of at most one point.
 int DistinctPointCount(const TContour* contour);

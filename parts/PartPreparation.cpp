@@ -7,6 +7,7 @@
 #include "geometry/ContourEdgeIndex.h"
 #include "geometry/KerfCheck.h"
 #include "geometry/LayoutServices.h"
+#include "geometry/Overlap.h"
 #include "geometry/PointList.h"
 #include "geometry/PointReduction.h"
 #include "geometry/PolygonTests.h"
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <limits>
 
 namespace {
 
@@ -26,6 +28,9 @@ namespace {
 constexpr int KerfCheckVertexThreshold = 50;
 // Kerf-check contours farther than this from their part (centre to centre, mm) are rebuilt.
 constexpr double KerfCheckDrift = 10.0;
+// Kerf-check contours may keep this much less than half the parts distance from their part
+// (mm): the walk's arithmetic and the chords of arcs.
+constexpr double KerfClearanceSlack = 0.01;
 // Staging distances (mm): sheet edge to column or row, between slots, sheet top to first slot.
 constexpr double StageEdgeGap = 100.0;
 constexpr double StageSlotGap = 50.0;
@@ -194,6 +199,51 @@ bool KerfEnclosesPart(const TNestingSession& session, int k)
     return true;
 }
 
+// The least distance between part k's contours and its kerf-check contours (outline to
+// outline, each hole to its kerf hole); infinity when there is nothing to measure.
+double KerfClearance(const TNestingSession& session, int k)
+{
+    const TPartContours& part = session.partsContoursList[static_cast<size_t>(k)];
+    const TPartContours& kerf = session.PartsContoursListKERF_CHECK[static_cast<size_t>(k)];
+    double least = std::numeric_limits<double>::infinity();
+    for (size_t j = 0; j < part.size() && j < kerf.size(); ++j)
+        if (part[j] && part[j]->Count() >= 3 && kerf[j] && kerf[j]->Count() >= 3)
+            least = std::min(least, ContourClearance(*part[j], *kerf[j]));
+    return least;
+}
+
+// Two parts whose kerf-check contours only touch keep the parts distance between their
+// outlines as cut (a part in another's hole too): each kerf-check contour keeps at least
+// half of it from the part's own. The vertex walk grows an outline by less than its width
+// along the edges between the vertices, so a contour that falls short is grown again from
+// the part's own contours, its width widened by what it fell short (a few rounds; a hole
+// too small to take the width ends them).
+void KeepPartsDistance(TNestingSession& session, int k, double width)
+{
+    const double half = session.itemsDistance / 2.0;
+    if (!(width > 0.0) || !(half > 0.0) || !std::isfinite(half) || session.tubePipeFrame
+        || UpperText(session.NESTING_TYPE) == "PROFILES")
+        return;
+    double w = width;
+    for (int round = 0; round < 4; ++round) {
+        const double clearance = KerfClearance(session, k);
+        if (!(clearance < half - KerfClearanceSlack) || !std::isfinite(clearance))
+            return;
+        // Never wider than the parts distance itself: a hole too small to shrink by the
+        // width keeps falling short however wide the width.
+        const double wider = std::min(w * std::clamp(half / std::max(clearance, 0.1 * half), 1.05, 4.0),
+                                      2.0 * half);
+        if (!(wider > w))
+            return;
+        w = wider;
+        TPartContours own;
+        for (const PContour& c : session.partsContoursList[static_cast<size_t>(k)])
+            own.push_back(c ? DeepCopy(c) : PContour{});
+        session.PartsContoursListKERF_CHECK[static_cast<size_t>(k)] = std::move(own);
+        scalePolygonToolPathKerf_OVERLAP_CHECK(session, session.PartsContoursListKERF_CHECK, k, w);
+    }
+}
+
 void FinishKerfPart(TNestingSession& session, int k, double width, bool reduce)
 {
     // The reduction cuts chords across arcs too: an outline of no width is not reduced, and
@@ -224,6 +274,7 @@ void FinishKerfPart(TNestingSession& session, int k, double width, bool reduce)
         session.PartsContoursListKERF_CHECK[static_cast<size_t>(k)] = std::move(own);
         scalePolygonToolPathKerf_OVERLAP_CHECK(session, session.PartsContoursListKERF_CHECK, k, width);
     }
+    KeepPartsDistance(session, k, width);
     TPartContours& entry = session.PartsContoursListKERF_CHECK[static_cast<size_t>(k)];
     if (session.tubePipeFrame && !entry.empty()) {
         const PContour& outer = session.partsContoursList[static_cast<size_t>(k)][0];

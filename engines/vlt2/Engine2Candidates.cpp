@@ -14,6 +14,7 @@ namespace {
 
 constexpr TTocka kRejected{-1.0, -1.0};
 constexpr TTocka kGapRejected{-10.0, -10.0};
+constexpr double kIrregularSheetStart = 1.0;   // mm
 
 bool In(const TContour* c, double x, double y) { return PointInContour(c, x, -y); }
 
@@ -33,6 +34,14 @@ int Holes(const PartsContoursList& set, int j)
 
 bool IsCircle(const RectRunState& s, int j) { return ValidPartIndex(j) && s.items[static_cast<size_t>(j)].Circle; }
 bool IsConcave(const RectRunState& s, int j) { return ValidPartIndex(j) && s.items[static_cast<size_t>(j)].Concave; }
+
+// The distance from the sheet's edges at which the candidates start parts. An irregular
+// sheet's outline test refuses a point on the outline, where a part of no width would
+// start: there the parts start kIrregularSheetStart inside.
+double CandidateEdge(const RectRunState& s)
+{
+    return s.edge + (s.input.irregularSheet.empty() ? 0.0 : kIrregularSheetStart);
+}
 
 void AppendInitialCentres(const RectRunState& s, TockePatternsLayouts& w)
 {
@@ -185,7 +194,7 @@ void PlaceItemCandidatePoints(RectRunState& s, int partIndex)
     const double R = RightmostX(s, kerf, s.layout->kerfCentres);
     const TItemBox box = BoxOf(kerf, partIndex);
     const double w = box.W(), h = box.H(), A = box.A();
-    const double g = s.gap / 2.0, e = s.edge, SH = s.sheetHeight;
+    const double g = s.gap / 2.0, e = CandidateEdge(s), SH = s.sheetHeight;
 
     if (s.nestedList.empty()) {
         work.push_back({e + w / 2, e + h / 2});
@@ -204,7 +213,7 @@ void PlaceItemCandidatePoints(RectRunState& s, int partIndex)
                 work.push_back({RB.maxX + g + w / 2, RB.minY + h / 2});
             }
             const TItemBox J = BoxOf(kerf, j);
-            if (!BoxRightOfSheetEdge(J))
+            if (!KerfBoxRightOfSheetEdge(J, s.gap))
                 continue;
             AddHolePoints(s, j, w, h, g, {5.0, 4.0, 3.0, 2.0}, false, work);
             if (IsConcave(s, j)) {
@@ -266,7 +275,7 @@ void PlaceItemCandidateScan(RectRunState& s, int partIndex)
     PartsContoursList& kerf = s.layout->kerf;
     const TItemBox box = BoxOf(kerf, partIndex);
     const double w = box.W(), h = box.H(), A = box.A();
-    const double g = s.gap / 2.0, e = s.edge, SH = s.sheetHeight;
+    const double g = s.gap / 2.0, e = CandidateEdge(s), SH = s.sheetHeight;
     TockePatternsLayouts work;
     if (s.nestedList.empty()) {
         work.push_back({e + w / 2, e + h / 2});
@@ -274,7 +283,7 @@ void PlaceItemCandidateScan(RectRunState& s, int partIndex)
     } else if (s.largeSide > 35) {
         for (int j : s.nestedList) {
             const TItemBox J = BoxOf(kerf, j);
-            if (!BoxRightOfSheetEdge(J))
+            if (!KerfBoxRightOfSheetEdge(J, s.gap))
                 continue;
             AddHolePoints(s, j, w, h, g, {5.0, 4.0, 3.0, 2.0}, true, work);
             work.push_back({J.minX + w / 2, J.maxY + g + h / 2});
@@ -300,7 +309,7 @@ void PlaceItemCandidateScan(RectRunState& s, int partIndex)
             work.push_back({J.minX + w / 2, J.minY + g + J.H()});
             work.push_back({J.minX + w / 2, J.minY + g + 2 * J.H()});
             work.push_back({J.maxX + g + w / 2, J.minY + J.H() / 2});
-            if (!BoxRightOfSheetEdge(J))
+            if (!KerfBoxRightOfSheetEdge(J, s.gap))
                 continue;
             AddHolePoints(s, j, w, h, g, {10.0, 8.0, 5.0, 4.0, 3.0, 2.0}, true, work);
             if (J.maxY + g + h <= SH - 4 * e) {

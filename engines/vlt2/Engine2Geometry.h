@@ -4,6 +4,8 @@
 // run applies to both of its sets at once.
 #include "engines/vlt2/Engine2Types.h"
 
+#include <algorithm>
+
 class TMessageReporter;
 
 namespace vlt2 {
@@ -25,6 +27,14 @@ inline bool NotBeforeSheetEdge(double v) { return v > -kSheetEdgeSlack; }
 
 // The box is that of a part on the sheet's side of its left edge rather than a parked one.
 inline bool BoxRightOfSheetEdge(const TItemBox& b) { return b.maxX > 0 && NotBeforeSheetEdge(b.minX); }
+
+// The same for the box of a part's kerf-check outline: the sheet edge holds the part's own
+// outline, so that the outline grown about it may reach up to `reach` (the items distance)
+// beyond the edge of the sheet.
+inline bool KerfBoxRightOfSheetEdge(const TItemBox& b, double reach)
+{
+    return b.maxX > 0 && NotBeforeSheetEdge(b.minX + std::max(reach, 0.0));
+}
 
 // The box of the part's outer contour (item_rules::ItemBoundingBox); all zero for a missing part.
 TItemBox BoxOf(const PartsContoursList& set, int partIndex);

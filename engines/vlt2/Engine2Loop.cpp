@@ -377,8 +377,9 @@ private:
         // A part that would lengthen the layout by nearly its whole size waits for a place
         // within the used length; when none is left to it (its tries are used up or this is
         // the last pass), the first such fitting place is taken rather than leaving the part
-        // off a sheet with room.
-        if (!ok && overshoot.held && (r.tryCount >= kTryLimit || g_ >= kLastPass)) {
+        // off a sheet with room. A refused step counts a try of its own, so the tries are
+        // used up when one more would reach the limit.
+        if (!ok && overshoot.held && (r.tryCount + 1 >= kTryLimit || g_ >= kLastPass)) {
             overshoot.Restore(s_, o_);
             j0_ = overshoot.index;
             ok = true;

@@ -214,9 +214,10 @@ bool SetUp(RectRunState& s)
     }
 
     // Small circles get a ring of 20 points as their kerf contour, a tenth of the gap wider,
-    // and never narrower than the ring whose edges pass outside every point of the part's
-    // own outline (at small items distances the ring through the kerf box's corners would
-    // cut into the part between its points).
+    // and never narrower than the ring whose edges keep half the gap from every point of the
+    // part's own outline (two rings that only touch keep the gap between their parts; at
+    // small items distances the ring through the kerf box's corners would cut into the part
+    // between its points).
     for (int o : s.nestOrder) {
         if (IndexInList(s.nestedList, o))
             continue;
@@ -229,7 +230,7 @@ bool SetUp(RectRunState& s)
         if (const TContour* outline = OuterContour(L.original, o))
             for (const VLTTocka& p : *outline)
                 reach = std::max(reach, std::hypot(p.X - c.X, p.Y - c.Y));
-        const double enclosing = reach / std::cos(std::numbers::pi / kRingPoints) + kRingSlack;
+        const double enclosing = (reach + s.gap / 2.0) / std::cos(std::numbers::pi / kRingPoints) + kRingSlack;
         TockePatternsLayouts ring;
         BuildArcRing(kRingPoints, ring, 0.0, std::max(b.W() / 2 + s.gap / 10, enclosing), c.X, c.Y, 360.0, 0.0, s.reporter,
                      &s.outOfMemoryShown);

@@ -516,8 +516,14 @@ bool TStep::TryCandidates(TPartTrial& t, bool regionChoice, bool repeat)
         };
         if (angle == 0.0 || !known)
             turnRow(kTurnNone);
-        if (angle == 90.0 || (angle == 45.0 && rec.isMostlyRectangular))
+        if (angle == 90.0 || (angle == 45.0 && rec.isMostlyRectangular)) {
             turnRow(kTurnQuarter);
+            // Each candidate tries the part as the last one left it, turned by a quarter: on
+            // an empty sheet a part that fits only one way in a narrow band of centres would
+            // meet the band's candidates the other way round, so there it is tried both ways.
+            if (!fits && L_.nestedList.empty())
+                turnRow(kTurnQuarter);
+        }
         if (angle == 180.0)
             turnRow(kTurnHalf);
         if (angle == 45.0 && !rec.isMostlyRectangular)

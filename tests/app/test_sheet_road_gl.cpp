@@ -774,11 +774,7 @@ protected:
     }
 };
 
-// Off for now: the parts' kerf-check contours keep less than half the parts distance from
-// their parts (about 0.84 mm of the 2.5 a distance of 5 asks), so the layouts come 1.86 to
-// 2.4 mm apart. The kerf-check growth that keeps the distance changes the engines' layouts
-// and with them their fixtures' floors and hashes, which are to be moved with it.
-TEST_P(SheetPartsDistance, DISABLED_AutonestKeepsTheDistanceSetInTheSettings)
+TEST_P(SheetPartsDistance, AutonestKeepsTheDistanceSetInTheSettings)
 {
     ASSERT_NO_FATAL_FAILURE(SetPartsDistance(QStringLiteral("5")));
     EXPECT_DOUBLE_EQ(w_->itemsDistance, 5.0) << "the session reads what the user typed";

@@ -282,7 +282,14 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, EngineInvariants, ::testing::ValuesIn(kFixtur
 // Each engine on a small set at the items distances 0 to 5 mm: the kerf-check outlines the
 // engines test against must enclose their parts at every width, or parts nested by them
 // overlap (below about 1 mm the regenerated circles, the vertex contours of large outlines
-// and the triangles' corner constructions once cut inside their parts).
+// and the triangles' corner constructions once cut inside their parts), and keep half the
+// distance from them, or the parts stand closer than the distance the user set (the
+// outlines once kept about a third of it, and engine 2's rings about small circles less
+// than half).
+// What the kerf-check outlines may keep less than the items distance between two parts
+// (mm): their arithmetic and the chords of arcs.
+constexpr double kDistanceSlack = 0.02;
+
 struct TDistanceCase {
     std::string name;
     int engine = 1;
@@ -305,26 +312,35 @@ TEST_P(EngineAtItemsDistance, EveryWorkerLeavesASoundLayout)
     auto run = RunParts(o, c.fixture);
     ASSERT_TRUE(run);
     ExpectSoundLayouts(run->result, fixture.parts);
-    for (const TWorkerOutcome& w : run->result.workers)
+    for (const TWorkerOutcome& w : run->result.workers) {
         EXPECT_TRUE(PartsInHoles(w.layout).empty()) << w.name << ": a part in a hole the run keeps free";
+        EXPECT_GE(NearestPartDistance(w.layout), c.gap - kDistanceSlack) << w.name << ": parts closer than the items distance";
+    }
     ASSERT_TRUE(run->result.bestChosen) << "no worker returned a utilisation above 0";
 }
 
 std::vector<TDistanceCase> DistanceCases()
 {
-    const std::pair<int, const char*> sets[] = {
-        {1, "equal_plates_with_holes.json"},   // plates with round and square holes
-        {2, "identical_flanges_20.json"},      // discs with bolt holes
-        {3, "triangles_acute.json"},           // needle-sharp corners
-        {4, "equal_plates_with_holes.json"},
-        {5, "identical_flanges_20.json"},
+    struct TSet {
+        int engine;
+        const char* fixture;
+        const char* tag;   // between the engine and the distance in the case's name
+    };
+    const TSet sets[] = {
+        {1, "equal_plates_with_holes.json", ""},   // plates with round and square holes
+        {2, "identical_flanges_20.json", ""},      // discs with bolt holes
+        {3, "triangles_acute.json", ""},           // needle-sharp corners
+        {4, "equal_plates_with_holes.json", ""},
+        {5, "identical_flanges_20.json", ""},
+        {2, "../layouts/holes_and_circles.json", "SmallDiscs"},   // discs below engine 2's ring size
     };
     const std::pair<double, const char*> distances[] = {{0.0, "0"},     {0.05, "0_05"}, {0.1, "0_1"}, {0.5, "0_5"},
                                                         {1.0, "1"},     {2.0, "2"},     {5.0, "5"}};
     std::vector<TDistanceCase> out;
-    for (const auto& [engine, fixture] : sets)
+    for (const TSet& set : sets)
         for (const auto& [gap, label] : distances)
-            out.push_back({"Engine" + std::to_string(engine) + "At" + label + "mm", engine, fixture, gap});
+            out.push_back({"Engine" + std::to_string(set.engine) + set.tag + "At" + label + "mm", set.engine,
+                           set.fixture, gap});
     return out;
 }
 

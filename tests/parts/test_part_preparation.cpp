@@ -4,6 +4,7 @@
 #include "parts/PartPlacement.h"
 #include "parts/PartPreparation.h"
 #include "geometry/LayoutServices.h"
+#include "geometry/Overlap.h"
 #include "geometry/PointList.h"
 
 #include <gtest/gtest.h>
@@ -157,20 +158,24 @@ TEST(KerfCheck, EveryPartGetsGrownContours)
         ASSERT_TRUE(entry[0] && entry[0]->Count() >= 3) << p;
         const TRectPoints part = Box(*s->partsContoursList[static_cast<size_t>(p)][0]);
         const TRectPoints kerf = Box(*entry[0]);
-        // The outline is grown by at most 2.5 on every side (corners may be cut) and sits
-        // where its part sits.
+        // Two parts whose grown outlines touch keep the parts distance (10) between them:
+        // every contour keeps half of it from the part's own, the outline not much more
+        // on any side, and it sits where its part sits.
+        for (size_t j = 0; j < entry.size(); ++j)
+            EXPECT_GE(ContourClearance(*s->partsContoursList[static_cast<size_t>(p)][j], *entry[j]), 5.0 - 0.01)
+                << p << " contour " << j;
         for (double grow : {part.BottomLeft.X - kerf.BottomLeft.X, part.BottomLeft.Y - kerf.BottomLeft.Y,
                             kerf.TopRight.X - part.TopRight.X, kerf.TopRight.Y - part.TopRight.Y}) {
-            EXPECT_GT(grow, 1.5) << p;
-            EXPECT_LE(grow, 2.5 + 1e-6) << p;
+            EXPECT_GE(grow, 5.0 - 0.01) << p;
+            EXPECT_LE(grow, 6.5) << p;
         }
     }
-    // The hole of the plate is shrunk.
+    // The hole of the plate is shrunk by at least as much.
     const auto& plate = s->PartsContoursListKERF_CHECK[3];
     ASSERT_EQ(plate.size(), 2u);
     const TRectPoints hole = Box(*plate[1]);
-    EXPECT_LT(hole.TopRight.X - hole.BottomLeft.X, 100.0 - 3.0);
-    EXPECT_GE(hole.TopRight.X - hole.BottomLeft.X, 95.0 - 1e-6);
+    EXPECT_LE(hole.TopRight.X - hole.BottomLeft.X, 100.0 - 10.0);
+    EXPECT_GT(hole.TopRight.X - hole.BottomLeft.X, 100.0 - 20.0);
     EXPECT_EQ(s->prevLoadingPartsCount, 4);
     EXPECT_EQ(s->partsContoursListVERTICES.size(), 4u);
 }

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -207,6 +208,28 @@ TLayoutCheck CheckLayout(const TLayout& layout, double areaTolerance)
                 check.overlaps.emplace_back(std::min(A.id, B.id), std::max(A.id, B.id));
         }
     return check;
+}
+
+double NearestPartDistance(const TLayout& layout)
+{
+    TGeos geos;
+    GEOSContextHandle_t ctx = geos.ctx();
+    std::vector<TGeom> placed;
+    for (const TLayoutPart& part : layout.parts) {
+        if (part.parked)
+            continue;
+        bool repaired = false;
+        if (TGeom g = Polygon(ctx, part.outer, part.holes, repaired))
+            placed.push_back(std::move(g));
+    }
+    double nearest = std::numeric_limits<double>::infinity();
+    for (size_t a = 0; a < placed.size(); ++a)
+        for (size_t b = a + 1; b < placed.size(); ++b) {
+            double d = 0.0;
+            if (GEOSDistance_r(ctx, placed[a].get(), placed[b].get(), &d) == 1)
+                nearest = std::min(nearest, d);
+        }
+    return nearest;
 }
 
 std::vector<int> PartsInHoles(const TLayout& layout, double areaTolerance)

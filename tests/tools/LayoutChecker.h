@@ -46,6 +46,11 @@ struct TLayoutCheck {
 // repaired (GEOS MakeValid) before the checks and listed in invalid.
 TLayoutCheck CheckLayout(const TLayout& layout, double areaTolerance = 1e-3);
 
+// The least distance between two placed parts as cut (outline less holes; a part in the
+// hole of another measures to the hole's ring), mm; infinity with fewer than two placed
+// parts. Parts whose outlines GEOS cannot form are left out.
+double NearestPartDistance(const TLayout& layout);
+
 // Ids of the placed parts that lie inside a hole of another placed part (within the
 // hole's ring, up to areaTolerance mm^2 outside it), in layout order.
 std::vector<int> PartsInHoles(const TLayout& layout, double areaTolerance = 1e-3);

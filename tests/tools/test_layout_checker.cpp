@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <clocale>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace {
@@ -192,5 +193,48 @@ TEST(LayoutChecker, PartsInHolesOfOtherParts)
     EXPECT_EQ(PartsInHoles(l), (std::vector<int>{1, 3}));
     EXPECT_EQ(CheckLayout(l).placedMaxX, 700.0);
 }
+
+// The least distance between placed parts, with an exact oracle per case; parked parts do
+// not count, and a part in a hole measures to the hole's ring.
+struct NearestCase {
+    const char* name;
+    TLayout layout;
+    double nearest;
+};
+
+class NearestDistanceTest : public ::testing::TestWithParam<NearestCase> {};
+
+void PrintTo(const NearestCase& c, std::ostream* os) { *os << c.name; }
+
+void ExpectDistance(double measured, double expected)
+{
+    if (std::isinf(expected))
+        EXPECT_EQ(measured, expected);
+    else
+        EXPECT_NEAR(measured, expected, 1e-9);
+}
+
+TEST_P(NearestDistanceTest, IsTheGapBetweenTheClosestParts)
+{
+    ExpectDistance(NearestPartDistance(GetParam().layout), GetParam().nearest);
+    TLayout reversed = GetParam().layout;
+    std::reverse(reversed.parts.begin(), reversed.parts.end());
+    ExpectDistance(NearestPartDistance(reversed), GetParam().nearest);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NearestDistanceTest,
+    ::testing::Values(
+        NearestCase{"SideBySide", Sheet({P(0, Rect(0, 0, 100, 100)), P(1, Rect(105, 0, 200, 100))}), 5.0},
+        NearestCase{"Touching", Sheet({P(0, Rect(0, 0, 100, 100)), P(1, Rect(100, 0, 200, 100))}), 0.0},
+        NearestCase{"CornerToCorner", Sheet({P(0, Rect(0, 0, 100, 100)), P(1, Rect(103, 104, 200, 200))}), 5.0},
+        NearestCase{"SquareInAHole",
+                    Sheet({P(0, Rect(0, 0, 480, 480), {Rect(60, 60, 420, 420)}), P(1, Rect(62, 100, 250, 250))}), 2.0},
+        NearestCase{"ParkedPartsAreLeftOut",
+                    Sheet({P(0, Rect(0, 0, 100, 100)), P(1, Rect(110, 0, 200, 100)),
+                           P(2, Rect(-100, -100, 0, 0), {}, true)}),
+                    10.0},
+        NearestCase{"OnePart", Sheet({P(0, Rect(0, 0, 100, 100))}), std::numeric_limits<double>::infinity()}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
