@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 namespace {
@@ -93,6 +94,60 @@ bool GapFillPointInMaterial(const PartsContoursList& kerf, int p, const TTocka v
             inAHole = qc[h] && PointInContour(qc[h].get(), v.X, -v.Y);
         if (!inAHole)
             return true;
+    }
+    return false;
+}
+
+// The ray from v along +Y (or +X with alongX) against the contour: whether it crosses the
+// contour an odd number of times (v inside), and the distance to the nearest crossing.
+void GapFillRayCrossings(const TContour& c, const TTocka v, bool alongX, bool& inside, double& nearest)
+{
+    const int n = c.Count();
+    const double vu = alongX ? v.Y : v.X;   // the coordinate across the ray
+    const double vw = alongX ? v.X : v.Y;   // the coordinate along it
+    for (int i = 0, k = n - 1; i < n; k = i++) {
+        const TTocka a = c[k];
+        const TTocka b = c[i];
+        const double au = alongX ? a.Y : a.X, bu = alongX ? b.Y : b.X;
+        if ((au > vu) == (bu > vu))
+            continue;
+        const double aw = alongX ? a.X : a.Y, bw = alongX ? b.X : b.Y;
+        const double w = aw + (vu - au) * (bw - aw) / (bu - au);
+        if (w > vw) {
+            inside = !inside;
+            nearest = std::min(nearest, w - vw);
+        }
+    }
+}
+
+// As GapFillPointInMaterial by the ray's crossings; where v lies in a part's material, also
+// how far along the ray it stays there (a point moved along it by less stays inside).
+bool GapFillPointDepthInMaterial(const PartsContoursList& kerf, int p, const TTocka v, bool alongX,
+                                 const std::vector<std::pair<int, TRectPoints>>& sheetBoxes, double& depth)
+{
+    for (const auto& [q, qb] : sheetBoxes) {
+        if (q == p || !(v.X > qb.BottomLeft.X && v.X < qb.TopRight.X && v.Y > qb.BottomLeft.Y && v.Y < qb.TopRight.Y))
+            continue;
+        const TPartContours& qc = kerf[static_cast<size_t>(q)];
+        if (!qc[0] || qc[0]->Count() < 3)
+            continue;
+        bool inOuter = false;
+        double nearest = std::numeric_limits<double>::infinity();
+        GapFillRayCrossings(*qc[0], v, alongX, inOuter, nearest);
+        if (!inOuter)
+            continue;
+        bool inAHole = false;
+        for (size_t h = 1; h < qc.size() && !inAHole; ++h) {
+            if (!qc[h] || qc[h]->Count() < 3)
+                continue;
+            bool inThis = false;
+            GapFillRayCrossings(*qc[h], v, alongX, inThis, nearest);
+            inAHole = inThis;
+        }
+        if (inAHole)
+            continue;
+        depth = nearest;
+        return true;
     }
     return false;
 }
@@ -364,14 +419,44 @@ std::vector<TGapFillPlaced> GapFillPass(const TGapFillInput& in, const TGapFillC
             const std::vector<double> ys = GapFillScanPositions(edge, yEnd, step, std::move(yTouch));
             const std::vector<double>& outer = scan.rows ? ys : xs;
             const std::vector<double>& inner = scan.rows ? xs : ys;
+            // A fresh pass looks at the sample points before it moves the part: the points
+            // relative to the corner of the part's box.
+            std::vector<TTocka> samplesAt;
+            if (scan.fresh) {
+                const TContour* po = OuterContour(kerf, p);
+                const int np = po ? po->Count() : 0;
+                for (int k = 0; k < samples && k < np; ++k) {
+                    const TTocka v = (*po)[static_cast<int>(static_cast<long>(k) * np / samples)];
+                    samplesAt.push_back(TTocka{v.X - b.BottomLeft.X, v.Y - b.BottomLeft.Y});
+                }
+            }
+            // Refused with the depth of the sample point in the material it lies in: along
+            // the scan line every place less than that farther on is refused too.
+            auto refusedUnmoved = [&](double x, double y, double& depth) {
+                for (const TTocka& r : samplesAt)
+                    if (GapFillPointDepthInMaterial(kerf, p, TTocka{x + r.X, y + r.Y}, scan.rows, sheetBoxes,
+                                                    depth)) {
+                        tests += kGapFillQuickRefusalCost;
+                        return true;
+                    }
+                return false;
+            };
             for (double u : outer) {
                 if (best.found && best.turn == t)
                     break;
                 if (stopped())
                     break;
+                double refusedBelow = -std::numeric_limits<double>::infinity();
                 for (double v : inner) {
                     const double x = scan.rows ? v : u;
                     const double y = scan.rows ? u : v;
+                    if (v < refusedBelow)
+                        continue;
+                    double depth = 0.0;
+                    if (scan.fresh && refusedUnmoved(x, y, depth)) {
+                        refusedBelow = v + depth - kGapFillTouchOffset;
+                        continue;
+                    }
                     moveBoxTo(p, x, y);
                     if (free(p)) {
                         best = {true, t, x, y, scan.rows ? y + h : x + w};
@@ -680,62 +765,53 @@ std::vector<int> FillEmptySheet(const TGapFillInput& in, const TGapFillCalls& ca
     auto stopped = [&] { return calls.stop && calls.stop(); };
     const long budget = search.testBudget * kGapFillFreshTestCost;
     long used = 0;
+    // The best pass (its placements, material, order and scan), and the order the changes
+    // start from: the last one that put at least as much material on the sheet as the best.
     std::vector<TGapFillPlaced> best;
-    std::vector<int> bestOrder;
-    TGapFillScan bestScan;
-    double bestMaterial = toBeat * (1.0 + 1e-9);
-    bool found = false;
-    bool any = false;
-    // One pass in this order and scan, taken back; the best so far is remembered.
+    double bestMaterial = -1.0;
+    std::vector<int> current;
+    TGapFillScan currentScan;
+    // One pass in this order and scan, taken back; answers its material.
     auto tryPass = [&](const std::vector<int>& order, TGapFillScan scan) {
         std::vector<TGapFillPlaced> placed = GapFillPass(in, calls, order, scan, &used);
         const double m = GapFillPlacedMaterial(*in.parts, placed);
         GapFillUndo(*in.parts, calls, placed);
-        if (stopped())
-            return;
-        if (!any || m > bestMaterial) {
-            any = true;
-            bestOrder = order;
-            bestScan = scan;
+        if (!stopped() && m >= bestMaterial) {
+            if (m > bestMaterial)
+                best = std::move(placed);
+            bestMaterial = std::max(bestMaterial, m);
+            current = order;
+            currentScan = scan;
         }
-        if (m > bestMaterial) {
-            bestMaterial = m;
-            best = std::move(placed);
-            found = true;
-        }
+        return m;
     };
     const TGapFillScan scans[] = {{false, true, false, true}, {true, true, false, true}, {true, true, true, true}};
     for (const std::vector<int>& order : GapFillFreshOrders(in))
-        for (const TGapFillScan scan : scans)
-            if (!stopped() && (used < budget || !any))
-                tryPass(order, scan);
-    // Then the best order changed, one part moved to another place in it at a time, while
-    // the budget lasts; a change is kept where it puts more material on the sheet.
+        for (int k = 0; k < 3; ++k)
+            if ((search.scan < 0 || search.scan % 3 == k) && !stopped() && (used < budget || current.empty()))
+                tryPass(order, scans[k]);
+    // Then the order changed, one part moved to another place in it at a time, while the
+    // budget lasts: a change that puts no less material on the sheet is the next start, and
+    // staleLimit changes in a row that gain nothing end the search.
     int stale = 0;
     if (search.random)
-        while (!stopped() && used < budget && bestOrder.size() > 1 && stale < search.staleLimit) {
-            const int n = static_cast<int>(bestOrder.size());
+        while (!stopped() && used < budget && current.size() > 1 && stale < search.staleLimit) {
+            const int n = static_cast<int>(current.size());
             const int from = search.random(n);
             int to = search.random(n - 1);
             if (to >= from)
                 ++to;
-            std::vector<int> order = bestOrder;
+            std::vector<int> order = current;
             const int p = order[static_cast<size_t>(from)];
             order.erase(order.begin() + from);
             order.insert(order.begin() + to, p);
-            const std::vector<int> before = bestOrder;
             const double had = bestMaterial;
-            tryPass(order, bestScan);
-            if (!(bestMaterial > had)) {
-                bestOrder = before;
-                ++stale;
-            } else {
-                stale = 0;
-            }
+            tryPass(order, currentScan);
+            stale = bestMaterial > had ? 0 : stale + 1;
         }
-    if (!found || stopped())
+    if (!(bestMaterial > toBeat * (1.0 + 1e-9)) || stopped())
         return {};
-    // The best order's placements again, each tested where the pass put it.
+    // The best pass's placements again, each tested where the pass put it.
     if (GapFillReplay(in, calls, best))
         return GapFillParts(best);
     return {};

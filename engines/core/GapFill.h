@@ -88,6 +88,7 @@ std::vector<std::vector<int>> GapFillFreshOrders(const TGapFillInput& in);
 struct TGapFillSearch {
     long testBudget = 0;
     int staleLimit = 0;                 // changed orders in a row without a gain that end the search
+    int scan = -1;                      // the one scan (0, 1, 2 as listed below); -1: all three
     std::function<int(int n)> random;   // uniform in [0, n)
 };
 

@@ -32,9 +32,9 @@ constexpr double kRepeatAreaWindow = 2000.0;
 constexpr double kBigSide = 200.0;
 constexpr double kBigShareLimit = 35.0;
 // The fit tests of the fresh fill of the sheet at the end of an engine 1 run (all its passes).
-constexpr long kRefillTestBudget = 2000000;
+constexpr long kRefillTestBudget = 1000000;
 // Changed part orders in a row without a gain after which the fresh fill ends.
-constexpr int kRefillStaleOrders = 12;
+constexpr int kRefillStaleOrders = 40;
 // A stage whose scrap is at or below this share (percent) is not repeated in its phase.
 constexpr double kRepeatScrap = 28.0;
 
@@ -563,6 +563,7 @@ void RefillStageSheet(EngineRunState& run, double sheetWidth)
     TGapFillSearch search;
     search.testBudget = kRefillTestBudget;
     search.staleLimit = kRefillStaleOrders;
+    search.scan = run.worker - 1;   // each worker its own scan
     search.random = [&run](int n) { return run.random.Random(n); };
     if (!FillEmptySheet(fresh, calls, kept, search).empty())
         return;
