@@ -29,9 +29,9 @@ constexpr long kGapFillTestCost = 2;
 constexpr long kGapFillQuickRefusalCost = 1;
 constexpr long kGapFillTestBudget = 300000 * kGapFillTestCost;
 // The fresh passes of FillEmptySheet: a fit test costs eight refusals, and a refusal looks at
-// four points of the part.
+// eight points of the part.
 constexpr long kGapFillFreshTestCost = 8;
-constexpr int kGapFillFreshSamples = 4;
+constexpr int kGapFillFreshSamples = 8;
 // The most parts left off for which the other order is tried too: on a sheet of a long job,
 // with many more parts left off, the passes would cost more than the run's own stages.
 constexpr size_t kGapFillOtherOrderParts = 24;
@@ -768,6 +768,8 @@ std::vector<int> FillEmptySheet(const TGapFillInput& in, const TGapFillCalls& ca
     // The best pass (its placements, material, order and scan), and the order the changes
     // start from: the last one that put at least as much material on the sheet as the best.
     std::vector<TGapFillPlaced> best;
+    std::vector<int> bestOrder;
+    TGapFillScan bestScan;
     double bestMaterial = -1.0;
     std::vector<int> current;
     TGapFillScan currentScan;
@@ -777,8 +779,11 @@ std::vector<int> FillEmptySheet(const TGapFillInput& in, const TGapFillCalls& ca
         const double m = GapFillPlacedMaterial(*in.parts, placed);
         GapFillUndo(*in.parts, calls, placed);
         if (!stopped() && m >= bestMaterial) {
-            if (m > bestMaterial)
+            if (m > bestMaterial) {
                 best = std::move(placed);
+                bestOrder = order;
+                bestScan = scan;
+            }
             bestMaterial = std::max(bestMaterial, m);
             current = order;
             currentScan = scan;
@@ -811,8 +816,14 @@ std::vector<int> FillEmptySheet(const TGapFillInput& in, const TGapFillCalls& ca
         }
     if (!(bestMaterial > toBeat * (1.0 + 1e-9)) || stopped())
         return {};
-    // The best pass's placements again, each tested where the pass put it.
+    // The best pass's placements again, each tested where the pass put it; where one no
+    // longer fits there (the moves there and back round differently: parts that touched may
+    // now cross by a rounding), the best pass runs again.
     if (GapFillReplay(in, calls, best))
         return GapFillParts(best);
+    std::vector<TGapFillPlaced> again = GapFillPass(in, calls, bestOrder, bestScan, &used);
+    if (GapFillPlacedMaterial(*in.parts, again) > toBeat * (1.0 + 1e-9) && !stopped())
+        return GapFillParts(again);
+    GapFillUndo(*in.parts, calls, again);
     return {};
 }

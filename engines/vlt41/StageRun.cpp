@@ -32,7 +32,10 @@ constexpr double kRepeatAreaWindow = 2000.0;
 constexpr double kBigSide = 200.0;
 constexpr double kBigShareLimit = 35.0;
 // The fit tests of the fresh fill of the sheet at the end of an engine 1 run (all its passes).
-constexpr long kRefillTestBudget = 1000000;
+constexpr long kRefillTestBudget = 400000;
+// The most parts left off for which the sheet is filled afresh: on a sheet of a long job the
+// passes over every part left off would cost several times the run's own stages.
+constexpr size_t kRefillMostLeftOff = 48;
 // Changed part orders in a row without a gain after which the fresh fill ends.
 constexpr int kRefillStaleOrders = 40;
 // A stage whose scrap is at or below this share (percent) is not repeated in its phase.
@@ -524,13 +527,13 @@ void FillStageFreeArea(EngineRunState& run, double sheetWidth, bool slideFirst)
 // empty sheet in several orders (FillEmptySheet), and the fresh layout stays when it puts
 // more material on the sheet than the kept one; otherwise the kept layout comes back as it
 // was (contours, tables and lists). Left alone when a part the run does not keep lies on
-// the sheet, or when every part is on it already.
+// the sheet, when every part is on it already, or when more than kRefillMostLeftOff are not.
 void RefillStageSheet(EngineRunState& run, double sheetWidth)
 {
     TEngineLayout& L = *run.layout;
     const TEngineInput& in = run.input;
     TGapFillInput fresh = StageGapFillInput(run, sheetWidth);
-    if (fresh.leftOff.empty() || fresh.onSheet.empty())
+    if (fresh.leftOff.empty() || fresh.onSheet.empty() || fresh.leftOff.size() > kRefillMostLeftOff)
         return;
     const int n = PartCount(L.original);
     for (int i = 0; i < n; ++i)
