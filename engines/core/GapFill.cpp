@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 namespace {
@@ -11,6 +12,8 @@ namespace {
 // The margin inside the usable sheet that the scan keeps, so that the rounding of the moves
 // never puts a box on the edge distance itself.
 constexpr double kGapFillInset = 0.01;
+// How far off a kerf box's side a touching position lies (mm).
+constexpr double kGapFillTouchOffset = 0.005;
 // The first step of the slides of the parts on the sheet (mm).
 constexpr double kGapFillFirstSlide = 32.0;
 // The most slide-and-fill rounds of FillFreeAreaSlidingFirst.
@@ -25,6 +28,10 @@ constexpr double kGapFillRectangular = 0.97;
 constexpr long kGapFillTestCost = 2;
 constexpr long kGapFillQuickRefusalCost = 1;
 constexpr long kGapFillTestBudget = 300000 * kGapFillTestCost;
+// The fresh passes of FillEmptySheet: a fit test costs eight refusals, and a refusal looks at
+// eight points of the part.
+constexpr long kGapFillFreshTestCost = 8;
+constexpr int kGapFillFreshSamples = 8;
 // The most parts left off for which the other order is tried too: on a sheet of a long job,
 // with many more parts left off, the passes would cost more than the run's own stages.
 constexpr size_t kGapFillOtherOrderParts = 24;
@@ -73,13 +80,9 @@ bool GapFillInAHole(const PartsContoursList& kerf, int p, const std::vector<int>
 // The first point of the part's outer kerf contour lies inside the material of a part on
 // the sheet (inside its outer kerf contour, in none of its holes), strictly inside that
 // part's box: then the two overlap, and the fit test is spared.
-bool GapFillVertexInMaterial(const PartsContoursList& kerf, int p,
-                             const std::vector<std::pair<int, TRectPoints>>& sheetBoxes)
+bool GapFillPointInMaterial(const PartsContoursList& kerf, int p, const TTocka v,
+                            const std::vector<std::pair<int, TRectPoints>>& sheetBoxes)
 {
-    const TContour* po = OuterContour(kerf, p);
-    if (!po || po->Count() < 3)
-        return false;
-    const TTocka v = (*po)[0];
     for (const auto& [q, qb] : sheetBoxes) {
         if (q == p || !(v.X > qb.BottomLeft.X && v.X < qb.TopRight.X && v.Y > qb.BottomLeft.Y && v.Y < qb.TopRight.Y))
             continue;
@@ -92,6 +95,75 @@ bool GapFillVertexInMaterial(const PartsContoursList& kerf, int p,
         if (!inAHole)
             return true;
     }
+    return false;
+}
+
+// The ray from v along +Y (or +X with alongX) against the contour: whether it crosses the
+// contour an odd number of times (v inside), and the distance to the nearest crossing.
+void GapFillRayCrossings(const TContour& c, const TTocka v, bool alongX, bool& inside, double& nearest)
+{
+    const int n = c.Count();
+    const double vu = alongX ? v.Y : v.X;   // the coordinate across the ray
+    const double vw = alongX ? v.X : v.Y;   // the coordinate along it
+    for (int i = 0, k = n - 1; i < n; k = i++) {
+        const TTocka a = c[k];
+        const TTocka b = c[i];
+        const double au = alongX ? a.Y : a.X, bu = alongX ? b.Y : b.X;
+        if ((au > vu) == (bu > vu))
+            continue;
+        const double aw = alongX ? a.X : a.Y, bw = alongX ? b.X : b.Y;
+        const double w = aw + (vu - au) * (bw - aw) / (bu - au);
+        if (w > vw) {
+            inside = !inside;
+            nearest = std::min(nearest, w - vw);
+        }
+    }
+}
+
+// As GapFillPointInMaterial by the ray's crossings; where v lies in a part's material, also
+// how far along the ray it stays there (a point moved along it by less stays inside).
+bool GapFillPointDepthInMaterial(const PartsContoursList& kerf, int p, const TTocka v, bool alongX,
+                                 const std::vector<std::pair<int, TRectPoints>>& sheetBoxes, double& depth)
+{
+    for (const auto& [q, qb] : sheetBoxes) {
+        if (q == p || !(v.X > qb.BottomLeft.X && v.X < qb.TopRight.X && v.Y > qb.BottomLeft.Y && v.Y < qb.TopRight.Y))
+            continue;
+        const TPartContours& qc = kerf[static_cast<size_t>(q)];
+        if (!qc[0] || qc[0]->Count() < 3)
+            continue;
+        bool inOuter = false;
+        double nearest = std::numeric_limits<double>::infinity();
+        GapFillRayCrossings(*qc[0], v, alongX, inOuter, nearest);
+        if (!inOuter)
+            continue;
+        bool inAHole = false;
+        for (size_t h = 1; h < qc.size() && !inAHole; ++h) {
+            if (!qc[h] || qc[h]->Count() < 3)
+                continue;
+            bool inThis = false;
+            GapFillRayCrossings(*qc[h], v, alongX, inThis, nearest);
+            inAHole = inThis;
+        }
+        if (inAHole)
+            continue;
+        depth = nearest;
+        return true;
+    }
+    return false;
+}
+
+// The same for the first point and, with more than one sample, for that many points spread
+// evenly over the outer kerf contour.
+bool GapFillVertexInMaterial(const PartsContoursList& kerf, int p,
+                             const std::vector<std::pair<int, TRectPoints>>& sheetBoxes, int samples = 1)
+{
+    const TContour* po = OuterContour(kerf, p);
+    if (!po || po->Count() < 3)
+        return false;
+    const int n = po->Count();
+    for (int k = 0; k < samples && k < n; ++k)
+        if (GapFillPointInMaterial(kerf, p, (*po)[static_cast<int>(static_cast<long>(k) * n / samples)], sheetBoxes))
+            return true;
     return false;
 }
 
@@ -112,6 +184,7 @@ struct TGapFillPlace {
     double turn = 0.0;
     double x = 0.0;
     double y = 0.0;
+    double far = 0.0;   // its box's right side (columns) or top (rows)
 };
 
 } // namespace
@@ -155,8 +228,73 @@ double GapFillMaterial(const PartsContoursList& parts, int p)
     return a;
 }
 
-// One pass over the parts left off, largest kerf box first or smallest first.
-std::vector<TGapFillPlaced> GapFillPass(const TGapFillInput& in, const TGapFillCalls& calls, bool smallestFirst)
+// The parts left off that the pass can take (both contours there), in their order.
+std::vector<int> GapFillCandidates(const TGapFillInput& in)
+{
+    std::vector<int> order;
+    for (int p : in.leftOff)
+        if (PartSlotInRange(*in.parts, p) && PartSlotInRange(*in.kerf, p) && OuterContour(*in.parts, p) &&
+            OuterContour(*in.kerf, p))
+            order.push_back(p);
+    return order;
+}
+
+// The parts left off sorted by a key, largest first; equal keys keep their part order.
+std::vector<int> GapFillOrderBy(const TGapFillInput& in, const std::function<double(int part)>& key)
+{
+    std::vector<int> order = GapFillCandidates(in);
+    std::vector<std::pair<double, int>> keyed;
+    keyed.reserve(order.size());
+    for (int p : order)
+        keyed.emplace_back(key(p), p);
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (size_t i = 0; i < keyed.size(); ++i)
+        order[i] = keyed[i].second;
+    return order;
+}
+
+// Largest kerf box first, or smallest first; equal boxes keep their part order.
+std::vector<int> GapFillBoxOrder(const TGapFillInput& in, bool smallestFirst)
+{
+    const PartsContoursList& kerf = *in.kerf;
+    return GapFillOrderBy(in, [&](int p) {
+        const double a = RectArea(GapFillBox(kerf, p));
+        return smallestFirst ? -a : a;
+    });
+}
+
+// How a pass looks for a part's place. Columns: the leftmost place, each column from the
+// bottom (a later turn only where it lies further left); rows: the lowest place, each row
+// from the left (a later turn only where it lies lower). Touching: besides the scan's grid,
+// the places where the part's kerf box meets a kerf box on the sheet from the right or from
+// above (so that a gap just as wide as the part is found whatever the grid).
+struct TGapFillScan {
+    bool rows = false;
+    bool touching = false;
+    bool farSide = false;   // a later turn wins where its far side (right or top) lies nearer
+    bool fresh = false;     // a pass of FillEmptySheet
+};
+
+// The grid positions from..last merged with the touching positions in that range.
+std::vector<double> GapFillScanPositions(double from, double last, double step, std::vector<double> touching)
+{
+    std::vector<double> out = GapFillPositions(from, last, step);
+    if (out.empty() || touching.empty())
+        return out;
+    touching.erase(std::remove_if(touching.begin(), touching.end(),
+                                  [&](double v) { return !(v > from) || !(v < last); }),
+                   touching.end());
+    out.insert(out.end(), touching.begin(), touching.end());
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end(), [](double a, double b) { return std::fabs(a - b) < 1e-6; }),
+              out.end());
+    return out;
+}
+
+// One pass over the parts left off in the given order.
+std::vector<TGapFillPlaced> GapFillPass(const TGapFillInput& in, const TGapFillCalls& calls,
+                                        const std::vector<int>& order, TGapFillScan scan = {},
+                                        long* testsUsed = nullptr)
 {
     std::vector<TGapFillPlaced> placed;
     const TEngineInput& input = *in.input;
@@ -170,19 +308,6 @@ std::vector<TGapFillPlaced> GapFillPass(const TGapFillInput& in, const TGapFillC
     const std::vector<double> turns = GapFillTurns(input.rotationStep);
     auto stopped = [&] { return calls.stop && calls.stop(); };
 
-    // Largest kerf box first; equal boxes keep their part order.
-    std::vector<int> order;
-    for (int p : in.leftOff)
-        if (PartSlotInRange(parts, p) && PartSlotInRange(kerf, p) && OuterContour(parts, p) && OuterContour(kerf, p))
-            order.push_back(p);
-    std::vector<double> area(order.size());
-    for (size_t i = 0; i < order.size(); ++i)
-        area[i] = RectArea(GapFillBox(kerf, order[i]));
-    std::vector<size_t> byArea(order.size());
-    for (size_t i = 0; i < byArea.size(); ++i)
-        byArea[i] = i;
-    std::stable_sort(byArea.begin(), byArea.end(),
-                     [&](size_t a, size_t b) { return smallestFirst ? area[a] < area[b] : area[a] > area[b]; });
 
     auto moveBoxTo = [&](int p, double x, double y) {
         const TRectPoints b = GapFillBox(parts, p);
@@ -197,12 +322,17 @@ std::vector<TGapFillPlaced> GapFillPass(const TGapFillInput& in, const TGapFillC
     };
     for (int q : onSheet)
         keepBox(q);
+    // A fresh pass refuses at once by several points of the part and counts a refusal at a
+    // smaller share of a fit test; its budget is larger by the same share.
+    const int samples = scan.fresh ? kGapFillFreshSamples : 1;
+    const long testCost = scan.fresh ? kGapFillFreshTestCost : kGapFillTestCost;
+    const long budget = scan.fresh ? kGapFillTestBudget / kGapFillTestCost * kGapFillFreshTestCost : kGapFillTestBudget;
     auto free = [&](int p) {
-        if (GapFillVertexInMaterial(kerf, p, sheetBoxes)) {
+        if (GapFillVertexInMaterial(kerf, p, sheetBoxes, samples)) {
             tests += kGapFillQuickRefusalCost;
             return false;
         }
-        tests += kGapFillTestCost;
+        tests += testCost;
         return calls.fits(p) && (holesTakeParts || !GapFillInAHole(kerf, p, onSheet));
     };
 
@@ -247,11 +377,10 @@ std::vector<TGapFillPlaced> GapFillPass(const TGapFillInput& in, const TGapFillC
                           std::fabs(ContourArea(OuterContour(kerf, p)))});
     };
 
-    for (size_t k : byArea) {
+    for (const int p : order) {
         if (stopped())
             break;
-        const int p = order[k];
-        if (tests >= kGapFillTestBudget)
+        if (tests >= budget)
             break;
         if (material(p) > freeArea || likeAFailed(p))
             continue;
@@ -272,17 +401,65 @@ std::vector<TGapFillPlaced> GapFillPass(const TGapFillInput& in, const TGapFillC
                 continue;
             const TRectPoints kb = GapFillBox(kerf, p);
             const double step = GapFillStep(RectWidth(kb), RectHeight(kb));
-            // A later turn is scanned only as far right as the best place found so far.
-            const double xEnd = best.found ? std::min(xLast, best.x - 1e-9) : xLast;
-            for (double x : GapFillPositions(edge, xEnd, step)) {
+            // Touching: the part's box where its kerf box starts at a kerf box's right or top
+            // side (a little off, so that touching kerf outlines are not taken for crossing).
+            std::vector<double> xTouch, yTouch;
+            if (scan.touching)
+                for (const auto& [q, qb] : sheetBoxes) {
+                    (void)q;
+                    xTouch.push_back(qb.TopRight.X + (b.BottomLeft.X - kb.BottomLeft.X) + kGapFillTouchOffset);
+                    yTouch.push_back(qb.TopRight.Y + (b.BottomLeft.Y - kb.BottomLeft.Y) + kGapFillTouchOffset);
+                }
+            // A later turn is scanned only as far as the best place found so far.
+            const double xCut = scan.farSide ? best.far - w : best.x;
+            const double yCut = scan.farSide ? best.far - h : best.y;
+            const double xEnd = best.found && !scan.rows ? std::min(xLast, xCut - 1e-9) : xLast;
+            const double yEnd = best.found && scan.rows ? std::min(yLast, yCut - 1e-9) : yLast;
+            const std::vector<double> xs = GapFillScanPositions(edge, xEnd, step, std::move(xTouch));
+            const std::vector<double> ys = GapFillScanPositions(edge, yEnd, step, std::move(yTouch));
+            const std::vector<double>& outer = scan.rows ? ys : xs;
+            const std::vector<double>& inner = scan.rows ? xs : ys;
+            // A fresh pass looks at the sample points before it moves the part: the points
+            // relative to the corner of the part's box.
+            std::vector<TTocka> samplesAt;
+            if (scan.fresh) {
+                const TContour* po = OuterContour(kerf, p);
+                const int np = po ? po->Count() : 0;
+                for (int k = 0; k < samples && k < np; ++k) {
+                    const TTocka v = (*po)[static_cast<int>(static_cast<long>(k) * np / samples)];
+                    samplesAt.push_back(TTocka{v.X - b.BottomLeft.X, v.Y - b.BottomLeft.Y});
+                }
+            }
+            // Refused with the depth of the sample point in the material it lies in: along
+            // the scan line every place less than that farther on is refused too.
+            auto refusedUnmoved = [&](double x, double y, double& depth) {
+                for (const TTocka& r : samplesAt)
+                    if (GapFillPointDepthInMaterial(kerf, p, TTocka{x + r.X, y + r.Y}, scan.rows, sheetBoxes,
+                                                    depth)) {
+                        tests += kGapFillQuickRefusalCost;
+                        return true;
+                    }
+                return false;
+            };
+            for (double u : outer) {
                 if (best.found && best.turn == t)
                     break;
                 if (stopped())
                     break;
-                for (double y : GapFillPositions(edge, yLast, step)) {
+                double refusedBelow = -std::numeric_limits<double>::infinity();
+                for (double v : inner) {
+                    const double x = scan.rows ? v : u;
+                    const double y = scan.rows ? u : v;
+                    if (v < refusedBelow)
+                        continue;
+                    double depth = 0.0;
+                    if (scan.fresh && refusedUnmoved(x, y, depth)) {
+                        refusedBelow = v + depth - kGapFillTouchOffset;
+                        continue;
+                    }
                     moveBoxTo(p, x, y);
                     if (free(p)) {
-                        best = {true, t, x, y};
+                        best = {true, t, x, y, scan.rows ? y + h : x + w};
                         break;
                     }
                 }
@@ -291,7 +468,7 @@ std::vector<TGapFillPlaced> GapFillPass(const TGapFillInput& in, const TGapFillC
         if (!best.found) {
             calls.turn(p, -turned);
             moveBoxTo(p, parked.BottomLeft.X, parked.BottomLeft.Y);
-            if (!stopped() && tests < kGapFillTestBudget)
+            if (!stopped() && tests < budget)
                 remember(p);
             continue;
         }
@@ -324,6 +501,8 @@ std::vector<TGapFillPlaced> GapFillPass(const TGapFillInput& in, const TGapFillC
         keepBox(p);
         placed.push_back({p, best.turn, parked, GapFillBox(parts, p)});
     }
+    if (testsUsed)
+        *testsUsed += tests;
     return placed;
 }
 
@@ -433,18 +612,18 @@ bool GapFillReplay(const TGapFillInput& in, const TGapFillCalls& calls, const st
 // smallest first, the one with more material kept.
 std::vector<TGapFillPlaced> GapFillBestOrder(const TGapFillInput& in, const TGapFillCalls& calls)
 {
-    std::vector<TGapFillPlaced> chosen = GapFillPass(in, calls, false);
+    std::vector<TGapFillPlaced> chosen = GapFillPass(in, calls, GapFillBoxOrder(in, false));
     const bool stopped = calls.stop && calls.stop();
     if (calls.unplace && !stopped && chosen.size() < in.leftOff.size() && in.leftOff.size() <= kGapFillOtherOrderParts) {
         // The other order, kept when it puts more material on the sheet.
         const double largestFirst = GapFillPlacedMaterial(*in.parts, chosen);
         GapFillUndo(*in.parts, calls, chosen);
-        std::vector<TGapFillPlaced> other = GapFillPass(in, calls, true);
+        std::vector<TGapFillPlaced> other = GapFillPass(in, calls, GapFillBoxOrder(in, true));
         if (GapFillPlacedMaterial(*in.parts, other) > largestFirst * (1.0 + 1e-9) || (calls.stop && calls.stop())) {
             chosen = std::move(other);
         } else {
             GapFillUndo(*in.parts, calls, other);
-            chosen = GapFillPass(in, calls, false);
+            chosen = GapFillPass(in, calls, GapFillBoxOrder(in, false));
         }
     }
     return chosen;
@@ -548,4 +727,103 @@ std::vector<int> FillFreeAreaSlidingFirst(const TGapFillInput& in, const TGapFil
     if (GapFillReplay(in, calls, chosen))
         return GapFillParts(chosen);
     return GapFillParts(GapFillBestOrder(in, calls));
+}
+
+double GapFillMaterialOf(const PartsContoursList& parts, const std::vector<int>& list)
+{
+    double a = 0.0;
+    for (int p : list)
+        if (PartSlotInRange(parts, p) && OuterContour(parts, p))
+            a += GapFillMaterial(parts, p);
+    return a;
+}
+
+std::vector<std::vector<int>> GapFillFreshOrders(const TGapFillInput& in)
+{
+    const PartsContoursList& parts = *in.parts;
+    const PartsContoursList& kerf = *in.kerf;
+    std::vector<std::vector<int>> orders;
+    orders.push_back(GapFillOrderBy(in, [&](int p) { return GapFillMaterial(parts, p); }));
+    orders.push_back(GapFillBoxOrder(in, false));
+    orders.push_back(GapFillOrderBy(in, [&](int p) {
+        const TRectPoints b = GapFillBox(kerf, p);
+        return std::max(RectWidth(b), RectHeight(b));
+    }));
+    // An order already in the list is run once.
+    std::vector<std::vector<int>> distinct;
+    for (auto& o : orders)
+        if (std::find(distinct.begin(), distinct.end(), o) == distinct.end())
+            distinct.push_back(std::move(o));
+    return distinct;
+}
+
+std::vector<int> FillEmptySheet(const TGapFillInput& in, const TGapFillCalls& calls, double toBeat,
+                                const TGapFillSearch& search)
+{
+    if (!GapFillCallsComplete(in, calls) || !calls.unplace || !in.onSheet.empty())
+        return {};
+    auto stopped = [&] { return calls.stop && calls.stop(); };
+    const long budget = search.testBudget * kGapFillFreshTestCost;
+    long used = 0;
+    // The best pass (its placements, material, order and scan), and the order the changes
+    // start from: the last one that put at least as much material on the sheet as the best.
+    std::vector<TGapFillPlaced> best;
+    std::vector<int> bestOrder;
+    TGapFillScan bestScan;
+    double bestMaterial = -1.0;
+    std::vector<int> current;
+    TGapFillScan currentScan;
+    // One pass in this order and scan, taken back; answers its material.
+    auto tryPass = [&](const std::vector<int>& order, TGapFillScan scan) {
+        std::vector<TGapFillPlaced> placed = GapFillPass(in, calls, order, scan, &used);
+        const double m = GapFillPlacedMaterial(*in.parts, placed);
+        GapFillUndo(*in.parts, calls, placed);
+        if (!stopped() && m >= bestMaterial) {
+            if (m > bestMaterial) {
+                best = std::move(placed);
+                bestOrder = order;
+                bestScan = scan;
+            }
+            bestMaterial = std::max(bestMaterial, m);
+            current = order;
+            currentScan = scan;
+        }
+        return m;
+    };
+    const TGapFillScan scans[] = {{false, true, false, true}, {true, true, false, true}, {true, true, true, true}};
+    for (const std::vector<int>& order : GapFillFreshOrders(in))
+        for (int k = 0; k < 3; ++k)
+            if ((search.scan < 0 || search.scan % 3 == k) && !stopped() && (used < budget || current.empty()))
+                tryPass(order, scans[k]);
+    // Then the order changed, one part moved to another place in it at a time, while the
+    // budget lasts: a change that puts no less material on the sheet is the next start, and
+    // staleLimit changes in a row that gain nothing end the search.
+    int stale = 0;
+    if (search.random)
+        while (!stopped() && used < budget && current.size() > 1 && stale < search.staleLimit) {
+            const int n = static_cast<int>(current.size());
+            const int from = search.random(n);
+            int to = search.random(n - 1);
+            if (to >= from)
+                ++to;
+            std::vector<int> order = current;
+            const int p = order[static_cast<size_t>(from)];
+            order.erase(order.begin() + from);
+            order.insert(order.begin() + to, p);
+            const double had = bestMaterial;
+            tryPass(order, currentScan);
+            stale = bestMaterial > had ? 0 : stale + 1;
+        }
+    if (!(bestMaterial > toBeat * (1.0 + 1e-9)) || stopped())
+        return {};
+    // The best pass's placements again, each tested where the pass put it; where one no
+    // longer fits there (the moves there and back round differently: parts that touched may
+    // now cross by a rounding), the best pass runs again.
+    if (GapFillReplay(in, calls, best))
+        return GapFillParts(best);
+    std::vector<TGapFillPlaced> again = GapFillPass(in, calls, bestOrder, bestScan, &used);
+    if (GapFillPlacedMaterial(*in.parts, again) > toBeat * (1.0 + 1e-9) && !stopped())
+        return GapFillParts(again);
+    GapFillUndo(*in.parts, calls, again);
+    return {};
 }

@@ -73,3 +73,33 @@ std::vector<int> FillFreeArea(const TGapFillInput& in, const TGapFillCalls& call
 // calls.unplace the parts slide and the fill follows. The slides are bounded by a fixed
 // number of fit tests, so a seeded run repeats.
 std::vector<int> FillFreeAreaSlidingFirst(const TGapFillInput& in, const TGapFillCalls& calls);
+
+// The material (outer less holes) of the listed parts.
+double GapFillMaterialOf(const PartsContoursList& parts, const std::vector<int>& list);
+
+// The orders of the parts left off that FillEmptySheet tries, each largest first, equal
+// keys in part order: by material, by kerf box area, by the longer side of the kerf box
+// (an order equal to an earlier one left out).
+std::vector<std::vector<int>> GapFillFreshOrders(const TGapFillInput& in);
+
+// How far FillEmptySheet searches: the fit tests of all its passes together (the first
+// round of orders and scans runs whole), and the generator of its changed orders (none: the
+// first round only).
+struct TGapFillSearch {
+    long testBudget = 0;
+    int staleLimit = 0;                 // changed orders in a row without a gain that end the search
+    int scan = -1;                      // the one scan (0, 1, 2 as listed below); -1: all three
+    std::function<int(int n)> random;   // uniform in [0, n)
+};
+
+// A fill of an empty sheet (in.onSheet empty; every part to place among in.leftOff, parked
+// off the sheet): the pass of FillFreeArea in each order of GapFillFreshOrders with three
+// scans (the leftmost place first; the lowest first; the lowest top first), besides the
+// grid also at the places where a part's kerf box meets one on the sheet. Then, while the
+// budget lasts, the best order with one part moved elsewhere in it, kept where it puts more
+// material on the sheet, until staleLimit changes in a row gained nothing. Each pass is taken back after its material is measured; the best,
+// when it puts more than toBeat on the sheet, is placed again as it was found (each part
+// tested again) and its parts returned. Otherwise, or when stopped, nothing stays placed
+// and the answer is empty. Needs calls.unplace.
+std::vector<int> FillEmptySheet(const TGapFillInput& in, const TGapFillCalls& calls, double toBeat,
+                                const TGapFillSearch& search);

@@ -30,6 +30,7 @@ long double RunEngine1(TEngineLibraryGlobals& globals, PartsContoursList& partsS
     TStageRunOptions engine1;
     engine1.step = options.step;
     engine1.slideBeforeFill = true;
+    engine1.refillSheet = true;
     auto st = std::make_unique<TStage41State>();
     TStageContext ctx{run->input};
     ctx.markers = run->input.markerContours.get();

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -30,6 +31,13 @@ constexpr double kNearlyRectangularSlack = 2000.0;
 constexpr double kRepeatAreaWindow = 2000.0;
 constexpr double kBigSide = 200.0;
 constexpr double kBigShareLimit = 35.0;
+// The fit tests of the fresh fill of the sheet at the end of an engine 1 run (all its passes).
+constexpr long kRefillTestBudget = 400000;
+// The most parts left off for which the sheet is filled afresh: on a sheet of a long job the
+// passes over every part left off would cost several times the run's own stages.
+constexpr size_t kRefillMostLeftOff = 48;
+// Changed part orders in a row without a gain after which the fresh fill ends.
+constexpr int kRefillStaleOrders = 40;
 // A stage whose scrap is at or below this share (percent) is not repeated in its phase.
 constexpr double kRepeatScrap = 28.0;
 
@@ -433,29 +441,25 @@ void TakeBackStage(EngineRunState& run, TStageControl& control)
 
 namespace {
 
-// The parts the stages left off are offered to the free area of the sheet
-// (engines/core/GapFill.h); the kept layout stays as it is. A part that finds a place
-// becomes a kept part of this sheet.
-void FillStageFreeArea(EngineRunState& run, double sheetWidth, bool slideFirst)
+// The calls of the free-area fill on the run's sets and tables (engines/core/GapFill.h).
+TGapFillCalls StageGapFillCalls(EngineRunState& run, double sheetWidth)
 {
     TEngineLayout& L = *run.layout;
     const TEngineInput& in = run.input;
     const double sheetHeight = in.sheetHeight;
-    const TGapFillInput fill = MakeGapFillInput(
-        in, L.original, L.kerf, sheetWidth, sheetHeight,
-        [&L](int i) { return Present(L.original, i) && Present(L.kerf, i); },
-        [&run](int i) { return InList(run.keptList, i); },
-        [&](int i) { return IsPartInsideSheet(in, L.original, L.originalCentres, sheetWidth, sheetHeight, i); });
-    if (fill.leftOff.empty() || fill.onSheet.empty())
-        return;
+    // The kerf boxes kept in a grid for the fit test; every move and turn of the fill is
+    // reported to it, so its answers are those of the plain test.
+    auto boxes = std::make_shared<TIndexedPartBoxes>();
     TGapFillCalls calls;
-    calls.move = [&L](int part, double dx, double dy) {
+    calls.move = [&L, boxes](int part, double dx, double dy) {
+        boxes->Forget(part);
         ShiftPart(L.kerf, L.kerfCentres, part, dx, dy);
         ShiftPart(L.original, L.originalCentres, part, dx, dy);
     };
-    calls.turn = [&run, &L](int part, double angle) {
+    calls.turn = [&run, &L, boxes](int part, double angle) {
         if (!(std::fabs(angle) > 1e-9))
             return;
+        boxes->Forget(part);
         TTocka c;
         PartCentre(L.original, L.originalCentres, part, c);
         RotatePartPair(L.original, L.originalCentres, L.kerf, part, angle, 0.0);
@@ -464,14 +468,17 @@ void FillStageFreeArea(EngineRunState& run, double sheetWidth, bool slideFirst)
         run.partRotationAngles[static_cast<size_t>(part)] += angle;
         L.records[static_cast<size_t>(part)].rotationSum += angle;
     };
-    calls.fits = [&in, &L, sheetWidth, sheetHeight](int part) {
-        return IsPartInsideSheet(in, L.original, L.originalCentres, sheetWidth, sheetHeight, part) &&
-               !PartOverlapsNested(in, L.kerf, L.kerfCentres, L.records, part);
+    calls.fits = [&in, &L, sheetWidth, sheetHeight, boxes](int part) {
+        if (!IsPartInsideSheet(in, L.original, L.originalCentres, sheetWidth, sheetHeight, part))
+            return false;
+        boxes->Refresh(L.kerf);
+        return !PartOverlapsNested(in, L.kerf, L.kerfCentres, L.records, *boxes, part);
     };
     calls.place = [&run, &L, &in](int part) {
         L.records[static_cast<size_t>(part)].tableID = in.currTableID;
         run.partFlags[static_cast<size_t>(part)] = false;
-        run.keptList.push_back(part);
+        if (!InList(run.keptList, part))
+            run.keptList.push_back(part);
         if (!InList(L.nestedList, part))
             L.nestedList.push_back(part);
     };
@@ -481,10 +488,104 @@ void FillStageFreeArea(EngineRunState& run, double sheetWidth, bool slideFirst)
         L.nestedList.erase(std::remove(L.nestedList.begin(), L.nestedList.end(), part), L.nestedList.end());
     };
     calls.stop = [&run] { return run.control.StopRequested(); };
+    return calls;
+}
+
+// The fill's view of the sheet now: the kept parts on it, the parts outside it left off (a
+// kept part that the end of the run parked off the sheet among them).
+TGapFillInput StageGapFillInput(EngineRunState& run, double sheetWidth)
+{
+    TEngineLayout& L = *run.layout;
+    const TEngineInput& in = run.input;
+    const double sheetHeight = in.sheetHeight;
+    return MakeGapFillInput(
+        in, L.original, L.kerf, sheetWidth, sheetHeight,
+        [&L](int i) { return Present(L.original, i) && Present(L.kerf, i); },
+        [&](int i) {
+            return InList(run.keptList, i) &&
+                   IsPartInsideSheet(in, L.original, L.originalCentres, sheetWidth, sheetHeight, i);
+        },
+        [&](int i) { return IsPartInsideSheet(in, L.original, L.originalCentres, sheetWidth, sheetHeight, i); });
+}
+
+// The parts the stages left off are offered to the free area of the sheet
+// (engines/core/GapFill.h); the kept layout stays as it is. A part that finds a place
+// becomes a kept part of this sheet.
+void FillStageFreeArea(EngineRunState& run, double sheetWidth, bool slideFirst)
+{
+    const TGapFillInput fill = StageGapFillInput(run, sheetWidth);
+    if (fill.leftOff.empty() || fill.onSheet.empty())
+        return;
+    const TGapFillCalls calls = StageGapFillCalls(run, sheetWidth);
     if (slideFirst)
         FillFreeAreaSlidingFirst(fill, calls);
     else
         FillFreeArea(fill, calls);
+}
+
+// The sheet filled afresh: the kept parts are parked, every part to nest is offered to the
+// empty sheet in several orders (FillEmptySheet), and the fresh layout stays when it puts
+// more material on the sheet than the kept one; otherwise the kept layout comes back as it
+// was (contours, tables and lists). Left alone when a part the run does not keep lies on
+// the sheet, when every part is on it already, or when more than kRefillMostLeftOff are not.
+void RefillStageSheet(EngineRunState& run, double sheetWidth)
+{
+    TEngineLayout& L = *run.layout;
+    const TEngineInput& in = run.input;
+    TGapFillInput fresh = StageGapFillInput(run, sheetWidth);
+    if (fresh.leftOff.empty() || fresh.onSheet.empty() || fresh.leftOff.size() > kRefillMostLeftOff)
+        return;
+    const int n = PartCount(L.original);
+    for (int i = 0; i < n; ++i)
+        if (in.TakesPart(i) && Present(L.original, i) && !InList(run.keptList, i) &&
+            IsPartInsideSheet(in, L.original, L.originalCentres, sheetWidth, in.sheetHeight, i))
+            return;
+    const double kept = GapFillMaterialOf(L.original, fresh.onSheet);
+
+    // What the kept layout needs to come back.
+    const TDynIntArray keptList = run.keptList;
+    const TDynIntArray nestedList = L.nestedList;
+    const std::vector<double> angles = run.partRotationAngles;
+    const std::array<bool, MAX_PARTS> flags = run.partFlags;
+    const auto records = std::make_unique<TPlacementRecords>(L.records);
+    std::vector<std::pair<TPartContours, TPartContours>> contours(fresh.onSheet.size());
+    for (size_t k = 0; k < fresh.onSheet.size(); ++k) {
+        CopyPartContourSet(L.original, fresh.onSheet[k], contours[k].first);
+        CopyPartContourSet(L.kerf, fresh.onSheet[k], contours[k].second);
+    }
+
+    const TGapFillCalls calls = StageGapFillCalls(run, sheetWidth);
+    for (int p : fresh.onSheet) {
+        ParkAtStageStart(run, p);
+        calls.unplace(p);
+        fresh.leftOff.push_back(p);
+    }
+    std::sort(fresh.leftOff.begin(), fresh.leftOff.end());
+    const std::vector<int> onSheet = std::move(fresh.onSheet);
+    fresh.onSheet.clear();
+    TGapFillSearch search;
+    search.testBudget = kRefillTestBudget;
+    search.staleLimit = kRefillStaleOrders;
+    search.scan = run.worker - 1;   // each worker its own scan
+    search.random = [&run](int n) { return run.random.Random(n); };
+    if (!FillEmptySheet(fresh, calls, kept, search).empty())
+        return;
+
+    // The kept layout back (the fill took its own placements back): the kept parts get
+    // their contours back.
+    for (size_t k = 0; k < onSheet.size(); ++k) {
+        const int p = onSheet[k];
+        ReplacePartContours(L.original, p, contours[k].first);
+        ReplacePartContours(L.kerf, p, contours[k].second);
+        TTocka c;
+        PartCentre(L.original, L.originalCentres, p, c);
+        PartCentre(L.kerf, L.kerfCentres, p, c);
+    }
+    run.keptList = keptList;
+    L.nestedList = nestedList;
+    run.partRotationAngles = angles;
+    run.partFlags = flags;
+    L.records = *records;
 }
 
 } // namespace
@@ -652,7 +753,11 @@ long double RunStageNesting(EngineRunState& run, TStage41State& st, TStageContex
     // End of the run: no kept part may overlap another.
     ParkOverlappingParts(in, L.kerf, L.original, run.keptList, L.originalCentres, L.kerfCentres, L.records);
     if (!run.control.StopRequested() && !step.stopSeen && !in.halfNestingStarts && !in.nestRemain)
+    {
         FillStageFreeArea(run, sheetWidth, options.slideBeforeFill);
+        if (options.refillSheet && !run.control.StopRequested())
+            RefillStageSheet(run, sheetWidth);
+    }
     const long double result = run.keptList.empty() ? 0.0L : EngineUtilisation(run);
     {
         std::lock_guard<std::mutex> guard(session.engineFieldsMutex);

@@ -71,6 +71,7 @@ struct TStageRunOptions {
     bool extraStages = false;                   // engine 4: the two extra-stage rules
     bool snapshotRunTables = false;             // engine 4: the snapshot holds angles, flags, records
     bool slideBeforeFill = false;               // engine 1: the fill also tries the kept parts slid left and down
+    bool refillSheet = false;                   // engine 1: after the fill, the sheet filled afresh where that puts more material on it
     TCooperativeSession* cooperative = nullptr; // engine 4: raised estimate, the barrier's session
     // Engine 4's barrier and adoption (not built here; engine 4 supplies it): called after
     // every phase with the worker's snapshot, its best utilisation, the kept list and the

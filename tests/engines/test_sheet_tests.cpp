@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <random>
 
 using namespace shapes;
 
@@ -369,3 +370,95 @@ TEST(GapFillInput, PlateGoesIntoTheHoleOfAFrameWhereHolesTakeParts)
     EXPECT_GE(b.BottomLeft.Y, 20.0);
     EXPECT_LE(b.TopRight.Y, 100.0);
 }
+
+// The fill of an empty sheet of 301 x 101: plates 100 high, parked left of the sheet, of the
+// widths given; the fit test: inside the sheet, the boxes apart. Largest first, a plate 160
+// wide leaves room for the 130 only (29000 mm2); the two of 150 fill the sheet (30000 mm2),
+// which only a changed order finds (each heuristic order starts with the 160).
+struct FreshFillCase {
+    const char* name;
+    std::vector<double> widths;
+    double toBeat;
+    bool changedOrders;
+    std::vector<int> placed;   // sorted; empty: the kept layout stands
+};
+
+void PrintTo(const FreshFillCase& c, std::ostream* os) { *os << c.name; }
+
+class FillEmptySheetTest : public ::testing::TestWithParam<FreshFillCase> {};
+
+TEST_P(FillEmptySheetTest, KeepsTheOrderThatPutsTheMostMaterialOnTheSheet)
+{
+    const FreshFillCase& c = GetParam();
+    std::vector<std::vector<TTocka>> plates;
+    for (size_t i = 0; i < c.widths.size(); ++i)
+        plates.push_back(Rect(-1000.0 * static_cast<double>(i + 1), 0, -1000.0 * static_cast<double>(i + 1) + c.widths[i], 100));
+    PartsContoursList parts = Set(plates);
+    PartsContoursList kerf = Set(plates);
+    TEngineInput input = Input(plates.size(), 301, 101, 0);
+    input.rotationStep = 0.0;
+    TcenterPartsRotation centres{}, kerfCentres{};
+    auto box = [&](int p) {
+        TRectPoints b{};
+        PartBoundingBox(parts, p, b);
+        return b;
+    };
+    std::vector<int> placed;
+    TGapFillCalls calls;
+    calls.move = [&](int p, double dx, double dy) {
+        ShiftPart(parts, centres, p, dx, dy);
+        ShiftPart(kerf, kerfCentres, p, dx, dy);
+    };
+    calls.turn = [](int, double) {};
+    calls.fits = [&](int p) {
+        const TRectPoints b = box(p);
+        if (b.BottomLeft.X < 0.0 || b.BottomLeft.Y < 0.0 || b.TopRight.X > 301.0 || b.TopRight.Y > 101.0)
+            return false;
+        for (int q : placed) {
+            if (q == p)
+                continue;
+            const TRectPoints o = box(q);
+            if (b.BottomLeft.X < o.TopRight.X && o.BottomLeft.X < b.TopRight.X && b.BottomLeft.Y < o.TopRight.Y &&
+                o.BottomLeft.Y < b.TopRight.Y)
+                return false;
+        }
+        return true;
+    };
+    calls.place = [&](int p) { placed.push_back(p); };
+    calls.unplace = [&](int p) { placed.erase(std::remove(placed.begin(), placed.end(), p), placed.end()); };
+    const TGapFillInput in = MakeGapFillInput(
+        input, parts, kerf, 301, 101, [](int) { return true; }, [](int) { return false; },
+        [&](int p) { return box(p).BottomLeft.X >= 0.0; });
+    ASSERT_EQ(in.leftOff.size(), plates.size());
+
+    std::mt19937 generator(5);
+    TGapFillSearch search;
+    search.testBudget = 200000;
+    search.staleLimit = 60;
+    if (c.changedOrders)
+        search.random = [&](int n) { return static_cast<int>(generator() % static_cast<unsigned>(n)); };
+    std::vector<int> answer = FillEmptySheet(in, calls, c.toBeat, search);
+    std::sort(answer.begin(), answer.end());
+    EXPECT_EQ(answer, c.placed);
+    std::vector<int> onSheet = placed;
+    std::sort(onSheet.begin(), onSheet.end());
+    EXPECT_EQ(onSheet, c.placed) << "the parts placed are those answered";
+    for (size_t i = 0; i < plates.size(); ++i) {
+        const TRectPoints b = box(static_cast<int>(i));
+        if (std::find(c.placed.begin(), c.placed.end(), static_cast<int>(i)) != c.placed.end()) {
+            EXPECT_TRUE(calls.fits(static_cast<int>(i))) << "plate " << i << " lies on the sheet, apart";
+        } else {
+            EXPECT_NEAR(b.BottomLeft.X, plates[i][0].X, 1e-9) << "plate " << i << " is parked where it lay";
+            EXPECT_NEAR(b.BottomLeft.Y, 0.0, 1e-9) << "plate " << i;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FillEmptySheetTest,
+    ::testing::Values(FreshFillCase{"LargestFirstFillsTheSheet", {100, 200, 100}, 0.0, false, {0, 1}},
+                      FreshFillCase{"LargestFirstLeavesAGap", {160, 150, 150, 130}, 0.0, false, {0, 3}},
+                      FreshFillCase{"ChangedOrderFillsTheSheet", {160, 150, 150, 130}, 0.0, true, {1, 2}},
+                      FreshFillCase{"KeptLayoutStandsWhereTheFillGainsNothing", {160, 150, 150, 130}, 30000.0, true,
+                                    {}}),
+    [](const auto& info) { return std::string(info.param.name); });
