@@ -704,6 +704,65 @@ TEST_P(ExportLeavesTheLayout, DxfAndNc)
 INSTANTIATE_TEST_SUITE_P(Road, ExportLeavesTheLayout, ::testing::Values(kRoadCases[0], kRoadCases[1], kRoadCases[3]),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The plasma settings of a beam row stay through "Save parameters"; a row that becomes a
+// hollow section (M), which has no full layout here, or a hollow-section row chosen, turns
+// the full layout off and says so.
+struct TSaveParametersCase {
+    const char* name;
+    int profileTypeIndex; // of "cbxProfileType" when saved: 0 I, 2 M
+    bool kept;
+};
+
+class SaveParametersOfTheBar : public ProfileRoad {
+protected:
+    QString ArtefactFolder() const override { return QStringLiteral("profile_road_parameters/"); }
+};
+
+TEST_P(SaveParametersOfTheBar, KeepsThePlasmaSettingsOrSaysWhyNot)
+{
+    const TRoadCase& c = GetParam();
+    TfrmSettings& st = Settings();
+    st.Ck("chkOnlyProfileNesting")->setChecked(true);
+    for (const TSaveParametersCase& k : {TSaveParametersCase{"beam_row_saved", 0, true},
+                                         TSaveParametersCase{"row_saved_as_hollow_section", 2, false}}) {
+        SCOPED_TRACE(k.name);
+        ASSERT_NO_FATAL_FAILURE(ChooseBar(c.barCode));
+        st.Cb("cbxProfileType")->setCurrentIndex(0);
+        st.Ck("chckSawBladePlasmaCutting")->setChecked(true);
+        st.Ck("chckEnableCuttingLayer")->setChecked(true);
+        st.Rg("rgCutLayerTool")->SetItemIndex(1);
+        st.Ck("chckShapedContours")->setChecked(true);
+        st.PlasmaFieldsChanged();
+        ASSERT_TRUE(st.Ck("chckSawBladePlasmaCutting")->isChecked()) << Texts();
+        reporter_.Clear();
+        st.Cb("cbxProfileType")->setCurrentIndex(k.profileTypeIndex);
+        emit st.Cb("cbxProfileType")->activated(k.profileTypeIndex);
+        st.Ed("edWebThickness")->setText(QStringLiteral("5.6"));
+        ASSERT_TRUE(st.Bt("btnSaveParameters")->isEnabled());
+        QTest::mouseClick(st.Bt("btnSaveParameters"), Qt::LeftButton);
+        EXPECT_FALSE(st.Bt("btnSaveParameters")->isEnabled()) << Texts();
+        EXPECT_EQ(st.Ck("chckSawBladePlasmaCutting")->isChecked(), k.kept) << Texts();
+        EXPECT_EQ(st.Rg("rgCutLayerTool")->ItemIndex(), k.kept ? 1 : 0);
+        EXPECT_TRUE(st.Ck("chckEnableCuttingLayer")->isChecked());
+        EXPECT_EQ(Shown(MFullLayoutRefusalText), !k.kept) << Texts();
+        st.PlasmaFieldsChanged();
+        EXPECT_EQ(w_->settingsMirror->chckSawBladePlasmaCutting, k.kept);
+    }
+    // The hollow-section bar chosen while the full layout is on.
+    ASSERT_NO_FATAL_FAILURE(ChooseBar(c.barCode));
+    st.Cb("cbxProfileType")->setCurrentIndex(0);
+    QTest::mouseClick(st.Bt("btnSaveParameters"), Qt::LeftButton);
+    st.Ck("chckSawBladePlasmaCutting")->setChecked(true);
+    ASSERT_TRUE(st.Ck("chckSawBladePlasmaCutting")->isChecked()) << Texts();
+    reporter_.Clear();
+    ASSERT_NO_FATAL_FAILURE(ChooseBar("RHS100x50x4"));
+    EXPECT_FALSE(st.Ck("chckSawBladePlasmaCutting")->isChecked());
+    EXPECT_TRUE(Shown(MFullLayoutRefusalText)) << Texts();
+}
+
+INSTANTIATE_TEST_SUITE_P(Road, SaveParametersOfTheBar, ::testing::Values(kRoadCases[0]),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // The bar chosen in the main window's sheet list, after another type's bar was in force
 // through the settings, is the bar of the job: Open's type check, the run and the figures.
 class BarOfTheSheetList : public ProfileRoad {
