@@ -24,6 +24,7 @@
 #include "settings/dialogs/RadioGroup.h"
 #include "settings/dialogs/SettingsDialog.h"
 #include "settings/dialogs/SmallDialogs.h"
+#include "export/GCodeExportChecks.h"
 #include "export/SawProgram.h"
 #include "simulation/ProfileGCodeExport.h"
 #include "simulation/SimulationShow.h"
@@ -526,6 +527,18 @@ TEST_P(ProfileRoad, EveryOutputIsReachedAndHoldsThePieces)
     w_->layoutNotExported_ = false;
     ASSERT_NO_FATAL_FAILURE(LoadPieces(c));
     ASSERT_NO_FATAL_FAILURE(Autonest());
+    // Without "Initial cut" and "Final cut" no end of a beam's or channel's piece would be
+    // cut: ".nc" says so and writes nothing; the help's settings tick them.
+    const std::string type = c.profileType;
+    if (!c.cutPathLayer && (type == "I" || type == "U")) {
+        reporter_.Clear();
+        ASSERT_NO_FATAL_FAILURE(ClickAsUser(*w_, w_->btnExportGCode));
+        EXPECT_TRUE(Shown(GCodeNoEndCutsText)) << Texts();
+        EXPECT_TRUE(QDir(out_).entryList({QStringLiteral("plasma-*")}, QDir::Files).isEmpty());
+    }
+    st.Ck("chkInitalCut")->setChecked(true);
+    st.Ck("chckFinalCut")->setChecked(true);
+    st.PlasmaFieldsChanged();
     ASSERT_NO_FATAL_FAILURE(ExportDxf(QDir(out_).filePath(QStringLiteral("layout_plasma.dxf"))));
     reporter_.Clear();
     ASSERT_NO_FATAL_FAILURE(ClickAsUser(*w_, w_->btnExportGCode));
