@@ -707,6 +707,15 @@ TEST_P(ExportLeavesTheLayout, DxfAndNc)
     const TLayoutPicture plasma = Picture();
     ASSERT_NO_FATAL_FAILURE(ExportDxf(QDir(out_).filePath(QStringLiteral("layout_plasma.dxf"))));
     EXPECT_EQ(Difference(plasma, Picture()), "") << "after the plasma .dxf";
+    // The layout as written, which the program is cut from: every piece on the bar.
+    w_->OverWrittenProfileLayout([&] {
+        for (int p = 0; p < w_->AllLoadedPartsCount; ++p)
+            if (w_->deletedPatternIndex[static_cast<size_t>(p)] == -1 && !w_->partsContoursList[static_cast<size_t>(p)].empty())
+                for (const PContour& contour : w_->partsContoursList[static_cast<size_t>(p)])
+                    if (contour)
+                        for (const TTocka& q : *contour)
+                            ASSERT_GE(q.X, 0.0) << "piece " << p << " reaches over the bar's start";
+    });
     reporter_.Clear();
     ASSERT_NO_FATAL_FAILURE(ClickAsUser(*w_, w_->btnExportGCode));
     EXPECT_TRUE(Shown("Plasma g-code file is saved to:")) << Texts();
