@@ -1496,6 +1496,7 @@ void TfrmNestingTable::ResetControls(TSessionResetStage stage)
         layoutNotExported_ = false;
         layoutExported_ = false;
         exportedLayout_.clear();
+        writtenProfileLayout_.reset();
         cbxPartsList->clear();
         lblCourruptedGeometry->clear();
         lblNestingStatus->clear();
@@ -1626,22 +1627,17 @@ std::vector<double> TfrmNestingTable::LayoutPlaces()
     return places;
 }
 
+bool TfrmNestingTable::LayoutMovedSinceExport()
+{
+    return LayoutPlaces() != exportedLayout_;
+}
+
 bool TfrmNestingTable::LayoutNotExported()
 {
-    const std::vector<double> places = LayoutPlaces();
-    // The export's own round trips (a piece taken out and drawn back) may leave a part a
-    // rounding off where it was: a change is a move of more than a micrometre.
-    const auto moved = [&] {
-        if (places.size() != exportedLayout_.size())
-            return true;
-        for (size_t k = 0; k < places.size(); ++k)
-            if (!(std::fabs(places[k] - exportedLayout_[k]) <= 1e-3))
-                return true;
+    // The exports leave the layout where it was, to the last bit: any difference is a change.
+    if (!layoutNotExported_ && !(layoutExported_ && LayoutMovedSinceExport()))
         return false;
-    };
-    if (!layoutNotExported_ && !(layoutExported_ && moved()))
-        return false;
-    return !places.empty();
+    return !LayoutPlaces().empty();
 }
 
 void TfrmNestingTable::closeEvent(QCloseEvent* e)

@@ -34,6 +34,7 @@ class QDialog;
 class TNestingRunControl;
 struct TEngineTable;
 struct TNestingLogRun;
+struct TWrittenProfileLayout;
 class TRunControlHost;
 class QComboBox;
 class QFrame;
@@ -435,6 +436,8 @@ public:
     std::function<void(const TSawJobRun&)> storeSawJobToolUsage;
     // The Blade/Drill branch of the ".gcode" command after its entry checks.
     void ExportSawJob();
+    // The Plasma branch of the ".gcode" command, over the layout as the ".dxf" wrote it.
+    void ExportPlasmaProgram();
     // The job file set of a Blade/Drill export (the default of sawJobFileSet).
     void WriteSawJobFiles(const TSawJobRun& run);
     // The pointer entering the ".gcode" button gets the default cursor back.
@@ -453,6 +456,7 @@ public:
     // session's profile descriptions into the window and shows it modeless.
     TfrmSimulation3D* frmSimulation3D = nullptr;
     void Simulation3D();
+    void ShowSimulation3D();
     // Enables or disables the part and mirror buttons of part p.
     void setPartButtonsEnabled(int p, bool on);
 
@@ -729,9 +733,20 @@ public:
     // unexported again. Empty until an export.
     std::vector<double> exportedLayout_;
     bool layoutExported_ = false;
+    // The profile layout as the last ".dxf" wrote it (its shaped frames, kerf paths, turned
+    // and closed-up pieces), kept aside: the layout on the bar stays as the user left it,
+    // and the plasma program and the 3D simulation are built from the written layout while
+    // it stands in for a moment. Empty without such an export or after a session reset.
+    std::shared_ptr<TWrittenProfileLayout> writtenProfileLayout_;
+    // Runs `work` over the written profile layout (when there is one) and puts the layout on
+    // the bar back afterwards, whatever `work` changed.
+    void OverWrittenProfileLayout(const std::function<void()>& work);
+    bool overWrittenLayout_ = false; // while `work` runs over the written layout
     // The live parts on the sheet or bar: index, rotation centre, angle and first point of
     // the outer contour of each, in part order.
     std::vector<double> LayoutPlaces();
+    // True when the live parts are not where the last export found them.
+    bool LayoutMovedSinceExport();
     // The closed run's figures, read at its close, waiting for the final utilisation.
     std::shared_ptr<TNestingLogRun> pendingRunLog_;
     // True when that layout still has live parts on the sheet.

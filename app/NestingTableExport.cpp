@@ -7,6 +7,7 @@
 #include "app/NestingTable.h"
 #include "app/ViewCapture.h"
 #include "canvas/AreaReport.h"
+#include "canvas/PartsBackup.h"
 #include "canvas/PartAdjustment.h"
 #include "export/DxfExportCommand.h"
 #include "export/GCodeExportChecks.h"
@@ -16,6 +17,7 @@
 #include "export/ToolUsage.h"
 #include "platform/ExportFile.h"
 #include "platform/MessageReporter.h"
+#include "platform/PlainText.h"
 #include "platform/UrlOpener.h"
 #include "model/SettingsMirror.h"
 #include "settings/DatabaseToolTable.h"
@@ -282,7 +284,61 @@ private:
     TfrmNestingTable& w_;
 };
 
+bool ProfileWriterLayout(const TNestingSession& s)
+{
+    return UpperAscii(s.NESTING_TYPE) == "PROFILES" && !s.sheetCamTubesNesting;
+}
+
 } // namespace
+
+// A profile layout's parts with the flags the profile writer and its kerf paths set: what
+// a ".dxf" of the layout changes.
+struct TWrittenProfileLayout {
+    explicit TWrittenProfileLayout(TNestingSession& s)
+        : parts(std::make_unique<TPartsBackup>(s)), toolPathsAdded(s.toolPathsAdded),
+          shapedContoursCreated(s.layoutShapedConotursCreated), dxfExport(s.layoutBeamNestingDXFExport),
+          beamLayout(s.IsBeamLayoutNestingType)
+    {
+    }
+    // Puts the copy back into the session it was taken from; once.
+    void Restore(TNestingSession& s)
+    {
+        parts->Restore(s);
+        s.toolPathsAdded = toolPathsAdded;
+        s.layoutShapedConotursCreated = shapedContoursCreated;
+        s.layoutBeamNestingDXFExport = dxfExport;
+        s.IsBeamLayoutNestingType = beamLayout;
+    }
+
+    std::unique_ptr<TPartsBackup> parts;
+    bool toolPathsAdded, shapedContoursCreated, dxfExport, beamLayout;
+};
+
+void TfrmNestingTable::OverWrittenProfileLayout(const std::function<void()>& work)
+{
+    if (overWrittenLayout_) {
+        work();
+        return;
+    }
+    // A layout changed since its ".dxf" is no longer the one written.
+    if (writtenProfileLayout_ && (!layoutExported_ || LayoutMovedSinceExport()))
+        writtenProfileLayout_.reset();
+    if (!writtenProfileLayout_ || !ProfileWriterLayout(*this)) {
+        work();
+        return;
+    }
+    TWrittenProfileLayout onBar(*this);
+    overWrittenLayout_ = true;
+    const auto back = qScopeGuard([&] {
+        onBar.Restore(*this);
+        overWrittenLayout_ = false;
+    });
+    // The written layout stands in; a fresh copy of it stays kept for the next command.
+    auto written = std::move(writtenProfileLayout_);
+    written->Restore(*this);
+    writtenProfileLayout_ = std::make_shared<TWrittenProfileLayout>(*this);
+    work();
+}
 
 void TfrmNestingTable::buildExportWindows()
 {
@@ -303,6 +359,7 @@ void TfrmNestingTable::buildExportWindows()
                 view_->DeactivateOpenGLContext();
         };
         sim.exportGCode = [this] { btnExportGCode->click(); };
+        sim.overLayout = [this](const std::function<void()>& read) { OverWrittenProfileLayout(read); };
         frmSimulation3D->repaintMainWindow = [this] { FormPaint(); };
     }
     frmPauseBlade = new TfrmPauseBlade(this);
@@ -346,7 +403,19 @@ void TfrmNestingTable::buildExportWindows()
 void TfrmNestingTable::btnExportDXFClick()
 {
     TWindowExportUi ui(*this);
+    // The profile writer lays the pieces out for the cut (shaped frames, kerf paths, turned
+    // and closed-up pieces) in the session: the layout as written is kept aside for the
+    // plasma program and the simulation, and the layout on the bar is put back as it was,
+    // also after a failed write.
+    std::optional<TWrittenProfileLayout> onBar;
+    if (ProfileWriterLayout(*this))
+        onBar.emplace(*this);
     const TDxfExportResult r = RunDxfExportCommand(*this, ui);
+    if (onBar) {
+        if (r.outcome == TDxfExportOutcome::Written)
+            writtenProfileLayout_ = std::make_shared<TWrittenProfileLayout>(*this);
+        onBar->Restore(*this);
+    }
     if (r.outcome == TDxfExportOutcome::Written || !r.savedParts.empty())
         lastSavedParts_ = r.savedParts;
     // While the question after the export is up, the saved parts stay drawn on the sheet:
@@ -382,6 +451,17 @@ void TfrmNestingTable::btnExportGCodeClick()
         ExportSawJob();
         return;
     }
+    // The program is built from the layout as the ".dxf" wrote it: a layout moved since then
+    // is written again first.
+    if (writtenProfileLayout_ && layoutExported_ && LayoutMovedSinceExport()) {
+        reporter->Show(TMsgKind::Information, std::string(), GCodeSaveDxfFirstText, TMsgButtons::Ok);
+        return;
+    }
+    OverWrittenProfileLayout([this] { ExportPlasmaProgram(); });
+}
+
+void TfrmNestingTable::ExportPlasmaProgram()
+{
     const TSettingsDialogValues& values = frmSettings->Values();
     TExportCursorView cursor;
     const toolpaths::TToolpathBuilders builders = toolpaths::DefaultToolpathBuilders();
@@ -444,7 +524,12 @@ void TfrmNestingTable::WriteSawJobFiles(const TSawJobRun& run)
     host.askDeleteNestedParts = [this] { frmDeleteNestedParts->ShowOverOwner(); };
     host.storeToolUsage = storeSawJobToolUsage;
     host.profileSteps = &steps;
-    WriteSawJobFileSet(*this, frmSettings->Values(), run, host);
+    // The job's layout file leaves the layout on the bar as it was.
+    {
+        TWrittenProfileLayout onBar(*this);
+        WriteSawJobFileSet(*this, frmSettings->Values(), run, host);
+        onBar.Restore(*this);
+    }
     FormPaint();
 }
 
@@ -510,6 +595,12 @@ void TfrmNestingTable::DeletePartsNoClick()
 }
 
 void TfrmNestingTable::Simulation3D()
+{
+    // The simulation shows the layout as the ".dxf" wrote it.
+    OverWrittenProfileLayout([this] { ShowSimulation3D(); });
+}
+
+void TfrmNestingTable::ShowSimulation3D()
 {
     simulation::SimulationLayoutRecords(*this, frmSimulation3D->profilesLayoutsParameters);
     // The tool paths are built only with the "Shaped" option: without it the warning is all

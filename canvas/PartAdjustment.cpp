@@ -357,6 +357,11 @@ void SlideProfilePieceToStart(TNestingSession& s, int p, const std::string& type
     for (const auto& [step, count] : {std::pair{-x, 10001}, std::pair{-10.0, 10001}, std::pair{-5.0, 1001}})
         for (int k = 0; k < count && TryShiftProfilePiece(s, p, type, step); ++k) {
         }
+    // The out-of-bar test lets a piece reach a few millimetres over the bar's start; the
+    // piece stays on the bar.
+    const double left = RectOf(s, p).BottomLeft.X;
+    if (std::isfinite(left) && left < 0.0)
+        ShiftX(s, p, -left);
 }
 
 void SlideProfilePieceAfter(TNestingSession& s, int p, const TRectPoints& previous, const std::string& type)

@@ -3,6 +3,9 @@
 #include "model/NestingSession.h"
 #include "model/SettingsMirror.h"
 #include "platform/MessageReporter.h"
+#include "platform/PlainText.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -10,6 +13,24 @@ void Show(const TNestingSession& s, TMsgKind kind, const char* text)
 {
     if (s.reporter)
         s.reporter->Show(kind, std::string(), text, TMsgButtons::Ok);
+}
+
+// True when a live piece of the layout is a beam or a channel (the designer's tubes bring
+// their own end cuts).
+bool HasBeamPieces(const TNestingSession& s)
+{
+    if (s.sheetCamTubesNesting)
+        return false;
+    const int parts = std::min<int>(s.AllLoadedPartsCount, MAX_PARTS);
+    for (int p = 0; p < parts; ++p) {
+        const auto up = static_cast<size_t>(p);
+        if (up < s.deletedPatternIndex.size() && s.deletedPatternIndex[up] != -1)
+            continue;
+        const std::string type = UpperAscii(TrimSpaces(s.profileTypesListExportDXF[up]));
+        if (type == "I" || type == "U")
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -32,6 +53,11 @@ TGCodeExportBranch CheckGCodeExportCommand(const TNestingSession& s)
     }
     if (job == 0)
         return TGCodeExportBranch::BladeDrill;
+    if (m->chckSawBladePlasmaCutting && m->chckEnableCuttingLayer && m->rgCutLayerTool == 1 && !m->chkInitalCut
+        && !m->chckFinalCut && HasBeamPieces(s)) {
+        Show(s, TMsgKind::Warning, GCodeNoEndCutsText);
+        return TGCodeExportBranch::Refused;
+    }
     if (!s.dxfProfileFileSavedWithDlg) {
         Show(s, TMsgKind::Information, GCodeSaveDxfFirstText);
         return TGCodeExportBranch::Refused;

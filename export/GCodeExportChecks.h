@@ -16,6 +16,10 @@ inline constexpr const char* GCodeBladeOnShapedText =
 inline constexpr const char* GCodeSaveDxfFirstText =
     "Please, save layout as dxf before you save as a g-code! Saving as dxf creates shaped toolpaths";
 
+inline constexpr const char* GCodeNoEndCutsText =
+    "The plasma program would cut no end of the pieces, so they would not be parted: tick \"Initial cut\" and "
+    "\"Final cut\" in Settings -> \"Profiles nesting\" -> Layout and save the layout as dxf again.";
+
 // Which way the command goes after its checks.
 enum class TGCodeExportBranch {
     Refused,    // a check failed; its message was shown
@@ -25,6 +29,9 @@ enum class TGCodeExportBranch {
 
 // The checks in their order: layoutBeamNestingPassed ("Please, do nesting before you save!"),
 // the mirror's rgJobSelection 0 or 1 (else the job selection message), "Shaped contours"
-// with Blade/Drill (warning), and for Plasma dxfProfileFileSavedWithDlg (the save-as-DXF
-// message). A session without a settings mirror counts as no cutting method chosen.
+// with Blade/Drill (warning), and for Plasma: a full layout of beam or channel pieces cut
+// with the plasma cut layer has "Initial cut" or "Final cut" ticked (else no piece end is
+// cut and the pieces stay one bar: GCodeNoEndCutsText, a warning), then
+// dxfProfileFileSavedWithDlg (the save-as-DXF message). A session without a settings mirror
+// counts as no cutting method chosen.
 TGCodeExportBranch CheckGCodeExportCommand(const TNestingSession& session);

@@ -1,6 +1,7 @@
 #include "simulation/ProfileGCodeExport.h"
 
 #include "model/NestingSession.h"
+#include "platform/GeneralNumber.h"
 #include "platform/MessageReporter.h"
 #include "platform/PlainText.h"
 #include "platform/SafeFileName.h"
@@ -81,6 +82,8 @@ void WriteThroughHandOff(TSimulationFrameCore& frame, TGCodeExportServices& serv
     // The layout's piece marks after the profile code: programs of different jobs on one
     // profile get names of their own.
     std::string code = current ? current->profileCode : std::string();
+    if (const std::string tube = LayoutTubeSectionNamePart(frame.session); !tube.empty())
+        code = tube;
     const std::string marks = LayoutPieceMarksNamePart(frame.session);
     if (!marks.empty())
         code += (code.empty() ? "" : "-") + marks;
@@ -244,6 +247,19 @@ std::string LayoutPieceMarksNamePart(const TNestingSession* s)
     if (joined.size() > kLongest)
         joined = marks.front() + "-" + marks.back() + "-" + std::to_string(marks.size()) + "marks";
     return joined;
+}
+
+std::string LayoutTubeSectionNamePart(const TNestingSession* s)
+{
+    if (!s || !s->sheetCamTubesNesting)
+        return std::string();
+    const auto n = [](double v) { return GeneralNumber(v); };
+    if (s->rectTubeNesting)
+        return "RECT.TUBE-" + n(s->rectTubeWidth) + "x" + n(s->rectTubeHeight) + "x" + n(s->rectTubeThickness) + "-L"
+               + n(s->rectTubeLength);
+    if (s->pipeNesting)
+        return "PIPE-D" + n(s->pipeWidth) + "x" + n(s->pipeThickness) + "-L" + n(s->pipeLength);
+    return std::string();
 }
 
 std::string ProfileGCodeFileName(const std::string& folderText, const std::string& prefixText,

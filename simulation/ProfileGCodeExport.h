@@ -123,6 +123,11 @@ void PrepareProfileListForPlugin(TGCodeArray& list,
 // profile do not share one name.
 std::string LayoutPieceMarksNamePart(const TNestingSession* session);
 
+// The section of a tube designer's layout as a name part: "RECT.TUBE-<width>x<height>x<wall>-L<length>"
+// or "PIPE-D<diameter>x<wall>-L<length>" (numbers in the general form); empty for a layout of
+// profile pieces, which their profile code names. The plasma programs take it as the code.
+std::string LayoutTubeSectionNamePart(const TNestingSession* session);
+
 std::string ProfileGCodeFileName(const std::string& folderText, const std::string& prefixText,
                                  const std::string& profileCode, const std::string& extensionText,
                                  std::string& folder);

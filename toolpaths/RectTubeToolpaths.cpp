@@ -31,6 +31,26 @@ bool KeptOnRectTube(K kind)
            kind == K::toMARKER_U;
 }
 
+// The tube designer draws its development from the start of face U, its faces in the order of
+// the section's outline: a point's height above the development's lower edge is its outline
+// position as the wrap measures it. The unrolled across coordinate is the part's rotation
+// centre less the point's height, which puts unrolled X = 0 at the development's middle; the
+// wrap takes X = 0 at the top side's middle (s0). The shift of the unrolled X that makes the
+// two agree; 0 for a layout that is not the tube designer's.
+double DesignerDevelopmentShift(const TNestingSession& s, const TTubePart& part, const TRectTubeSection& section)
+{
+    if (!s.sheetCamTubesNesting || !s.rectTubeNesting)
+        return 0.0;
+    const TContour* outline = ContourAt(s.partsContoursList, part.part, 0);
+    if (outline == nullptr || outline->Empty())
+        return 0.0;
+    double bottom = outline->First().Y;
+    for (const TTocka& q : *outline)
+        bottom = std::min(bottom, q.Y);
+    const double shift = section.s0() - (part.rotationCentreY - bottom);
+    return std::isfinite(shift) ? shift : 0.0;
+}
+
 void ReverseIfPresent(TOptPointList3D& l)
 {
     if (l)
@@ -112,6 +132,7 @@ void CreateToolpathCollection_SHAPED_3D_RECT_TUBE(TToolpathBuildContext& context
         AdjustBO_IK_SHAPED_RECT_TUBE(frame, s, frame.FToolpathsCollection, w, part.part, part.shift, part.contours,
                                      part.centre);
 
+        const double designerShift = DesignerDevelopmentShift(s, part, wrapSection);
         for (TToolpathsArray& slot : slots) {
             const K kind = slot.toolpathOrderSHAPED;
             if (!KeptOnRectTube(kind)) {
@@ -120,6 +141,9 @@ void CreateToolpathCollection_SHAPED_3D_RECT_TUBE(TToolpathBuildContext& context
             }
             if (HasToolpathPoints(slot)) {
                 slot.tempToolpathPoints2D = DensifyPoints(ListOf(slot.toolpathsPoints), kRectTubeWrapStep);
+                if (designerShift != 0.0)
+                    for (TPoint3D& q : *slot.tempToolpathPoints2D)
+                        q.X += designerShift;
                 slot.toolpathsPoints.emplace();
                 WrapToRectTube_Simulation(frame, ListOf(slot.tempToolpathPoints2D), w, part.length, H, W, R,
                                           ListOf(slot.toolpathsPoints));

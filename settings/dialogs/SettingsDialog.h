@@ -39,6 +39,10 @@ class TfrmImportParameters;
 inline constexpr const char* kSimpleLayoutSawOnlyText =
     "Simple layout use saw/blade cut only! The cut layer tool is set back to \"Saw, blade\".";
 
+// Said when the settings turn the full layout off for a hollow-section (M) row.
+inline constexpr const char* MFullLayoutRefusalText =
+    "M-profile full layout is not supported here. Use Rectangular tube module for full layout!";
+
 class TfrmSettings : public QDialog {
 public:
     // `connection` is the main window's open connection (not owned); the plasma keys use a

@@ -428,7 +428,7 @@ void TfrmSettings::chckSawBladePlasmaCuttingClick()
     ICreateNC1Dialog* nc1 = host_.CreateNC1Dialog();
     if (nc1 && full && nc1->ProfileType() == QLatin1String("M")) {
         F->setChecked(false);
-        reporter_.Message("M-profile full layout is not supported here. Use Rectangular tube module for full layout!");
+        reporter_.Message(MFullLayoutRefusalText);
     }
 }
 

@@ -401,7 +401,8 @@ TSimulationGLFrame::ShowFrame(const simulation3d::TProfilesLayoutsParameters& li
                                             services.builders, services.availableMemory};
     simulation::TSimulationShowContext ctx{*services.session, *services.mirror, Values(), entry};
     FProfileType.clear(); // the type of this layout, not of an earlier show
-    const std::optional<toolpaths::TToolpathBuildOutcome> outcome = simulation::ShowSimulationFrame(*this, list, ctx);
+    std::optional<toolpaths::TToolpathBuildOutcome> outcome;
+    OverLayout([&] { outcome = simulation::ShowSimulationFrame(*this, list, ctx); });
     if (outcome)
         ++builds_;
     else if (!gCodeSaveMode)
@@ -739,6 +740,14 @@ void TSimulationGLFrame::btnStartSimulationClick()
     StartSimulation();
 }
 
+void TSimulationGLFrame::OverLayout(const std::function<void()>& read)
+{
+    if (services.overLayout)
+        services.overLayout(read);
+    else
+        read();
+}
+
 toolpaths::TToolpathBuildOutcome TSimulationGLFrame::CallToolpathCreation()
 {
     if (!services.session || !services.mirror)
@@ -751,8 +760,8 @@ toolpaths::TToolpathBuildOutcome TSimulationGLFrame::CallToolpathCreation()
     // the layout puts them, so the walk starts again at the first part.
     FCurPartIndex = showRecord_;
     ++builds_;
-    const toolpaths::TToolpathBuildOutcome outcome =
-        toolpaths::CallToolpathCreation(*this, *services.session, *services.mirror, Values(), entry);
+    toolpaths::TToolpathBuildOutcome outcome = toolpaths::TToolpathBuildOutcome::NoRecords;
+    OverLayout([&] { outcome = toolpaths::CallToolpathCreation(*this, *services.session, *services.mirror, Values(), entry); });
     FCurPartIndex = 0;
     if (running) {
         timerMoveTorch->stop();

@@ -79,6 +79,9 @@ struct TSimulationFrameServices {
     std::function<void()> deactivateMainOpenGLContext;
     // A click of the main window's G-code export button.
     std::function<void()> exportGCode;
+    // Runs a read of the session's layout over the layout the tool paths are built from (the
+    // profile layout as its ".dxf" wrote it); empty: the session as it stands.
+    std::function<void(const std::function<void()>&)> overLayout;
 };
 
 class TSimulationGLFrame final : public QWidget,
@@ -209,6 +212,8 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
 
 private:
+    // Runs a read of the session's layout through services.overLayout.
+    void OverLayout(const std::function<void()>& read);
     void BuildControls();
     void PlacePanels();
     void EditChanged(simulation::TFrameEdit edit, QLineEdit* control, std::string& frameText, const char* dialogEdit);

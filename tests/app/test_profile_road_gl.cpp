@@ -24,6 +24,7 @@
 #include "settings/dialogs/RadioGroup.h"
 #include "settings/dialogs/SettingsDialog.h"
 #include "settings/dialogs/SmallDialogs.h"
+#include "export/GCodeExportChecks.h"
 #include "export/SawProgram.h"
 #include "simulation/ProfileGCodeExport.h"
 #include "simulation/SimulationShow.h"
@@ -58,6 +59,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <tuple>
 
 namespace {
 
@@ -525,6 +527,18 @@ TEST_P(ProfileRoad, EveryOutputIsReachedAndHoldsThePieces)
     w_->layoutNotExported_ = false;
     ASSERT_NO_FATAL_FAILURE(LoadPieces(c));
     ASSERT_NO_FATAL_FAILURE(Autonest());
+    // Without "Initial cut" and "Final cut" no end of a beam's or channel's piece would be
+    // cut: ".nc" says so and writes nothing; the help's settings tick them.
+    const std::string type = c.profileType;
+    if (!c.cutPathLayer && (type == "I" || type == "U")) {
+        reporter_.Clear();
+        ASSERT_NO_FATAL_FAILURE(ClickAsUser(*w_, w_->btnExportGCode));
+        EXPECT_TRUE(Shown(GCodeNoEndCutsText)) << Texts();
+        EXPECT_TRUE(QDir(out_).entryList({QStringLiteral("plasma-*")}, QDir::Files).isEmpty());
+    }
+    st.Ck("chkInitalCut")->setChecked(true);
+    st.Ck("chckFinalCut")->setChecked(true);
+    st.PlasmaFieldsChanged();
     ASSERT_NO_FATAL_FAILURE(ExportDxf(QDir(out_).filePath(QStringLiteral("layout_plasma.dxf"))));
     reporter_.Clear();
     ASSERT_NO_FATAL_FAILURE(ClickAsUser(*w_, w_->btnExportGCode));
@@ -571,6 +585,204 @@ TEST_P(ProfileRoad, EveryOutputIsReachedAndHoldsThePieces)
 }
 
 INSTANTIATE_TEST_SUITE_P(Road, ProfileRoad, ::testing::ValuesIn(kRoadCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// What the user sees of a layout: every live piece's place and contours and the figures the
+// window shows beside it (recomputed as any later step would).
+struct TLayoutPicture {
+    std::vector<double> places;
+    std::vector<std::vector<std::vector<TTocka>>> contours;
+    std::vector<int> live;
+    double usedLength = 0.0;
+    std::string area, weight, scrap, utilisation;
+};
+
+class ExportLeavesTheLayout : public ProfileRoad {
+protected:
+    QString ArtefactFolder() const override { return QStringLiteral("profile_road_untouched/"); }
+    TLayoutPicture Picture()
+    {
+        w_->updateAreaFigures();
+        TLayoutPicture pic;
+        pic.places = w_->LayoutPlaces();
+        for (int p = 0; p < w_->AllLoadedPartsCount; ++p) {
+            if (w_->deletedPatternIndex[static_cast<size_t>(p)] != -1)
+                continue;
+            pic.live.push_back(p);
+            std::vector<std::vector<TTocka>> part;
+            for (const PContour& c : w_->partsContoursList[static_cast<size_t>(p)])
+                part.push_back(c ? std::vector<TTocka>(c->begin(), c->end()) : std::vector<TTocka>());
+            pic.contours.push_back(std::move(part));
+        }
+        pic.usedLength = w_->krajnjaTockaDesnoNESTING_X;
+        pic.area = w_->lblApproximateArea->text().toStdString();
+        pic.weight = w_->lblApproximateItemsWeight->text().toStdString();
+        pic.scrap = w_->lblScrapMaterial->text().toStdString();
+        pic.utilisation = w_->lblUtilisation->text().toStdString();
+        return pic;
+    }
+    // The first difference of two pictures, empty when they are the same.
+    static std::string Difference(const TLayoutPicture& a, const TLayoutPicture& b)
+    {
+        if (a.live != b.live)
+            return "the live pieces " + ::testing::PrintToString(a.live) + " became " + ::testing::PrintToString(b.live);
+        if (a.places != b.places)
+            return "the places " + ::testing::PrintToString(a.places) + " became " + ::testing::PrintToString(b.places);
+        for (size_t k = 0; k < a.contours.size(); ++k) {
+            if (a.contours[k].size() != b.contours[k].size())
+                return "piece " + std::to_string(a.live[k]) + " has " + std::to_string(b.contours[k].size())
+                       + " contours, was " + std::to_string(a.contours[k].size());
+            for (size_t c = 0; c < a.contours[k].size(); ++c) {
+                const auto& pa = a.contours[k][c];
+                const auto& pb = b.contours[k][c];
+                bool same = pa.size() == pb.size();
+                for (size_t i = 0; same && i < pa.size(); ++i)
+                    same = pa[i].X == pb[i].X && pa[i].Y == pb[i].Y;
+                if (!same)
+                    return "piece " + std::to_string(a.live[k]) + " contour " + std::to_string(c) + " moved"
+                           + (pa.empty() || pb.empty() ? std::string()
+                                                       : " (first point " + std::to_string(pa[0].X) + ", "
+                                                             + std::to_string(pa[0].Y) + " -> " + std::to_string(pb[0].X)
+                                                             + ", " + std::to_string(pb[0].Y) + ")");
+            }
+        }
+        for (const auto& [what, x, y] :
+             {std::tuple{"area", a.area, b.area}, std::tuple{"weight", a.weight, b.weight},
+              std::tuple{"scrap", a.scrap, b.scrap}, std::tuple{"utilisation", a.utilisation, b.utilisation},
+              std::tuple{"used length", std::to_string(a.usedLength), std::to_string(b.usedLength)}})
+            if (x != y)
+                return std::string(what) + " " + x + " became " + y;
+        return std::string();
+    }
+};
+
+// ".dxf" and ".nc" write the layout the user sees and leave it as it was: places, contours and
+// figures, with the new user's settings (the Blade/Drill job) and with the plasma's shaped
+// contours.
+TEST_P(ExportLeavesTheLayout, DxfAndNc)
+{
+    const TRoadCase& c = GetParam();
+    TfrmSettings& st = Settings();
+    st.Ck("chkOnlyProfileNesting")->setChecked(true);
+    ASSERT_NO_FATAL_FAILURE(ChooseBar(c.barCode));
+    st.Ck("chckEnableCuttingLayer")->setChecked(true);
+    st.Ck("chkInitalCut")->setChecked(true);
+    st.Ck("chckFinalCut")->setChecked(true);
+    st.Rg("rgCutLayerTool")->SetItemIndex(0);
+    st.PlasmaFieldsChanged();
+    ASSERT_NO_FATAL_FAILURE(LoadPieces(c));
+    ASSERT_NO_FATAL_FAILURE(Autonest());
+    SCOPED_TRACE(Texts());
+    const TLayoutPicture nested = Picture();
+    ASSERT_FALSE(nested.places.empty());
+
+    ASSERT_NO_FATAL_FAILURE(ExportDxf(QDir(out_).filePath(QStringLiteral("layout.dxf"))));
+    EXPECT_EQ(Difference(nested, Picture()), "") << "after .dxf";
+    EXPECT_FALSE(w_->LayoutNotExported());
+
+    const QString job = QDir(out_).filePath(QStringLiteral("job"));
+    w_->saveDialogGCode = [&](QWidget*, const QString&, const QString&, const QString& filter) {
+        return job + QStringLiteral("/road.") + filter.section(QLatin1Char(' '), 0, 0);
+    };
+    EXPECT_TRUE(AnswerModal(PauseBladeNo, [&] { ClickAsUser(*w_, w_->btnExportGCode); })) << Texts();
+    VLT_WAIT_VERIFY(w_->frmDeleteNestedParts->isVisible(), 5000);
+    w_->frmDeleteNestedParts->btnDeleteItemsNo->click();
+    EXPECT_EQ(Difference(nested, Picture()), "") << "after the Blade/Drill .nc";
+    EXPECT_FALSE(w_->LayoutNotExported());
+
+    // Plasma with shaped contours on a fresh layout of the same pieces.
+    st.Ck("chckSawBladePlasmaCutting")->setChecked(true);
+    st.Rg("rgCutLayerTool")->SetItemIndex(1);
+    st.Ck("chckShapedContours")->setChecked(true);
+    st.Rg("rgJobSelection")->SetItemIndex(1);
+    st.Ed("edDefaultDirectory")->setText(out_);
+    st.Ed("edFileName")->setText(QStringLiteral("plasma-"));
+    st.PlasmaFieldsChanged();
+    w_->frmDeleteNestedParts->ShowOverOwner();
+    w_->frmDeleteNestedParts->btnDeleteItemsYes->click();
+    VLT_WAIT_COMPARE(w_->AllLoadedPartsCount, 0, 5000);
+    w_->layoutNotExported_ = false;
+    ASSERT_NO_FATAL_FAILURE(LoadPieces(c));
+    ASSERT_NO_FATAL_FAILURE(Autonest());
+    const TLayoutPicture plasma = Picture();
+    ASSERT_NO_FATAL_FAILURE(ExportDxf(QDir(out_).filePath(QStringLiteral("layout_plasma.dxf"))));
+    EXPECT_EQ(Difference(plasma, Picture()), "") << "after the plasma .dxf";
+    // The layout as written, which the program is cut from: every piece on the bar.
+    w_->OverWrittenProfileLayout([&] {
+        for (int p = 0; p < w_->AllLoadedPartsCount; ++p)
+            if (w_->deletedPatternIndex[static_cast<size_t>(p)] == -1 && !w_->partsContoursList[static_cast<size_t>(p)].empty())
+                for (const PContour& contour : w_->partsContoursList[static_cast<size_t>(p)])
+                    if (contour)
+                        for (const TTocka& q : *contour)
+                            ASSERT_GE(q.X, 0.0) << "piece " << p << " reaches over the bar's start";
+    });
+    reporter_.Clear();
+    ASSERT_NO_FATAL_FAILURE(ClickAsUser(*w_, w_->btnExportGCode));
+    EXPECT_TRUE(Shown("Plasma g-code file is saved to:")) << Texts();
+    EXPECT_EQ(Difference(plasma, Picture()), "") << "after the plasma .nc";
+    EXPECT_FALSE(w_->LayoutNotExported());
+}
+
+INSTANTIATE_TEST_SUITE_P(Road, ExportLeavesTheLayout, ::testing::Values(kRoadCases[0], kRoadCases[1], kRoadCases[3]),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The plasma settings of a beam row stay through "Save parameters"; a row that becomes a
+// hollow section (M), which has no full layout here, or a hollow-section row chosen, turns
+// the full layout off and says so.
+struct TSaveParametersCase {
+    const char* name;
+    int profileTypeIndex; // of "cbxProfileType" when saved: 0 I, 2 M
+    bool kept;
+};
+
+class SaveParametersOfTheBar : public ProfileRoad {
+protected:
+    QString ArtefactFolder() const override { return QStringLiteral("profile_road_parameters/"); }
+};
+
+TEST_P(SaveParametersOfTheBar, KeepsThePlasmaSettingsOrSaysWhyNot)
+{
+    const TRoadCase& c = GetParam();
+    TfrmSettings& st = Settings();
+    st.Ck("chkOnlyProfileNesting")->setChecked(true);
+    for (const TSaveParametersCase& k : {TSaveParametersCase{"beam_row_saved", 0, true},
+                                         TSaveParametersCase{"row_saved_as_hollow_section", 2, false}}) {
+        SCOPED_TRACE(k.name);
+        ASSERT_NO_FATAL_FAILURE(ChooseBar(c.barCode));
+        st.Cb("cbxProfileType")->setCurrentIndex(0);
+        st.Ck("chckSawBladePlasmaCutting")->setChecked(true);
+        st.Ck("chckEnableCuttingLayer")->setChecked(true);
+        st.Rg("rgCutLayerTool")->SetItemIndex(1);
+        st.Ck("chckShapedContours")->setChecked(true);
+        st.PlasmaFieldsChanged();
+        ASSERT_TRUE(st.Ck("chckSawBladePlasmaCutting")->isChecked()) << Texts();
+        reporter_.Clear();
+        st.Cb("cbxProfileType")->setCurrentIndex(k.profileTypeIndex);
+        emit st.Cb("cbxProfileType")->activated(k.profileTypeIndex);
+        st.Ed("edWebThickness")->setText(QStringLiteral("5.6"));
+        ASSERT_TRUE(st.Bt("btnSaveParameters")->isEnabled());
+        QTest::mouseClick(st.Bt("btnSaveParameters"), Qt::LeftButton);
+        EXPECT_FALSE(st.Bt("btnSaveParameters")->isEnabled()) << Texts();
+        EXPECT_EQ(st.Ck("chckSawBladePlasmaCutting")->isChecked(), k.kept) << Texts();
+        EXPECT_EQ(st.Rg("rgCutLayerTool")->ItemIndex(), k.kept ? 1 : 0);
+        EXPECT_TRUE(st.Ck("chckEnableCuttingLayer")->isChecked());
+        EXPECT_EQ(Shown(MFullLayoutRefusalText), !k.kept) << Texts();
+        st.PlasmaFieldsChanged();
+        EXPECT_EQ(w_->settingsMirror->chckSawBladePlasmaCutting, k.kept);
+    }
+    // The hollow-section bar chosen while the full layout is on.
+    ASSERT_NO_FATAL_FAILURE(ChooseBar(c.barCode));
+    st.Cb("cbxProfileType")->setCurrentIndex(0);
+    QTest::mouseClick(st.Bt("btnSaveParameters"), Qt::LeftButton);
+    st.Ck("chckSawBladePlasmaCutting")->setChecked(true);
+    ASSERT_TRUE(st.Ck("chckSawBladePlasmaCutting")->isChecked()) << Texts();
+    reporter_.Clear();
+    ASSERT_NO_FATAL_FAILURE(ChooseBar("RHS100x50x4"));
+    EXPECT_FALSE(st.Ck("chckSawBladePlasmaCutting")->isChecked());
+    EXPECT_TRUE(Shown(MFullLayoutRefusalText)) << Texts();
+}
+
+INSTANTIATE_TEST_SUITE_P(Road, SaveParametersOfTheBar, ::testing::Values(kRoadCases[0]),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The bar chosen in the main window's sheet list, after another type's bar was in force

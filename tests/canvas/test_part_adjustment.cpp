@@ -365,9 +365,10 @@ TEST(ProfilePieces, SlideToStartStopsAtTheLayoutStart)
     const int p = f.AddPart(Rect(1012, 0, 1500, 100));
     f.s->profileTypesListExportDXF[static_cast<size_t>(p)] = "i";
     AdjustProfilePiece(*f.s, -1, p, TRectPoints{});
-    // Steps of 10.1, 10 and 5 until the layout's 4 mm margin refuses one.
-    EXPECT_GE(f.MinX(p), -4.0);
-    EXPECT_LT(f.MinX(p), 1.0);
+    // Steps of 10.1, 10 and 5 until the layout's 4 mm margin refuses one; the piece then
+    // starts on the bar, not over its start.
+    EXPECT_GE(f.MinX(p), 0.0);
+    EXPECT_LT(f.MinX(p), 5.0);
 }
 
 TEST(ProfilePieces, ClearanceToThePreviousPiece)

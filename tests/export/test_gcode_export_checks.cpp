@@ -21,6 +21,12 @@ struct TCheckCase {
     TGCodeExportBranch branch;
     const char* message; // null: none
     TMsgKind kind;
+    // The one piece's profile type ("" none, "I", "U", "B"); a full layout cut with the
+    // plasma cut layer; its "Initial cut" and "Final cut"; the tube designer's layout.
+    const char* piece = "";
+    bool fullPlasma = false;
+    bool initialCut = false, finalCut = false;
+    bool designer = false;
 };
 
 class GCodeExportChecks : public ::testing::TestWithParam<TCheckCase> {};
@@ -37,6 +43,17 @@ TEST_P(GCodeExportChecks, RefuseWithTheirMessageOrChooseTheBranch)
     mirror.chckShapedContours = c.shaped;
     s.layoutBeamNestingPassed = c.nested;
     s.dxfProfileFileSavedWithDlg = c.dxfSaved;
+    if (*c.piece) {
+        s.AllLoadedPartsCount = 1;
+        s.deletedPatternIndex.assign(1, -1);
+        s.profileTypesListExportDXF[0] = c.piece;
+    }
+    mirror.chckSawBladePlasmaCutting = c.fullPlasma;
+    mirror.chckEnableCuttingLayer = c.fullPlasma;
+    mirror.rgCutLayerTool = c.fullPlasma ? 1 : 0;
+    mirror.chkInitalCut = c.initialCut;
+    mirror.chckFinalCut = c.finalCut;
+    s.sheetCamTubesNesting = c.designer;
 
     EXPECT_EQ(CheckGCodeExportCommand(s), c.branch);
     const std::vector<TRecordedMessage> shown = reporter.Messages();
@@ -61,7 +78,17 @@ INSTANTIATE_TEST_SUITE_P(Cases, GCodeExportChecks, ::testing::Values(
     TCheckCase{"BladeDrillOnShapedContours", true, 0, true, true, B::Refused, GCodeBladeOnShapedText, Warn},
     TCheckCase{"BladeDrill", true, 0, false, false, B::BladeDrill, nullptr, Info},
     TCheckCase{"PlasmaBeforeTheDxf", true, 1, true, false, B::Refused, GCodeSaveDxfFirstText, Info},
-    TCheckCase{"Plasma", true, 1, true, true, B::Plasma, nullptr, Info}),
+    TCheckCase{"Plasma", true, 1, true, true, B::Plasma, nullptr, Info},
+    // A full plasma layout of beams without either end cut would not part its pieces.
+    TCheckCase{"BeamsWithoutEndCuts", true, 1, true, true, B::Refused, GCodeNoEndCutsText, Warn, "I", true},
+    TCheckCase{"ChannelsWithoutEndCutsBeforeTheDxf", true, 1, true, false, B::Refused, GCodeNoEndCutsText, Warn, "U",
+               true},
+    TCheckCase{"BeamsWithTheInitialCut", true, 1, true, true, B::Plasma, nullptr, Info, "I", true, true, false},
+    TCheckCase{"BeamsWithTheFinalCut", true, 1, true, true, B::Plasma, nullptr, Info, "I", true, false, true},
+    TCheckCase{"BeamsOfASimpleLayout", true, 1, true, true, B::Plasma, nullptr, Info, "I", false},
+    TCheckCase{"DesignerTubesBringTheirEndCuts", true, 1, true, true, B::Plasma, nullptr, Info, "B", true, false,
+               false, true},
+    TCheckCase{"BladeDrillBeamsWithoutEndCuts", true, 0, false, false, B::BladeDrill, nullptr, Info, "I", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -289,6 +289,45 @@ TEST(PlasmaGCodeExport, ProgramsOfDifferentJobsGetNamesOfTheirOwn)
     EXPECT_EQ(simulation::LayoutPieceMarksNamePart(&many), "B1-B30-30marks");
 }
 
+// The tube designer's pieces have no profile code and no marks: their programs are named by
+// the designer's section and length, so that jobs of other tubes get names of their own.
+TEST(PlasmaGCodeExport, DesignerTubeProgramsAreNamedByTheirSection)
+{
+    struct TCase {
+        const char* tube;
+        double width, height, wall, length;
+        const char* name;
+    };
+    const TCase cases[] = {{"Rect.Tube", 100, 50, 4, 500, "RECT.TUBE-100x50x4-L500.gcode"},
+                           {"Rect.Tube", 100, 50, 4, 750.5, "RECT.TUBE-100x50x4-L750.5.gcode"},
+                           {"Rect.Tube", 80, 80, 3, 500, "RECT.TUBE-80x80x3-L500.gcode"},
+                           {"Pipe", 60.3, 0, 2.9, 500, "PIPE-D60.3x2.9-L500.gcode"}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TPlasmaRig rig("B", c.tube);
+        for (const auto& r : rig.s.profilesLayoutsParameters)
+            r->profileCode.clear();
+        rig.s.sheetCamTubesNesting = true;
+        if (std::string(c.tube) == "Pipe") {
+            rig.s.pipeNesting = true;
+            rig.s.pipeWidth = c.width;
+            rig.s.pipeThickness = c.wall;
+            rig.s.pipeLength = c.length;
+        } else {
+            rig.s.rectTubeNesting = true;
+            rig.s.rectTubeWidth = c.width;
+            rig.s.rectTubeHeight = c.height;
+            rig.s.rectTubeThickness = c.wall;
+            rig.s.rectTubeLength = c.length;
+        }
+        const auto r = rig.Run();
+        ASSERT_TRUE(r.tubes);
+        EXPECT_EQ(r.tubes->outcome, simulation::TGCodeExportOutcome::Saved)
+            << ::testing::PrintToString(rig.reporter.Texts());
+        EXPECT_EQ(fs::path(r.tubes->fileName).filename().string(), c.name);
+    }
+}
+
 TEST(PlasmaGCodeExport, TimersRestoredAndViewRepaintedAfterAnError)
 {
     TPlasmaRig rig;

@@ -610,7 +610,8 @@ TEST(PipeDesignerPart, EveryHoleAndSlotIsCutAtItsPlace)
 // A rectangular tube made in the tube designer: like the pipe designer, it flags its open
 // cut curves as the face outer contours. A hole on face U, one on face V and a slot on face
 // U, "Create layout", the preparation and the profile layout nesting: every cut is in the
-// written program at its X along the piece, on its own face.
+// written program at its X along the piece, on its own face, the tube standing at that
+// face's angle while it is cut.
 TEST(TubeDesignerPart, EveryHoleAndSlotIsCutAtItsPlace)
 {
     constexpr double slack = tube::kKerf + 0.5;
@@ -674,14 +675,17 @@ TEST(TubeDesignerPart, EveryHoleAndSlotIsCutAtItsPlace)
         const auto found = std::find_if(runs.begin(), runs.end(), within);
         EXPECT_EQ(std::count_if(runs.begin(), runs.end(), within), 1) << "outline " << i << ": x " << x0 << " .. " << x1;
         angles.push_back(found == runs.end() ? -1.0 : found->front().a);
-        // The hole and the slot of face U are cut without turning the tube.
-        if (found != runs.end() && i != 1) {
+        // Each cut on a flat face is cut without turning the tube.
+        if (found != runs.end()) {
             for (const TFeedEnd& e : *found)
-                EXPECT_NEAR(e.a, found->front().a, 1e-6) << "outline " << i;
+                EXPECT_NEAR(e.a, found->front().a, 1e-6) << "outline " << i << " x " << e.x;
         }
     }
-    // Both on face U: one angle.
+    // Both on face U: one angle; face V, the next face of the designer's development, a
+    // quarter turn from it.
     EXPECT_NEAR(angles[0], angles[2], 1e-6);
+    EXPECT_NEAR(std::fmod(std::abs(angles[1] - angles[0]), 180.0), 90.0, 1e-6)
+        << "face U at " << angles[0] << ", face V at " << angles[1];
     EXPECT_EQ(Rs274CheckOf(result.fileName), 0);
 }
 
