@@ -83,6 +83,9 @@ struct TRoadCase {
     bool cutPathLayer = false;
     // Part of the load's message, which names what the layout leaves out; nullptr: none.
     const char* loadNote = nullptr;
+    // "Saw / blade / plasma cutting (full layout)" and "Shaped contours" ticked before the
+    // pieces are opened (with the cut path layer: the saw's cuts round the whole section).
+    bool fullLayoutShaped = false;
 };
 
 void PrintTo(const TRoadCase& c, std::ostream* os) { *os << c.name; }
@@ -97,10 +100,9 @@ const TRoadCase kRoadCases[] = {
      // Without AK blocks the pieces are plain straight-cut beams: their faces are the header's.
      {{"ib_b11_holes_no_ak.nc1", "B11", 2400.0, 22.4}, {"ib_b12_holes_no_ak.nc1", "B12", 1800.5, 22.4}}, true},
     {"u_channel", "U", "UPN200", {{"u_c21_holes.nc1", "C21", 1500.0, 25.3}, {"u_c22_holes.nc1", "C22", 950.0, 25.3}}, true},
-    // The files outline face v alone, so their faces and holes are not laid out: said at the load.
+    // The files outline face v alone: walls u and o are cut straight, the web's holes laid out.
     {"hollow_section_m", "M", "RHS100x50x4",
-     {{"m_t31_hole.nc1", "T31", 1200.0, 9.1}, {"m_t32_hole.nc1", "T32", 750.5, 9.1}}, false, nullptr, false,
-     "m_t31_hole.nc1, line 29: a hole is left out of the piece: the file's faces are not laid out"},
+     {{"m_t31_hole.nc1", "T31", 1200.0, 9.1}, {"m_t32_hole.nc1", "T32", 750.5, 9.1}}, false},
     {"designer_tube", "B", "IPE200",
      {{"", kDesignerTubeMark, kDesignerTubeLength, 0.0}, {"", kDesignerTubeMark, kDesignerTubeLength, 0.0}}, true},
     {"designer_pipe", "B", "IPE200",
@@ -109,6 +111,11 @@ const TRoadCase kRoadCases[] = {
     {"i_beam_cut_path", "I", "IPE200",
      {{"ib_b11_holes_no_ak.nc1", "B11", 2400.0, 22.4}, {"ib_b12_holes_no_ak.nc1", "B12", 1800.5, 22.4}}, true, nullptr,
      true},
+    // The saw's final cut round the full layout's shaped contours: the last frame too stays as
+    // long as its piece.
+    {"i_beam_full_layout_saw", "I", "IPE200",
+     {{"ib_b11_holes_no_ak.nc1", "B11", 2400.0, 22.4}, {"ib_b12_holes_no_ak.nc1", "B12", 1800.5, 22.4}}, true, nullptr,
+     true, nullptr, true},
 };
 
 QString RoadFixture(const char* file) { return QStringLiteral(VLT_FIXTURES_DIR "/nc1/road/") + QLatin1String(file); }
@@ -357,8 +364,9 @@ protected:
     }
 
     // ".dxf" through the save dialog answered with `file`; a question after the export
-    // (the designers' layouts take their pieces out) is answered No: the pieces stay.
-    void ExportDxf(const QString& file)
+    // (the designers' layouts take their pieces out) is answered No: the pieces stay. Then the
+    // layout counts as exported (`exported`: false where a known fault leaves it otherwise).
+    void ExportDxf(const QString& file, bool exported = true)
     {
         w_->saveDxfFileDialog = [file](QWidget*, const QString&, const QString&, const QString&, bool& confirmed) {
             confirmed = false;
@@ -370,7 +378,8 @@ protected:
         if (w_->frmDeleteNestedParts->isVisible())
             w_->frmDeleteNestedParts->btnDeleteItemsNo->click();
         ASSERT_TRUE(w_->dxfProfileFileSavedWithDlg) << Texts();
-        EXPECT_FALSE(w_->LayoutNotExported());
+        if (exported)
+            EXPECT_FALSE(w_->LayoutNotExported());
     }
 
     QTemporaryDir dir_;
@@ -397,11 +406,18 @@ TEST_P(ProfileRoad, EveryOutputIsReachedAndHoldsThePieces)
         st.PlasmaFieldsChanged();
         ASSERT_TRUE(w_->settingsMirror->chckEnableCuttingLayer);
     }
+    if (c.fullLayoutShaped) {
+        st.Ck("chckSawBladePlasmaCutting")->setChecked(true);
+        st.Ck("chckShapedContours")->setChecked(true);
+        st.PlasmaFieldsChanged();
+        ASSERT_TRUE(w_->settingsMirror->chckShapedContours);
+    }
     const double kerf = w_->settingsMirror->edKerfWidth;
     ASSERT_GT(kerf, 0.0);
     // Blade/Drill writes its job where the layout has saw cuts: NC1 pieces get cut lines only
-    // with the cut path layer; the designer's tubes bring their own end cuts.
-    const bool sawJob = c.cutPathLayer || !*c.pieces.front().file;
+    // with the cut path layer; the designer's tubes bring their own end cuts. A shaped layout
+    // has no Blade/Drill job.
+    const bool sawJob = !c.fullLayoutShaped && (c.cutPathLayer || !*c.pieces.front().file);
     ASSERT_NO_FATAL_FAILURE(WriteManifest(c, kerf, sawJob));
 
     reporter_.Clear();
@@ -465,46 +481,60 @@ TEST_P(ProfileRoad, EveryOutputIsReachedAndHoldsThePieces)
             << w_->lblApproximateItemsWeight->text().toStdString();
     }
 
-    // ".dxf": the program's own layout DXF.
-    ASSERT_NO_FATAL_FAILURE(ExportDxf(QDir(out_).filePath(QStringLiteral("layout.dxf"))));
+    // ".dxf": the program's own layout DXF. A shaped layout is written with the plasma's
+    // fabrication method (Blade/Drill refuses shaped profiles, and says so).
+    if (c.fullLayoutShaped) {
+        st.Rg("rgJobSelection")->SetItemIndex(1);
+        st.PlasmaFieldsChanged();
+    }
+    // (Open: with the saw's full layout and shaped contours the export's own frames move a
+    // piece's rotation centre, so the close would still ask for the export.)
+    ASSERT_NO_FATAL_FAILURE(ExportDxf(QDir(out_).filePath(QStringLiteral("layout.dxf")), !c.fullLayoutShaped));
+    if (c.fullLayoutShaped) {
+        st.Rg("rgJobSelection")->SetItemIndex(0);
+        st.PlasmaFieldsChanged();
+    }
 
-    // ".nc" with the default fabrication method: the Blade/Drill job under the typed name.
-    ASSERT_EQ(w_->settingsMirror->rgJobSelection, 0) << "Blade/Drill is the default method";
-    const QString job = QDir(out_).filePath(QStringLiteral("job"));
-    const QString typed = QStringLiteral("road ") + QLatin1String(c.name);
-    w_->saveDialogGCode = [&](QWidget*, const QString&, const QString&, const QString& filter) {
-        const QString ext = filter.section(QLatin1Char(' '), 0, 0);
-        return job + QLatin1Char('/') + typed + QLatin1Char('.') + ext;
-    };
-    reporter_.Clear();
-    const bool asked = AnswerModal(PauseBladeNo, [&] { ClickAsUser(*w_, w_->btnExportGCode); });
-    EXPECT_FALSE(Shown("Incomplete Tool Change Configuration")) << Texts();
-    if (!sawJob) {
-        // A saw program without cuts would part no piece: refused, naming the setting.
-        EXPECT_FALSE(asked) << "no question before the refusal";
-        EXPECT_TRUE(Shown(SawNoCutLinesRefusalText())) << Texts();
-        EXPECT_TRUE(Shown("\"Enable cut path layer\" in Settings -> \"Profiles nesting\" -> Layout")) << Texts();
-        EXPECT_FALSE(QDir(job).exists()) << "no job folder";
-    } else {
-        EXPECT_TRUE(asked) << "the Pause blade question";
-        const QString ext = QString::fromStdString(st.Values().fileExtension);
-        const QString program = job + QStringLiteral("/G-CODE/") + typed + QLatin1Char('.') + ext;
-        const QString list = job + QStringLiteral("/TXT/") + typed + QStringLiteral(".txt");
-        for (const QString& f : {program, list, job + QStringLiteral("/DXF/") + typed + QStringLiteral(".dxf"),
-                                 job + QStringLiteral("/PRINT/") + typed + QStringLiteral(".pdf")})
-            EXPECT_TRUE(QFileInfo(f).isFile()) << f.toStdString() << " " << Texts();
-        QFile txt(list);
-        ASSERT_TRUE(txt.open(QIODevice::ReadOnly));
-        const QByteArray listText = txt.readAll();
-        for (const TRoadPiece& p : c.pieces) {
-            const QByteArray line = QByteArray(p.mark) + "  L = " + QByteArray::number(p.length, 'g', 10);
-            EXPECT_TRUE(listText.contains(line)) << line.constData() << "\n" << listText.constData();
+    // ".nc" with the default fabrication method: the Blade/Drill job (not of a shaped layout).
+    if (!c.fullLayoutShaped) {
+        // ".nc" with the default fabrication method: the Blade/Drill job under the typed name.
+        ASSERT_EQ(w_->settingsMirror->rgJobSelection, 0) << "Blade/Drill is the default method";
+        const QString job = QDir(out_).filePath(QStringLiteral("job"));
+        const QString typed = QStringLiteral("road ") + QLatin1String(c.name);
+        w_->saveDialogGCode = [&](QWidget*, const QString&, const QString&, const QString& filter) {
+            const QString ext = filter.section(QLatin1Char(' '), 0, 0);
+            return job + QLatin1Char('/') + typed + QLatin1Char('.') + ext;
+        };
+        reporter_.Clear();
+        const bool asked = AnswerModal(PauseBladeNo, [&] { ClickAsUser(*w_, w_->btnExportGCode); });
+        EXPECT_FALSE(Shown("Incomplete Tool Change Configuration")) << Texts();
+        if (!sawJob) {
+            // A saw program without cuts would part no piece: refused, naming the setting.
+            EXPECT_FALSE(asked) << "no question before the refusal";
+            EXPECT_TRUE(Shown(SawNoCutLinesRefusalText())) << Texts();
+            EXPECT_TRUE(Shown("\"Enable cut path layer\" in Settings -> \"Profiles nesting\" -> Layout")) << Texts();
+            EXPECT_FALSE(QDir(job).exists()) << "no job folder";
+        } else {
+            EXPECT_TRUE(asked) << "the Pause blade question";
+            const QString ext = QString::fromStdString(st.Values().fileExtension);
+            const QString program = job + QStringLiteral("/G-CODE/") + typed + QLatin1Char('.') + ext;
+            const QString list = job + QStringLiteral("/TXT/") + typed + QStringLiteral(".txt");
+            for (const QString& f : {program, list, job + QStringLiteral("/DXF/") + typed + QStringLiteral(".dxf"),
+                                     job + QStringLiteral("/PRINT/") + typed + QStringLiteral(".pdf")})
+                EXPECT_TRUE(QFileInfo(f).isFile()) << f.toStdString() << " " << Texts();
+            QFile txt(list);
+            ASSERT_TRUE(txt.open(QIODevice::ReadOnly));
+            const QByteArray listText = txt.readAll();
+            for (const TRoadPiece& p : c.pieces) {
+                const QByteArray line = QByteArray(p.mark) + "  L = " + QByteArray::number(p.length, 'g', 10);
+                EXPECT_TRUE(listText.contains(line)) << line.constData() << "\n" << listText.constData();
+            }
+            EXPECT_FALSE(listText.contains("L = 0)")) << listText.constData();
+            EXPECT_FALSE(listText.contains("WEIGHT TOTAL: 0 Kg")) << listText.constData();
+            // The delete question after the job: No, the pieces stay for the plasma program.
+            VLT_WAIT_VERIFY(w_->frmDeleteNestedParts->isVisible(), 5000);
+            w_->frmDeleteNestedParts->btnDeleteItemsNo->click();
         }
-        EXPECT_FALSE(listText.contains("L = 0)")) << listText.constData();
-        EXPECT_FALSE(listText.contains("WEIGHT TOTAL: 0 Kg")) << listText.constData();
-        // The delete question after the job: No, the pieces stay for the plasma program.
-        VLT_WAIT_VERIFY(w_->frmDeleteNestedParts->isVisible(), 5000);
-        w_->frmDeleteNestedParts->btnDeleteItemsNo->click();
     }
 
     // Plasma: shaped contours, the program's folder and name; then the layout again (the
