@@ -86,6 +86,9 @@ struct TRoadCase {
     // "Saw / blade / plasma cutting (full layout)" and "Shaped contours" ticked before the
     // pieces are opened (with the cut path layer: the saw's cuts round the whole section).
     bool fullLayoutShaped = false;
+    // Pieces added to a nested bar: a designer tube made and deleted in the session first
+    // (none, before the files are opened, or beside the first file's piece).
+    enum class TDesignerTube { None, Before, Beside } designerTube = TDesignerTube::None;
 };
 
 void PrintTo(const TRoadCase& c, std::ostream* os) { *os << c.name; }
@@ -293,6 +296,7 @@ protected:
         TfrmVLShapes& gallery = *w_->partTools->frmVLShapes;
         TfrmTube1& tube = *w_->partTools->frmTube1;
         TfrmPipe1& pipe = *w_->partTools->frmPipe1;
+        const int before = w_->AllLoadedPartsCount;
         QTest::mouseClick(w_->tlbShapes, Qt::LeftButton);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&gallery));
         gallery.pcVLShapes->setCurrentIndex(1);
@@ -303,7 +307,7 @@ protected:
             pipe.edPipeLength->setText(QString::number(kDesignerTubeLength));
             for (int k = 0; k < count; ++k) {
                 QTest::mouseClick(pipe.btnAdd, Qt::LeftButton);
-                VLT_WAIT_COMPARE(w_->AllLoadedPartsCount, k + 1, 5000);
+                VLT_WAIT_COMPARE(w_->AllLoadedPartsCount, before + k + 1, 5000);
             }
             pipe.close();
         } else {
@@ -313,7 +317,7 @@ protected:
             tube.edTubeLength->setText(QString::number(kDesignerTubeLength));
             for (int k = 0; k < count; ++k) {
                 QTest::mouseClick(tube.btnAdd, Qt::LeftButton);
-                VLT_WAIT_COMPARE(w_->AllLoadedPartsCount, k + 1, 5000);
+                VLT_WAIT_COMPARE(w_->AllLoadedPartsCount, before + k + 1, 5000);
                 VLT_WAIT_VERIFY(!tube.TimerAfterCreate->isActive(), 5000);
             }
             tube.close();
@@ -678,6 +682,90 @@ TEST_P(BarOfTheSheetList, FiguresOfTheFullLayoutWithShapedContours)
     SCOPED_TRACE(Texts());
     ExpectTheBarsFigures(c);
 }
+
+// Pieces opened after a run are added to the nested bar: the first file's piece stays where
+// the run put it and the next Autonest lays the new one after it, also after a designer tube
+// was made and deleted earlier in the session.
+class AddedToANestedBar : public ProfileRoad {
+protected:
+    QString ArtefactFolder() const override { return QStringLiteral("profile_road_added/"); }
+    void DesignAndDeleteATube()
+    {
+        const int before = w_->AllLoadedPartsCount;
+        ASSERT_NO_FATAL_FAILURE(DesignTubes(1, false));
+        ASSERT_EQ(w_->AllLoadedPartsCount, before + 1);
+        w_->CurrIndex = before;
+        w_->miDeleteFocusedPartClick();
+        // Deleted, or gone with the job when it was the last part.
+        const auto& deleted = w_->deletedPatternIndex;
+        ASSERT_TRUE(deleted.size() <= static_cast<size_t>(before) || deleted[static_cast<size_t>(before)] != -1);
+    }
+    // The X range of a piece's frame (contour 0).
+    struct TSpan {
+        double minX = 1e300, maxX = -1e300;
+    };
+    TSpan FrameBox(int p) const
+    {
+        TSpan s;
+        for (const TTocka& q : *w_->partsContoursList[static_cast<size_t>(p)][0]) {
+            s.minX = std::min(s.minX, q.X);
+            s.maxX = std::max(s.maxX, q.X);
+        }
+        return s;
+    }
+};
+
+TEST_P(AddedToANestedBar, PlacedPiecesStayAndTheNewOnesFollow)
+{
+    const TRoadCase& c = GetParam();
+    TfrmSettings& st = Settings();
+    st.Ck("chkOnlyProfileNesting")->setChecked(true);
+    ASSERT_NO_FATAL_FAILURE(ChooseBar(c.barCode));
+    if (c.cutPathLayer) {
+        st.Ck("chckEnableCuttingLayer")->setChecked(true);
+        st.Ck("chkInitalCut")->setChecked(true);
+        st.Ck("chckFinalCut")->setChecked(true);
+        st.PlasmaFieldsChanged();
+    }
+    using TTube = TRoadCase::TDesignerTube;
+    if (c.designerTube == TTube::Before)
+        ASSERT_NO_FATAL_FAILURE(DesignAndDeleteATube());
+    reporter_.Clear();
+    ASSERT_TRUE(OpenDrawingsThroughTheWindow(*w_, {RoadFixture(c.pieces[0].file)})) << Texts();
+    const int first = w_->AllLoadedPartsCount - 1;
+    if (c.designerTube == TTube::Beside)
+        ASSERT_NO_FATAL_FAILURE(DesignAndDeleteATube());
+    ASSERT_NO_FATAL_FAILURE(Autonest());
+    const TSpan placed = FrameBox(first);
+    ASSERT_GE(placed.minX, 0.0);
+
+    ASSERT_TRUE(OpenDrawingsThroughTheWindow(*w_, {RoadFixture(c.pieces[1].file)})) << Texts();
+    const int added = w_->AllLoadedPartsCount - 1;
+    EXPECT_DOUBLE_EQ(FrameBox(first).minX, placed.minX) << "the placed piece stays";
+    reporter_.Clear();
+    ASSERT_NO_FATAL_FAILURE(Autonest());
+    EXPECT_FALSE(Shown("Re-nesting is not allowed")) << Texts();
+    EXPECT_DOUBLE_EQ(FrameBox(first).minX, placed.minX) << "the placed piece stays";
+    EXPECT_GE(FrameBox(added).minX, placed.maxX - w_->settingsMirror->edKerfWidth);
+    EXPECT_LT(FrameBox(added).maxX, w_->sheetWidth);
+}
+
+const TRoadCase kAddedCases[] = {
+    {"plain", "I", "IPE200",
+     {{"ib_b11_holes_no_ak.nc1", "B11", 2400.0, 22.4}, {"ib_b12_holes_no_ak.nc1", "B12", 1800.5, 22.4}}, true},
+    {"cut_path", "I", "IPE200",
+     {{"ib_b11_holes_no_ak.nc1", "B11", 2400.0, 22.4}, {"ib_b12_holes_no_ak.nc1", "B12", 1800.5, 22.4}}, true, nullptr,
+     true},
+    {"designer_tube_before", "I", "IPE200",
+     {{"ib_b11_holes_no_ak.nc1", "B11", 2400.0, 22.4}, {"ib_b12_holes_no_ak.nc1", "B12", 1800.5, 22.4}}, true, nullptr,
+     false, nullptr, false, TRoadCase::TDesignerTube::Before},
+    {"designer_tube_beside", "I", "IPE200",
+     {{"ib_b11_holes_no_ak.nc1", "B11", 2400.0, 22.4}, {"ib_b12_holes_no_ak.nc1", "B12", 1800.5, 22.4}}, true, nullptr,
+     false, nullptr, false, TRoadCase::TDesignerTube::Beside},
+};
+
+INSTANTIATE_TEST_SUITE_P(Road, AddedToANestedBar, ::testing::ValuesIn(kAddedCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(Road, BarOfTheSheetList, ::testing::Values(kRoadCases[0], kRoadCases[1]),
                          [](const auto& info) { return std::string(info.param.name); });
