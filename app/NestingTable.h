@@ -727,7 +727,8 @@ public:
     std::vector<double> exportedLayout_;
     bool layoutExported_ = false;
     // The live parts on the sheet or bar: index, rotation centre, angle and first point of
-    // the outer contour of each, in part order.
+    // the outer contour of each, in part order (a profile piece with a layout frame: index,
+    // angle and the first point of its contour after the frame).
     std::vector<double> LayoutPlaces();
     // The closed run's figures, read at its close, waiting for the final utilisation.
     std::shared_ptr<TNestingLogRun> pendingRunLog_;

@@ -103,6 +103,10 @@ const TRoadCase kRoadCases[] = {
      // Without AK blocks the pieces are plain straight-cut beams: their faces are the header's.
      {{"ib_b11_holes_no_ak.nc1", "B11", 2400.0, 22.4}, {"ib_b12_holes_no_ak.nc1", "B12", 1800.5, 22.4}}, true},
     {"u_channel", "U", "UPN200", {{"u_c21_holes.nc1", "C21", 1500.0, 25.3}, {"u_c22_holes.nc1", "C22", 950.0, 25.3}}, true},
+    // A channel outlined on its web alone, with the saw's cuts: its holes drilled where the
+    // file says, the flange's too.
+    {"u_channel_web_outline", "U", "UPN200",
+     {{"u_c23_web_outline.nc1", "C23", 1200.0, 25.3}, {"u_c22_holes.nc1", "C22", 950.0, 25.3}}, true, nullptr, true},
     // The files outline face v alone: walls u and o are cut straight, the web's holes laid out.
     {"hollow_section_m", "M", "RHS100x50x4",
      {{"m_t31_hole.nc1", "T31", 1200.0, 9.1}, {"m_t32_hole.nc1", "T32", 750.5, 9.1}}, false},
@@ -368,9 +372,8 @@ protected:
     }
 
     // ".dxf" through the save dialog answered with `file`; a question after the export
-    // (the designers' layouts take their pieces out) is answered No: the pieces stay. Then the
-    // layout counts as exported (`exported`: false where a known fault leaves it otherwise).
-    void ExportDxf(const QString& file, bool exported = true)
+    // (the designers' layouts take their pieces out) is answered No: the pieces stay.
+    void ExportDxf(const QString& file)
     {
         w_->saveDxfFileDialog = [file](QWidget*, const QString&, const QString&, const QString&, bool& confirmed) {
             confirmed = false;
@@ -382,8 +385,7 @@ protected:
         if (w_->frmDeleteNestedParts->isVisible())
             w_->frmDeleteNestedParts->btnDeleteItemsNo->click();
         ASSERT_TRUE(w_->dxfProfileFileSavedWithDlg) << Texts();
-        if (exported)
-            EXPECT_FALSE(w_->LayoutNotExported());
+        EXPECT_FALSE(w_->LayoutNotExported());
     }
 
     QTemporaryDir dir_;
@@ -491,9 +493,7 @@ TEST_P(ProfileRoad, EveryOutputIsReachedAndHoldsThePieces)
         st.Rg("rgJobSelection")->SetItemIndex(1);
         st.PlasmaFieldsChanged();
     }
-    // (Open: with the saw's full layout and shaped contours the export's own frames move a
-    // piece's rotation centre, so the close would still ask for the export.)
-    ASSERT_NO_FATAL_FAILURE(ExportDxf(QDir(out_).filePath(QStringLiteral("layout.dxf")), !c.fullLayoutShaped));
+    ASSERT_NO_FATAL_FAILURE(ExportDxf(QDir(out_).filePath(QStringLiteral("layout.dxf"))));
     if (c.fullLayoutShaped) {
         st.Rg("rgJobSelection")->SetItemIndex(0);
         st.PlasmaFieldsChanged();
