@@ -439,6 +439,23 @@ TEST(Nc1Blocks, NormalisationKeepsFirstAkPerFaceAndDropsMarkingBlocks)
         EXPECT_EQ(lines[20 + i], expected[i]) << i;
 }
 
+// A BO block listing holes of several faces is split by the faces its lines name: each hole
+// goes with its own face's holes (a line without a face letter goes on with the one before).
+TEST(Nc1Blocks, AHoleBlockOfSeveralFacesGivesEachFaceItsHoles)
+{
+    std::vector<std::string> lines = Header("I");
+    const std::vector<std::string> blocks = {"BO", "v 100.00 50.00 22.00", "    150.00 50.00 22.00",
+                                             "u 200.00 30.00 18.00", "v 300.00 50.00 22.00", "EN"};
+    lines.insert(lines.end(), blocks.begin(), blocks.end());
+    TNc1BlockCounts counts;
+    ScanNC1Blocks(lines, counts);
+    const std::vector<std::string> expected = {"BO", "u 200.00 30.00 18.00", "BO", "v 100.00 50.00 22.00",
+                                               "v150.00 50.00 22.00", "BO", "v 300.00 50.00 22.00", "EN"};
+    ASSERT_EQ(lines.size(), 20u + expected.size());
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(lines[20 + i], expected[i]) << i;
+}
+
 // ---------------------------------------------------------------------------------------
 // Holes the layout leaves out: each is named by its line and why, the piece still loads.
 

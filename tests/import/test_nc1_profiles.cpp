@@ -587,6 +587,13 @@ INSTANTIATE_TEST_SUITE_P(
                        {{400, 170.5}, {300, 50}}},
         TPlainFaceCase{"ChannelNoOutline", "U", 800, 160, 70, 9.5,
                        {"BO", "v 400.00 50.00 26.00", "BO", "o 300.00 20.00 18.00"}, {{400, 170.5}, {300, 50}}},
+        // One BO block may list the holes of several faces: each lies on the face its line names.
+        TPlainFaceCase{"ChannelOneHoleBlock", "U", 800, 160, 70, 9.5,
+                       {"BO", "v 400.00 50.00 26.00", "o 300.00 20.00 18.00"}, {{400, 170.5}, {300, 50}}},
+        TPlainFaceCase{"HollowSectionOneHoleBlock", "M", 600, 100, 50, 4,
+                       {"BO", "h 500.00 50.00 10.00", "u 200.00 25.00 10.00", "v 300.00 50.00 16.00",
+                        "o 400.00 25.00 10.00"},
+                       {{200, 25}, {300, 96}, {400, 167}, {500, 238}}},
         TPlainFaceCase{"ChannelOutlined", "U", 800, 160, 70, 9.5,
                        Join(Join(Join(Rect('v', 0, 800, 160), Rect('o', 0, 800, 70)), Rect('u', 0, 800, 70)),
                             {"BO", "v 400.00 50.00 26.00", "BO", "o 300.00 20.00 18.00"}),
