@@ -1618,9 +1618,18 @@ std::vector<double> TfrmNestingTable::LayoutPlaces()
             || !(IsBeamLayoutNestingType ? !BeamOutOfTable(*this, irregularSheet, p, 0)
                                          : ItemInTable(*this, partsContoursList, irregularSheet, p, false)))
             continue;
+        const TPartContours& part = partsContoursList[up];
+        // A profile piece's frame (contour 0) is traced again by a shaped export, which moves
+        // its box and so its rotation centre: the piece's place is that of its next contour.
+        const bool traced = IsBeamLayoutNestingType && part.size() > 1 && part[1] && !part[1]->Empty()
+                            && up < static_cast<size_t>(MAX_PARTS) && partsLayoutFrameExportDXF[up][0];
+        if (traced) {
+            places.insert(places.end(), {static_cast<double>(p), rotationAngleIndex[up], part[1]->First().X,
+                                         part[1]->First().Y});
+            continue;
+        }
         places.insert(places.end(), {static_cast<double>(p), centerPartsRotation[up].X, centerPartsRotation[up].Y,
                                      rotationAngleIndex[up]});
-        const TPartContours& part = partsContoursList[up];
         if (!part.empty() && part[0] && !part[0]->Empty())
             places.insert(places.end(), {part[0]->First().X, part[0]->First().Y});
     }

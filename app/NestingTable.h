@@ -743,7 +743,8 @@ public:
     void OverWrittenProfileLayout(const std::function<void()>& work);
     bool overWrittenLayout_ = false; // while `work` runs over the written layout
     // The live parts on the sheet or bar: index, rotation centre, angle and first point of
-    // the outer contour of each, in part order.
+    // the outer contour of each, in part order (a profile piece with a layout frame: index,
+    // angle and the first point of its contour after the frame).
     std::vector<double> LayoutPlaces();
     // True when the live parts are not where the last export found them.
     bool LayoutMovedSinceExport();

@@ -132,6 +132,8 @@ bool DeleteOnePart(TNestingSession& s, TPartButtonsHost& buttons, int p, bool fo
     if (focusPrevious && p > 0 && buttons.PartButtonEnabled(p - 1))
         PartButtonClick(s, buttons, p - 1);
     buttons.ShowItemCount(KalkulirajBrojItema(s, false, buttons.PartsListText(s), "DELETED", p));
+    // The tube modes go with the job's last designer's part.
+    s.DropStaleTubeModes();
     return true;
 }
 

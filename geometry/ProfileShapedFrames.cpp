@@ -55,12 +55,33 @@ int LastRoleContour(const TNestingSession& s, int part)
 
 double Distance(const VLTTocka& a, const VLTTocka& b) { return std::hypot(a.X - b.X, a.Y - b.Y); }
 
+// The X range a piece's frame may take along the bar: that of its frame rectangle, less the
+// stretch of a final cut (which lets the tracing reach the cut line beyond the piece's end).
+// A frame traced once already is no rectangle and carries no stretch.
+void FrameRange(const TNestingSession& s, int part, double& lo, double& hi)
+{
+    const TContour& frame = *ContourAt(s.partsContoursList, part, 0);
+    lo = frame.First().X;
+    hi = lo;
+    for (const auto& p : frame) {
+        lo = std::min(lo, p.X);
+        hi = std::max(hi, p.X);
+    }
+    if (s.finalCutIndex[0] == part && frame.Count() == 5 && std::isfinite(s.finalCutStretch) &&
+        s.finalCutStretch > 0.0 && s.finalCutStretch < hi - lo)
+        hi -= s.finalCutStretch;
+}
+
 // Replaces contour 0 by left then right, closed, offset and with the strips refitted; keeps
-// contour 0 when either side is empty.
+// contour 0 when either side is empty. The offset widens the outline across the bar only:
+// along it the frame stays within the piece's own range, so that it is as long as the piece
+// and neighbouring pieces' frames do not overlap.
 void InstallFrame(TNestingSession& s, int part, const TContour& left, const TContour& right)
 {
     if (left.Empty() || right.Empty())
         return;
+    double lo = 0.0, hi = 0.0;
+    FrameRange(s, part, lo, hi);
     auto outline = NewContour();
     outline->SetCapacity(left.Count() + right.Count() + 1);
     for (const auto& p : left)
@@ -69,6 +90,8 @@ void InstallFrame(TNestingSession& s, int part, const TContour& left, const TCon
         outline->Add(p);
     outline->Add(outline->First().X, outline->First().Y);
     OffsetClosedContour(outline.get(), true, ShapedFrameOffset);
+    for (auto& p : *outline)
+        p.X = std::clamp(p.X, lo, hi);
     s.partsContoursList[static_cast<size_t>(part)][0] = outline;
     FitHorizontalLinesToOutline(s.partsContoursList, s.partsContoursListStripExportDXF, part);
 }

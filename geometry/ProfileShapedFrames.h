@@ -1,7 +1,10 @@
 #pragma once
 // Shaped frames of I and U profile layouts: contour 0 of a piece (its frame rectangle) is
 // replaced by a closed outline that follows the piece's end contours at both ends, offset
-// outward by ShapedFrameOffset, and the piece's strips are refitted to the new outline.
+// outward by ShapedFrameOffset across the bar, and the piece's strips are refitted to the new
+// outline. Along the bar the outline keeps within the X range of the frame it replaces, less
+// the stretch of the session's final cut when the piece holds it (finalCutIndex,
+// finalCutStretch): the frame is as long as the piece.
 //
 // Zones, from the bounding rectangle R of contour 0 at the start of a call and its width W
 // rounded to the nearest integer (halves to even): the left zone is X < R.minX + W / 2, the

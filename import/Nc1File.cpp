@@ -275,6 +275,45 @@ struct TTaggedLine {
     int source;
 };
 
+// The face a block line names by its first character (u, v, o or h followed by a blank, a
+// digit or a sign), or 0 for a line that names none (it goes on with the face before it).
+char LineFace(std::string_view line)
+{
+    const std::string_view t = TrimControl(line);
+    if (t.size() < 2 || std::find(kFaces.begin(), kFaces.end(), t[0]) == kFaces.end())
+        return 0;
+    const char next = t[1];
+    return next == ' ' || next == '\t' || next == '-' || next == '+' || next == '.' || (next >= '0' && next <= '9')
+               ? t[0]
+               : 0;
+}
+
+// A BO block may list the holes of several faces, each line with its face letter: it is
+// split into one block per run of lines of one face, so that every hole is collected for
+// the face its line names (not for the face of the block's first line).
+void SplitHoleBlocksByFace(std::vector<TTaggedLine>& lines, int first)
+{
+    bool inHoles = false;
+    char face = 0;
+    for (size_t i = static_cast<size_t>(std::max(first, 0)); i < lines.size(); ++i) {
+        const std::string_view t = TrimControl(lines[i].text);
+        if (IsNc1BlockHeader(t)) {
+            inHoles = t == "BO";
+            face = 0;
+            continue;
+        }
+        if (!inHoles)
+            continue;
+        const char f = LineFace(t);
+        if (f != 0 && face != 0 && f != face) {
+            lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(i), TTaggedLine{"BO", lines[i].source});
+            ++i;
+        }
+        if (f != 0)
+            face = f;
+    }
+}
+
 int ScanBlocks(std::vector<TTaggedLine>& lines, TNc1BlockCounts& counts)
 {
     auto isHeader2 = [](const std::string& s, std::initializer_list<const char*> kinds) {
@@ -297,6 +336,8 @@ int ScanBlocks(std::vector<TTaggedLine>& lines, TNc1BlockCounts& counts)
     for (int i = n - 1; i >= s && i >= first; --i)
         if (lines[static_cast<size_t>(i)].text.empty())
             lines.erase(lines.begin() + i);
+    n = static_cast<int>(lines.size());
+    SplitHoleBlocksByFace(lines, first);
     n = static_cast<int>(lines.size());
 
     auto firstChar = [&](int i) -> char {

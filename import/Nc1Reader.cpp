@@ -248,6 +248,13 @@ private:
         int akLines = ScanNC1Blocks(text_, counts);
         if (AddPlainFaceOutlines(header, counts))
             akLines = ScanNC1Blocks(text_, counts);
+        // The faces are laid out when the file outlines them all (or gives many outline lines).
+        bool outlined = true;
+        for (const TPlainFace& f : SectionFaces(header))
+            outlined = outlined && (f.face == 'h' || HasOutline(counts, f.face));
+        std::string facesNotLaidOut;
+        if (!(akLines > kMinAkLinesForFaces || (IsBandProfile(header.profile) && outlined)))
+            facesNotLaidOut = "the file's faces are not laid out (it has too few outline (AK) lines)";
 
         std::string pieceMark = header.pieceMark;
         AskPieceMark(pieceMark);
@@ -271,9 +278,9 @@ private:
         const bool perimeter = env_.fullLayout && (header.profile == TNc1Profile::I || header.profile == TNc1Profile::U);
         if (perimeter) {
             const TNc1PerimeterLayout layout = PerimeterLayoutOf(header.profile, PerimeterInputs(header, L));
-            BuildPerimeterPiece(build, header, layout, L, pieceMark, first, akLines);
+            BuildPerimeterPiece(build, header, layout, L, pieceMark, first, facesNotLaidOut.empty());
             CheckHolesOnOutlines(build, first, false);
-            ReportHolesLeftOut(build, akLines > kMinAkLinesForFaces);
+            ReportHolesLeftOut(build, facesNotLaidOut);
             TProfileLayoutParameters r = ProfileRecord(header, L, pieceMark, layout.perimeter);
             r.webRadius = layout.webRadius;
             StoreRecordGuarded(first, r);
@@ -281,15 +288,17 @@ private:
         } else if (IsBandProfile(header.profile)) {
             const TNc1BandLayout layout = BandLayoutOf(header.profile, L, header.W, header.H, header.TF, halfKerf_,
                                                        shiftB_, gapA_, xOffset_);
-            BuildBandPiece(build, header, layout, L, pieceMark, first, akLines);
+            if (facesNotLaidOut.empty())
+                facesNotLaidOut = RoundFaceBeyondLayout(header, layout);
+            BuildBandPiece(build, header, layout, L, pieceMark, first, facesNotLaidOut.empty());
             CheckHolesOnOutlines(build, first, false);
-            ReportHolesLeftOut(build, akLines > kMinAkLinesForFaces);
+            ReportHolesLeftOut(build, facesNotLaidOut);
             StoreRecordGuarded(first, ProfileRecord(header, L, pieceMark, layout.S));
             bandBuilt_ = true;
         } else if (header.profile == TNc1Profile::B) {
             BuildPlatePiece(build, header, L, pieceMark, first, counts, akLines, quantity);
             CheckHolesOnOutlines(build, first, true);
-            ReportHolesLeftOut(build, true);
+            ReportHolesLeftOut(build, std::string());
         } else {
             Refuse(text_.SourceLine(8), "profile code \"" + header.code.substr(0, 20) + "\" builds no part");
         }
@@ -403,9 +412,9 @@ private:
     }
 
     // Every BO line of the file that gave the piece no hole is named with its reason: those
-    // the hole builder could not build, and those no face of the layout read (facesLaidOut:
-    // the layout had the faces' outlines built).
-    void ReportHolesLeftOut(const TNc1Build& b, bool facesLaidOut)
+    // the hole builder could not build, and those no face of the layout read (facesNotLaidOut:
+    // why the layout had no face outlines built; empty when it had).
+    void ReportHolesLeftOut(const TNc1Build& b, const std::string& facesNotLaidOut)
     {
         const auto leftOut = [&](int line, const std::string& why) {
             Diagnose(text_.SourceLine(line), "a hole is left out of the piece: " + why);
@@ -427,8 +436,8 @@ private:
             if (std::find(b.holeLinesRead.begin(), b.holeLinesRead.end(), line) != b.holeLinesRead.end())
                 continue;
             const char face = t.empty() ? '\0' : t.front();
-            if (!facesLaidOut)
-                leftOut(line, "the file's faces are not laid out (it has too few outline (AK) lines)");
+            if (!facesNotLaidOut.empty())
+                leftOut(line, facesNotLaidOut);
             else if (face != 'u' && face != 'v' && face != 'o' && face != 'h')
                 leftOut(line, std::string("\"") + face + "\" names no face (u, v, o or h)");
             else if (face == 'h' && env_.shapedContours)
@@ -436,6 +445,28 @@ private:
             else
                 leftOut(line, std::string("face ") + face + " has no outline (AK block) to lay it out on");
         }
+    }
+
+    // A round section's face v is developed over the layout's height from Y 0: one whose
+    // outline is taller than the layout cannot be laid out (the reason; empty when it fits).
+    std::string RoundFaceBeyondLayout(const TNc1Header& h, const TNc1BandLayout& g) const
+    {
+        if (h.profile != TNc1Profile::RU)
+            return std::string();
+        double top = 0.0;
+        std::string_view block;
+        for (size_t i = kNc1FirstBlockLine; i < text_.lines.size(); ++i) {
+            const std::string_view t = TrimControl(text_.lines[i]);
+            if (IsNc1BlockHeader(t)) {
+                block = t;
+                continue;
+            }
+            if (block == "AK" && IsNc1DataLine(t) && t.front() == 'v')
+                top = std::max(top, ParseNC1Values(t, 0.0, static_cast<int>(i)).Y * env_.unit);
+        }
+        if (top <= g.S + 0.1)
+            return std::string();
+        return "face v is " + Rounded2(top) + " mm round, more than the layout's height of " + Rounded2(g.S) + " mm";
     }
 
     // The block line holding the largest number (the header's length line when none).
@@ -487,37 +518,80 @@ private:
         }
     }
 
-    // The piece is as long as its header says (line 10): a length of 0 or less, or one
-    // beyond what a part may measure, is refused, and so is a contour, hole, bend or mark
-    // whose X lies beyond that length (it would be cut off the piece, or lengthen it
-    // silently). X is the first number of a block line; 0.1 mm over the length is rounding.
-    // A beam or channel file without any AK block describes a plain straight-cut piece: its
-    // web v is the header's height and its flanges u and o the header's width wide, over the
-    // header's length. Their outlines go into the block text as the AK blocks such a file
-    // would have (in the file's units, numbered by the header's length line), so the faces,
-    // their cut lines and the hole checks are built as for a file that names them. False
-    // (nothing added) for other sections and for a file with an outline of any face.
+    // The faces of a band profile that a file may outline, with their plain widths: a beam's
+    // or a channel's flanges u and o and its web v; a hollow section's walls u, v, o and h; a
+    // round section's one face v, developed round its circumference.
+    struct TPlainFace {
+        char face;
+        double width;
+    };
+    static std::vector<TPlainFace> SectionFaces(const TNc1Header& h)
+    {
+        switch (h.profile) {
+        case TNc1Profile::I:
+        case TNc1Profile::U:
+            return {{'u', h.W}, {'v', h.H}, {'o', h.W}};
+        case TNc1Profile::M:
+            return {{'u', h.W}, {'v', h.H}, {'o', h.W}, {'h', h.H}};
+        case TNc1Profile::RU:
+            return {{'v', std::numbers::pi * h.H}};
+        default:
+            return {};
+        }
+    }
+
+    static bool HasOutline(const TNc1BlockCounts& counts, char face)
+    {
+        switch (face) {
+        case 'u': return counts.AKu >= 0;
+        case 'v': return counts.AKv >= 0;
+        case 'o': return counts.AKo >= 0;
+        default: return counts.AKh >= 0;
+        }
+    }
+
+    // Whether the file has a data line of the face in one of its blocks (a hole, an inner
+    // contour, a mark).
+    bool FaceHasLines(char face) const
+    {
+        std::string_view block;
+        for (size_t i = kNc1FirstBlockLine; i < text_.lines.size(); ++i) {
+            const std::string_view t = TrimControl(text_.lines[i]);
+            if (IsNc1BlockHeader(t)) {
+                block = t;
+                continue;
+            }
+            if (block != "AK" && block != "KA" && IsNc1DataLine(t) && t.front() == face)
+                return true;
+        }
+        return false;
+    }
+
+    // A face of a band profile that the file gives no outline (AK block) of its own is cut
+    // straight: its outline is the rectangle of the header's length by the face's width. Those
+    // outlines go into the block text as the AK blocks such a file would have (in the file's
+    // units, numbered by the header's length line), so the faces, their holes, their cut lines
+    // and the hole checks are built as for a file that names them: a beam's or channel's file
+    // without any AK block, a channel or a hollow section outlined on its web alone, a round
+    // section's developed face. A hollow section's back wall h, whose band is lower than the
+    // wall by its two corners, gets one only when the file puts something on it. False
+    // (nothing added) for other sections and when every face has its outline.
     bool AddPlainFaceOutlines(const TNc1Header& h, const TNc1BlockCounts& counts)
     {
-        if (h.profile != TNc1Profile::I && h.profile != TNc1Profile::U)
-            return false;
-        if (counts.AKu >= 0 || counts.AKv >= 0 || counts.AKo >= 0 || counts.AKh >= 0)
-            return false;
         if (text_.lines.size() < static_cast<size_t>(kNc1FirstBlockLine))
             return false;
         const double unit = env_.unit > 0.0 ? env_.unit : 1.0;
         const double L = h.L / unit;
-        const struct {
-            char face;
-            double width;
-        } faces[] = {{'u', h.W / unit}, {'v', h.H / unit}, {'o', h.W / unit}};
         std::vector<std::string> lines;
-        for (const auto& f : faces) {
-            if (!(f.width > 0.0))
+        for (const TPlainFace& f : SectionFaces(h)) {
+            if (!(f.width > 0.0) || HasOutline(counts, f.face))
+                continue;
+            if (h.profile == TNc1Profile::M && f.face == 'h' && !FaceHasLines('h'))
                 continue;
             const std::string face(1, f.face);
+            const double width = f.width / unit;
             lines.push_back("AK");
-            for (const auto& [x, y] : {std::pair{0.0, 0.0}, {L, 0.0}, {L, f.width}, {0.0, f.width}, {0.0, 0.0}})
+            for (const auto& [x, y] : {std::pair{0.0, 0.0}, {L, 0.0}, {L, width}, {0.0, width}, {0.0, 0.0}})
                 lines.push_back(face + " " + NumberText(x) + " " + NumberText(y) + " 0");
         }
         if (lines.empty())
@@ -530,6 +604,10 @@ private:
         return true;
     }
 
+    // The piece is as long as its header says (line 10): a length of 0 or less, or one
+    // beyond what a part may measure, is refused, and so is a contour, hole, bend or mark
+    // whose X lies beyond that length (it would be cut off the piece, or lengthen it
+    // silently). X is the first number of a block line; 0.1 mm over the length is rounding.
     void CheckPieceLength(double length)
     {
         if (!(length > 0.0))
@@ -597,7 +675,7 @@ private:
     }
 
     void BuildBandPiece(TNc1Build& b, const TNc1Header& h, const TNc1BandLayout& g, double L,
-                        const std::string& pieceMark, int part, int akLines)
+                        const std::string& pieceMark, int part, bool facesLaidOut)
     {
         store_.profileTypes[static_cast<size_t>(part)] = h.code;
         // The frame, then the piece mark in the web band, then the separators.
@@ -610,7 +688,7 @@ private:
         AddPieceMarkText(store_, store_.strokeFont, web, part, j, pieceMark, textFactor_, xAdjust, env_.markerMirror);
         for (double y : {g.Q, g.Q + g.P, g.Q + g.P + g.Rr})
             NewStrip(b, part, g.A, g.V - g.A, y);
-        if (akLines > kMinAkLinesForFaces) {
+        if (facesLaidOut) {
             TNc1FaceLayout f;
             f.DX = g.XOffset;
             f.T = h.TF;
@@ -637,6 +715,13 @@ private:
                 f.OffsetV = g.Q;
                 f.OffsetO = g.Q + g.P;
                 f.OffsetH = g.Q + g.P + g.Rr;
+                // A hollow section's back wall lies across band 4 as its web across band 2:
+                // the wall's inner face (y TF to H - TF) fills the band.
+                if (h.profile == TNc1Profile::M)
+                    f.OffsetH -= h.TF;
+                // A round section's one face is its whole circumference: developed from Y 0.
+                if (h.profile == TNc1Profile::RU)
+                    f.OffsetV = h.TF;
                 f.HoleArgU = g.Q;
                 f.HoleArgV = g.Q + g.P;
                 f.HoleArgO = g.Q + g.P + g.Rr;
@@ -706,7 +791,7 @@ private:
 
     // The full perimeter layout of an I beam or a channel, one piece.
     void BuildPerimeterPiece(TNc1Build& b, const TNc1Header& h, const TNc1PerimeterLayout& g, double L,
-                             const std::string& pieceMark, int part, int akLines)
+                             const std::string& pieceMark, int part, bool facesLaidOut)
     {
         const bool isI = h.profile == TNc1Profile::I;
         const bool shaped = env_.shapedContours;
@@ -754,7 +839,7 @@ private:
 
         // Face outlines and holes.
         TNc1FaceRects rects;
-        if (akLines > kMinAkLinesForFaces) {
+        if (facesLaidOut) {
             TNc1FaceLayout f;
             f.DX = kerf_;
             f.T = h.TF;
@@ -787,7 +872,7 @@ private:
         }
 
         if (env_.cuttingLayer && (env_.initialCut || (env_.finalCut && plasma)))
-            AddCutLines(b, part, g, rects, akLines, isI, plasma, shaped);
+            AddCutLines(b, part, g, rects, facesLaidOut, isI, plasma, shaped);
 
         AddControlPoints(b, part, g.origins, xOffset_);
         if (ValidPartIndex(part))
@@ -811,10 +896,10 @@ private:
             }
     }
 
-    void AddCutLines(TNc1Build& b, int part, const TNc1PerimeterLayout& g, const TNc1FaceRects& rects, int akLines,
-                     bool isI, bool plasma, bool shaped)
+    void AddCutLines(TNc1Build& b, int part, const TNc1PerimeterLayout& g, const TNc1FaceRects& rects,
+                     bool facesLaidOut, bool isI, bool plasma, bool shaped)
     {
-        if (akLines <= kMinAkLinesForFaces) {
+        if (!facesLaidOut) {
             Diagnose(0, kNc1NoCutLinesText);
             return;
         }

@@ -152,6 +152,31 @@ TNestingSession::TAlertLines TNestingSession::AlertLines() const
 
 // ------------------------------------------------------------------------- reset
 
+bool TNestingSession::DropStaleTubeModes()
+{
+    if (!rotaryLayoutManualNested && !tubePipeFrame && !rectTubeNesting.load() && !pipeNesting.load())
+        return false;
+    bool any = false;
+    const size_t parts = std::min(partsContoursList.size(), static_cast<size_t>(MAX_PARTS));
+    for (size_t p = 0; p < parts; ++p) {
+        if (p >= deletedPatternIndex.size() || deletedPatternIndex[p] != -1)
+            continue;
+        any = true;
+        const TProfileLayoutParameters* r =
+            p < profilesLayoutsParameters.size() ? profilesLayoutsParameters[p].get() : nullptr;
+        const std::string type = r ? UpperAscii(TrimSpaces(r->profileType)) : std::string();
+        if (type != "I" && type != "U" && type != "M" && type != "RU")
+            return false; // a designer's part, or another part of the tube modes
+    }
+    if (!any)
+        return false;
+    rotaryLayoutManualNested = false;
+    tubePipeFrame = false;
+    rectTubeNesting = false;
+    pipeNesting = false;
+    return true;
+}
+
 void TNestingSession::ResetNestingSession()
 {
     // 1. Run state and layout modes.

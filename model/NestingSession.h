@@ -545,6 +545,11 @@ public:
     virtual std::mutex* EngineSnapshotLock() { return nullptr; }
 
     // ---------------------------------------------------------------- reset
+    // The tube and pipe modes a designer's part (or an NC1 bent-plate tube) set for the job
+    // (rotaryLayoutManualNested, tubePipeFrame, rectTubeNesting, pipeNesting) are dropped
+    // once no live part of the job is such a part: every live part is a profile piece with
+    // its layout record of an I, U, M or RU section. True when they were dropped.
+    bool DropStaleTubeModes();
     // Returns the session to its empty state: no parts, every per-part and role table at its
     // reset value, the focused part none, the tool "Select". The parts of steps that can fail
     // (the tables and the release) are guarded: a failure shows "ResetNestingSession - Error!"

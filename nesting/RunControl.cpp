@@ -121,7 +121,9 @@ TAutonestOutcome TNestingRunControl::Autonest(const TAutonestChoices& choices)
     // Refusals, before anything changes (but the re-nest modes asked for).
     if (s_.partsContoursList.empty() || s_.tableSheetRotationPos)
         return Refused(TAutonestOutcome::NoParts);
-    // A nested stock is not nested again; pieces added beside it are laid after it.
+    // A nested stock is not nested again; pieces added beside it are laid after it. The tube
+    // modes of a designer's part deleted since count no more.
+    s_.DropStaleTubeModes();
     if (s_.layoutBeamNestingPassed && !s_.tubePipeFrame && !BeamRunAddsToNestedStock(s_)) {
         reporter_.Show(TMsgKind::Warning, std::string(),
                        "Re-nesting is not allowed, please save and delete nested layouts!");

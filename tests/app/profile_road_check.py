@@ -7,6 +7,8 @@ For every case folder with a manifest.json ({"profile_type", "kerf", "plasma_pro
 "cut_path_layer", "saw_job", "pieces": [{"file", "mark", "length"}]}):
 - layout.dxf: every piece has an outline on the layer "Layout frame" (its LINEs joined at
   their ends) as long in X as the piece, within the kerf + 0.5 mm; no outline is used twice;
+  the circles of its "BO contours <d>" layers are the BO holes of the pieces' NC1 files, as
+  many of each whole diameter (read by tests/tools/saw_drill_check.py's readers);
 - plasma-*: each program (not the plug-in's .txt record) runs through
   `rs274 -t <empty tool table> -g FILE` with exit status 0 and moves the torch, which is
   switched on only after the rapid to a path's start and never on during a rapid
@@ -41,7 +43,9 @@ import ezdxf
 from ezdxf import recover
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools"))
 import rs274_check  # noqa: E402  the torch order, one rule for every G-code check
+import saw_drill_check  # noqa: E402  its NC1 and DXF layout readers
 
 JOIN = 0.01  # mm: two line ends this close are one point of an outline
 
@@ -97,6 +101,27 @@ def check_layout(case, manifest, findings):
                             f"(outlines: {', '.join(f'{x:.2f}' for x in sorted(extents))})")
         else:
             free.remove(match)
+
+
+def check_layout_holes(case, manifest, findings):
+    """The layout's BO circles are the holes of the pieces' NC1 files, diameter by diameter."""
+    if not manifest["pieces"] or not all(p["file"] for p in manifest["pieces"]):
+        return
+    path = os.path.join(case, "layout.dxf")
+    if not os.path.isfile(path):
+        return
+    wanted = collections.Counter()
+    for piece in manifest["pieces"]:
+        nc1 = saw_drill_check.read_nc1(os.path.join(ROAD_NC1, piece["file"]))
+        wanted.update(round(d) for _, _, _, d in nc1["holes"])
+    doc = ezdxf.readfile(path)
+    found = collections.Counter()
+    for e in doc.modelspace():
+        if e.dxftype() == "CIRCLE" and e.dxf.layer.startswith("BO contours "):
+            found[round(float(e.dxf.layer[len("BO contours "):]))] += 1
+    if found != wanted:
+        findings.append(f"{path}: BO circles by diameter {dict(sorted(found.items()))}, "
+                        f"the NC1 files' holes {dict(sorted(wanted.items()))}")
 
 
 def check_plasma(case, manifest, findings):
@@ -238,6 +263,7 @@ def main():
     for case in cases:
         manifest = json.load(open(os.path.join(case, "manifest.json"), encoding="utf-8"))
         check_layout(case, manifest, findings)
+        check_layout_holes(case, manifest, findings)
         check_plasma(case, manifest, findings)
         check_job(case, manifest, findings)
         check_saw_cuts(case, manifest, findings)

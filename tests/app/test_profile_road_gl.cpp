@@ -85,6 +85,12 @@ struct TRoadCase {
     bool cutPathLayer = false;
     // Part of the load's message, which names what the layout leaves out; nullptr: none.
     const char* loadNote = nullptr;
+    // "Saw / blade / plasma cutting (full layout)" and "Shaped contours" ticked before the
+    // pieces are opened (with the cut path layer: the saw's cuts round the whole section).
+    bool fullLayoutShaped = false;
+    // Pieces added to a nested bar: a designer tube made and deleted in the session first
+    // (none, before the files are opened, or beside the first file's piece).
+    enum class TDesignerTube { None, Before, Beside } designerTube = TDesignerTube::None;
 };
 
 void PrintTo(const TRoadCase& c, std::ostream* os) { *os << c.name; }
@@ -99,10 +105,13 @@ const TRoadCase kRoadCases[] = {
      // Without AK blocks the pieces are plain straight-cut beams: their faces are the header's.
      {{"ib_b11_holes_no_ak.nc1", "B11", 2400.0, 22.4}, {"ib_b12_holes_no_ak.nc1", "B12", 1800.5, 22.4}}, true},
     {"u_channel", "U", "UPN200", {{"u_c21_holes.nc1", "C21", 1500.0, 25.3}, {"u_c22_holes.nc1", "C22", 950.0, 25.3}}, true},
-    // The files outline face v alone, so their faces and holes are not laid out: said at the load.
+    // A channel outlined on its web alone, with the saw's cuts: its holes drilled where the
+    // file says, the flange's too.
+    {"u_channel_web_outline", "U", "UPN200",
+     {{"u_c23_web_outline.nc1", "C23", 1200.0, 25.3}, {"u_c22_holes.nc1", "C22", 950.0, 25.3}}, true, nullptr, true},
+    // The files outline face v alone: walls u and o are cut straight, the web's holes laid out.
     {"hollow_section_m", "M", "RHS100x50x4",
-     {{"m_t31_hole.nc1", "T31", 1200.0, 9.1}, {"m_t32_hole.nc1", "T32", 750.5, 9.1}}, false, nullptr, false,
-     "m_t31_hole.nc1, line 29: a hole is left out of the piece: the file's faces are not laid out"},
+     {{"m_t31_hole.nc1", "T31", 1200.0, 9.1}, {"m_t32_hole.nc1", "T32", 750.5, 9.1}}, false},
     {"designer_tube", "B", "IPE200",
      {{"", kDesignerTubeMark, kDesignerTubeLength, 0.0}, {"", kDesignerTubeMark, kDesignerTubeLength, 0.0}}, true},
     {"designer_pipe", "B", "IPE200",
@@ -111,6 +120,11 @@ const TRoadCase kRoadCases[] = {
     {"i_beam_cut_path", "I", "IPE200",
      {{"ib_b11_holes_no_ak.nc1", "B11", 2400.0, 22.4}, {"ib_b12_holes_no_ak.nc1", "B12", 1800.5, 22.4}}, true, nullptr,
      true},
+    // The saw's final cut round the full layout's shaped contours: the last frame too stays as
+    // long as its piece.
+    {"i_beam_full_layout_saw", "I", "IPE200",
+     {{"ib_b11_holes_no_ak.nc1", "B11", 2400.0, 22.4}, {"ib_b12_holes_no_ak.nc1", "B12", 1800.5, 22.4}}, true, nullptr,
+     true, nullptr, true},
 };
 
 QString RoadFixture(const char* file) { return QStringLiteral(VLT_FIXTURES_DIR "/nc1/road/") + QLatin1String(file); }
@@ -288,6 +302,7 @@ protected:
         TfrmVLShapes& gallery = *w_->partTools->frmVLShapes;
         TfrmTube1& tube = *w_->partTools->frmTube1;
         TfrmPipe1& pipe = *w_->partTools->frmPipe1;
+        const int before = w_->AllLoadedPartsCount;
         QTest::mouseClick(w_->tlbShapes, Qt::LeftButton);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&gallery));
         gallery.pcVLShapes->setCurrentIndex(1);
@@ -298,7 +313,7 @@ protected:
             pipe.edPipeLength->setText(QString::number(kDesignerTubeLength));
             for (int k = 0; k < count; ++k) {
                 QTest::mouseClick(pipe.btnAdd, Qt::LeftButton);
-                VLT_WAIT_COMPARE(w_->AllLoadedPartsCount, k + 1, 5000);
+                VLT_WAIT_COMPARE(w_->AllLoadedPartsCount, before + k + 1, 5000);
             }
             pipe.close();
         } else {
@@ -308,7 +323,7 @@ protected:
             tube.edTubeLength->setText(QString::number(kDesignerTubeLength));
             for (int k = 0; k < count; ++k) {
                 QTest::mouseClick(tube.btnAdd, Qt::LeftButton);
-                VLT_WAIT_COMPARE(w_->AllLoadedPartsCount, k + 1, 5000);
+                VLT_WAIT_COMPARE(w_->AllLoadedPartsCount, before + k + 1, 5000);
                 VLT_WAIT_VERIFY(!tube.TimerAfterCreate->isActive(), 5000);
             }
             tube.close();
@@ -399,11 +414,18 @@ TEST_P(ProfileRoad, EveryOutputIsReachedAndHoldsThePieces)
         st.PlasmaFieldsChanged();
         ASSERT_TRUE(w_->settingsMirror->chckEnableCuttingLayer);
     }
+    if (c.fullLayoutShaped) {
+        st.Ck("chckSawBladePlasmaCutting")->setChecked(true);
+        st.Ck("chckShapedContours")->setChecked(true);
+        st.PlasmaFieldsChanged();
+        ASSERT_TRUE(w_->settingsMirror->chckShapedContours);
+    }
     const double kerf = w_->settingsMirror->edKerfWidth;
     ASSERT_GT(kerf, 0.0);
     // Blade/Drill writes its job where the layout has saw cuts: NC1 pieces get cut lines only
-    // with the cut path layer; the designer's tubes bring their own end cuts.
-    const bool sawJob = c.cutPathLayer || !*c.pieces.front().file;
+    // with the cut path layer; the designer's tubes bring their own end cuts. A shaped layout
+    // has no Blade/Drill job.
+    const bool sawJob = !c.fullLayoutShaped && (c.cutPathLayer || !*c.pieces.front().file);
     ASSERT_NO_FATAL_FAILURE(WriteManifest(c, kerf, sawJob));
 
     reporter_.Clear();
@@ -467,46 +489,58 @@ TEST_P(ProfileRoad, EveryOutputIsReachedAndHoldsThePieces)
             << w_->lblApproximateItemsWeight->text().toStdString();
     }
 
-    // ".dxf": the program's own layout DXF.
+    // ".dxf": the program's own layout DXF. A shaped layout is written with the plasma's
+    // fabrication method (Blade/Drill refuses shaped profiles, and says so).
+    if (c.fullLayoutShaped) {
+        st.Rg("rgJobSelection")->SetItemIndex(1);
+        st.PlasmaFieldsChanged();
+    }
     ASSERT_NO_FATAL_FAILURE(ExportDxf(QDir(out_).filePath(QStringLiteral("layout.dxf"))));
+    if (c.fullLayoutShaped) {
+        st.Rg("rgJobSelection")->SetItemIndex(0);
+        st.PlasmaFieldsChanged();
+    }
 
-    // ".nc" with the default fabrication method: the Blade/Drill job under the typed name.
-    ASSERT_EQ(w_->settingsMirror->rgJobSelection, 0) << "Blade/Drill is the default method";
-    const QString job = QDir(out_).filePath(QStringLiteral("job"));
-    const QString typed = QStringLiteral("road ") + QLatin1String(c.name);
-    w_->saveDialogGCode = [&](QWidget*, const QString&, const QString&, const QString& filter) {
-        const QString ext = filter.section(QLatin1Char(' '), 0, 0);
-        return job + QLatin1Char('/') + typed + QLatin1Char('.') + ext;
-    };
-    reporter_.Clear();
-    const bool asked = AnswerModal(PauseBladeNo, [&] { ClickAsUser(*w_, w_->btnExportGCode); });
-    EXPECT_FALSE(Shown("Incomplete Tool Change Configuration")) << Texts();
-    if (!sawJob) {
-        // A saw program without cuts would part no piece: refused, naming the setting.
-        EXPECT_FALSE(asked) << "no question before the refusal";
-        EXPECT_TRUE(Shown(SawNoCutLinesRefusalText())) << Texts();
-        EXPECT_TRUE(Shown("\"Enable cut path layer\" in Settings -> \"Profiles nesting\" -> Layout")) << Texts();
-        EXPECT_FALSE(QDir(job).exists()) << "no job folder";
-    } else {
-        EXPECT_TRUE(asked) << "the Pause blade question";
-        const QString ext = QString::fromStdString(st.Values().fileExtension);
-        const QString program = job + QStringLiteral("/G-CODE/") + typed + QLatin1Char('.') + ext;
-        const QString list = job + QStringLiteral("/TXT/") + typed + QStringLiteral(".txt");
-        for (const QString& f : {program, list, job + QStringLiteral("/DXF/") + typed + QStringLiteral(".dxf"),
-                                 job + QStringLiteral("/PRINT/") + typed + QStringLiteral(".pdf")})
-            EXPECT_TRUE(QFileInfo(f).isFile()) << f.toStdString() << " " << Texts();
-        QFile txt(list);
-        ASSERT_TRUE(txt.open(QIODevice::ReadOnly));
-        const QByteArray listText = txt.readAll();
-        for (const TRoadPiece& p : c.pieces) {
-            const QByteArray line = QByteArray(p.mark) + "  L = " + QByteArray::number(p.length, 'g', 10);
-            EXPECT_TRUE(listText.contains(line)) << line.constData() << "\n" << listText.constData();
+    // ".nc" with the default fabrication method: the Blade/Drill job (not of a shaped layout).
+    if (!c.fullLayoutShaped) {
+        // ".nc" with the default fabrication method: the Blade/Drill job under the typed name.
+        ASSERT_EQ(w_->settingsMirror->rgJobSelection, 0) << "Blade/Drill is the default method";
+        const QString job = QDir(out_).filePath(QStringLiteral("job"));
+        const QString typed = QStringLiteral("road ") + QLatin1String(c.name);
+        w_->saveDialogGCode = [&](QWidget*, const QString&, const QString&, const QString& filter) {
+            const QString ext = filter.section(QLatin1Char(' '), 0, 0);
+            return job + QLatin1Char('/') + typed + QLatin1Char('.') + ext;
+        };
+        reporter_.Clear();
+        const bool asked = AnswerModal(PauseBladeNo, [&] { ClickAsUser(*w_, w_->btnExportGCode); });
+        EXPECT_FALSE(Shown("Incomplete Tool Change Configuration")) << Texts();
+        if (!sawJob) {
+            // A saw program without cuts would part no piece: refused, naming the setting.
+            EXPECT_FALSE(asked) << "no question before the refusal";
+            EXPECT_TRUE(Shown(SawNoCutLinesRefusalText())) << Texts();
+            EXPECT_TRUE(Shown("\"Enable cut path layer\" in Settings -> \"Profiles nesting\" -> Layout")) << Texts();
+            EXPECT_FALSE(QDir(job).exists()) << "no job folder";
+        } else {
+            EXPECT_TRUE(asked) << "the Pause blade question";
+            const QString ext = QString::fromStdString(st.Values().fileExtension);
+            const QString program = job + QStringLiteral("/G-CODE/") + typed + QLatin1Char('.') + ext;
+            const QString list = job + QStringLiteral("/TXT/") + typed + QStringLiteral(".txt");
+            for (const QString& f : {program, list, job + QStringLiteral("/DXF/") + typed + QStringLiteral(".dxf"),
+                                     job + QStringLiteral("/PRINT/") + typed + QStringLiteral(".pdf")})
+                EXPECT_TRUE(QFileInfo(f).isFile()) << f.toStdString() << " " << Texts();
+            QFile txt(list);
+            ASSERT_TRUE(txt.open(QIODevice::ReadOnly));
+            const QByteArray listText = txt.readAll();
+            for (const TRoadPiece& p : c.pieces) {
+                const QByteArray line = QByteArray(p.mark) + "  L = " + QByteArray::number(p.length, 'g', 10);
+                EXPECT_TRUE(listText.contains(line)) << line.constData() << "\n" << listText.constData();
+            }
+            EXPECT_FALSE(listText.contains("L = 0)")) << listText.constData();
+            EXPECT_FALSE(listText.contains("WEIGHT TOTAL: 0 Kg")) << listText.constData();
+            // The delete question after the job: No, the pieces stay for the plasma program.
+            VLT_WAIT_VERIFY(w_->frmDeleteNestedParts->isVisible(), 5000);
+            w_->frmDeleteNestedParts->btnDeleteItemsNo->click();
         }
-        EXPECT_FALSE(listText.contains("L = 0)")) << listText.constData();
-        EXPECT_FALSE(listText.contains("WEIGHT TOTAL: 0 Kg")) << listText.constData();
-        // The delete question after the job: No, the pieces stay for the plasma program.
-        VLT_WAIT_VERIFY(w_->frmDeleteNestedParts->isVisible(), 5000);
-        w_->frmDeleteNestedParts->btnDeleteItemsNo->click();
     }
 
     // Plasma: shaped contours, the program's folder and name; then the layout again (the
@@ -860,6 +894,90 @@ TEST_P(BarOfTheSheetList, FiguresOfTheFullLayoutWithShapedContours)
     SCOPED_TRACE(Texts());
     ExpectTheBarsFigures(c);
 }
+
+// Pieces opened after a run are added to the nested bar: the first file's piece stays where
+// the run put it and the next Autonest lays the new one after it, also after a designer tube
+// was made and deleted earlier in the session.
+class AddedToANestedBar : public ProfileRoad {
+protected:
+    QString ArtefactFolder() const override { return QStringLiteral("profile_road_added/"); }
+    void DesignAndDeleteATube()
+    {
+        const int before = w_->AllLoadedPartsCount;
+        ASSERT_NO_FATAL_FAILURE(DesignTubes(1, false));
+        ASSERT_EQ(w_->AllLoadedPartsCount, before + 1);
+        w_->CurrIndex = before;
+        w_->miDeleteFocusedPartClick();
+        // Deleted, or gone with the job when it was the last part.
+        const auto& deleted = w_->deletedPatternIndex;
+        ASSERT_TRUE(deleted.size() <= static_cast<size_t>(before) || deleted[static_cast<size_t>(before)] != -1);
+    }
+    // The X range of a piece's frame (contour 0).
+    struct TSpan {
+        double minX = 1e300, maxX = -1e300;
+    };
+    TSpan FrameBox(int p) const
+    {
+        TSpan s;
+        for (const TTocka& q : *w_->partsContoursList[static_cast<size_t>(p)][0]) {
+            s.minX = std::min(s.minX, q.X);
+            s.maxX = std::max(s.maxX, q.X);
+        }
+        return s;
+    }
+};
+
+TEST_P(AddedToANestedBar, PlacedPiecesStayAndTheNewOnesFollow)
+{
+    const TRoadCase& c = GetParam();
+    TfrmSettings& st = Settings();
+    st.Ck("chkOnlyProfileNesting")->setChecked(true);
+    ASSERT_NO_FATAL_FAILURE(ChooseBar(c.barCode));
+    if (c.cutPathLayer) {
+        st.Ck("chckEnableCuttingLayer")->setChecked(true);
+        st.Ck("chkInitalCut")->setChecked(true);
+        st.Ck("chckFinalCut")->setChecked(true);
+        st.PlasmaFieldsChanged();
+    }
+    using TTube = TRoadCase::TDesignerTube;
+    if (c.designerTube == TTube::Before)
+        ASSERT_NO_FATAL_FAILURE(DesignAndDeleteATube());
+    reporter_.Clear();
+    ASSERT_TRUE(OpenDrawingsThroughTheWindow(*w_, {RoadFixture(c.pieces[0].file)})) << Texts();
+    const int first = w_->AllLoadedPartsCount - 1;
+    if (c.designerTube == TTube::Beside)
+        ASSERT_NO_FATAL_FAILURE(DesignAndDeleteATube());
+    ASSERT_NO_FATAL_FAILURE(Autonest());
+    const TSpan placed = FrameBox(first);
+    ASSERT_GE(placed.minX, 0.0);
+
+    ASSERT_TRUE(OpenDrawingsThroughTheWindow(*w_, {RoadFixture(c.pieces[1].file)})) << Texts();
+    const int added = w_->AllLoadedPartsCount - 1;
+    EXPECT_DOUBLE_EQ(FrameBox(first).minX, placed.minX) << "the placed piece stays";
+    reporter_.Clear();
+    ASSERT_NO_FATAL_FAILURE(Autonest());
+    EXPECT_FALSE(Shown("Re-nesting is not allowed")) << Texts();
+    EXPECT_DOUBLE_EQ(FrameBox(first).minX, placed.minX) << "the placed piece stays";
+    EXPECT_GE(FrameBox(added).minX, placed.maxX - w_->settingsMirror->edKerfWidth);
+    EXPECT_LT(FrameBox(added).maxX, w_->sheetWidth);
+}
+
+const TRoadCase kAddedCases[] = {
+    {"plain", "I", "IPE200",
+     {{"ib_b11_holes_no_ak.nc1", "B11", 2400.0, 22.4}, {"ib_b12_holes_no_ak.nc1", "B12", 1800.5, 22.4}}, true},
+    {"cut_path", "I", "IPE200",
+     {{"ib_b11_holes_no_ak.nc1", "B11", 2400.0, 22.4}, {"ib_b12_holes_no_ak.nc1", "B12", 1800.5, 22.4}}, true, nullptr,
+     true},
+    {"designer_tube_before", "I", "IPE200",
+     {{"ib_b11_holes_no_ak.nc1", "B11", 2400.0, 22.4}, {"ib_b12_holes_no_ak.nc1", "B12", 1800.5, 22.4}}, true, nullptr,
+     false, nullptr, false, TRoadCase::TDesignerTube::Before},
+    {"designer_tube_beside", "I", "IPE200",
+     {{"ib_b11_holes_no_ak.nc1", "B11", 2400.0, 22.4}, {"ib_b12_holes_no_ak.nc1", "B12", 1800.5, 22.4}}, true, nullptr,
+     false, nullptr, false, TRoadCase::TDesignerTube::Beside},
+};
+
+INSTANTIATE_TEST_SUITE_P(Road, AddedToANestedBar, ::testing::ValuesIn(kAddedCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(Road, BarOfTheSheetList, ::testing::Values(kRoadCases[0], kRoadCases[1]),
                          [](const auto& info) { return std::string(info.param.name); });

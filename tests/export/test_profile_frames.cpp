@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <geos_c.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -176,6 +177,39 @@ TEST(ShapedFrameBefore, IReversesVEndContoursAndKeepsThemReversed)
     ReplaceWithShapedFrame_I_BEFORE(*P.s, 0);
     EXPECT_LT(P.C(vl).First().Y, P.C(vl).Last().Y);
     EXPECT_GT(P.C(vr).First().Y, P.C(vr).Last().Y);
+}
+
+// The traced frame is as long as its piece: the offset widens it across the bar only, and the
+// stretch a final cut gave the frame (so that the tracing reaches the line beyond the piece's
+// end) is not part of it. Cut lines at the piece's very ends, with and without that stretch.
+TEST(ShapedFrameBefore, StaysAsLongAsItsPiece)
+{
+    for (const double stretch : {0.0, 2.0}) {
+        for (bool iProfile : {true, false}) {
+            TPiece P;
+            P.C(0)[1].X += stretch;
+            P.C(0)[2].X += stretch;
+            P.Add({{0.5, -5}, {0.5, 105}}, &P.s->partsContoursListInitialCutLinesExportDXF);
+            const int line =
+                P.Add({{kL + stretch - 0.5, -5}, {kL + stretch - 0.5, 105}}, &P.s->partsContoursListFinalCutLinesExportDXF);
+            if (stretch > 0.0) {
+                P.s->finalCutIndex = {0, line};
+                P.s->finalCutStretch = stretch;
+            }
+            (iProfile ? ReplaceWithShapedFrame_I_BEFORE : ReplaceWithShapedFrame_U_BEFORE)(*P.s, 0);
+            SCOPED_TRACE(std::string(iProfile ? "I" : "U") + ", stretch " + std::to_string(stretch));
+            double minX = 1e300, maxX = -1e300, minY = 1e300, maxY = -1e300;
+            for (const auto& q : P.C(0)) {
+                minX = std::min(minX, q.X), maxX = std::max(maxX, q.X);
+                minY = std::min(minY, q.Y), maxY = std::max(maxY, q.Y);
+            }
+            ASSERT_GT(P.C(0).Count(), 5) << "the frame is traced";
+            EXPECT_NEAR(minX, 0.0, 1e-9);
+            EXPECT_NEAR(maxX, kL, 1e-9);
+            EXPECT_LT(minY, 0.0) << "offset across the bar";
+            EXPECT_GT(maxY, kH);
+        }
+    }
 }
 
 // A piece with no traced point on one side keeps its frame rectangle.

@@ -439,6 +439,23 @@ TEST(Nc1Blocks, NormalisationKeepsFirstAkPerFaceAndDropsMarkingBlocks)
         EXPECT_EQ(lines[20 + i], expected[i]) << i;
 }
 
+// A BO block listing holes of several faces is split by the faces its lines name: each hole
+// goes with its own face's holes (a line without a face letter goes on with the one before).
+TEST(Nc1Blocks, AHoleBlockOfSeveralFacesGivesEachFaceItsHoles)
+{
+    std::vector<std::string> lines = Header("I");
+    const std::vector<std::string> blocks = {"BO", "v 100.00 50.00 22.00", "    150.00 50.00 22.00",
+                                             "u 200.00 30.00 18.00", "v 300.00 50.00 22.00", "EN"};
+    lines.insert(lines.end(), blocks.begin(), blocks.end());
+    TNc1BlockCounts counts;
+    ScanNC1Blocks(lines, counts);
+    const std::vector<std::string> expected = {"BO", "u 200.00 30.00 18.00", "BO", "v 100.00 50.00 22.00",
+                                               "v150.00 50.00 22.00", "BO", "v 300.00 50.00 22.00", "EN"};
+    ASSERT_EQ(lines.size(), 20u + expected.size());
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(lines[20 + i], expected[i]) << i;
+}
+
 // ---------------------------------------------------------------------------------------
 // Holes the layout leaves out: each is named by its line and why, the piece still loads.
 
@@ -571,16 +588,18 @@ INSTANTIATE_TEST_SUITE_P(
         // (more than 17): faces u, v (with two holes and a slot) and o (one hole) are drawn.
         TLoadCase{"i_beam_holes_slot_marks.nc1", 2, 18,
                   "SF M M M M S S S A AV H H H A H HC HC HC", 566000, 1000, 566, 566},
-        // UPE160: Q = Rr = 70, P = Pv = 141: frame 800 x 422; 6 AK lines draw no face.
-        // A channel with the web's outline alone: its faces are not laid out, nor the hole.
-        TLoadCase{"u_channel_rounded_corner_notch.nc1", 1, 9, "SF M M S S S HC HC HC", 337600, 800, 422, 422, 0.5, {37}},
+        // UPE160: Q = Rr = 70, P = Pv = 141: frame 800 x 422. A channel with the web's outline
+        // alone: its flanges are cut straight, so faces u, v (with its hole) and o are drawn.
+        TLoadCase{"u_channel_rounded_corner_notch.nc1", 1, 13, "SF M M S S S A AV H A HC HC HC", 337600, 800, 422, 422},
         TLoadCase{"plate_inner_contour_holes.nc1", 1, 8, "AV I H H M M M M", 60000, 300, 200, 0},
         TLoadCase{"plate_crlf_line_ends.nc1", 1, 8, "AV I H H M M M M", 60000, 300, 200, 0},
         TLoadCase{"plate_trailing_blanks.nc1", 1, 8, "AV I H H M M M M", 60000, 300, 200, 0},
-        // RHS100x50x4: Q = Rr = 50, P = Pv = 92: frame 600 x 284, four origins.
-        TLoadCase{"rect_tube_m.nc1", 1, 10, "SF M M S S S HC HC HC HC", 170400, 600, 284, 284, 0.5, {32}},
-        // RU takes the formulas of M: Q = Rr = 60.3, P = Pv = 52.3: 400 x 225.2.
-        TLoadCase{"pipe_ru.nc1", 1, 10, "SF M M S S S HC HC HC HC", 90080, 400, 225.2, 225.2, 0.5, {32, 33}}),
+        // RHS100x50x4: Q = Rr = 50, P = Pv = 92: frame 600 x 284, four origins; the web v
+        // outlined with its hole, walls u and o straight, h with nothing on it left out.
+        TLoadCase{"rect_tube_m.nc1", 1, 14, "SF M M S S S A AV H A HC HC HC HC", 170400, 600, 284, 284},
+        // RU takes the formulas of M: Q = Rr = 60.3, P = Pv = 52.3: 400 x 225.2; its one face v
+        // (the circumference, 189.4) with both holes, face u's slot left empty.
+        TLoadCase{"pipe_ru.nc1", 1, 14, "SF M M S S S - AV H H HC HC HC HC", 90080, 400, 225.2, 225.2}),
     [](const auto& info) { return Sanitised(info.param.file); });
 
 TEST(Nc1Faces, HolesAndBandsOfAnIBeamLieWhereTheirFacesGo)

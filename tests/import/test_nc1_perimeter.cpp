@@ -294,32 +294,35 @@ void PlasmaFullLayout(TNc1Environment& env)
     env.finalCut = true;
 }
 
-TEST(PerimeterCutLineSources, TooFewAkLinesGiveNoCutLinesAndADiagnosticNeverStalePositions)
+TEST(PerimeterCutLineSources, FacesWithoutOutlinesAreCutStraightAtThePiecesOwnEnds)
 {
     TLoad l;
     PlasmaFullLayout(l.env);
-    // A full beam first fills every face rectangle; the second file has only face v (6 AK
-    // lines), the third faces u and v with 20 AK lines but no face o.
+    // A full beam of 1000 first; the second file (800 long) outlines only face v, the third
+    // faces u and v with 20 AK lines but not face o: their other faces are cut straight, at
+    // their own ends, never at an earlier file's.
     const std::vector<TTocka> nine{{0, 0}, {250, 0}, {500, 0}, {750, 0}, {1000, 0}, {1000, 50}, {1000, 100}, {0, 100}};
     const auto noO = Profile("I", 1000, 200, 100, 10,
                              Join({Outline('u', nine), Outline('v', {{0, 0}, {250, 0}, {500, 0}, {750, 0}, {1000, 0},
                                                                      {1000, 200}, {500, 200}, {0, 200}})}));
-    ASSERT_TRUE(l.Run({FullBeam(), Profile("I", 1000, 200, 100, 10, Rect('v', 0, 1000, 200)), noO}));
+    ASSERT_TRUE(l.Run({FullBeam(), Profile("I", 800, 200, 100, 10, Rect('v', 0, 800, 200)), noO}));
     ASSERT_EQ(l.store->parts.size(), 3u);
-    EXPECT_EQ(l.With(TRole::InitialCutLines, 0).size(), 3u);
-    EXPECT_TRUE(l.With(TRole::InitialCutLines, 1).empty());
-    EXPECT_TRUE(l.With(TRole::FinalCutLines, 1).empty());
-    EXPECT_EQ(l.With(TRole::InitialCutLines, 2).size(), 2u);
-    EXPECT_EQ(l.With(TRole::FinalCutLines, 2).size(), 2u);
-    // No cut line of the third piece lies in face o's band.
+    EXPECT_TRUE(l.store->diagnostics.empty()) << l.store->diagnostics[0].text;
     const auto g = PerimeterLayoutOf(TNc1Profile::I, Inputs(200, 100, 10, 6, 12, 0));
-    for (int k : l.With(TRole::InitialCutLines, 2))
-        EXPECT_LT((*l.Part(2)[static_cast<size_t>(k)])[0].Y, g.Y(11));
-    ASSERT_EQ(l.store->diagnostics.size(), 3u);
-    EXPECT_EQ(l.store->diagnostics[0].file, 2);
-    EXPECT_EQ(l.store->diagnostics[0].text, kNc1NoCutLinesText);
-    EXPECT_EQ(l.store->diagnostics[1].file, 3);
-    EXPECT_NE(l.store->diagnostics[1].text.find("face o has no outline"), std::string::npos);
+    const double lengths[3] = {1000, 800, 1000};
+    for (int p = 0; p < 3; ++p) {
+        SCOPED_TRACE(p);
+        ASSERT_EQ(l.With(TRole::InitialCutLines, p).size(), 3u);
+        ASSERT_EQ(l.With(TRole::FinalCutLines, p).size(), 3u);
+        bool inO = false;
+        for (int k : l.With(TRole::FinalCutLines, p)) {
+            const TContour& line = *l.Part(p)[static_cast<size_t>(k)];
+            EXPECT_GE(line[0].X, lengths[p]);
+            EXPECT_LE(line[0].X, lengths[p] + 2.0 * l.env.kerfWidth);
+            inO = inO || line[0].Y > g.Y(11);
+        }
+        EXPECT_TRUE(inO) << "face o's final cut";
+    }
 }
 
 // A beam or channel file without any AK block is a plain straight-cut piece: it is laid out

@@ -37,6 +37,8 @@ struct TBandCase {
     std::vector<double> separatorsY;
     double controlX;
     std::vector<double> controlY;
+    // The face outlines drawn: the file's face v and the plain faces it leaves unoutlined.
+    size_t faceOutlines;
 };
 class Nc1BandLayout : public ::testing::TestWithParam<TBandCase> {};
 
@@ -47,7 +49,8 @@ TEST_P(Nc1BandLayout, FrameSeparatorsAndControlPoints)
     l.env.cuttingLayer = c.kerf > 0.0;
     l.env.kerfWidth = c.kerf;
     l.env.initialCut = c.initialCut;
-    // 6000 x 300 x 150, flange 10; one face-v outline (5 AK lines): no face outlines drawn.
+    // 6000 x 300 x 150, flange 10; one face-v outline (5 AK lines): the section's other faces
+    // are cut straight.
     ASSERT_TRUE(l.Run({Profile(c.code, 6000, 300, 150, 10, Rect('v', 0, 6000, 300))}));
     const TPartContours& part = l.Part(0);
     const TContour& frame = *part[0];
@@ -75,7 +78,8 @@ TEST_P(Nc1BandLayout, FrameSeparatorsAndControlPoints)
         EXPECT_NEAR(m.X, c.controlX, 0.01);
         EXPECT_NEAR(m.Y, c.controlY[i], 0.01);
     }
-    EXPECT_TRUE(l.With(TRole::MainAK, 0).empty()); // at most 17 AK lines: no face outlines
+    EXPECT_EQ(l.With(TRole::MainAK, 0).size(), c.faceOutlines);
+    EXPECT_TRUE(l.store->diagnostics.empty()) << l.store->diagnostics[0].text;
     ASSERT_EQ(l.layouts.size(), 1u);
     EXPECT_NEAR(l.layouts[0]->profileFullLayoutHeight, c.S, 1e-9);
     EXPECT_EQ(l.layouts[0]->profileCode, "Px1*2");
@@ -86,17 +90,18 @@ INSTANTIATE_TEST_SUITE_P(
     Profiles, Nc1BandLayout,
     ::testing::Values(
         // Q = Rr = 150, P = Pv = 280: S = 860; origins (0, Q/2 - W/2), (0, W - TF), (0, Q + P + Rr/2 + W/2).
-        TBandCase{"IBeam", "I", 0.0, false, 6000, 860, 0, 6000, {150, 430, 580}, 0, {0, 140, 580}},
+        TBandCase{"IBeam", "I", 0.0, false, 6000, 860, 0, 6000, {150, 430, 580}, 0, {0, 140, 580}, 3},
         // Kerf 2 with the initial cut: frame 6000 + 1 + 0 + 0.2, gap 0.2, X offset 1.2.
-        TBandCase{"IBeamKerfInitialCut", "I", 2.0, true, 6001.2, 860, 0.2, 6001.0, {150, 430, 580}, 1.2, {0, 140, 580}},
+        TBandCase{"IBeamKerfInitialCut", "I", 2.0, true, 6001.2, 860, 0.2, 6001.0, {150, 430, 580}, 1.2, {0, 140, 580}, 3},
         // Kerf 2 without it: 1 - 1 + 0 + 0: no offset and no gap.
-        TBandCase{"IBeamKerfNoInitialCut", "I", 2.0, false, 6000, 860, 0, 6000, {150, 430, 580}, 0, {0, 140, 580}},
+        TBandCase{"IBeamKerfNoInitialCut", "I", 2.0, false, 6000, 860, 0, 6000, {150, 430, 580}, 0, {0, 140, 580}, 3},
         // U: origins (0, P + Rr + Q/2 - W/2), (0, Q + P + TF), (0, Rr/2 + W/2).
-        TBandCase{"Channel", "U", 0.0, false, 6000, 860, 0, 6000, {150, 430, 580}, 0, {430, 440, 150}},
-        // M: (0, 0), (0, Q + P/2 - H/2), (0, Q + P + Rr) and (0, Q + P + Rr + Pv/2 + H/2).
-        TBandCase{"HollowSection", "M", 0.0, false, 6000, 860, 0, 6000, {150, 430, 580}, 0, {0, 140, 580, 870}},
+        TBandCase{"Channel", "U", 0.0, false, 6000, 860, 0, 6000, {150, 430, 580}, 0, {430, 440, 150}, 3},
+        // M: (0, 0), (0, Q + P/2 - H/2), (0, Q + P + Rr) and (0, Q + P + Rr + Pv/2 + H/2); its
+        // back wall h, with nothing on it, gets no outline.
+        TBandCase{"HollowSection", "M", 0.0, false, 6000, 860, 0, 6000, {150, 430, 580}, 0, {0, 140, 580, 870}, 3},
         // RU on the formulas of M, whatever a file before it set.
-        TBandCase{"RoundSection", "ru", 0.0, false, 6000, 860, 0, 6000, {150, 430, 580}, 0, {0, 140, 580, 870}}),
+        TBandCase{"RoundSection", "ru", 0.0, false, 6000, 860, 0, 6000, {150, 430, 580}, 0, {0, 140, 580, 870}, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A channel with its face outlines (UPE160: H 160, W 70, TF 9.5, so Q = Rr = 70 and P = 141)
@@ -508,5 +513,91 @@ TEST(Nc1Torch, TheReaderConvertsOnlyTheExactCodesIAndU)
         EXPECT_DOUBLE_EQ(minX, converted ? 20.0 : 10.0) << code;
     }
 }
+
+
+// ---------------------------------------------------------------------------------------
+// Faces a file leaves without an outline are cut straight: their holes are laid out on them,
+// in the band of their face, as a fully outlined file's are.
+
+struct TPlainFaceCase {
+    const char* name;
+    const char* code;
+    double L, H, W, TF;
+    std::vector<std::string> blocks;
+    std::vector<TTocka> holes; // the holes' centres in the layout, in the file's order
+    const char* leftOut = "";  // the reason a hole is named as left out, for every hole
+};
+class Nc1PlainFaces : public ::testing::TestWithParam<TPlainFaceCase> {};
+
+std::vector<std::string> Join(std::vector<std::string> a, const std::vector<std::string>& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+TEST_P(Nc1PlainFaces, LayTheHolesOutOnTheirFaces)
+{
+    const auto& c = GetParam();
+    TLoad l;
+    ASSERT_TRUE(l.Run({Profile(c.code, c.L, c.H, c.W, c.TF, c.blocks)})) << l.store->diagnostics[0].text;
+    std::vector<TTocka> holes;
+    for (int k : l.With(TRole::BOHoles, 0))
+        if (!l.Role(TRole::BOControlPoints, 0, k))
+            holes.push_back(Centre(*l.Part(0)[static_cast<size_t>(k)]));
+    ASSERT_EQ(holes.size(), c.holes.size());
+    for (size_t i = 0; i < holes.size(); ++i) {
+        EXPECT_NEAR(holes[i].X, c.holes[i].X, 0.05) << i << ": " << holes[i].X << ", " << holes[i].Y;
+        EXPECT_NEAR(holes[i].Y, c.holes[i].Y, 0.05) << i << ": " << holes[i].X << ", " << holes[i].Y;
+    }
+    if (*c.leftOut == '\0') {
+        EXPECT_TRUE(l.store->diagnostics.empty()) << l.store->diagnostics[0].text;
+        return;
+    }
+    ASSERT_FALSE(l.store->diagnostics.empty());
+    for (const auto& d : l.store->diagnostics)
+        EXPECT_EQ(d.text, std::string("a hole is left out of the piece: ") + c.leftOut);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sections, Nc1PlainFaces,
+    ::testing::Values(
+        // RHS 100 x 50 x 4: Q = Rr = 50, P = Pv = 92. Web v from Y Q - TF = 46; wall u from 0;
+        // wall o reflected into band 3 (142 to 192): y 25 at 192 - 25; wall h across band 4
+        // (192 to 284) as v across band 2, from 188.
+        TPlainFaceCase{"HollowSectionWebOutlined", "M", 600, 100, 50, 4,
+                       Join(Rect('v', 0, 600, 100), {"BO", "v 300.00 50.00 16.00"}), {{300, 96}}},
+        TPlainFaceCase{"HollowSectionNoOutline", "M", 600, 100, 50, 4,
+                       {"BO", "u 200.00 25.00 10.00", "BO", "v 300.00 50.00 16.00", "BO", "o 400.00 25.00 10.00",
+                        "BO", "h 500.00 50.00 10.00"},
+                       {{200, 25}, {300, 96}, {400, 167}, {500, 238}}},
+        // A round section's face is its circumference (pi x 60.3 = 189.4), developed from Y 0
+        // in a layout 225.2 high.
+        TPlainFaceCase{"RoundSectionNoOutline", "RU", 400, 60.3, 60.3, 4,
+                       {"BO", "v 100.00 90.00 12.00", "v 300.00 150.00 12.00"}, {{100, 90}, {300, 150}}},
+        TPlainFaceCase{"RoundSectionOutlined", "RU", 400, 60.3, 60.3, 4,
+                       Join(Rect('v', 0, 400, 189.4), {"BO", "v 100.00 90.00 12.00"}), {{100, 90}}},
+        TPlainFaceCase{"RoundSectionTallerThanItsLayout", "RU", 400, 60.3, 60.3, 4,
+                       Join(Rect('v', 0, 400, 300), {"BO", "v 100.00 90.00 12.00"}), {},
+                       "face v is 300 mm round, more than the layout's height of 225.2 mm"},
+        // UPE160 outlined on its web alone: the holes lie where the same channel without any
+        // outline, or outlined on all three faces, has them (web v from Rr - TF = 60.5,
+        // reflected about its middle; face o in band 1).
+        TPlainFaceCase{"ChannelWebOutlined", "U", 800, 160, 70, 9.5,
+                       Join(Rect('v', 0, 800, 160), {"BO", "v 400.00 50.00 26.00", "BO", "o 300.00 20.00 18.00"}),
+                       {{400, 170.5}, {300, 50}}},
+        TPlainFaceCase{"ChannelNoOutline", "U", 800, 160, 70, 9.5,
+                       {"BO", "v 400.00 50.00 26.00", "BO", "o 300.00 20.00 18.00"}, {{400, 170.5}, {300, 50}}},
+        // One BO block may list the holes of several faces: each lies on the face its line names.
+        TPlainFaceCase{"ChannelOneHoleBlock", "U", 800, 160, 70, 9.5,
+                       {"BO", "v 400.00 50.00 26.00", "o 300.00 20.00 18.00"}, {{400, 170.5}, {300, 50}}},
+        TPlainFaceCase{"HollowSectionOneHoleBlock", "M", 600, 100, 50, 4,
+                       {"BO", "h 500.00 50.00 10.00", "u 200.00 25.00 10.00", "v 300.00 50.00 16.00",
+                        "o 400.00 25.00 10.00"},
+                       {{200, 25}, {300, 96}, {400, 167}, {500, 238}}},
+        TPlainFaceCase{"ChannelOutlined", "U", 800, 160, 70, 9.5,
+                       Join(Join(Join(Rect('v', 0, 800, 160), Rect('o', 0, 800, 70)), Rect('u', 0, 800, 70)),
+                            {"BO", "v 400.00 50.00 26.00", "BO", "o 300.00 20.00 18.00"}),
+                       {{400, 170.5}, {300, 50}}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -261,9 +261,9 @@ INSTANTIATE_TEST_SUITE_P(
     Fixtures, VltpNc1Fixtures,
     ::testing::Values(
         TNc1ExportCase{"i_beam_holes_slot_marks.nc1", 2, 18, "SF M M M M S S S A AV H H H A H HC HC HC", 1000, 566, 566},
-        TNc1ExportCase{"u_channel_rounded_corner_notch.nc1", 1, 9, "SF M M S S S HC HC HC", 800, 422, 422},
-        TNc1ExportCase{"rect_tube_m.nc1", 1, 10, "SF M M S S S HC HC HC HC", 600, 284, 284},
-        TNc1ExportCase{"pipe_ru.nc1", 1, 10, "SF M M S S S HC HC HC HC", 400, 225.2, 225.2},
+        TNc1ExportCase{"u_channel_rounded_corner_notch.nc1", 1, 13, "SF M M S S S A AV H A HC HC HC", 800, 422, 422},
+        TNc1ExportCase{"rect_tube_m.nc1", 1, 14, "SF M M S S S A AV H A HC HC HC HC", 600, 284, 284},
+        TNc1ExportCase{"pipe_ru.nc1", 1, 14, "SF M M S S S - AV H H HC HC HC HC", 400, 225.2, 225.2},
         TNc1ExportCase{"plate_inner_contour_holes.nc1", 1, 8, "AV I H H M M M M", 300, 200, 0}),
     [](const auto& info) { return FixtureTestName(info.param.file); });
 

@@ -791,3 +791,52 @@ INSTANTIATE_TEST_SUITE_P(Cuts, BeamAddingToANestedStock,
                                            AddingCase{"FullLayoutShapedEndsFinalCut", true, true, 0.8, true, 2.0, true},
                                            AddingCase{"FullLayoutWithoutAFinalCut", true, false, 0.8, true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+namespace {
+
+// The tube modes a designer's part set for the job are dropped once no such part is live:
+// pieces opened and nested after a tube was made and deleted are added to the nested bar,
+// not refused or laid over the placed ones.
+struct TTubeModesCase {
+    const char* name;
+    std::vector<const char*> parts; // each live part's record type; "" no record (a designer's part)
+    std::vector<bool> deleted;
+    bool dropped;
+};
+class BeamTubeModes : public ::testing::TestWithParam<TTubeModesCase> {};
+
+TEST_P(BeamTubeModes, GoWithTheJobsLastDesignersPart)
+{
+    const auto& c = GetParam();
+    auto s = std::make_unique<TNestingSession>();
+    for (size_t p = 0; p < c.parts.size(); ++p) {
+        s->partsContoursList.emplace_back();
+        s->deletedPatternIndex.push_back(c.deleted[p] ? static_cast<int32_t>(p) : -1);
+        std::shared_ptr<TProfileLayoutParameters> r;
+        if (*c.parts[p]) {
+            r = std::make_shared<TProfileLayoutParameters>();
+            r->profileType = c.parts[p];
+        }
+        s->profilesLayoutsParameters.push_back(r);
+    }
+    s->rotaryLayoutManualNested = true;
+    s->tubePipeFrame = true;
+    s->rectTubeNesting = true;
+    s->pipeNesting = true;
+    EXPECT_EQ(s->DropStaleTubeModes(), c.dropped);
+    EXPECT_EQ(s->rotaryLayoutManualNested, !c.dropped);
+    EXPECT_EQ(s->tubePipeFrame, !c.dropped);
+    EXPECT_EQ(s->rectTubeNesting.load(), !c.dropped);
+    EXPECT_EQ(s->pipeNesting.load(), !c.dropped);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Parts, BeamTubeModes,
+    ::testing::Values(TTubeModesCase{"ProfilePiecesOnly", {"I", "U ", "m", "RU"}, {false, false, false, false}, true},
+                      TTubeModesCase{"DesignersPartDeleted", {"I", ""}, {false, true}, true},
+                      TTubeModesCase{"DesignersPartLive", {"I", ""}, {false, false}, false},
+                      TTubeModesCase{"BentPlateTube", {"I", "B"}, {false, false}, false},
+                      TTubeModesCase{"NoLivePart", {""}, {true}, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
