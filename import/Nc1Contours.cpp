@@ -251,30 +251,6 @@ void AppendPointsToContour(TContour& list, const TockePatternsLayouts& points)
         list.Add(p);
 }
 
-bool SamePoint(const VLTTocka& a, const VLTTocka& b)
-{
-    return std::fabs(a.X - b.X) <= 1e-4 && std::fabs(a.Y - b.Y) <= 1e-4;
-}
-
-void AppendPointIfNew(TContour& list, double x, double y)
-{
-    if (!list.Empty() && SamePoint(list.Last(), VLTTocka{x, y}))
-        return;
-    list.Add(x, y);
-}
-
-bool LineIntersection(double& x, double& y, double p1x, double p1y, double d1x, double d1y, double p2x, double p2y,
-                      double d2x, double d2y)
-{
-    const double det = d1x * d2y - d1y * d2x;
-    if (std::fabs(det) <= 1e-6)
-        return false;
-    const double t = ((p2x - p1x) * d2y - (p2y - p1y) * d2x) / det;
-    x = p1x + t * d1x;
-    y = p1y + t * d1y;
-    return std::isfinite(x) && std::isfinite(y);
-}
-
 void TranslateContour(PartsContoursList& parts, int part, int contour, double fromX, double fromY, double toX,
                       double toY, bool mirror)
 {

@@ -5,6 +5,7 @@
 // piece-mark text share. Block lines come from untrusted files: a number that does not
 // convert throws ENc1Data with the line's index; nothing here writes past the 2000-part
 // or 201-contour tables (ENc1Limit).
+#include "geometry/OpeningOffset.h"
 #include "import/ImportGeometry.h"
 #include "model/GeometryTypes.h"
 
@@ -81,14 +82,10 @@ void ReadContourLine(PartsContoursList& parts, const std::vector<std::string>& l
                      int lineIndex, double yOffset, bool mirror, double mirrorBase, const TNc1LineEnv& env);
 
 void AppendPointsToContour(TContour& list, const TockePatternsLayouts& points);
-// Both coordinates within 1e-4.
-bool SamePoint(const VLTTocka& a, const VLTTocka& b);
-// Appends (x, y) unless the list's last point is the same point (SamePoint).
-void AppendPointIfNew(TContour& list, double x, double y);
-// The crossing of the line through p1 with direction d1 and the line through p2 with
-// direction d2; false for parallel lines (|det| <= 1e-6) or a non-finite result.
-bool LineIntersection(double& x, double& y, double p1x, double p1y, double d1x, double d1y, double p2x, double p2y,
-                      double d2x, double d2y);
+// The point helpers of the opening offset (geometry/OpeningOffset.h).
+using opening::AppendPointIfNew;
+using opening::LineIntersection;
+using opening::SamePoint;
 // Moves the contour so that (fromX, fromY) lands on (toX, toY), coordinates rounded to 8
 // decimals; with mirror, reflects it in X about the middle of its X extent afterwards.
 void TranslateContour(PartsContoursList& parts, int part, int contour, double fromX, double fromY, double toX,

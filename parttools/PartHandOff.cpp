@@ -1,5 +1,6 @@
 #include "parttools/PartHandOff.h"
 
+#include "geometry/OpeningOffset.h"
 #include "geometry/PointList.h"
 #include "model/NestingSession.h"
 #include "model/SettingsMirror.h"
@@ -7,6 +8,7 @@
 #include "platform/MessageReporter.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -18,6 +20,15 @@ void Refuse(TNestingSession& s, const char* text)
 }
 
 } // namespace
+
+double OpeningHalfKerf(const TNestingSession& s)
+{
+    const TSettingsMirror* m = s.settingsMirror;
+    if (m == nullptr || !m->chckEnableCuttingLayer || m->rgCutLayerTool != 1 || !std::isfinite(m->edKerfWidth) ||
+        m->edKerfWidth <= 0.0)
+        return 0.0;
+    return m->edKerfWidth / 2.0;
+}
 
 THandOffResult HandOffPart(TNestingSession& s, const std::string& itemName,
                            const std::vector<TockePatternsLayouts>& contours, const TPartHandOffHooks& hooks)
@@ -48,6 +59,7 @@ THandOffResult HandOffCreatedPart(TNestingSession& s, const std::string& itemNam
         return THandOffResult::ContoursLimit;
     }
     // The contours are made first, so that nothing of the session changes when memory runs out.
+    const double halfKerf = OpeningHalfKerf(s);
     TPartContours part;
     part.reserve(contours.size());
     for (size_t c = 0; c < contours.size(); ++c) {
@@ -59,6 +71,9 @@ THandOffResult HandOffCreatedPart(TNestingSession& s, const std::string& itemNam
         const bool role = !created.roles.empty() && created.roles[c].Any();
         if (!role && list->Count() > 2 && (*list)[0] != (*list)[list->Count() - 1])
             list->Add((*list)[0].X, (*list)[0].Y);
+        // A hole or inner contour becomes its torch path, as an NC1 piece's does at load.
+        if (role && halfKerf > 0.0 && (created.roles[c].hole || created.roles[c].innerContour))
+            opening::OffsetContour(*list, false, halfKerf);
         part.push_back(std::move(list));
     }
 

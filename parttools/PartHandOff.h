@@ -86,10 +86,19 @@ struct TCreatedPart {
 // it); allocation failures propagate.
 THandOffResult HandOffPart(TNestingSession& session, const std::string& itemName,
                            const std::vector<TockePatternsLayouts>& contours, const TPartHandOffHooks& hooks);
+// The distance by which a created part's holes and inner contours are handed over inside
+// their drawn edge, so that the part holds the torch path of each opening as a loaded NC1
+// piece does: half the settings' kerf width with the cut path layer on and the plasma torch
+// as the cut layer's tool, else 0 (no settings, a saw or blade, a kerf of 0 or not a number).
+double OpeningHalfKerf(const TNestingSession& session);
+
 // The same with the part's roles, its own contour limit (at most MAX_CONTOURS, the size of
 // the role tables; a larger limit counts as MAX_CONTOURS), its designer's record (stored in
-// designerParts with the part slot) and its session fields, all in one step: the roles are written after the part slot's tables are cleared and before any
-// hook of the tail. A contour with a role is stored as given (a cut line stays open). A
+// designerParts with the part slot) and its session fields, all in one step: the roles are
+// written after the part slot's tables are cleared and before any hook of the tail. A
+// contour with the role hole or inner contour is stored offset inwards by OpeningHalfKerf
+// (the opening offset NC1 holes get, geometry/OpeningOffset.h); every other contour with a
+// role is stored as drawn (a cut line stays open), and the caller's contours stay as they are. A
 // roles list whose length differs from the contours' is refused like a part without
 // contours (NoContours), before anything changes. The refusal above the limit names it.
 THandOffResult HandOffCreatedPart(TNestingSession& session, const std::string& itemName, const TCreatedPart& part,

@@ -463,6 +463,82 @@ TEST(TubeCreatedPart, HandOffRefusesRolesThatDoNotMatchTheContours)
     EXPECT_TRUE(s.partsContoursList.empty());
 }
 
+// The openings of a created part are handed over as their torch paths when the plasma torch
+// cuts with a kerf, as the NC1 reader loads a piece's holes: a hole of d 22 (counter-
+// clockwise) and an inner contour 40 x 20 (clockwise) shrink by half the kerf on every
+// side; the outline and the open cut line stay as drawn.
+struct TOpeningHandOffCase {
+    const char* name;
+    bool settings, cuttingLayer;
+    int tool; // the cut layer tool: 0 saw or blade, 1 plasma
+    double kerf;
+    double inset; // expected inset of the openings on each side
+};
+void PrintTo(const TOpeningHandOffCase& c, std::ostream* os) { *os << c.name; }
+class CreatedPartOpenings : public ::testing::TestWithParam<TOpeningHandOffCase> {};
+
+TockePatternsLayouts CirclePoints(double r, int steps, bool close);
+
+// The extent of a contour along X (alongX) or Y.
+double Extent(const TContour& c, bool alongX)
+{
+    double lo = 1e300, hi = -1e300;
+    for (const TTocka& q : c) {
+        lo = std::min(lo, alongX ? q.X : q.Y);
+        hi = std::max(hi, alongX ? q.X : q.Y);
+    }
+    return hi - lo;
+}
+
+TEST_P(CreatedPartOpenings, AreHandedOverAsTheTorchPathUnderPlasma)
+{
+    const TOpeningHandOffCase& c = GetParam();
+    TNestingSession s;
+    TSettingsMirror m;
+    m.chckEnableCuttingLayer = c.cuttingLayer;
+    m.rgCutLayerTool = c.tool;
+    m.edKerfWidth = c.kerf;
+    if (c.settings)
+        s.settingsMirror = &m;
+    TCreatedPart part;
+    part.contours.push_back({{0, 0}, {200, 0}, {200, 100}, {0, 100}, {0, 0}});
+    part.contours.push_back(CirclePoints(11.0, 72, true));
+    for (TTocka& q : part.contours.back())
+        q = {q.X + 50, q.Y + 50};
+    part.contours.push_back({{100, 40}, {100, 60}, {140, 60}, {140, 40}, {100, 40}});
+    part.contours.push_back({{0, 0}, {0, 100}});
+    part.roles.resize(4);
+    part.roles[0].mainAK = true;
+    part.roles[1].hole = true;
+    part.roles[2].innerContour = true;
+    part.roles[3].initialCut = true;
+    const std::vector<TockePatternsLayouts> drawn = part.contours;
+    ASSERT_EQ(HandOffCreatedPart(s, "x", part, {}), THandOffResult::Added);
+    const TPartContours& got = s.partsContoursList[0];
+    for (const bool alongX : {true, false}) {
+        EXPECT_NEAR(Extent(*got[1], alongX), 22.0 - 2 * c.inset, 0.05) << alongX;
+        EXPECT_NEAR(Extent(*got[2], alongX), (alongX ? 40.0 : 20.0) - 2 * c.inset, 1e-9) << alongX;
+    }
+    for (const size_t k : {size_t{0}, size_t{3}}) {
+        ASSERT_EQ(got[k]->Count(), static_cast<int>(drawn[k].size())) << k;
+        for (size_t i = 0; i < drawn[k].size(); ++i)
+            EXPECT_EQ((*got[k])[static_cast<int>(i)], drawn[k][i]) << k;
+    }
+    EXPECT_EQ(part.contours, drawn) << "the caller's contours stay as drawn";
+    EXPECT_DOUBLE_EQ(OpeningHalfKerf(s), c.inset);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, CreatedPartOpenings,
+    ::testing::Values(TOpeningHandOffCase{"PlasmaKerf2", true, true, 1, 2.0, 1.0},
+                      TOpeningHandOffCase{"PlasmaKerf3", true, true, 1, 3.0, 1.5},
+                      TOpeningHandOffCase{"SawBlade", true, true, 0, 2.0, 0.0},
+                      TOpeningHandOffCase{"CutPathLayerOff", true, false, 1, 2.0, 0.0},
+                      TOpeningHandOffCase{"KerfZero", true, true, 1, 0.0, 0.0},
+                      TOpeningHandOffCase{"KerfNotANumber", true, true, 1, std::nan(""), 0.0},
+                      TOpeningHandOffCase{"NoSettings", false, true, 1, 2.0, 0.0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // ---------------------------------------------------------------- shared helpers
 
 TockePatternsLayouts CirclePoints(double r, int steps, bool close)

@@ -35,6 +35,7 @@
 #include <stdexcept>
 #include <string>
 #include <unistd.h>
+#include <tuple>
 #include <vector>
 
 using namespace simulation;
@@ -341,10 +342,37 @@ INSTANTIATE_TEST_SUITE_P(Kinds, TubePipeThroughThePlugIn, ::testing::Values(fals
 
 // The feed moves of a program as LinuxCNC's rs274 reads them (X and the rotary angle A of
 // each STRAIGHT_FEED and ARC_FEED end), in runs of feed moves between two rapid moves;
-// empty when rs274 cannot read the file.
+// empty when rs274 cannot read the file. lo .. hi is the X the move passes through (an arc
+// of the XY plane may reach beyond both its ends).
 struct TFeedEnd {
-    double x = 0.0, a = 0.0;
+    double x = 0.0, a = 0.0, lo = 0.0, hi = 0.0;
 };
+
+// The X range of an arc of the XY plane from (x0, y0) to (x1, y1) about (cx, cy), counter-
+// clockwise for a positive turn; an arc that ends where it starts is a full turn.
+std::pair<double, double> ArcXRange(double x0, double y0, double x1, double y1, double cx, double cy, int turn)
+{
+    const double r = std::hypot(x1 - cx, y1 - cy);
+    double lo = std::min(x0, x1), hi = std::max(x0, x1);
+    double from = std::atan2(y0 - cy, x0 - cx), to = std::atan2(y1 - cy, x1 - cx);
+    if (turn < 0)
+        std::swap(from, to);
+    double sweep = to - from;
+    while (sweep <= 1e-9)
+        sweep += 2 * std::numbers::pi;
+    for (const double at : {0.0, std::numbers::pi}) {
+        double d = at - from;
+        while (d < 0)
+            d += 2 * std::numbers::pi;
+        while (d >= 2 * std::numbers::pi)
+            d -= 2 * std::numbers::pi;
+        if (d <= sweep) {
+            lo = std::min(lo, cx + r * std::cos(at));
+            hi = std::max(hi, cx + r * std::cos(at));
+        }
+    }
+    return {lo, hi};
+}
 std::vector<std::vector<TFeedEnd>> Rs274FeedRuns(const std::string& file)
 {
     char tmpl[] = "/tmp/vlt_rs274_XXXXXX";
@@ -357,18 +385,19 @@ std::vector<std::vector<TFeedEnd>> Rs274FeedRuns(const std::string& file)
     std::vector<std::vector<TFeedEnd>> runs;
     if (FILE* out = popen(command.c_str(), "r")) {
         char line[1024];
-        bool rapid = true;
+        bool rapid = true, xy = true;
+        double atX = 0.0, atY = 0.0;
         while (std::fgets(line, sizeof line, out)) {
             const std::string text(line);
             const bool straight = text.find("STRAIGHT_FEED(") != std::string::npos;
             const bool arc = text.find("ARC_FEED(") != std::string::npos;
-            if (text.find("STRAIGHT_TRAVERSE(") != std::string::npos)
+            const bool traverse = text.find("STRAIGHT_TRAVERSE(") != std::string::npos;
+            if (text.find("SELECT_PLANE(") != std::string::npos)
+                xy = text.find("CANON_PLANE_XY") != std::string::npos;
+            if (traverse)
                 rapid = true;
-            if (!straight && !arc)
+            if (!straight && !arc && !traverse)
                 continue;
-            if (rapid)
-                runs.emplace_back();
-            rapid = false;
             std::vector<double> v;
             std::string args = text.substr(text.find('(') + 1);
             for (size_t at = 0; at < args.size();) {
@@ -383,10 +412,28 @@ std::vector<std::vector<TFeedEnd>> Rs274FeedRuns(const std::string& file)
                 if (at == std::string::npos || args[at] == ')')
                     break;
             }
-            // STRAIGHT_FEED(x, y, z, a, b, c); ARC_FEED(first, second, c1, c2, turn, axis end, a, b, c)
+            // STRAIGHT_TRAVERSE and STRAIGHT_FEED(x, y, z, a, b, c); ARC_FEED(first, second,
+            // c1, c2, turn, axis end, a, b, c), first and second X and Y in the XY plane.
+            if (traverse) {
+                if (v.size() > 1) {
+                    atX = v[0];
+                    atY = v[1];
+                }
+                continue;
+            }
+            if (rapid)
+                runs.emplace_back();
+            rapid = false;
             const size_t a = straight ? 3 : 6;
-            if (v.size() > a)
-                runs.back().push_back({v[0], v[a]});
+            if (v.size() <= a)
+                continue;
+            TFeedEnd end{v[0], v[a], v[0], v[0]};
+            if (arc && xy) {
+                std::tie(end.lo, end.hi) = ArcXRange(atX, atY, v[0], v[1], v[2], v[3], static_cast<int>(v[4]));
+            }
+            runs.back().push_back(end);
+            atX = v[0];
+            atY = v[1];
         }
         if (pclose(out) != 0)
             runs.clear();
@@ -688,6 +735,151 @@ TEST(TubeDesignerPart, EveryHoleAndSlotIsCutAtItsPlace)
         << "face U at " << angles[0] << ", face V at " << angles[1];
     EXPECT_EQ(Rs274CheckOf(result.fileName), 0);
 }
+
+// ---- the size of a designer's hole in the cut
+
+// The plasma torch as the cut layer's tool with the cut path layer on and the rig's kerf:
+// the settings under which the torch path of an opening lies half the kerf inside its
+// drawn edge, so that the opening is cut at the size drawn.
+void SetUpPlasmaKerf(tube::TRig& rig)
+{
+    SetUpDesignerBarRun(rig);
+    rig.mirror.chckEnableCuttingLayer = true;
+    rig.mirror.edKerfWidth = tube::kKerf;
+}
+
+// One opening made in the pipe designer on face U, through "Create layout", the preparation
+// and the nesting; its drawn outline and the lowest drawn X of the piece.
+void MakePipeWithOpening(tube::TRig& rig, const TSlotInputs& inputs, TockePatternsLayouts& outline, double& drawnStartX)
+{
+    TNestingSession& s = rig.s;
+    SetUpPlasmaKerf(rig);
+    TPipeDesign design;
+    TPipePreviewFields preview;
+    TPipeLayoutInputs in;
+    in.diameter = tube::kD;
+    in.thickness = tube::kT;
+    in.kerfWidth = tube::kKerf;
+    ASSERT_TRUE(design.CalcLayoutPreview(s, in, preview).computed);
+    TPipeSlotList list;
+    TSlotFrameFields frame;
+    frame.isPipeLayout = true;
+    frame.canDrill = true;
+    frame.pipeDiameter = in.diameter;
+    list.SetLayout(design.layoutContoursDraw, design.layoutMainContour, design.partsContoursListPreview, tube::kKerf,
+                   in.length, design.sectors);
+    list.currentSectionPlacement = PipeSectionU;
+    list.CalculateNPRectanglesNPPoints_DSTV(frame);
+    ASSERT_EQ(KreirajSlot(frame, inputs, outline), "");
+    ASSERT_FALSE(list.Add(outline, PipePlacementDSTV).misplaced);
+    design.slotsDraw = list.slotsDraw;
+    ASSERT_TRUE(design.CalcLayoutPreview(s, in, preview).computed);
+    ASSERT_EQ(design.slotsDraw.size(), 1u);
+    outline = design.slotsDraw[0].slotPoints;
+    drawnStartX = design.layoutContoursDraw.LeftCutPoints.front().X;
+    ASSERT_EQ(CreatePipeLayout(s, &rig.mirror, design, true, false, in.length, {}), TPipeCreateResult::Added);
+    ASSERT_TRUE(NestDesignerPartOnTheBar(rig));
+    SimulationLayoutRecords(s, rig.frame.FProfilesLayoutsParameters);
+    ASSERT_FALSE(rig.frame.FProfilesLayoutsParameters.empty());
+}
+
+// The same in the rectangular tube designer.
+void MakeTubeWithOpening(tube::TRig& rig, const TSlotInputs& inputs, TockePatternsLayouts& outline, double& drawnStartX)
+{
+    TNestingSession& s = rig.s;
+    SetUpPlasmaKerf(rig);
+    TTubeDesign design;
+    TTubePreviewFields preview;
+    TSlotFrameFields frame;
+    TTubeDesignInputs in;
+    in.width = tube::kW;
+    in.height = tube::kH;
+    in.radius = tube::kR;
+    in.thickness = tube::kT;
+    ASSERT_TRUE(design.CalcLayoutPreview(s, in, preview, frame).computed);
+    design.slotList.currentSectionPlacement = FaceU;
+    design.slotList.CalculateNPRectanglesNPPoints(frame);
+    ASSERT_EQ(KreirajSlot(frame, inputs, outline), "");
+    ASSERT_FALSE(design.slotList.Add(outline).misplaced);
+    TCreatedPart part;
+    ASSERT_EQ(design.BuildTubePart(true, part), "");
+    part.sessionFields = [](TNestingSession& x) { SetTubePartSessionFields(x, false); };
+    drawnStartX = design.layoutMainContour.front().X;
+    for (const TTocka& q : design.layoutMainContour)
+        drawnStartX = std::min(drawnStartX, q.X);
+    ASSERT_EQ(HandOffCreatedPart(s, TubePartItemName, part, {}), THandOffResult::Added);
+    ASSERT_TRUE(NestDesignerPartOnTheBar(rig));
+    SimulationLayoutRecords(s, rig.frame.FProfilesLayoutsParameters);
+    ASSERT_FALSE(rig.frame.FProfilesLayoutsParameters.empty());
+}
+
+struct TOpeningSizeCase {
+    const char* name;
+    bool pipe;
+    TSlotInputs inputs;   // centre along, across, length, height, radius
+    double drawnAlong;    // the opening's drawn extent along the piece
+    double postHole;      // the hole diameter the post-processor is told (0: not a hole)
+};
+void PrintTo(const TOpeningSizeCase& c, std::ostream* os) { *os << c.name; }
+class DesignerOpeningSize : public ::testing::TestWithParam<TOpeningSizeCase> {};
+
+// A hole of d 22 and a slot 40 long made in the designers at kerf 2 with the plasma torch:
+// in the written program, as rs274 reads it, the torch path of the opening spans the drawn
+// extent less one kerf along the piece (half a kerf inside on either side), so the cut
+// opening has the size drawn; the post-processor is told the drawn hole diameter.
+TEST_P(DesignerOpeningSize, TheTorchRunsHalfAKerfInsideTheDrawnEdge)
+{
+    const TOpeningSizeCase& c = GetParam();
+    TockePatternsLayouts outline;
+    double drawnStartX = 0.0;
+    TTubeExportRig r(c.pipe, [&](tube::TRig& rig) {
+        if (c.pipe)
+            MakePipeWithOpening(rig, c.inputs, outline, drawnStartX);
+        else
+            MakeTubeWithOpening(rig, c.inputs, outline, drawnStartX);
+    });
+    ASSERT_FALSE(outline.empty());
+    r.core.FCurPartIndex = 0;
+    const auto result = r.Run(PlugInHandOff(r.values, VLT_POSTPROCESSOR_FILE));
+    ASSERT_EQ(result.outcome, TGCodeExportOutcome::Saved) << ::testing::PrintToString(r.reporter.Texts());
+    const auto runs = Rs274FeedRuns(result.fileName);
+    ASSERT_FALSE(runs.empty()) << "rs274 read no feed move of " << result.fileName;
+    const TOutlineBox box = OutlineBoxAlong(outline, LowestFeedX(runs) - drawnStartX);
+    ASSERT_NEAR(box.x1 - box.x0, c.drawnAlong, 0.05);
+    // The opening's run: every move within its drawn X range along the piece.
+    const double slack = tube::kKerf + 0.5;
+    const auto within = [&](const std::vector<TFeedEnd>& run) {
+        return run.size() >= 2 && std::all_of(run.begin(), run.end(), [&](const TFeedEnd& e) {
+                   return e.x >= box.x0 - slack && e.x <= box.x1 + slack;
+               });
+    };
+    ASSERT_EQ(std::count_if(runs.begin(), runs.end(), within), 1);
+    const auto& run = *std::find_if(runs.begin(), runs.end(), within);
+    double lo = 1e300, hi = -1e300;
+    for (const TFeedEnd& e : run) {
+        lo = std::min(lo, e.lo);
+        hi = std::max(hi, e.hi);
+    }
+    EXPECT_NEAR(hi - lo, c.drawnAlong - tube::kKerf, 0.1) << "torch X " << lo << " .. " << hi;
+    // The piece's X zero is found from its lowest cut, to within half a kerf.
+    EXPECT_NEAR((hi + lo) / 2, (box.x0 + box.x1) / 2, tube::kKerf / 2 + 0.1);
+    // What the post-processor is told.
+    auto abi = ReadAbiRecord(result.fileName);
+    std::vector<double> holes;
+    for (int i = 0; i < std::stoi(abi["ToolpathCount"]); ++i)
+        if (const double d = std::stod(abi["Toolpath[" + std::to_string(i) + "].HoleDiameter"]); d > 0.0)
+            holes.push_back(d);
+    EXPECT_EQ(holes, c.postHole > 0.0 ? std::vector<double>{c.postHole} : std::vector<double>{});
+    EXPECT_EQ(Rs274CheckOf(result.fileName), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Openings, DesignerOpeningSize,
+    ::testing::Values(TOpeningSizeCase{"TubeHole22", false, {150, 25, 0, 0, 11, 0}, 22.0, 22.0},
+                      TOpeningSizeCase{"TubeSlot40", false, {250, 25, 40, 0, 11, 0}, 40.0, 0.0},
+                      TOpeningSizeCase{"PipeHole22", true, {150, 0, 0, 0, 11, 0}, 22.0, 22.0},
+                      TOpeningSizeCase{"PipeSlot40", true, {250, 20, 40, 0, 11, 0}, 40.0, 0.0}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TubePipeThroughThePlugIn, AFailingPlugInWritesNothing)
 {
