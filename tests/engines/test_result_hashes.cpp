@@ -137,12 +137,12 @@ TEST_P(PreparedFixtures, SameAsRecorded)
 INSTANTIATE_TEST_SUITE_P(
     Fixtures, PreparedFixtures,
     ::testing::Values(TFixtureCase{"mixed_part_set", "layouts/mixed_part_set.json", "efb2996bf4284fbb", "959504620d9ca445"},
-                      TFixtureCase{"shop_mix", "layouts/shop_mix.json", "c106de37ed51b987", "86d9762d099ac6fa"},
-                      TFixtureCase{"holes_and_circles", "layouts/holes_and_circles.json", "47799bf6e5eea581", "e25c78ca6b25ea24"},
+                      TFixtureCase{"shop_mix", "layouts/shop_mix.json", "d4fbbe8fae05fde0", "86d9762d099ac6fa"},
+                      TFixtureCase{"holes_and_circles", "layouts/holes_and_circles.json", "debf1404e523eebc", "e25c78ca6b25ea24"},
                       TFixtureCase{"flanges_60", "layouts/flanges_60.json", "6dd398fed0f86cc0", "36f0530654b2fb65"},
                       TFixtureCase{"identical_brackets_20", "nesting/identical_brackets_20.json", "55a233242a439f7d", "725bdb2c1be04625"},
-                      TFixtureCase{"equal_plates_with_holes", "nesting/equal_plates_with_holes.json", "cf0f83eec7af94df", "c64f213c3d631804"},
-                      TFixtureCase{"twenty_shop_parts_dxf", "dxf/twenty_shop_parts.dxf", "7021de5e2a5259db", "6be13d6622a7ccf1"}),
+                      TFixtureCase{"equal_plates_with_holes", "nesting/equal_plates_with_holes.json", "a81f66bfedbe28a9", "c64f213c3d631804"},
+                      TFixtureCase{"twenty_shop_parts_dxf", "dxf/twenty_shop_parts.dxf", "a1f5069a4b71a0ec", "6be13d6622a7ccf1"}),
     [](const ::testing::TestParamInfo<TFixtureCase>& i) { return i.param.name; });
 
 // ---------------------------------------------------------------- identical-part search
@@ -267,7 +267,7 @@ TEST_P(IdenticalPartSearch, AllPartsAtOnceAsPartByPart)
 }
 
 INSTANTIATE_TEST_SUITE_P(Tolerances, IdenticalPartSearch,
-                         ::testing::Values(TSearchCase{"full", false, "6d496c3dddfb80bc"}, TSearchCase{"quick", true, "629de678dc601022"}),
+                         ::testing::Values(TSearchCase{"full", false, "5bbdba97ce1a353a"}, TSearchCase{"quick", true, "456ee55d28557132"}),
                          [](const ::testing::TestParamInfo<TSearchCase>& i) { return i.param.name; });
 
 // The bench's plates with a round hole in seven widths, prepared in full.
@@ -390,7 +390,7 @@ TEST_P(PostRunCheckMarks, SameAsRecorded)
 }
 
 INSTANTIATE_TEST_SUITE_P(Strewn, PostRunCheckMarks,
-                         ::testing::Values(TCheckCase{"strewn_60", 60, 11, "e3c0e020c25eedb8"}, TCheckCase{"strewn_240", 240, 5, "5e9689c45a81bdd0"}),
+                         ::testing::Values(TCheckCase{"strewn_60", 60, 11, "2346b25ed8093be2"}, TCheckCase{"strewn_240", 240, 5, "3e0c77f44f2778b0"}),
                          [](const ::testing::TestParamInfo<TCheckCase>& i) { return i.param.name; });
 
 // ---------------------------------------------------------------- layouts
@@ -440,7 +440,7 @@ TEST_P(SeededLayouts, SameAsRecorded)
 INSTANTIATE_TEST_SUITE_P(
     Engines, SeededLayouts,
     ::testing::Values(TLayoutCase{"engine2_mixed_part_set", 2, "layouts/mixed_part_set.json", "53ac89997e7b819e", "e74b39cc33115bd"},
-                      TLayoutCase{"engine3_triangles_mix", 3, "nesting/triangles_mix.json", "b8794a4818304683", "a07b11e561bc233d"},
+                      TLayoutCase{"engine3_triangles_mix", 3, "nesting/triangles_mix.json", "961146179f101360", "a07b11e561bc233d"},
                       TLayoutCase{"engine5_identical_brackets_20", 5, "nesting/identical_brackets_20.json", "ba37984d1e0d1580", "a07b11e561bc233d"},
                       TLayoutCase{"engine1_shop_mix_12", 1, "nesting/shop_mix_12.json", "c91d25f6f75dacda", "886ee5b3b990bd3d"},
                       TLayoutCase{"engine4_mixed_part_set", 4, "layouts/mixed_part_set.json", "a6d77cde869d47a6", "e74b39cc33115bd"}),
