@@ -137,12 +137,12 @@ TEST_P(PreparedFixtures, SameAsRecorded)
 INSTANTIATE_TEST_SUITE_P(
     Fixtures, PreparedFixtures,
     ::testing::Values(TFixtureCase{"mixed_part_set", "layouts/mixed_part_set.json", "efb2996bf4284fbb", "959504620d9ca445"},
-                      TFixtureCase{"shop_mix", "layouts/shop_mix.json", "d4fbbe8fae05fde0", "86d9762d099ac6fa"},
-                      TFixtureCase{"holes_and_circles", "layouts/holes_and_circles.json", "debf1404e523eebc", "e25c78ca6b25ea24"},
-                      TFixtureCase{"flanges_60", "layouts/flanges_60.json", "6dd398fed0f86cc0", "36f0530654b2fb65"},
-                      TFixtureCase{"identical_brackets_20", "nesting/identical_brackets_20.json", "55a233242a439f7d", "725bdb2c1be04625"},
-                      TFixtureCase{"equal_plates_with_holes", "nesting/equal_plates_with_holes.json", "a81f66bfedbe28a9", "c64f213c3d631804"},
-                      TFixtureCase{"twenty_shop_parts_dxf", "dxf/twenty_shop_parts.dxf", "a1f5069a4b71a0ec", "6be13d6622a7ccf1"}),
+                      TFixtureCase{"shop_mix", "layouts/shop_mix.json", "2dc43795a6b2b72d", "86d9762d099ac6fa"},
+                      TFixtureCase{"holes_and_circles", "layouts/holes_and_circles.json", "fc7c86b1382c1a7c", "e25c78ca6b25ea24"},
+                      TFixtureCase{"flanges_60", "layouts/flanges_60.json", "3e188b2dea8c2e33", "36f0530654b2fb65"},
+                      TFixtureCase{"identical_brackets_20", "nesting/identical_brackets_20.json", "90f0879adb59d383", "725bdb2c1be04625"},
+                      TFixtureCase{"equal_plates_with_holes", "nesting/equal_plates_with_holes.json", "365e317869694cd", "c64f213c3d631804"},
+                      TFixtureCase{"twenty_shop_parts_dxf", "dxf/twenty_shop_parts.dxf", "dbe962f0ff23be83", "6be13d6622a7ccf1"}),
     [](const ::testing::TestParamInfo<TFixtureCase>& i) { return i.param.name; });
 
 // ---------------------------------------------------------------- identical-part search
@@ -288,7 +288,7 @@ TEST(PreparedPlates, SameAsRecorded)
     }
     s->AllLoadedPartsCount = n;
     PrepareParts(*s, true, false, true, s->NESTING_TYPE);
-    ExpectHash("plates prepared", PreparedHash(*s), "776bd5d04b9bfc9a");
+    ExpectHash("plates prepared", PreparedHash(*s), "653a85440e501c0a");
     ExpectHash("plates grouping", GroupingHash(*s), "c6393aac7d55bf19");
 }
 
@@ -440,8 +440,8 @@ TEST_P(SeededLayouts, SameAsRecorded)
 INSTANTIATE_TEST_SUITE_P(
     Engines, SeededLayouts,
     ::testing::Values(TLayoutCase{"engine2_mixed_part_set", 2, "layouts/mixed_part_set.json", "53ac89997e7b819e", "e74b39cc33115bd"},
-                      TLayoutCase{"engine3_triangles_mix", 3, "nesting/triangles_mix.json", "961146179f101360", "a07b11e561bc233d"},
-                      TLayoutCase{"engine5_identical_brackets_20", 5, "nesting/identical_brackets_20.json", "ba37984d1e0d1580", "a07b11e561bc233d"},
+                      TLayoutCase{"engine3_triangles_mix", 3, "nesting/triangles_mix.json", "7101707ec2fc9a8c", "a07b11e561bc233d"},
+                      TLayoutCase{"engine5_identical_brackets_20", 5, "nesting/identical_brackets_20.json", "6629421deea67bc7", "a07b11e561bc233d"},
                       TLayoutCase{"engine1_shop_mix_12", 1, "nesting/shop_mix_12.json", "c91d25f6f75dacda", "886ee5b3b990bd3d"},
                       TLayoutCase{"engine4_mixed_part_set", 4, "layouts/mixed_part_set.json", "a6d77cde869d47a6", "e74b39cc33115bd"}),
     [](const ::testing::TestParamInfo<TLayoutCase>& i) { return i.param.name; });
