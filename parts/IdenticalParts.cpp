@@ -12,6 +12,7 @@
 #include <limits>
 #include <optional>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -411,13 +412,40 @@ void KalkulirajBrojItemaAll(TNestingSession& session)
         own[static_cast<size_t>(c)] = PartSignature(session, c);
     }
     const TSignatureTable table(own, active, quick);
-    // Outlines are built when a part first reaches the comparison.
+    // Outlines are built when a part first reaches the comparison. Parts found to have one
+    // outline join one class, so that each copy is walked against its part once rather than
+    // against every other copy; pairs of classes found apart are kept too.
     std::vector<std::optional<TPartOutline>> outlines(static_cast<size_t>(n));
     const auto outlineOf = [&](int p) -> const TPartOutline& {
         std::optional<TPartOutline>& o = outlines[static_cast<size_t>(p)];
         if (!o)
             o = OutlineOf(session, p);
         return *o;
+    };
+    std::vector<int> classOf(static_cast<size_t>(n));
+    for (int p = 0; p < n; ++p)
+        classOf[static_cast<size_t>(p)] = p;
+    const auto find = [&](int p) {
+        while (classOf[static_cast<size_t>(p)] != p) {
+            classOf[static_cast<size_t>(p)] = classOf[static_cast<size_t>(classOf[static_cast<size_t>(p)])];
+            p = classOf[static_cast<size_t>(p)];
+        }
+        return p;
+    };
+    std::unordered_set<uint64_t> apart;
+    const auto sameOutline = [&](int a, int b) {
+        const int ra = find(a), rb = find(b);
+        if (ra == rb)
+            return true;
+        const uint64_t key = (static_cast<uint64_t>(std::min(ra, rb)) << 32) | static_cast<uint32_t>(std::max(ra, rb));
+        if (apart.count(key) != 0)
+            return false;
+        if (!SameOutline(outlineOf(a), outlineOf(b))) {
+            apart.insert(key);
+            return false;
+        }
+        classOf[static_cast<size_t>(std::max(ra, rb))] = std::min(ra, rb);
+        return true;
     };
     std::vector<int> candidates;
     for (int k = 0; k < parts; ++k) {
@@ -428,7 +456,7 @@ void KalkulirajBrojItemaAll(TNestingSession& session)
         rec.itemDuplicatesCount = RecordIdenticalParts(
             session, rec, ref, candidates,
             [&](int c) { return quick ? QuickCandidate(ref, own[static_cast<size_t>(c)]) : own[static_cast<size_t>(c)]; },
-            [&](int c) { return SameOutline(outlineOf(k), outlineOf(c)); });
+            [&](int c) { return sameOutline(k, c); });
     }
     CountGroups(session);
 }
