@@ -447,7 +447,9 @@ public:
         if (w_.frmDeleteNestedParts)
             w_.frmDeleteNestedParts->hide();
     }
-    void PrepareParts() override { ::PrepareParts(w_, true, true, false, w_.NESTING_TYPE, w_.PreparePartsHooks()); }
+    // The parts left when the nested ones go are laid out beside the sheet again, each in
+    // sight, rather than left on one another at the parking point.
+    void PrepareParts() override { ::PrepareParts(w_, true, true, true, w_.NESTING_TYPE, w_.PreparePartsHooks()); }
     void RefreshView() override { w_.RefreshView(); }
     void StopCutWalkTimer() override { w_.TimerTockaPutanjeStroja->stop(); }
     void StopCutOrderTimer() override { w_.timerCutOrder->stop(); }

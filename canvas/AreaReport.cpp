@@ -57,15 +57,6 @@ std::array<const std::string*, 6> InfoTexts(const TNestingSession& s)
             &s.AproximateItemsWeightUnitPrintStr};
 }
 
-// The scene units of one view pixel; 0 without a view of some size.
-double SceneUnitsPerPixel(const TNestingSession& s)
-{
-    const TZoomController* z = s.zoomController;
-    if (!z || z->FViewportHeight <= 0 || !(z->FZoomLevel > 0.0f))
-        return 0.0;
-    return 2.0 / (static_cast<double>(z->FZoomLevel) * z->FViewportHeight);
-}
-
 // The texts' left edge: beside the sheet, or further left where the view ends before the
 // longest text would (a sheet as wide as the view): the texts stay whole on the view.
 double InfoTextsLeft(const TNestingSession& s)
@@ -88,8 +79,7 @@ void DrawInfoTexts(const TNestingSession& s, TPainter& p)
     // The glyphs keep their pixel size whatever the zoom, so the rows are a line and a half of
     // the text apart on the view, from the sheet's upper edge down beside it (scene y grows
     // downwards on the view): the area block, an empty row, the weight block.
-    const double units = SceneUnitsPerPixel(s);
-    const double step = units > 0.0 && s.textFontSize > 0 ? 1.5 * s.textFontSize * units : 100.0;
+    const double step = TextRowStep(s, 100.0);
     const double top = -(s.sheetHeight > 0.0 && std::isfinite(s.sheetHeight) ? s.sheetHeight : 1000.0);
     const std::array<const std::string*, 6> texts = InfoTexts(s);
     for (size_t i = 0; i < texts.size(); ++i) {
@@ -117,6 +107,20 @@ struct TBarFigures {
 };
 
 } // namespace
+
+double SceneUnitsPerPixel(const TNestingSession& s)
+{
+    const TZoomController* z = s.zoomController;
+    if (!z || z->FViewportHeight <= 0 || !(z->FZoomLevel > 0.0f))
+        return 0.0;
+    return 2.0 / (static_cast<double>(z->FZoomLevel) * z->FViewportHeight);
+}
+
+double TextRowStep(const TNestingSession& s, double fallback)
+{
+    const double units = SceneUnitsPerPixel(s);
+    return units > 0.0 && s.textFontSize > 0 ? 1.5 * s.textFontSize * units : fallback;
+}
 
 int SheetInfoTextPixels(const TNestingSession& s)
 {

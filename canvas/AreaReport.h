@@ -84,6 +84,12 @@ std::vector<std::string> SheetFigureLines(TNestingSession& s, TAreaReport& out);
 // (0.1, 0.9, 0.9), weight block (0.9, 0.5, 0.1); both (0, 0, 0.1) in the tool "Print".
 void DrawSheetInfoText(TNestingSession& s, TPainter& p);
 
+// The scene units of one view pixel; 0 without a view of some size.
+double SceneUnitsPerPixel(const TNestingSession& s);
+// The distance of two rows of the view's texts in scene units: a line and a half of the
+// text (textFontSize pixels) whatever the zoom; fallback without a view or a text size.
+double TextRowStep(const TNestingSession& s, double fallback);
+
 // X of the texts beside the sheet beyond the drawn sheet's right edge (scene units).
 inline constexpr double SheetInfoTextGap = 100.0;
 // The view pixels the longest of the six texts beside the sheet takes (as shown, in the

@@ -1,7 +1,9 @@
 #include "canvas/SheetView.h"
 
+#include "canvas/AreaReport.h"
 #include "canvas/LayoutDrawing.h"
 #include "canvas/PartNumbers.h"
+#include "geometry/BoundingRect.h"
 #include "geometry/ArcTessellation.h"
 #include "geometry/PolygonTests.h"
 #include "model/NestingSession.h"
@@ -138,6 +140,70 @@ void Fill(const std::function<void(TPainter&, bool)>& hook, TPainter& p, bool in
 
 std::string UsedLengthText(double value) { return TwoDecimals(value); }
 
+namespace {
+
+// The texts under the sheet (a bar in the profiles mode) lie in rows of their own below its
+// outer frame and any part lying there, whatever the zoom: the used length, the profile
+// layout's length, then the help texts. A row is a line and a half of the view's text;
+// without a view, 90 units.
+constexpr double kUnderSheetFrame = 90.0;
+constexpr double kUnderSheetRowFallback = 90.0;
+
+bool UsedLengthShown(const TNestingSession& s) { return s.krajnjaTockaDesnoNESTING_X > 0.0 && !s.tableSheetRotationPos; }
+
+bool ProfileLengthShown(const TNestingSession& s)
+{
+    return UpperText(s.NESTING_TYPE) == "PROFILES" && s.krajnjaTockaDesnoPROFILE_NESTING_X > 0.0
+           && !s.tableSheetRotationPos;
+}
+
+// How far below the sheet's lower edge the parts under it reach (the row of parts left
+// beside the sheet): the texts begin below them (scene units, 0 when none lies there).
+double PartsUnderTheSheet(const TNestingSession& s)
+{
+    double lowest = 0.0;
+    const size_t n = std::min(s.partsContoursList.size(), static_cast<size_t>(MAX_PARTS));
+    for (size_t p = 0; p < n; ++p) {
+        if (p < s.deletedPatternIndex.size() && s.deletedPatternIndex[p] != -1)
+            continue;
+        TRectPoints r{};
+        if (!nadjiItemRect(s, static_cast<int>(p), r) || !(r.BottomLeft.Y < 0.0) || !(r.TopRight.X > 0.0))
+            continue;
+        if (std::isfinite(r.BottomLeft.Y))
+            lowest = std::max(lowest, -r.BottomLeft.Y);
+    }
+    return lowest;
+}
+
+// Where the rows under the sheet begin (scene y).
+double UnderSheetTop(const TNestingSession& s) { return std::max(kUnderSheetFrame, PartsUnderTheSheet(s)); }
+
+double UnderSheetRowY(const TNestingSession& s, double top, int row)
+{
+    return top + row * TextRowStep(s, kUnderSheetRowFallback);
+}
+
+// The first row of the help texts: after the length rows shown.
+int FirstHelpRow(const TNestingSession& s) { return 1 + (UsedLengthShown(s) ? 1 : 0) + (ProfileLengthShown(s) ? 1 : 0); }
+
+// A length marker: the dashed line from the sheet's top down to just above its text, and
+// the text in its row.
+void LengthMarker(const TNestingSession& s, TPainter& p, double x, double top, int row, double textR, double textG,
+                  double textB, double lineR, double lineG, double lineB, const std::string& text)
+{
+    const double y = UnderSheetRowY(s, top, row);
+    p.SetColor(textR, textG, textB);
+    p.SetRasterPos(x, y);
+    p.PrintText(text);
+    p.SetLineWidth(1.0);
+    p.SetColor(lineR, lineG, lineB);
+    p.BeginStipple(1, kFrameStipple);
+    Line(p, x, -(s.sheetHeight - 10.0), x, y - 0.75 * TextRowStep(s, kUnderSheetRowFallback));
+    p.EndStipple();
+}
+
+} // namespace
+
 void worldCoordinate(TNestingSession& s, int X, int Y)
 {
     if (!s.DC || !s.RC || !s.zoomController)
@@ -230,31 +296,17 @@ void nacrtajStol(TNestingSession& s, TPainter& p)
         }
     }
     // 11. Used length of the sheet.
-    const double u = s.krajnjaTockaDesnoNESTING_X;
-    if (u > 0.0 && !s.tableSheetRotationPos) {
+    const double top = UsedLengthShown(s) || ProfileLengthShown(s) ? UnderSheetTop(s) : 0.0;
+    int row = 1;
+    if (UsedLengthShown(s)) {
+        const double u = s.krajnjaTockaDesnoNESTING_X;
         const double ux = s.MeasurementSystem == "IMPERIAL" ? u * 25.4 : u;
-        p.SetColor(0.3, 0.3, 0.3);
-        p.SetRasterPos(ux, 85.0);
-        p.PrintText(UsedLengthText(u));
-        p.SetLineWidth(1.0);
-        p.SetColor(0.25, 0.25, 0.25);
-        p.BeginStipple(1, kFrameStipple);
-        Line(p, ux, -(H - 10.0), ux, 50.0);
-        p.EndStipple();
+        LengthMarker(s, p, ux, top, row++, 0.3, 0.3, 0.3, 0.25, 0.25, 0.25, UsedLengthText(u));
     }
     // 12. Profile layouts.
-    if (UpperText(s.NESTING_TYPE) == "PROFILES") {
+    if (ProfileLengthShown(s)) {
         const double pl = s.krajnjaTockaDesnoPROFILE_NESTING_X;
-        if (pl > 0.0 && !s.tableSheetRotationPos) {
-            p.SetColor(0.8, 0.8, 0.2);
-            p.SetRasterPos(pl, 180.0);
-            p.PrintText(UsedLengthText(pl));
-            p.SetLineWidth(1.0);
-            p.SetColor(0.85, 0.85, 0.25);
-            p.BeginStipple(1, kFrameStipple);
-            Line(p, pl, -(H - 10.0), pl, 160.0);
-            p.EndStipple();
-        }
+        LengthMarker(s, p, pl, top, row++, 0.8, 0.8, 0.2, 0.85, 0.85, 0.25, UsedLengthText(pl));
     }
 }
 
@@ -448,8 +500,10 @@ void FormPaintPass(TNestingSession& s, TPainter& p, const TSheetViewEnvironment&
             texts = kRotate, count = 3;
         if (count > 0)
             p.SetColor(0.3, 0.4, 0.5);
+        const int first = FirstHelpRow(s);
+        const double top = count > 0 ? UnderSheetTop(s) : 0.0;
         for (int i = 0; i < count; ++i) {
-            p.SetRasterPos(30.0, 180.0 + 90.0 * i);
+            p.SetRasterPos(30.0, UnderSheetRowY(s, top, first + i));
             p.PrintText(InterfaceText(std::string(texts[i])));
         }
     }

@@ -2,6 +2,7 @@
 
 #include "model/NestingSession.h"
 #include "geometry/BoundingRect.h"
+#include "geometry/Congruence.h"
 #include "geometry/PolygonTests.h"
 #include "geometry/Primitives.h"
 
@@ -11,6 +12,7 @@
 #include <limits>
 #include <optional>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -96,6 +98,103 @@ bool SignaturesIdentical(const TPartSignature& r, const TPartSignature& c)
 
 namespace {
 
+// A part's contours as the outline comparison needs them: each contour's walk table and
+// its centre of area.
+struct TPartOutline {
+    std::vector<TCongruenceTable> tables;
+    std::vector<TTocka> centres;
+    std::vector<const TContour*> contours;
+};
+
+TTocka CentreOfArea(const TContour& c)
+{
+    const int n = c.Count();
+    double a2 = 0.0, cx = 0.0, cy = 0.0, mx = 0.0, my = 0.0;
+    for (int i = 0; i < n; ++i) {
+        const TTocka& p = c[i];
+        const TTocka& q = c[(i + 1) % n];
+        const double cross = p.X * q.Y - q.X * p.Y;
+        a2 += cross;
+        cx += (p.X + q.X) * cross;
+        cy += (p.Y + q.Y) * cross;
+        mx += p.X;
+        my += p.Y;
+    }
+    if (std::fabs(a2) > 1e-9 && std::isfinite(a2))
+        return TTocka{cx / (3.0 * a2), cy / (3.0 * a2)};
+    return n > 0 ? TTocka{mx / n, my / n} : TTocka{0.0, 0.0};
+}
+
+TPartOutline OutlineOf(const TNestingSession& session, int part)
+{
+    TPartOutline o;
+    if (part < 0 || static_cast<size_t>(part) >= session.partsContoursList.size())
+        return o;
+    for (const PContour& c : session.partsContoursList[static_cast<size_t>(part)]) {
+        o.contours.push_back(c.get());
+        o.tables.push_back(c ? CongruenceTableOf(*c) : TCongruenceTable{});
+        o.centres.push_back(c ? CentreOfArea(*c) : TTocka{0.0, 0.0});
+    }
+    return o;
+}
+
+// How far a hole's centre may lie from where the outline's turn puts it (millimetres).
+constexpr double kHoleCentreTolerance = 0.5;
+
+// The same part: the outline of b is that of a moved and turned, never mirrored (an L part
+// and its mirror image are two parts), within the congruence tolerance, and b's holes are
+// a's, each the same shape, lying where that move and turn put a's.
+bool SameOutline(const TPartOutline& a, const TPartOutline& b)
+{
+    if (a.tables.empty() || a.tables.size() != b.tables.size() || !a.contours[0] || !b.contours[0])
+        return false;
+    const std::vector<TTocka>& outerA = a.tables[0].points;
+    const std::vector<TTocka>& outerB = b.tables[0].points;
+    const int n = static_cast<int>(outerA.size());
+    const auto holesFollow = [&](int direction, int offset) {
+        if (a.tables.size() == 1)
+            return true;
+        // The turn: from a's outer centre to its farthest point, against the same in b.
+        int far = 0;
+        double farDist = -1.0;
+        for (int j = 0; j < n; ++j) {
+            const TTocka& p = outerA[static_cast<size_t>(j)];
+            const double d = std::hypot(p.X - a.centres[0].X, p.Y - a.centres[0].Y);
+            if (d > farDist) {
+                farDist = d;
+                far = j;
+            }
+        }
+        const TTocka& pb = outerB[static_cast<size_t>(((offset + direction * far) % n + n) % n)];
+        const TTocka& pa = outerA[static_cast<size_t>(far)];
+        const double ax = pa.X - a.centres[0].X, ay = pa.Y - a.centres[0].Y;
+        const double bx = pb.X - b.centres[0].X, by = pb.Y - b.centres[0].Y;
+        const double angle = std::atan2(ax * by - ay * bx, ax * bx + ay * by);
+        const double cs = std::cos(angle), sn = std::sin(angle);
+        std::vector<char> used(b.tables.size(), 0);
+        for (size_t i = 1; i < a.tables.size(); ++i) {
+            if (!a.contours[i])
+                return false;
+            const double hx = a.centres[i].X - a.centres[0].X, hy = a.centres[i].Y - a.centres[0].Y;
+            const double wx = b.centres[0].X + hx * cs - hy * sn, wy = b.centres[0].Y + hx * sn + hy * cs;
+            bool found = false;
+            for (size_t k = 1; k < b.tables.size() && !found; ++k) {
+                if (used[k] || !b.contours[k]
+                    || std::hypot(b.centres[k].X - wx, b.centres[k].Y - wy) > kHoleCentreTolerance)
+                    continue;
+                if (CongruentWalk(a.tables[i], b.tables[k], false)) {
+                    used[k] = 1;
+                    found = true;
+                }
+            }
+            if (!found)
+                return false;
+        }
+        return true;
+    };
+    return CongruentWalk(a.tables[0], b.tables[0], false, holesFollow);
+}
+
 // The points of all active parts, capped at the largest Integer.
 int32_t ActivePointCount(const TNestingSession& session)
 {
@@ -122,16 +221,17 @@ TPartSignature QuickCandidate(const TPartSignature& ref, const TPartSignature& o
 
 // Records in rec the candidates (ascending part numbers) identical to ref; returns how many.
 // candidate(c) gives the signature part c is compared with.
-template <class Candidates, class CandidateOf>
+// sameOutline(c) tells whether part c has the reference's outline (SameOutline).
+template <class Candidates, class CandidateOf, class SameOutlineAs>
 int RecordIdenticalParts(const TNestingSession& session, TQuantityItems& rec, const TPartSignature& ref,
-                         const Candidates& candidates, CandidateOf candidateOf)
+                         const Candidates& candidates, CandidateOf candidateOf, SameOutlineAs sameOutline)
 {
     int found = 0;
     for (int c : candidates) {
         if (found >= MAX_PARTS)
             break;
         const TPartSignature cand = candidateOf(c);
-        if (!SignaturesIdentical(ref, cand))
+        if (!SignaturesIdentical(ref, cand) || !sameOutline(c))
             continue;
         const auto L = RoundToInt32(ref.L);
         const auto D = RoundToInt32(ref.D);
@@ -286,9 +386,11 @@ int KalkulirajBrojItema(TNestingSession& session, bool ACompute, const std::stri
     for (int c = 0; c < n; ++c)
         if (c != APartIndex && IsActivePart(session, c))
             candidates.push_back(c);
-    const int found = RecordIdenticalParts(session, rec, ref, candidates, [&](int c) {
-        return quick ? QuickCandidate(ref, PartSignature(session, c)) : PartSignature(session, c);
-    });
+    const TPartOutline refOutline = OutlineOf(session, APartIndex);
+    const int found = RecordIdenticalParts(
+        session, rec, ref, candidates,
+        [&](int c) { return quick ? QuickCandidate(ref, PartSignature(session, c)) : PartSignature(session, c); },
+        [&](int c) { return SameOutline(refOutline, OutlineOf(session, c)); });
     rec.itemDuplicatesCount = found;
     CountGroups(session);
     return found + 1;
@@ -310,15 +412,51 @@ void KalkulirajBrojItemaAll(TNestingSession& session)
         own[static_cast<size_t>(c)] = PartSignature(session, c);
     }
     const TSignatureTable table(own, active, quick);
+    // Outlines are built when a part first reaches the comparison. Parts found to have one
+    // outline join one class, so that each copy is walked against its part once rather than
+    // against every other copy; pairs of classes found apart are kept too.
+    std::vector<std::optional<TPartOutline>> outlines(static_cast<size_t>(n));
+    const auto outlineOf = [&](int p) -> const TPartOutline& {
+        std::optional<TPartOutline>& o = outlines[static_cast<size_t>(p)];
+        if (!o)
+            o = OutlineOf(session, p);
+        return *o;
+    };
+    std::vector<int> classOf(static_cast<size_t>(n));
+    for (int p = 0; p < n; ++p)
+        classOf[static_cast<size_t>(p)] = p;
+    const auto find = [&](int p) {
+        while (classOf[static_cast<size_t>(p)] != p) {
+            classOf[static_cast<size_t>(p)] = classOf[static_cast<size_t>(classOf[static_cast<size_t>(p)])];
+            p = classOf[static_cast<size_t>(p)];
+        }
+        return p;
+    };
+    std::unordered_set<uint64_t> apart;
+    const auto sameOutline = [&](int a, int b) {
+        const int ra = find(a), rb = find(b);
+        if (ra == rb)
+            return true;
+        const uint64_t key = (static_cast<uint64_t>(std::min(ra, rb)) << 32) | static_cast<uint32_t>(std::max(ra, rb));
+        if (apart.count(key) != 0)
+            return false;
+        if (!SameOutline(outlineOf(a), outlineOf(b))) {
+            apart.insert(key);
+            return false;
+        }
+        classOf[static_cast<size_t>(std::max(ra, rb))] = std::min(ra, rb);
+        return true;
+    };
     std::vector<int> candidates;
     for (int k = 0; k < parts; ++k) {
         TQuantityItems& rec = session.quantityPatternIndex[static_cast<size_t>(k)];
         rec = TQuantityItems{};
         const TPartSignature& ref = own[static_cast<size_t>(k)];
         table.Candidates(ref, k, candidates);
-        rec.itemDuplicatesCount = RecordIdenticalParts(session, rec, ref, candidates, [&](int c) {
-            return quick ? QuickCandidate(ref, own[static_cast<size_t>(c)]) : own[static_cast<size_t>(c)];
-        });
+        rec.itemDuplicatesCount = RecordIdenticalParts(
+            session, rec, ref, candidates,
+            [&](int c) { return quick ? QuickCandidate(ref, own[static_cast<size_t>(c)]) : own[static_cast<size_t>(c)]; },
+            [&](int c) { return sameOutline(k, c); });
     }
     CountGroups(session);
 }

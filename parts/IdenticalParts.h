@@ -1,7 +1,8 @@
 #pragma once
 // Identical part count: which other parts of the session are the same part as a given one,
 // decided on a signature that a translation does not change (contour count, perimeters,
-// corner distances, areas, outer point count).
+// corner distances, areas, outer point count) and then on the outlines themselves: a copy
+// is the part moved and turned, never its mirror image.
 #include <cstdint>
 #include <string>
 

@@ -34,6 +34,10 @@ constexpr double KerfClearanceSlack = 0.01;
 // Staging distances (mm): sheet edge to column or row, between slots, sheet top to first slot.
 constexpr double StageEdgeGap = 100.0;
 constexpr double StageSlotGap = 50.0;
+// The least distance between the centres of two slots, as a share of the sheet's larger
+// side: where the view shows the whole sheet, a part's number (a few characters of the
+// view's text) stays clear of its neighbour's however small the parts.
+constexpr double StageMinimumPitchShare = 0.03;
 // Outline and width matching of duplicates (mm).
 constexpr double OutlinePointMatch = 5.0;
 constexpr double DuplicateWidthMatch = 5.0;
@@ -544,11 +548,16 @@ void StageUnplacedParts(TNestingSession& session, const std::vector<int>& initia
         double yCursor = session.sheetHeight;
         double xCursor = 0.0;
         double x = -400.0, y = 0.0, w = 0.0, h = 0.0;
+        const double sheetSide = std::max(session.sheetWidth, session.sheetHeight);
+        const double minimumPitch = std::isfinite(sheetSide) && sheetSide > 0.0 ? StageMinimumPitchShare * sheetSide : 0.0;
+        // A slot: the part and the gap after it, or the least pitch where that is more.
+        const auto slotWidth = [&] { return std::max(w + StageSlotGap, minimumPitch); };
+        const auto slotHeight = [&] { return std::max(h + StageSlotGap, minimumPitch); };
         auto advance = [&] {
             if (yCursor > 0.0)
-                yCursor -= h + StageSlotGap;
+                yCursor -= slotHeight();
             if (x > 0.0)
-                xCursor += w + StageSlotGap;
+                xCursor += slotWidth();
             if (!rowMode && y < 0.0) {
                 rowMode = true;
                 x = 0.0;
@@ -560,7 +569,6 @@ void StageUnplacedParts(TNestingSession& session, const std::vector<int>& initia
         auto stagedPart = [&](int p) { return ValidPartIndex(p) && isStaged[static_cast<size_t>(p)] != 0; };
         for (size_t g = 0; g < initialOrder.size(); ++g) {
             const TQuantityItems& ref = Record(session, initialOrder[g]);
-            bool groupTookSlot = false;
             for (size_t k = 0; k < initialOrder.size(); ++k) {
                 const int part = initialOrder[k];
                 const TQuantityItems& rec = Record(session, part);
@@ -571,28 +579,23 @@ void StageUnplacedParts(TNestingSession& session, const std::vector<int>& initia
                 if (!MeasuresAlike(rec, ref) && rec.itemDuplicatesCount != 0)
                     continue;
                 lookupFlag = stagedPart(part);
-                if (!lookupFlag && !ItemInTable(session, session.partsContoursList, session.irregularSheet, part, false)) {
-                    PartSize(session, part, w, h);
-                    if (rowMode) {
-                        x = xCursor + (w + StageSlotGap) / 2.0;
-                        y = -StageEdgeGap - h / 2.0;
-                    } else {
-                        x = -StageEdgeGap - w / 2.0;
-                        y = yCursor - (h - StageSlotGap) / 2.0;
-                    }
-                    MovePartTo(session, part, x, y);
-                    if (ValidPartIndex(part))
-                        isStaged[static_cast<size_t>(part)] = 1;
+                if (lookupFlag || ItemInTable(session, session.partsContoursList, session.irregularSheet, part, false))
+                    continue;
+                // Every part takes a slot of its own, copies too, so that each one and its
+                // number stay in sight; a group's copies take the slots after its first.
+                PartSize(session, part, w, h);
+                if (rowMode) {
+                    x = xCursor + slotWidth() / 2.0;
+                    y = -StageEdgeGap - h / 2.0;
+                } else {
+                    x = -StageEdgeGap - w / 2.0;
+                    y = yCursor - (slotHeight() - 2.0 * StageSlotGap) / 2.0;
                 }
-                if (rec.itemDuplicatesCount == 0 && !lookupFlag) {
-                    if (k > 0)
-                        PartSize(session, part, w, h);
-                    advance();
-                    groupTookSlot = true;
-                }
-            }
-            if (!lookupFlag && !groupTookSlot)
+                MovePartTo(session, part, x, y);
+                if (ValidPartIndex(part))
+                    isStaged[static_cast<size_t>(part)] = 1;
                 advance();
+            }
         }
     } catch (const std::exception&) {
         Report(session, "Error 151617");

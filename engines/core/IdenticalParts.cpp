@@ -8,72 +8,21 @@
 
 namespace {
 
-double Distance(const TTocka& a, const TTocka& b)
-{
-    const double dx = b.X - a.X, dy = b.Y - a.Y;
-    return std::sqrt(dx * dx + dy * dy);
-}
-
-// dist1[j] = |P[j] P[j+1]|, dist2[j] = |P[j] P[j+2]| (indices mod n).
-void PointDistances(const TContour& c, std::vector<double>& dist1, std::vector<double>& dist2)
-{
-    const int n = c.Count();
-    dist1.resize(static_cast<size_t>(n));
-    dist2.resize(static_cast<size_t>(n));
-    for (int j = 0; j < n; ++j) {
-        dist1[static_cast<size_t>(j)] = Distance(c[j], c[(j + 1) % n]);
-        dist2[static_cast<size_t>(j)] = Distance(c[j], c[(j + 2) % n]);
-    }
-}
-
-bool Within(double a, double b) { return std::fabs(a - b) <= kCongruentLengthTolerance; }   // NaN: false
-
-// What the congruence walk needs of one contour: its absolute area and the distances
-// between neighbouring points and points two apart.
-struct TCongruenceTable {
+// What the congruence walk needs of one contour: its absolute area and its walk table.
+struct TCongruenceEntry {
     double area = 0.0;
-    std::vector<double> d1, d2;
+    TCongruenceTable walk;
 };
 
-TCongruenceTable TableOf(const TContour& c)
-{
-    TCongruenceTable t;
-    t.area = std::fabs(ContourArea(c));
-    PointDistances(c, t.d1, t.d2);
-    return t;
-}
+TCongruenceEntry TableOf(const TContour& c) { return TCongruenceEntry{std::fabs(ContourArea(c)), CongruenceTableOf(c)}; }
 
 bool AreasWithin(double areaL, double areaR)
 {
     return std::fabs(areaL - areaR) <= std::max(areaL * kCongruentAreaRelativeTolerance, kCongruentAreaMinimumTolerance);
 }
 
-// The walk over every direction (backwards first) and start offset; an offset is dropped
-// at its first mismatch.
-bool CongruentWalk(const TCongruenceTable& L, const TCongruenceTable& R)
-{
-    const int n = static_cast<int>(L.d1.size());
-    const std::vector<double>& l1 = L.d1;
-    const std::vector<double>& l2 = L.d2;
-    const std::vector<double>& r1 = R.d1;
-    const std::vector<double>& r2 = R.d2;
-    for (int s : {-1, 1}) {
-        for (int o = 0; o < n; ++o) {
-            bool match = true;
-            for (int j = 0; j < n && match; ++j) {
-                const int m = ((o + s * j) % n + n) % n;
-                // The distance R[m] to R[m + s] and R[m] to R[m + 2s]: walking backwards they
-                // are the forward distances that end at m.
-                const double d1 = s > 0 ? r1[static_cast<size_t>(m)] : r1[static_cast<size_t>((m - 1 + n) % n)];
-                const double d2 = s > 0 ? r2[static_cast<size_t>(m)] : r2[static_cast<size_t>(((m - 2) % n + n) % n)];
-                match = Within(l1[static_cast<size_t>(j)], d1) && Within(l2[static_cast<size_t>(j)], d2);
-            }
-            if (match)
-                return true;
-        }
-    }
-    return false;
-}
+// Copies of the array/pair mode may be mirror images of one another.
+bool CongruentWalk(const TCongruenceEntry& L, const TCongruenceEntry& R) { return CongruentWalk(L.walk, R.walk, true); }
 
 int PartCount(const PartsContoursList& set) { return static_cast<int>(std::min<size_t>(set.size(), MAX_PARTS)); }
 
@@ -82,7 +31,7 @@ int PartCount(const PartsContoursList& set) { return static_cast<int>(std::min<s
 struct TPartTables {
     const PartsContoursList& set;
     std::vector<std::vector<double>> areas;                  // absolute area per contour
-    std::vector<std::vector<TCongruenceTable>> tables;       // empty until first needed
+    std::vector<std::vector<TCongruenceEntry>> tables;       // empty until first needed
 
     explicit TPartTables(const PartsContoursList& s, int n) : set(s), areas(static_cast<size_t>(n)), tables(static_cast<size_t>(n))
     {
@@ -90,12 +39,12 @@ struct TPartTables {
             for (const PContour& c : set[static_cast<size_t>(i)])
                 areas[static_cast<size_t>(i)].push_back(c ? std::fabs(ContourArea(*c)) : 0.0);
     }
-    const std::vector<TCongruenceTable>& Of(int i)
+    const std::vector<TCongruenceEntry>& Of(int i)
     {
-        std::vector<TCongruenceTable>& t = tables[static_cast<size_t>(i)];
+        std::vector<TCongruenceEntry>& t = tables[static_cast<size_t>(i)];
         if (t.empty())
             for (const PContour& c : set[static_cast<size_t>(i)])
-                t.push_back(c ? TableOf(*c) : TCongruenceTable{});
+                t.push_back(c ? TableOf(*c) : TCongruenceEntry{});
         return t;
     }
 };
@@ -113,8 +62,8 @@ bool PartsCongruentCached(TPartTables& cache, int a, int b)
         if (!AreasWithin(cache.areas[static_cast<size_t>(a)][i], cache.areas[static_cast<size_t>(b)][i]))
             return false;
     }
-    const std::vector<TCongruenceTable>& ta = cache.Of(a);
-    const std::vector<TCongruenceTable>& tb = cache.Of(b);
+    const std::vector<TCongruenceEntry>& ta = cache.Of(a);
+    const std::vector<TCongruenceEntry>& tb = cache.Of(b);
     for (size_t i = 0; i < pa.size(); ++i)
         if (!CongruentWalk(ta[i], tb[i]))
             return false;

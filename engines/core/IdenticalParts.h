@@ -4,6 +4,7 @@
 // congruent: equal up to a move, a turn or a mirror image), their partners two by two, and
 // the order in which the mode takes them. Pure functions of their arguments.
 #include "engines/core/EngineTypes.h"
+#include "geometry/Congruence.h"
 
 #include <cfloat>
 #include <vector>
@@ -12,7 +13,7 @@ struct TQuantityItems;
 using TQuantityPatternIndex = std::array<TQuantityItems, MAX_PARTS>;
 
 // Tolerances of the congruence test (millimetres and square millimetres).
-inline constexpr double kCongruentLengthTolerance = 0.1;
+inline constexpr double kCongruentLengthTolerance = kCongruenceLengthTolerance;
 inline constexpr double kCongruentAreaRelativeTolerance = 1e-5;
 inline constexpr double kCongruentAreaMinimumTolerance = 1.0;
 

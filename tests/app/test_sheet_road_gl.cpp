@@ -23,6 +23,7 @@
 #include "app/NestingTable.h"
 #include "app/ProgressWindow.h"
 #include "canvas/AreaReport.h"
+#include "geometry/BoundingRect.h"
 #include "import/ImportDialogs.h"
 #include "nesting/RunControl.h"
 #include "platform/MessageReporter.h"
@@ -112,6 +113,33 @@ double NumberIn(const QString& text)
 {
     const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("-?\\d+(\\.\\d+)?")).match(text);
     return m.hasMatch() ? m.captured(0).toDouble() : std::nan("");
+}
+
+// The live parts off the sheet are laid out beside it, each in sight: none on another or on
+// the sheet, none sent far off.
+void ExpectPartsBesideTheSheetInSight(TfrmNestingTable& w)
+{
+    std::vector<std::pair<int, TRectPoints>> boxes;
+    for (int p = 0; p < w.AllLoadedPartsCount; ++p) {
+        TRectPoints r{};
+        if (w.deletedPatternIndex[static_cast<size_t>(p)] == -1 && nadjiItemRect(w, p, r))
+            boxes.emplace_back(p, r);
+    }
+    const auto meet = [](const TRectPoints& a, const TRectPoints& b) {
+        return a.BottomLeft.X < b.TopRight.X && b.BottomLeft.X < a.TopRight.X && a.BottomLeft.Y < b.TopRight.Y
+               && b.BottomLeft.Y < a.TopRight.Y;
+    };
+    TRectPoints sheet{};
+    sheet.TopRight = TTocka{w.sheetWidth, w.sheetHeight};
+    const double reach = 2.0 * (w.sheetWidth + w.sheetHeight);
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        const TRectPoints& r = boxes[i].second;
+        EXPECT_FALSE(meet(r, sheet)) << "part " << boxes[i].first + 1 << " on the sheet";
+        EXPECT_TRUE(r.BottomLeft.X > -reach && r.TopRight.X < reach && r.BottomLeft.Y > -reach && r.TopRight.Y < reach)
+            << "part " << boxes[i].first + 1 << " far off at " << r.BottomLeft.X << ", " << r.BottomLeft.Y;
+        for (size_t j = i + 1; j < boxes.size(); ++j)
+            EXPECT_FALSE(meet(r, boxes[j].second)) << "parts " << boxes[i].first + 1 << " and " << boxes[j].first + 1;
+    }
 }
 
 // The real main window over a fresh settings database, with the case's artefact folder.
@@ -300,6 +328,7 @@ TEST_P(SheetRoad, NestExportPrintDeleteAllAndOpenAgain)
         for (int p = 0; p < w_->AllLoadedPartsCount; ++p)
             live += w_->deletedPatternIndex[static_cast<size_t>(p)] == -1 ? 1 : 0;
         EXPECT_EQ(live, beside) << "the parts beside the sheet stay";
+        ExpectPartsBesideTheSheetInSight(*w_);
         EXPECT_EQ(NumberIn(w_->lblUtilisation->text()), 0.0) << w_->lblUtilisation->text().toStdString();
         EXPECT_EQ(NumberIn(w_->lblApproximateArea->text()), 0.0) << w_->lblApproximateArea->text().toStdString();
     } else {
@@ -484,6 +513,7 @@ TEST_F(SheetWalk, DeleteNestedPartsLinkIsTakenBackWithCtrlZAndTheStatusRowNamesI
     EXPECT_EQ(reporter_.Count(), 0u) << "parts remain: the link need not ask";
     EXPECT_TRUE(PartsOnTheSheet().empty());
     EXPECT_EQ(LiveParts(), beside);
+    ExpectPartsBesideTheSheetInSight(*w_);
     EXPECT_EQ(NumberIn(w_->lblApproximateArea->text()), 0.0) << w_->lblApproximateArea->text().toStdString();
 
     Key(Qt::Key_Z, Qt::ControlModifier);

@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -24,7 +25,9 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 #include <cmath>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -294,4 +297,81 @@ TEST_F(SheetViewGL, TheAlertLineLiesOverNoPart)
                                            << ", " << at.y();
     }
     EXPECT_GT(beside, 0) << "parts lie beside the sheet";
+}
+
+// Parts that wait beside the sheet as a new user opens them: an L part, its mirror image, a
+// wider L and three copies of a small plate. Each counts the copies it has ("Copies of this
+// part": an L and its mirror image are two parts), each lies in sight with its number clear of
+// the others' numbers, and the help texts under the sheet lie apart and over no part.
+TEST_F(SheetViewGL, PartsBesideTheSheetAndTheirNumbersLieApart)
+{
+    ASSERT_TRUE(ShowTestWindow(*w));
+    struct TShape {
+        std::vector<std::pair<int, int>> points;
+        int copies; // the part's count of copies, itself included
+    };
+    const std::vector<std::pair<int, int>> l = {{0, 0}, {200, 0}, {200, 50}, {60, 50}, {60, 150}, {0, 150}};
+    std::vector<std::pair<int, int>> mirror, wider;
+    for (auto it = l.rbegin(); it != l.rend(); ++it)
+        mirror.push_back({200 - it->first, it->second});
+    for (const auto& [x, y] : l)
+        wider.push_back({x == 200 ? 220 : x, y});
+    const std::vector<std::pair<int, int>> plate = {{0, 0}, {30, 0}, {30, 20}, {0, 20}};
+    const std::vector<TShape> shapes = {{l, 1}, {mirror, 1}, {wider, 1}, {plate, 3}, {plate, 3}, {plate, 3}};
+    QByteArray d = "0\nSECTION\n2\nHEADER\n9\n$INSUNITS\n70\n4\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n";
+    for (size_t i = 0; i < shapes.size(); ++i) {
+        const int x0 = 4000 + static_cast<int>(i) * 400;
+        d += "0\nLWPOLYLINE\n8\n0\n90\n" + QByteArray::number(static_cast<int>(shapes[i].points.size())) + "\n70\n1\n";
+        for (const auto& [px, py] : shapes[i].points)
+            d += "10\n" + QByteArray::number(x0 + px) + ".0\n20\n" + QByteArray::number(100 + py) + ".0\n";
+    }
+    d += "0\nENDSEC\n0\nEOF\n";
+    const QString path = dir_.filePath(QStringLiteral("hands_and_copies.dxf"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(d);
+    f.close();
+    ASSERT_TRUE(OpenDrawingsThroughTheWindow(*w, {path}, 10000));
+    ASSERT_EQ(w->AllLoadedPartsCount, static_cast<int>(shapes.size()));
+
+    for (int p = 0; p < w->AllLoadedPartsCount; ++p) {
+        w->buttonPatternsLayouts[static_cast<size_t>(p)]->click();
+        QTest::qWait(20);
+        EXPECT_EQ(w->lblStatusItemCount->text().trimmed().toInt(), shapes[static_cast<size_t>(p)].copies)
+            << "part " << p + 1 << ": " << w->lblStatusItemCount->text().toStdString();
+    }
+
+    // The Select tool, no part focused, the sheet and the parts beside it in view.
+    w->activateWindow();
+    (void)QTest::qWaitForWindowActive(w.get(), 2000);
+    QTest::keyClick(w.get(), Qt::Key_Escape);
+    QTest::qWait(50);
+    w->tbtnSelect->click();
+    QTest::qWait(50);
+    // Each part, and so its number inside it, lies clear of the others on the view.
+    std::vector<QRect> parts;
+    for (int p = 0; p < w->AllLoadedPartsCount; ++p)
+        parts.push_back(ProjectedBox(*w, p));
+    for (size_t i = 0; i < parts.size(); ++i) {
+        EXPECT_TRUE(w->View()->rect().contains(parts[i].center())) << "part " << i + 1 << " in sight";
+        for (size_t j = i + 1; j < parts.size(); ++j)
+            EXPECT_FALSE(parts[i].intersects(parts[j])) << "parts " << i + 1 << " and " << j + 1 << " on one another";
+    }
+    // The help texts under the sheet: apart, and over no part.
+    const TRecordingPainter rec = RecordedPass(*w);
+    std::vector<std::pair<std::string, QRect>> help;
+    for (const TRecordedText& t : rec.texts)
+        if (t.text.find(" - ") != std::string::npos) {
+            // The text's box from its raster position (its baseline's start), a generous
+            // glyph size.
+            const QPoint at = WindowPointOf(*w, t.x, -t.y);
+            help.push_back({t.text, QRect(at.x(), at.y() - 14, 9 * static_cast<int>(t.text.size()), 16)});
+        }
+    ASSERT_EQ(help.size(), 5u) << "the Select tool's help";
+    for (size_t i = 0; i < help.size(); ++i) {
+        for (size_t j = i + 1; j < help.size(); ++j)
+            EXPECT_FALSE(help[i].second.intersects(help[j].second)) << help[i].first << " | " << help[j].first;
+        for (size_t p = 0; p < parts.size(); ++p)
+            EXPECT_FALSE(help[i].second.intersects(parts[p])) << help[i].first << " over part " << p + 1;
+    }
 }

@@ -257,14 +257,80 @@ TEST(SheetView, UsedLengthMarkerAndTextWithAPoint)
         const double x = std::string(system) == "IMPERIAL" ? 254.0 : 10.0;
         bool text = false, marker = false;
         for (const TRecordedText& t : p.texts)
-            text = text || (t.text == "10.00" && t.x == x && t.y == 85.0);
+            text = text || (t.text == "10.00" && t.x == x && t.y == 180.0);
         for (const TRecordedPrimitive* prim : p.Of(TPrimitive::Lines))
-            marker = marker || (prim->vertices.size() == 2 && prim->vertices[0].x == x && prim->vertices[1].y == 50.0
+            marker = marker || (prim->vertices.size() == 2 && prim->vertices[0].x == x && prim->vertices[1].y == 112.5
                                 && prim->stipplePattern == 0x1C47);
         EXPECT_TRUE(text) << system;
         EXPECT_TRUE(marker) << system;
     }
 }
+
+// The texts under the sheet or bar (the used length, the profile layout's length, the help
+// texts) each keep a place of their own, apart from one another and from the parts waiting
+// under the sheet, whatever the zoom: a long bar is shown at many scene units a pixel, where
+// rows a fixed number of units apart fell on one another.
+struct TUnderSheetCase {
+    const char* name;
+    double width, height;   // the sheet or bar
+    double unitsPerPixel;   // the view's zoom
+    bool profiles;
+    double usedLength, profileLength;
+    bool partUnderTheSheet; // a part waits under the sheet, 100 below it, 500 high
+};
+
+class TextsUnderTheSheet : public ::testing::TestWithParam<TUnderSheetCase> {};
+
+TEST_P(TextsUnderTheSheet, EachTextHasAPlaceOfItsOwn)
+{
+    const TUnderSheetCase& c = GetParam();
+    TSessionFixture f;
+    f.s->sheetWidth = c.width;
+    f.s->sheetHeight = c.height;
+    f.s->textFontSize = 14;
+    if (c.profiles)
+        f.s->NESTING_TYPE = "PROFILES";
+    f.zoom.SetInitialPosition(static_cast<float>(c.width / 2), 0.0f, static_cast<float>(2.0 / (c.unitsPerPixel * 500)));
+    f.s->krajnjaTockaDesnoNESTING_X = c.usedLength;
+    f.s->krajnjaTockaDesnoPROFILE_NESTING_X = c.profileLength;
+    f.Add({Rect(100, 50, 200, 100)}, true);
+    if (c.partUnderTheSheet)
+        f.Add({Rect(0, -600, 300, 500)});
+    TRecordingPainter p;
+    FormPaintPass(*f.s, p, {});
+
+    // A text's box in scene units: its glyphs rise from the raster position (scene y grows
+    // down the view) by the text's height, at most 0.65 of the height a character wide.
+    struct TBox {
+        double x0, y0, x1, y1;
+        std::string text;
+    };
+    const double h = 14 * c.unitsPerPixel;
+    std::vector<TBox> boxes;
+    for (const TRecordedText& t : p.texts)
+        if (t.y > 0.0)
+            boxes.push_back({t.x, t.y - h, t.x + 0.65 * h * static_cast<double>(t.text.size()), t.y, t.text});
+    const size_t expected = 5 + (c.usedLength > 0 ? 1 : 0) + (c.profiles && c.profileLength > 0 ? 1 : 0);
+    ASSERT_EQ(boxes.size(), expected);
+    const auto meet = [](const TBox& a, const TBox& b) {
+        return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
+    };
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        EXPECT_GT(boxes[i].y0, 0.0) << boxes[i].text << " reaches into the sheet";
+        for (size_t j = i + 1; j < boxes.size(); ++j)
+            EXPECT_FALSE(meet(boxes[i], boxes[j])) << boxes[i].text << " | " << boxes[j].text;
+        if (c.partUnderTheSheet) // the part's box on the scene: y 100 to 600
+            EXPECT_FALSE(meet(boxes[i], TBox{0.0, 100.0, 300.0, 600.0, ""})) << boxes[i].text << " over the part";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SheetView, TextsUnderTheSheet,
+    ::testing::Values(TUnderSheetCase{"Sheet", 3000, 1500, 5.0, false, 1200, 0, false},
+                      TUnderSheetCase{"LongBarWithBothLengths", 12000, 300, 14.0, true, 3000, 2500, false},
+                      TUnderSheetCase{"BarWithTheLengthsCloseTogether", 6000, 200, 8.0, true, 600, 580, false},
+                      TUnderSheetCase{"PartWaitingUnderTheSheet", 3000, 1500, 5.0, false, 200, 0, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SheetView, AdjustmentPointsOfAnIrregularSheetWithTheirCoordinates)
 {

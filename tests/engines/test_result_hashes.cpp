@@ -137,12 +137,12 @@ TEST_P(PreparedFixtures, SameAsRecorded)
 INSTANTIATE_TEST_SUITE_P(
     Fixtures, PreparedFixtures,
     ::testing::Values(TFixtureCase{"mixed_part_set", "layouts/mixed_part_set.json", "8e97c117e6543f3a", "959504620d9ca445"},
-                      TFixtureCase{"shop_mix", "layouts/shop_mix.json", "f227ee6c6d5f7ca0", "86d9762d099ac6fa"},
-                      TFixtureCase{"holes_and_circles", "layouts/holes_and_circles.json", "9dfa3898ca49d165", "e25c78ca6b25ea24"},
-                      TFixtureCase{"flanges_60", "layouts/flanges_60.json", "979face182f0e260", "36f0530654b2fb65"},
-                      TFixtureCase{"identical_brackets_20", "nesting/identical_brackets_20.json", "4f2c41362c08d8bd", "725bdb2c1be04625"},
-                      TFixtureCase{"equal_plates_with_holes", "nesting/equal_plates_with_holes.json", "29f54bdd68915270", "c64f213c3d631804"},
-                      TFixtureCase{"twenty_shop_parts_dxf", "dxf/twenty_shop_parts.dxf", "7078fecded6b3514", "6be13d6622a7ccf1"}),
+                      TFixtureCase{"shop_mix", "layouts/shop_mix.json", "5ff3c7f977ab44f8", "86d9762d099ac6fa"},
+                      TFixtureCase{"holes_and_circles", "layouts/holes_and_circles.json", "1d5a8b22f349c662", "e25c78ca6b25ea24"},
+                      TFixtureCase{"flanges_60", "layouts/flanges_60.json", "50ab17b267772023", "36f0530654b2fb65"},
+                      TFixtureCase{"identical_brackets_20", "nesting/identical_brackets_20.json", "c08e56e5d0fe0e1b", "725bdb2c1be04625"},
+                      TFixtureCase{"equal_plates_with_holes", "nesting/equal_plates_with_holes.json", "11816ced2a851564", "c64f213c3d631804"},
+                      TFixtureCase{"twenty_shop_parts_dxf", "dxf/twenty_shop_parts.dxf", "3999bd285bd080d6", "6be13d6622a7ccf1"}),
     [](const ::testing::TestParamInfo<TFixtureCase>& i) { return i.param.name; });
 
 // ---------------------------------------------------------------- identical-part search
@@ -267,7 +267,7 @@ TEST_P(IdenticalPartSearch, AllPartsAtOnceAsPartByPart)
 }
 
 INSTANTIATE_TEST_SUITE_P(Tolerances, IdenticalPartSearch,
-                         ::testing::Values(TSearchCase{"full", false, "6d496c3dddfb80bc"}, TSearchCase{"quick", true, "629de678dc601022"}),
+                         ::testing::Values(TSearchCase{"full", false, "5bbdba97ce1a353a"}, TSearchCase{"quick", true, "456ee55d28557132"}),
                          [](const ::testing::TestParamInfo<TSearchCase>& i) { return i.param.name; });
 
 // The bench's plates with a round hole in seven widths, prepared in full.
@@ -288,7 +288,7 @@ TEST(PreparedPlates, SameAsRecorded)
     }
     s->AllLoadedPartsCount = n;
     PrepareParts(*s, true, false, true, s->NESTING_TYPE);
-    ExpectHash("plates prepared", PreparedHash(*s), "8435ede9e0573cd4");
+    ExpectHash("plates prepared", PreparedHash(*s), "d6273efa501f5046");
     ExpectHash("plates grouping", GroupingHash(*s), "c6393aac7d55bf19");
 }
 
@@ -390,7 +390,7 @@ TEST_P(PostRunCheckMarks, SameAsRecorded)
 }
 
 INSTANTIATE_TEST_SUITE_P(Strewn, PostRunCheckMarks,
-                         ::testing::Values(TCheckCase{"strewn_60", 60, 11, "68fe73d353c463c3"}, TCheckCase{"strewn_240", 240, 5, "b84c1a5fa75d1129"}),
+                         ::testing::Values(TCheckCase{"strewn_60", 60, 11, "9ba157072417445a"}, TCheckCase{"strewn_240", 240, 5, "e819766251c8459b"}),
                          [](const ::testing::TestParamInfo<TCheckCase>& i) { return i.param.name; });
 
 // ---------------------------------------------------------------- layouts
@@ -440,7 +440,7 @@ TEST_P(SeededLayouts, SameAsRecorded)
 INSTANTIATE_TEST_SUITE_P(
     Engines, SeededLayouts,
     ::testing::Values(TLayoutCase{"engine2_mixed_part_set", 2, "layouts/mixed_part_set.json", "8141b9b5eba17e50", "e74b39cc33115bd"},
-                      TLayoutCase{"engine3_triangles_mix", 3, "nesting/triangles_mix.json", "7c1f4e1ff4799723", "a07b11e561bc233d"},
+                      TLayoutCase{"engine3_triangles_mix", 3, "nesting/triangles_mix.json", "dafaae5a64a2a9ee", "a07b11e561bc233d"},
                       TLayoutCase{"engine5_identical_brackets_20", 5, "nesting/identical_brackets_20.json", "5895e70bbb9ee763", "a07b11e561bc233d"},
                       TLayoutCase{"engine1_shop_mix_12", 1, "nesting/shop_mix_12.json", "681f9a5de16fe47c", "886ee5b3b990bd3d"},
                       TLayoutCase{"engine4_mixed_part_set", 4, "layouts/mixed_part_set.json", "e3094b21fcb30dc0", "e74b39cc33115bd"}),

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <numbers>
+
 using namespace ptu;
 
 TEST(IdenticalParts, TranslatedCopiesAreCountedInOrder)
@@ -114,15 +117,16 @@ INSTANTIATE_TEST_SUITE_P(IdenticalParts, OuterPointCount,
                                            PointCountCase{"ElevenSixteen", 11, 16, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-struct AreaCase {
+// A part of another size is another part, however close its area.
+struct SizeCase {
     const char* name;
     double width;
     bool identical;
 };
 
-class OuterArea : public ::testing::TestWithParam<AreaCase> {};
+class OuterSize : public ::testing::TestWithParam<SizeCase> {};
 
-TEST_P(OuterArea, Tolerance)
+TEST_P(OuterSize, OnlyTheSameSizeIsACopy)
 {
     Session s;
     s.Add({RectCW(0, 0, 400, 250)}); // 100000
@@ -130,30 +134,36 @@ TEST_P(OuterArea, Tolerance)
     EXPECT_EQ(KalkulirajBrojItema(*s, true, "x", "SELECTED", 0), GetParam().identical ? 2 : 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(IdenticalParts, OuterArea,
-                         ::testing::Values(AreaCase{"Area105000", 420.0, true}, AreaCase{"Area105000_5", 420.002, false}),
+INSTANTIATE_TEST_SUITE_P(IdenticalParts, OuterSize,
+                         ::testing::Values(SizeCase{"Same", 400.0, true}, SizeCase{"WithinATenthOfAMillimetre", 400.05, true},
+                                           SizeCase{"TwoTenthsWider", 400.2, false},
+                                           SizeCase{"TwentyWiderWithinTheAreaMargin", 420.0, false},
+                                           SizeCase{"BeyondTheAreaMargin", 420.002, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Parts parked beside the sheet lie at large, fractional coordinates; a part exactly on the
-// area tolerance of another must group with it wherever either lies.
+// Parts parked beside the sheet lie at large, fractional coordinates; a copy groups with its
+// part wherever either lies, and a part merely close in its measures never does.
 struct PlacedAreaCase {
     const char* name;
     double x0, y0, x1, y1;
 };
 
-class AreaOnTheTolerance : public ::testing::TestWithParam<PlacedAreaCase> {};
+class PlacedCopies : public ::testing::TestWithParam<PlacedAreaCase> {};
 
-TEST_P(AreaOnTheTolerance, GroupsWhereverThePartsLie)
+TEST_P(PlacedCopies, GroupsWhereverThePartsLie)
 {
     const auto& c = GetParam();
     Session s;
     s.Add({RectCW(c.x0, c.y0, 250, 200)}); // 50000 mm^2, perimeter 900
-    s.Add({RectCW(c.x1, c.y1, 300, 150)}); // 45000 mm^2, perimeter 900
+    s.Add({RectCW(c.x1, c.y1, 250, 200)});
+    // Within the area margin of the signature (45000 mm^2, perimeter 900) but another part.
+    s.Add({RectCW(c.x1 + 500.0, c.y1, 300, 150)});
     EXPECT_EQ(KalkulirajBrojItema(*s, true, "x", "SELECTED", 0), 2);
     EXPECT_EQ(KalkulirajBrojItema(*s, true, "x", "SELECTED", 1), 2);
+    EXPECT_EQ(KalkulirajBrojItema(*s, true, "x", "SELECTED", 2), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(IdenticalParts, AreaOnTheTolerance,
+INSTANTIATE_TEST_SUITE_P(IdenticalParts, PlacedCopies,
                          ::testing::Values(PlacedAreaCase{"NearTheOrigin", 0, 0, 1000, 0},
                                            PlacedAreaCase{"ParkedAtHeightZero", -10125.3, -100.0, -10150.7, -75.0},
                                            PlacedAreaCase{"LargerAreaRoundsUp", 2488.321790170732, 27508.64474279251,
@@ -172,6 +182,86 @@ TEST(IdenticalParts, SymmetricBetweenTwoParts)
     EXPECT_EQ(KalkulirajBrojItema(*s, true, "x", "SELECTED", 1), 2);
     EXPECT_EQ(s->quantityPatternIndex[1].itemsDuplicates[0], 0);
     EXPECT_EQ(KalkulirajBrojItema(*s, true, "x", "SELECTED", 2), 1);
+}
+
+// A part moved, turned, started at another point or walked the other way round is a copy;
+// its mirror image or a part of another size is not, though every measure of the
+// signature but the outline agrees (an L part and its mirror image have the same
+// perimeter, areas and point count).
+struct CopyOutlineCase {
+    const char* name;
+    bool mirror;
+    double angleDegrees;
+    bool reverse;
+    int shift;
+    double width; // the L's width (the reference's is 200)
+    bool identical;
+};
+
+// The L of LShapeCW, width w, mirrored in x first when asked, turned about the origin,
+// moved to (3000, -500), its points walked backwards and started `shift` points later.
+PContour TransformedL(const CopyOutlineCase& c)
+{
+    const PContour base = LShapeCW(0, 0, c.width, 100);
+    std::vector<TTocka> pts;
+    for (int i = 0; i + 1 < base->Count(); ++i) // without the repeated first point
+        pts.push_back(TTocka{(*base)[i].X, (*base)[i].Y});
+    if (c.reverse)
+        std::reverse(pts.begin(), pts.end());
+    std::rotate(pts.begin(), pts.begin() + c.shift, pts.end());
+    const double a = c.angleDegrees * std::numbers::pi / 180.0;
+    auto out = NewContour();
+    for (const TTocka& p : pts) {
+        const double x = c.mirror ? -p.X : p.X;
+        out->Add(3000.0 + x * std::cos(a) - p.Y * std::sin(a), -500.0 + x * std::sin(a) + p.Y * std::cos(a));
+    }
+    out->Add(out->First());
+    return out;
+}
+
+class OutlineCopies : public ::testing::TestWithParam<CopyOutlineCase> {};
+
+TEST_P(OutlineCopies, KeepTheirHandAndSize)
+{
+    const auto& c = GetParam();
+    Session s;
+    s.Add({LShapeCW(0, 0, 200, 100)});
+    s.Add({TransformedL(c)});
+    EXPECT_EQ(KalkulirajBrojItema(*s, true, "x", "SELECTED", 0), c.identical ? 2 : 1);
+    EXPECT_EQ(KalkulirajBrojItema(*s, true, "x", "SELECTED", 1), c.identical ? 2 : 1);
+    KalkulirajBrojItemaAll(*s);
+    EXPECT_EQ(s->quantityPatternIndex[0].itemDuplicatesCount, c.identical ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    IdenticalParts, OutlineCopies,
+    ::testing::Values(CopyOutlineCase{"Moved", false, 0, false, 0, 200, true},
+                      CopyOutlineCase{"TurnedQuarterStartShifted", false, 90, false, 2, 200, true},
+                      CopyOutlineCase{"HalfTurnWalkedBackwards", false, 180, true, 3, 200, true},
+                      CopyOutlineCase{"TurnedByThirtyThreeDegrees", false, 33, false, 1, 200, true},
+                      CopyOutlineCase{"MirrorImage", true, 0, false, 0, 200, false},
+                      CopyOutlineCase{"MirrorImageWalkedBackwards", true, 0, true, 0, 200, false},
+                      CopyOutlineCase{"MirrorImageTurned", true, 90, false, 4, 200, false},
+                      CopyOutlineCase{"TenWider", false, 0, false, 0, 210, false},
+                      CopyOutlineCase{"TenWiderTurned", false, 90, false, 1, 210, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(IdenticalParts, HoleInTheMirroredPlaceIsAnotherPart)
+{
+    Session s;
+    // The corner distances of the holes differ by less than the signature's margin.
+    s.Add({RectCW(0, 0, 400, 200), RectCW(100, 20, 30, 30)});
+    s.Add({RectCW(1000, 0, 400, 200), RectCW(1270, 20, 30, 30)});
+    // The same plate turned by a quarter: its hole where the turn puts it.
+    s.Add({RectCW(2000, 0, 200, 400), RectCW(2150, 100, 30, 30)});
+    // Turned by a quarter with the hole where the mirror image has it.
+    s.Add({RectCW(3000, 0, 200, 400), RectCW(3150, 270, 30, 30)});
+    KalkulirajBrojItemaAll(*s);
+    const TQuantityItems& r = s->quantityPatternIndex[0];
+    ASSERT_EQ(r.itemDuplicatesCount, 1);
+    EXPECT_EQ(r.itemsDuplicates[0], 2);
+    EXPECT_EQ(s->quantityPatternIndex[1].itemDuplicatesCount, 1);
+    EXPECT_EQ(s->quantityPatternIndex[1].itemsDuplicates[0], 3);
 }
 
 TEST(SignaturesAlike, RectLinesLengthTolerance)

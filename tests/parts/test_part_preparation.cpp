@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 
 using namespace ptu;
@@ -289,9 +291,9 @@ TEST(Orientation, CrosswiseDuplicateIsTurnedToTheWidthOfItsPart)
     PrepareParts(*s, true, false, true, s->NESTING_TYPE);
     ASSERT_EQ(s->quantityPatternIndex[0].itemsDuplicates[0], 1);
     EXPECT_NEAR(Width(*s, 1), 100.0, 1e-6);
-    // Both share one slot beside the sheet.
+    // The copy takes the slot below its part's (300 high, 50 apart) beside the sheet.
     EXPECT_NEAR(PartCentre(*s, 0).X, PartCentre(*s, 1).X, 1e-6);
-    EXPECT_NEAR(PartCentre(*s, 0).Y, PartCentre(*s, 1).Y, 1e-6);
+    EXPECT_NEAR(PartCentre(*s, 0).Y - PartCentre(*s, 1).Y, 350.0, 1e-6);
 }
 
 TEST(Orientation, ProfilesModeNeverTurns)
@@ -313,10 +315,11 @@ TEST(Orientation, MatchingDuplicateIsNotTurned)
     PrepareParts(*s, true, false, true, s->NESTING_TYPE);
     const auto& a = *s->partsContoursList[0][0];
     const auto& b = *s->partsContoursList[1][0];
+    // The same points, the copy in its own slot below the part.
     ASSERT_EQ(a.Count(), b.Count());
     for (int i = 0; i < a.Count(); ++i) {
-        EXPECT_NEAR(a[i].X, b[i].X, 1e-6);
-        EXPECT_NEAR(a[i].Y, b[i].Y, 1e-6);
+        EXPECT_NEAR(a[i].X - a[0].X, b[i].X - b[0].X, 1e-6);
+        EXPECT_NEAR(a[i].Y - a[0].Y, b[i].Y - b[0].Y, 1e-6);
     }
 }
 
@@ -376,22 +379,90 @@ TEST(Staging, ColumnThenRow)
     }
 }
 
-TEST(Staging, IdenticalPartsShareOneSlot)
+TEST(Staging, CopiesTakeSlotsOfTheirOwn)
 {
     Session s(1000, 1000);
     for (int i = 0; i < 4; ++i)
         s.Add({RectCW(-5000.0 - 1000 * i, 0, 100, 200)});
     s.Add({CircleCW(-20000, 0, 60, 72)});
     PrepareParts(*s, true, false, true, s->NESTING_TYPE);
+    // The copies one below the other down the column, each slot 250 below the one before.
     for (int i = 0; i < 4; ++i) {
         EXPECT_NEAR(PartCentre(*s, i).X, -150.0, 1e-6) << i;
-        EXPECT_NEAR(PartCentre(*s, i).Y, 925.0, 1e-6) << i;
+        EXPECT_NEAR(PartCentre(*s, i).Y, 925.0 - 250.0 * i, 1e-6) << i;
     }
-    // The next slot's top edge lies 50 below the shared slot's bottom edge (825).
+    // The next slot's top edge lies 50 below the last copy's slot (its top 1000 - 4 x 250).
     const TRectPoints circle = Box(*s->partsContoursList[4][0]);
-    EXPECT_NEAR(circle.TopRight.Y, 775.0, 0.01);
+    EXPECT_NEAR(circle.TopRight.Y, 25.0, 0.01);
     EXPECT_NEAR(circle.TopRight.X, -100.0, 0.01);
 }
+
+// However alike the parts waiting beside the sheet, no two of them lie on one another and
+// none on the sheet: each stays in sight with its number, and however small the parts, their
+// centres (where the numbers go) lie 3 % of the sheet's larger side apart or more, room for
+// a number where the view shows the whole sheet.
+struct StagingCase {
+    const char* name;
+    double width, height; // the sheet
+    std::function<void(Session&)> add;
+};
+
+class StagedPartsApart : public ::testing::TestWithParam<StagingCase> {};
+
+TEST_P(StagedPartsApart, NoTwoBoxesMeet)
+{
+    const StagingCase& c = GetParam();
+    Session s(c.width, c.height);
+    c.add(s);
+    PrepareParts(*s, true, false, true, s->NESTING_TYPE);
+    const int n = static_cast<int>(s->partsContoursList.size());
+    std::vector<TRectPoints> boxes;
+    for (int i = 0; i < n; ++i)
+        boxes.push_back(Box(*s->partsContoursList[static_cast<size_t>(i)][0]));
+    const auto meet = [](const TRectPoints& a, const TRectPoints& b) {
+        return a.BottomLeft.X < b.TopRight.X && b.BottomLeft.X < a.TopRight.X && a.BottomLeft.Y < b.TopRight.Y
+               && b.BottomLeft.Y < a.TopRight.Y;
+    };
+    TRectPoints sheet{};
+    sheet.BottomLeft = TTocka{0.0, 0.0};
+    sheet.TopRight = TTocka{c.width, c.height};
+    const double pitch = 0.03 * std::max(c.width, c.height);
+    for (int i = 0; i < n; ++i) {
+        EXPECT_FALSE(meet(boxes[static_cast<size_t>(i)], sheet)) << "part " << i + 1 << " on the sheet";
+        for (int j = i + 1; j < n; ++j) {
+            EXPECT_FALSE(meet(boxes[static_cast<size_t>(i)], boxes[static_cast<size_t>(j)]))
+                << "parts " << i + 1 << " and " << j + 1;
+            const TTocka a = PartCentre(*s, i), b = PartCentre(*s, j);
+            EXPECT_GE(std::hypot(a.X - b.X, a.Y - b.Y), pitch - 1e-6) << "parts " << i + 1 << " and " << j + 1;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Staging, StagedPartsApart,
+    ::testing::Values(StagingCase{"CopiesDownTheColumnAndAlongTheRow", 1000, 600,
+                                  [](Session& s) {
+                                      for (int i = 0; i < 9; ++i)
+                                          s.Add({RectCW(-5000.0 - 1000 * i, 0, 120, 150)});
+                                  }},
+                      StagingCase{"SmallPartsBesideALargeSheet", 6000, 2000,
+                                  [](Session& s) {
+                                      for (int i = 0; i < 30; ++i)
+                                          s.Add({RectCW(-5000.0 - 100 * i, 0, 10 + i % 3, 12)});
+                                  }},
+                      StagingCase{"LPartsOfBothHandsAndSizes", 1000, 600,
+                                  [](Session& s) {
+                                      s.Add({LShapeCW(-5000, 0, 200, 100)});
+                                      s.Add({LShapeCW(-6000, 0, 210, 100)});
+                                      auto mirror = NewContour();
+                                      const PContour l = LShapeCW(0, 0, 200, 100);
+                                      for (int i = l->Count() - 1; i >= 0; --i)
+                                          mirror->Add(-7000.0 - (*l)[i].X, (*l)[i].Y);
+                                      s.Add({mirror});
+                                      s.Add({LShapeCW(-8000, 0, 200, 100)});
+                                      s.Add({CircleCW(-9000, 0, 40, 36)});
+                                  }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Staging, DeletedPartStaysParked)
 {

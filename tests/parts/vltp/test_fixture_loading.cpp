@@ -81,13 +81,14 @@ TEST_F(FixtureSession, SecondLoadAppendsAndIdenticalCopiesGroup)
     ASSERT_EQ(s->partsContoursList.size(), 2u);
     EXPECT_EQ(s->prevAllLoadedPartsCount, 1);
     PrepareParts(*s, true, false, true, s->NESTING_TYPE);
-    // Two 100 x 100 squares: one group, stacked on one slot.
+    // Two 100 x 100 squares: one group, the copy in the slot below the first (100 high,
+    // 50 apart) beside the sheet.
     EXPECT_EQ(KalkulirajBrojItema(*s, true, "x", "SELECTED", 0), 2);
     const TTocka a = Centre(*s->partsContoursList[0][0]);
     const TTocka b = Centre(*s->partsContoursList[1][0]);
     EXPECT_NEAR(a.X, -150.0, 1e-6);
     EXPECT_NEAR(a.X, b.X, 1e-6);
-    EXPECT_NEAR(a.Y, b.Y, 1e-6);
+    EXPECT_NEAR(a.Y - b.Y, 150.0, 1e-6);
 }
 
 TEST_F(FixtureSession, MarkerFlagsReachTheSession)
