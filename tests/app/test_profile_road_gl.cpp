@@ -58,7 +58,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
+#include <string_view>
 #include <tuple>
 
 namespace {
@@ -126,6 +128,16 @@ const TRoadCase kRoadCases[] = {
      {{"ib_b11_holes_no_ak.nc1", "B11", 2400.0, 22.4}, {"ib_b12_holes_no_ak.nc1", "B12", 1800.5, 22.4}}, true, nullptr,
      true, nullptr, true},
 };
+
+// A road case by its name (the table grows; the suites below pick their cases by name).
+const TRoadCase& RoadCase(std::string_view name)
+{
+    for (const TRoadCase& c : kRoadCases)
+        if (name == c.name)
+            return c;
+    std::abort();
+}
+
 
 QString RoadFixture(const char* file) { return QStringLiteral(VLT_FIXTURES_DIR "/nc1/road/") + QLatin1String(file); }
 
@@ -757,7 +769,7 @@ TEST_P(ExportLeavesTheLayout, DxfAndNc)
     EXPECT_FALSE(w_->LayoutNotExported());
 }
 
-INSTANTIATE_TEST_SUITE_P(Road, ExportLeavesTheLayout, ::testing::Values(kRoadCases[0], kRoadCases[1], kRoadCases[3]),
+INSTANTIATE_TEST_SUITE_P(Road, ExportLeavesTheLayout, ::testing::Values(RoadCase("i_beam_holes_no_ak"), RoadCase("u_channel"), RoadCase("designer_tube")),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The plasma settings of a beam row stay through "Save parameters"; a row that becomes a
@@ -816,7 +828,7 @@ TEST_P(SaveParametersOfTheBar, KeepsThePlasmaSettingsOrSaysWhyNot)
     EXPECT_TRUE(Shown(MFullLayoutRefusalText)) << Texts();
 }
 
-INSTANTIATE_TEST_SUITE_P(Road, SaveParametersOfTheBar, ::testing::Values(kRoadCases[0]),
+INSTANTIATE_TEST_SUITE_P(Road, SaveParametersOfTheBar, ::testing::Values(RoadCase("i_beam_holes_no_ak")),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The bar chosen in the main window's sheet list, after another type's bar was in force
@@ -979,7 +991,7 @@ const TRoadCase kAddedCases[] = {
 INSTANTIATE_TEST_SUITE_P(Road, AddedToANestedBar, ::testing::ValuesIn(kAddedCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-INSTANTIATE_TEST_SUITE_P(Road, BarOfTheSheetList, ::testing::Values(kRoadCases[0], kRoadCases[1]),
+INSTANTIATE_TEST_SUITE_P(Road, BarOfTheSheetList, ::testing::Values(RoadCase("i_beam_holes_no_ak"), RoadCase("u_channel")),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -245,8 +245,8 @@ const TEngineCase kFixtureCases[] = {
     {"Engine1FreeStripBesideLayout", 1, "free_strip_beside_layout.json"},
     // The stages leave room beside and above the frames; the parts left off fill it.
     {"Engine1FramesAndPlatesLeftOffPartsFillTheFreeArea", 1, "frames_and_plates_20.json"},
-    // More parts than the stages put on the sheet: filled afresh, the sheet takes all but one
-    // at the full parts distance.
+    // More parts than the stages put on the sheet: filled afresh, the sheet takes all but three
+    // at the full parts distance (the stages alone left four more off).
     {"Engine1MixedFortyTheSheetFilledAfresh", 1, "mixed_40.json"},
     {"Engine2ShopMix", 2, "shop_mix_12.json"},
     {"Engine2IrregularSheet", 2, "irregular_sheet_mix.json"},
