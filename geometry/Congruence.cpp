@@ -4,7 +4,7 @@
 
 namespace {
 
-double Distance(const TTocka& a, const TTocka& b)
+double SideLength(const TTocka& a, const TTocka& b)
 {
     const double dx = b.X - a.X, dy = b.Y - a.Y;
     return std::sqrt(dx * dx + dy * dy);
@@ -87,8 +87,8 @@ TCongruenceTable CongruenceTableOf(const TContour& contour)
         const TTocka& a = c[static_cast<size_t>(j)];
         const TTocka& b = c[static_cast<size_t>((j + 1) % n)];
         const TTocka& e = c[static_cast<size_t>((j + 2) % n)];
-        t.d1[static_cast<size_t>(j)] = Distance(a, b);
-        t.d2[static_cast<size_t>(j)] = Distance(a, e);
+        t.d1[static_cast<size_t>(j)] = SideLength(a, b);
+        t.d2[static_cast<size_t>(j)] = SideLength(a, e);
         t.turn[static_cast<size_t>(j)] = (b.X - a.X) * (e.Y - a.Y) - (b.Y - a.Y) * (e.X - a.X);
     }
     return t;
