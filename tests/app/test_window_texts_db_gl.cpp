@@ -44,6 +44,8 @@
 #include "settings/dialogs/TranslationEditor.h"
 
 #include <QAbstractButton>
+#include <QFileDialog>
+#include <QFormLayout>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -682,6 +684,19 @@ TEST_F(WindowTextsGL, ShapeMessagesGalleryAndLanguageListSpeakTheLanguageInUse)
         // The language list names the languages.
         // The arc sampling's memory stop, which a shape's Add may show.
         captions << InterfaceLine(QString::fromLatin1(OutOfMemoryText)) << InterfaceText(QString::fromLatin1(OutOfMemoryCaption));
+        // The nesting type list's added entries, the Open dialog's title and filter, and Qt's
+        // own file dialog texts (Qt's translation of the language in use).
+        ASSERT_GE(w_->cbxNestingType->count(), 5);
+        captions << w_->cbxNestingType->itemText(3) << w_->cbxNestingType->itemText(4)
+                 << InterfaceText(QStringLiteral("Open drawing files"))
+                 << InterfaceText(QStringLiteral("Drawing files (*.dxf *.nc1 *.nc)"))
+;
+        {
+            QFileDialog files(w_.get());
+            files.setOption(QFileDialog::DontUseNativeDialog);
+            for (QFileDialog::DialogLabel l : {QFileDialog::LookIn, QFileDialog::FileName, QFileDialog::FileType})
+                captions << files.labelText(l);
+        }
         // The progress window's Stop panel draws its caption itself.
         captions << progress.pnlStopNesting->ShownCaption();
         captions << w_->frmSettings->Cb("cbxPieceMarkSize")->itemText(0);
@@ -700,11 +715,42 @@ TEST_F(WindowTextsGL, ShapeMessagesGalleryAndLanguageListSpeakTheLanguageInUse)
             englishSlotPicture = picture;
         else if (picture == englishSlotPicture)
             faults.insert(lang + ": the tube designer's slot picture keeps its English captions");
+        // The designers' saw notice names the setting, its choices and its group as the
+        // Settings screen shows them.
+        {
+            const QString notice = InterfaceMessage(QString::fromStdString(SawCutLayerToolNotice()));
+            auto* tool = w_->frmSettings->findChild<QGroupBox*>(QStringLiteral("rgCutLayerTool"));
+            ASSERT_NE(tool, nullptr);
+            // Its title, its group's title, the page's tab and its choices.
+            QStringList shown{tool->title()};
+            bool groupSeen = false;
+            for (QWidget* up = tool->parentWidget(); up; up = up->parentWidget()) {
+                if (auto* g = qobject_cast<QGroupBox*>(up); g && !groupSeen && !g->title().isEmpty()) {
+                    shown << g->title();
+                    groupSeen = true;
+                }
+                if (auto* tabs = qobject_cast<QTabWidget*>(up->parentWidget() ? up->parentWidget()->parentWidget() : nullptr);
+                    tabs && tabs->indexOf(up) >= 0 && tabs->tabText(tabs->indexOf(up)).contains(
+                                                          InterfaceText(QStringLiteral("Profiles nesting")))) {
+                    shown << tabs->tabText(tabs->indexOf(up)).remove(QLatin1Char('&'));
+                    break;
+                }
+            }
+            for (QAbstractButton* b : tool->findChildren<QAbstractButton*>())
+                shown << b->text();
+            if (shown.size() < 5)
+                faults.insert(lang + ": the cut layer tool's group, label or choices not found");
+            for (const QString& text : shown)
+                if (!notice.contains(text))
+                    faults.insert(lang + ": the saw notice \"" + notice.toStdString() + "\" does not name \"" +
+                                  text.toStdString() + "\"");
+        }
         if (language == 0)
             englishCaptions = captions;
         for (qsizetype i = 0; i < captions.size(); ++i)
             if (captions[i].trimmed().isEmpty() ||
-                (language > 0 && i < englishCaptions.size() && captions[i] == englishCaptions[i]))
+                (language > 0 && i < englishCaptions.size() && captions[i] == englishCaptions[i] &&
+                 !SameWordInLanguage(language, captions[i])))
                 faults.insert(lang + ": gallery or language list text " + std::to_string(i) + " \"" +
                               captions[i].toStdString() + "\"");
     }
