@@ -62,7 +62,8 @@ inline int NeededWidth(const QWidget* w)
         return TextAdvance(l, l->text()) + margins;
     }
     if (const auto* b = qobject_cast<const QToolButton*>(w)) {
-        if (b->text().isEmpty() || b->toolButtonStyle() == Qt::ToolButtonIconOnly)
+        // "Icon only" is the default style: a button without an icon shows its text all the same.
+        if (b->text().isEmpty() || (b->toolButtonStyle() == Qt::ToolButtonIconOnly && !b->icon().isNull()))
             return 0;
         QStyleOptionToolButton opt;
         opt.initFrom(b);

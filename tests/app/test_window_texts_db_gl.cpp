@@ -61,6 +61,7 @@
 #include <QStackedWidget>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QStyleOption>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -208,10 +209,17 @@ std::pair<int, int> NeededAndGiven(QWidget* w)
         return {need, b->width()};
     }
     if (auto* t = qobject_cast<QToolButton*>(w)) {
-        if (t->text().isEmpty() || t->toolButtonStyle() == Qt::ToolButtonIconOnly)
+        // "Icon only" is the default style: a button without an icon shows its text all the same.
+        if (t->text().isEmpty() || (t->toolButtonStyle() == Qt::ToolButtonIconOnly && !t->icon().isNull()))
             return {0, 0};
         const int icon = t->toolButtonStyle() == Qt::ToolButtonTextBesideIcon && !t->icon().isNull() ? t->iconSize().width() + 4 : 0;
-        return {LongestLine(fm, t->text()) + icon + 6, t->width()}; // QCommonStyle's tool button margin
+        // The style's own room for the text (its margins and frame), as the button asks for it.
+        QStyleOptionToolButton o;
+        o.initFrom(t);
+        o.text = t->text();
+        o.toolButtonStyle = t->toolButtonStyle();
+        const QSize content(LongestLine(fm, t->text()) + icon, fm.height());
+        return {st->sizeFromContents(QStyle::CT_ToolButton, &o, content, t).width(), t->width()};
     }
     if (auto* g = qobject_cast<QGroupBox*>(w)) {
         if (g->title().isEmpty())
