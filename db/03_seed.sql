@@ -661,7 +661,7 @@ INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, 
 INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
   VALUES (228, 1159, 'Max. feed rate', 'Avanzamento massimo', '最高进给速度', 'Avance maximale', 'Avance máximo', 'Avanço máximo', 'Максимальная подача', 'Maximaler Vorschub');
 INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
-  VALUES (229, 1160, 'Max. usage count', 'Numero max. di utilizzi', '最大使用次数', 'Nombre max. d''utilisations', 'Número máx. de usos', 'Número máx. de usos', 'Макс. число использований', 'Max. Anzahl Einsätze');
+  VALUES (229, 1160, 'Max. usage count', 'Numero max. di utilizzi', '最大使用次数', 'Nombre max. d''utilisations', 'Número máx. de usos', 'Número máx. de usos', 'Макс. использований', 'Max. Einsätze');
 INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
   VALUES (230, 1161, 'Measurement units', 'Unità di misura', '测量单位', 'Unités de mesure', 'Unidades de medida', 'Unidades de medida', 'Единицы измерения', 'Maßeinheiten');
 INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
@@ -769,7 +769,7 @@ INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, 
 INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
   VALUES (282, 1213, 'Right cut angle', 'Angolo di taglio destro', '右切割角', 'Angle de coupe droit', 'Ángulo de corte derecho', 'Ângulo de corte direito', 'Угол реза справа', 'Schnittwinkel rechts');
 INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
-  VALUES (283, 1214, 'Rot. speed', 'Vel. rot.', '转速', 'Vit. rot.', 'Vel. rot.', 'Vel. rot.', 'Скор. вращ.', 'Drehz.');
+  VALUES (283, 1214, 'Rot. speed', 'Vel. rot.', '转速', 'Vit. rot.', 'Vel. rot.', 'Vel. rot.', 'Обороты', 'Drehz.');
 INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
   VALUES (284, 1215, 'Rot.speed', 'Vel.rot.', '转速', 'Vit.rot.', 'Vel.rot.', 'Vel.rot.', 'Скор.вращ.', 'Drehzahl');
 INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
@@ -829,7 +829,7 @@ INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, 
 INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
   VALUES (312, 1243, 'Supplier', 'Fornitore', '供应商', 'Fournisseur', 'Proveedor', 'Fornecedor', 'Поставщик', 'Lieferant');
 INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
-  VALUES (313, 1244, 'T - num.', 'N. utensile', '刀号', 'N° outil', 'N.º herr.', 'N.º ferr.', '№ инстр.', 'Werkz.-Nr.');
+  VALUES (313, 1244, 'T - num.', 'N. utensile', '刀号', 'N° outil', 'N.º herr.', 'N.º ferr.', '№ инстр.', 'Wz.-Nr.');
 INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
   VALUES (314, 1245, 'Tangent', 'Tangente', '切线', 'Tangente', 'Tangente', 'Tangente', 'По касательной', 'Tangential');
 INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
@@ -837,7 +837,7 @@ INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, 
 INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
   VALUES (316, 1247, 'Tool change', 'Cambio utensile', '换刀', 'Changement d''outil', 'Cambio de herramienta', 'Troca de ferramenta', 'Смена инструмента', 'Werkzeugwechsel');
 INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
-  VALUES (317, 1248, 'Tool ⌀', '⌀ utensile', '刀具 ⌀', '⌀ outil', '⌀ herramienta', '⌀ ferramenta', '⌀ инструмента', 'Werkzeug-⌀');
+  VALUES (317, 1248, 'Tool ⌀', '⌀ utensile', '刀具 ⌀', '⌀ outil', '⌀ herr.', '⌀ ferr.', '⌀ инстр.', 'Wz.-⌀');
 INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
   VALUES (318, 1249, 'Tools', 'Utensili', '刀具', 'Outils', 'Herramientas', 'Ferramentas', 'Инструменты', 'Werkzeuge');
 INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)

@@ -214,8 +214,9 @@ inline std::vector<std::string> ScrolledOutFaults(QWidget* window)
     return faults;
 }
 
-// Each visible column header of the window's tables whose caption is wider than its column:
-// the header draws its text inside the style's header margins (and beside a sort mark).
+// Each visible column header of the window's tables whose caption is wider than its column
+// (the header draws its text inside the style's header margins and beside a sort mark), and
+// each table whose columns are wider than it shows.
 inline std::vector<std::string> HeaderFaults(QWidget* window)
 {
     std::vector<std::string> faults;
@@ -233,6 +234,10 @@ inline std::vector<std::string> HeaderFaults(QWidget* window)
                 faults.push_back(Name(h->parentWidget() ? h->parentWidget() : h) + " column \"" + text.toStdString() +
                                  "\" needs " + std::to_string(needed) + " px, has " + std::to_string(h->sectionSize(c)));
         }
+        // Every column's heading in view: a table scrolls its rows, not its columns.
+        if (h->length() > h->viewport()->width())
+            faults.push_back(Name(h->parentWidget() ? h->parentWidget() : h) + " columns need " +
+                             std::to_string(h->length()) + " px, show " + std::to_string(h->viewport()->width()));
     }
     return faults;
 }
