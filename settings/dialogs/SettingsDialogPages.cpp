@@ -325,9 +325,11 @@ QWidget* TfrmSettings::BuildProfilesPage()
     AddLabel(lay, "lblScrapDistance", QStringLiteral("Scrap distance:"));
     AddEdit(lay, "edInitialScrapDistance", QStringLiteral("Initial"), QStringLiteral("0.0"));
     AddEdit(lay, "edFinalScrapDistance", QStringLiteral("Final"), QStringLiteral("0.0"));
-    AddEdit(lay, "edTrimLineToDegrees", QStringLiteral("Trim line to degrees"), QStringLiteral("0.0"), nullptr,
+    // The degree sign stands beside its box, as "mm" does beside the lengths.
+    AddEdit(lay, "edTrimLineToDegrees", QStringLiteral("Trim line to degrees"), QStringLiteral("0.0"), "lblDegrees",
             "lblTrimLineToDegrees");
-    AddLabel(lay, "lblDegrees", QStringLiteral("°"));
+    Lb("lblDegrees")->setText(QStringLiteral("°"));
+    Lb("lblDegrees")->setMinimumWidth(0);
     AddEdit(lay, "edLayoutSpacing", QStringLiteral("Layout spacing"), QStringLiteral("0.0"));
     QFormLayout* marks = Form(Group(c3, QStringLiteral("Markers")));
     AddRadio(marks, "rgMarkerPosition", QStringLiteral("Marker position"),

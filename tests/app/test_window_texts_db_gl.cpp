@@ -813,3 +813,34 @@ TEST_F(WindowTextsGL, AShapePartsPointCountDoesNotChangeWithTheLanguage)
     const long long german = addShape8();
     EXPECT_EQ(german, english) << "the same part has " << english << " points in English, " << german << " in German";
 }
+
+// A unit sign stands on the row of its box in every language, never on a line of its own.
+TEST_F(WindowTextsGL, TheDegreeSignStandsBesideItsBox)
+{
+    TfrmSettings& d = *w_->frmSettings;
+    std::set<std::string> faults;
+    for (int language = 0; language < kWindowTextLanguages; ++language) {
+        SwitchTo(language);
+        d.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+        QLineEdit* box = d.Ed("edTrimLineToDegrees");
+        QLabel* sign = d.Lb("lblDegrees");
+        // The box's page in front.
+        for (QWidget* x = box; x && x != &d; x = x->parentWidget())
+            if (auto* stack = qobject_cast<QStackedWidget*>(x->parentWidget()))
+                if (auto* tabs = qobject_cast<QTabWidget*>(stack->parentWidget()))
+                    tabs->setCurrentWidget(x);
+        QApplication::processEvents();
+        const QRect b(box->mapTo(&d, QPoint(0, 0)), box->size());
+        const QRect s(sign->mapTo(&d, QPoint(0, 0)), sign->size());
+        if (!(s.center().y() >= b.top() && s.center().y() <= b.bottom() && s.left() >= b.right()))
+            faults.insert(std::string(kWindowTextLanguageNames[language]) + ": \"" + sign->text().toStdString() +
+                          "\" lies at (" + std::to_string(s.x()) + ", " + std::to_string(s.y()) + "), its box at (" +
+                          std::to_string(b.x()) + ", " + std::to_string(b.y()) + ")");
+        d.hide();
+    }
+    std::string all;
+    for (const std::string& f : faults)
+        all += f + "\n";
+    EXPECT_TRUE(faults.empty()) << all;
+}
