@@ -6,6 +6,7 @@
 // (drawn over it on purpose) are left out of those checks; ScrolledOutFaults checks that a
 // scrolled page (a QScrollArea) shows its controls without scrolling.
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QComboBox>
 #include <QHeaderView>
@@ -183,8 +184,8 @@ inline std::vector<std::string> TextRoomFaults(QWidget* window, const std::vecto
 }
 
 // The pages of the window held in a scroll area (not the item views, whose rows scroll on
-// purpose): a page that needs a horizontal scroll bar, and each visible control of a page
-// that lies outside what the area's viewport shows (the parent does not cut it, the viewport
+// purpose): a page that needs a horizontal scroll bar, and each visible control or table of a
+// page that lies outside what the area's viewport shows (the parent does not cut it, the viewport
 // does), one line each.
 inline std::vector<std::string> ScrolledOutFaults(QWidget* window)
 {
@@ -196,9 +197,14 @@ inline std::vector<std::string> ScrolledOutFaults(QWidget* window)
         if (area->horizontalScrollBar()->isVisible())
             faults.push_back(areaName + " needs a horizontal scroll bar (" + std::to_string(area->widget()->width()) +
                              " px wide, shows " + std::to_string(area->viewport()->width()) + ")");
+        if (area->verticalScrollBar()->isVisible())
+            faults.push_back(areaName + " needs a vertical scroll bar (" + std::to_string(area->widget()->height()) +
+                             " px high, shows " + std::to_string(area->viewport()->height()) + ")");
         const QRect view = area->viewport()->rect();
         for (QWidget* w : area->widget()->findChildren<QWidget*>()) {
-            if (!w->isVisible() || !IsControl(w) || LeftOut(w, area->widget(), {}))
+            // A table of the page counts as a control: its rows scroll, the table itself does not.
+            const bool table = qobject_cast<QAbstractItemView*>(w) != nullptr;
+            if (!w->isVisible() || !(IsControl(w) || table) || LeftOut(w, area->widget(), {}))
                 continue;
             const QRect at(w->mapTo(area->viewport(), QPoint(0, 0)), w->size());
             if (!view.contains(at)) {
