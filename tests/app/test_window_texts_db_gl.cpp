@@ -236,6 +236,15 @@ void CheckWidths(QWidget* window, QWidget* page, const char* language, std::set<
     for (QWidget* x : page->findChildren<QWidget*>()) {
         if (!x->isVisible())
             continue;
+        // A picture with captions drawn in (the slot sketch) shows whole, not cut by a
+        // squeezed label.
+        if (auto* l = qobject_cast<QLabel*>(x); l && !l->pixmap().isNull() && !l->hasScaledContents()) {
+            const QSize need = l->pixmap().deviceIndependentSize().toSize(), given = l->contentsRect().size();
+            if (need.width() > given.width() || need.height() > given.height())
+                faults.insert(std::string(language) + ": " + Describe(window, x, QStringLiteral("picture")).toStdString() +
+                              " needs " + std::to_string(need.width()) + " x " + std::to_string(need.height()) +
+                              " px of " + std::to_string(given.width()) + " x " + std::to_string(given.height()));
+        }
         const auto [need, given] = NeededAndGiven(x);
         if (need <= given)
             continue;
