@@ -773,6 +773,12 @@ void TfrmNestingTable::SetLanguage()
         LanguageTranslation = sel.LanguageTranslation;
     }
     settings_.cbxLanguage = sel.language;
+    // The catalogue first: the lists built below take their added entries from it.
+    QHash<QString, QString> byEnglish;
+    for (const auto& [english, text] : sel.byEnglish)
+        byEnglish.insert(QString::fromStdString(english), QString::fromStdString(text));
+    SetInterfaceTexts(std::move(byEnglish));
+    InstallQtTranslations(sel.language);
     // A switch renames the entries of the job lists and keeps what they choose. The
     // nesting-type list receives the language's design-time entries (sheet types and the
     // profile type); it is built again from them with the entry in force still chosen.
@@ -790,10 +796,6 @@ void TfrmNestingTable::SetLanguage()
         ApplyLanguage(w, sel.texts, /*captionOfRoot=*/true);
     // Every other window takes its texts by their English from the same table: those
     // shown now at once, the others as they are shown.
-    QHash<QString, QString> byEnglish;
-    for (const auto& [english, text] : sel.byEnglish)
-        byEnglish.insert(QString::fromStdString(english), QString::fromStdString(text));
-    SetInterfaceTexts(std::move(byEnglish));
     InstallWindowTextTranslation();
     TranslateAllWindows();
     // The action row's indent follows the Delete all button, which the new captions move.
@@ -1113,7 +1115,7 @@ void TfrmNestingTable::fillNestingTypeList(int keepEntry)
         break;
     case TNestingTypeList::Sheet:
         if (shown == sheetNestingTypes_.size())
-            for (int i = 0; i < shown; ++i)
+            for (int i = 0; i < 3; ++i)
                 sheetNestingTypes_[i] = cbxNestingType->itemText(i);
         break;
     case TNestingTypeList::Profiles:
@@ -1126,8 +1128,13 @@ void TfrmNestingTable::fillNestingTypeList(int keepEntry)
     cbxNestingType->clear();
     if (profileOnly)
         cbxNestingType->addItem(profileNestingType_);
-    else
-        cbxNestingType->addItems(sheetNestingTypes_);
+    else {
+        // The two added entries are the program's own English, shown in the language in use.
+        QStringList entries = sheetNestingTypes_;
+        for (int i = 3; i < entries.size(); ++i)
+            entries[i] = InterfaceText(entries[i]);
+        cbxNestingType->addItems(entries);
+    }
     if (keepEntry >= 0 && keepEntry < cbxNestingType->count())
         cbxNestingType->setCurrentIndex(keepEntry);
     else

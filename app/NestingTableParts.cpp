@@ -2,6 +2,7 @@
 // handlers that read the controls, call the part loading and preparation library and show
 // the result.
 #include "app/NestingTable.h"
+#include "platform/InterfaceTexts.h"
 
 #include "app/MainView.h"
 #include "app/PartToolsActions.h"
@@ -673,8 +674,9 @@ void TfrmNestingTable::tbtnFileClick()
             return;
         }
         // 9.
-        const QStringList paths = openDrawingFilesDialog(this, QStringLiteral("Open drawing files"), openDialogFolder_,
-                                                         QStringLiteral("Drawing files (*.dxf *.nc1 *.nc)"));
+        const QStringList paths = openDrawingFilesDialog(this, InterfaceText(QStringLiteral("Open drawing files")),
+                                                         openDialogFolder_,
+                                                         InterfaceText(QStringLiteral("Drawing files (*.dxf *.nc1 *.nc)")));
         if (paths.isEmpty())
             return;
         filesChosen = true;

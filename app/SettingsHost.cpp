@@ -1,4 +1,5 @@
 #include "app/SettingsHost.h"
+#include "platform/InterfaceTexts.h"
 
 #include "app/NestingTable.h"
 #include "app/PartToolsActions.h"
@@ -100,12 +101,17 @@ bool TMainWindowSettingsHost::ConfirmProfilesModeChange(bool on)
             ++placed;
     if (placed == 0 || !w_.reporter)
         return true;
-    const std::string count = std::to_string(placed) + (placed == 1 ? " part lies" : " parts lie");
-    const std::string text =
-        on ? count + " placed on the sheet. In profiles nesting mode the sheet list offers bars instead: the parts "
-                     "leave their places once a bar is chosen. Switch profiles nesting mode on?"
-           : count + " placed on the bar. Without profiles nesting mode the sheet list offers sheets instead: the "
-                     "parts leave their places once a sheet is chosen. Switch profiles nesting mode off?";
+    const char* const question[2][2] = {
+        {"%1 parts lie placed on the bar. Without profiles nesting mode the sheet list offers sheets instead: the "
+         "parts leave their places once a sheet is chosen. Switch profiles nesting mode off?",
+         "%1 part lies placed on the bar. Without profiles nesting mode the sheet list offers sheets instead: the "
+         "parts leave their places once a sheet is chosen. Switch profiles nesting mode off?"},
+        {"%1 parts lie placed on the sheet. In profiles nesting mode the sheet list offers bars instead: the parts "
+         "leave their places once a bar is chosen. Switch profiles nesting mode on?",
+         "%1 part lies placed on the sheet. In profiles nesting mode the sheet list offers bars instead: the parts "
+         "leave their places once a bar is chosen. Switch profiles nesting mode on?"}};
+    const std::string text = InterfaceFormat(std::string(question[on ? 1 : 0][placed == 1 ? 1 : 0]),
+                                             {std::to_string(placed)});
     if (w_.reporter->Show(TMsgKind::Question, "Profiles nesting mode", text, TMsgButtons::OkCancel) != TMsgResult::Ok)
         return false;
     // As the question says: the placed parts leave their places (a plate on the sheet would

@@ -132,6 +132,8 @@ TframeSlot::TframeSlot(TMessageReporter& reporter, QWidget* parent) : QWidget(pa
     auto* picture = new QLabel(this);
     picture->setObjectName(QStringLiteral("imgSlot"));
     picture->setPixmap(SlotPicture());
+    // The sketch carries its captions: a squeezed label would cut them off.
+    picture->setFixedSize(picture->pixmap().deviceIndependentSize().toSize());
     imgSlot_ = picture;
     pictureTexts_ = InterfaceTextsGeneration();
 

@@ -852,7 +852,7 @@ void TfrmPipe1::FormShowSteps()
     design.pipeCut.curvePointsDensity = pointsDensity;
     framePipeOpenGL1->curvePointsDensity = pointsDensity;
     if (session_.settingsMirror && session_.settingsMirror->rgCutLayerTool == 0)
-        reporter_.Message(kSawCutLayerToolNotice);
+        reporter_.Message(SawCutLayerToolNotice());
     // Face U pressed and clicked, which recomputes.
     speedbtnU->setChecked(true);
     speedbtnUClick(PipeSectionU);

@@ -346,7 +346,7 @@ std::string NameList(const std::vector<std::string>& names)
     return names.size() == 1 ? head : Say("%1 and %2", {head, names.back()});
 }
 
-std::string Names(int shape, std::initializer_list<int> boxes)
+std::string Names(int shape, const std::vector<int>& boxes)
 {
     std::vector<std::string> names;
     for (int b : boxes)
@@ -364,7 +364,7 @@ std::string AtLeast(int shape, int large, int small)
     return Say("%1 has to be at least %2!", {Title(shape, large), Title(shape, small)});
 }
 
-std::string HolesNotClear(int shape, std::initializer_list<int> boxes)
+std::string HolesNotClear(int shape, const std::vector<int>& boxes)
 {
     return Say("The holes of %1 do not lie clear inside the plate!", {Names(shape, boxes)});
 }
@@ -483,16 +483,27 @@ std::string CrossCheck(int shape, const TShapeValues& v)
             return Say("The hole of %1 has to be above 0 and lie clear inside %2!", {Title(7, 2), Names(7, {0, 1})});
         break;
     case 8: {
+        // Every side at fault is named at once: the width pair (plate and frame width, or
+        // the frame width against the holes) and the height pair alike.
         const double r = v[4] / 2;
+        std::vector<int> boxes;
+        const auto name = [&boxes](std::initializer_list<int> some) {
+            for (int b : some)
+                if (std::find(boxes.begin(), boxes.end(), b) == boxes.end())
+                    boxes.push_back(b);
+        };
         if (!(v[2] / 2 + r < v[0] / 2))
-            return HolesNotClear(8, {0, 2, 4});
+            name({0, 2});
+        else if (!(v[2] > 2 * r))
+            name({2});
         if (!(v[3] / 2 + r < v[1] / 2))
-            return HolesNotClear(8, {1, 3, 4});
-        if (!(v[2] > 2 * r))
-            return HolesNotClear(8, {2, 4});
-        if (!(v[3] > 2 * r))
-            return HolesNotClear(8, {3, 4});
-        break;
+            name({1, 3});
+        else if (!(v[3] > 2 * r))
+            name({3});
+        if (boxes.empty())
+            break;
+        boxes.push_back(4);
+        return HolesNotClear(8, boxes);
     }
     case 9: {
         if (!(v[2] < v[0]))

@@ -575,7 +575,7 @@ void TfrmTube1::FormShowSteps(bool sawToolWarning)
     speedbtnUClick(FaceU);
     hideCreateMatrix = true;
     if (sawToolWarning && session_.settingsMirror && session_.settingsMirror->rgCutLayerTool == 0)
-        reporter_.Show(TMsgKind::Information, std::string(), kSawCutLayerToolNotice);
+        reporter_.Show(TMsgKind::Information, std::string(), SawCutLayerToolNotice());
     TimerRepaint->start();
 }
 

@@ -9,6 +9,7 @@
 #include <QEvent>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QLibraryInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -16,10 +17,12 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTranslator>
 #include <QTreeWidget>
 #include <QVariant>
 
 #include <functional>
+#include <iterator>
 
 namespace {
 
@@ -213,4 +216,29 @@ void FitFixedSizeToTexts(QWidget* window, QSize designed)
     auto* follower = new TFixedSizeFollower(window, designed);
     window->installEventFilter(follower);
     follower->Fit();
+}
+
+QString InstallQtTranslations(int language)
+{
+    static QTranslator* installed = nullptr;
+    if (!qApp)
+        return QString();
+    static const char* const kLocales[] = {"", "it", "zh_CN", "fr", "es", "pt_BR", "ru", "de"};
+    const QString locale =
+        language > 0 && language < static_cast<int>(std::size(kLocales)) ? QLatin1String(kLocales[language]) : QString();
+    if (installed) {
+        QCoreApplication::removeTranslator(installed);
+        delete installed;
+        installed = nullptr;
+    }
+    if (locale.isEmpty())
+        return QString();
+    auto* t = new QTranslator(qApp);
+    if (!t->load(QStringLiteral("qtbase_") + locale, QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete t;
+        return QString();
+    }
+    QCoreApplication::installTranslator(t);
+    installed = t;
+    return locale;
 }

@@ -24,6 +24,13 @@ void TranslateAllWindows();
 // application; idempotent).
 void InstallWindowTextTranslation();
 
+// Qt's own texts (the file dialogs' "Look in", "File name", the standard buttons) in the
+// interface language (0 English, 1 Italian, 2 Chinese, 3 French, 4 Spanish, 5 Portuguese,
+// 6 Russian, 7 German): Qt's translation file of that language from Qt's translations folder
+// replaces the one installed before; English and a missing file leave Qt's English. Returns
+// the file's locale name ("it", "zh_CN" …) when one was loaded, else an empty text.
+QString InstallQtTranslations(int language);
+
 // Keeps `window` at a fixed size that is at least `designed` and as large as its layout
 // asks for: again whenever the layout asks anew (another language's captions).
 void FitFixedSizeToTexts(QWidget* window, QSize designed);

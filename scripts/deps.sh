@@ -5,6 +5,7 @@ set -euo pipefail
 mode=${1:-run}
 pkgs=(cmake ninja-build g++ pkg-config
       qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev libqt6sql6-ibase libgl-dev libglu1-mesa-dev
+      qt6-translations-l10n
       firebird3.0-server-core firebird3.0-utils libfbclient2 firebird-dev
       libpcre2-dev libcurl4-openssl-dev libsodium-dev
       libzip-dev libpugixml-dev libfreexl-dev fonts-urw-base35)

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/MessageReporter.h"
+#include "platform/WindowTexts.h"
 #include "settings/LoginPassword.h"
 #include "settings/PostCodeTemplate.h"
 #include "settings/dialogs/NumberEntry.h"
@@ -488,7 +489,8 @@ TfrmBeamLengths::TfrmBeamLengths(TDatabaseConnection& connection, QWidget* paren
 {
     setObjectName(QStringLiteral("frmBeamLengths"));
     setWindowTitle(QStringLiteral("Profile/Beam lengths"));
-    setFixedSize(258, 442);
+    // The designed size, wider where the navigator's captions of another language need it.
+    FitFixedSizeToTexts(this, QSize(258, 442));
     setWindowFlags(windowFlags() | Qt::WindowStaysOnTopHint);
     TTableColumn id;
     id.field = QStringLiteral("ID");

@@ -325,9 +325,11 @@ QWidget* TfrmSettings::BuildProfilesPage()
     AddLabel(lay, "lblScrapDistance", QStringLiteral("Scrap distance:"));
     AddEdit(lay, "edInitialScrapDistance", QStringLiteral("Initial"), QStringLiteral("0.0"));
     AddEdit(lay, "edFinalScrapDistance", QStringLiteral("Final"), QStringLiteral("0.0"));
-    AddEdit(lay, "edTrimLineToDegrees", QStringLiteral("Trim line to degrees"), QStringLiteral("0.0"), nullptr,
+    // The degree sign stands beside its box, as "mm" does beside the lengths.
+    AddEdit(lay, "edTrimLineToDegrees", QStringLiteral("Trim line to degrees"), QStringLiteral("0.0"), "lblDegrees",
             "lblTrimLineToDegrees");
-    AddLabel(lay, "lblDegrees", QStringLiteral("°"));
+    Lb("lblDegrees")->setText(QStringLiteral("°"));
+    Lb("lblDegrees")->setMinimumWidth(0);
     AddEdit(lay, "edLayoutSpacing", QStringLiteral("Layout spacing"), QStringLiteral("0.0"));
     QFormLayout* marks = Form(Group(c3, QStringLiteral("Markers")));
     AddRadio(marks, "rgMarkerPosition", QStringLiteral("Marker position"),
@@ -423,11 +425,6 @@ QWidget* TfrmSettings::BuildGCodePage()
         QFormLayout* used = Form(Group(c1, QStringLiteral("Sheet (used length)")));
         AddCheck(used, "chkUsedSheetLengthComment", QStringLiteral("Caption before value"));
         AddEdit(used, "edUsedLengthComment", QStringLiteral("Caption"));
-        QGroupBox* ext = Group(c1, QStringLiteral("File extensions"));
-        auto* ev = new QVBoxLayout(ext);
-        auto* extGrid = new TDbGrid(QStringLiteral("DBGrid1"), *sdsNCFileExtensions_, navInsert | navDelete | navPost);
-        grids_.insert(QStringLiteral("DBGrid1"), extGrid);
-        ev->addWidget(extGrid);
         QVBoxLayout* c2 = Column(row);
         QFormLayout* labels = Form(Group(c2, QStringLiteral("Print labels (50 x 30) PDF")));
         AddEdit(labels, "edSupplier", QStringLiteral("Supplier"));
@@ -439,6 +436,14 @@ QWidget* TfrmSettings::BuildGCodePage()
         AddRadio(labels, "rgPaperPrintOrientation", QStringLiteral("Paper orientation"),
                  {QStringLiteral("Portrait"), QStringLiteral("Landscape")}, 2);
         AddCheck(labels, "chkAllAtOnePagePrint", QStringLiteral("All labels - one page (40 X 30)"));
+        // The extension list stands in the second column, which has the room for its rows in
+        // every language (below the header options it pushed the page past the window).
+        QGroupBox* ext = Group(c2, QStringLiteral("File extensions"));
+        auto* ev = new QVBoxLayout(ext);
+        auto* extGrid = new TDbGrid(QStringLiteral("DBGrid1"), *sdsNCFileExtensions_, navInsert | navDelete | navPost);
+        grids_.insert(QStringLiteral("DBGrid1"), extGrid);
+        ev->addWidget(extGrid);
+        c1->addStretch();
         c2->addStretch();
         pcGCode_->addTab(page, QStringLiteral("General"));
     }

@@ -6,6 +6,7 @@
 // (drawn over it on purpose) are left out of those checks; ScrolledOutFaults checks that a
 // scrolled page (a QScrollArea) shows its controls without scrolling.
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QComboBox>
 #include <QHeaderView>
@@ -62,7 +63,8 @@ inline int NeededWidth(const QWidget* w)
         return TextAdvance(l, l->text()) + margins;
     }
     if (const auto* b = qobject_cast<const QToolButton*>(w)) {
-        if (b->text().isEmpty() || b->toolButtonStyle() == Qt::ToolButtonIconOnly)
+        // "Icon only" is the default style: a button without an icon shows its text all the same.
+        if (b->text().isEmpty() || (b->toolButtonStyle() == Qt::ToolButtonIconOnly && !b->icon().isNull()))
             return 0;
         QStyleOptionToolButton opt;
         opt.initFrom(b);
@@ -182,8 +184,8 @@ inline std::vector<std::string> TextRoomFaults(QWidget* window, const std::vecto
 }
 
 // The pages of the window held in a scroll area (not the item views, whose rows scroll on
-// purpose): a page that needs a horizontal scroll bar, and each visible control of a page
-// that lies outside what the area's viewport shows (the parent does not cut it, the viewport
+// purpose): a page that needs a horizontal scroll bar, and each visible control or table of a
+// page that lies outside what the area's viewport shows (the parent does not cut it, the viewport
 // does), one line each.
 inline std::vector<std::string> ScrolledOutFaults(QWidget* window)
 {
@@ -195,9 +197,14 @@ inline std::vector<std::string> ScrolledOutFaults(QWidget* window)
         if (area->horizontalScrollBar()->isVisible())
             faults.push_back(areaName + " needs a horizontal scroll bar (" + std::to_string(area->widget()->width()) +
                              " px wide, shows " + std::to_string(area->viewport()->width()) + ")");
+        if (area->verticalScrollBar()->isVisible())
+            faults.push_back(areaName + " needs a vertical scroll bar (" + std::to_string(area->widget()->height()) +
+                             " px high, shows " + std::to_string(area->viewport()->height()) + ")");
         const QRect view = area->viewport()->rect();
         for (QWidget* w : area->widget()->findChildren<QWidget*>()) {
-            if (!w->isVisible() || !IsControl(w) || LeftOut(w, area->widget(), {}))
+            // A table of the page counts as a control: its rows scroll, the table itself does not.
+            const bool table = qobject_cast<QAbstractItemView*>(w) != nullptr;
+            if (!w->isVisible() || !(IsControl(w) || table) || LeftOut(w, area->widget(), {}))
                 continue;
             const QRect at(w->mapTo(area->viewport(), QPoint(0, 0)), w->size());
             if (!view.contains(at)) {
@@ -213,8 +220,9 @@ inline std::vector<std::string> ScrolledOutFaults(QWidget* window)
     return faults;
 }
 
-// Each visible column header of the window's tables whose caption is wider than its column:
-// the header draws its text inside the style's header margins (and beside a sort mark).
+// Each visible column header of the window's tables whose caption is wider than its column
+// (the header draws its text inside the style's header margins and beside a sort mark), and
+// each table whose columns are wider than it shows.
 inline std::vector<std::string> HeaderFaults(QWidget* window)
 {
     std::vector<std::string> faults;
@@ -232,6 +240,10 @@ inline std::vector<std::string> HeaderFaults(QWidget* window)
                 faults.push_back(Name(h->parentWidget() ? h->parentWidget() : h) + " column \"" + text.toStdString() +
                                  "\" needs " + std::to_string(needed) + " px, has " + std::to_string(h->sectionSize(c)));
         }
+        // Every column's heading in view: a table scrolls its rows, not its columns.
+        if (h->length() > h->viewport()->width())
+            faults.push_back(Name(h->parentWidget() ? h->parentWidget() : h) + " columns need " +
+                             std::to_string(h->length()) + " px, show " + std::to_string(h->viewport()->width()));
     }
     return faults;
 }

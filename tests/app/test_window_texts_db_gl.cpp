@@ -44,6 +44,8 @@
 #include "settings/dialogs/TranslationEditor.h"
 
 #include <QAbstractButton>
+#include <QFileDialog>
+#include <QFormLayout>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -59,6 +61,7 @@
 #include <QStackedWidget>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QStyleOption>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -206,10 +209,17 @@ std::pair<int, int> NeededAndGiven(QWidget* w)
         return {need, b->width()};
     }
     if (auto* t = qobject_cast<QToolButton*>(w)) {
-        if (t->text().isEmpty() || t->toolButtonStyle() == Qt::ToolButtonIconOnly)
+        // "Icon only" is the default style: a button without an icon shows its text all the same.
+        if (t->text().isEmpty() || (t->toolButtonStyle() == Qt::ToolButtonIconOnly && !t->icon().isNull()))
             return {0, 0};
         const int icon = t->toolButtonStyle() == Qt::ToolButtonTextBesideIcon && !t->icon().isNull() ? t->iconSize().width() + 4 : 0;
-        return {LongestLine(fm, t->text()) + icon + 6, t->width()}; // QCommonStyle's tool button margin
+        // The style's own room for the text (its margins and frame), as the button asks for it.
+        QStyleOptionToolButton o;
+        o.initFrom(t);
+        o.text = t->text();
+        o.toolButtonStyle = t->toolButtonStyle();
+        const QSize content(LongestLine(fm, t->text()) + icon, fm.height());
+        return {st->sizeFromContents(QStyle::CT_ToolButton, &o, content, t).width(), t->width()};
     }
     if (auto* g = qobject_cast<QGroupBox*>(w)) {
         if (g->title().isEmpty())
@@ -226,6 +236,15 @@ void CheckWidths(QWidget* window, QWidget* page, const char* language, std::set<
     for (QWidget* x : page->findChildren<QWidget*>()) {
         if (!x->isVisible())
             continue;
+        // A picture with captions drawn in (the slot sketch) shows whole, not cut by a
+        // squeezed label.
+        if (auto* l = qobject_cast<QLabel*>(x); l && !l->pixmap().isNull() && !l->hasScaledContents()) {
+            const QSize need = l->pixmap().deviceIndependentSize().toSize(), given = l->contentsRect().size();
+            if (need.width() > given.width() || need.height() > given.height())
+                faults.insert(std::string(language) + ": " + Describe(window, x, QStringLiteral("picture")).toStdString() +
+                              " needs " + std::to_string(need.width()) + " x " + std::to_string(need.height()) +
+                              " px of " + std::to_string(given.width()) + " x " + std::to_string(given.height()));
+        }
         const auto [need, given] = NeededAndGiven(x);
         if (need <= given)
             continue;
@@ -682,6 +701,19 @@ TEST_F(WindowTextsGL, ShapeMessagesGalleryAndLanguageListSpeakTheLanguageInUse)
         // The language list names the languages.
         // The arc sampling's memory stop, which a shape's Add may show.
         captions << InterfaceLine(QString::fromLatin1(OutOfMemoryText)) << InterfaceText(QString::fromLatin1(OutOfMemoryCaption));
+        // The nesting type list's added entries, the Open dialog's title and filter, and Qt's
+        // own file dialog texts (Qt's translation of the language in use).
+        ASSERT_GE(w_->cbxNestingType->count(), 5);
+        captions << w_->cbxNestingType->itemText(3) << w_->cbxNestingType->itemText(4)
+                 << InterfaceText(QStringLiteral("Open drawing files"))
+                 << InterfaceText(QStringLiteral("Drawing files (*.dxf *.nc1 *.nc)"))
+;
+        {
+            QFileDialog files(w_.get());
+            files.setOption(QFileDialog::DontUseNativeDialog);
+            for (QFileDialog::DialogLabel l : {QFileDialog::LookIn, QFileDialog::FileName, QFileDialog::FileType})
+                captions << files.labelText(l);
+        }
         // The progress window's Stop panel draws its caption itself.
         captions << progress.pnlStopNesting->ShownCaption();
         captions << w_->frmSettings->Cb("cbxPieceMarkSize")->itemText(0);
@@ -700,11 +732,42 @@ TEST_F(WindowTextsGL, ShapeMessagesGalleryAndLanguageListSpeakTheLanguageInUse)
             englishSlotPicture = picture;
         else if (picture == englishSlotPicture)
             faults.insert(lang + ": the tube designer's slot picture keeps its English captions");
+        // The designers' saw notice names the setting, its choices and its group as the
+        // Settings screen shows them.
+        {
+            const QString notice = InterfaceMessage(QString::fromStdString(SawCutLayerToolNotice()));
+            auto* tool = w_->frmSettings->findChild<QGroupBox*>(QStringLiteral("rgCutLayerTool"));
+            ASSERT_NE(tool, nullptr);
+            // Its title, its group's title, the page's tab and its choices.
+            QStringList shown{tool->title()};
+            bool groupSeen = false;
+            for (QWidget* up = tool->parentWidget(); up; up = up->parentWidget()) {
+                if (auto* g = qobject_cast<QGroupBox*>(up); g && !groupSeen && !g->title().isEmpty()) {
+                    shown << g->title();
+                    groupSeen = true;
+                }
+                if (auto* tabs = qobject_cast<QTabWidget*>(up->parentWidget() ? up->parentWidget()->parentWidget() : nullptr);
+                    tabs && tabs->indexOf(up) >= 0 && tabs->tabText(tabs->indexOf(up)).contains(
+                                                          InterfaceText(QStringLiteral("Profiles nesting")))) {
+                    shown << tabs->tabText(tabs->indexOf(up)).remove(QLatin1Char('&'));
+                    break;
+                }
+            }
+            for (QAbstractButton* b : tool->findChildren<QAbstractButton*>())
+                shown << b->text();
+            if (shown.size() < 5)
+                faults.insert(lang + ": the cut layer tool's group, label or choices not found");
+            for (const QString& text : shown)
+                if (!notice.contains(text))
+                    faults.insert(lang + ": the saw notice \"" + notice.toStdString() + "\" does not name \"" +
+                                  text.toStdString() + "\"");
+        }
         if (language == 0)
             englishCaptions = captions;
         for (qsizetype i = 0; i < captions.size(); ++i)
             if (captions[i].trimmed().isEmpty() ||
-                (language > 0 && i < englishCaptions.size() && captions[i] == englishCaptions[i]))
+                (language > 0 && i < englishCaptions.size() && captions[i] == englishCaptions[i] &&
+                 !SameWordInLanguage(language, captions[i])))
                 faults.insert(lang + ": gallery or language list text " + std::to_string(i) + " \"" +
                               captions[i].toStdString() + "\"");
     }
@@ -758,4 +821,35 @@ TEST_F(WindowTextsGL, AShapePartsPointCountDoesNotChangeWithTheLanguage)
 
     const long long german = addShape8();
     EXPECT_EQ(german, english) << "the same part has " << english << " points in English, " << german << " in German";
+}
+
+// A unit sign stands on the row of its box in every language, never on a line of its own.
+TEST_F(WindowTextsGL, TheDegreeSignStandsBesideItsBox)
+{
+    TfrmSettings& d = *w_->frmSettings;
+    std::set<std::string> faults;
+    for (int language = 0; language < kWindowTextLanguages; ++language) {
+        SwitchTo(language);
+        d.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+        QLineEdit* box = d.Ed("edTrimLineToDegrees");
+        QLabel* sign = d.Lb("lblDegrees");
+        // The box's page in front.
+        for (QWidget* x = box; x && x != &d; x = x->parentWidget())
+            if (auto* stack = qobject_cast<QStackedWidget*>(x->parentWidget()))
+                if (auto* tabs = qobject_cast<QTabWidget*>(stack->parentWidget()))
+                    tabs->setCurrentWidget(x);
+        QApplication::processEvents();
+        const QRect b(box->mapTo(&d, QPoint(0, 0)), box->size());
+        const QRect s(sign->mapTo(&d, QPoint(0, 0)), sign->size());
+        if (!(s.center().y() >= b.top() && s.center().y() <= b.bottom() && s.left() >= b.right()))
+            faults.insert(std::string(kWindowTextLanguageNames[language]) + ": \"" + sign->text().toStdString() +
+                          "\" lies at (" + std::to_string(s.x()) + ", " + std::to_string(s.y()) + "), its box at (" +
+                          std::to_string(b.x()) + ", " + std::to_string(b.y()) + ")");
+        d.hide();
+    }
+    std::string all;
+    for (const std::string& f : faults)
+        all += f + "\n";
+    EXPECT_TRUE(faults.empty()) << all;
 }

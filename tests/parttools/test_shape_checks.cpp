@@ -153,6 +153,13 @@ TEST(ShapeChecks, MessagesNameTheBoxesAtFault)
         {8, {100, 50, 100, 30, 10}, {"\"Width\"", "\"Inner (holes centers) - Width\"", "\"Hole diameter\""},
          {"\"Height\"", "Inner (holes centers) - Height"}},
         {8, {100, 50, 60, 8, 10}, {"Inner (holes centers) - Height", "\"Hole diameter\""}, {"\"Width\"", "- Width"}},
+        // Both pairs at fault: both are named.
+        {8, {100, 100, 200, 100, 10},
+         {"\"Width\"", "\"Inner (holes centers) - Width\"", "\"Height\"", "\"Inner (holes centers) - Height\"",
+          "\"Hole diameter\""},
+         {}},
+        // A frame too narrow for its holes and a height pair at fault.
+        {8, {100, 50, 8, 60, 10}, {"- Width", "\"Height\"", "- Height", "\"Hole diameter\""}, {"\"Width\""}},
         {16, {200, 100, 3, 10, 8, 3}, {"Holes left side center distance", "Hole diameter"},
          {"\"Height\"", "Number of holes"}},
     };
