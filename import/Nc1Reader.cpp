@@ -411,6 +411,26 @@ private:
         }
     }
 
+    // Calls f(block, line, index) for every line after the header that is no block header,
+    // with the block it stands in (empty before the first), until f returns false; with
+    // stopAtEnd also at the "EN" line.
+    template <class F>
+    void ForEachBlockLine(bool stopAtEnd, F&& f) const
+    {
+        std::string_view block;
+        for (size_t i = kNc1FirstBlockLine; i < text_.lines.size(); ++i) {
+            const std::string_view t = TrimControl(text_.lines[i]);
+            if (IsNc1BlockHeader(t)) {
+                block = t;
+                if (stopAtEnd && t == "EN")
+                    return;
+                continue;
+            }
+            if (!f(block, t, i))
+                return;
+        }
+    }
+
     // Every BO line of the file that gave the piece no hole is named with its reason: those
     // the hole builder could not build, and those no face of the layout read (facesNotLaidOut:
     // why the layout had no face outlines built; empty when it had).
@@ -421,20 +441,12 @@ private:
         };
         for (const auto& h : b.holesLeftOut)
             leftOut(h.line, h.why);
-        std::string_view block;
-        for (size_t i = kNc1FirstBlockLine; i < text_.lines.size(); ++i) {
-            const std::string_view t = TrimControl(text_.lines[i]);
-            if (IsNc1BlockHeader(t)) {
-                block = t;
-                if (t == "EN")
-                    break;
-                continue;
-            }
+        ForEachBlockLine(true, [&](std::string_view block, std::string_view t, size_t i) {
             if (block != "BO" || !IsNc1DataLine(t))
-                continue;
+                return true;
             const int line = static_cast<int>(i);
             if (std::find(b.holeLinesRead.begin(), b.holeLinesRead.end(), line) != b.holeLinesRead.end())
-                continue;
+                return true;
             const char face = t.empty() ? '\0' : t.front();
             if (!facesNotLaidOut.empty())
                 leftOut(line, facesNotLaidOut);
@@ -444,7 +456,8 @@ private:
                 leftOut(line, "face h is not laid out with \"Shaped contours\" on");
             else
                 leftOut(line, std::string("face ") + face + " has no outline (AK block) to lay it out on");
-        }
+            return true;
+        });
     }
 
     // A round section's face v is developed over the layout's height from Y 0: one whose
@@ -454,16 +467,11 @@ private:
         if (h.profile != TNc1Profile::RU)
             return std::string();
         double top = 0.0;
-        std::string_view block;
-        for (size_t i = kNc1FirstBlockLine; i < text_.lines.size(); ++i) {
-            const std::string_view t = TrimControl(text_.lines[i]);
-            if (IsNc1BlockHeader(t)) {
-                block = t;
-                continue;
-            }
+        ForEachBlockLine(false, [&](std::string_view block, std::string_view t, size_t i) {
             if (block == "AK" && IsNc1DataLine(t) && t.front() == 'v')
                 top = std::max(top, ParseNC1Values(t, 0.0, static_cast<int>(i)).Y * env_.unit);
-        }
+            return true;
+        });
         if (top <= g.S + 0.1)
             return std::string();
         return "face v is " + Rounded2(top) + " mm round, more than the layout's height of " + Rounded2(g.S) + " mm";
@@ -554,17 +562,12 @@ private:
     // contour, a mark).
     bool FaceHasLines(char face) const
     {
-        std::string_view block;
-        for (size_t i = kNc1FirstBlockLine; i < text_.lines.size(); ++i) {
-            const std::string_view t = TrimControl(text_.lines[i]);
-            if (IsNc1BlockHeader(t)) {
-                block = t;
-                continue;
-            }
-            if (block != "AK" && block != "KA" && IsNc1DataLine(t) && t.front() == face)
-                return true;
-        }
-        return false;
+        bool has = false;
+        ForEachBlockLine(false, [&](std::string_view block, std::string_view t, size_t) {
+            has = block != "AK" && block != "KA" && IsNc1DataLine(t) && t.front() == face;
+            return !has;
+        });
+        return has;
     }
 
     // A face of a band profile that the file gives no outline (AK block) of its own is cut
@@ -616,18 +619,11 @@ private:
             Refuse(text_.SourceLine(9), "the piece length " + LengthText(length) + " mm is more than the " +
                                             LengthText(kMaxPartExtent) + " mm a part may measure");
         constexpr double kSlack = 0.1;
-        const auto& lines = text_.lines;
-        std::string_view block;
-        for (size_t i = kNc1FirstBlockLine; i < lines.size(); ++i) {
-            const std::string_view t = TrimControl(lines[i]);
-            if (IsNc1BlockHeader(t)) {
-                block = t;
-                continue;
-            }
+        ForEachBlockLine(false, [&](std::string_view block, std::string_view t, size_t i) {
             const bool measured = block == "AK" || block == "IK" || block == "BO" || block == "SI" || block == "KO" ||
                                   block == "PU" || block == "KA";
             if (!measured || !IsNc1DataLine(t))
-                continue;
+                return true;
             const double x = ParseNC1Number(t, static_cast<int>(i)) * env_.unit;
             if (x > length + kSlack) {
                 const char* what = block == "BO"   ? "a hole"
@@ -639,7 +635,8 @@ private:
                        std::string(what) + " at x " + LengthText(x) + " lies beyond the piece's length of " +
                            LengthText(length) + " mm (line " + std::to_string(text_.SourceLine(9)) + ")");
             }
-        }
+            return true;
+        });
     }
 
     void ClearInverseParts()
