@@ -18,7 +18,8 @@ inline constexpr const char* GCodeSaveDxfFirstText =
 
 inline constexpr const char* GCodeNoEndCutsText =
     "The plasma program would cut no end of the pieces, so they would not be parted: tick \"Initial cut\" and "
-    "\"Final cut\" in Settings -> \"Profiles nesting\" -> Layout and save the layout as dxf again.";
+    "\"Final cut\" in Settings -> \"Profiles nesting\" -> Layout, then press Autonest again (the run lays the "
+    "end cuts out) and save the layout as dxf.";
 
 // Which way the command goes after its checks.
 enum class TGCodeExportBranch {
