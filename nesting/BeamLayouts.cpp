@@ -770,6 +770,9 @@ TBeamRunResult NestingBeamLayouts(TNestingSession& s, const TSettingsMirror* mir
         // anything moves.
         if (const std::string mixed = MixedSectionsRefusal(s); !mixed.empty()) {
             reporter.Show(TMsgKind::Warning, std::string(), mixed);
+            // The run's lines ("Processing parts...", the rotation) leave the sheet with it.
+            s.HideAlertInfo_111();
+            s.ShowAlertMessage_222(std::string());
             result.outcome = TBeamRunOutcome::MixedSections;
             ReportAndReset(s, host, 0, false);
             return result;

@@ -529,8 +529,13 @@ TEST(BeamLayouts, TubesAndPipesInOneJobAreRefused)
             rig.s.designerParts[static_cast<size_t>(pipe)] = Designed(TDesignerKind::Pipe, 0.2);
         }
         const auto before = rig.Snapshot();
+        rig.s.ShowAlertInfo_111("Processing parts...     ");
+        rig.s.ShowAlertMessage_222("Rotation angle: 90      Parts distance: 5");
         const TBeamRunResult result = rig.Run();
         EXPECT_EQ(result.outcome, TBeamRunOutcome::MixedSections) << nc1Pipe;
+        const TNestingSession::TAlertLines lines = rig.s.AlertLines();
+        EXPECT_EQ(lines.line111, "") << "the run's lines leave the sheet";
+        EXPECT_EQ(lines.line222.find_first_not_of(' '), std::string::npos) << lines.line222;
         EXPECT_EQ(rig.Snapshot(), before) << "nothing moved";
         ASSERT_EQ(rig.reporter.Texts().size(), 1u) << ::testing::PrintToString(rig.reporter.Texts());
         const std::string text = rig.reporter.Texts()[0];
