@@ -1002,6 +1002,33 @@ TEST_F(SettingsDialogTest, ARowWithoutALayoutHeightIsNotAddedToTheBarList)
     }
 }
 
+// Saved with a section that gives no layout height (a round profile laid out in full), the
+// row keeps its height and the message names the field.
+TEST_F(SettingsDialogTest, SavingASectionWithoutALayoutHeightKeepsTheRowsHeight)
+{
+    ExecSql(db_->Connection(),
+            QStringLiteral("INSERT INTO BEAM_LAYOUT_DIMENSIONS (ID, NAME, WIDTH, HEIGHT, CODE, SHOW_WIDTH, SHOW_HEIGHT, "
+                           "PROFILE_TYPE, THICKNESS_WEB, THICKNESS_FLANGE, BEAM_HEIGHT, BEAM_WIDTH, WEB_RADIUS, "
+                           "FLANGE_RADIUS) VALUES (61, '6000 x 190', 6000, 190, 'AAA61', 0, 0, 'RU', 4, 4, 60.3, "
+                           "60.3, 2, 0.5)"));
+    TfrmSettings& d = Open();
+    d.Ck("chckSawBladePlasmaCutting")->setChecked(true);
+    TDbTableModel& rows = d.ProfileLayouts();
+    const int row = rows.Locate(QStringLiteral("ID"), 61);
+    ASSERT_GE(row, 0);
+    d.Grid("dbgBeamLayouts")->SetCurrentRow(row);
+    ASSERT_EQ(d.Cb("cbxProfileType")->currentText().toStdString(), "RU");
+    reporter_.Clear();
+    d.Bt("btnSaveParameters")->setEnabled(true);
+    d.Bt("btnSaveParameters")->click();
+    EXPECT_TRUE(reporter_.Contains("No layout height is computed for a profile of type \"RU\""))
+        << ::testing::PrintToString(reporter_.Texts());
+    EXPECT_TRUE(reporter_.Contains("the field \"HEIGHT\" keeps its value")) << ::testing::PrintToString(reporter_.Texts());
+    EXPECT_EQ(QueryRows(db_->Connection(), QStringLiteral("SELECT HEIGHT FROM BEAM_LAYOUT_DIMENSIONS WHERE ID = 61")),
+              std::vector<std::string>{"190"});
+    PressOk();
+}
+
 TEST_F(SettingsDialogTest, NewProfileLayoutTakesItsKeyNameAndParameters)
 {
     TfrmSettings& d = Open();
