@@ -729,7 +729,10 @@ void TfrmNestingTable::tbtnFileClick()
                 options.profilesMode = settingsMirror->chkOnlyProfileNesting;
                 options.sheetProfileType = settingsMirror->sdBeamSheetDimensionsPROFILE_TYPE;
                 options.inverseParts = settingsMirror->chbxInverseItem;
-                options.barCode = settingsMirror->sdSheetDimensionsListCODE;
+                // The bar in force is the current profile row (the sheet list's entry chooses it).
+                options.barCode = !settingsMirror->sdBeamSheetDimensionsCODE.empty()
+                                      ? settingsMirror->sdBeamSheetDimensionsCODE
+                                      : settingsMirror->sdSheetDimensionsListCODE;
             }
             // The load's remarks tell a designation of another profile row from one that no
             // row holds: every row of the table, whatever the settings dialog's filter shows.

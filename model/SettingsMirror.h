@@ -27,6 +27,7 @@ public:
     bool chckApplyToSheetDimensionsMenu = false; // APPLY_TO_SHEET_DIMENSIONS_MENU (also written)
     bool sdSheetDimensionsListEmpty = true;      // whether the profile layout list has no row
     std::string sdBeamSheetDimensionsPROFILE_TYPE; // PROFILE_TYPE of the current profile row
+    std::string sdBeamSheetDimensionsCODE;         // CODE of the current profile row (the bar)
     bool chckLoginPassword = false;              // "Settings login password" lock is on
 
     // --- written by the main window

@@ -722,6 +722,20 @@ bool BeamRunAddsToNestedStock(TNestingSession& s)
     return waiting && placed;
 }
 
+bool ClearNestedStateOfEmptyStock(TNestingSession& s)
+{
+    if (!s.layoutBeamNestingPassed || s.tubePipeFrame || s.rectTubeNesting.load() || s.pipeNesting.load()
+        || s.rotaryLayoutManualNested || UpperAscii(TrimSpaces(s.NESTING_TYPE)) != "PROFILES")
+        return false;
+    for (int p = 0; p < static_cast<int>(s.partsContoursList.size()) && p < MAX_PARTS; ++p)
+        if (TakesPart(s, p) && !OutOfStock(s, p))
+            return false;
+    s.layoutBeamNestingPassed = false;
+    // The final cut recorded at the last piece goes with the run that cut it.
+    TakeBackFinalCut(s);
+    return true;
+}
+
 void CreateNewFrame(TNestingSession& s, const TSettingsMirror* mirror)
 {
     if (!mirror || !mirror->chckShapedContours || UpperAscii(TrimSpaces(s.NESTING_TYPE)) != "PROFILES")

@@ -77,6 +77,12 @@ TBeamRunResult NestingBeamLayouts(TNestingSession& session, const TSettingsMirro
 // pieces after the last placed one.
 bool BeamRunAddsToNestedStock(TNestingSession& session);
 
+// The stock's nested state follows its pieces: a profile stock recorded as nested
+// (layoutBeamNestingPassed, no tube or pipe layout, nesting type "PROFILES") on which no
+// live piece lies any more (all were moved beside it, as a switch of the profiles mode does)
+// is nested no more, so the next run lays them out again. Returns whether it was cleared.
+bool ClearNestedStateOfEmptyStock(TNestingSession& session);
+
 // The shaped frames of the placed pieces: with the nesting type "PROFILES" and the
 // "Shaped contours" setting on, every piece of nestingOrderIndex that takes part and lies on
 // the stock gets the shaped frame of its profile type ("I" or "U"); other types keep their

@@ -119,11 +119,21 @@ TAutonestOutcome TNestingRunControl::Refused(TAutonestOutcome outcome)
 TAutonestOutcome TNestingRunControl::Autonest(const TAutonestChoices& choices)
 {
     // Refusals, before anything changes (but the re-nest modes asked for).
-    if (s_.partsContoursList.empty() || s_.tableSheetRotationPos)
+    // Refused with a word of why: a click that does nothing must not look like a run that
+    // found nothing to do.
+    if (s_.partsContoursList.empty()) {
+        reporter_.Show(TMsgKind::Information, std::string(), "There are no parts to nest: open or create parts first.");
         return Refused(TAutonestOutcome::NoParts);
+    }
+    if (s_.tableSheetRotationPos) {
+        reporter_.Show(TMsgKind::Information, std::string(),
+                       "The sheet is being turned: finish the sheet rotation before you nest.");
+        return Refused(TAutonestOutcome::NoParts);
+    }
     // A nested stock is not nested again; pieces added beside it are laid after it. The tube
     // modes of a designer's part deleted since count no more.
     s_.DropStaleTubeModes();
+    ClearNestedStateOfEmptyStock(s_);
     if (s_.layoutBeamNestingPassed && !s_.tubePipeFrame && !BeamRunAddsToNestedStock(s_)) {
         reporter_.Show(TMsgKind::Warning, std::string(),
                        "Re-nesting is not allowed, please save and delete nested layouts!");

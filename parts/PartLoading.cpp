@@ -143,26 +143,45 @@ void ExcludeTubeCutLines(TNestingSession& s)
     }
 }
 
-// The profile code of an NC1 file as its reader reads it: the trimmed line 8 of the lines
-// that are no comment lines ("**" anywhere); empty when the file has fewer lines.
-std::string Nc1HeaderCode(const std::vector<std::string_view>& lines)
+// A header line of an NC1 file as its reader reads it: the trimmed line `at` of the lines that
+// are no comment lines ("**" anywhere); empty when the file has fewer lines.
+std::string Nc1HeaderLine(const std::vector<std::string_view>& lines, int at)
 {
     int index = 0;
     for (const std::string_view l : lines) {
         if (l.find("**") != std::string_view::npos)
             continue;
-        if (index == 8)
+        if (index == at)
             return std::string(TrimControl(l));
         ++index;
     }
     return std::string();
 }
 
-// Why a profile piece of this code is not loaded under the options (empty: it loads), and
-// the caption of that cause. The same rule refuses a file before it is read and a part the
-// reader typed otherwise.
-std::string ProfileRefusal(const std::string& type, const TOpenOptions& options, const TNestingSession& session,
-                           const char** caption)
+// The header's designation (line 7) and profile code (line 8).
+std::string Nc1HeaderDesignation(const std::vector<std::string_view>& lines) { return Nc1HeaderLine(lines, 7); }
+std::string Nc1HeaderCode(const std::vector<std::string_view>& lines) { return Nc1HeaderLine(lines, 8); }
+
+// A designation as compared with the bar's code.
+std::string DesignationKey(std::string_view d)
+{
+    std::string key;
+    for (const char ch : d) {
+        if (static_cast<unsigned char>(ch) <= 32)
+            continue;
+        key.push_back(ch == '*' ? 'X' : (ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch));
+    }
+    return key;
+}
+
+
+// Why a profile piece of this code and designation is not loaded under the options (empty:
+// it loads), and the caption of that cause. The same rule refuses a file before it is read
+// and a part the reader typed otherwise (whose designation is not compared again: empty).
+// A bar is cut into pieces of its own section only: a designation that is not the bar's
+// refuses the file as another profile type does.
+std::string ProfileRefusal(const std::string& type, const std::string& designation, const TOpenOptions& options,
+                           const TNestingSession& session, const char** caption)
 {
     const bool profilesType = UpperText(session.NESTING_TYPE) == "PROFILES";
     if ((options.profilesMode && !profilesType && type != "B") || (!options.profilesMode && (type == "I" || type == "U"))) {
@@ -174,6 +193,17 @@ std::string ProfileRefusal(const std::string& type, const TOpenOptions& options,
         return "profile type \"" + type.substr(0, 20) + "\" does not fit the bar of type \"" +
                options.sheetProfileType.substr(0, 20) + "\" chosen in \"Sheet dimensions\"; choose a bar of type \"" +
                type.substr(0, 20) + "\" to load it";
+    }
+    const std::string key = DesignationKey(designation);
+    const std::string bar = DesignationKey(options.barCode);
+    if (options.profilesMode && type != "B" && !key.empty() && !bar.empty() && key != bar) {
+        *caption = ProfileMismatchCaption;
+        const bool inTable = std::any_of(options.profileTableCodes.begin(), options.profileTableCodes.end(),
+                                         [&](const std::string& code) { return DesignationKey(code) == key; });
+        return "designation \"" + designation.substr(0, 40) + "\" is not that of the bar " + options.barCode.substr(0, 40) +
+               " chosen in \"Sheet dimensions\": a bar is cut into pieces of its own section only; " +
+               (inTable ? "choose the bar " + designation.substr(0, 40) + " to load it"
+                        : std::string("no row of the profile table holds this section"));
     }
     return std::string();
 }
@@ -336,18 +366,6 @@ std::vector<std::string> LoadCauses(const std::vector<std::string>& diagnostics,
 }
 
 namespace {
-
-// A designation as compared with the bar's code.
-std::string DesignationKey(std::string_view d)
-{
-    std::string key;
-    for (const char ch : d) {
-        if (static_cast<unsigned char>(ch) <= 32)
-            continue;
-        key.push_back(ch == '*' ? 'X' : (ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch));
-    }
-    return key;
-}
 
 std::string PieceText(const TProfileLayoutParameters& r)
 {
@@ -896,7 +914,8 @@ TOpenOutcome LoadPartFiles(TNestingSession& session, TPartLibrary& library, cons
                 for (size_t f = 0; f < drawings.size(); ++f) {
                     const char* caption = nullptr;
                     const std::string why =
-                        ProfileRefusal(Nc1HeaderCode(drawings[f].lines), options, session, &caption);
+                        ProfileRefusal(Nc1HeaderCode(drawings[f].lines), Nc1HeaderDesignation(drawings[f].lines),
+                                       options, session, &caption);
                     if (why.empty()) {
                         fitting.push_back(std::move(drawings[f]));
                         fittingNames.push_back(names[f]);
@@ -1012,7 +1031,7 @@ TOpenOutcome LoadPartFiles(TNestingSession& session, TPartLibrary& library, cons
             // The files were checked by their header before reading; a part the reader typed
             // otherwise takes this load back (the parts loaded before stay).
             const char* caption = nullptr;
-            const std::string why = nc1 ? ProfileRefusal(type, options, session, &caption) : std::string();
+            const std::string why = nc1 ? ProfileRefusal(type, std::string(), options, session, &caption) : std::string();
             if (!why.empty()) {
                 Warn(session, caption, std::string("No NC1 file was loaded, the parts loaded before stay: ") + why);
                 RollBackLoad(session, prevCount);

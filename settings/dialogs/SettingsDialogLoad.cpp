@@ -840,6 +840,9 @@ void TfrmSettings::FillMirror()
         m.sdBeamSheetDimensionsPROFILE_TYPE =
             row >= 0 ? sdBeamSheetDimensions_->Value(row, QStringLiteral("PROFILE_TYPE")).toString().trimmed().toStdString()
                      : std::string();
+        m.sdBeamSheetDimensionsCODE =
+            row >= 0 ? sdBeamSheetDimensions_->Value(row, QStringLiteral("CODE")).toString().trimmed().toStdString()
+                     : std::string();
     }
     m.chckLoginPassword = v.loginPassword;
     m.chbxInverseItem = v.inverseItem;

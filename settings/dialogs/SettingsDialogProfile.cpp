@@ -124,6 +124,14 @@ void TfrmSettings::btnCalcBeamLayoutHeightClick()
     const int row = CurrentProfileRow();
     if (row < 0 || l.AnyEditing() || !std::isfinite(L))
         return;
+    // A section that gives no layout height (a type the full layout does not lay out) must
+    // not leave the row 0 high, which no bar can be: the row keeps its height and says why.
+    if (!(L > 0.0)) {
+        reporter_.Message("No layout height is computed for a profile of type \"" + s.type + "\"" +
+                          (full ? " with \"Saw / blade / plasma cutting (full layout)\"" : "") +
+                          ": the field \"HEIGHT\" keeps its value.");
+        return;
+    }
     try {
         l.SetValue(row, QStringLiteral("HEIGHT"), L);
         l.Post(row);

@@ -4,6 +4,7 @@
 
 #include "platform/InterfaceTexts.h"
 #include "platform/MessageReporter.h"
+#include "settings/ProfileLayoutHeight.h"
 #include "settings/dialogs/NumberEntry.h"
 
 #include <QCheckBox>
@@ -284,6 +285,25 @@ void TfrmSettings::dbgBeamLayoutsDblClick(bool withSender)
     try {
         l.PostAll();
         l.Apply();
+        // A bar is laid out at its layout height: a row without one (its section incomplete
+        // or of a type whose height is not computed) never reaches the list, and the
+        // message names what is missing.
+        if (!(l.Value(row, QStringLiteral("HEIGHT")).toDouble() > 0.0) && LayoutHeightFromSection(row)) {
+            l.Post(row);
+            l.Apply();
+        }
+        if (const double height = l.Value(row, QStringLiteral("HEIGHT")).toDouble(); !(height > 0.0)) {
+            const bool full = Ck("chckSawBladePlasmaCutting")->isChecked();
+            auto text = [&](const char* field) { return FormatGeneral(l.Value(row, QLatin1String(field)).toDouble()).toStdString(); };
+            std::string why = ProfileLayoutTextCheck(full, text("THICKNESS_WEB"), text("THICKNESS_FLANGE"), text("BEAM_WIDTH"),
+                                                     text("BEAM_HEIGHT"), text("WEB_RADIUS"), text("FLANGE_RADIUS"));
+            if (why.empty())
+                why = "no layout height is computed for a profile of type \"" +
+                      l.Value(row, QStringLiteral("PROFILE_TYPE")).toString().trimmed().toStdString() + "\".";
+            reporter_.Message("The bar \"" + l.Value(row, QStringLiteral("CODE")).toString().trimmed().toStdString() +
+                              "\" is not added to the list: its field \"HEIGHT\" is 0. " + why);
+            return;
+        }
         const int id = l.Value(row, QStringLiteral("ID")).toInt();
         TDbTableModel& lengths = beamLengths_->Lengths();
         beamLengths_->ShowFor(id);

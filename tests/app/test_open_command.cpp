@@ -529,7 +529,8 @@ TEST(OpenCommandNc1, ProfilesOpenWithTheirLayoutsAndARefusedFileIsNamed)
 // NC1 files opened onto a profile job in the running window, through the real reader: what
 // does not fit is refused before it is read (it asks no piece mark) and named in one
 // message, what fits is added, the job already loaded stays; the quantity a file asks for,
-// a piece mark shared by different pieces and a designation other than the bar's are said.
+// a piece mark shared by different pieces is said, a file of another designation than the
+// bar's is refused.
 namespace {
 
 // Counts the piece-mark questions and keeps each file's mark.
@@ -650,10 +651,10 @@ INSTANTIATE_TEST_SUITE_P(
                      true,
                      {"ipe200_4738_ten_pieces.nc1"},
                      {"ipe200_359_mark_p10.nc1", "ipe999_unknown_designation.nc1"},
-                     3,
                      2,
+                     1,
                      {"Piece mark \"P-10\" names different pieces (IPE200 359.37 mm, IPE200 4738 mm)",
-                      "designation \"IPE999\" is not that of the bar IPE200"}}),
+                      "ipe999_unknown_designation.nc1: designation \"IPE999\" is not that of the bar IPE200"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

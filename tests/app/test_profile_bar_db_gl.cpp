@@ -223,8 +223,8 @@ TEST_F(ProfileBarRestart, ProfilesModeComesBackWithTheViewerButtonAndShapedConto
     w->close();
 }
 
-// The load's remark on a piece whose designation is not the bar's says what the profile
-// table holds: another row of it, or no row at all.
+// A file whose designation is not the bar's is refused, and the refusal says what the
+// profile table holds: another row of it (the bar to choose), or no row at all.
 TEST_F(ProfileBarRestart, APieceOfAnotherProfileRowIsToldFromOneOfNoRow)
 {
     auto w = Start();
@@ -248,17 +248,19 @@ TEST_F(ProfileBarRestart, APieceOfAnotherProfileRowIsToldFromOneOfNoRow)
     const QString nc1 = QStringLiteral(VLT_FIXTURES_DIR "/nc1/");
     ASSERT_TRUE(OpenDrawingsThroughTheWindow(
         *w, {nc1 + "i_beam_h300_holes_inner_contour_ccw.nc1", nc1 + "ipe999_unknown_designation.nc1"}));
-    ASSERT_EQ(w->AllLoadedPartsCount, 2) << ::testing::PrintToString(reporter_.Texts());
+    ASSERT_EQ(w->AllLoadedPartsCount, 0) << ::testing::PrintToString(reporter_.Texts());
     std::string all;
     for (const std::string& t : reporter_.Texts())
         all += t + "\n";
-    EXPECT_NE(all.find("designation \"IPE300\" is that of another row of the profile table, not of the bar IPE200"),
+    EXPECT_NE(all.find("i_beam_h300_holes_inner_contour_ccw.nc1: designation \"IPE300\" is not that of the bar "
+                       "IPE200"),
               std::string::npos)
         << all;
-    EXPECT_NE(all.find("designation \"IPE999\" is in no row of the profile table (the bar chosen in \"Sheet "
-                       "dimensions\" is IPE200)"),
+    EXPECT_NE(all.find("choose the bar IPE300 to load it"), std::string::npos) << all;
+    EXPECT_NE(all.find("ipe999_unknown_designation.nc1: designation \"IPE999\" is not that of the bar IPE200"),
               std::string::npos)
         << all;
+    EXPECT_NE(all.find("no row of the profile table holds this section"), std::string::npos) << all;
     w->close();
 }
 

@@ -991,6 +991,105 @@ const TRoadCase kAddedCases[] = {
 INSTANTIATE_TEST_SUITE_P(Road, AddedToANestedBar, ::testing::ValuesIn(kAddedCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A bar is cut into pieces of its own section only: a file of another designation of the same
+// profile type is refused at open, naming the file, its designation and the bar's, and the
+// pieces on the bar stay where they are; Autonest then says there is nothing new to lay out.
+struct TForeignSectionCase {
+    const char* name;
+    const char* barCode;
+    const char* onBar;   // road fixture of the bar's own section
+    const char* foreign; // fixture under tests/fixtures/nc1 of another section
+    const char* designation;
+};
+
+const TForeignSectionCase kForeignSectionCases[] = {
+    {"ipe300_onto_ipe200", "IPE200", "ib_b11_holes_no_ak.nc1", "i_beam_h300_holes_inner_contour_ccw.nc1", "IPE300"},
+    {"upe160_onto_upn200", "UPN200", "u_c21_holes.nc1", "u_channel_drill_holes_down.nc1", "UPE160"},
+};
+
+class BarOfOneSection : public ProfileRoad {
+protected:
+    QString ArtefactFolder() const override { return QStringLiteral("profile_road_section/"); }
+};
+
+TEST_P(BarOfOneSection, ForeignSectionIsRefusedAndThePlacedPiecesStay)
+{
+    const TForeignSectionCase& f =
+        *std::find_if(std::begin(kForeignSectionCases), std::end(kForeignSectionCases),
+                      [](const TForeignSectionCase& k) { return std::string_view(k.name) == GetParam().name; });
+    TfrmSettings& st = Settings();
+    st.Ck("chkOnlyProfileNesting")->setChecked(true);
+    ASSERT_NO_FATAL_FAILURE(ChooseBar(f.barCode));
+    ASSERT_TRUE(OpenDrawingsThroughTheWindow(*w_, {RoadFixture(f.onBar)})) << Texts();
+    ASSERT_EQ(w_->AllLoadedPartsCount, 1);
+    ASSERT_NO_FATAL_FAILURE(Autonest());
+    const std::vector<double> before = PieceExtents();
+    double placedMinX = 1e300;
+    for (const TTocka& q : *w_->partsContoursList[0][0])
+        placedMinX = std::min(placedMinX, q.X);
+    ASSERT_GE(placedMinX, 0.0);
+
+    reporter_.Clear();
+    ASSERT_TRUE(OpenDrawingsThroughTheWindow(*w_, {QStringLiteral(VLT_FIXTURES_DIR "/nc1/") + QLatin1String(f.foreign)}))
+        << Texts();
+    EXPECT_TRUE(Shown(f.foreign)) << Texts();
+    EXPECT_TRUE(Shown(std::string("\"") + f.designation + "\"")) << Texts();
+    EXPECT_TRUE(Shown(f.barCode)) << Texts();
+    EXPECT_EQ(w_->AllLoadedPartsCount, 1);
+    EXPECT_EQ(PieceExtents(), before);
+    double minX = 1e300;
+    for (const TTocka& q : *w_->partsContoursList[0][0])
+        minX = std::min(minX, q.X);
+    EXPECT_DOUBLE_EQ(minX, placedMinX) << "the placed piece stays";
+
+    // Nothing waits beside the bar: Autonest says so.
+    reporter_.Clear();
+    QTest::mouseClick(w_->tbtnNFClient, Qt::LeftButton);
+    VLT_WAIT_VERIFY(w_->SDIAppForm_Veltrop == nullptr, 20000);
+    EXPECT_FALSE(reporter_.Texts().empty()) << "Autonest ended without a word";
+}
+
+// The road cases that carry the names of the table above (the fixture's folder is named by them).
+const TRoadCase kForeignSectionRoadCases[] = {
+    {"ipe300_onto_ipe200", "I", "IPE200", {{"", "", 0.0, 0.0}}, true},
+    {"upe160_onto_upn200", "U", "UPN200", {{"", "", 0.0, 0.0}}, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Road, BarOfOneSection, ::testing::ValuesIn(kForeignSectionRoadCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Profiles mode switched off with a nested bar and on again: the pieces lie beside the bar,
+// which holds none of them any more, and Autonest lays them out again.
+class ModeSwitchedOffAndOn : public AddedToANestedBar {};
+
+TEST_P(ModeSwitchedOffAndOn, LaysThePiecesOutAgain)
+{
+    const TRoadCase& c = GetParam();
+    TfrmSettings& st = Settings();
+    st.Ck("chkOnlyProfileNesting")->setChecked(true);
+    ASSERT_NO_FATAL_FAILURE(ChooseBar(c.barCode));
+    ASSERT_TRUE(OpenDrawingsThroughTheWindow(*w_, {RoadFixture(c.pieces[0].file), RoadFixture(c.pieces[1].file)}))
+        << Texts();
+    ASSERT_NO_FATAL_FAILURE(Autonest());
+    st.Ck("chkOnlyProfileNesting")->setChecked(false);
+    QTest::qWait(50);
+    st.Ck("chkOnlyProfileNesting")->setChecked(true);
+    QTest::qWait(50);
+    ASSERT_NO_FATAL_FAILURE(ChooseBar(c.barCode));
+    reporter_.Clear();
+    QTest::mouseClick(w_->tbtnNFClient, Qt::LeftButton);
+    VLT_WAIT_VERIFY(w_->SDIAppForm_Veltrop == nullptr, 20000);
+    SCOPED_TRACE(Texts());
+    ASSERT_TRUE(w_->layoutBeamNestingPassed);
+    for (int p : {0, 1}) {
+        EXPECT_GE(FrameBox(p).minX, -w_->settingsMirror->edKerfWidth) << p;
+        EXPECT_LT(FrameBox(p).maxX, w_->sheetWidth) << p;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Road, ModeSwitchedOffAndOn, ::testing::Values(kAddedCases[0]),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 INSTANTIATE_TEST_SUITE_P(Road, BarOfTheSheetList, ::testing::Values(RoadCase("i_beam_holes_no_ak"), RoadCase("u_channel")),
                          [](const auto& info) { return std::string(info.param.name); });
 

@@ -35,7 +35,13 @@ TEST(Autonest, RefusalsLeaveTheSessionAlone)
     {
         TRunRig rig(0);
         EXPECT_EQ(rig.Autonest(), TAutonestOutcome::NoParts);
-        EXPECT_EQ(rig.reporter.Count(), 0u);
+        EXPECT_TRUE(rig.reporter.Contains("There are no parts to nest")) << "a refusal says why";
+    }
+    {
+        TRunRig rig;
+        rig.session.tableSheetRotationPos = true;
+        EXPECT_EQ(rig.Autonest(), TAutonestOutcome::NoParts);
+        EXPECT_TRUE(rig.reporter.Contains("finish the sheet rotation")) << "a refusal says why";
     }
     {
         TRunRig rig;

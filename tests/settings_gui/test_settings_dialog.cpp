@@ -961,6 +961,74 @@ TEST_F(SettingsDialogTest, BeamLengthsWindowShowsItsButtonsWhole)
     picker.hide();
 }
 
+// A profile row without a layout height (its section incomplete) is never added to the bar
+// list, so a bar 0 high never reaches the sheet list; the message names the field and what
+// the section lacks.
+TEST_F(SettingsDialogTest, ARowWithoutALayoutHeightIsNotAddedToTheBarList)
+{
+    struct TCase {
+        const char* values; // PROFILE_TYPE, THICKNESS_WEB, THICKNESS_FLANGE, BEAM_HEIGHT, BEAM_WIDTH
+        const char* said;
+    };
+    const TCase cases[] = {
+        {"'RU', 0, 0, 0, 0", "Web thickness value must be > 0!"},
+        {"'I', 5.6, 8.5, 0, 0", "Simple layout requires: Width and height values!"},
+    };
+    host_.nestingType = QStringLiteral("PROFILES");
+    ASSERT_TRUE(Store().UpdateValue("APPLY_TO_SHEET_DIMENSIONS_MENU", 1));
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.values);
+        ExecSql(db_->Connection(), QStringLiteral("DELETE FROM BEAM_LAYOUT_DIMENSIONS WHERE ID = 60"));
+        ExecSql(db_->Connection(),
+                QStringLiteral("INSERT INTO BEAM_LAYOUT_DIMENSIONS (ID, NAME, WIDTH, HEIGHT, CODE, SHOW_WIDTH, "
+                               "SHOW_HEIGHT, PROFILE_TYPE, THICKNESS_WEB, THICKNESS_FLANGE, BEAM_HEIGHT, BEAM_WIDTH, "
+                               "WEB_RADIUS, FLANGE_RADIUS) VALUES (60, '6000 x 0', 6000, 0, 'AAA60', 0, 0, %1, 0, 0.5)")
+                    .arg(QLatin1String(c.values)));
+        TfrmSettings& d = Open();
+        TDbTableModel& rows = d.ProfileLayouts();
+        const int row = rows.Locate(QStringLiteral("ID"), 60);
+        ASSERT_GE(row, 0);
+        d.Grid("dbgBeamLayouts")->SetCurrentRow(row);
+        reporter_.Clear();
+        d.dbgBeamLayoutsDblClick(false);
+        EXPECT_EQ(d.ProfileLayoutList().RecordCount(), 0);
+        EXPECT_TRUE(reporter_.Contains("\"AAA60\" is not added to the list: its field \"HEIGHT\" is 0"))
+            << ::testing::PrintToString(reporter_.Texts());
+        EXPECT_TRUE(reporter_.Contains(c.said)) << ::testing::PrintToString(reporter_.Texts());
+        d.PopulateDimensionSheet();
+        for (const QString& entry : host_.sheetList)
+            EXPECT_FALSE(entry.contains(QLatin1String("AAA60"))) << entry.toStdString();
+        PressOk();
+    }
+}
+
+// Saved with a section that gives no layout height (a round profile laid out in full), the
+// row keeps its height and the message names the field.
+TEST_F(SettingsDialogTest, SavingASectionWithoutALayoutHeightKeepsTheRowsHeight)
+{
+    ExecSql(db_->Connection(),
+            QStringLiteral("INSERT INTO BEAM_LAYOUT_DIMENSIONS (ID, NAME, WIDTH, HEIGHT, CODE, SHOW_WIDTH, SHOW_HEIGHT, "
+                           "PROFILE_TYPE, THICKNESS_WEB, THICKNESS_FLANGE, BEAM_HEIGHT, BEAM_WIDTH, WEB_RADIUS, "
+                           "FLANGE_RADIUS) VALUES (61, '6000 x 190', 6000, 190, 'AAA61', 0, 0, 'RU', 4, 4, 60.3, "
+                           "60.3, 2, 0.5)"));
+    TfrmSettings& d = Open();
+    d.Ck("chckSawBladePlasmaCutting")->setChecked(true);
+    TDbTableModel& rows = d.ProfileLayouts();
+    const int row = rows.Locate(QStringLiteral("ID"), 61);
+    ASSERT_GE(row, 0);
+    d.Grid("dbgBeamLayouts")->SetCurrentRow(row);
+    ASSERT_EQ(d.Cb("cbxProfileType")->currentText().toStdString(), "RU");
+    reporter_.Clear();
+    d.Bt("btnSaveParameters")->setEnabled(true);
+    d.Bt("btnSaveParameters")->click();
+    EXPECT_TRUE(reporter_.Contains("No layout height is computed for a profile of type \"RU\""))
+        << ::testing::PrintToString(reporter_.Texts());
+    EXPECT_TRUE(reporter_.Contains("the field \"HEIGHT\" keeps its value")) << ::testing::PrintToString(reporter_.Texts());
+    EXPECT_EQ(QueryRows(db_->Connection(), QStringLiteral("SELECT HEIGHT FROM BEAM_LAYOUT_DIMENSIONS WHERE ID = 61")),
+              std::vector<std::string>{"190"});
+    PressOk();
+}
+
 TEST_F(SettingsDialogTest, NewProfileLayoutTakesItsKeyNameAndParameters)
 {
     TfrmSettings& d = Open();
