@@ -876,6 +876,9 @@ void TfrmNestingTable::tbtnFileClick()
         EnablePartButtonsAfterLoad(*this, *host);
     if (AllLoadedPartsCount > 0)
         tlbProfileViewer3D->setProperty("ImageIndex", 13);
+    // The opened parts are drawn whole from the start: fills, outlines and their numbers.
+    if (AllLoadedPartsCount > 0)
+        loadingItemsDraw = 3;
     TimerAfterFileOpen->start();
 }
 
@@ -1135,7 +1138,8 @@ void TfrmNestingTable::TimerSheetRotationBlinkTimer()
     if (auto* progress = qobject_cast<TSDIAppForm_Veltrop*>(SDIAppForm_Veltrop)) {
         progress->hide();
         progress->btnCancelClick();
-        loadingItemsDraw = 0;
+        // The layout is drawn whole from the run's end: fills, the parts and their numbers.
+        loadingItemsDraw = 3;
         CurrIndex = -1;
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);

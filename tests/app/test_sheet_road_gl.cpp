@@ -726,6 +726,44 @@ TEST_F(SheetRunEnd, StatusRowShowsTheRunsTimeAndOnePercentSign)
     EXPECT_GT(NumberIn(w_->lblUtilisation->text()), 0.0) << shown.toStdString();
 }
 
+// The numbers a pass draws, and whether it fills any part.
+struct TDrawnNumbers {
+    std::set<std::string> numbers;
+    bool filled = false;
+};
+TDrawnNumbers DrawnNumbers(TfrmNestingTable& w)
+{
+    const TRecordingPainter rec = RecordedPass(w);
+    TDrawnNumbers d;
+    for (const TRecordedText& t : rec.texts)
+        d.numbers.insert(t.text);
+    for (const TRecordedPrimitive& p : rec.primitives)
+        d.filled = d.filled || p.primitive == TPrimitive::Triangles;
+    return d;
+}
+
+// Right after the opening every part waiting beside the sheet shows its number, and right
+// after Autonest every part on the sheet shows its number and its fill: no Show/Hide needed.
+TEST_F(SheetRunEnd, NumbersAndFillsAreDrawnFromTheStart)
+{
+    const auto expectNumbers = [&](const std::vector<int>& parts, const char* when) {
+        const TDrawnNumbers d = DrawnNumbers(*w_);
+        for (int p : parts)
+            EXPECT_TRUE(d.numbers.count(std::to_string(p + 1) + ".")) << when << ": the number of part " << p + 1;
+        return d;
+    };
+    std::vector<int> all;
+    for (int p = 0; p < w_->AllLoadedPartsCount; ++p)
+        all.push_back(p);
+    expectNumbers(all, "after the opening");
+    ASSERT_NO_FATAL_FAILURE(Autonest(1));
+    const std::vector<int> on = PartsOnTheSheet();
+    ASSERT_FALSE(on.empty());
+    VLT_WAIT_VERIFY(!w_->TimerSetPartsColor->isActive(), 10000); // the fills are built
+    QTest::qWait(100);
+    EXPECT_TRUE(expectNumbers(on, "after Autonest").filled) << "the parts on the sheet are filled";
+}
+
 } // namespace
 
 // ---- the parts distance: set in Settings -> Nesting, kept by Autonest on the sheet.
