@@ -12,6 +12,7 @@
 #include "canvas/MouseInput.h"
 #include "canvas/PartTransforms.h"
 #include "canvas/ScrapSheet.h"
+#include "canvas/ToolButtons.h"
 #include "geometry/PartFill.h"
 #include "parts/IdenticalParts.h"
 #include "parts/PartPlacement.h"
@@ -988,6 +989,8 @@ void TfrmNestingTable::TimerAfterLoadDXFTimer()
     while (QApplication::overrideCursor())
         QApplication::restoreOverrideCursor();
     tbtnNFClient->setEnabled(prepared && !partsContoursList.empty());
+    // The sheet and every part laid out beside it lie in sight.
+    FitSheetInView(*this, true);
     RefreshView();
 }
 

@@ -764,6 +764,50 @@ TEST_F(SheetRunEnd, NumbersAndFillsAreDrawnFromTheStart)
     EXPECT_TRUE(expectNumbers(on, "after Autonest").filled) << "the parts on the sheet are filled";
 }
 
+// ---- the view after an Open: the sheet and every part waiting beside it lie in sight.
+
+class SheetOpenView : public ::testing::Test, protected SheetRoadWindow {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(Start(::testing::UnitTest::GetInstance()->current_test_info()->name(), "sheet_walk"));
+    }
+    void TearDown() override { Stop(); }
+};
+
+TEST_F(SheetOpenView, TheSheetAndEveryWaitingPartAreInSight)
+{
+    const struct {
+        QString path;
+        int parts;
+    } drawings[] = {{QStringLiteral(VLT_FIXTURES_DIR "/dxf/twenty_shop_parts.dxf"), 20},
+                    {RoadFixture("holes_and_part_in_part.dxf"), 8}};
+    for (const auto& d : drawings) {
+        SCOPED_TRACE(d.path.toStdString());
+        if (w_->AllLoadedPartsCount > 0) {
+            reporter_.QueueAnswer(TMsgResult::Yes);
+            w_->tbtnDeleteAllParts->click();
+            ASSERT_EQ(w_->AllLoadedPartsCount, 0);
+        }
+        ASSERT_TRUE(OpenDrawingsThroughTheWindow(*w_, {d.path})) << ::testing::PrintToString(reporter_.Texts());
+        ASSERT_EQ(w_->AllLoadedPartsCount, d.parts);
+        QTest::qWait(400);
+        const QRect view = w_->View()->rect();
+        for (const auto& [x, y] : {std::pair{0.0, 0.0}, std::pair{w_->sheetWidth, w_->sheetHeight}}) {
+            double wx = 0, wy = 0;
+            w_->View()->ZoomController().SceneToWindow(x, -y, wx, wy);
+            EXPECT_TRUE(view.contains(QPoint(static_cast<int>(wx), static_cast<int>(wy))))
+                << "sheet corner " << x << ", " << y << " at " << wx << ", " << wy;
+        }
+        for (int p = 0; p < w_->AllLoadedPartsCount; ++p) {
+            const QRect box = ProjectedBox(*w_, p);
+            EXPECT_TRUE(view.contains(box)) << "part " << p + 1 << " at " << box.x() << ", " << box.y() << " "
+                                            << box.width() << " x " << box.height() << " in " << view.width()
+                                            << " x " << view.height();
+        }
+    }
+}
+
 } // namespace
 
 // ---- the parts distance: set in Settings -> Nesting, kept by Autonest on the sheet.
