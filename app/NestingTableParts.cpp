@@ -554,10 +554,31 @@ void TfrmNestingTable::ReleaseAfterDuplicate()
     applyMouseResult(CanvasMouseUp(*this, *mouseState_, TCanvasButton::Left, 0, 0, CanvasEditLocked()));
 }
 
+void TfrmNestingTable::StageNewCopies(int firstCopy)
+{
+    if (AllLoadedPartsCount <= firstCopy || UpperText(NESTING_TYPE) == "PROFILES")
+        return;
+    const int focused = CurrIndex;
+    const std::string tool = CurrFunction;
+    try {
+        ::PrepareParts(*this, true, false, true, NESTING_TYPE, PreparePartsHooks());
+    } catch (const std::exception& e) {
+        DebugOutput(std::string("Staging of copies: ") + e.what());
+    }
+    CurrFunction = tool;
+    if (focused >= 0 && focused < AllLoadedPartsCount) {
+        CurrIndex = focused;
+        PartButtonsHost().SelectPartsListEntry(focused);
+    }
+}
+
 void TfrmNestingTable::tbtnDuplicateClick()
 {
+    const int before = AllLoadedPartsCount;
     duplicatePart(*this, PartButtonsHost(), DuplicationHost(), centerPartsRotation, false);
+    StageNewCopies(before);
     updateAreaFigures();
+    FormPaint();
 }
 
 void TfrmNestingTable::miQuantityClick()
@@ -568,7 +589,9 @@ void TfrmNestingTable::miQuantityClick()
     const bool accepted = dlg->exec() == QDialog::Accepted;
     const int quantity = accepted ? dlg->duplicateQuantity : 0;
     dlg->close();
+    const int before = AllLoadedPartsCount;
     DuplicateQuantity(*this, PartButtonsHost(), DuplicationHost(), accepted, quantity);
+    StageNewCopies(before);
     updateAreaFigures();
     lblStatusItemCount->repaint();
 }

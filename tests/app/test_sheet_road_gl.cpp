@@ -21,6 +21,7 @@
 #include "app/ExportQuestion.h"
 #include "app/MainView.h"
 #include "app/NestingTable.h"
+#include "app/PartToolsActions.h"
 #include "app/ProgressWindow.h"
 #include "canvas/AreaReport.h"
 #include "geometry/BoundingRect.h"
@@ -29,7 +30,9 @@
 #include "platform/MessageReporter.h"
 #include "platform/VltThread.h"
 #include "settings/dialogs/SettingsDialog.h"
+#include "settings/dialogs/SmallDialogs.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -805,6 +808,63 @@ TEST_F(SheetOpenView, TheSheetAndEveryWaitingPartAreInSight)
                                             << box.width() << " x " << box.height() << " in " << view.width()
                                             << " x " << view.height();
         }
+    }
+}
+
+// ---- copies of a part waiting beside the sheet: each takes a slot of its own.
+
+class SheetCopies : public ::testing::Test, protected SheetRoadWindow {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(Start(::testing::UnitTest::GetInstance()->current_test_info()->name(), "sheet_walk"));
+        ASSERT_NO_FATAL_FAILURE(OpenDrawing("holes_and_part_in_part.dxf", 8));
+        QTest::qWait(400);
+    }
+    void TearDown() override { Stop(); }
+
+    // Quantity on the focused part, the window answered with copies.
+    void Quantity(int copies)
+    {
+        TQuantityDlg* dlg = w_->partTools->QuantityDlg;
+        QTimer::singleShot(50, w_.get(), [dlg, copies] {
+            dlg->edQuantity->setText(QString::number(copies));
+            dlg->OKBtn->click();
+        });
+        w_->findChild<QAction*>(QStringLiteral("miQuantity"))->trigger();
+        QTest::qWait(100);
+    }
+};
+
+TEST_F(SheetCopies, CopiesOfAWaitingPartTakeSlotsOfTheirOwn)
+{
+    const struct {
+        const char* how;
+        int part;   // the part copied, from 0
+        int copies; // 0: the Duplicate button
+    } cases[] = {{"Duplicate", 0, 0}, {"Quantity 3", 2, 3}};
+    int parts = w_->AllLoadedPartsCount;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        w_->buttonPatternsLayouts[static_cast<size_t>(c.part)]->click();
+        QTest::qWait(50);
+        if (c.copies == 0)
+            w_->tbtnDuplicate->click();
+        else
+            ASSERT_NO_FATAL_FAILURE(Quantity(c.copies));
+        parts += std::max(c.copies, 1);
+        ASSERT_EQ(w_->AllLoadedPartsCount, parts);
+        ExpectPartsBesideTheSheetInSight(*w_);
+        // Each copy's number stands apart from every other number.
+        const TRecordingPainter rec = RecordedPass(*w_);
+        std::vector<std::pair<std::string, QPoint>> numbers;
+        for (const TRecordedText& t : rec.texts)
+            if (!t.text.empty() && t.text.back() == '.')
+                numbers.emplace_back(t.text, WindowPointOf(*w_, t.x, -t.y));
+        for (size_t i = 0; i < numbers.size(); ++i)
+            for (size_t j = i + 1; j < numbers.size(); ++j)
+                EXPECT_FALSE((numbers[i].second - numbers[j].second).manhattanLength() < 4)
+                    << numbers[i].first << " over " << numbers[j].first;
     }
 }
 
