@@ -338,6 +338,8 @@ public:
     // sheet takes a slot of its own there, as every waiting part does, instead of lying on its
     // source. The last copy stays the focused part, in the tool it was left in.
     void StageNewCopies(int firstCopy);
+    // "Copies of this part" of the focused part worked out again (empty without a live one).
+    void ShowFocusedPartCount();
     // Hooks for a preparation on a worker thread: widget updates posted to the GUI thread
     // without waiting, messages collected in deferred.
     TPreparePartsHooks WorkerPreparePartsHooks(TRecordingReporter& deferred);

@@ -117,6 +117,7 @@ public:
         }
         if (w_.miUndo)
             w_.miUndo->setEnabled(w_.undoCounterIndex > 0);
+        w_.ShowFocusedPartCount();
         w_.updateAreaFigures();
         w_.FormPaint();
     }

@@ -868,6 +868,52 @@ TEST_F(SheetCopies, CopiesOfAWaitingPartTakeSlotsOfTheirOwn)
     }
 }
 
+// Quantity on a part that lies on the sheet adds the copies (beside the sheet where the
+// sheet has no room), and the part's count of copies follows them.
+TEST_F(SheetCopies, QuantityOfAPartOnTheSheetAddsTheCopies)
+{
+    ASSERT_NO_FATAL_FAILURE(Autonest(1));
+    const std::vector<int> on = PartsOnTheSheet();
+    ASSERT_FALSE(on.empty());
+    const int part = on.front(), before = w_->AllLoadedPartsCount;
+    w_->buttonPatternsLayouts[static_cast<size_t>(part)]->click();
+    QTest::qWait(50);
+    const int copiesBefore = w_->lblStatusItemCount->text().trimmed().toInt();
+    ASSERT_NO_FATAL_FAILURE(Quantity(2));
+    EXPECT_EQ(w_->AllLoadedPartsCount, before + 2) << ::testing::PrintToString(reporter_.Texts());
+    EXPECT_EQ(w_->lblStatusItemCount->text().trimmed().toInt(), copiesBefore + 2)
+        << w_->lblStatusItemCount->text().toStdString();
+}
+
+// "Copies of this part" follows a deletion, its Ctrl+Z and its Ctrl+Y.
+TEST_F(SheetCopies, CopiesOfThisPartFollowUndoAndRedo)
+{
+    w_->buttonPatternsLayouts[2]->click();
+    QTest::qWait(50);
+    ASSERT_NO_FATAL_FAILURE(Quantity(3));
+    const auto shown = [&] { return w_->lblStatusItemCount->text().trimmed().toInt(); };
+    const int copies = shown();
+    ASSERT_GE(copies, 4);
+    w_->findChild<QAction*>(QStringLiteral("miDeleteFocusedPart"))->trigger();
+    QTest::qWait(50);
+    // The focus goes to another copy of the part.
+    w_->buttonPatternsLayouts[2]->click();
+    QTest::qWait(50);
+    EXPECT_EQ(shown(), copies - 1) << "after the deletion";
+    w_->activateWindow();
+    (void)QTest::qWaitForWindowActive(w_.get(), 2000);
+    const struct {
+        const char* key;
+        Qt::Key k;
+        int copies;
+    } steps[] = {{"Ctrl+Z", Qt::Key_Z, copies}, {"Ctrl+Y", Qt::Key_Y, copies - 1}, {"Ctrl+Z", Qt::Key_Z, copies}};
+    for (const auto& st : steps) {
+        QTest::keyClick(w_.get(), st.k, Qt::ControlModifier);
+        QTest::qWait(50);
+        EXPECT_EQ(shown(), st.copies) << "after " << st.key << ": " << w_->lblStatusItemCount->text().toStdString();
+    }
+}
+
 } // namespace
 
 // ---- the parts distance: set in Settings -> Nesting, kept by Autonest on the sheet.
