@@ -58,6 +58,9 @@
 
 namespace {
 
+// Quantity without a focused part.
+constexpr const char* kQuantityNoPartText = "No part is focused: click a part's button or double click the part, then choose Quantity.";
+
 const char* const kNestingInProgressText = "Nesting is still in progress, wait until is finished or restart the program";
 const char* const kLoadErrorText = "Error while loading .dxf file! Please try again or restart the program.";
 const char* const kSeveralFilesNoPartText =
@@ -586,6 +589,16 @@ void TfrmNestingTable::miQuantityClick()
     TQuantityDlg* dlg = partTools ? partTools->QuantityDlg : nullptr;
     if (!dlg)
         return;
+    // Copies are made of the focused part: without one the user is told so, instead of a
+    // quantity asked for and nothing added.
+    if (AllLoadedPartsCount > 0
+        && (CurrIndex < 0 || CurrIndex >= AllLoadedPartsCount
+            || static_cast<size_t>(CurrIndex) >= deletedPatternIndex.size()
+            || deletedPatternIndex[static_cast<size_t>(CurrIndex)] != -1)) {
+        lblStatusItemCount->clear();
+        reporter->Message(kQuantityNoPartText);
+        return;
+    }
     const bool accepted = dlg->exec() == QDialog::Accepted;
     const int quantity = accepted ? dlg->duplicateQuantity : 0;
     dlg->close();

@@ -914,6 +914,33 @@ TEST_F(SheetCopies, CopiesOfThisPartFollowUndoAndRedo)
     }
 }
 
+// Quantity with no part focused (a double click beside the part, or one that took the focus
+// away) adds nothing and says why; "Copies of this part" shows no stale count.
+TEST_F(SheetCopies, QuantityWithoutAFocusedPartSaysWhy)
+{
+    w_->buttonPatternsLayouts[1]->click();
+    QTest::qWait(50);
+    ASSERT_FALSE(w_->lblStatusItemCount->text().trimmed().isEmpty());
+    w_->CurrIndex = -1;
+    const int before = w_->AllLoadedPartsCount;
+    const size_t said = reporter_.Texts().size();
+    bool asked = false;
+    QTimer::singleShot(300, w_.get(), [&] {
+        TQuantityDlg* dlg = w_->partTools->QuantityDlg;
+        if (dlg->isVisible()) {
+            asked = true;
+            dlg->edQuantity->setText(QStringLiteral("2"));
+            dlg->OKBtn->click();
+        }
+    });
+    w_->findChild<QAction*>(QStringLiteral("miQuantity"))->trigger();
+    QTest::qWait(400);
+    EXPECT_FALSE(asked) << "the quantity was asked for no part";
+    EXPECT_EQ(w_->AllLoadedPartsCount, before);
+    EXPECT_EQ(reporter_.Texts().size(), said + 1) << ::testing::PrintToString(reporter_.Texts());
+    EXPECT_TRUE(w_->lblStatusItemCount->text().trimmed().isEmpty()) << w_->lblStatusItemCount->text().toStdString();
+}
+
 } // namespace
 
 // ---- the parts distance: set in Settings -> Nesting, kept by Autonest on the sheet.
