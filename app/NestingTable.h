@@ -334,6 +334,12 @@ public:
     void PartButtonClick(int index);
     // Hooks that carry preparation's widget updates to the GUI thread from any thread.
     TPreparePartsHooks PreparePartsHooks();
+    // After copies were added (the first new one is firstCopy): a copy that waits beside the
+    // sheet takes a slot of its own there, as every waiting part does, instead of lying on its
+    // source. The last copy stays the focused part, in the tool it was left in.
+    void StageNewCopies(int firstCopy);
+    // "Copies of this part" of the focused part worked out again (empty without a live one).
+    void ShowFocusedPartCount();
     // Hooks for a preparation on a worker thread: widget updates posted to the GUI thread
     // without waiting, messages collected in deferred.
     TPreparePartsHooks WorkerPreparePartsHooks(TRecordingReporter& deferred);

@@ -117,6 +117,7 @@ public:
         }
         if (w_.miUndo)
             w_.miUndo->setEnabled(w_.undoCounterIndex > 0);
+        w_.ShowFocusedPartCount();
         w_.updateAreaFigures();
         w_.FormPaint();
     }
@@ -125,7 +126,9 @@ public:
     void DeleteFocusedPart() override { TriggerAction(&w_, "miDeleteFocusedPart"); }
     void DuplicatePart() override
     {
+        const int before = w_.AllLoadedPartsCount;
         duplicatePart(w_, w_.PartButtonsHost(), w_.DuplicationHost(), w_.centerPartsRotation, w_.canItemsInverse);
+        w_.StageNewCopies(before);
         w_.updateAreaFigures();
     }
     void ShowAllParts() override { w_.btnShowAllItems->click(); }

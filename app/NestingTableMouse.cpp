@@ -4,13 +4,16 @@
 #include "app/NestingTable.h"
 #include "app/PartToolsActions.h"
 #include "canvas/MouseInput.h"
+#include "canvas/PartButtons.h"
 #include "canvas/Undo.h"
+#include "parts/IdenticalParts.h"
 #include "settings/dialogs/SmallDialogs.h"
 
 #include <QAction>
 
 #include <QCursor>
 #include <QComboBox>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTimer>
@@ -101,8 +104,21 @@ void TfrmNestingTable::miUndoClick()
     }
     if (miUndo && !more)
         miUndo->setEnabled(false);
+    ShowFocusedPartCount();
     updateAreaFigures();
     FormPaint();
+}
+
+void TfrmNestingTable::ShowFocusedPartCount()
+{
+    if (CurrIndex < 0 || CurrIndex >= AllLoadedPartsCount || static_cast<size_t>(CurrIndex) >= deletedPatternIndex.size()
+        || deletedPatternIndex[static_cast<size_t>(CurrIndex)] != -1) {
+        lblStatusItemCount->clear();
+        return;
+    }
+    TPartButtonsHost& host = PartButtonsHost();
+    host.SelectPartsListEntry(CurrIndex);
+    host.ShowItemCount(KalkulirajBrojItema(*this, false, host.PartsListText(*this), "SELECTED", CurrIndex));
 }
 
 void TfrmNestingTable::FormMouseDown(QMouseEvent* e)

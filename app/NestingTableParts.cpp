@@ -12,6 +12,7 @@
 #include "canvas/MouseInput.h"
 #include "canvas/PartTransforms.h"
 #include "canvas/ScrapSheet.h"
+#include "canvas/ToolButtons.h"
 #include "geometry/PartFill.h"
 #include "parts/IdenticalParts.h"
 #include "parts/PartPlacement.h"
@@ -56,6 +57,9 @@
 #include <utility>
 
 namespace {
+
+// Quantity without a focused part.
+constexpr const char* kQuantityNoPartText = "No part is focused: click a part's button or double click the part, then choose Quantity.";
 
 const char* const kNestingInProgressText = "Nesting is still in progress, wait until is finished or restart the program";
 const char* const kLoadErrorText = "Error while loading .dxf file! Please try again or restart the program.";
@@ -553,10 +557,31 @@ void TfrmNestingTable::ReleaseAfterDuplicate()
     applyMouseResult(CanvasMouseUp(*this, *mouseState_, TCanvasButton::Left, 0, 0, CanvasEditLocked()));
 }
 
+void TfrmNestingTable::StageNewCopies(int firstCopy)
+{
+    if (AllLoadedPartsCount <= firstCopy || UpperText(NESTING_TYPE) == "PROFILES")
+        return;
+    const int focused = CurrIndex;
+    const std::string tool = CurrFunction;
+    try {
+        ::PrepareParts(*this, true, false, true, NESTING_TYPE, PreparePartsHooks());
+    } catch (const std::exception& e) {
+        DebugOutput(std::string("Staging of copies: ") + e.what());
+    }
+    CurrFunction = tool;
+    if (focused >= 0 && focused < AllLoadedPartsCount) {
+        CurrIndex = focused;
+        PartButtonsHost().SelectPartsListEntry(focused);
+    }
+}
+
 void TfrmNestingTable::tbtnDuplicateClick()
 {
+    const int before = AllLoadedPartsCount;
     duplicatePart(*this, PartButtonsHost(), DuplicationHost(), centerPartsRotation, false);
+    StageNewCopies(before);
     updateAreaFigures();
+    FormPaint();
 }
 
 void TfrmNestingTable::miQuantityClick()
@@ -564,10 +589,22 @@ void TfrmNestingTable::miQuantityClick()
     TQuantityDlg* dlg = partTools ? partTools->QuantityDlg : nullptr;
     if (!dlg)
         return;
+    // Copies are made of the focused part: without one the user is told so, instead of a
+    // quantity asked for and nothing added.
+    if (AllLoadedPartsCount > 0
+        && (CurrIndex < 0 || CurrIndex >= AllLoadedPartsCount
+            || static_cast<size_t>(CurrIndex) >= deletedPatternIndex.size()
+            || deletedPatternIndex[static_cast<size_t>(CurrIndex)] != -1)) {
+        lblStatusItemCount->clear();
+        reporter->Message(kQuantityNoPartText);
+        return;
+    }
     const bool accepted = dlg->exec() == QDialog::Accepted;
     const int quantity = accepted ? dlg->duplicateQuantity : 0;
     dlg->close();
+    const int before = AllLoadedPartsCount;
     DuplicateQuantity(*this, PartButtonsHost(), DuplicationHost(), accepted, quantity);
+    StageNewCopies(before);
     updateAreaFigures();
     lblStatusItemCount->repaint();
 }
@@ -879,6 +916,9 @@ void TfrmNestingTable::tbtnFileClick()
         EnablePartButtonsAfterLoad(*this, *host);
     if (AllLoadedPartsCount > 0)
         tlbProfileViewer3D->setProperty("ImageIndex", 13);
+    // The opened parts are drawn whole from the start: fills, outlines and their numbers.
+    if (AllLoadedPartsCount > 0)
+        loadingItemsDraw = 3;
     TimerAfterFileOpen->start();
 }
 
@@ -988,6 +1028,8 @@ void TfrmNestingTable::TimerAfterLoadDXFTimer()
     while (QApplication::overrideCursor())
         QApplication::restoreOverrideCursor();
     tbtnNFClient->setEnabled(prepared && !partsContoursList.empty());
+    // The sheet and every part laid out beside it lie in sight.
+    FitSheetInView(*this, true);
     RefreshView();
 }
 
@@ -1138,7 +1180,8 @@ void TfrmNestingTable::TimerSheetRotationBlinkTimer()
     if (auto* progress = qobject_cast<TSDIAppForm_Veltrop*>(SDIAppForm_Veltrop)) {
         progress->hide();
         progress->btnCancelClick();
-        loadingItemsDraw = 0;
+        // The layout is drawn whole from the run's end: fills, the parts and their numbers.
+        loadingItemsDraw = 3;
         CurrIndex = -1;
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);

@@ -3,6 +3,7 @@
 #include "canvas/AreaReport.h"
 #include "canvas/MouseInput.h"
 #include "canvas/PartTransforms.h"
+#include "geometry/BoundingRect.h"
 #include "geometry/Overlap.h"
 #include "geometry/PartScaling.h"
 #include "geometry/ToolPathKerf.h"
@@ -87,7 +88,7 @@ void ShowAllItems(TNestingSession& s, const std::function<void()>& prepare)
         s.zoomController->SetInitialPosition(1600.0f, profiles ? -500.0f : -600.0f, 0.0008f);
 }
 
-bool FitSheetInView(TNestingSession& s)
+bool FitSheetInView(TNestingSession& s, bool withParts)
 {
     TZoomController* z = s.zoomController;
     if (!z || z->FViewportWidth <= 0 || z->FViewportHeight <= 0 || !(s.sheetWidth > 0.0) || !(s.sheetHeight > 0.0)
@@ -95,9 +96,25 @@ bool FitSheetInView(TNestingSession& s)
         return false;
     // Scene coordinates (x, -y): the frame drawn 40 around the sheet, the used-length texts
     // up to 200 above it; 4 % of the view kept free on every side.
-    const double x0 = -40.0;
+    double x0 = -40.0;
     double x1 = s.sheetWidth + 40.0;
-    const double y0 = -s.sheetHeight - 40.0, y1 = 220.0;
+    double y0 = -s.sheetHeight - 40.0, y1 = 220.0;
+    if (withParts) {
+        // Each part's box with a little room around it (its outline's line width).
+        constexpr double room = 20.0;
+        const int parts = std::min<int>(s.AllLoadedPartsCount, static_cast<int>(s.deletedPatternIndex.size()));
+        for (int p = 0; p < parts; ++p) {
+            TRectPoints r{};
+            if (s.deletedPatternIndex[static_cast<size_t>(p)] != -1 || !nadjiItemRect(s, p, r)
+                || !std::isfinite(r.BottomLeft.X) || !std::isfinite(r.BottomLeft.Y) || !std::isfinite(r.TopRight.X)
+                || !std::isfinite(r.TopRight.Y))
+                continue;
+            x0 = std::min(x0, r.BottomLeft.X - room);
+            x1 = std::max(x1, r.TopRight.X + room);
+            y0 = std::min(y0, -r.TopRight.Y - room);
+            y1 = std::max(y1, -r.BottomLeft.Y + room);
+        }
+    }
     const double usable = 0.92;
     // The figures beside the sheet: their gap in scene units, then their text, which keeps
     // its pixel size at any zoom (kept out when the view is too narrow for the text).

@@ -38,8 +38,9 @@ void ZoomStep(TNestingSession& s);
 void ShowAllItems(TNestingSession& s, const std::function<void()>& prepare);
 // Zoom and centre of the session's view controller so that the sheet, its frame and the
 // texts above it lie inside the viewport with a margin; the view's turn is kept. False
-// (nothing changed) without a controller, with an empty viewport or an empty sheet.
-bool FitSheetInView(TNestingSession& s);
+// (nothing changed) without a controller, with an empty viewport or an empty sheet. With
+// withParts, every live part (those waiting beside the sheet too) lies inside as well.
+bool FitSheetInView(TNestingSession& s, bool withParts = false);
 
 // --- Palette commands
 // Scales part p by factor; false (nothing changes) for an absent part or a factor that is

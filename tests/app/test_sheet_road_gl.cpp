@@ -21,6 +21,7 @@
 #include "app/ExportQuestion.h"
 #include "app/MainView.h"
 #include "app/NestingTable.h"
+#include "app/PartToolsActions.h"
 #include "app/ProgressWindow.h"
 #include "canvas/AreaReport.h"
 #include "geometry/BoundingRect.h"
@@ -29,7 +30,9 @@
 #include "platform/MessageReporter.h"
 #include "platform/VltThread.h"
 #include "settings/dialogs/SettingsDialog.h"
+#include "settings/dialogs/SmallDialogs.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -724,6 +727,218 @@ TEST_F(SheetRunEnd, StatusRowShowsTheRunsTimeAndOnePercentSign)
     const QString shown = caption->text() + QLatin1Char(' ') + w_->lblUtilisation->text();
     EXPECT_EQ(shown.count(QLatin1Char('%')), 1) << shown.toStdString();
     EXPECT_GT(NumberIn(w_->lblUtilisation->text()), 0.0) << shown.toStdString();
+}
+
+// The numbers a pass draws, and whether it fills any part.
+struct TDrawnNumbers {
+    std::set<std::string> numbers;
+    bool filled = false;
+};
+TDrawnNumbers DrawnNumbers(TfrmNestingTable& w)
+{
+    const TRecordingPainter rec = RecordedPass(w);
+    TDrawnNumbers d;
+    for (const TRecordedText& t : rec.texts)
+        d.numbers.insert(t.text);
+    for (const TRecordedPrimitive& p : rec.primitives)
+        d.filled = d.filled || p.primitive == TPrimitive::Triangles;
+    return d;
+}
+
+// Right after the opening every part waiting beside the sheet shows its number, and right
+// after Autonest every part on the sheet shows its number and its fill: no Show/Hide needed.
+TEST_F(SheetRunEnd, NumbersAndFillsAreDrawnFromTheStart)
+{
+    const auto expectNumbers = [&](const std::vector<int>& parts, const char* when) {
+        const TDrawnNumbers d = DrawnNumbers(*w_);
+        for (int p : parts)
+            EXPECT_TRUE(d.numbers.count(std::to_string(p + 1) + ".")) << when << ": the number of part " << p + 1;
+        return d;
+    };
+    std::vector<int> all;
+    for (int p = 0; p < w_->AllLoadedPartsCount; ++p)
+        all.push_back(p);
+    expectNumbers(all, "after the opening");
+    ASSERT_NO_FATAL_FAILURE(Autonest(1));
+    const std::vector<int> on = PartsOnTheSheet();
+    ASSERT_FALSE(on.empty());
+    VLT_WAIT_VERIFY(!w_->TimerSetPartsColor->isActive(), 10000); // the fills are built
+    QTest::qWait(100);
+    EXPECT_TRUE(expectNumbers(on, "after Autonest").filled) << "the parts on the sheet are filled";
+}
+
+// ---- the view after an Open: the sheet and every part waiting beside it lie in sight.
+
+class SheetOpenView : public ::testing::Test, protected SheetRoadWindow {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(Start(::testing::UnitTest::GetInstance()->current_test_info()->name(), "sheet_walk"));
+    }
+    void TearDown() override { Stop(); }
+};
+
+TEST_F(SheetOpenView, TheSheetAndEveryWaitingPartAreInSight)
+{
+    const struct {
+        QString path;
+        int parts;
+    } drawings[] = {{QStringLiteral(VLT_FIXTURES_DIR "/dxf/twenty_shop_parts.dxf"), 20},
+                    {RoadFixture("holes_and_part_in_part.dxf"), 8}};
+    for (const auto& d : drawings) {
+        SCOPED_TRACE(d.path.toStdString());
+        if (w_->AllLoadedPartsCount > 0) {
+            reporter_.QueueAnswer(TMsgResult::Yes);
+            w_->tbtnDeleteAllParts->click();
+            ASSERT_EQ(w_->AllLoadedPartsCount, 0);
+        }
+        ASSERT_TRUE(OpenDrawingsThroughTheWindow(*w_, {d.path})) << ::testing::PrintToString(reporter_.Texts());
+        ASSERT_EQ(w_->AllLoadedPartsCount, d.parts);
+        QTest::qWait(400);
+        const QRect view = w_->View()->rect();
+        for (const auto& [x, y] : {std::pair{0.0, 0.0}, std::pair{w_->sheetWidth, w_->sheetHeight}}) {
+            double wx = 0, wy = 0;
+            w_->View()->ZoomController().SceneToWindow(x, -y, wx, wy);
+            EXPECT_TRUE(view.contains(QPoint(static_cast<int>(wx), static_cast<int>(wy))))
+                << "sheet corner " << x << ", " << y << " at " << wx << ", " << wy;
+        }
+        for (int p = 0; p < w_->AllLoadedPartsCount; ++p) {
+            const QRect box = ProjectedBox(*w_, p);
+            EXPECT_TRUE(view.contains(box)) << "part " << p + 1 << " at " << box.x() << ", " << box.y() << " "
+                                            << box.width() << " x " << box.height() << " in " << view.width()
+                                            << " x " << view.height();
+        }
+    }
+}
+
+// ---- copies of a part waiting beside the sheet: each takes a slot of its own.
+
+class SheetCopies : public ::testing::Test, protected SheetRoadWindow {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(Start(::testing::UnitTest::GetInstance()->current_test_info()->name(), "sheet_walk"));
+        ASSERT_NO_FATAL_FAILURE(OpenDrawing("holes_and_part_in_part.dxf", 8));
+        QTest::qWait(400);
+    }
+    void TearDown() override { Stop(); }
+
+    // Quantity on the focused part, the window answered with copies.
+    void Quantity(int copies)
+    {
+        TQuantityDlg* dlg = w_->partTools->QuantityDlg;
+        QTimer::singleShot(50, w_.get(), [dlg, copies] {
+            dlg->edQuantity->setText(QString::number(copies));
+            dlg->OKBtn->click();
+        });
+        w_->findChild<QAction*>(QStringLiteral("miQuantity"))->trigger();
+        QTest::qWait(100);
+    }
+};
+
+TEST_F(SheetCopies, CopiesOfAWaitingPartTakeSlotsOfTheirOwn)
+{
+    const struct {
+        const char* how;
+        int part;   // the part copied, from 0
+        int copies; // 0: the Duplicate button
+    } cases[] = {{"Duplicate", 0, 0}, {"Quantity 3", 2, 3}};
+    int parts = w_->AllLoadedPartsCount;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        w_->buttonPatternsLayouts[static_cast<size_t>(c.part)]->click();
+        QTest::qWait(50);
+        if (c.copies == 0)
+            w_->tbtnDuplicate->click();
+        else
+            ASSERT_NO_FATAL_FAILURE(Quantity(c.copies));
+        parts += std::max(c.copies, 1);
+        ASSERT_EQ(w_->AllLoadedPartsCount, parts);
+        ExpectPartsBesideTheSheetInSight(*w_);
+        // Each copy's number stands apart from every other number.
+        const TRecordingPainter rec = RecordedPass(*w_);
+        std::vector<std::pair<std::string, QPoint>> numbers;
+        for (const TRecordedText& t : rec.texts)
+            if (!t.text.empty() && t.text.back() == '.')
+                numbers.emplace_back(t.text, WindowPointOf(*w_, t.x, -t.y));
+        for (size_t i = 0; i < numbers.size(); ++i)
+            for (size_t j = i + 1; j < numbers.size(); ++j)
+                EXPECT_FALSE((numbers[i].second - numbers[j].second).manhattanLength() < 4)
+                    << numbers[i].first << " over " << numbers[j].first;
+    }
+}
+
+// Quantity on a part that lies on the sheet adds the copies (beside the sheet where the
+// sheet has no room), and the part's count of copies follows them.
+TEST_F(SheetCopies, QuantityOfAPartOnTheSheetAddsTheCopies)
+{
+    ASSERT_NO_FATAL_FAILURE(Autonest(1));
+    const std::vector<int> on = PartsOnTheSheet();
+    ASSERT_FALSE(on.empty());
+    const int part = on.front(), before = w_->AllLoadedPartsCount;
+    w_->buttonPatternsLayouts[static_cast<size_t>(part)]->click();
+    QTest::qWait(50);
+    const int copiesBefore = w_->lblStatusItemCount->text().trimmed().toInt();
+    ASSERT_NO_FATAL_FAILURE(Quantity(2));
+    EXPECT_EQ(w_->AllLoadedPartsCount, before + 2) << ::testing::PrintToString(reporter_.Texts());
+    EXPECT_EQ(w_->lblStatusItemCount->text().trimmed().toInt(), copiesBefore + 2)
+        << w_->lblStatusItemCount->text().toStdString();
+}
+
+// "Copies of this part" follows a deletion, its Ctrl+Z and its Ctrl+Y.
+TEST_F(SheetCopies, CopiesOfThisPartFollowUndoAndRedo)
+{
+    w_->buttonPatternsLayouts[2]->click();
+    QTest::qWait(50);
+    ASSERT_NO_FATAL_FAILURE(Quantity(3));
+    const auto shown = [&] { return w_->lblStatusItemCount->text().trimmed().toInt(); };
+    const int copies = shown();
+    ASSERT_GE(copies, 4);
+    w_->findChild<QAction*>(QStringLiteral("miDeleteFocusedPart"))->trigger();
+    QTest::qWait(50);
+    // The focus goes to another copy of the part.
+    w_->buttonPatternsLayouts[2]->click();
+    QTest::qWait(50);
+    EXPECT_EQ(shown(), copies - 1) << "after the deletion";
+    w_->activateWindow();
+    (void)QTest::qWaitForWindowActive(w_.get(), 2000);
+    const struct {
+        const char* key;
+        Qt::Key k;
+        int copies;
+    } steps[] = {{"Ctrl+Z", Qt::Key_Z, copies}, {"Ctrl+Y", Qt::Key_Y, copies - 1}, {"Ctrl+Z", Qt::Key_Z, copies}};
+    for (const auto& st : steps) {
+        QTest::keyClick(w_.get(), st.k, Qt::ControlModifier);
+        QTest::qWait(50);
+        EXPECT_EQ(shown(), st.copies) << "after " << st.key << ": " << w_->lblStatusItemCount->text().toStdString();
+    }
+}
+
+// Quantity with no part focused (a double click beside the part, or one that took the focus
+// away) adds nothing and says why; "Copies of this part" shows no stale count.
+TEST_F(SheetCopies, QuantityWithoutAFocusedPartSaysWhy)
+{
+    w_->buttonPatternsLayouts[1]->click();
+    QTest::qWait(50);
+    ASSERT_FALSE(w_->lblStatusItemCount->text().trimmed().isEmpty());
+    w_->CurrIndex = -1;
+    const int before = w_->AllLoadedPartsCount;
+    const size_t said = reporter_.Texts().size();
+    bool asked = false;
+    QTimer::singleShot(300, w_.get(), [&] {
+        TQuantityDlg* dlg = w_->partTools->QuantityDlg;
+        if (dlg->isVisible()) {
+            asked = true;
+            dlg->edQuantity->setText(QStringLiteral("2"));
+            dlg->OKBtn->click();
+        }
+    });
+    w_->findChild<QAction*>(QStringLiteral("miQuantity"))->trigger();
+    QTest::qWait(400);
+    EXPECT_FALSE(asked) << "the quantity was asked for no part";
+    EXPECT_EQ(w_->AllLoadedPartsCount, before);
+    EXPECT_EQ(reporter_.Texts().size(), said + 1) << ::testing::PrintToString(reporter_.Texts());
+    EXPECT_TRUE(w_->lblStatusItemCount->text().trimmed().isEmpty()) << w_->lblStatusItemCount->text().toStdString();
 }
 
 } // namespace
