@@ -282,7 +282,7 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, EngineInvariants, ::testing::ValuesIn(kFixtur
 
 // --- sound layouts at every items distance ---------------------------------------------
 
-// Each engine on a small set at the items distances 0 to 5 mm: the kerf-check outlines the
+// Each engine on a small set at the items distances 0 to 20 mm: the kerf-check outlines the
 // engines test against must enclose their parts at every width, or parts nested by them
 // overlap (below about 1 mm the regenerated circles, the vertex contours of large outlines
 // and the triangles' corner constructions once cut inside their parts), and keep half the
@@ -338,7 +338,7 @@ std::vector<TDistanceCase> DistanceCases()
         {2, "../layouts/holes_and_circles.json", "SmallDiscs"},   // discs below engine 2's ring size
     };
     const std::pair<double, const char*> distances[] = {{0.0, "0"},     {0.05, "0_05"}, {0.1, "0_1"}, {0.5, "0_5"},
-                                                        {1.0, "1"},     {2.0, "2"},     {5.0, "5"}};
+                                                        {1.0, "1"},     {2.0, "2"},     {5.0, "5"},     {20.0, "20"}};
     std::vector<TDistanceCase> out;
     for (const TSet& set : sets)
         for (const auto& [gap, label] : distances)
