@@ -654,6 +654,33 @@ TEST(PipeDesignerPart, EveryHoleAndSlotIsCutAtItsPlace)
     EXPECT_EQ(Rs274CheckOf(result.fileName), 0);
 }
 
+// The rig's tube (kW x kH, corner kR, wall kT) in the tube designer, its preview worked out:
+// the frame then holds the faces a slot is placed on.
+void DesignRigTube(tube::TRig& rig, TTubeDesign& design, TSlotFrameFields& frame)
+{
+    TTubePreviewFields preview;
+    TTubeDesignInputs in;
+    in.width = tube::kW;
+    in.height = tube::kH;
+    in.radius = tube::kR;
+    in.thickness = tube::kT;
+    ASSERT_TRUE(design.CalcLayoutPreview(rig.s, in, preview, frame).computed);
+}
+
+// "Create layout" of the design, the part nested on the bar; drawnStartX: the lowest X of
+// the drawn outline.
+void CreateAndNestTube(tube::TRig& rig, TTubeDesign& design, double& drawnStartX)
+{
+    TCreatedPart part;
+    ASSERT_EQ(design.BuildTubePart(true, part), "");
+    part.sessionFields = [](TNestingSession& x) { SetTubePartSessionFields(x, false); };
+    drawnStartX = design.layoutMainContour.front().X;
+    for (const TTocka& q : design.layoutMainContour)
+        drawnStartX = std::min(drawnStartX, q.X);
+    ASSERT_EQ(HandOffCreatedPart(rig.s, TubePartItemName, part, {}), THandOffResult::Added);
+    ASSERT_TRUE(NestDesignerPartOnTheBar(rig));
+}
+
 // A rectangular tube made in the tube designer: like the pipe designer, it flags its open
 // cut curves as the face outer contours. A hole on face U, one on face V and a slot on face
 // U, "Create layout", the preparation and the profile layout nesting: every cut is in the
@@ -669,14 +696,8 @@ TEST(TubeDesignerPart, EveryHoleAndSlotIsCutAtItsPlace)
         SetUpDesignerBarRun(rig);
         rig.mirror.edKerfWidth = tube::kKerf;
         TTubeDesign design;
-        TTubePreviewFields preview;
         TSlotFrameFields frame;
-        TTubeDesignInputs in;
-        in.width = tube::kW;
-        in.height = tube::kH;
-        in.radius = tube::kR;
-        in.thickness = tube::kT;
-        ASSERT_TRUE(design.CalcLayoutPreview(s, in, preview, frame).computed);
+        ASSERT_NO_FATAL_FAILURE(DesignRigTube(rig, design, frame));
         // centre along, across, length, height, radius: holes d 10, a slot 40 x 10.
         const std::vector<std::pair<int, TSlotInputs>> made = {
             {FaceU, {150, 20, 0, 0, 5, 0}}, {FaceV, {250, 45, 0, 0, 5, 0}}, {FaceU, {350, 20, 40, 0, 5, 0}}};
@@ -688,14 +709,7 @@ TEST(TubeDesignerPart, EveryHoleAndSlotIsCutAtItsPlace)
             ASSERT_FALSE(design.slotList.Add(outline).misplaced) << face;
             outlines.push_back(outline);
         }
-        TCreatedPart part;
-        ASSERT_EQ(design.BuildTubePart(true, part), "");
-        part.sessionFields = [](TNestingSession& x) { SetTubePartSessionFields(x, false); };
-        drawnStartX = design.layoutMainContour.front().X;
-        for (const TTocka& q : design.layoutMainContour)
-            drawnStartX = std::min(drawnStartX, q.X);
-        ASSERT_EQ(HandOffCreatedPart(s, TubePartItemName, part, {}), THandOffResult::Added);
-        ASSERT_TRUE(NestDesignerPartOnTheBar(rig));
+        ASSERT_NO_FATAL_FAILURE(CreateAndNestTube(rig, design, drawnStartX));
         // The part's record as ".nc" builds it from the designer's dimensions.
         SimulationLayoutRecords(s, rig.frame.FProfilesLayoutsParameters);
         ASSERT_FALSE(rig.frame.FProfilesLayoutsParameters.empty());
@@ -789,26 +803,13 @@ void MakeTubeWithOpening(tube::TRig& rig, const TSlotInputs& inputs, TockePatter
     TNestingSession& s = rig.s;
     SetUpPlasmaKerf(rig);
     TTubeDesign design;
-    TTubePreviewFields preview;
     TSlotFrameFields frame;
-    TTubeDesignInputs in;
-    in.width = tube::kW;
-    in.height = tube::kH;
-    in.radius = tube::kR;
-    in.thickness = tube::kT;
-    ASSERT_TRUE(design.CalcLayoutPreview(s, in, preview, frame).computed);
+    ASSERT_NO_FATAL_FAILURE(DesignRigTube(rig, design, frame));
     design.slotList.currentSectionPlacement = FaceU;
     design.slotList.CalculateNPRectanglesNPPoints(frame);
     ASSERT_EQ(KreirajSlot(frame, inputs, outline), "");
     ASSERT_FALSE(design.slotList.Add(outline).misplaced);
-    TCreatedPart part;
-    ASSERT_EQ(design.BuildTubePart(true, part), "");
-    part.sessionFields = [](TNestingSession& x) { SetTubePartSessionFields(x, false); };
-    drawnStartX = design.layoutMainContour.front().X;
-    for (const TTocka& q : design.layoutMainContour)
-        drawnStartX = std::min(drawnStartX, q.X);
-    ASSERT_EQ(HandOffCreatedPart(s, TubePartItemName, part, {}), THandOffResult::Added);
-    ASSERT_TRUE(NestDesignerPartOnTheBar(rig));
+    ASSERT_NO_FATAL_FAILURE(CreateAndNestTube(rig, design, drawnStartX));
     SimulationLayoutRecords(s, rig.frame.FProfilesLayoutsParameters);
     ASSERT_FALSE(rig.frame.FProfilesLayoutsParameters.empty());
 }
