@@ -406,6 +406,50 @@ protected:
         return {{mx, ly}, {hx, my}, {lx + hx - mx, hy}, {lx, ly + hy - my}};
     }
 
+    // An outline change nobody reports: 0 moved in place, 1 another contour object (or back
+    // from having none), 2 redrawn in place with another point count, 3 parked far off the
+    // sheet or brought back from there, 4 the outer contour or all contours gone.
+    void ChangeOutline(TPartContours& part, int kind)
+    {
+        const bool outer = !part.empty() && part[0];
+        switch (kind) {
+        case 0:
+            if (outer) {
+                const double dx = Coord() - Coord(), dy = Coord() - Coord();
+                for (TTocka& v : *part[0])
+                    v.X += dx, v.Y += dy;
+            }
+            break;
+        case 1:
+            if (!part.empty())
+                part[0] = Contour(RandomPart());
+            else
+                part.push_back(Contour(RandomPart()));
+            break;
+        case 2:
+            if (outer) {
+                std::vector<TTocka> pts = RandomPart();
+                if (part[0]->Count() == 4)
+                    pts.push_back(pts.front());
+                part[0]->Points() = pts;
+            }
+            break;
+        case 3:
+            if (outer && part[0]->Count() > 0) {
+                const double dx = part[0]->First().X < -1000.0 ? 20000.0 : -20000.0;
+                for (TTocka& v : *part[0])
+                    v.X += dx;
+            }
+            break;
+        default:
+            if (Roll(2) && !part.empty())
+                part[0] = nullptr;
+            else
+                part.clear();
+            break;
+        }
+    }
+
     // Centres at the box centre, or on a corner or side of the box now and then.
     void PlaceCentre(Layout& l, int i)
     {
@@ -534,43 +578,8 @@ TEST_P(BoxPassTest, IndexedBoxesFollowEveryReportedChange)
                 << "round " << round << " change " << change << " part " << q;
 
             const int i = Roll(slots);
-            TPartContours& part = l.set[static_cast<size_t>(i)];
-            const bool outer = !part.empty() && part[0];
-            switch (Roll(7)) {
-            case 0:   // moved in place
-                if (outer) {
-                    const double dx = Coord() - Coord(), dy = Coord() - Coord();
-                    for (TTocka& v : *part[0])
-                        v.X += dx, v.Y += dy;
-                }
-                break;
-            case 1:   // another contour object, or back from having none
-                if (!part.empty())
-                    part[0] = Contour(RandomPart());
-                else
-                    part.push_back(Contour(RandomPart()));
-                break;
-            case 2:   // redrawn in place with another point count
-                if (outer) {
-                    std::vector<TTocka> pts = RandomPart();
-                    if (part[0]->Count() == 4)
-                        pts.push_back(pts.front());
-                    part[0]->Points() = pts;
-                }
-                break;
-            case 3:   // parked far off the sheet, or brought back from there
-                if (outer && part[0]->Count() > 0) {
-                    const double dx = part[0]->First().X < -1000.0 ? 20000.0 : -20000.0;
-                    for (TTocka& v : *part[0])
-                        v.X += dx;
-                }
-                break;
-            case 4:   // the outer contour or all contours gone
-                if (Roll(2) && !part.empty())
-                    part[0] = nullptr;
-                else
-                    part.clear();
-                break;
+            const int kind = Roll(7);
+            switch (kind) {
             case 5:   // several parts moved unreported, then every box forgotten
                 for (int k = 0; k < 3; ++k) {
                     TPartContours& other = l.set[static_cast<size_t>(Roll(slots))];
@@ -581,8 +590,11 @@ TEST_P(BoxPassTest, IndexedBoxesFollowEveryReportedChange)
                 boxes.ForgetAll();
                 cache.ForgetAll();
                 break;
-            default:   // to another sheet or back: no contour change
+            case 6:   // to another sheet or back: no contour change
                 (*l.records)[static_cast<size_t>(i)].tableID ^= 2;
+                break;
+            default:
+                ChangeOutline(l.set[static_cast<size_t>(i)], kind);
                 break;
             }
             boxes.Forget(i);
@@ -622,44 +634,7 @@ TEST_P(BoxPassTest, ResyncedBoxesFollowUnreportedChanges)
             // Changes nobody reports.
             for (int k = 0; k < 3; ++k) {
                 const int i = Roll(slots);
-                TPartContours& part = l.set[static_cast<size_t>(i)];
-                const bool outer = !part.empty() && part[0];
-                switch (Roll(5)) {
-                case 0:   // moved in place
-                    if (outer) {
-                        const double dx = Coord() - Coord(), dy = Coord() - Coord();
-                        for (TTocka& v : *part[0])
-                            v.X += dx, v.Y += dy;
-                    }
-                    break;
-                case 1:   // another contour object, or back from having none
-                    if (!part.empty())
-                        part[0] = Contour(RandomPart());
-                    else
-                        part.push_back(Contour(RandomPart()));
-                    break;
-                case 2:   // redrawn in place with another point count
-                    if (outer) {
-                        std::vector<TTocka> pts = RandomPart();
-                        if (part[0]->Count() == 4)
-                            pts.push_back(pts.front());
-                        part[0]->Points() = pts;
-                    }
-                    break;
-                case 3:   // parked far off the sheet, or brought back from there
-                    if (outer && part[0]->Count() > 0) {
-                        const double dx = part[0]->First().X < -1000.0 ? 20000.0 : -20000.0;
-                        for (TTocka& v : *part[0])
-                            v.X += dx;
-                    }
-                    break;
-                default:   // the outer contour or all contours gone
-                    if (Roll(2) && !part.empty())
-                        part[0] = nullptr;
-                    else
-                        part.clear();
-                    break;
-                }
+                ChangeOutline(l.set[static_cast<size_t>(i)], Roll(5));
                 PlaceCentre(l, i);
             }
         }
