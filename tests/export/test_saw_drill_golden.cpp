@@ -87,6 +87,51 @@ private:
     bool keep_ = false;
 };
 
+// NC1 pieces on a 12 m bar: the saw cut layer (saw blade tool), kerf 4, the final cut, and
+// drills of 18 mm (T1, 1500 and 120, used 100 times) and 22 mm (T2 without speed and feed);
+// the pieces loaded and prepared as the open command does and nested by the profile layout
+// nesting.
+struct TNc1BarRig : TDrillRig {
+    TVltpPartLibrary library{&mirror};
+
+    TNc1BarRig(bool shaped, bool fullLayout, bool initialCut)
+    {
+        s.sheetWidth = 12000.0;
+        s.sheetHeight = 1500.0;
+        s.ARC_POINTS_DISTANCE = 1.0;
+        s.MAX_TOLERANCE = 0.1;
+        mirror.chkOnlyProfileNesting = true;
+        mirror.chckShapedContours = shaped;
+        mirror.chckEnableCuttingLayer = true;
+        mirror.rgCutLayerTool = 0;
+        mirror.edKerfWidth = 4.0;
+        mirror.chkInitalCut = initialCut;
+        mirror.chckFinalCut = true;
+        mirror.chckSawBladePlasmaCutting = fullLayout;
+        v.sawBladePlasmaCutting = fullLayout;
+        library.FreePartsContoursList();
+        library.SetGeometryLoadingParameters(s.ARC_POINTS_DISTANCE, s.MAX_TOLERANCE, "MARKERS", "STRIPS");
+    }
+    ~TNc1BarRig() { library.FreePartsContoursList(); }
+
+    // Loads the files as the open command does and prepares them; Nest: the pieces placed.
+    TOpenOutcome::Status Load(const std::vector<std::string>& files, const char* profileType)
+    {
+        TOpenOptions options;
+        options.profilesMode = true;
+        options.sheetProfileType = profileType;
+        const TOpenOutcome loaded = LoadPartFiles(s, library, files, options);
+        FinishOpenCommand(s, library);
+        PrepareParts(s, true, false, true, s.NESTING_TYPE);
+        return loaded.status;
+    }
+    int Nest()
+    {
+        TBeamLayoutsHost layouts;
+        return NestingBeamLayouts(s, &mirror, reporter, layouts).placed;
+    }
+};
+
 struct TDrillGolden {
     const char* name;
     std::vector<const char*> files; // under nc1/
@@ -102,41 +147,15 @@ class SawDrillGolden : public ::testing::TestWithParam<TDrillGolden> {};
 TEST_P(SawDrillGolden, ProgramIsTheFixtureFile)
 {
     const TDrillGolden& c = GetParam();
-    TDrillRig r;
-    r.s.sheetWidth = 12000.0;
-    r.s.sheetHeight = 1500.0;
-    r.s.ARC_POINTS_DISTANCE = 1.0;
-    r.s.MAX_TOLERANCE = 0.1;
-    TSettingsMirror& m = r.mirror;
-    m.chkOnlyProfileNesting = true;
-    m.chckShapedContours = false;
-    m.chckEnableCuttingLayer = true;
-    m.rgCutLayerTool = 0;
-    m.edKerfWidth = 4.0;
-    m.chkInitalCut = true;
-    m.chckFinalCut = true;
-    m.chckSawBladePlasmaCutting = c.fullLayout;
-    r.v.sawBladePlasmaCutting = c.fullLayout;
+    TNc1BarRig r(false, c.fullLayout, true);
     r.v.gcode["G_BEAM_DRILL_POSITION"] = c.uDown ? "1" : "0";
     r.tools.Add(18, "1", 1500, 120, 100, 1000);
     r.tools.Add(22, "2", std::nullopt, std::nullopt, 0, 1000);
-
-    TVltpPartLibrary library(&m);
-    library.FreePartsContoursList();
-    library.SetGeometryLoadingParameters(r.s.ARC_POINTS_DISTANCE, r.s.MAX_TOLERANCE, "MARKERS", "STRIPS");
     std::vector<std::string> files;
     for (const char* f : c.files)
         files.push_back(kFixtures + "/nc1/" + f);
-    TOpenOptions options;
-    options.profilesMode = true;
-    options.sheetProfileType = c.sheetType;
-    const TOpenOutcome loaded = LoadPartFiles(r.s, library, files, options);
-    FinishOpenCommand(r.s, library);
-    ASSERT_EQ(loaded.status, TOpenOutcome::Status::Loaded) << ::testing::PrintToString(r.reporter.Texts());
-    PrepareParts(r.s, true, false, true, r.s.NESTING_TYPE);
-    TBeamLayoutsHost host;
-    const TBeamRunResult nesting = NestingBeamLayouts(r.s, &m, r.reporter, host);
-    ASSERT_EQ(nesting.placed, static_cast<int>(files.size())) << ::testing::PrintToString(r.reporter.Texts());
+    ASSERT_EQ(r.Load(files, c.sheetType), TOpenOutcome::Status::Loaded) << ::testing::PrintToString(r.reporter.Texts());
+    ASSERT_EQ(r.Nest(), static_cast<int>(files.size())) << ::testing::PrintToString(r.reporter.Texts());
     r.s.krajnjaTockaDesnoNESTING_X = RightmostNestedX(r.s, r.s.partsContoursList);
     r.reporter.Clear();
 
@@ -148,9 +167,8 @@ TEST_P(SawDrillGolden, ProgramIsTheFixtureFile)
         std::filesystem::create_directories(out);
         WriteExportFile(std::string(out) + "/" + name + ".gcode", program);
     }
-    TJobFolder(name).Write(r.s, r.run, files, m.edKerfWidth);
+    TJobFolder(name).Write(r.s, r.run, files, r.mirror.edKerfWidth);
     EXPECT_EQ(program, FileBytes(kFixtures + "/saw/" + name + ".gcode"));
-    library.FreePartsContoursList();
 }
 
 INSTANTIATE_TEST_SUITE_P(Saw, SawDrillGolden, ::testing::Values(
@@ -198,35 +216,12 @@ class SawParting : public ::testing::TestWithParam<TPartingCase> {};
 TEST_P(SawParting, OneCutAtEveryJointOfTheLayout)
 {
     const TPartingCase& c = GetParam();
-    TDrillRig r;
-    r.s.sheetWidth = 12000.0;
-    r.s.sheetHeight = 1500.0;
-    r.s.ARC_POINTS_DISTANCE = 1.0;
-    r.s.MAX_TOLERANCE = 0.1;
-    TSettingsMirror& m = r.mirror;
-    m.chkOnlyProfileNesting = true;
-    m.chckShapedContours = c.shaped;
-    m.chckEnableCuttingLayer = true;
-    m.rgCutLayerTool = 0;
-    m.edKerfWidth = 4.0;
-    m.chkInitalCut = c.initialCut;
-    m.chckFinalCut = true;
-    m.chckSawBladePlasmaCutting = c.fullLayout;
-    r.v.sawBladePlasmaCutting = c.fullLayout;
+    TNc1BarRig r(c.shaped, c.fullLayout, c.initialCut);
     r.tools.Add(18, "1", 1500, 120, 100, 1000);
     r.tools.Add(22, "2", std::nullopt, std::nullopt, 0, 1000);
-    TVltpPartLibrary library(&m);
-    library.FreePartsContoursList();
-    library.SetGeometryLoadingParameters(r.s.ARC_POINTS_DISTANCE, r.s.MAX_TOLERANCE, "MARKERS", "STRIPS");
     const std::string file = kFixtures + "/nc1/i_beam_drill_holes_18_22.nc1";
-    TOpenOptions options;
-    options.profilesMode = true;
-    options.sheetProfileType = "I";
-    ASSERT_EQ(LoadPartFiles(r.s, library, {file, file, file}, options).status, TOpenOutcome::Status::Loaded);
-    FinishOpenCommand(r.s, library);
-    PrepareParts(r.s, true, false, true, r.s.NESTING_TYPE);
-    TBeamLayoutsHost host;
-    ASSERT_EQ(NestingBeamLayouts(r.s, &m, r.reporter, host).placed, 3);
+    ASSERT_EQ(r.Load({file, file, file}, "I"), TOpenOutcome::Status::Loaded);
+    ASSERT_EQ(r.Nest(), 3);
     for (const int p : r.s.nestingOrderIndex) {
         r.s.krajnjaTockaDesnoNESTING_X = std::max(r.s.krajnjaTockaDesnoNESTING_X, FrameBox(r.s, p).maxX);
         r.s.outOfSheetPatternIndex[static_cast<size_t>(p)] = false; // placed on the bar
@@ -236,7 +231,7 @@ TEST_P(SawParting, OneCutAtEveryJointOfTheLayout)
     r.reporter.Clear();
     ASSERT_EQ(r.Build(), TSawJobOutcome::Built) << ::testing::PrintToString(r.reporter.Texts());
     // Turned pieces are drilled turned: the outside check reads pieces as their files lie.
-    job.Write(r.s, r.run, {file, file, file}, m.edKerfWidth);
+    job.Write(r.s, r.run, {file, file, file}, r.mirror.edKerfWidth);
 
     // The layout after the DXF export: the pieces from left to right and every cut line.
     std::vector<TBeamBox> pieces;
@@ -275,37 +270,17 @@ TEST_P(SawParting, OneCutAtEveryJointOfTheLayout)
             EXPECT_GT(cuts[k].x, cuts[k - 1].x + 0.005);
         }
     }
-    library.FreePartsContoursList();
 }
 
 // A slot of the NC1 file (20 wide, 60 long on the web) is no hole a drill makes: it is not
 // drilled as one hole of its 80 mm length, the round holes are, and a warning names it.
 TEST(SawDrillSlots, AreNotDrilledAndNamed)
 {
-    TDrillRig r;
-    r.s.sheetWidth = 12000.0;
-    r.s.sheetHeight = 1500.0;
-    r.s.ARC_POINTS_DISTANCE = 1.0;
-    r.s.MAX_TOLERANCE = 0.1;
-    TSettingsMirror& m = r.mirror;
-    m.chkOnlyProfileNesting = true;
-    m.chckEnableCuttingLayer = true;
-    m.edKerfWidth = 4.0;
-    m.chkInitalCut = true;
-    m.chckFinalCut = true;
+    TNc1BarRig r(false, false, true);
     for (int d : {18, 20, 22})
         r.tools.Add(d, std::to_string(d), 1500, 120, 100, 1000);
-    TVltpPartLibrary library(&m);
-    library.FreePartsContoursList();
-    library.SetGeometryLoadingParameters(r.s.ARC_POINTS_DISTANCE, r.s.MAX_TOLERANCE, "MARKERS", "STRIPS");
-    TOpenOptions options;
-    options.profilesMode = true;
-    options.sheetProfileType = "I";
-    LoadPartFiles(r.s, library, {kFixtures + "/nc1/i_beam_holes_slot_marks.nc1"}, options);
-    FinishOpenCommand(r.s, library);
-    PrepareParts(r.s, true, false, true, r.s.NESTING_TYPE);
-    TBeamLayoutsHost host;
-    ASSERT_EQ(NestingBeamLayouts(r.s, &m, r.reporter, host).placed, 1);
+    r.Load({kFixtures + "/nc1/i_beam_holes_slot_marks.nc1"}, "I");
+    ASSERT_EQ(r.Nest(), 1);
     r.reporter.Clear();
     ASSERT_EQ(r.Build(), TSawJobOutcome::Built) << ::testing::PrintToString(r.reporter.Texts());
     std::vector<std::string> drilled;
@@ -316,7 +291,6 @@ TEST(SawDrillSlots, AreNotDrilledAndNamed)
                                                  "G0 X152.21 (BO D22 O)"}));
     EXPECT_EQ(r.reporter.Texts(), std::vector<std::string>{std::string(SlotsNotDrilledText)
                                                            + "\npiece B-12, contour 12: 80.0 x 20.0 mm at X 732.21"});
-    library.FreePartsContoursList();
 }
 
 INSTANTIATE_TEST_SUITE_P(Saw, SawParting, ::testing::Values(
