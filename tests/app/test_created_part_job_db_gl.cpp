@@ -112,6 +112,15 @@ protected:
         w_->settingsMirror->edKerfWidth = 2.0;
         w_->settingsMirror->rgCutLayerTool = 1;
     }
+    // A designer opened through the shapes gallery's tubes page, as a user does.
+    void OpenDesigner(QWidget* image, QWidget& designer)
+    {
+        QTest::mouseClick(w_->tlbShapes, Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&Gallery()));
+        Gallery().pcVLShapes->setCurrentIndex(1);
+        QTest::mouseClick(image, Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&designer));
+    }
     // The tube designer's (or the pipe designer's) "Create layout" with its inputs as they
     // stand, the designer opened from the shapes gallery and left open; `edits` are typed
     // into the tube designer's boxes first.
@@ -119,11 +128,7 @@ protected:
     {
         TfrmTube1& tube = *w_->partTools->frmTube1;
         Gallery().openTubeDesigner = [&tube] { tube.show(); };
-        QTest::mouseClick(w_->tlbShapes, Qt::LeftButton);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&Gallery()));
-        Gallery().pcVLShapes->setCurrentIndex(1);
-        QTest::mouseClick(Gallery().Image21, Qt::LeftButton);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&tube));
+        ASSERT_NO_FATAL_FAILURE(OpenDesigner(Gallery().Image21, tube));
         for (const auto& [box, text] : edits)
             (tube.*box)->setText(QString::fromLatin1(text));
         const size_t before = w_->partsContoursList.size();
@@ -137,11 +142,7 @@ protected:
     {
         TfrmPipe1& pipe = *w_->partTools->frmPipe1;
         Gallery().openPipeDesigner = [&pipe] { pipe.show(); };
-        QTest::mouseClick(w_->tlbShapes, Qt::LeftButton);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&Gallery()));
-        Gallery().pcVLShapes->setCurrentIndex(1);
-        QTest::mouseClick(Gallery().Image22, Qt::LeftButton);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&pipe));
+        ASSERT_NO_FATAL_FAILURE(OpenDesigner(Gallery().Image22, pipe));
         const size_t before = w_->partsContoursList.size();
         reporter_.Clear();
         QTest::mouseClick(pipe.btnAdd, Qt::LeftButton);
@@ -268,24 +269,15 @@ TEST_F(CreatedPartJoinsTheJob, DesignersLeaveTheNestedBarAsItIs)
     ASSERT_EQ(figure.rfind("Utilisation: ", 0), 0u) << figure;
 
     // The tube designer's Create layout: the piece stays on the bar, the tube waits beside it.
-    TfrmTube1& tube = *w_->partTools->frmTube1;
-    Gallery().openTubeDesigner = [&tube] { tube.show(); };
-    QTest::mouseClick(w_->tlbShapes, Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Gallery()));
-    Gallery().pcVLShapes->setCurrentIndex(1);
-    QTest::mouseClick(Gallery().Image21, Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tube));
-    reporter_.Clear();
-    QTest::mouseClick(tube.btnAdd, Qt::LeftButton);
-    ASSERT_EQ(w_->partsContoursList.size(), 2u) << ::testing::PrintToString(reporter_.Texts());
-    Settle();
+    ASSERT_NO_FATAL_FAILURE(CreateTube());
+    ASSERT_EQ(w_->partsContoursList.size(), 2u);
     std::vector<TPartPlace> now = Places();
     EXPECT_FALSE(now[0].off) << "the nested piece stays on the bar";
     EXPECT_DOUBLE_EQ(now[0].x, nested[0].x);
     EXPECT_DOUBLE_EQ(now[0].y, nested[0].y);
     EXPECT_TRUE(now[1].off) << "the new tube waits beside the bar";
     EXPECT_EQ(w_->AlertLines().line111, figure) << "the same layout, the same figure";
-    tube.hide();
+    w_->partTools->frmTube1->hide();
 
     // A run lays the tube after the piece, not over it; the pipe designer's Create layout then
     // leaves both where they lie, also the piece that run did not lay.
@@ -298,17 +290,8 @@ TEST_F(CreatedPartJoinsTheJob, DesignersLeaveTheNestedBarAsItIs)
     EXPECT_TRUE(check.overlaps.empty()) << "the tube lies over the piece: " << ::testing::PrintToString(check.overlaps);
     EXPECT_TRUE(check.outside.empty()) << ::testing::PrintToString(check.outside);
     figure = w_->AlertLines().line111;
-    TfrmPipe1& pipe = *w_->partTools->frmPipe1;
-    Gallery().openPipeDesigner = [&pipe] { pipe.show(); };
-    QTest::mouseClick(w_->tlbShapes, Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Gallery()));
-    Gallery().pcVLShapes->setCurrentIndex(1);
-    QTest::mouseClick(Gallery().Image22, Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&pipe));
-    reporter_.Clear();
-    QTest::mouseClick(pipe.btnAdd, Qt::LeftButton);
-    ASSERT_EQ(w_->partsContoursList.size(), 3u) << ::testing::PrintToString(reporter_.Texts());
-    Settle();
+    ASSERT_NO_FATAL_FAILURE(CreatePipe());
+    ASSERT_EQ(w_->partsContoursList.size(), 3u);
     now = Places();
     for (size_t p = 0; p < 2; ++p) {
         EXPECT_FALSE(now[p].off) << "part " << p << " stays on the bar";
