@@ -4,6 +4,7 @@
 #include "export/DxfLayoutCommon.h"
 #include "platform/ExportFile.h"
 #include "geometry/Overlap.h"
+#include "model/RotarySections.h"
 #include "model/SettingsMirror.h"
 #include "parts/IdenticalParts.h"
 #include "parts/PartPlacement.h"
@@ -222,8 +223,6 @@ std::string DxfTargetFromChosenName(const std::string& chosen, bool toolPathsAdd
 
 bool TubeLayoutNamePieces(const TNestingSession& s, TTubeNamePieces& out)
 {
-    if (!s.sheetCamTubesNesting)
-        return false;
     auto fill = [&](const char* code, double t, double r, double l, double w, double h, double lrv, int decimals) {
         out.code = code;
         out.T = DxfNumber(t);
@@ -234,12 +233,16 @@ bool TubeLayoutNamePieces(const TNestingSession& s, TTubeNamePieces& out)
         out.LRV = DxfNumber(RoundHalfEven(lrv, decimals));
         return true;
     };
-    if (s.rectTubeNesting)
+    switch (JobDesignerKind(s)) {
+    case TDesignerKind::RectTube:
         return fill("RECT.TUBE", s.rectTubeThickness, s.rectTubeRadius, s.rectTubeLength, s.rectTubeWidth,
                     s.rectTubeHeight, s.recTubeLayoutRadiusValue, 2);
-    if (s.pipeNesting)
+    case TDesignerKind::Pipe:
         return fill("PIPE", s.pipeThickness, s.pipeRadius, s.pipeLength, s.pipeWidth, s.pipeHeight,
                     s.pipeLayoutHeightValue, 3);
+    case TDesignerKind::None:
+        break;
+    }
     return false;
 }
 
@@ -251,7 +254,8 @@ std::string CustomDxfFileName(const TNestingSession& s)
     std::string code = m->sdSheetDimensionsListCODE;
     const std::string tf(TrimSpaces(m->edFlangeThicknessText));
     std::string L, W, H, R, T, LRV;
-    const bool designer = s.sheetCamTubesNesting;
+    const TDesignerKind kind = JobDesignerKind(s);
+    const bool designer = kind != TDesignerKind::None;
     if (!designer) {
         if (!s.profilesLayoutsParameters.empty() && s.profilesLayoutsParameters[0]) {
             const TProfileLayoutParameters& p = *s.profilesLayoutsParameters[0];
@@ -279,7 +283,7 @@ std::string CustomDxfFileName(const TNestingSession& s)
         name += "L" + L + " ";
     if (m->rgProfileWidth == kYes) {
         name += "W" + W + " ";
-        if (s.pipeNesting)
+        if (kind == TDesignerKind::Pipe)
             name += "D" + W + " ";
     }
     if (m->rgProfileHeight == kYes)

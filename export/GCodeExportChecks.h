@@ -16,10 +16,17 @@ inline constexpr const char* GCodeBladeOnShapedText =
 inline constexpr const char* GCodeSaveDxfFirstText =
     "Please, save layout as dxf before you save as a g-code! Saving as dxf creates shaped toolpaths";
 
+// The end cuts of a piece are laid out as its file is opened (with "Initial cut" and "Final
+// cut" ticked then): a layout opened before they were ticked gets them only by opening the
+// pieces again.
 inline constexpr const char* GCodeNoEndCutsText =
     "The plasma program would cut no end of the pieces, so they would not be parted: tick \"Initial cut\" and "
-    "\"Final cut\" in Settings -> \"Profiles nesting\" -> Layout, then press Autonest again (the run lays the "
-    "end cuts out) and save the layout as dxf.";
+    "\"Final cut\" in Settings -> \"Profiles nesting\" -> Layout, then open the pieces again (their end cuts are "
+    "laid out as they are opened), press Autonest and save the layout as dxf.";
+// The closing line of the refusal of a layout of rectangular tubes and pipes
+// (MixedSectionsRefusal).
+inline constexpr const char* GCodeMixedSectionsClosingText =
+    "No program was written: nest each kind in a job of its own, or delete the parts of one kind.";
 
 // Which way the command goes after its checks.
 enum class TGCodeExportBranch {
@@ -29,10 +36,14 @@ enum class TGCodeExportBranch {
 };
 
 // The checks in their order: layoutBeamNestingPassed ("Please, do nesting before you save!"),
-// the mirror's rgJobSelection 0 or 1 (else the job selection message), "Shaped contours"
-// with Blade/Drill (warning), and for Plasma: a full layout of beam or channel pieces cut
-// with the plasma cut layer has "Initial cut" or "Final cut" ticked (else no piece end is
-// cut and the pieces stay one bar: GCodeNoEndCutsText, a warning), then
+// a job whose live parts hold both rectangular tubes and pipes (MixedSectionsRefusal with
+// GCodeMixedSectionsClosingText, a warning: no rotary program cuts both), the mirror's
+// rgJobSelection 0 or 1 (else the job selection message), "Shaped contours" with
+// Blade/Drill (warning), and for Plasma: a full layout of beam or channel pieces cut with
+// the plasma cut layer needs "Initial cut" or "Final cut" ticked and every live beam or
+// channel piece carrying an end cut line of its own (else a piece end stays uncut and the
+// pieces one bar: GCodeNoEndCutsText, a warning); the check reads the pieces, since ticking
+// the settings after the pieces were opened adds no cut to them. Then
 // dxfProfileFileSavedWithDlg (the save-as-DXF message). A session without a settings mirror
 // counts as no cutting method chosen.
 TGCodeExportBranch CheckGCodeExportCommand(const TNestingSession& session);

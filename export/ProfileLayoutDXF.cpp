@@ -10,6 +10,7 @@
 #include "geometry/PolygonTests.h"
 #include "geometry/ProfileKerf.h"
 #include "geometry/Primitives.h"
+#include "model/RotarySections.h"
 #include "model/SettingsMirror.h"
 #include "platform/MessageReporter.h"
 #include "platform/PlainText.h"
@@ -112,7 +113,8 @@ double ApplyKerf(TNestingSession& s, const TProfileSettings& ps, const TProfileL
                  TDxfWriteHost* host)
 {
     const double kerf = KerfMillimetres(s, ps);
-    if (!s.rectTubeNesting && !s.pipeNesting && kerf > 0 && PlasmaShaped(ps)) {
+    // A layout holding a tube or a pipe takes the kerf on its cut lines (WriteProfilesLayoutDXF).
+    if (!JobHoldsTubesOrPipes(s) && kerf > 0 && PlasmaShaped(ps)) {
         if (steps.kerfToolPaths) {
             steps.kerfToolPaths(s, kerf / 2.0);
         } else {
@@ -360,7 +362,7 @@ bool WriteProfilesLayoutDXF(TNestingSession& s, const std::string& fileName, TDx
         kerf = ApplyKerf(s, ps, steps, host);
         BuildNestingOrderIndex(s);
     }
-    if (profiles && ps.shapedContours && (s.rectTubeNesting || s.pipeNesting)) {
+    if (profiles && ps.shapedContours && JobHoldsTubesOrPipes(s)) {
         bool told = kerf == 0; // the message of ApplyKerf was shown already
         for (const int p : s.nestingOrderIndex) {
             if (!IsPresent(s, p))

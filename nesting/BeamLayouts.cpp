@@ -9,6 +9,7 @@
 #include "geometry/Primitives.h"
 #include "geometry/ProfileShapedFrames.h"
 #include "model/NestingSession.h"
+#include "model/RotarySections.h"
 #include "model/SettingsMirror.h"
 #include "platform/InterfaceTexts.h"
 #include "platform/MessageReporter.h"
@@ -73,16 +74,6 @@ std::string PlainNumber(double v)
 }
 
 // The name the messages give a piece: its entry in the parts list, else its number.
-std::string PieceName(const TNestingSession& s, int p)
-{
-    const size_t i = static_cast<size_t>(p);
-    if (i < s.cbxPartsList.size() && !TrimSpaces(s.cbxPartsList[i]).empty())
-        return std::string(TrimSpaces(s.cbxPartsList[i]));
-    if (i < s.partsContoursListDXFParams.size() && !s.partsContoursListDXFParams[i].FileName.empty())
-        return s.partsContoursListDXFParams[i].FileName;
-    return "part " + std::to_string(p + 1);
-}
-
 bool TakesPart(const TNestingSession& s, int p)
 {
     return p >= 0 && static_cast<size_t>(p) < s.deletedPatternIndex.size()
@@ -185,31 +176,6 @@ TBeamSettings ReadSettings(const TSettingsMirror& m, double sheetWidth)
     return b;
 }
 
-// The section a piece is cut around on a rotary machine: a rectangular tube or a pipe, from
-// the designer that made it or the bent-plate record of its NC1 file; Other for the rest.
-enum class TRotarySection { Other, RectTube, Pipe };
-
-TRotarySection RotarySectionOf(const TNestingSession& s, int p)
-{
-    const size_t i = static_cast<size_t>(p);
-    switch (s.designerParts[i].kind) {
-    case TDesignerKind::RectTube:
-        return TRotarySection::RectTube;
-    case TDesignerKind::Pipe:
-        return TRotarySection::Pipe;
-    case TDesignerKind::None:
-        break;
-    }
-    if (i < s.profilesLayoutsParameters.size() && s.profilesLayoutsParameters[i]) {
-        const std::string type = UpperAscii(TrimSpaces(s.profilesLayoutsParameters[i]->tubeType));
-        if (type == "RECT.TUBE")
-            return TRotarySection::RectTube;
-        if (type == "PIPE")
-            return TRotarySection::Pipe;
-    }
-    return TRotarySection::Other;
-}
-
 // A designer's part laid by hand along the stock ("Shaped frame"): lying within the stock's
 // length, it keeps its X there and only goes to its height. One that waits left or right of
 // the stock is laid like every other piece.
@@ -260,37 +226,6 @@ public:
 private:
     std::vector<std::pair<TLineUp, double>> bottoms_;
 };
-
-// The refusal of a job that holds both rectangular tubes and pipes: no one program cuts both
-// (they turn about different axes and map the layout differently). It names both kinds with
-// their pieces; nothing is placed. Empty when the job holds at most one of them.
-std::string MixedSectionsRefusal(const TNestingSession& s)
-{
-    std::vector<std::string> tubes, pipes;
-    for (int p = 0; p < static_cast<int>(s.partsContoursList.size()) && p < MAX_PARTS; ++p) {
-        if (!TakesPart(s, p))
-            continue;
-        const TRotarySection k = RotarySectionOf(s, p);
-        if (k == TRotarySection::RectTube)
-            tubes.push_back(PieceName(s, p));
-        else if (k == TRotarySection::Pipe)
-            pipes.push_back(PieceName(s, p));
-    }
-    if (tubes.empty() || pipes.empty())
-        return {};
-    const auto names = [](const std::vector<std::string>& v) {
-        constexpr size_t kNamed = 4;
-        std::string t;
-        for (size_t i = 0; i < v.size() && i < kNamed; ++i)
-            t += (i ? ", " : "") + v[i];
-        if (v.size() > kNamed)
-            t += " and " + std::to_string(v.size() - kNamed) + " more";
-        return t;
-    };
-    return "Rectangular tubes and pipes cannot be nested on one bar: a rotary program cuts either a tube or a "
-           "pipe. This job holds rectangular tubes (" + names(tubes) + ") and pipes (" + names(pipes) +
-           "). Nothing was placed: nest each kind in a job of its own, or delete the parts of one kind.";
-}
 
 // Steps 5 and 6: the pieces of the last run's order that lie on the stock (`kept`, in that
 // order) come first and stay where they are; the designers' parts laid by hand along the
@@ -782,7 +717,7 @@ TBeamRunResult NestingBeamLayouts(TNestingSession& s, const TSettingsMirror* mir
         }
         // A job of tubes and pipes together is not cut by one program: refused before
         // anything moves.
-        if (const std::string mixed = MixedSectionsRefusal(s); !mixed.empty()) {
+        if (const std::string mixed = MixedSectionsRefusal(s, MixedSectionsNothingPlacedText); !mixed.empty()) {
             reporter.Show(TMsgKind::Warning, std::string(), mixed);
             // The run's lines ("Processing parts...", the rotation) leave the sheet with it.
             s.HideAlertInfo_111();

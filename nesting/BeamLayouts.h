@@ -48,6 +48,11 @@ public:
     virtual double Now();
 };
 
+// The run's closing line of the refusal of a job of rectangular tubes and pipes
+// (MixedSectionsRefusal).
+inline constexpr const char* MixedSectionsNothingPlacedText =
+    "Nothing was placed: nest each kind in a job of its own, or delete the parts of one kind.";
+
 // How a profile run ended.
 enum class TBeamRunOutcome {
     NoCutPathLayer,     // full-layout cut path without the cut path layer: nothing changed

@@ -283,7 +283,9 @@ void FinishKerfPart(TNestingSession& session, int k, double width, bool reduce)
     if (session.tubePipeFrame && !entry.empty()) {
         const PContour& outer = session.partsContoursList[static_cast<size_t>(k)][0];
         entry[0] = outer ? DeepCopy(outer) : NewContour();
-        if (session.pipeNesting && session.rotaryLayoutManualNested)
+        // The part's own record, not the session's pipe mode: a pipe laid by hand ("Shaped frame").
+        if (const TDesignerPart& d = session.designerParts[static_cast<size_t>(k)];
+            d.kind == TDesignerKind::Pipe && d.shapedFrame)
             DropRotaryPipeSteps(entry);
     }
 }

@@ -576,15 +576,33 @@ TEST_P(ProfileRoad, EveryOutputIsReachedAndHoldsThePieces)
     // Without "Initial cut" and "Final cut" no end of a beam's or channel's piece would be
     // cut: ".nc" says so and writes nothing; the help's settings tick them.
     const std::string type = c.profileType;
-    if (!c.cutPathLayer && (type == "I" || type == "U")) {
+    const auto refusedForTheEndCuts = [&] {
         reporter_.Clear();
         ASSERT_NO_FATAL_FAILURE(ClickAsUser(*w_, w_->btnExportGCode));
         EXPECT_TRUE(Shown(GCodeNoEndCutsText)) << Texts();
         EXPECT_TRUE(QDir(out_).entryList({QStringLiteral("plasma-*")}, QDir::Files).isEmpty());
-    }
+    };
+    const bool beams = !c.cutPathLayer && (type == "I" || type == "U");
+    if (beams)
+        ASSERT_NO_FATAL_FAILURE(refusedForTheEndCuts());
     st.Ck("chkInitalCut")->setChecked(true);
     st.Ck("chckFinalCut")->setChecked(true);
     st.PlasmaFieldsChanged();
+    if (beams) {
+        // Ticked now, but the pieces were opened without their end cuts: the layout and a DXF
+        // written from it still have none, and neither has a program; Autonest again lays
+        // none out. Opened again, as the message says, the pieces bring them.
+        ASSERT_NO_FATAL_FAILURE(ExportDxf(QDir(out_).filePath(QStringLiteral("layout_plasma_uncut.dxf"))));
+        ASSERT_NO_FATAL_FAILURE(refusedForTheEndCuts());
+        ASSERT_NO_FATAL_FAILURE(Autonest());
+        ASSERT_NO_FATAL_FAILURE(refusedForTheEndCuts());
+        w_->frmDeleteNestedParts->ShowOverOwner();
+        w_->frmDeleteNestedParts->btnDeleteItemsYes->click();
+        VLT_WAIT_COMPARE(w_->AllLoadedPartsCount, 0, 5000);
+        w_->layoutNotExported_ = false;
+        ASSERT_NO_FATAL_FAILURE(LoadPieces(c));
+        ASSERT_NO_FATAL_FAILURE(Autonest());
+    }
     ASSERT_NO_FATAL_FAILURE(ExportDxf(QDir(out_).filePath(QStringLiteral("layout_plasma.dxf"))));
     reporter_.Clear();
     ASSERT_NO_FATAL_FAILURE(ClickAsUser(*w_, w_->btnExportGCode));

@@ -727,6 +727,47 @@ TEST(ProfileLayoutWriter, ShapedPlasmaContoursGetTheirKerfToolPathsBeforeWriting
     EXPECT_NEAR(shrunk.TopRight.X - shrunk.BottomLeft.X, hole.TopRight.X - hole.BottomLeft.X - 2.0, 0.05);
 }
 
+// The kerf tool paths follow the layout's parts: a layout holding a tube or a pipe (of the
+// designer or a bent-plate NC1 record) takes its kerf on the cut lines instead, and the
+// session's tube modes, left set by a tube deleted since, change nothing.
+TEST(ProfileLayoutWriter, KerfToolPathsFollowThePartsNotTheTubeModes)
+{
+    struct TCase {
+        const char* name;
+        bool staleModes;
+        TDesignerKind designer;
+        const char* nc1TubeType;
+        bool kerfToolPaths;
+    };
+    for (const TCase& c : {TCase{"Profile", false, TDesignerKind::None, "", true},
+                           TCase{"ProfileWithTubeModesLeftSet", true, TDesignerKind::None, "", true},
+                           TCase{"DesignerTube", false, TDesignerKind::RectTube, "", false},
+                           TCase{"DesignerPipe", false, TDesignerKind::Pipe, "", false},
+                           TCase{"BentPlatePipe", false, TDesignerKind::None, "Pipe", false}}) {
+        SCOPED_TRACE(c.name);
+        TProfileLayout P(false);
+        P.L.mirror->chckShapedContours = true;
+        P.L.mirror->chckSawBladePlasmaCutting = true;
+        P.L.mirror->rgCutLayerTool = 1;
+        TNestingSession& s = *P.L.session;
+        const int p = P.L.AddPart({Square(0, 0, 200), Square(100, 50, 40)}, 10, 10);
+        s.rectTubeNesting = s.pipeNesting = s.rotaryLayoutManualNested = s.tubePipeFrame = c.staleModes;
+        s.designerParts[static_cast<size_t>(p)].kind = c.designer;
+        if (*c.nc1TubeType) {
+            auto record = std::make_shared<TProfileLayoutParameters>();
+            record->tubeType = c.nc1TubeType;
+            s.profilesLayoutsParameters.resize(static_cast<size_t>(p) + 1);
+            s.profilesLayoutsParameters[static_cast<size_t>(p)] = record;
+        }
+        TTempFolder dir;
+        int calls = 0;
+        TProfileLayoutSteps steps;
+        steps.kerfToolPaths = [&](TNestingSession&, double) { ++calls; };
+        ASSERT_TRUE(WriteProfilesLayoutDXF(s, dir.File("s.dxf"), nullptr, steps));
+        EXPECT_EQ(calls, c.kerfToolPaths ? 1 : 0);
+    }
+}
+
 // Without a frame step of its own the writer gives placed I and U pieces their traced frames;
 // a frame step of the caller replaces that.
 TEST(ProfileLayoutWriter, IAndUPiecesGetShapedFrames)

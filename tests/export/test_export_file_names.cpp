@@ -52,11 +52,36 @@ TEST(CustomNames, CodeAndLengthGiveTheProfileName)
     EXPECT_EQ(CustomDxfFileName(*L.session), "");
 }
 
+// The tube and pipe modes a designer's part left set after it was deleted: the profile
+// layout keeps its own name.
+TEST(CustomNames, TubeModesLeftSetKeepTheProfileName)
+{
+    TLayoutSession L;
+    L.session->NESTING_TYPE = "PROFILES";
+    auto params = std::make_shared<TProfileLayoutParameters>();
+    params->profileLength = 6000;
+    params->profileWidth = 100;
+    L.session->profilesLayoutsParameters.push_back(params);
+    L.session->partsContoursList.resize(1);
+    L.session->deletedPatternIndex.assign(1, -1);
+    L.mirror->sdSheetDimensionsListCODE = "IPE200";
+    L.mirror->rgProfileCode = L.mirror->rgProfileLength = L.mirror->rgProfileWidth = 0;
+    L.mirror->rgProfileLayoutRadiusValue = 0;
+    L.session->pipeWidth = 88.9;
+    for (const bool designedPipeDeleted : {false, true}) {
+        L.session->sheetCamTubesNesting = L.session->pipeNesting = L.session->tubePipeFrame = designedPipeDeleted;
+        EXPECT_EQ(CustomDxfFileName(*L.session), "IPE200 L6000 W100") << designedPipeDeleted;
+    }
+}
+
 TEST(CustomNames, PipeWidthGivesBothPiecesAndOutsideTextCannotLeaveTheFolder)
 {
     TLayoutSession L;
     L.session->sheetCamTubesNesting = true;
     L.session->pipeNesting = true;
+    L.session->partsContoursList.resize(1);
+    L.session->deletedPatternIndex.assign(1, -1);
+    L.session->designerParts[0].kind = TDesignerKind::Pipe;
     L.session->pipeWidth = 88.9;
     L.session->pipeLayoutHeightValue = 279.2876;
     L.mirror->rgProfileCode = 0;
@@ -64,8 +89,7 @@ TEST(CustomNames, PipeWidthGivesBothPiecesAndOutsideTextCannotLeaveTheFolder)
     L.mirror->rgProfileLayoutRadiusValue = 0;
     EXPECT_EQ(CustomDxfFileName(*L.session), "PIPE W88.9 D88.9 LRV279.288");
 
-    L.session->sheetCamTubesNesting = false;
-    L.session->pipeNesting = false;
+    L.session->designerParts[0].kind = TDesignerKind::None;
     L.mirror->sdSheetDimensionsListCODE = "../../etc/HEA 100";
     const std::string name = CustomDxfFileName(*L.session);
     EXPECT_EQ(name.find('/'), std::string::npos) << name;

@@ -169,7 +169,8 @@ TEST(FrontBeamName, CustomNameIsCleanedOfPathCharacters)
 // a profile layout keeps the profile's and has no layout value piece.
 struct TubeNameCase {
     const char* name;
-    bool rectTube, pipe;
+    TDesignerKind kind; // of the layout's one part
+    bool staleFlags;    // the session's tube modes left set by a part deleted since
     const char* expected;
 };
 class FrontBeamTubeName : public ::testing::TestWithParam<TubeNameCase> {};
@@ -177,9 +178,11 @@ class FrontBeamTubeName : public ::testing::TestWithParam<TubeNameCase> {};
 TEST_P(FrontBeamTubeName, TakesTheLayoutsCodeAndValues)
 {
     TNestingSession s;
-    s.sheetCamTubesNesting = true;
-    s.rectTubeNesting = GetParam().rectTube;
-    s.pipeNesting = GetParam().pipe;
+    s.partsContoursList.resize(1);
+    s.deletedPatternIndex.assign(1, -1);
+    s.designerParts[0].kind = GetParam().kind;
+    s.sheetCamTubesNesting = GetParam().kind != TDesignerKind::None || GetParam().staleFlags;
+    s.rectTubeNesting = s.pipeNesting = GetParam().staleFlags;
     s.rectTubeWidth = 120;
     s.rectTubeHeight = 80;
     s.rectTubeRadius = 6;
@@ -203,9 +206,13 @@ TEST_P(FrontBeamTubeName, TakesTheLayoutsCodeAndValues)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FrontBeamTubeName,
-    ::testing::Values(TubeNameCase{"RectTube", true, false, "RECT.TUBE W120 H80 R6 LRV384.12T4"},
-                      TubeNameCase{"Pipe", false, true, "PIPE W88.9 H88.9 R44.45 LRV279.288T3.2"},
-                      TubeNameCase{"NeitherKeepsTheProfile", false, false, "IPE200 W100 H200 R18 T8.5"}),
+    ::testing::Values(TubeNameCase{"RectTube", TDesignerKind::RectTube, false, "RECT.TUBE W120 H80 R6 LRV384.12T4"},
+                      TubeNameCase{"Pipe", TDesignerKind::Pipe, false, "PIPE W88.9 H88.9 R44.45 LRV279.288T3.2"},
+                      TubeNameCase{"PipeWithTheTubeModeLeftSet", TDesignerKind::Pipe, true,
+                                   "PIPE W88.9 H88.9 R44.45 LRV279.288T3.2"},
+                      TubeNameCase{"NeitherKeepsTheProfile", TDesignerKind::None, false, "IPE200 W100 H200 R18 T8.5"},
+                      TubeNameCase{"StaleTubeModesKeepTheProfile", TDesignerKind::None, true,
+                                   "IPE200 W100 H200 R18 T8.5"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FrontBeamName, ProfileLayoutHasNoLayoutValuePiece)

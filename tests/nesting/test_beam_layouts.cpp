@@ -539,8 +539,8 @@ TEST(BeamLayouts, TubesAndPipesInOneJobAreRefused)
         EXPECT_EQ(rig.Snapshot(), before) << "nothing moved";
         ASSERT_EQ(rig.reporter.Texts().size(), 1u) << ::testing::PrintToString(rig.reporter.Texts());
         const std::string text = rig.reporter.Texts()[0];
-        for (const char* part : {"Rectangular tubes and pipes cannot be nested on one bar", "rectangular tubes (piece-1.nc1)",
-                                 "pipes (piece-2.nc1)"})
+        for (const char* part : {"Rectangular tubes and pipes cannot be nested on one bar", "Nothing was placed",
+                                 "Rectangular tubes:\npiece-1.nc1\n", "Pipes:\npiece-2.nc1"})
             EXPECT_NE(text.find(part), std::string::npos) << part << " in " << text;
         EXPECT_FALSE(rig.s.layoutBeamNestingPassed) << "the job may be run again once it is sorted out";
         EXPECT_TRUE(rig.host.ResetOnce()) << "the window comes back";

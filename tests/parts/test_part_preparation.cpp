@@ -281,6 +281,30 @@ TEST(KerfCheck, RotaryPipeRuleDropsLargeYSteps)
     EXPECT_EQ(entry[1]->Count(), 3); // a step of exactly 100 stays
 }
 
+// The rotary pipe rule is the part's own: a pipe laid by hand along the bar loses its large
+// Y steps, a part beside it keeps its outline although the session's pipe modes are set.
+TEST(KerfCheck, RotaryPipeRuleFollowsThePartsOwnRecord)
+{
+    Session s;
+    s->tubePipeFrame = true;
+    s->pipeNesting = true;
+    s->rotaryLayoutManualNested = true;
+    s.Add({RectCW(-5000, 0, 200, 150)});
+    s.Add({RectCW(-3000, 0, 200, 150)});
+    s->designerParts[0].kind = TDesignerKind::Pipe;
+    s->designerParts[0].shapedFrame = true;
+    PrepareParts(*s, true, false, false, s->NESTING_TYPE);
+    for (int p : {0, 1}) {
+        const auto& entry = s->PartsContoursListKERF_CHECK[static_cast<size_t>(p)];
+        ASSERT_FALSE(entry.empty()) << p;
+        const int outline = s->partsContoursList[static_cast<size_t>(p)][0]->Count();
+        if (p == 0)
+            EXPECT_LT(entry[0]->Count(), outline) << "the hand-laid pipe's steps are dropped";
+        else
+            EXPECT_EQ(entry[0]->Count(), outline) << "the other part keeps its outline";
+    }
+}
+
 // ---- orientation of duplicates ----
 
 TEST(Orientation, CrosswiseDuplicateIsTurnedToTheWidthOfItsPart)

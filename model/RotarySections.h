@@ -1,0 +1,41 @@
+#pragma once
+// What the parts of a job are cut around on a rotary machine, read from each part itself
+// (its designer record or the bent-plate record of its NC1 file), never from the session's
+// tube modes, which a part designed earlier and deleted since leaves behind.
+#include "model/DesignerPart.h"
+
+#include <string>
+
+class TNestingSession;
+
+enum class TRotarySection { Other, RectTube, Pipe };
+
+// The section of part p: a rectangular tube or a pipe from the designer that made it
+// (designerParts) or the bent-plate record of its NC1 file (tubeType "Rect.Tube" or "Pipe");
+// Other for every other part and for an index outside the tables.
+TRotarySection RotarySectionOf(const TNestingSession& s, int p);
+
+// A live part of the job (one not deleted) is cut around `section`.
+bool JobHoldsSection(const TNestingSession& s, TRotarySection section);
+
+// A live part of the job is a rectangular tube or a pipe (RotarySectionOf).
+bool JobHoldsTubesOrPipes(const TNestingSession& s);
+
+// The designer kind of the first live part a tube or pipe designer made; None when no live
+// part is a designer's.
+TDesignerKind JobDesignerKind(const TNestingSession& s);
+
+// The name messages give part p: its entry in the parts list, else its file, else "part N".
+std::string PieceName(const TNestingSession& s, int p);
+
+// The lines of the refusal of a job whose live parts hold both rectangular tubes and pipes
+// (no one rotary program cuts both: they turn about different axes and map the layout
+// differently): the reason, `closing` (what the refusing command leaves undone), then each
+// kind's caption and its pieces (the first four named, the rest counted). The fixed lines are
+// texts of the translation table. Empty when the job holds at most one of the kinds.
+std::string MixedSectionsRefusal(const TNestingSession& s, const std::string& closing);
+
+inline constexpr const char* MixedSectionsReasonText =
+    "Rectangular tubes and pipes cannot be nested on one bar: a rotary program cuts either a tube or a pipe.";
+inline constexpr const char* MixedSectionsTubesCaption = "Rectangular tubes:";
+inline constexpr const char* MixedSectionsPipesCaption = "Pipes:";
