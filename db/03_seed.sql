@@ -1442,7 +1442,7 @@ INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, 
   VALUES (1154, 2154, 'Rectangular tubes:', 'Tubi rettangolari:', '矩形管：', 'Tubes rectangulaires :', 'Tubos rectangulares:', 'Tubos retangulares:', 'Прямоугольные трубы:', 'Rechteckrohre:');
 INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
   VALUES (1155, 2155, 'Pipes:', 'Tubi tondi:', '圆管：', 'Tubes ronds :', 'Tubos redondos:', 'Tubos redondos:', 'Круглые трубы:', 'Rundrohre:');
-ALTER SEQUENCE GEN_LANGUAGE_ID RESTART WITH 1000;
+ALTER SEQUENCE GEN_LANGUAGE_ID RESTART WITH 2000;
 INSERT INTO LANGUAGE_DEFAULT (CONTROL_ID, ENGLISH_TEXT) SELECT CONTROL_ID, ENGLISH_TEXT FROM LANGUAGE;
 
 -- Standard sheets.
