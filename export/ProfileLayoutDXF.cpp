@@ -311,6 +311,57 @@ std::string ProfileLayoutText(TNestingSession& s, const TProfileSettings& ps, bo
     return text + body;
 }
 
+// The least and greatest X of every point of part p; false for a part without points.
+bool PartXRange(const TNestingSession& s, int p, double& lo, double& hi)
+{
+    bool any = false;
+    for (int c = 0; c < ContourCount(s, p); ++c)
+        if (const TContour* contour = ContourAt(s.partsContoursList, p, c))
+            for (const TTocka& q : *contour) {
+                lo = any ? std::min(lo, q.X) : q.X;
+                hi = any ? std::max(hi, q.X) : q.X;
+                any = true;
+            }
+    return any;
+}
+
+// After the pieces were closed up against one another: the pieces of a shaped plasma layout
+// keep the torch's room between neighbouring frames (their frames are as long as the pieces,
+// so the closing-up would put two end cuts on one line, the second in the kerf of the
+// first), and no piece reaches over the bar's start. A piece and all after it move along the
+// bar together, so no two overlap. The room is kept only where the layout then still ends
+// on the bar; else the pieces stay closed up (and still on it).
+void KeepTorchRoomOnTheBar(TNestingSession& s, double room)
+{
+    std::vector<int> order;
+    for (const int p : s.nestingOrderIndex)
+        if (IsPresent(s, p) && !BeamOutOfTable(s, s.irregularSheet, p, 0) && ContourAt(s.partsContoursList, p, 0))
+            order.push_back(p);
+    if (order.empty())
+        return;
+    std::vector<double> moves(order.size(), 0.0);
+    double lo = 0.0, hi = 0.0, end = 0.0;
+    double shift = PartXRange(s, order.front(), lo, hi) && lo < 0.0 ? -lo : 0.0;
+    moves.front() = shift;
+    for (size_t k = 1; k < order.size(); ++k) {
+        const TRectPoints before = ContourRect(s, order[k - 1], 0);
+        const TRectPoints frame = ContourRect(s, order[k], 0);
+        const double gap = frame.BottomLeft.X - before.TopRight.X;
+        if (room > 0.0 && std::isfinite(gap) && gap < room)
+            shift += room - gap;
+        moves[k] = shift;
+    }
+    for (size_t k = 0; k < order.size(); ++k)
+        if (PartXRange(s, order[k], lo, hi))
+            end = std::max(end, hi + moves[k]);
+    // Without the room when it would take the layout beyond the bar: only the bar's start.
+    if (room > 0.0 && s.sheetWidth > 0.0 && end > s.sheetWidth)
+        std::fill(moves.begin() + 1, moves.end(), moves.front());
+    for (size_t k = 0; k < order.size(); ++k)
+        if (moves[k] != 0.0 && std::isfinite(moves[k]))
+            PatternTranslation(s, s.partsContoursList, order[k], moves[k], 0.0);
+}
+
 } // namespace
 
 void BuildNestingOrderIndex(TNestingSession& s)
@@ -457,6 +508,7 @@ bool WriteProfilesLayoutDXF(TNestingSession& s, const std::string& fileName, TDx
             previous = p;
             previousTurned = turned;
         }
+        KeepTorchRoomOnTheBar(s, kerf > 0 && PlasmaShaped(ps) ? ShapedFrameTorchRoom : 0.0);
     }
     for (const int p : s.nestingOrderIndex) {
         if (!ValidPartIndex(p))

@@ -2,7 +2,6 @@
 #include "geometry/ProfileShapedFrames.h"
 
 #include "geometry/BoundingRect.h"
-#include "geometry/KerfOffset.h"
 #include "geometry/LineFitting.h"
 #include "geometry/PointList.h"
 #include "geometry/Primitives.h"
@@ -72,26 +71,35 @@ void FrameRange(const TNestingSession& s, int part, double& lo, double& hi)
         hi -= s.finalCutStretch;
 }
 
-// Replaces contour 0 by left then right, closed, offset and with the strips refitted; keeps
-// contour 0 when either side is empty. The offset widens the outline across the bar only:
-// along it the frame stays within the piece's own range, so that it is as long as the piece
-// and neighbouring pieces' frames do not overlap.
-void InstallFrame(TNestingSession& s, int part, const TContour& left, const TContour& right)
+// Replaces contour 0 by the frame of the traced end points: a rectangle from the least X of
+// the left points to the greatest X of the right points (the piece's ends as traced, within
+// the X range the frame had), across the bar as the frame's rectangle R was. The frame is so
+// as long as its piece, square at both ends and on the bar; the torch room between two pieces
+// is kept by the closing-up of the layout (ShapedFrameTorchRoom), not by the frame. Keeps
+// contour 0 when either side is empty or yields no finite X.
+void InstallFrame(TNestingSession& s, int part, const TFrameZones& z, const TContour& left, const TContour& right)
 {
     if (left.Empty() || right.Empty())
         return;
     double lo = 0.0, hi = 0.0;
     FrameRange(s, part, lo, hi);
-    auto outline = NewContour();
-    outline->SetCapacity(left.Count() + right.Count() + 1);
+    double x0 = left.First().X, x1 = right.First().X;
     for (const auto& p : left)
-        outline->Add(p);
+        x0 = std::min(x0, p.X);
     for (const auto& p : right)
-        outline->Add(p);
-    outline->Add(outline->First().X, outline->First().Y);
-    OffsetClosedContour(outline.get(), true, ShapedFrameOffset);
-    for (auto& p : *outline)
-        p.X = std::clamp(p.X, lo, hi);
+        x1 = std::max(x1, p.X);
+    x0 = std::clamp(x0, lo, hi);
+    x1 = std::clamp(x1, lo, hi);
+    const double y0 = z.r.BottomLeft.Y, y1 = z.r.TopLeft.Y;
+    if (!std::isfinite(x0) || !std::isfinite(x1) || !(x1 > x0) || !std::isfinite(y0) || !std::isfinite(y1))
+        return;
+    auto outline = NewContour();
+    outline->SetCapacity(5);
+    outline->Add(x0, y0);
+    outline->Add(x1, y0);
+    outline->Add(x1, y1);
+    outline->Add(x0, y1);
+    outline->Add(x0, y0);
     s.partsContoursList[static_cast<size_t>(part)][0] = outline;
     FitHorizontalLinesToOutline(s.partsContoursList, s.partsContoursListStripExportDXF, part);
 }
@@ -172,7 +180,7 @@ void ShapedFrameBefore(TNestingSession& s, int part, bool iProfile)
             ReversePointList(*c);
         ScanContour(z, *c, heights, iProfile ? TOrder::Ascending : TOrder::Descending, false, inRight, right);
     }
-    InstallFrame(s, part, left, right);
+    InstallFrame(s, part, z, left, right);
 }
 
 // One AFTER pass. The contour is turned to run upward (I) or downward (U) for the walk and
@@ -227,7 +235,7 @@ void ShapedFrameAfter(TNestingSession& s, int part, bool iProfile)
                 ReversePointList(*c);
         }
     }
-    InstallFrame(s, part, left, right);
+    InstallFrame(s, part, z, left, right);
 }
 
 } // namespace

@@ -1,10 +1,11 @@
 #pragma once
 // Shaped frames of I and U profile layouts: contour 0 of a piece (its frame rectangle) is
-// replaced by a closed outline that follows the piece's end contours at both ends, offset
-// outward by ShapedFrameOffset across the bar, and the piece's strips are refitted to the new
-// outline. Along the bar the outline keeps within the X range of the frame it replaces, less
-// the stretch of the session's final cut when the piece holds it (finalCutIndex,
-// finalCutStretch): the frame is as long as the piece.
+// replaced by the frame of the piece's end contours as traced at both ends: from the least X
+// of the left end's points to the greatest X of the right end's, across the bar as the frame
+// it replaces, and the piece's strips are refitted to it. Along the bar the frame keeps within
+// the X range of the frame it replaces, less the stretch of the session's final cut when the
+// piece holds it (finalCutIndex, finalCutStretch): the frame is as long as the piece (its end
+// contours, the kerf paths at the export), square at both ends and on the bar.
 //
 // Zones, from the bounding rectangle R of contour 0 at the start of a call and its width W
 // rounded to the nearest integer (halves to even): the left zone is X < R.minX + W / 2, the
@@ -17,8 +18,11 @@
 
 #include <vector>
 
-// The offset of a shaped frame from the traced points, in mm.
+// The torch's room beyond each end of a piece with shaped plasma contours, in mm: the layout
+// export closes up two neighbouring pieces' frames no nearer than twice this
+// (ShapedFrameTorchRoom), so that two end cuts never run in one another's kerf.
 inline constexpr double ShapedFrameOffset = 5.0;
+inline constexpr double ShapedFrameTorchRoom = 2.0 * ShapedFrameOffset;
 
 // The scan heights of the BEFORE routines for a piece of rounded height H: every integer j
 // from -1 to H + 1 with j <= 0, j = H + 1, or 1 <= j <= H a multiple of step, ascending.

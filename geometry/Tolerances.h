@@ -131,11 +131,13 @@ inline constexpr int ProfileCandidateDivisions = 2137;
 // and their rotations within ProfileCopyRotation degrees.
 inline constexpr double ProfileCopyMatch = 0.001;
 inline constexpr double ProfileCopyRotation = 0.001;
-// Face ends: a cut point is inserted this far right of its crossing; a crossing within
+// Face ends: a cut point is inserted this far right of its crossing (none: a face's end cut
+// runs on the crossing itself, where the kerf contour puts the torch; any shift would cut
+// the piece that much short at its left end and long at its right); a crossing within
 // FaceEndDuplicate (X and Y) of an inserted point is the same; the end windows reach
 // FaceEndMargin beyond the face; an inner contour is closed when its ends differ by more
 // than FaceEndClose (X or Y).
-inline constexpr double FaceEndShift = 0.1;
+inline constexpr double FaceEndShift = 0.0;
 inline constexpr double FaceEndDuplicate = 0.01;
 inline constexpr double FaceEndMargin = 0.05;
 inline constexpr double FaceEndClose = 0.01;

@@ -50,43 +50,64 @@ import saw_drill_check  # noqa: E402  its NC1 and DXF layout readers
 JOIN = 0.01  # mm: two line ends this close are one point of an outline
 
 
-def frame_outlines(path):
-    """The X extents of the outlines on the layer "Layout frame"."""
+SQUARE = 0.05  # mm: the X spread of the points an outline has at its least (or greatest) X
+
+
+def frame_outlines(path, findings, beam):
+    """The X extents of the outlines on the layer "Layout frame". An outline off the bar
+    (below Y = 0) or whose ends are not square across it (the points at its least or greatest
+    X spread over more than SQUARE in X at the heights of its lowest and highest edges) is a
+    finding for the frames of a beam or channel layout (beam)."""
     doc = ezdxf.readfile(path)
     _, auditor = recover.readfile(path)
     problems = [f.message for f in auditor.fixes + auditor.errors]
     lines = [e for e in doc.modelspace() if e.dxftype() == "LINE" and e.dxf.layer == "Layout frame"]
-    parent = {}
 
-    def key(p):
-        return (round(p[0] / JOIN), round(p[1] / JOIN))
+    def same(a, b):
+        return abs(a[0] - b[0]) <= JOIN and abs(a[1] - b[1]) <= JOIN
 
-    def find(k):
-        while parent.setdefault(k, k) != k:
-            parent[k] = parent[parent[k]]
-            k = parent[k]
-        return k
-
+    # The writer puts each outline's lines one after the other: an outline goes on while a
+    # line starts where the one before it ended and has not closed. (Neighbouring frames
+    # touch, so lines that only share end points are not one outline.)
+    outlines = []
     for e in lines:
-        a, b = find(key(e.dxf.start)), find(key(e.dxf.end))
-        parent[a] = b
-    groups = collections.defaultdict(list)
-    for e in lines:
-        groups[find(key(e.dxf.start))].append(e)
+        current = outlines[-1] if outlines else None
+        if current and not current["closed"] and same(current["lines"][-1].dxf.end, e.dxf.start):
+            current["lines"].append(e)
+        else:
+            current = {"lines": [e], "closed": False}
+            outlines.append(current)
+        current["closed"] = same(e.dxf.end, current["lines"][0].dxf.start)
+    groups = {k: o["lines"] for k, o in enumerate(outlines)}
     extents = []
     for members in groups.values():
-        xs = [p[0] for e in members for p in (e.dxf.start, e.dxf.end)]
+        points = [(p[0], p[1]) for e in members for p in (e.dxf.start, e.dxf.end)]
+        xs = [p[0] for p in points]
+        ys = [p[1] for p in points]
         extents.append(max(xs) - min(xs))
+        where = f"{path}: the \"Layout frame\" outline at x {min(xs):.2f} to {max(xs):.2f}"
+        if not beam:
+            continue
+        if min(ys) < -SQUARE:
+            findings.append(f"{where} reaches y {min(ys):.3f}, below the bar")
+        # Square ends: at the outline's lowest and highest Y its ends lie at its least and
+        # greatest X.
+        for y in (min(ys), max(ys)):
+            level = [x for x, py in points if abs(py - y) <= SQUARE]
+            if min(level) - min(xs) > SQUARE or max(xs) - max(level) > SQUARE:
+                findings.append(f"{where}: its ends are slanted (at y {y:.2f} it runs from x {min(level):.3f} "
+                                f"to {max(level):.3f})")
     return extents, problems
 
 
-def check_layout(case, manifest, findings):
-    path = os.path.join(case, "layout.dxf")
+def check_layout(case, manifest, findings, name="layout.dxf"):
+    path = os.path.join(case, name)
     if not os.path.isfile(path):
-        findings.append(f"{path}: missing")
+        if name == "layout.dxf":
+            findings.append(f"{path}: missing")
         return
     try:
-        extents, problems = frame_outlines(path)
+        extents, problems = frame_outlines(path, findings, manifest["profile_type"] in ("I", "U"))
     except (IOError, ezdxf.DXFStructureError) as e:
         findings.append(f"{path}: ezdxf refuses it: {e}")
         return
@@ -144,6 +165,8 @@ def check_plasma(case, manifest, findings):
                     findings.append(f"{program}: {e}")
             check_program_parts(program, manifest, findings)
             check_program_on_bar(program, manifest, findings)
+            if r.returncode == 0 and manifest["profile_type"] in ("I", "U"):
+                check_program_holes(program, r.stdout, manifest, findings)
 
 
 PATH_LINE = re.compile(r"^\(Part (\d+) path (\d+)(: marking left out[^)]*)?\)$")
@@ -163,6 +186,102 @@ def check_program_on_bar(program, manifest, findings):
             if not -BAR_MARGIN <= x <= bar + BAR_MARGIN:
                 findings.append(f"{program}:{n}: X{m.group(1)} lies off the bar of {bar:g} mm")
                 return
+
+
+CANON = re.compile(r"^\s*\d+\s+N\S*\s+([A-Z_0-9]+)\((.*)\)\s*$")
+PATH_COMMENT = re.compile(r'^"Part (\d+) path (\d+)')
+HOLE_TOLERANCE = 0.05  # mm
+
+
+def program_paths(canon):
+    """{part: [[(kind, x, centre x or None)...] per path]} from rs274's canonical moves, each
+    path from its "(Part <n> path <m>)" comment on."""
+    parts = collections.defaultdict(list)
+    current = None
+    for line in canon.splitlines():
+        m = CANON.match(line)
+        if not m:
+            continue
+        name, args = m.group(1), m.group(2)
+        if name == "COMMENT":
+            c = PATH_COMMENT.match(args.strip())
+            if c:
+                current = []
+                parts[int(c.group(1))].append(current)
+            continue
+        if current is None or name not in ("STRAIGHT_FEED", "ARC_FEED"):
+            continue
+        v = [float(a) for a in args.split(",")]
+        current.append((name, v[0], v[2] if name == "ARC_FEED" else None))
+    return parts
+
+
+def hole_centre(path):
+    """The X of a hole's centre: a path whose arcs (three or more, most of its moves) turn
+    about one centre; None for any other path."""
+    centres = sorted(c for kind, _, c in path if kind == "ARC_FEED")
+    if len(centres) < 3:
+        return None
+    middle = centres[len(centres) // 2]
+    around = [c for c in centres if abs(c - middle) <= HOLE_TOLERANCE]
+    if len(around) < 3 or len(around) * 2 < len(path):
+        return None
+    return sum(around) / len(around)
+
+
+def check_program_holes(program, canon, manifest, findings):
+    """Every hole the program cuts lies, along the bar, where its piece's NC1 file puts it:
+    its centre's X from the piece's start (the least X of the piece's end cuts plus half the
+    kerf; from its end for a piece laid out the other way round) within HOLE_TOLERANCE, and
+    every hole of the file is cut; and each lies where layout_plasma.dxf draws it, both measured
+    from their first end cut (the program's X starts at the bar's end as cut). A part without
+    end cuts has no start to measure from."""
+    if not all(p["file"] for p in manifest["pieces"]):
+        return
+    half = manifest["kerf"] / 2.0
+    files = [saw_drill_check.read_nc1(os.path.join(ROAD_NC1, p["file"])) for p in manifest["pieces"]]
+    wanted = [sorted(x for _, x, _, _ in nc1["holes"]) for nc1 in files]
+    free = list(range(len(files)))
+    # The layout the program is cut from: its holes' centres, measured as the program
+    # measures (from the first end cut, the bar's end as cut).
+    layout = os.path.join(os.path.dirname(program), "layout_plasma.dxf")
+    drawn, origin = [], None
+    if os.path.isfile(layout):
+        doc = ezdxf.readfile(layout)
+        drawn = [e.dxf.center[0] for e in doc.modelspace()
+                 if e.dxftype() == "CIRCLE" and e.dxf.layer.startswith("BO contours ")]
+        ends = [p[0] for e in doc.modelspace() if e.dxftype() == "LINE" and e.dxf.layer.startswith("AK initial")
+                for p in (e.dxf.start, e.dxf.end)]
+        origin = min(ends) if ends else None
+    parts = program_paths(canon)
+    cuts = [x for paths in parts.values() for p in paths if hole_centre(p) is None for _, x, _ in p]
+    cut_from = min(cuts) if cuts else None
+    for part, paths in sorted(parts.items()):
+        holes = sorted(c for c in (hole_centre(p) for p in paths) if c is not None)
+        ends = [x for p in paths if hole_centre(p) is None for _, x, _ in p]
+        if not ends:
+            continue  # holes alone (no end cut ticked): the program has no piece end to measure from
+        start, end = min(ends) + half, max(ends) - half
+        if origin is not None and drawn:
+            for x in holes:
+                near = min(drawn, key=lambda d: abs(d - origin - (x - cut_from)))
+                if abs(near - origin - (x - cut_from)) > HOLE_TOLERANCE:
+                    findings.append(f"{program}: part {part}'s hole at X {x:.3f} is {x - cut_from:.3f} from the first "
+                                    f"cut; {layout} draws it {near - origin:.3f} from its first cut")
+        forward = [round(x - start, 3) for x in holes]
+        backward = sorted(round(end - x, 3) for x in holes)
+
+        def fits(measured, k):
+            return len(measured) == len(wanted[k]) and all(
+                abs(a - b) <= HOLE_TOLERANCE for a, b in zip(measured, wanted[k]))
+
+        match = next((k for k in free if fits(forward, k) or fits(backward, k)), None)
+        if match is None:
+            findings.append(f"{program}: the holes of part {part} lie at {forward} from its start "
+                            f"({start:.3f}; {backward} from its end), no piece's NC1 file has them "
+                            f"(the files: {[wanted[k] for k in free]})")
+        else:
+            free.remove(match)
 
 
 def check_program_parts(program, manifest, findings):
@@ -263,6 +382,7 @@ def main():
     for case in cases:
         manifest = json.load(open(os.path.join(case, "manifest.json"), encoding="utf-8"))
         check_layout(case, manifest, findings)
+        check_layout(case, manifest, findings, "layout_plasma.dxf")
         check_layout_holes(case, manifest, findings)
         check_plasma(case, manifest, findings)
         check_job(case, manifest, findings)

@@ -4,6 +4,7 @@
 
 #include "export/DxfLayoutWriters.h"
 #include "geometry/ArcTessellation.h"
+#include "geometry/ProfileShapedFrames.h"
 #include "platform/ExportFile.h"
 
 #include <gtest/gtest.h>
@@ -770,6 +771,16 @@ TEST(ProfileLayoutWriter, KerfToolPathsFollowThePartsNotTheTubeModes)
 
 // Without a frame step of its own the writer gives placed I and U pieces their traced frames;
 // a frame step of the caller replaces that.
+// A frame's points, each within 1e-9.
+void ExpectFramePoints(const TContour& frame, const std::vector<TTocka>& want)
+{
+    ASSERT_EQ(frame.Count(), static_cast<int>(want.size()));
+    for (int i = 0; i < frame.Count(); ++i) {
+        EXPECT_NEAR(frame[i].X, want[static_cast<size_t>(i)].X, 1e-9) << "point " << i;
+        EXPECT_NEAR(frame[i].Y, want[static_cast<size_t>(i)].Y, 1e-9) << "point " << i;
+    }
+}
+
 TEST(ProfileLayoutWriter, IAndUPiecesGetShapedFrames)
 {
     for (const std::string type : {"I", "U"}) {
@@ -797,10 +808,61 @@ TEST(ProfileLayoutWriter, IAndUPiecesGetShapedFrames)
                 EXPECT_EQ(called, p);
                 EXPECT_EQ(frame.Count(), 5);
             } else {
-                // Three points of each end contour and the closing point, offset outward.
-                EXPECT_EQ(frame.Count(), 7);
-                EXPECT_LT(BoundingRectOfContour(frame).BottomLeft.Y, 10.0);
+                // From the end contours' outermost points (the piece lies at 10, 10), square
+                // and across the bar as the frame was.
+                ExpectFramePoints(frame, {{40, 10}, {980, 10}, {980, 110}, {40, 110}, {40, 10}});
             }
+        }
+    }
+}
+
+// Shaped plasma frames are as long as their pieces, so pieces closed up against one another
+// would have two end cuts on one line: the writer keeps the torch's room between neighbouring
+// frames, moving a piece and all after it along the bar, and keeps every piece on the bar (a
+// contour over the bar's start moves the layout onto it). A layout that the room would take
+// beyond the bar's end stays closed up.
+TEST(ProfileLayoutWriter, ShapedPlasmaFramesKeepTheTorchRoomOnTheBar)
+{
+    struct TCase {
+        const char* name;
+        double barLength;
+        double overStart; // how far the first piece's first cut reaches over the bar's start
+        std::vector<double> framesFrom; // the frames' left ends after the writer
+    };
+    const double room = ShapedFrameTorchRoom;
+    const TCase cases[] = {
+        {"closed up", 6000, 0.0, {0, 300 + room, 600 + 2 * room}},
+        {"over the bar's start", 6000, 0.5, {0.5, 300.5 + room, 600.5 + 2 * room}},
+        {"no room before the bar's end", 905, 0.5, {0.5, 300.5, 600.5}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TProfileLayout P(false);
+        TNestingSession& s = *P.L.session;
+        s.sheetWidth = c.barLength;
+        P.L.mirror->chckSawBladePlasmaCutting = true;
+        P.L.mirror->chckEnableCuttingLayer = true;
+        P.L.mirror->rgCutLayerTool = 1;
+        P.L.mirror->chckShapedContours = true;
+        for (int k = 0; k < 3; ++k) {
+            // The frame, and a cut line at its left end (the first reaching over the start).
+            const double reach = k == 0 ? c.overStart : 0.0;
+            const int p = P.L.AddPart({Points({{0, 0}, {300, 0}, {300, 100}, {0, 100}, {0, 0}}),
+                                       Points({{-reach, 10}, {-reach, 90}})},
+                                      300.0 * k, 0);
+            s.profileTypesListExportDXF[static_cast<size_t>(p)] = "I";
+        }
+        TProfileLayoutSteps steps;
+        steps.kerfToolPaths = [](TNestingSession&, double) {};
+        steps.shapedFrameI = [](TNestingSession&, int) {};
+        TTempFolder dir;
+        ASSERT_TRUE(WriteProfilesLayoutDXF(s, dir.File("f.dxf"), nullptr, steps));
+        for (int p = 0; p < 3; ++p) {
+            const TRectPoints frame = BoundingRectOfContour(*s.partsContoursList[static_cast<size_t>(p)][0]);
+            EXPECT_NEAR(frame.BottomLeft.X, c.framesFrom[static_cast<size_t>(p)], 1e-9) << "piece " << p;
+            EXPECT_NEAR(frame.TopRight.X - frame.BottomLeft.X, 300.0, 1e-9) << "piece " << p;
+            EXPECT_GE(BoundingRectOfContour(*s.partsContoursList[static_cast<size_t>(p)][1]).BottomLeft.X, 0.0)
+                << "piece " << p << " on the bar";
         }
     }
 }

@@ -2,7 +2,6 @@
 // order, what they leave of the end contours, and (by GEOS, apart from the routines) that the
 // frames are valid polygons around everything the piece holds.
 #include "geometry/ProfileShapedFrames.h"
-#include "geometry/KerfOffset.h"
 #include "model/NestingSession.h"
 
 #include <gtest/gtest.h>
@@ -63,15 +62,16 @@ struct TPiece {
     TContour& C(int k) { return *s->partsContoursList[0][static_cast<size_t>(k)]; }
 };
 
-// The frame the routines should leave for the traced points: closed, offset outward by 5.
-Points Expected(Points traced)
+// The frame the routines should leave for the traced points: square-ended from their least
+// to their greatest X (within the piece's frame 0..kL), across the bar as the frame was.
+Points Expected(const Points& traced)
 {
-    TContour c;
-    for (const auto& p : traced)
-        c.Add(p);
-    c.Add(traced.front());
-    OffsetClosedContour(&c, true, ShapedFrameOffset);
-    return c.Points();
+    double lo = traced.front().X, hi = lo;
+    for (const auto& p : traced) {
+        lo = std::min(lo, p.X);
+        hi = std::max(hi, p.X);
+    }
+    return Rectangle(std::clamp(lo, 0.0, kL), 0, std::clamp(hi, 0.0, kL), kH);
 }
 
 void ExpectPoints(const Points& got, const Points& want)
@@ -157,30 +157,19 @@ TEST(ShapedFrameBefore, SegmentOrderOfTheFinalCutLine)
             ReplaceWithShapedFrame_I_BEFORE(*P.s, 0);
         else
             ReplaceWithShapedFrame_U_BEFORE(*P.s, 0);
-        // The right side's first traced point lies on the lower segment for I and on the upper
-        // one for U: the frame point after the left side's top has Y near -1 or 101.
-        const int leftCount = static_cast<int>(ShapedFrameScanHeights(100, iProfile ? 3 : 2).size()) - 1;
-        const TTocka firstRight = P.C(0)[leftCount];
+        // The frame's right end is the final cut line's outermost traced point: square, at
+        // the greatest X the line reaches within the scan heights (its lower end at Y 0).
         SCOPED_TRACE(iProfile ? "I" : "U");
-        if (iProfile)
-            EXPECT_LT(firstRight.Y, 60.0);
-        else
-            EXPECT_GT(firstRight.Y, 60.0);
+        const Points frame = Of(P.C(0));
+        ASSERT_EQ(frame.size(), 5u);
+        EXPECT_GT(frame[1].X, 979.0);
+        EXPECT_LT(frame[1].X, 980.0);
+        EXPECT_EQ(frame[1].X, frame[2].X);
+        EXPECT_EQ(frame[0].X, 20.0);
     }
 }
 
-TEST(ShapedFrameBefore, IReversesVEndContoursAndKeepsThemReversed)
-{
-    TPiece P;
-    const int vl = P.Add({{50, 70}, {60, 50}, {50, 30}}, &P.s->vLT);
-    const int vr = P.Add({{950, 30}, {940, 50}, {950, 70}}, &P.s->vRT);
-    ReplaceWithShapedFrame_I_BEFORE(*P.s, 0);
-    EXPECT_LT(P.C(vl).First().Y, P.C(vl).Last().Y);
-    EXPECT_GT(P.C(vr).First().Y, P.C(vr).Last().Y);
-}
-
-// The traced frame is as long as its piece: the offset widens it across the bar only, and the
-// stretch a final cut gave the frame (so that the tracing reaches the line beyond the piece's
+// The traced frame is as long as its piece, square-ended and on the bar, and the stretch a final cut gave the frame (so that the tracing reaches the line beyond the piece's
 // end) is not part of it. Cut lines at the piece's very ends, with and without that stretch.
 TEST(ShapedFrameBefore, StaysAsLongAsItsPiece)
 {
@@ -203,11 +192,14 @@ TEST(ShapedFrameBefore, StaysAsLongAsItsPiece)
                 minX = std::min(minX, q.X), maxX = std::max(maxX, q.X);
                 minY = std::min(minY, q.Y), maxY = std::max(maxY, q.Y);
             }
-            ASSERT_GT(P.C(0).Count(), 5) << "the frame is traced";
-            EXPECT_NEAR(minX, 0.0, 1e-9);
-            EXPECT_NEAR(maxX, kL, 1e-9);
-            EXPECT_LT(minY, 0.0) << "offset across the bar";
-            EXPECT_GT(maxY, kH);
+            // The cut lines lie 0.5 inside the piece's ends and reach 5 beyond the bar: the
+            // frame is the piece's, square-ended and on the bar; a final cut line in the
+            // stretch ends the frame at the piece's end.
+            const double right = stretch > 0.0 ? kL : kL - 0.5;
+            ExpectPoints(Of(P.C(0)), Rectangle(0.5, 0, right, kH));
+            EXPECT_NEAR(maxX - minX, right - 0.5, 1e-9);
+            EXPECT_EQ(minY, 0.0) << "on the bar";
+            EXPECT_EQ(maxY, kH);
         }
     }
 }
@@ -416,8 +408,18 @@ TEST(ShapedFrameAfter, StripsFollowTheFrame)
     ReplaceWithShapedFrame_I_AFTER(*f.P.s, 0);
     const auto& c = f.P.C(strip);
     EXPECT_EQ(c[0].Y, 50.0);
-    EXPECT_GT(c[0].X, 40.0); // the outline at mid height lies near the v end contours
-    EXPECT_LT(c[1].X, 960.0);
+    // The strip ends inside the frame, which reaches the end contours' outermost points.
+    double lo = 1e300, hi = -1e300;
+    for (const auto& q : f.P.C(0)) {
+        lo = std::min(lo, q.X);
+        hi = std::max(hi, q.X);
+    }
+    EXPECT_GT(lo, 0.0);
+    EXPECT_LT(hi, kL);
+    EXPECT_GT(c[0].X, lo);
+    EXPECT_LT(c[0].X, lo + 1.0);
+    EXPECT_LT(c[1].X, hi);
+    EXPECT_GT(c[1].X, hi - 1.0);
 }
 
 // GEOS, apart from the routines ---------------------------------------------------------

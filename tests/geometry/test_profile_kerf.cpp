@@ -559,17 +559,18 @@ TEST(ProfileFaceEnds, CutLineJustLeftOfAFaceGivesBothEnds)
     const int cut = f.AddCutLine(9.0, 20, 80);
     ProfileFaceEnds(*f.s, f.i, 1.0);
     ASSERT_EQ(f.Part().size(), 4u);
-    // Left end in place of the face: its two cut points, 0.1 right of the crossings.
+    // Left end in place of the face: its two cut points, on the crossings (the torch on the
+    // kerf contour: a piece neither short at its left end nor long at its right).
     const TContour& left = *f.Part()[1];
     ASSERT_EQ(left.Count(), 2);
     for (const TTocka& p : left) {
-        EXPECT_NEAR(p.X, 10.1, 0.03);
+        EXPECT_NEAR(p.X, 10.0, 0.03);
         EXPECT_TRUE(std::fabs(p.Y - 20) < 1e-9 || std::fabs(p.Y - 80) < 1e-9);
     }
     const TContour& right = *f.Part()[3];
     ASSERT_EQ(right.Count(), 2);
     for (const TTocka& p : right)
-        EXPECT_NEAR(p.X, 510.1, 0.03);
+        EXPECT_NEAR(p.X, 510.0, 0.03);
     auto& s = *f.s;
     EXPECT_TRUE(Role(s.uLT, f.i, 1) && Role(s.partsExcludedBrokenSegmentsExportDXF, f.i, 1) &&
                 Role(s.partsNewCutLinesAndSegmentsExportDXF, f.i, 1));

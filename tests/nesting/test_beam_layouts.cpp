@@ -694,7 +694,22 @@ TEST_P(BeamFrames, OnlyPlacedIAndUPiecesWithShapedContoursGetAFrame)
     const int p = rig.build.AddPiece(1000, 200, -1.0e5, 0.0, c.type);
     const int parked = rig.build.AddPiece(20000, 200, -1.0e5, 0.0, c.type);
     rig.Run();
-    EXPECT_EQ(rig.C(p, 0).Count() != 5, c.shapedFrame);
+    // A shaped frame runs from the piece's initial cut line (the layout's frame rectangle
+    // starts a little before it); either is square and on the bar.
+    int initial = -1;
+    for (int k = 1; k < static_cast<int>(rig.s.partsContoursList[static_cast<size_t>(p)].size()); ++k)
+        if (rig.s.partsContoursListInitialCutLinesExportDXF[static_cast<size_t>(p)][static_cast<size_t>(k)])
+            initial = k;
+    ASSERT_GE(initial, 1);
+    const TContour& frame = rig.C(p, 0);
+    double lo = frame.First().X, bottom = frame.First().Y;
+    for (const auto& q : frame) {
+        lo = std::min(lo, q.X);
+        bottom = std::min(bottom, q.Y);
+    }
+    EXPECT_EQ(frame.Count(), 5);
+    EXPECT_EQ(bottom, 0.0);
+    EXPECT_EQ(lo == rig.C(p, initial).First().X, c.shapedFrame) << "frame from x " << lo;
     EXPECT_EQ(rig.C(parked, 0).Count(), 5) << "a parked piece keeps its frame rectangle";
 }
 
