@@ -1059,7 +1059,8 @@ TEST_P(DesignerTubeEndCut, EachEndIsCutOnceAndOnceRound)
         for (size_t i = 1; i < end.size(); ++i) {
             const double step = end[i].a - end[i - 1].a;
             turned += std::abs(step);
-            EXPECT_GE(step * (end.back().a - end.front().a), 0.0) << "the end cut at " << x << " turns back at move " << i;
+            EXPECT_GE(step * (end.back().a - end.front().a), 0.0)
+                << "the end cut at " << x << " turns back at move " << i;
         }
         EXPECT_NEAR(turned, 360.0, 1e-6) << "the end cut at " << x;
         EXPECT_NEAR(std::abs(end.back().a - end.front().a), 360.0, 1e-6) << "the end cut at " << x;
