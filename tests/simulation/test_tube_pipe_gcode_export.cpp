@@ -388,8 +388,9 @@ std::vector<std::vector<TFeedEnd>> Rs274FeedRuns(const std::string& file)
     std::ofstream(table).close();
     // rs274 keeps its tool table in $HOME/.tool.mmap, truncated and mapped by every run: runs
     // side by side with one HOME kill each other (SIGBUS). This run gets its own.
-    const std::string command = "cd '" + std::string(work) + "' && HOME='" + std::string(work) + "' /usr/bin/rs274 -t '" +
-                                table + "' -g '" + file + "' 2>/dev/null";
+    const std::string dir(work);
+    const std::string command =
+        "cd '" + dir + "' && HOME='" + dir + "' /usr/bin/rs274 -t '" + table + "' -g '" + file + "' 2>/dev/null";
     std::vector<std::vector<TFeedEnd>> runs;
     if (FILE* out = popen(command.c_str(), "r")) {
         char line[1024];
