@@ -31,24 +31,39 @@ bool KeptOnRectTube(K kind)
            kind == K::toMARKER_U;
 }
 
-// The tube designer draws its development from the start of face U, its faces in the order of
-// the section's outline: a point's height above the development's lower edge is its outline
-// position as the wrap measures it. The unrolled across coordinate is the part's rotation
-// centre less the point's height, which puts unrolled X = 0 at the development's middle; the
-// wrap takes X = 0 at the top side's middle (s0). The shift of the unrolled X that makes the
-// two agree; 0 for a layout that is not the tube designer's.
-double DesignerDevelopmentShift(const TNestingSession& s, const TTubePart& part, const TRectTubeSection& section)
+// The tube designer draws its development on the outer surface from the start of face U, its
+// faces in the order of the section's outline: a point's height above the development's lower
+// edge is its outline position on the outer section, as the wrap measures positions. In the
+// unrolled frame the across coordinate X is the part's rotation centre less the layout Y, so
+// the lower edge is the largest X of the end cuts, which run the development's full height
+// (the part's frame, contour 0, lies a margin outside the development: a hole measured from
+// it would land that margin off across its face). False for a layout that is not the tube
+// designer's or a part without end cuts.
+bool DesignerDevelopmentEdge(const TNestingSession& s, const TToolpaths& slots, double& edge)
 {
     if (!s.sheetCamTubesNesting || !s.rectTubeNesting)
-        return 0.0;
-    const TContour* outline = ContourAt(s.partsContoursList, part.part, 0);
-    if (outline == nullptr || outline->Empty())
-        return 0.0;
-    double bottom = outline->First().Y;
-    for (const TTocka& q : *outline)
-        bottom = std::min(bottom, q.Y);
-    const double shift = section.s0() - (part.rotationCentreY - bottom);
-    return std::isfinite(shift) ? shift : 0.0;
+        return false;
+    bool found = false;
+    for (const TToolpathsArray& slot : slots) {
+        if ((slot.toolpathOrderSHAPED != K::toInitial_V && slot.toolpathOrderSHAPED != K::toFinal_V) ||
+            !HasToolpathPoints(slot))
+            continue;
+        for (const TPoint3D& q : *slot.toolpathsPoints) {
+            edge = found ? std::max(edge, q.X) : q.X;
+            found = true;
+        }
+    }
+    return found && std::isfinite(edge);
+}
+
+// Moves a designer part's unrolled across coordinate to the wrap's measure: the height above
+// the development's lower edge (edge - X) is an outer outline position, carried onto the
+// section the wrap uses (the inner surface in the inner contour mode, whose corners are
+// shorter), whose X = 0 lies at s0.
+void ToWrapMeasure(TPointList3D& points, double edge, const TRectTubeSection& outer, const TRectTubeSection& wrap)
+{
+    for (TPoint3D& q : points)
+        q.X = wrap.s0() - OutlinePositionOn(outer, wrap, edge - q.X);
 }
 
 void ReverseIfPresent(TOptPointList3D& l)
@@ -79,7 +94,9 @@ void AdjustBO_IK_SHAPED_RECT_TUBE(TToolpathFrame& frame, const TNestingSession& 
         part.examined = 0;
     ClassifyTubeContours(s, part, slots, {});
 
-    const double tx = AAKvRelativeCenterPoint.X + 0.5;
+    // Along the tube the holes take the end cuts' zero (the part's centre X): a further
+    // half millimetre would cut every hole that much off where it was drawn.
+    const double tx = AAKvRelativeCenterPoint.X;
     const double cy = sourcePartIndex >= 0 && sourcePartIndex < MAX_PARTS
                           ? s.centerPartsRotation[static_cast<size_t>(sourcePartIndex)].Y
                           : 0.0;
@@ -132,7 +149,8 @@ void CreateToolpathCollection_SHAPED_3D_RECT_TUBE(TToolpathBuildContext& context
         AdjustBO_IK_SHAPED_RECT_TUBE(frame, s, frame.FToolpathsCollection, w, part.part, part.shift, part.contours,
                                      part.centre);
 
-        const double designerShift = DesignerDevelopmentShift(s, part, wrapSection);
+        double edge = 0.0;
+        const bool designer = DesignerDevelopmentEdge(s, slots, edge);
         for (TToolpathsArray& slot : slots) {
             const K kind = slot.toolpathOrderSHAPED;
             if (!KeptOnRectTube(kind)) {
@@ -141,9 +159,8 @@ void CreateToolpathCollection_SHAPED_3D_RECT_TUBE(TToolpathBuildContext& context
             }
             if (HasToolpathPoints(slot)) {
                 slot.tempToolpathPoints2D = DensifyPoints(ListOf(slot.toolpathsPoints), kRectTubeWrapStep);
-                if (designerShift != 0.0)
-                    for (TPoint3D& q : *slot.tempToolpathPoints2D)
-                        q.X += designerShift;
+                if (designer)
+                    ToWrapMeasure(*slot.tempToolpathPoints2D, edge, TRectTubeSection{W, H, R}, wrapSection);
                 slot.toolpathsPoints.emplace();
                 WrapToRectTube_Simulation(frame, ListOf(slot.tempToolpathPoints2D), w, part.length, H, W, R,
                                           ListOf(slot.toolpathsPoints));

@@ -18,8 +18,8 @@ struct TToolpathBuildContext;
 
 // Classifies the holes, inner contours, markings and control lines of part sourcePartIndex
 // into toolpathsCollection[collectionCounter] (TubeToolpathParts.h: ClassifyTubeContours) and
-// places every path of kinds toBO_U ... toCONTROL_O with points in the unrolled frame, 0.5
-// further along the stock than the end cuts. Also stores edCuttingLineLength into
+// places every path of kinds toBO_U ... toCONTROL_O with points in the unrolled frame, along
+// the stock from the same zero as the end cuts. Also stores edCuttingLineLength into
 // FCuttingLineLength (throws EToolpathEditText when it is no number).
 void AdjustBO_IK_SHAPED_RECT_TUBE(TToolpathFrame& frame, const TNestingSession& session,
                                   TToolpathsCollection& toolpathsCollection, int collectionCounter,

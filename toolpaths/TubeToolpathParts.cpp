@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <vector>
 
 namespace toolpaths {
@@ -26,6 +27,9 @@ void ClearFlagTable(ContourFlagTable& t)
     for (auto& row : t)
         row.fill(false);
 }
+
+// Two pieces of one end cut meet when the end of one lies this close to the start of the next.
+constexpr double kEndCutJoinTolerance = 0.01;
 
 bool IsOpenCurve(const TContour* c)
 {
@@ -143,31 +147,83 @@ void FillTubeEndCuts(TToolpathFrame& frame, TNestingSession& s, const TTubePart&
     // Each end of the piece is cut once. The stock's initial or final cut line lies beside the
     // piece's own end cut (a kerf or so further out); both would be cut round the tube, leaving
     // a ring. Of the cut lines on either side of the piece's middle the one nearest the middle
-    // (the piece's own end) stays; the others are left out of the build.
+    // (the piece's own end) stays, with the pieces it runs on into: the tube designer draws
+    // an end cut in one piece per face and corner, each starting where the one before ends.
+    // The pieces are joined into one cut round the tube, held by the chain's lowest slot; the
+    // other cut lines on that side are left out of the build.
+    std::map<int, TContour> joined;
     {
         int kept[2] = {-1, -1};
         double nearest[2] = {0.0, 0.0};
+        std::vector<int> side[2];
         for (int j = 0; j < part.examined; ++j) {
             if (!ContourFlagAt(s.vLT, p, j) && !ContourFlagAt(s.vRT, p, j))
                 continue;
             const TContour* c = ContourAt(s.partsContoursList, p, j);
-            if (c == nullptr || c->Empty())
+            if (c == nullptr || c->Empty()) {
+                s.vLT[static_cast<size_t>(p)][static_cast<size_t>(j)] = false;
+                s.vRT[static_cast<size_t>(p)][static_cast<size_t>(j)] = false;
                 continue;
+            }
             double x = 0.0;
             for (const TTocka& q : *c)
                 x += q.X;
             x /= c->Count();
             const int end = x < part.centreX ? 0 : 1;
             const double d = std::fabs(x - part.centreX);
-            int drop = j;
+            side[end].push_back(j);
             if (kept[end] < 0 || d < nearest[end]) {
-                drop = kept[end];
                 kept[end] = j;
                 nearest[end] = d;
             }
-            if (drop >= 0) {
-                s.vLT[static_cast<size_t>(p)][static_cast<size_t>(drop)] = false;
-                s.vRT[static_cast<size_t>(p)][static_cast<size_t>(drop)] = false;
+        }
+        for (int end = 0; end < 2; ++end) {
+            if (kept[end] < 0)
+                continue;
+            const auto at = [&](int j) { return ContourAt(s.partsContoursList, p, j); };
+            const auto meets = [](const TTocka& a, const TTocka& b) {
+                return std::hypot(a.X - b.X, a.Y - b.Y) <= kEndCutJoinTolerance;
+            };
+            // The chain from the nearest cut line: pieces that start where it ends go after
+            // it, pieces that end where it starts before it.
+            std::vector<int> chain{kept[end]};
+            std::vector<int> rest;
+            for (const int j : side[end])
+                if (j != kept[end])
+                    rest.push_back(j);
+            for (bool grown = true; grown;) {
+                grown = false;
+                for (auto it = rest.begin(); it != rest.end(); ++it) {
+                    if (IsOpenCurve(at(chain.back())) && IsOpenCurve(at(*it)) &&
+                        meets(at(chain.back())->Last(), at(*it)->First())) {
+                        chain.push_back(*it);
+                    } else if (IsOpenCurve(at(chain.front())) && IsOpenCurve(at(*it)) &&
+                               meets(at(*it)->Last(), at(chain.front())->First())) {
+                        chain.insert(chain.begin(), *it);
+                    } else {
+                        continue;
+                    }
+                    rest.erase(it);
+                    grown = true;
+                    break;
+                }
+            }
+            for (const int j : rest) {
+                s.vLT[static_cast<size_t>(p)][static_cast<size_t>(j)] = false;
+                s.vRT[static_cast<size_t>(p)][static_cast<size_t>(j)] = false;
+            }
+            if (chain.size() < 2)
+                continue;
+            const int head = *std::min_element(chain.begin(), chain.end());
+            TContour& cut = joined[head];
+            for (const int j : chain) {
+                for (const TTocka& q : *at(j))
+                    if (cut.Empty() || !meets(cut.Last(), q))
+                        cut.Add(q);
+                if (j != head) {
+                    s.vLT[static_cast<size_t>(p)][static_cast<size_t>(j)] = false;
+                    s.vRT[static_cast<size_t>(p)][static_cast<size_t>(j)] = false;
+                }
             }
         }
     }
@@ -177,7 +233,8 @@ void FillTubeEndCuts(TToolpathFrame& frame, TNestingSession& s, const TTubePart&
         for (int j = part.examined - 1; j >= 0; --j) {
             if (!ContourFlagAt(table, p, j))
                 continue;
-            const TContour* c = ContourAt(s.partsContoursList, p, j);
+            const auto chained = joined.find(j);
+            const TContour* c = chained != joined.end() ? &chained->second : ContourAt(s.partsContoursList, p, j);
             if (exportToo) {
                 ContourToToolpath(exp[static_cast<size_t>(j)], c);
                 exp[static_cast<size_t>(j)].toolpathOrderSHAPED = kind;

@@ -52,7 +52,9 @@ void ForEachTubePart(TToolpathBuildContext& context, const std::function<void(co
 
 // Copies the part's initial and final cut flags into vLT and vRT, keeping on each side of the
 // part's middle (centreX) only the cut line nearest it (a stock's cut line beside the piece's
-// own end cut is left out: each end is cut once), and fills, for j = C - 1
+// own end cut is left out: each end is cut once) together with the open pieces it runs on
+// into (the tube designer's end cut, one piece per face and corner), joined into one cut in
+// the chain's lowest slot (the other pieces' flags are cleared), and fills, for j = C - 1
 // down to 0, the slots of the flagged contours: toInitial_V (order number 0), then toFinal_V
 // (order number 1000; a contour flagged in both ends final). Both collections are filled
 // when exportToo is set (the pipe); the export slots keep the layout coordinates.

@@ -69,6 +69,27 @@ TPoint3D RectTubeSectionPoint(double s, double W, double H, double R)
     return corner(W / 2.0 - R, -H / 2.0 + R, std::numbers::pi - (d / q) * halfPi, rtfBottomRightCorner);
 }
 
+double OutlinePositionOn(const TRectTubeSection& from, const TRectTubeSection& to, double s)
+{
+    const double P = from.Perimeter();
+    s -= std::floor(s / P) * P;
+    if (s < 0.0 || s >= P)
+        s = 0.0;
+    // The pieces in outline order: side a, corner, side b, corner, side a, corner, side b,
+    // corner (RectTubeSectionPoint).
+    const double pieceFrom[4] = {from.a(), from.q(), from.b(), from.q()};
+    const double pieceTo[4] = {to.a(), to.q(), to.b(), to.q()};
+    double atFrom = 0.0, atTo = 0.0;
+    for (int i = 0; i < 8; ++i) {
+        const double lf = pieceFrom[i % 4], lt = pieceTo[i % 4];
+        if (s < atFrom + lf || i == 7)
+            return std::min(atTo + (s - atFrom) / lf * lt, to.Perimeter());
+        atFrom += lf;
+        atTo += lt;
+    }
+    return atTo;
+}
+
 TRectTubeSection WrapSectionOf(const TToolpathFrame& frame, double H, double W, double R)
 {
     TRectTubeSection sec{W, H, R};

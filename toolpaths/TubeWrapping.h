@@ -46,6 +46,14 @@ struct TRectTubeSection {
 // bottom-right corner takes whatever is left.
 TPoint3D RectTubeSectionPoint(double s, double W, double H, double R);
 
+// The outline position on section `to` of the point at outline position s of section `from`,
+// piece by piece (a flat side onto the same flat side, a corner onto the same corner, in
+// proportion within each piece): so a development drawn on the outer surface lands on the
+// inner one with every flat face where it was drawn and exactly once round. s is taken
+// modulo from's perimeter; the result lies in [0, to's perimeter]. Either section must be
+// usable.
+double OutlinePositionOn(const TRectTubeSection& from, const TRectTubeSection& to, double s);
+
 // The section a frame wraps onto: W, H and R as given, or, in the inner contour mode, the
 // inner surface of the wall t = FPipeTubeThickness (W - 2t, H - 2t, R - t).
 TRectTubeSection WrapSectionOf(const TToolpathFrame& frame, double H, double W, double R);

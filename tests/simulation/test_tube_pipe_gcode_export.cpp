@@ -340,35 +340,40 @@ TEST_P(TubePipeThroughThePlugIn, EveryPathArrivesAsBAndRs274ReadsTheProgram)
 INSTANTIATE_TEST_SUITE_P(Kinds, TubePipeThroughThePlugIn, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? std::string("Pipe") : std::string("RectTube"); });
 
-// The feed moves of a program as LinuxCNC's rs274 reads them (X and the rotary angle A of
+// The feed moves of a program as LinuxCNC's rs274 reads them (X, Y and the rotary angle A of
 // each STRAIGHT_FEED and ARC_FEED end), in runs of feed moves between two rapid moves;
-// empty when rs274 cannot read the file. lo .. hi is the X the move passes through (an arc
-// of the XY plane may reach beyond both its ends).
+// empty when rs274 cannot read the file. lo .. hi and ylo .. yhi are the X and Y the move
+// passes through (an arc of the XY plane may reach beyond both its ends).
 struct TFeedEnd {
-    double x = 0.0, a = 0.0, lo = 0.0, hi = 0.0;
+    double x = 0.0, a = 0.0, lo = 0.0, hi = 0.0, y = 0.0, ylo = 0.0, yhi = 0.0;
 };
 
-// The X range of an arc of the XY plane from (x0, y0) to (x1, y1) about (cx, cy), counter-
-// clockwise for a positive turn; an arc that ends where it starts is a full turn.
-std::pair<double, double> ArcXRange(double x0, double y0, double x1, double y1, double cx, double cy, int turn)
+// The range of one coordinate (X: along 0, Y: along pi / 2) of an arc of the XY plane from
+// (x0, y0) to (x1, y1) about (cx, cy), counter-clockwise for a positive turn; an arc that
+// ends where it starts is a full turn.
+std::pair<double, double> ArcRange(double x0, double y0, double x1, double y1, double cx, double cy, int turn,
+                                   bool alongY)
 {
     const double r = std::hypot(x1 - cx, y1 - cy);
-    double lo = std::min(x0, x1), hi = std::max(x0, x1);
+    const double e0 = alongY ? y0 : x0, e1 = alongY ? y1 : x1, c = alongY ? cy : cx;
+    double lo = std::min(e0, e1), hi = std::max(e0, e1);
     double from = std::atan2(y0 - cy, x0 - cx), to = std::atan2(y1 - cy, x1 - cx);
     if (turn < 0)
         std::swap(from, to);
     double sweep = to - from;
     while (sweep <= 1e-9)
         sweep += 2 * std::numbers::pi;
-    for (const double at : {0.0, std::numbers::pi}) {
+    const double first = alongY ? std::numbers::pi / 2 : 0.0;
+    for (const double at : {first, first + std::numbers::pi}) {
         double d = at - from;
         while (d < 0)
             d += 2 * std::numbers::pi;
         while (d >= 2 * std::numbers::pi)
             d -= 2 * std::numbers::pi;
         if (d <= sweep) {
-            lo = std::min(lo, cx + r * std::cos(at));
-            hi = std::max(hi, cx + r * std::cos(at));
+            const double reach = c + r * (alongY ? std::sin(at) : std::cos(at));
+            lo = std::min(lo, reach);
+            hi = std::max(hi, reach);
         }
     }
     return {lo, hi};
@@ -381,7 +386,11 @@ std::vector<std::vector<TFeedEnd>> Rs274FeedRuns(const std::string& file)
         return {};
     const std::string table = std::string(work) + "/empty.tbl";
     std::ofstream(table).close();
-    const std::string command = "cd '" + std::string(work) + "' && rs274 -t '" + table + "' -g '" + file + "' 2>/dev/null";
+    // rs274 keeps its tool table in $HOME/.tool.mmap, truncated and mapped by every run: runs
+    // side by side with one HOME kill each other (SIGBUS). This run gets its own.
+    const std::string dir(work);
+    const std::string command =
+        "cd '" + dir + "' && HOME='" + dir + "' /usr/bin/rs274 -t '" + table + "' -g '" + file + "' 2>/dev/null";
     std::vector<std::vector<TFeedEnd>> runs;
     if (FILE* out = popen(command.c_str(), "r")) {
         char line[1024];
@@ -427,9 +436,11 @@ std::vector<std::vector<TFeedEnd>> Rs274FeedRuns(const std::string& file)
             const size_t a = straight ? 3 : 6;
             if (v.size() <= a)
                 continue;
-            TFeedEnd end{v[0], v[a], v[0], v[0]};
+            TFeedEnd end{v[0], v[a], v[0], v[0], v[1], v[1], v[1]};
             if (arc && xy) {
-                std::tie(end.lo, end.hi) = ArcXRange(atX, atY, v[0], v[1], v[2], v[3], static_cast<int>(v[4]));
+                const int turn = static_cast<int>(v[4]);
+                std::tie(end.lo, end.hi) = ArcRange(atX, atY, v[0], v[1], v[2], v[3], turn, false);
+                std::tie(end.ylo, end.yhi) = ArcRange(atX, atY, v[0], v[1], v[2], v[3], turn, true);
             }
             runs.back().push_back(end);
             atX = v[0];
@@ -667,9 +678,9 @@ void DesignRigTube(tube::TRig& rig, TTubeDesign& design, TSlotFrameFields& frame
     ASSERT_TRUE(design.CalcLayoutPreview(rig.s, in, preview, frame).computed);
 }
 
-// "Create layout" of the design, the part nested on the bar; drawnStartX: the lowest X of
-// the drawn outline.
-void CreateAndNestTube(tube::TRig& rig, TTubeDesign& design, double& drawnStartX)
+// "Create layout" of the design (copies times), the parts nested on the bar; drawnStartX:
+// the lowest X of the drawn outline.
+void CreateAndNestTube(tube::TRig& rig, TTubeDesign& design, double& drawnStartX, int copies = 1)
 {
     TCreatedPart part;
     ASSERT_EQ(design.BuildTubePart(true, part), "");
@@ -677,7 +688,8 @@ void CreateAndNestTube(tube::TRig& rig, TTubeDesign& design, double& drawnStartX
     drawnStartX = design.layoutMainContour.front().X;
     for (const TTocka& q : design.layoutMainContour)
         drawnStartX = std::min(drawnStartX, q.X);
-    ASSERT_EQ(HandOffCreatedPart(rig.s, TubePartItemName, part, {}), THandOffResult::Added);
+    for (int i = 0; i < copies; ++i)
+        ASSERT_EQ(HandOffCreatedPart(rig.s, TubePartItemName, part, {}), THandOffResult::Added);
     ASSERT_TRUE(NestDesignerPartOnTheBar(rig));
 }
 
@@ -882,6 +894,190 @@ INSTANTIATE_TEST_SUITE_P(
                       TOpeningSizeCase{"PipeSlot40", true, {250, 20, 40, 0, 11, 0}, 40.0, 0.0}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// ---- where a designer tube's holes and end cuts are in the program
+
+// The flat width of a face of the rig's tube: U and O the height's sides, V and H the width's.
+double FlatWidthOf(int face)
+{
+    return face == FaceU || face == FaceO ? tube::kH - 2 * tube::kR : tube::kW - 2 * tube::kR;
+}
+
+// The rig's tube designed with the plasma torch at the rig's kerf in the given contour mode,
+// the holes made on their faces, "Create layout" and the nesting; the drawn outlines and the
+// lowest drawn X.
+void MakeTubeWithHoles(tube::TRig& rig, bool inner, const std::vector<std::pair<int, TSlotInputs>>& holes,
+                       std::vector<TockePatternsLayouts>& outlines, double& drawnStartX, int copies = 1)
+{
+    SetUpPlasmaKerf(rig);
+    rig.values.FTubeContourMode = inner ? 1 : 0;
+    TTubeDesign design;
+    TSlotFrameFields frame;
+    ASSERT_NO_FATAL_FAILURE(DesignRigTube(rig, design, frame));
+    for (const auto& [face, inputs] : holes) {
+        design.slotList.currentSectionPlacement = face;
+        design.slotList.CalculateNPRectanglesNPPoints(frame);
+        TockePatternsLayouts outline;
+        ASSERT_EQ(KreirajSlot(frame, inputs, outline), "");
+        ASSERT_FALSE(design.slotList.Add(outline).misplaced) << face;
+        outlines.push_back(outline);
+    }
+    ASSERT_NO_FATAL_FAILURE(CreateAndNestTube(rig, design, drawnStartX, copies));
+    SimulationLayoutRecords(rig.s, rig.frame.FProfilesLayoutsParameters);
+    ASSERT_FALSE(rig.frame.FProfilesLayoutsParameters.empty());
+}
+
+// The runs of a program that cut at one X: the end cuts, by their X.
+std::vector<std::vector<TFeedEnd>> EndCutRuns(const std::vector<std::vector<TFeedEnd>>& runs)
+{
+    std::vector<std::vector<TFeedEnd>> ends;
+    for (const auto& run : runs)
+        if (run.size() > 2 && std::all_of(run.begin(), run.end(), [&](const TFeedEnd& e) {
+                return std::abs(e.lo - run.front().x) < 1e-6 && std::abs(e.hi - run.front().x) < 1e-6;
+            }))
+            ends.push_back(run);
+    std::sort(ends.begin(), ends.end(), [](const auto& a, const auto& b) { return a.front().x < b.front().x; });
+    return ends;
+}
+
+// The Y extent of the moves of a run at angle a (modulo a turn); 0 when none is.
+double YExtentAt(const std::vector<TFeedEnd>& run, double a)
+{
+    double from = 1e300, to = -1e300;
+    for (const TFeedEnd& e : run)
+        if (std::abs(std::remainder(e.a - a, 360.0)) < 1e-6) {
+            from = std::min(from, e.y);
+            to = std::max(to, e.y);
+        }
+    return to >= from ? to - from : 0.0;
+}
+
+struct THolePlaceCase {
+    const char* name;
+    bool inner;        // the inner contour mode
+    int face;          // the designer's face
+    TSlotInputs hole;  // centre along, across, length, height, radius
+    int pieces = 1;    // copies nested on the bar (the second at an odd position)
+};
+void PrintTo(const THolePlaceCase& c, std::ostream* os) { *os << c.name; }
+class DesignerTubeHolePlace : public ::testing::TestWithParam<THolePlaceCase> {};
+
+// A hole made in the tube designer is cut where it was drawn. Along the tube: its centre's X
+// in the program, from the initial end cut's X, is the drawn centre's distance from the
+// drawn initial cut. Across: the tube stands with the hole's face under the torch (the angle
+// at which the end cuts run over a flat of that face's width), and the torch's Y at the
+// hole's centre is its distance on the flat face from the face's middle (on a flat face the
+// distance on the surface) as the designer placed it. Both within
+// 0.05 mm, in either contour mode (the development is drawn on the outer surface; the inner
+// one has shorter corners but the same flat faces).
+TEST_P(DesignerTubeHolePlace, TheHoleIsCutWhereItWasDrawn)
+{
+    const THolePlaceCase& c = GetParam();
+    std::vector<TockePatternsLayouts> outlines;
+    double drawnStartX = 0.0;
+    TTubeExportRig r(false, [&](tube::TRig& rig) {
+        MakeTubeWithHoles(rig, c.inner, {{c.face, c.hole}}, outlines, drawnStartX, c.pieces);
+    });
+    ASSERT_EQ(outlines.size(), 1u);
+    r.core.FCurPartIndex = 0;
+    const auto result = r.Run(PlugInHandOff(r.values, VLT_POSTPROCESSOR_FILE));
+    ASSERT_EQ(result.outcome, TGCodeExportOutcome::Saved) << ::testing::PrintToString(r.reporter.Texts());
+    const auto runs = Rs274FeedRuns(result.fileName);
+    ASSERT_FALSE(runs.empty()) << "rs274 read no feed move of " << result.fileName;
+    const auto ends = EndCutRuns(runs);
+    ASSERT_EQ(ends.size(), 2u * static_cast<size_t>(c.pieces));
+    for (size_t piece = 0; piece < static_cast<size_t>(c.pieces); ++piece) {
+        SCOPED_TRACE("piece " + std::to_string(piece + 1));
+        const TOutlineBox drawn = OutlineBoxAlong(outlines[0], ends[2 * piece].front().x - drawnStartX);
+        // The hole's run (a full arc, with or without a lead): every move within its drawn X
+        // range.
+        const double slack = tube::kKerf + 0.5;
+        const auto within = [&](const std::vector<TFeedEnd>& run) {
+            return !run.empty() && std::all_of(run.begin(), run.end(), [&](const TFeedEnd& e) {
+                       return e.lo >= drawn.x0 - slack && e.hi <= drawn.x1 + slack;
+                   });
+        };
+        ASSERT_EQ(std::count_if(runs.begin(), runs.end(), within), 1);
+        const auto& run = *std::find_if(runs.begin(), runs.end(), within);
+        double lo = 1e300, hi = -1e300, ylo = 1e300, yhi = -1e300;
+        for (const TFeedEnd& e : run) {
+            lo = std::min(lo, e.lo);
+            hi = std::max(hi, e.hi);
+            ylo = std::min(ylo, e.ylo);
+            yhi = std::max(yhi, e.yhi);
+            EXPECT_NEAR(e.a, run.front().a, 1e-6) << "a hole on a flat face is cut without turning the tube";
+        }
+        EXPECT_NEAR((lo + hi) / 2, (drawn.x0 + drawn.x1) / 2, 0.05) << "along: torch X " << lo << " .. " << hi;
+        // The development runs round the tube as the torch's Y runs over each face; the
+        // designer measures across on faces U and V from their first edge, on O and H from
+        // their last.
+        const double fromMiddle = c.hole.centerY - FlatWidthOf(c.face) / 2;
+        EXPECT_NEAR((ylo + yhi) / 2, c.face == FaceU || c.face == FaceV ? fromMiddle : -fromMiddle, 0.05)
+            << "across: torch Y " << ylo << " .. " << yhi;
+        for (const size_t e : {2 * piece, 2 * piece + 1})
+            EXPECT_NEAR(YExtentAt(ends[e], run.front().a), FlatWidthOf(c.face), 2.0)
+                << "the end cut at " << ends[e].front().x << " at the hole's angle " << run.front().a;
+    }
+    EXPECT_EQ(Rs274CheckOf(result.fileName), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faces, DesignerTubeHolePlace,
+    ::testing::Values(THolePlaceCase{"U", false, FaceU, {150, 12, 0, 0, 5, 0}},
+                      THolePlaceCase{"V", false, FaceV, {250, 15, 0, 0, 5, 0}},
+                      THolePlaceCase{"O", false, FaceO, {350, 28, 0, 0, 5, 0}},
+                      THolePlaceCase{"H", false, FaceH, {420, 75, 0, 0, 5, 0}},
+                      THolePlaceCase{"InnerU", true, FaceU, {150, 12, 0, 0, 5, 0}},
+                      THolePlaceCase{"InnerV", true, FaceV, {250, 15, 0, 0, 5, 0}},
+                      THolePlaceCase{"InnerH", true, FaceH, {420, 75, 0, 0, 5, 0}},
+                      THolePlaceCase{"TwoPiecesV", false, FaceV, {250, 15, 0, 0, 5, 0}, 2},
+                      THolePlaceCase{"TwoPiecesO", false, FaceO, {350, 28, 0, 0, 5, 0}, 2}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+class DesignerTubeEndCut : public ::testing::TestWithParam<bool> {};
+
+// The tube designer draws each end cut in pieces (a face and a corner each). In the program
+// each end is cut once, by one run at its X, a designed length and a kerf from the other,
+// and that run turns the tube once round (360 degrees, never back) and crosses every flat
+// face whole: at each quarter turn the torch's Y runs over the full flat width of the face
+// under it.
+TEST_P(DesignerTubeEndCut, EachEndIsCutOnceAndOnceRound)
+{
+    const bool inner = GetParam();
+    std::vector<TockePatternsLayouts> outlines;
+    double drawnStartX = 0.0;
+    TTubeExportRig r(false, [&](tube::TRig& rig) {
+        MakeTubeWithHoles(rig, inner, {{FaceV, {250, 45, 0, 0, 5, 0}}}, outlines, drawnStartX);
+    });
+    r.core.FCurPartIndex = 0;
+    const auto result = r.Run(PlugInHandOff(r.values, VLT_POSTPROCESSOR_FILE));
+    ASSERT_EQ(result.outcome, TGCodeExportOutcome::Saved) << ::testing::PrintToString(r.reporter.Texts());
+    const auto runs = Rs274FeedRuns(result.fileName);
+    ASSERT_FALSE(runs.empty()) << "rs274 read no feed move of " << result.fileName;
+    const auto ends = EndCutRuns(runs);
+    ASSERT_EQ(ends.size(), 2u);
+    EXPECT_NEAR(std::abs(ends[1].front().x - ends[0].front().x), TTubeDesignInputs{}.length + tube::kKerf, 0.05);
+    for (const auto& end : ends) {
+        const double x = end.front().x;
+        double turned = 0.0;
+        for (size_t i = 1; i < end.size(); ++i) {
+            const double step = end[i].a - end[i - 1].a;
+            turned += std::abs(step);
+            EXPECT_GE(step * (end.back().a - end.front().a), 0.0)
+                << "the end cut at " << x << " turns back at move " << i;
+        }
+        EXPECT_NEAR(turned, 360.0, 1e-6) << "the end cut at " << x;
+        EXPECT_NEAR(std::abs(end.back().a - end.front().a), 360.0, 1e-6) << "the end cut at " << x;
+        // Face V stands at 0 degrees (the hole's face), U and O a quarter turn from it.
+        for (int quarter = 0; quarter < 4; ++quarter)
+            EXPECT_GE(YExtentAt(end, 90.0 * quarter), FlatWidthOf(quarter % 2 == 0 ? FaceV : FaceU))
+                << "the end cut at " << x << " at " << 90 * quarter << " degrees";
+    }
+    EXPECT_EQ(Rs274CheckOf(result.fileName), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Contours, DesignerTubeEndCut, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? std::string("Inner") : std::string("Outer"); });
+
 TEST(TubePipeThroughThePlugIn, AFailingPlugInWritesNothing)
 {
     TTubeExportRig r(false);
@@ -948,5 +1144,6 @@ TEST(DesignerRecords, EachCreatedPartKeepsItsOwnSection)
     EXPECT_DOUBLE_EQ(records[2].pipeTubeThickness, 2.5);
     EXPECT_DOUBLE_EQ(records[2].profileLength, 700.0);
 }
+
 
 } // namespace

@@ -84,8 +84,10 @@ def run_rs274(program, gcode):
         table = os.path.join(work, "empty.tbl")
         open(table, "w").close()
         try:
+            # rs274 keeps its tool table in $HOME/.tool.mmap, truncated and mapped by every
+            # run: runs side by side with one HOME kill each other (SIGBUS). Each run gets its own.
             done = subprocess.run([program, "-t", table, "-g", gcode], cwd=work, stdin=subprocess.DEVNULL,
-                                  capture_output=True, text=True, timeout=120)
+                                  env=dict(os.environ, HOME=work), capture_output=True, text=True, timeout=120)
         except subprocess.TimeoutExpired:
             raise CheckFailure("rs274 did not finish within 120 s")
     if done.returncode != 0:

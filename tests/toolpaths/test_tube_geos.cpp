@@ -119,13 +119,14 @@ struct TBuilt : TRig {
         y = std::fmod(y, P);
         return y < 0 ? y + P : y;
     }
-    // The layout point of a wrapped tube point of the simulation collection (holes 0.5 further).
-    TTocka TubeLayoutPoint(const TPoint3D& q, int position, bool hole) const
+    // The layout point of a wrapped tube point of the simulation collection: holes along the
+    // tube from the same zero as the end cuts.
+    TTocka TubeLayoutPoint(const TPoint3D& q, int position) const
     {
         const TRectTubeSection sec = WrapSectionOf(frame, kH, kW, kR);
         const double s = RectTubePerimeterPosition(q, 0, sec.R, sec.H, sec.W);
         const double unrolled = sec.s0() - s;
-        return TTocka{base + (hole ? 0.5 : 0.0) - q.Z, WrapInto(RotationY(position) - unrolled)};
+        return TTocka{base - q.Z, WrapInto(RotationY(position) - unrolled)};
     }
     // The layout point of an unrolled pipe hole point of the simulation collection: around
     // the pipe as the end cuts, X = rotation centre Y - y.
@@ -224,7 +225,7 @@ TEST_P(TubeGeos, HolePathsMapBackInsideTheirDrawnContoursAndFirstFaceContoursFil
                         }
                     double cx = 0, cy = 0;
                     for (const TPoint3D& q : pts) {
-                        const TTocka l = rig.TubeLayoutPoint(q, pos, true);
+                        const TTocka l = rig.TubeLayoutPoint(q, pos);
                         cx += l.X / static_cast<double>(pts.size());
                         cy += l.Y / static_cast<double>(pts.size());
                     }
@@ -232,7 +233,7 @@ TEST_P(TubeGeos, HolePathsMapBackInsideTheirDrawnContoursAndFirstFaceContoursFil
                         continue;
                     ++slots;
                     for (const TPoint3D& q : pts) {
-                        const TTocka l = rig.TubeLayoutPoint(q, pos, true);
+                        const TTocka l = rig.TubeLayoutPoint(q, pos);
                         ASSERT_TRUE(geos.Contains(hole, l.X, l.Y)) << pos << " " << j << " " << l.X << " " << l.Y;
                         if (j != cInner) {
                             ASSERT_NEAR(geos.EdgeDistance(hole, l.X, l.Y), kKerf / 2.0, 0.05) << pos << " " << j;
