@@ -149,24 +149,21 @@ def check_plasma(case, manifest, findings):
     programs = [p for p in sorted(glob.glob(os.path.join(case, "plasma-*"))) if not p.endswith(".txt")]
     if manifest.get("plasma_program") and not programs:
         findings.append(f"{case}: no plasma program")
-    with tempfile.TemporaryDirectory() as tmp:
-        table = os.path.join(tmp, "empty.tbl")
-        open(table, "w").close()
-        for program in programs:
-            r = subprocess.run(["rs274", "-t", table, "-g", program], capture_output=True, text=True)
-            if r.returncode != 0:
-                findings.append(f"{program}: rs274 exit {r.returncode}: {(r.stdout + r.stderr).strip()[-400:]}")
-            elif "STRAIGHT_FEED" not in r.stdout and "ARC_FEED" not in r.stdout:
-                findings.append(f"{program}: rs274 reads no feed move")
-            else:
-                try:
-                    rs274_check.check_torch_order(r.stdout)
-                except rs274_check.CheckFailure as e:
-                    findings.append(f"{program}: {e}")
-            check_program_parts(program, manifest, findings)
-            check_program_on_bar(program, manifest, findings)
-            if r.returncode == 0 and manifest["profile_type"] in ("I", "U"):
-                check_program_holes(program, r.stdout, manifest, findings)
+    for program in programs:
+        r = rs274_check.rs274_process("rs274", os.path.abspath(program))
+        if r.returncode != 0:
+            findings.append(f"{program}: rs274 exit {r.returncode}: {(r.stdout + r.stderr).strip()[-400:]}")
+        elif "STRAIGHT_FEED" not in r.stdout and "ARC_FEED" not in r.stdout:
+            findings.append(f"{program}: rs274 reads no feed move")
+        else:
+            try:
+                rs274_check.check_torch_order(r.stdout)
+            except rs274_check.CheckFailure as e:
+                findings.append(f"{program}: {e}")
+        check_program_parts(program, manifest, findings)
+        check_program_on_bar(program, manifest, findings)
+        if r.returncode == 0 and manifest["profile_type"] in ("I", "U"):
+            check_program_holes(program, r.stdout, manifest, findings)
 
 
 PATH_LINE = re.compile(r"^\(Part (\d+) path (\d+)(: marking left out[^)]*)?\)$")

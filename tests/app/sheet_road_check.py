@@ -19,9 +19,7 @@ import json
 import os
 import re
 import shutil
-import subprocess
 import sys
-import tempfile
 
 import ezdxf
 from ezdxf import bbox, recover
@@ -61,12 +59,7 @@ def check_dxf(path, width, height, errors):
 
 
 def check_gcode(path, width, height, rs274, errors):
-    with tempfile.NamedTemporaryFile("w", suffix=".tbl", delete=False) as table:
-        table_path = table.name
-    try:
-        run = subprocess.run([rs274, "-t", table_path, "-g", path], capture_output=True, text=True, timeout=120)
-    finally:
-        os.unlink(table_path)
+    run = rs274_check.rs274_process(rs274, os.path.abspath(path))
     if run.returncode != 0:
         errors.append(f"{path}: rs274 exit {run.returncode}: {run.stderr.strip()[:300]}")
         return

@@ -79,17 +79,23 @@ def effective_feed(point, settings_feed):
     return 1000
 
 
-def run_rs274(program, gcode):
+def rs274_process(program, gcode):
+    """rs274's run of gcode with an empty tool table, in a folder and HOME of its own: rs274
+    keeps its tool table in $HOME/.tool.mmap, truncated and mapped by every run, so runs side
+    by side with one HOME kill each other (SIGBUS). The finished process (exit, stdout,
+    stderr); TimeoutExpired after 120 s."""
     with tempfile.TemporaryDirectory() as work:
         table = os.path.join(work, "empty.tbl")
         open(table, "w").close()
-        try:
-            # rs274 keeps its tool table in $HOME/.tool.mmap, truncated and mapped by every
-            # run: runs side by side with one HOME kill each other (SIGBUS). Each run gets its own.
-            done = subprocess.run([program, "-t", table, "-g", gcode], cwd=work, stdin=subprocess.DEVNULL,
-                                  env=dict(os.environ, HOME=work), capture_output=True, text=True, timeout=120)
-        except subprocess.TimeoutExpired:
-            raise CheckFailure("rs274 did not finish within 120 s")
+        return subprocess.run([program, "-t", table, "-g", gcode], cwd=work, stdin=subprocess.DEVNULL,
+                              env=dict(os.environ, HOME=work), capture_output=True, text=True, timeout=120)
+
+
+def run_rs274(program, gcode):
+    try:
+        done = rs274_process(program, os.path.abspath(gcode))
+    except subprocess.TimeoutExpired:
+        raise CheckFailure("rs274 did not finish within 120 s")
     if done.returncode != 0:
         said = " | ".join(l for l in done.stderr.splitlines() if l.strip() and l.strip() != "executing")
         raise CheckFailure(f"rs274 exited with {done.returncode}: {said}")
