@@ -8,6 +8,7 @@
 #include "geometry/KerfCheck.h"
 #include "geometry/LayoutServices.h"
 #include "geometry/Overlap.h"
+#include "geometry/PartMotion.h"
 #include "geometry/PointList.h"
 #include "geometry/PointReduction.h"
 #include "geometry/PolygonTests.h"
@@ -31,6 +32,11 @@ constexpr double KerfCheckDrift = 10.0;
 // Kerf-check contours may keep this much less than half the parts distance from their part
 // (mm): the walk's arithmetic and the chords of arcs.
 constexpr double KerfClearanceSlack = 0.01;
+// How far a part's kerf-check contours may reach beyond its box, in the larger of the
+// kerf-check width and the parts distance, and a margin (mm) on top: the width grown up to
+// the parts distance, and the offset corners of sharp vertices.
+constexpr double KerfReachFactor = 10.0;
+constexpr double KerfReachMargin = 10.0;
 // Staging distances (mm): sheet edge to column or row, between slots, sheet top to first slot.
 constexpr double StageEdgeGap = 100.0;
 constexpr double StageSlotGap = 50.0;
@@ -248,8 +254,72 @@ void KeepPartsDistance(TNestingSession& session, int k, double width)
     }
 }
 
-void FinishKerfPart(TNestingSession& session, int k, double width, bool reduce)
+// The kerf-check routines tell a point from "no point" by X > 0 and Y > 0: they build a
+// part's contours where every point of them is positive, as at the parking point. A part
+// that lies nearer the lines X = 0 or Y = 0 than its kerf-check contours may reach (a part on
+// the sheet along its lower or left edge, once the parts distance is set wider than the edge
+// distance) would lose the points beyond them (an outline cut across a corner, or shrunk to a
+// point). For the build it is carried, with its seeded kerf-check contours, to the parking
+// point and afterwards back: its own contours come back as they were, the kerf-check contours
+// (and the point-reduced copies the build leaves in the SheetCam set) by the opposite shift.
+class TKerfBuildAtParking {
+public:
+    TKerfBuildAtParking(TNestingSession& session, int k, double width) : session_(session), k_(static_cast<size_t>(k))
+    {
+        const TContour* outer = ContourAt(session.partsContoursList, k, 0);
+        if (outer == nullptr || outer->Empty() || k_ >= session.PartsContoursListKERF_CHECK.size())
+            return;
+        const TRectPoints box = BoundingRectOfContour(*outer);
+        const double reach = KerfReachFactor * std::max({width, session.itemsDistance, 0.0}) + KerfReachMargin;
+        if (!std::isfinite(reach) || (box.BottomLeft.X - reach > 0.0 && box.BottomLeft.Y - reach > 0.0))
+            return;
+        dx_ = PartParkingX - (box.BottomLeft.X + box.TopRight.X) / 2.0;
+        dy_ = PartParkingY - (box.BottomLeft.Y + box.TopRight.Y) / 2.0;
+        if (!std::isfinite(dx_) || !std::isfinite(dy_))
+            return;
+        TPartContours& part = session.partsContoursList[k_];
+        own_ = std::move(part);
+        part.clear();
+        for (const PContour& c : own_)
+            part.push_back(c ? DeepCopy(c) : PContour{});
+        CarryPart(part, TPartMotion::Shift(dx_, dy_));
+        CarryPart(session.PartsContoursListKERF_CHECK[k_], TPartMotion::Shift(dx_, dy_));
+        if (k_ < session.partsContoursList_SC.size())
+            sheetCam_ = session.partsContoursList_SC[k_];
+        carried_ = true;
+    }
+    ~TKerfBuildAtParking()
+    {
+        if (!carried_)
+            return;
+        session_.partsContoursList[k_] = std::move(own_);
+        const TPartMotion back = TPartMotion::Shift(-dx_, -dy_);
+        if (k_ < session_.PartsContoursListKERF_CHECK.size())
+            CarryPart(session_.PartsContoursListKERF_CHECK[k_], back);
+        if (k_ < session_.partsContoursList_SC.size()) {
+            TPartContours& sc = session_.partsContoursList_SC[k_];
+            for (size_t j = 0; j < sc.size(); ++j)
+                if (sc[j] && (j >= sheetCam_.size() || sc[j] != sheetCam_[j]))
+                    for (TTocka& p : *sc[j])
+                        p = back.Apply(p);
+        }
+    }
+    TKerfBuildAtParking(const TKerfBuildAtParking&) = delete;
+    TKerfBuildAtParking& operator=(const TKerfBuildAtParking&) = delete;
+
+private:
+    TNestingSession& session_;
+    size_t k_;
+    double dx_ = 0.0, dy_ = 0.0;
+    bool carried_ = false;
+    TPartContours own_;
+    TPartContours sheetCam_;
+};
+
+// Grows the seeded kerf-check contours of part k (see FinishKerfPart).
+void GrowKerfPart(TNestingSession& session, int k, double width, bool reduce)
 {
+    const TKerfBuildAtParking place(session, k, width);
     // The reduction cuts chords across arcs too: an outline of no width is not reduced, and
     // a grown outline that the reduction left cutting into the part is grown again from the
     // contours as seeded.
@@ -279,6 +349,11 @@ void FinishKerfPart(TNestingSession& session, int k, double width, bool reduce)
         scalePolygonToolPathKerf_OVERLAP_CHECK(session, session.PartsContoursListKERF_CHECK, k, width);
     }
     KeepPartsDistance(session, k, width);
+}
+
+void FinishKerfPart(TNestingSession& session, int k, double width, bool reduce)
+{
+    GrowKerfPart(session, k, width, reduce);
     TPartContours& entry = session.PartsContoursListKERF_CHECK[static_cast<size_t>(k)];
     if (session.tubePipeFrame && !entry.empty()) {
         const PContour& outer = session.partsContoursList[static_cast<size_t>(k)][0];

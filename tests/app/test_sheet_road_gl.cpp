@@ -1110,10 +1110,9 @@ INSTANTIATE_TEST_SUITE_P(Types, SheetSecondRunDistance,
                                            TSecondRunCase{"EveryTypeInTurn", {0, 1, 2, 3, 4}}),
                          [](const ::testing::TestParamInfo<TSecondRunCase>& i) { return std::string(i.param.name); });
 
-// Not yet kept: the parts laid out at 5 mm and the distance then set to 20 mm, the next
-// layouts of every type stand parts closer than 20 mm (Experimental 16.6 mm and Array
-// 17.5 mm between the 283 x 125 plate and its neighbours; Triangular and Rectangular lay
-// parts over one another), while the same runs from parts not yet laid out keep it.
-INSTANTIATE_TEST_SUITE_P(DISABLED_DistanceSetAnew, SheetSecondRunDistance,
+// The parts laid out at 5 mm and the distance then set to 20 mm while they lie on the sheet,
+// some along its lower and left edges and in its corner: the kerf-check set built again
+// there keeps the new distance, and so do the next layouts of every type.
+INSTANTIATE_TEST_SUITE_P(DistanceSetAnew, SheetSecondRunDistance,
                          ::testing::Values(TSecondRunCase{"EveryTypeInTurnFrom5", {0, 1, 2, 3, 4}, "5"}),
                          [](const ::testing::TestParamInfo<TSecondRunCase>& i) { return std::string(i.param.name); });

@@ -6,6 +6,7 @@
 #include "geometry/LayoutServices.h"
 #include "geometry/Overlap.h"
 #include "geometry/PointList.h"
+#include "LayoutChecker.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,28 @@ void ComputeRecords(TNestingSession& s)
 {
     for (int k = 0; k < static_cast<int>(s.partsContoursList.size()); ++k)
         KalkulirajBrojItema(s, true, "x", "SELECTED", k);
+}
+
+PContour Contour(const std::vector<TTocka>& points)
+{
+    auto c = NewContour();
+    for (const TTocka& p : points)
+        c->Add(p);
+    return c;
+}
+
+// A clockwise w x h plate whose corners are quarter arcs of radius r, n chords each.
+PContour RoundedRectCW(double x, double y, double w, double h, double r, int n)
+{
+    auto c = NewContour();
+    const TTocka centres[4] = {{x + r, y + r}, {x + r, y + h - r}, {x + w - r, y + h - r}, {x + w - r, y + r}};
+    for (int k = 0; k < 4; ++k)
+        for (int i = 0; i <= n; ++i) {
+            const double a = std::numbers::pi * (1.5 - 0.5 * k - 0.5 * i / n);
+            c->Add(centres[k].X + r * std::cos(a), centres[k].Y + r * std::sin(a));
+        }
+    c->Add(c->First());
+    return c;
 }
 
 TTocka PartCentre(TNestingSession& s, int p) { return Centre(*s.partsContoursList[static_cast<size_t>(p)][0]); }
@@ -304,6 +327,125 @@ TEST(KerfCheck, RotaryPipeRuleFollowsThePartsOwnRecord)
             EXPECT_EQ(entry[0]->Count(), outline) << "the other part keeps its outline";
     }
 }
+
+// A new parts distance set while the parts lie on the sheet (Settings -> Ok): the whole set
+// is built again where the parts lie, along the sheet's lower and left edges too, where the
+// grown outlines reach past the sheet's origin lines.
+struct DistanceAnewCase {
+    const char* name;
+    const char* nestingType;
+    bool keepMax;
+};
+
+void PrintTo(const DistanceAnewCase& c, std::ostream* os) { *os << c.name; }
+
+class KerfDistanceAnew : public ::testing::TestWithParam<DistanceAnewCase> {
+protected:
+    static TLayoutPart Shape(const TPartContours& part)
+    {
+        TLayoutPart shape;
+        for (size_t j = 0; j < part.size(); ++j) {
+            if (!part[j] || part[j]->Count() < 3)
+                continue;
+            std::vector<TTocka> ring(part[j]->begin(), part[j]->end());
+            if (j == 0)
+                shape.outer = std::move(ring);
+            else
+                shape.holes.push_back(std::move(ring));
+        }
+        return shape;
+    }
+
+    // GEOS's measure of every kerf-check shape against its part: it has area, encloses the
+    // part, sits where the part sits and stands at least half the parts distance off it.
+    static void ExpectHalfTheDistanceOff(TNestingSession& s, double distance)
+    {
+        ASSERT_EQ(s.PartsContoursListKERF_CHECK.size(), s.partsContoursList.size());
+        for (size_t p = 0; p < s.partsContoursList.size(); ++p) {
+            const TPartContours& kerf = s.PartsContoursListKERF_CHECK[p];
+            ASSERT_FALSE(kerf.empty()) << "part " << p;
+            for (size_t j = 0; j < kerf.size(); ++j)
+                if (kerf[j])
+                    EXPECT_GE(kerf[j]->Count(), 4) << "part " << p << " contour " << j << " degenerates";
+            const TCoverage c = KerfCoverage(Shape(s.partsContoursList[p]), Shape(kerf));
+            EXPECT_FALSE(c.kerfMissing) << "part " << p;
+            EXPECT_LE(c.uncoveredArea, 1e-3) << "part " << p;
+            EXPECT_LE(c.centreOffset, 1.0) << "part " << p;
+            EXPECT_GE(c.clearance, distance / 2.0 - 0.02) << "part " << p;
+        }
+    }
+};
+
+TEST_P(KerfDistanceAnew, EveryKerfOutlineStandsHalfTheNewDistanceOff)
+{
+    Session s(2000, 1000);
+    s->NESTING_TYPE = GetParam().nestingType;
+    s->itemsDistanceKEEP_MAX_DISTANCE = GetParam().keepMax;
+    s->edgeDistance = 5.0;
+    // Plates with holes (one with round corners), discs and an outline of many points laid
+    // out along the sheet's edges as a run leaves them, 5.5 mm in; one plate in the middle.
+    s.Add({RectCW(5.5, 5.5, 283, 125), RectCW(35.5, 35.5, 60, 40), CircleCW(215.5, 68, 25, 48)});
+    s.Add({CircleCW(105.5, 500, 100, 72), CircleCW(105.5, 500, 40, 60)});
+    s.Add({RectCW(800, 5.5, 400, 300), CircleCW(1000, 155.5, 60, 120)});
+    s.Add({LShapeCW(1694.5, 794.5, 300, 200)});
+    s.Add({RectCWPoints(5.5, 794.5, 500, 200, 60), RectCW(55.5, 844.5, 100, 100)});
+    s.Add({RectCW(1994.5 - 283, 5.5, 283, 125), RectCW(1994.5 - 243, 35.5, 60, 40)});
+    s.Add({RoundedRectCW(400, 5.5, 283, 125, 10, 4), RectCW(430, 35.5, 60, 40), RectCW(530, 35.5, 60, 40)});
+    // A plate turned a quarter by a run: its corners a few ten-thousandths off square.
+    s.Add({Contour({{1285.72738, 130.17543}, {1003.22738, 130.17574}, {1003.22724, 5.17584}, {1285.72724, 5.17553},
+                    {1285.72738, 130.17543}}),
+           CircleCW(1230, 70, 30, 24)});
+    s.Add({RectCW(900, 500, 283, 125), RectCW(930, 530, 60, 40)});
+    const PartsContoursList drawn = DeepCopyParts(s->partsContoursList);
+    s->itemsDistance = 5.0;
+    PrepareParts(*s, true, true, true, s->NESTING_TYPE);
+    {
+        SCOPED_TRACE("5 mm");
+        ExpectHalfTheDistanceOff(*s, 5.0);
+    }
+    s->itemsDistance = 20.0;
+    PrepareParts(*s, true, true, true, s->NESTING_TYPE);
+    {
+        SCOPED_TRACE("20 mm set anew");
+        ExpectHalfTheDistanceOff(*s, 20.0);
+    }
+    // The parts on the sheet keep their place and their points.
+    for (size_t p = 0; p < drawn.size(); ++p)
+        for (size_t j = 0; j < drawn[p].size(); ++j) {
+            const TContour& a = *drawn[p][j];
+            const TContour& b = *s->partsContoursList[p][j];
+            ASSERT_EQ(a.Count(), b.Count()) << p << " contour " << j;
+            for (int i = 0; i < a.Count(); ++i)
+                ASSERT_EQ(a[i], b[i]) << p << " contour " << j << " point " << i;
+        }
+}
+
+// The drift check rebuilds the kerf-check contours of a part on the sheet where it lies, in a
+// corner of the sheet too.
+TEST_P(KerfDistanceAnew, DriftedKerfOutlineInACornerIsRebuiltHalfTheDistanceOff)
+{
+    Session s(2000, 1000);
+    s->NESTING_TYPE = GetParam().nestingType;
+    s->itemsDistanceKEEP_MAX_DISTANCE = GetParam().keepMax;
+    s->edgeDistance = 5.0;
+    s->itemsDistance = 20.0;
+    s.Add({RectCW(5.5, 5.5, 283, 125), RectCW(35.5, 35.5, 60, 40)});
+    PrepareParts(*s, true, false, false, s->NESTING_TYPE);
+    for (const PContour& c : s->PartsContoursListKERF_CHECK[0])
+        for (auto& p : *c)
+            p.X += 30.0;
+    const PContour drifted = s->PartsContoursListKERF_CHECK[0][0];
+    PrepareParts(*s, false, false, false, s->NESTING_TYPE);
+    ASSERT_NE(s->PartsContoursListKERF_CHECK[0][0], drifted) << "not rebuilt";
+    ExpectHalfTheDistanceOff(*s, 20.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(KerfCheck, KerfDistanceAnew,
+                         ::testing::Values(DistanceAnewCase{"ComplexMix", "COMPLEX MIX", false},
+                                           DistanceAnewCase{"ComplexMixKeepMax", "COMPLEX MIX", true},
+                                           DistanceAnewCase{"Rectangular", "RECTANGULAR", false},
+                                           DistanceAnewCase{"Triangular", "TRIANGULAR", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---- orientation of duplicates ----
 

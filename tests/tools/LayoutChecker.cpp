@@ -116,6 +116,8 @@ TCoverage KerfCoverage(const TLayoutPart& part, const TLayoutPart& kerf)
     centre(p.get(), px, py);
     centre(k.get(), kx, ky);
     c.centreOffset = std::hypot(px - kx, py - ky);
+    if (TGeom rings{GEOSBoundary_r(ctx, k.get()), TGeomDeleter{ctx}})
+        GEOSDistance_r(ctx, p.get(), rings.get(), &c.clearance);
     return c;
 }
 

@@ -58,10 +58,13 @@ std::vector<int> PartsInHoles(const TLayout& layout, double areaTolerance = 1e-3
 // How far a kerf-check shape misses the part it belongs to: the part's area (holes taken
 // off) that lies outside the kerf-check shape (its outline less its holes), mm^2, and the
 // distance between the two shapes' bounding-box centres, mm. A kerf-check shape encloses
-// its part when uncoveredArea is not above the checker's area tolerance.
+// its part when uncoveredArea is not above the checker's area tolerance; clearance is then
+// how far it stands off the part: the least distance between the part and the kerf-check
+// shape's rings (its outline and its holes), mm (0 where they meet or the kerf is missing).
 struct TCoverage {
     double uncoveredArea = 0.0;
     double centreOffset = 0.0;
+    double clearance = 0.0;
     bool kerfMissing = false;     // the kerf-check shape has no area
 };
 TCoverage KerfCoverage(const TLayoutPart& part, const TLayoutPart& kerf);
