@@ -471,8 +471,11 @@ std::vector<TGapFillPlaced> GapFillPass(const TGapFillInput& in, const TGapFillC
         scanTurns(1.0);
         // A window narrower than the scan step (between the arms of an L, say) lies between
         // two grid lines: where asked, a part that found no place is scanned again at half
-        // the step and at the places where its kerf box meets one on the sheet.
-        if (!best.found && in.finerRescan && !stopped() && tests < budget)
+        // the step and at the places where its kerf box meets one on the sheet. Not on the
+        // sheets of a long job (more than kGapFillOtherOrderParts offered): there the second
+        // scans of the parts that fit nowhere would spend the pass's budget before the parts
+        // after them are offered.
+        if (!best.found && in.finerRescan && order.size() <= kGapFillOtherOrderParts && !stopped() && tests < budget)
             scanTurns(2.0);
         if (!best.found) {
             calls.turn(p, -turned);

@@ -37,7 +37,8 @@ struct TGapFillInput {
     std::vector<int> leftOff;   // parts to offer
     // A part that finds no place at the scan step is scanned again at half the step and at
     // the places where its kerf box meets a kerf box on the sheet from the right or from
-    // above (a window narrower than the step lies between two grid lines).
+    // above (a window narrower than the step lies between two grid lines); where at most 24
+    // parts are offered.
     bool finerRescan = false;
 };
 
