@@ -16,8 +16,8 @@ area, in percent, and the ratio is vltnest's over libnest2d's.
 libnest2d's first bin is checked with Shapely as vltnest's layouts are: `overlaps` counts the
 pairs of its parts that overlap, `too_close` the pairs nearer than the distance. Its NFP
 placer takes every part as convex (Debian's build computes the no-fit polygons of the convex
-pieces only), so a concave part can be put into another (mixed_40, albano, shapes0, marques,
-shop50 overlap so). `sound` is then its first sheet with the overlapping parts taken off
+pieces only), so a concave part can be put into another (seven of the nine sets of
+bench/README.md overlap so; Shapely is Debian's python3-shapely). `sound` is then its first sheet with the overlapping parts taken off
 (the smaller of each pair that overlaps or lies too close, until none does). With --hulls
 libnest2d nests each part's convex hull in place of its outline (sound by construction; the
 material counted is the part's own).
