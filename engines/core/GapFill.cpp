@@ -387,84 +387,96 @@ std::vector<TGapFillPlaced> GapFillPass(const TGapFillInput& in, const TGapFillC
         const TRectPoints parked = GapFillBox(parts, p);
         double turned = 0.0;
         TGapFillPlace best;
-        for (double t : turns) {
-            if (stopped())
-                break;
-            calls.turn(p, t - turned);
-            turned = t;
-            const TRectPoints b = GapFillBox(parts, p);
-            const double w = RectWidth(b);
-            const double h = RectHeight(b);
-            const double xLast = W - edge - w;
-            const double yLast = H - edge - h;
-            if (!(xLast >= edge) || !(yLast >= edge))
-                continue;
-            const TRectPoints kb = GapFillBox(kerf, p);
-            const double step = GapFillStep(RectWidth(kb), RectHeight(kb));
-            // Touching: the part's box where its kerf box starts at a kerf box's right or top
-            // side (a little off, so that touching kerf outlines are not taken for crossing).
-            std::vector<double> xTouch, yTouch;
-            if (scan.touching)
-                for (const auto& [q, qb] : sheetBoxes) {
-                    (void)q;
-                    xTouch.push_back(qb.TopRight.X + (b.BottomLeft.X - kb.BottomLeft.X) + kGapFillTouchOffset);
-                    yTouch.push_back(qb.TopRight.Y + (b.BottomLeft.Y - kb.BottomLeft.Y) + kGapFillTouchOffset);
-                }
-            // A later turn is scanned only as far as the best place found so far.
-            const double xCut = scan.farSide ? best.far - w : best.x;
-            const double yCut = scan.farSide ? best.far - h : best.y;
-            const double xEnd = best.found && !scan.rows ? std::min(xLast, xCut - 1e-9) : xLast;
-            const double yEnd = best.found && scan.rows ? std::min(yLast, yCut - 1e-9) : yLast;
-            const std::vector<double> xs = GapFillScanPositions(edge, xEnd, step, std::move(xTouch));
-            const std::vector<double> ys = GapFillScanPositions(edge, yEnd, step, std::move(yTouch));
-            const std::vector<double>& outer = scan.rows ? ys : xs;
-            const std::vector<double>& inner = scan.rows ? xs : ys;
-            // A fresh pass looks at the sample points before it moves the part: the points
-            // relative to the corner of the part's box.
-            std::vector<TTocka> samplesAt;
-            if (scan.fresh) {
-                const TContour* po = OuterContour(kerf, p);
-                const int np = po ? po->Count() : 0;
-                for (int k = 0; k < samples && k < np; ++k) {
-                    const TTocka v = (*po)[static_cast<int>(static_cast<long>(k) * np / samples)];
-                    samplesAt.push_back(TTocka{v.X - b.BottomLeft.X, v.Y - b.BottomLeft.Y});
-                }
-            }
-            // Refused with the depth of the sample point in the material it lies in: along
-            // the scan line every place less than that farther on is refused too.
-            auto refusedUnmoved = [&](double x, double y, double& depth) {
-                for (const TTocka& r : samplesAt)
-                    if (GapFillPointDepthInMaterial(kerf, p, TTocka{x + r.X, y + r.Y}, scan.rows, sheetBoxes,
-                                                    depth)) {
-                        tests += kGapFillQuickRefusalCost;
-                        return true;
-                    }
-                return false;
-            };
-            for (double u : outer) {
-                if (best.found && best.turn == t)
-                    break;
+        // The scan in every turn at a step of the scan step over `fineness`.
+        auto scanTurns = [&](double fineness) {
+            for (double t : turns) {
                 if (stopped())
                     break;
-                double refusedBelow = -std::numeric_limits<double>::infinity();
-                for (double v : inner) {
-                    const double x = scan.rows ? v : u;
-                    const double y = scan.rows ? u : v;
-                    if (v < refusedBelow)
-                        continue;
-                    double depth = 0.0;
-                    if (scan.fresh && refusedUnmoved(x, y, depth)) {
-                        refusedBelow = v + depth - kGapFillTouchOffset;
-                        continue;
+                calls.turn(p, t - turned);
+                turned = t;
+                const TRectPoints b = GapFillBox(parts, p);
+                const double w = RectWidth(b);
+                const double h = RectHeight(b);
+                const double xLast = W - edge - w;
+                const double yLast = H - edge - h;
+                if (!(xLast >= edge) || !(yLast >= edge))
+                    continue;
+                const TRectPoints kb = GapFillBox(kerf, p);
+                const double step = GapFillStep(RectWidth(kb), RectHeight(kb)) / fineness;
+                // Touching: the part's box where its kerf box starts at a kerf box's right or top
+                // side (a little off, so that touching kerf outlines are not taken for crossing).
+                std::vector<double> xTouch, yTouch;
+                if (scan.touching || fineness > 1.0)
+                    for (const auto& [q, qb] : sheetBoxes) {
+                        (void)q;
+                        xTouch.push_back(qb.TopRight.X + (b.BottomLeft.X - kb.BottomLeft.X) + kGapFillTouchOffset);
+                        yTouch.push_back(qb.TopRight.Y + (b.BottomLeft.Y - kb.BottomLeft.Y) + kGapFillTouchOffset);
                     }
-                    moveBoxTo(p, x, y);
-                    if (free(p)) {
-                        best = {true, t, x, y, scan.rows ? y + h : x + w};
+                // A later turn is scanned only as far as the best place found so far.
+                const double xCut = scan.farSide ? best.far - w : best.x;
+                const double yCut = scan.farSide ? best.far - h : best.y;
+                const double xEnd = best.found && !scan.rows ? std::min(xLast, xCut - 1e-9) : xLast;
+                const double yEnd = best.found && scan.rows ? std::min(yLast, yCut - 1e-9) : yLast;
+                const std::vector<double> xs = GapFillScanPositions(edge, xEnd, step, std::move(xTouch));
+                const std::vector<double> ys = GapFillScanPositions(edge, yEnd, step, std::move(yTouch));
+                const std::vector<double>& outer = scan.rows ? ys : xs;
+                const std::vector<double>& inner = scan.rows ? xs : ys;
+                // A fresh pass looks at the sample points before it moves the part: the points
+                // relative to the corner of the part's box.
+                std::vector<TTocka> samplesAt;
+                if (scan.fresh) {
+                    const TContour* po = OuterContour(kerf, p);
+                    const int np = po ? po->Count() : 0;
+                    for (int k = 0; k < samples && k < np; ++k) {
+                        const TTocka v = (*po)[static_cast<int>(static_cast<long>(k) * np / samples)];
+                        samplesAt.push_back(TTocka{v.X - b.BottomLeft.X, v.Y - b.BottomLeft.Y});
+                    }
+                }
+                // Refused with the depth of the sample point in the material it lies in: along
+                // the scan line every place less than that farther on is refused too.
+                auto refusedUnmoved = [&](double x, double y, double& depth) {
+                    for (const TTocka& r : samplesAt)
+                        if (GapFillPointDepthInMaterial(kerf, p, TTocka{x + r.X, y + r.Y}, scan.rows, sheetBoxes,
+                                                        depth)) {
+                            tests += kGapFillQuickRefusalCost;
+                            return true;
+                        }
+                    return false;
+                };
+                for (double u : outer) {
+                    if (best.found && best.turn == t)
                         break;
+                    if (stopped())
+                        break;
+                    double refusedBelow = -std::numeric_limits<double>::infinity();
+                    for (double v : inner) {
+                        const double x = scan.rows ? v : u;
+                        const double y = scan.rows ? u : v;
+                        if (v < refusedBelow)
+                            continue;
+                        double depth = 0.0;
+                        if (scan.fresh && refusedUnmoved(x, y, depth)) {
+                            refusedBelow = v + depth - kGapFillTouchOffset;
+                            continue;
+                        }
+                        moveBoxTo(p, x, y);
+                        if (free(p)) {
+                            best = {true, t, x, y, scan.rows ? y + h : x + w};
+                            break;
+                        }
                     }
                 }
             }
-        }
+        };
+        scanTurns(1.0);
+        // A window narrower than the scan step (between the arms of an L, say) lies between
+        // two grid lines: where asked, a part that found no place is scanned again at half
+        // the step and at the places where its kerf box meets one on the sheet. Not on the
+        // sheets of a long job (more than kGapFillOtherOrderParts offered): there the second
+        // scans of the parts that fit nowhere would spend the pass's budget before the parts
+        // after them are offered.
+        if (!best.found && in.finerRescan && order.size() <= kGapFillOtherOrderParts && !stopped() && tests < budget)
+            scanTurns(2.0);
         if (!best.found) {
             calls.turn(p, -turned);
             moveBoxTo(p, parked.BottomLeft.X, parked.BottomLeft.Y);

@@ -35,6 +35,11 @@ struct TGapFillInput {
     double sheetHeight = 0.0;
     std::vector<int> onSheet;   // parts on the sheet now
     std::vector<int> leftOff;   // parts to offer
+    // A part that finds no place at the scan step is scanned again at half the step and at
+    // the places where its kerf box meets a kerf box on the sheet from the right or from
+    // above (a window narrower than the step lies between two grid lines); where at most 24
+    // parts are offered.
+    bool finerRescan = false;
 };
 
 // The input of a pass over the parts 0 .. min(part count of parts, of kerf) - 1: a part the

@@ -354,12 +354,13 @@ void CompactLayout(Engine3RunState& s, bool onlyKept)
 
 void FillFreeAreaWithLeftOffParts(Engine3RunState& s)
 {
-    const TGapFillInput in = MakeGapFillInput(
+    TGapFillInput in = MakeGapFillInput(
         s.input, s.layout->original, s.layout->kerf, s.sheetWidth, s.sheetHeight,
         [&s](int i) { return i < s.PartCount() && s.ToNest(i); },
         [&s](int i) { return IndexInList(s.placedList, i); }, [&s](int i) { return InsideSheet(s, i); });
     if (in.leftOff.empty())
         return;
+    in.finerRescan = true;
     TGapFillCalls calls;
     calls.move = [&s](int part, double dx, double dy) { StepBoth(s, part, dx, -dy); };
     calls.turn = [&s](int part, double angle) {

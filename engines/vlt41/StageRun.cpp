@@ -32,12 +32,12 @@ constexpr double kRepeatAreaWindow = 2000.0;
 constexpr double kBigSide = 200.0;
 constexpr double kBigShareLimit = 35.0;
 // The fit tests of the fresh fill of the sheet at the end of an engine 1 run (all its passes).
-constexpr long kRefillTestBudget = 400000;
+constexpr long kRefillTestBudget = 1000000;
 // The most parts left off for which the sheet is filled afresh: on a sheet of a long job the
 // passes over every part left off would cost several times the run's own stages.
 constexpr size_t kRefillMostLeftOff = 48;
 // Changed part orders in a row without a gain after which the fresh fill ends.
-constexpr int kRefillStaleOrders = 40;
+constexpr int kRefillStaleOrders = 100;
 // A stage whose scrap is at or below this share (percent) is not repeated in its phase.
 constexpr double kRepeatScrap = 28.0;
 

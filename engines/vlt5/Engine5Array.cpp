@@ -311,7 +311,7 @@ bool TArrayRun::TrialShift(const TDynIntArray& members, double d)
 
 void TArrayRun::FillFreeAreaWithLeftOffParts()
 {
-    const TGapFillInput in = MakeGapFillInput(
+    TGapFillInput in = MakeGapFillInput(
         state_.input, layout_.original, layout_.kerf, sheetWidth_, sheetHeight_,
         [this](int i) { return InSet(i) && OuterContour(layout_.original, i) != nullptr; },
         [this](int i) { return Nested(i); },
@@ -321,6 +321,7 @@ void TArrayRun::FillFreeAreaWithLeftOffParts()
         });
     if (in.leftOff.empty())
         return;
+    in.finerRescan = true;
     TGapFillCalls calls;
     calls.move = [this](int part, double dx, double dy) {
         ShiftPart(layout_.kerf, layout_.kerfCentres, part, dx, dy);

@@ -217,30 +217,31 @@ TEST(GapFillInput, SortsThePartsByTheEnginesPredicates)
     EXPECT_EQ(in.leftOff, (std::vector<int>{2, 5}));   // part 1 lies on the sheet outside the layout
 }
 
-// The free-area fill on a sheet of 300 x 120 where part 0 (100 x 100) lies in the middle:
-// neither side is wide enough for a part 150 wide, but after part 0 slid left the rest is.
-// The fit test: inside the sheet, the boxes apart.
-struct SlideFillFixture {
+// The free-area fill over boxes: parts of these outlines (the part set and the kerf set each
+// its own contours), those listed on the sheet, the others parked left of it. The fit test:
+// inside the sheet, the boxes apart.
+struct BoxFillFixture {
     PartsContoursList parts;
     PartsContoursList kerf;
     TEngineInput input;
+    double width;
+    double height;
+    std::vector<int> onSheet;
     TcenterPartsRotation centres{};
     TcenterPartsRotation kerfCentres{};
     std::vector<int> placed;
 
-    static PartsContoursList Parts(double leftOffWidth)
-    {
-        return Set({Rect(100, 0, 200, 100), Rect(-500, 0, -500 + leftOffWidth, 100)});
-    }
-    explicit SlideFillFixture(double leftOffWidth)
-        : parts(Parts(leftOffWidth)), kerf(Parts(leftOffWidth)), input(Input(2, 300, 120, 0))
+    BoxFillFixture(const std::vector<std::vector<TTocka>>& outlines, std::vector<int> on, double w, double h)
+        : parts(Set(outlines)), kerf(Set(outlines)), input(Input(outlines.size(), w, h, 0)), width(w), height(h),
+          onSheet(std::move(on))
     {
         input.rotationStep = 0.0;
     }
     TGapFillInput FillInput() const
     {
         return MakeGapFillInput(
-            input, parts, kerf, 300, 120, [](int) { return true; }, [](int i) { return i == 0; },
+            input, parts, kerf, width, height, [](int) { return true; },
+            [this](int i) { return std::find(onSheet.begin(), onSheet.end(), i) != onSheet.end(); },
             [this](int i) { return Box(i).BottomLeft.X >= 0.0; });
     }
     TRectPoints Box(int i) const
@@ -259,7 +260,7 @@ struct SlideFillFixture {
         c.turn = [](int, double) {};
         c.fits = [this](int p) {
             const TRectPoints b = Box(p);
-            if (b.BottomLeft.X < 0.0 || b.BottomLeft.Y < 0.0 || b.TopRight.X > 300.0 || b.TopRight.Y > 120.0)
+            if (b.BottomLeft.X < 0.0 || b.BottomLeft.Y < 0.0 || b.TopRight.X > width || b.TopRight.Y > height)
                 return false;
             for (int q : placedOrOnSheet()) {
                 if (q == p)
@@ -277,9 +278,18 @@ struct SlideFillFixture {
     }
     std::vector<int> placedOrOnSheet() const
     {
-        std::vector<int> v{0};
+        std::vector<int> v = onSheet;
         v.insert(v.end(), placed.begin(), placed.end());
         return v;
+    }
+};
+
+// A sheet of 300 x 120 where part 0 (100 x 100) lies in the middle: neither side is wide
+// enough for a part 150 wide, but after part 0 slid left the rest is.
+struct SlideFillFixture : BoxFillFixture {
+    explicit SlideFillFixture(double leftOffWidth)
+        : BoxFillFixture({Rect(100, 0, 200, 100), Rect(-500, 0, -500 + leftOffWidth, 100)}, {0}, 300, 120)
+    {
     }
 };
 
@@ -311,6 +321,32 @@ TEST(GapFillSliding, FirstFillStandsWhenTheSlideGainsNoMore)
     EXPECT_NEAR(f.Box(0).BottomLeft.X, 100.0, 1e-9) << "part 0 went back where it lay";
     EXPECT_LE(f.Box(1).TopRight.X, 100.0) << "part 1 where the first fill put it, left of part 0";
     EXPECT_GE(f.Box(1).BottomLeft.X, 0.0);
+}
+
+// A square of 120 (scan step 20) fits only between a strip along the bottom (5 high) and a
+// block from 131 up: a window 6 high that the rows at 0 and 20 pass by. Scanned again at half
+// the step and where its box meets a box on the sheet, it is placed; without that second scan
+// it is left off, as engines 3 and 5 once left discs off between the arms of two L parts.
+TEST(GapFillWindow, PartFitsAWindowNarrowerThanTheScanStepOnlyWithTheFinerRescan)
+{
+    for (const bool finer : {false, true}) {
+        SCOPED_TRACE(finer ? "second scan" : "the scan step alone");
+        BoxFillFixture f({Rect(0, 0, 300, 5), Rect(0, 131, 300, 200), Rect(-500, 0, -380, 120)}, {0, 1}, 300, 200);
+        TGapFillInput in = f.FillInput();
+        ASSERT_EQ(in.leftOff, (std::vector<int>{2}));
+        in.finerRescan = finer;
+        const std::vector<int> placed = FillFreeArea(in, f.Calls());
+        if (!finer) {
+            EXPECT_TRUE(placed.empty());
+            EXPECT_NEAR(f.Box(2).BottomLeft.X, -500.0, 1e-9) << "parked again";
+            continue;
+        }
+        EXPECT_EQ(placed, (std::vector<int>{2}));
+        EXPECT_GE(f.Box(2).BottomLeft.Y, 5.0);
+        EXPECT_LE(f.Box(2).TopRight.Y, 131.0);
+        EXPECT_GE(f.Box(2).BottomLeft.X, 0.0);
+        EXPECT_LE(f.Box(2).TopRight.X, 300.0);
+    }
 }
 
 // A frame of 200 x 120 with a hole of 160 x 80 fills the sheet of 210 x 130; where the
