@@ -978,6 +978,22 @@ void TfrmNestingTable::rememberChosenBar()
     }
 }
 
+bool TfrmNestingTable::barOfTheSheetList(std::string& code, std::string& profileType) const
+{
+    const int entry = cbxTableDimensions->currentIndex();
+    if (!sheetListFromProfileLayouts || entry < 0 || !database_ || !database_->IsOpen())
+        return false;
+    QSqlQuery q(database_->Connection().Database());
+    q.prepare(QStringLiteral("select l.CODE, d.PROFILE_TYPE from BEAM_LAYOUT_DIMENSIONS_LIST l "
+                             "left join BEAM_LAYOUT_DIMENSIONS d on d.ID = l.ID where l.ID = ?"));
+    q.addBindValue(cbxTableDimensions->itemData(entry).toInt());
+    if (!q.exec() || !q.next())
+        return false;
+    code = q.value(0).toString().trimmed().toStdString();
+    profileType = q.value(1).toString().trimmed().toStdString();
+    return !code.empty();
+}
+
 bool TfrmNestingTable::sheetBlinkRunning() const
 {
     return TimerSheetRotationBlink && TimerSheetRotationBlink->isActive();

@@ -890,6 +890,55 @@ TEST_P(BarOfTheSheetList, IsTheBarInForce)
     ExpectTheBarsFigures(c);
 }
 
+// The bar chosen in the sheet list stays the bar in force while the user browses the
+// settings' profile table to another row: Open loads the list bar's own pieces and its
+// warning about a file of another section names the list's bar, not the row of the settings.
+TEST_P(BarOfTheSheetList, OpenWeighsTheFilesAgainstTheListsBar)
+{
+    const TRoadCase& c = GetParam();
+    TfrmSettings& st = Settings();
+    st.Ck("chkOnlyProfileNesting")->setChecked(true);
+    ASSERT_NO_FATAL_FAILURE(ChooseBar(c.barCode));
+    st.Ck("chckApplyToSheetDimensionsMenu")->setChecked(true);
+    st.PlasmaFieldsChanged();
+    st.PopulateDimensionSheet();
+    ASSERT_TRUE(w_->sheetListFromProfileLayouts);
+    int entry = -1;
+    for (int i = 0; i < w_->cbxTableDimensions->count(); ++i)
+        if (w_->cbxTableDimensions->itemText(i).contains(QLatin1String(c.barCode)))
+            entry = i;
+    ASSERT_GE(entry, 0) << c.barCode;
+    w_->cbxTableDimensions->setCurrentIndex(entry);
+    emit w_->cbxTableDimensions->activated(entry);
+    const double barHeight = w_->sheetHeight;
+
+    // The hollow-section row, which is not in the list, looked at in the settings.
+    TDbTableModel& rows = st.ProfileLayouts();
+    const int rhs = rows.Locate(QStringLiteral("CODE"), QStringLiteral("RHS100x50x4"));
+    ASSERT_GE(rhs, 0);
+    st.Grid("dbgBeamLayouts")->SetCurrentRow(rhs);
+    st.PlasmaFieldsChanged();
+    ASSERT_EQ(w_->settingsMirror->sdBeamSheetDimensionsCODE, "RHS100x50x4");
+    ASSERT_TRUE(w_->cbxTableDimensions->currentText().contains(QLatin1String(c.barCode)));
+    ASSERT_EQ(w_->sheetHeight, barHeight);
+
+    reporter_.Clear();
+    ASSERT_TRUE(OpenDrawingsThroughTheWindow(*w_, {RoadFixture(c.pieces[0].file)})) << Texts();
+    EXPECT_EQ(w_->AllLoadedPartsCount, 1) << Texts();
+    reporter_.Clear();
+    ASSERT_TRUE(OpenDrawingsThroughTheWindow(
+        *w_, {QStringLiteral(VLT_FIXTURES_DIR "/nc1/i_beam_h300_holes_inner_contour_ccw.nc1")}))
+        << Texts();
+    EXPECT_EQ(w_->AllLoadedPartsCount, 1) << Texts();
+    // The beam file is of the beam bar's type but not its section; of another type than the
+    // channel bar.
+    EXPECT_TRUE(Shown(std::string(c.profileType) == "I" ? std::string("is not that of the bar ") + c.barCode
+                                                          : std::string("the bar of type \"") + c.profileType + "\""))
+        << Texts();
+    EXPECT_FALSE(Shown("RHS100x50x4")) << Texts();
+    EXPECT_FALSE(Shown("type \"M\"")) << Texts();
+}
+
 // The plasma's full layout with shaped contours: the figures of the bar all the same.
 TEST_P(BarOfTheSheetList, FiguresOfTheFullLayoutWithShapedContours)
 {
