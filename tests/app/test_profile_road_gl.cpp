@@ -203,6 +203,8 @@ protected:
     // The folder of the case's files under the artefacts: the outside check reads every case
     // folder of "profile_road/".
     virtual QString ArtefactFolder() const { return QStringLiteral("profile_road/"); }
+    // Rows a suite adds to the settings database before the window starts.
+    virtual std::vector<const char*> ExtraRows() const { return {}; }
     void SetUp() override
     {
         ASSERT_TRUE(dir_.isValid());
@@ -230,6 +232,8 @@ protected:
                   "VALUES (1, 'IPE200', 12000, 566, 0, 0)",
                   "INSERT INTO BEAM_LAYOUT_DIMENSIONS_LIST (ID, CODE, WIDTH, HEIGHT, SHOW_WIDTH, SHOW_HEIGHT) "
                   "VALUES (2, 'UPN200', 12000, 504, 0, 0)"})
+                ASSERT_TRUE(q.exec(QString::fromLatin1(sql))) << q.lastError().text().toStdString();
+            for (const char* sql : ExtraRows())
                 ASSERT_TRUE(q.exec(QString::fromLatin1(sql))) << q.lastError().text().toStdString();
             db.CloseAtEnd();
         }
@@ -1105,6 +1109,58 @@ const TRoadCase kForeignSectionRoadCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Road, BarOfOneSection, ::testing::ValuesIn(kForeignSectionRoadCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Bars listed 0 high by an older version: one whose section gives its height is offered at
+// that height; one whose section is incomplete is left out of the sheet list, and the user is
+// told once which row to complete, even when it was the bar chosen last.
+class OldBarsZeroHigh : public ProfileRoad {
+protected:
+    QString ArtefactFolder() const override { return QStringLiteral("profile_road_zero_high/"); }
+    std::vector<const char*> ExtraRows() const override
+    {
+        return {"INSERT INTO BEAM_LAYOUT_DIMENSIONS (ID, NAME, WIDTH, HEIGHT, CODE, SHOW_WIDTH, SHOW_HEIGHT, "
+                "PROFILE_TYPE, THICKNESS_WEB, THICKNESS_FLANGE, BEAM_HEIGHT, BEAM_WIDTH, WEB_RADIUS, FLANGE_RADIUS) "
+                "VALUES (4, '12000 x 0', 12000, 0, 'HEA100', 0, 0, 'I', 0, 0, 0, 0, 0, 0)",
+                "INSERT INTO BEAM_LAYOUT_DIMENSIONS (ID, NAME, WIDTH, HEIGHT, CODE, SHOW_WIDTH, SHOW_HEIGHT, "
+                "PROFILE_TYPE, THICKNESS_WEB, THICKNESS_FLANGE, BEAM_HEIGHT, BEAM_WIDTH, WEB_RADIUS, FLANGE_RADIUS) "
+                "VALUES (5, '12000 x 0', 12000, 0, 'HEB100', 0, 0, 'I', 6, 10, 100, 100, 12, 0.5)",
+                "INSERT INTO BEAM_LAYOUT_DIMENSIONS_LIST (ID, CODE, WIDTH, HEIGHT, SHOW_WIDTH, SHOW_HEIGHT) "
+                "VALUES (4, 'HEA100', 12000, 0, 0, 0)",
+                "INSERT INTO BEAM_LAYOUT_DIMENSIONS_LIST (ID, CODE, WIDTH, HEIGHT, SHOW_WIDTH, SHOW_HEIGHT) "
+                "VALUES (5, 'HEB100', 12000, 0, 0, 0)",
+                "UPDATE OR INSERT INTO SETTINGS (VALUE_NAME, CURRENT_VALUE) VALUES ('PROFILE_BAR_CHOSEN', 4) MATCHING (VALUE_NAME)"};
+    }
+};
+
+TEST_P(OldBarsZeroHigh, AreNeverOfferedZeroHigh)
+{
+    TfrmSettings& st = Settings();
+    st.Ck("chkOnlyProfileNesting")->setChecked(true);
+    reporter_.Clear();
+    st.Ck("chckApplyToSheetDimensionsMenu")->setChecked(true);
+    st.PlasmaFieldsChanged();
+    st.PopulateDimensionSheet();
+    ASSERT_TRUE(w_->sheetListFromProfileLayouts);
+    QStringList entries;
+    for (int i = 0; i < w_->cbxTableDimensions->count(); ++i)
+        entries << w_->cbxTableDimensions->itemText(i);
+    SCOPED_TRACE(entries.join(QStringLiteral("; ")).toStdString());
+    EXPECT_FALSE(entries.join(QLatin1Char(';')).contains(QLatin1String("HEA100")));
+    // 2 W + 2 (H - 2 tf) of its section.
+    EXPECT_TRUE(entries.contains(QStringLiteral("HEB100 12000 x 360")));
+    EXPECT_TRUE(Shown("The bar HEA100 is left out of the \"Sheet Dimensions\" list: its layout height is 0")) << Texts();
+    for (int i = 0; i < w_->cbxTableDimensions->count(); ++i) {
+        w_->cbxTableDimensions->setCurrentIndex(i);
+        emit w_->cbxTableDimensions->activated(i);
+        EXPECT_GT(w_->sheetHeight, 0.0) << entries[i].toStdString();
+    }
+    reporter_.Clear();
+    st.PopulateDimensionSheet();
+    EXPECT_FALSE(Shown("HEA100")) << "told once: " << Texts();
+}
+
+INSTANTIATE_TEST_SUITE_P(Road, OldBarsZeroHigh, ::testing::Values(RoadCase("i_beam_holes_no_ak")),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Profiles mode switched off with a nested bar and on again: the pieces lie beside the bar,
