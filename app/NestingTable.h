@@ -698,8 +698,8 @@ private:
     bool waitForWorkers(int boundMs);
     void setupPartLoading();
     void resetOpenDialog();
-    // Prepares the parts after another sheet was chosen.
-    void prepareAfterSheetChange(double previousWidth, double previousHeight);
+    // Prepares the parts after another sheet was chosen (or after parts left the sheet).
+    void prepareAfterSheetChange(double previousWidth, double previousHeight, bool partsMoved = false);
     // True while the end-of-run blink timer runs: the sheet handlers ignore input then.
     bool sheetBlinkRunning() const;
     // The size and code of a sheet-list entry, read again from the sheet table; false for

@@ -1070,11 +1070,11 @@ void TfrmNestingTable::settingsReadBackParts(double previousItemsDistance)
     }
 }
 
-void TfrmNestingTable::prepareAfterSheetChange(double previousWidth, double previousHeight)
+void TfrmNestingTable::prepareAfterSheetChange(double previousWidth, double previousHeight, bool partsMoved)
 {
     // Another sheet stages the unplaced parts beside it again; the same sheet chosen again
-    // (the settings command re-selects it) changes nothing.
-    if (sheetWidth == previousWidth && sheetHeight == previousHeight)
+    // (the settings command re-selects it) changes nothing unless parts left it.
+    if (!partsMoved && sheetWidth == previousWidth && sheetHeight == previousHeight)
         return;
     try {
         PrepareParts(*this, true, false, true, NESTING_TYPE, PreparePartsHooks());

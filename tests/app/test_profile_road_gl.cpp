@@ -1163,6 +1163,86 @@ TEST_P(OldBarsZeroHigh, AreNeverOfferedZeroHigh)
 INSTANTIATE_TEST_SUITE_P(Road, OldBarsZeroHigh, ::testing::Values(RoadCase("i_beam_holes_no_ak")),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The bar switched in the sheet list from the hollow section to the beam after a run: the
+// hollow-section piece leaves the beam bar, the bar is nested no more and its figures follow;
+// the beam's own pieces are then laid out on it alone.
+class BarSwitchedAfterARun : public ProfileRoad {
+protected:
+    QString ArtefactFolder() const override { return QStringLiteral("profile_road_switched/"); }
+    std::vector<const char*> ExtraRows() const override
+    {
+        return {"INSERT INTO BEAM_LAYOUT_DIMENSIONS_LIST (ID, CODE, WIDTH, HEIGHT, SHOW_WIDTH, SHOW_HEIGHT) "
+                "VALUES (3, 'RHS100x50x4', 12000, 300, 0, 0)"};
+    }
+    void PickInTheList(const char* code)
+    {
+        // The end-of-run blink holds the job bar until it is over.
+        VLT_WAIT_VERIFY(!w_->TimerSheetRotationBlink || !w_->TimerSheetRotationBlink->isActive(), 10000);
+        int entry = -1;
+        for (int i = 0; i < w_->cbxTableDimensions->count(); ++i)
+            if (w_->cbxTableDimensions->itemText(i).contains(QLatin1String(code)))
+                entry = i;
+        ASSERT_GE(entry, 0) << code;
+        w_->cbxTableDimensions->setCurrentIndex(entry);
+        emit w_->cbxTableDimensions->activated(entry);
+    }
+    bool OnTheBar(int p) const
+    {
+        if (w_->outOfSheetPatternIndex[static_cast<size_t>(p)])
+            return false;
+        for (const TTocka& q : *w_->partsContoursList[static_cast<size_t>(p)][0])
+            if (q.X < -1.0 || q.X > w_->sheetWidth + 1.0 || q.Y < -1.0 || q.Y > w_->sheetHeight + 1.0)
+                return false;
+        return true;
+    }
+};
+
+TEST_P(BarSwitchedAfterARun, TakesThePiecesOfAnotherSectionOff)
+{
+    TfrmSettings& st = Settings();
+    st.Ck("chkOnlyProfileNesting")->setChecked(true);
+    ASSERT_NO_FATAL_FAILURE(ChooseBar("RHS100x50x4"));
+    st.Ck("chckApplyToSheetDimensionsMenu")->setChecked(true);
+    st.PlasmaFieldsChanged();
+    st.PopulateDimensionSheet();
+    ASSERT_TRUE(w_->sheetListFromProfileLayouts);
+    ASSERT_NO_FATAL_FAILURE(PickInTheList("RHS100x50x4"));
+    ASSERT_TRUE(OpenDrawingsThroughTheWindow(*w_, {RoadFixture("m_t31_hole.nc1")})) << Texts();
+    ASSERT_EQ(w_->AllLoadedPartsCount, 1) << Texts();
+    ASSERT_NO_FATAL_FAILURE(Autonest());
+    ASSERT_TRUE(OnTheBar(0));
+    ASSERT_GT(FirstNumber(w_->lblUtilisation->text()), 0.0) << w_->lblUtilisation->text().toStdString();
+
+    reporter_.Clear();
+    ASSERT_NO_FATAL_FAILURE(PickInTheList("IPE200"));
+    EXPECT_FALSE(OnTheBar(0)) << "the hollow-section piece stays on the beam bar";
+    EXPECT_FALSE(w_->layoutBeamNestingPassed);
+    EXPECT_TRUE(Shown("The bar IPE200 takes pieces of its own section only")) << Texts();
+    EXPECT_EQ(FirstNumber(w_->lblUtilisation->text()), 0.0) << w_->lblUtilisation->text().toStdString();
+
+    // The same bar chosen again moves nothing and says nothing.
+    reporter_.Clear();
+    ASSERT_NO_FATAL_FAILURE(PickInTheList("IPE200"));
+    EXPECT_FALSE(Shown("takes pieces of its own section only")) << Texts();
+
+    // Autonest does not lay the hollow-section piece on the beam bar: it says which piece
+    // waits and what to do; with it deleted, the beam's piece is laid out.
+    ASSERT_TRUE(OpenDrawingsThroughTheWindow(*w_, {RoadFixture("ib_b11_holes_no_ak.nc1")})) << Texts();
+    ASSERT_EQ(w_->AllLoadedPartsCount, 2) << Texts();
+    reporter_.Clear();
+    QTest::mouseClick(w_->tbtnNFClient, Qt::LeftButton);
+    VLT_WAIT_VERIFY(w_->SDIAppForm_Veltrop == nullptr, 20000);
+    EXPECT_FALSE(OnTheBar(0)) << "the hollow-section piece is laid out on the beam bar";
+    EXPECT_TRUE(Shown("Pieces of another section than the bar wait beside it: T31 (RHS100x50*4)")) << Texts();
+    w_->CurrIndex = 0;
+    w_->miDeleteFocusedPartClick();
+    ASSERT_NO_FATAL_FAILURE(Autonest());
+    EXPECT_TRUE(OnTheBar(1));
+}
+
+INSTANTIATE_TEST_SUITE_P(Road, BarSwitchedAfterARun, ::testing::Values(RoadCase("i_beam_holes_no_ak")),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // Profiles mode switched off with a nested bar and on again: the pieces lie beside the bar,
 // which holds none of them any more, and Autonest lays them out again.
 class ModeSwitchedOffAndOn : public AddedToANestedBar {};
