@@ -266,8 +266,8 @@ void TfrmNestingTable::tbtnNFClientClick()
             }
         }
         if (count > 0) {
-            reporter->Message("Pieces of another section than the bar wait beside it: " + marks +
-                              ". Choose their bar in \"Sheet Dimensions\" or delete them, then run Autonest again.");
+            reporter->Message("Pieces of another section than the bar wait beside it (" + marks +
+                              "): choose their bar in \"Sheet Dimensions\" or delete them, then run Autonest again.");
             return;
         }
     }

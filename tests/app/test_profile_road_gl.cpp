@@ -1233,7 +1233,7 @@ TEST_P(BarSwitchedAfterARun, TakesThePiecesOfAnotherSectionOff)
     QTest::mouseClick(w_->tbtnNFClient, Qt::LeftButton);
     VLT_WAIT_VERIFY(w_->SDIAppForm_Veltrop == nullptr, 20000);
     EXPECT_FALSE(OnTheBar(0)) << "the hollow-section piece is laid out on the beam bar";
-    EXPECT_TRUE(Shown("Pieces of another section than the bar wait beside it: T31 (RHS100x50*4)")) << Texts();
+    EXPECT_TRUE(Shown("Pieces of another section than the bar wait beside it (T31 (RHS100x50*4))")) << Texts();
     w_->CurrIndex = 0;
     w_->miDeleteFocusedPartClick();
     ASSERT_NO_FATAL_FAILURE(Autonest());
