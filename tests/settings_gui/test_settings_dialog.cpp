@@ -298,6 +298,45 @@ TEST_F(SettingsDialogTest, TickingTheFullLayoutBoxesKeepsTheCuttingToolAndKerf)
     }
 }
 
+// The cutting tool stays chosen when its list is rebuilt behind it (Enter in the dialog, a
+// kerf row posted): the Profiles page never shows an empty "Cutting tool" the user did not
+// empty.
+TEST_F(SettingsDialogTest, TheCuttingToolStaysChosenWhenItsListIsRebuilt)
+{
+    struct TCase {
+        const char* name;
+        std::function<void(TfrmSettings&)> rebuild;
+    };
+    const TCase cases[] = {
+        {"Enter", [](TfrmSettings& d) { QTest::keyClick(&d, Qt::Key_Return); }},
+        {"a kerf row posted",
+         [](TfrmSettings& d) {
+             TDbTableModel& kerf = d.KerfTable();
+             const int r = kerf.InsertRow();
+             kerf.SetValue(r, QStringLiteral("NAME"), QStringLiteral("Laser 0.3"));
+             kerf.SetValue(r, QStringLiteral("VALUE"), 0.3);
+             ASSERT_TRUE(kerf.Post(r));
+         }},
+    };
+    host_.nestingType = QStringLiteral("PROFILES");
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TfrmSettings& d = Open();
+        // The Profiles page, as the user sees it.
+        for (QWidget* w = d.Ck("chckSawBladePlasmaCutting"); w; w = w->parentWidget())
+            if (const int page = d.Pages()->indexOf(w); page >= 0)
+                d.Pages()->setCurrentIndex(page);
+        QTest::qWait(20);
+        ASSERT_EQ(d.Cb("cbxKerfWidth")->currentText().toStdString(), "Plasma 2.0");
+        const int entries = d.Cb("cbxKerfWidth")->count();
+        c.rebuild(d);
+        EXPECT_GE(d.Cb("cbxKerfWidth")->count(), entries);
+        EXPECT_EQ(d.Cb("cbxKerfWidth")->currentText().toStdString(), "Plasma 2.0");
+        EXPECT_EQ(d.Ed("edKerfWidth")->text().toStdString(), "2.00");
+        PressOk();
+    }
+}
+
 // Every way the simple layout takes Plasma back: the cut layer tool shows "Saw, blade" and the
 // message says that it was set back, once per change.
 TEST_F(SettingsDialogTest, ThePlasmaToolTakenBackBySimpleLayoutIsSaidSo)
@@ -365,7 +404,8 @@ TEST_F(SettingsDialogTest, KerfRowsAddedBeforeTheApplyGetDistinctKeys)
         ASSERT_TRUE(kerf.Post(r));
     }
     EXPECT_EQ(d.Cb("cbxKerfWidth")->count(), 4);
-    EXPECT_EQ(d.Cb("cbxKerfWidth")->currentIndex(), -1);
+    // The rebuilt list keeps the tool chosen.
+    EXPECT_EQ(d.Cb("cbxKerfWidth")->currentText().toStdString(), "Plasma 2.0");
     PressOk();
     EXPECT_EQ(QueryRows(db_->Connection(), QStringLiteral("SELECT ID, NAME FROM KERF_LIST ORDER BY ID")),
               (std::vector<std::string>{"1|Plasma 2.0", "2|Saw blade 3.0", "3|Laser 0.3", "4|Laser 0.5"}));
