@@ -1243,6 +1243,70 @@ TEST_P(BarSwitchedAfterARun, TakesThePiecesOfAnotherSectionOff)
 INSTANTIATE_TEST_SUITE_P(Road, BarSwitchedAfterARun, ::testing::Values(RoadCase("i_beam_holes_no_ak")),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A round bar set up as a new user does, in the simple and in the full layout: its row takes
+// the height of the band frame its pieces are laid out in when it is added to the list, and
+// the pipe's piece is laid out on it within its height.
+class RoundBar : public ProfileRoad {
+protected:
+    QString ArtefactFolder() const override { return QStringLiteral("profile_road_round/"); }
+    std::vector<const char*> ExtraRows() const override
+    {
+        return {"INSERT INTO BEAM_LAYOUT_DIMENSIONS (ID, NAME, WIDTH, HEIGHT, CODE, SHOW_WIDTH, SHOW_HEIGHT, "
+                "PROFILE_TYPE, THICKNESS_WEB, THICKNESS_FLANGE, BEAM_HEIGHT, BEAM_WIDTH, WEB_RADIUS, FLANGE_RADIUS) "
+                "VALUES (6, '6000 x 0', 6000, 0, 'RO60.3x4', 0, 0, 'RU', 4, 4, 60.3, 60.3, 2, 0.5)",
+                "INSERT INTO BEAM_LENGTH (ID, LENGTH, FK_LAYOUT_DIMENSIONS_ID) VALUES (6, 6000, 6)"};
+    }
+};
+
+TEST_P(RoundBar, IsAsHighAsItsPiecesFrames)
+{
+    const TRoadCase& c = GetParam();
+    TfrmSettings& st = Settings();
+    st.Ck("chkOnlyProfileNesting")->setChecked(true);
+    st.Ck("chckSawBladePlasmaCutting")->setChecked(c.fullLayoutShaped);
+    ASSERT_EQ(st.Ck("chckSawBladePlasmaCutting")->isChecked(), c.fullLayoutShaped);
+    TDbTableModel& rows = st.ProfileLayouts();
+    const int row = rows.Locate(QStringLiteral("ID"), 6);
+    ASSERT_GE(row, 0);
+    st.Grid("dbgBeamLayouts")->SetCurrentRow(row);
+    reporter_.Clear();
+    st.dbgBeamLayoutsDblClick(false);
+    ASSERT_FALSE(Shown("is not added to the list")) << Texts();
+    st.Ck("chckApplyToSheetDimensionsMenu")->setChecked(true);
+    st.PlasmaFieldsChanged();
+    st.PopulateDimensionSheet();
+    int entry = -1;
+    for (int i = 0; i < w_->cbxTableDimensions->count(); ++i)
+        if (w_->cbxTableDimensions->itemText(i).contains(QLatin1String("RO60.3x4")))
+            entry = i;
+    ASSERT_GE(entry, 0) << Texts();
+    w_->cbxTableDimensions->setCurrentIndex(entry);
+    emit w_->cbxTableDimensions->activated(entry);
+    EXPECT_NEAR(w_->sheetHeight, 2 * 60.3 + 2 * 52.3, 0.01);
+
+    ASSERT_TRUE(OpenDrawingsThroughTheWindow(*w_, {QStringLiteral(VLT_FIXTURES_DIR "/nc1/pipe_ru.nc1")})) << Texts();
+    ASSERT_EQ(w_->AllLoadedPartsCount, 1) << Texts();
+    ASSERT_NO_FATAL_FAILURE(Autonest());
+    double lo = 1e300, hi = -1e300, left = 1e300;
+    for (const TTocka& q : *w_->partsContoursList[0][0]) {
+        lo = std::min(lo, q.Y);
+        hi = std::max(hi, q.Y);
+        left = std::min(left, q.X);
+    }
+    EXPECT_GE(left, 0.0);
+    EXPECT_GE(lo, -0.01);
+    EXPECT_LE(hi, w_->sheetHeight + 0.01);
+    EXPECT_NEAR(hi - lo, w_->sheetHeight, 0.5) << "the frame fills the bar's height";
+}
+
+const TRoadCase kRoundBarCases[] = {
+    {"round_simple", "RU", "RO60.3x4", {{"pipe_ru.nc1", "P9", 400.0, 22.4}}, false},
+    {"round_full", "RU", "RO60.3x4", {{"pipe_ru.nc1", "P9", 400.0, 22.4}}, false, nullptr, false, nullptr, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Road, RoundBar, ::testing::ValuesIn(kRoundBarCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // Profiles mode switched off with a nested bar and on again: the pieces lie beside the bar,
 // which holds none of them any more, and Autonest lays them out again.
 class ModeSwitchedOffAndOn : public AddedToANestedBar {};
