@@ -23,11 +23,13 @@
 #include "canvas/SheetView.h"
 #include "canvas/ToolButtons.h"
 #include "import/VltpInterface.h"
+#include "nesting/BeamLayouts.h"
 #include "nesting/JobSetup.h"
 #include "parttools/CreateNC1.h"
 #include "platform/CpuClock.h"
 #include "platform/DebugOutput.h"
 #include "platform/InterfaceTexts.h"
+#include "parts/PartLoading.h"
 #include "platform/PlainText.h"
 #include "platform/QtMessageReporter.h"
 #include "platform/UrlOpener.h"
@@ -978,6 +980,22 @@ void TfrmNestingTable::rememberChosenBar()
     }
 }
 
+bool TfrmNestingTable::barOfTheSheetList(std::string& code, std::string& profileType) const
+{
+    const int entry = cbxTableDimensions->currentIndex();
+    if (!sheetListFromProfileLayouts || entry < 0 || !database_ || !database_->IsOpen())
+        return false;
+    QSqlQuery q(database_->Connection().Database());
+    q.prepare(QStringLiteral("select l.CODE, d.PROFILE_TYPE from BEAM_LAYOUT_DIMENSIONS_LIST l "
+                             "left join BEAM_LAYOUT_DIMENSIONS d on d.ID = l.ID where l.ID = ?"));
+    q.addBindValue(cbxTableDimensions->itemData(entry).toInt());
+    if (!q.exec() || !q.next())
+        return false;
+    code = q.value(0).toString().trimmed().toStdString();
+    profileType = q.value(1).toString().trimmed().toStdString();
+    return !code.empty();
+}
+
 bool TfrmNestingTable::sheetBlinkRunning() const
 {
     return TimerSheetRotationBlink && TimerSheetRotationBlink->isActive();
@@ -1048,6 +1066,18 @@ void TfrmNestingTable::cbxTableDimensionsChange()
     // its length (the list row's ID is the profile layout's).
     if (sheetListFromProfileLayouts && frmSettings)
         frmSettings->TakeChosenProfileLayout(cbxTableDimensions->itemData(i).toLongLong());
+    // A bar is cut into pieces of its own section: the placed pieces of another section
+    // leave the new bar, and the bar's nested state and figures follow.
+    bool piecesTakenOff = false;
+    if (std::string barCode, barType;
+        UpperText(NESTING_TYPE) == "PROFILES" && barOfTheSheetList(barCode, barType) &&
+        UnplacePiecesOfOtherSections(*this, barType, barCode) > 0) {
+        piecesTakenOff = true;
+        ClearNestedStateOfEmptyStock(*this);
+        reporter->Message("The bar " + barCode +
+                          " takes pieces of its own section only: the pieces of other sections were taken off it and "
+                          "wait beside it.");
+    }
     if (!sheetListFromProfileLayouts)
         IsIrregularSheetNesting = code.toUpper().contains(QStringLiteral("IRREGULAR"));
     CanColorItems = false;
@@ -1055,7 +1085,7 @@ void TfrmNestingTable::cbxTableDimensionsChange()
     krajnjaTockaDesnoPROFILE_NESTING_X = 0.0;
     if (btnShowAllItems->isVisible())
         btnShowAllItems->setFocus();
-    prepareAfterSheetChange(previousWidth, previousHeight);
+    prepareAfterSheetChange(previousWidth, previousHeight, piecesTakenOff);
     updateAreaFigures();
     // Another size is shown whole: the view fits the chosen sheet.
     if (sheetWidth != previousWidth || sheetHeight != previousHeight)

@@ -698,8 +698,8 @@ private:
     bool waitForWorkers(int boundMs);
     void setupPartLoading();
     void resetOpenDialog();
-    // Prepares the parts after another sheet was chosen.
-    void prepareAfterSheetChange(double previousWidth, double previousHeight);
+    // Prepares the parts after another sheet was chosen (or after parts left the sheet).
+    void prepareAfterSheetChange(double previousWidth, double previousHeight, bool partsMoved = false);
     // True while the end-of-run blink timer runs: the sheet handlers ignore input then.
     bool sheetBlinkRunning() const;
     // The size and code of a sheet-list entry, read again from the sheet table; false for
@@ -714,6 +714,11 @@ private:
     void restoreChosenBar();
     // Stores the bar the sheet list shows as the one chosen last (a plate sheet: nothing).
     void rememberChosenBar();
+public:
+    // The bar the sheet list shows, when the list holds the profile layout list: its code and
+    // its profile row's type, read from the database; false for a plate sheet or no entry.
+    bool barOfTheSheetList(std::string& code, std::string& profileType) const;
+private:
     // The nesting type from the type list's entry; with profile-only nesting the sheet list
     // is refilled from the profile layouts when touchSheetList.
     void applyNestingTypeEntry(bool touchSheetList);

@@ -766,10 +766,17 @@ void TfrmNestingTable::tbtnFileClick()
                 options.profilesMode = settingsMirror->chkOnlyProfileNesting;
                 options.sheetProfileType = settingsMirror->sdBeamSheetDimensionsPROFILE_TYPE;
                 options.inverseParts = settingsMirror->chbxInverseItem;
-                // The bar in force is the current profile row (the sheet list's entry chooses it).
+                // The bar in force is the one the sheet list shows; without the bar list
+                // there, the current profile row of the settings.
                 options.barCode = !settingsMirror->sdBeamSheetDimensionsCODE.empty()
                                       ? settingsMirror->sdBeamSheetDimensionsCODE
                                       : settingsMirror->sdSheetDimensionsListCODE;
+                std::string code, type;
+                if (options.profilesMode && barOfTheSheetList(code, type)) {
+                    options.barCode = code;
+                    if (!type.empty())
+                        options.sheetProfileType = type;
+                }
             }
             // The load's remarks tell a designation of another profile row from one that no
             // row holds: every row of the table, whatever the settings dialog's filter shows.
@@ -1063,11 +1070,11 @@ void TfrmNestingTable::settingsReadBackParts(double previousItemsDistance)
     }
 }
 
-void TfrmNestingTable::prepareAfterSheetChange(double previousWidth, double previousHeight)
+void TfrmNestingTable::prepareAfterSheetChange(double previousWidth, double previousHeight, bool partsMoved)
 {
     // Another sheet stages the unplaced parts beside it again; the same sheet chosen again
-    // (the settings command re-selects it) changes nothing.
-    if (sheetWidth == previousWidth && sheetHeight == previousHeight)
+    // (the settings command re-selects it) changes nothing unless parts left it.
+    if (!partsMoved && sheetWidth == previousWidth && sheetHeight == previousHeight)
         return;
     try {
         PrepareParts(*this, true, false, true, NESTING_TYPE, PreparePartsHooks());

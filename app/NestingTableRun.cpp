@@ -8,6 +8,9 @@
 #include "app/ProgressWindow.h"
 #include "nesting/EngineTable.h"
 #include "nesting/RunControl.h"
+#include "parts/PartLoading.h"
+#include "platform/MessageReporter.h"
+#include "platform/PlainText.h"
 #include "platform/VltThread.h"
 #include "settings/dialogs/SettingsDialog.h"
 #include "settings/dialogs/SmallDialogs.h"
@@ -245,6 +248,29 @@ void TfrmNestingTable::tbtnNFClientClick()
     // The run nests with the type the list shows.
     if (cbxNestingType->currentIndex() >= 0)
         applyNestingTypeEntry(false);
+    // A bar is cut into pieces of its own section: pieces of another one waiting beside it
+    // (left there by a change of the bar) are not laid out on it.
+    if (std::string barCode, barType; UpperText(NESTING_TYPE) == "PROFILES" && barOfTheSheetList(barCode, barType)) {
+        std::string marks;
+        int count = 0;
+        const int n = std::min({static_cast<int>(partsContoursList.size()), static_cast<int>(deletedPatternIndex.size()),
+                                MAX_PARTS});
+        for (int p = 0; p < n; ++p) {
+            if (deletedPatternIndex[static_cast<size_t>(p)] != -1 || !IsOfAnotherSection(*this, p, barType, barCode))
+                continue;
+            if (++count <= 4) {
+                const auto& r = profilesLayoutsParameters[static_cast<size_t>(p)];
+                marks += (marks.empty() ? "" : ", ") + r->profilePieceMarkCode + " (" + r->profileCode + ")";
+            } else if (count == 5) {
+                marks += ", ...";
+            }
+        }
+        if (count > 0) {
+            reporter->Message("Pieces of another section than the bar wait beside it (" + marks +
+                              "): choose their bar in \"Sheet Dimensions\" or delete them, then run Autonest again.");
+            return;
+        }
+    }
     TAutonestChoices choices;
     if (frmSettings) {
         choices.rotationItem = frmSettings->Values().nestingAngleRange;

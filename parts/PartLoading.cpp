@@ -555,21 +555,55 @@ bool PlaceLoadedPartBesideSheet(TNestingSession& session, int AIndex, TLoadedPar
     return true;
 }
 
-int UnplaceParts(TNestingSession& session)
+namespace {
+// Parks every live placed part that `takesOff` names beside the sheet (UnplaceParts).
+template <class Pred>
+int UnplacePartsWhere(TNestingSession& session, Pred takesOff)
 {
     int moved = 0;
     const int n = std::min({static_cast<int>(session.partsContoursList.size()),
-                            static_cast<int>(session.deletedPatternIndex.size()), MAX_PARTS});
+                            static_cast<int>(session.deletedPatternIndex.size()),
+                            static_cast<int>(session.outOfSheetPatternIndex.size()), MAX_PARTS});
     for (int p = 0; p < n; ++p) {
         const auto up = static_cast<size_t>(p);
-        if (session.deletedPatternIndex[up] != -1 || session.outOfSheetPatternIndex[up])
+        if (session.deletedPatternIndex[up] != -1 || session.outOfSheetPatternIndex[up] || !takesOff(p))
             continue;
         if (PlaceLoadedPartBesideSheet(session, p))
             ++moved;
         session.outOfSheetPatternIndex[up] = true;
+        if (session.CurrIndex == p)
+            session.CurrIndex = -1;
     }
+    return moved;
+}
+} // namespace
+
+int UnplaceParts(TNestingSession& session)
+{
+    const int moved = UnplacePartsWhere(session, [](int) { return true; });
     session.CurrIndex = -1;
     return moved;
+}
+
+bool IsOfAnotherSection(const TNestingSession& session, int p, const std::string& barType, const std::string& barCode)
+{
+    const std::string type = UpperText(std::string(TrimSpaces(barType)));
+    const std::string bar = DesignationKey(barCode);
+    const auto& records = session.profilesLayoutsParameters;
+    const auto up = static_cast<size_t>(p);
+    if (type.empty() || bar.empty() || p < 0 || up >= records.size() || !records[up])
+        return false;
+    const TProfileLayoutParameters& r = *records[up];
+    const std::string pieceType = UpperText(std::string(TrimSpaces(r.profileType)));
+    if (pieceType.empty() || pieceType == "B" || !r.tubeType.empty())
+        return false;
+    const std::string key = DesignationKey(r.profileCode);
+    return pieceType != type || (!key.empty() && key != bar);
+}
+
+int UnplacePiecesOfOtherSections(TNestingSession& session, const std::string& barType, const std::string& barCode)
+{
+    return UnplacePartsWhere(session, [&](int p) { return IsOfAnotherSection(session, p, barType, barCode); });
 }
 
 void EnablePartButtonsAfterLoad(const TNestingSession& session, TLoadedPartHost& host)

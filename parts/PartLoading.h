@@ -293,6 +293,15 @@ bool PlaceLoadedPartBesideSheet(TNestingSession& session, int AIndex, TLoadedPar
 // them beside the new sheet or bar.
 int UnplaceParts(TNestingSession& session);
 
+// Whether part p is a profile piece (an NC1 piece of a profile type, not a plate or a
+// bent-plate tube) that a bar of barType and barCode does not take: its type is another, or
+// its designation. False with an empty barType or barCode.
+bool IsOfAnotherSection(const TNestingSession& session, int p, const std::string& barType, const std::string& barCode);
+
+// The pieces a newly chosen bar does not take (IsOfAnotherSection): every such live placed
+// piece is parked beside the bar as UnplaceParts parks it. Returns how many moved.
+int UnplacePiecesOfOtherSections(TNestingSession& session, const std::string& barType, const std::string& barCode);
+
 // After the part preparation that follows a load: enables again the buttons of every live
 // part (a deleted part's buttons stay as they are).
 void EnablePartButtonsAfterLoad(const TNestingSession& session, TLoadedPartHost& host);

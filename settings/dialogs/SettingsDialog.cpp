@@ -360,35 +360,54 @@ void TfrmSettings::FillSheetListFromLayoutList()
     host_.ClearSheetList();
     TDbTableModel& list = *sdSheetDimensionsList_;
     // A bar is as high as its layout is now: a height computed after the bar was listed
-    // reaches the list row before the bar is offered.
-    bool heightsChanged = false;
+    // reaches the list row before the bar is offered. A profile row 0 high (stored so by
+    // an older version) takes the height of its section when the section gives one.
+    bool heightsChanged = false, layoutsChanged = false;
     for (int r = 0; r < list.RecordCount(); ++r) {
         const int layoutRow = sdBeamSheetDimensions_->Locate(QStringLiteral("ID"), list.Value(r, QStringLiteral("ID")));
         if (layoutRow < 0)
             continue;
+        if (!(sdBeamSheetDimensions_->Value(layoutRow, QStringLiteral("HEIGHT")).toDouble() > 0.0) &&
+            !sdBeamSheetDimensions_->AnyEditing() && LayoutHeightFromSection(layoutRow))
+            layoutsChanged = sdBeamSheetDimensions_->Post(layoutRow) || layoutsChanged;
         const QVariant height = sdBeamSheetDimensions_->Value(layoutRow, QStringLiteral("HEIGHT"));
         if (height.isNull() || height.toDouble() == list.Value(r, QStringLiteral("HEIGHT")).toDouble())
             continue;
         list.SetValue(r, QStringLiteral("HEIGHT"), height);
         heightsChanged = list.Post(r) || heightsChanged;
     }
-    if (heightsChanged) {
-        try {
+    try {
+        if (layoutsChanged)
+            sdBeamSheetDimensions_->Apply();
+        if (heightsChanged)
             list.Apply();
-        } catch (const TDatabaseError& e) {
-            ReportError(e.what());
-        }
+    } catch (const TDatabaseError& e) {
+        ReportError(e.what());
     }
     // Each bar by its code, length and layout height, as the sheet list shows a chosen bar.
+    // A bar 0 high cannot be nested on: it is left out, and the user is told once which row
+    // to complete.
+    listedBarRows_.clear();
     for (int r = 0; r < list.RecordCount(); ++r) {
+        const QString code = list.Value(r, QStringLiteral("CODE")).toString();
+        if (!(list.Value(r, QStringLiteral("HEIGHT")).toDouble() > 0.0)) {
+            const QString key = code.trimmed();
+            if (!zeroHighBarsSaid_.contains(key)) {
+                zeroHighBarsSaid_.insert(key);
+                reporter_.Message("The bar " + key.toStdString() +
+                                  " is left out of the \"Sheet Dimensions\" list: its layout height is 0. Complete "
+                                  "its section in Settings, Profiles nesting, and click \"Save parameters\".");
+            }
+            continue;
+        }
         TStringObject object;
         object.dimensionIDStr = list.Value(r, QStringLiteral("ID")).toString();
-        const QString code = list.Value(r, QStringLiteral("CODE")).toString();
         const QString width = FormatShownSize(list.Value(r, QStringLiteral("WIDTH")).toDouble());
         const QString height = FormatShownSize(list.Value(r, QStringLiteral("HEIGHT")).toDouble());
         host_.AddSheetListItem(QStringLiteral("%1 %2 x %3").arg(code, width, height), object);
+        listedBarRows_.push_back(r);
     }
-    if (list.RecordCount() > 0)
+    if (!listedBarRows_.empty())
         host_.SelectSheetListItem(ChosenBarEntry());
 }
 
@@ -396,7 +415,8 @@ int TfrmSettings::ChosenBarEntry()
 {
     try {
         const int row = sdSheetDimensionsList_->Locate(QStringLiteral("ID"), store_.ReadInteger("PROFILE_BAR_CHOSEN"));
-        return row >= 0 ? row : 0;
+        const auto entry = std::find(listedBarRows_.begin(), listedBarRows_.end(), row);
+        return entry != listedBarRows_.end() ? static_cast<int>(entry - listedBarRows_.begin()) : 0;
     } catch (const TDatabaseError& e) {
         ReportError(e.what());
     }

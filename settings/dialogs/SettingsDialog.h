@@ -16,9 +16,11 @@
 
 #include <QDialog>
 #include <QHash>
+#include <QSet>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -218,6 +220,10 @@ private:
     // The entry of the sheet list (the profile layout list's row) of the bar chosen last
     // (PROFILE_BAR_CHOSEN); 0 when it is not in the list.
     int ChosenBarEntry();
+    // The layout list's rows the sheet list offers, in its order (a bar 0 high is left out),
+    // and the codes of the bars 0 high the user was told of.
+    std::vector<int> listedBarRows_;
+    QSet<QString> zeroHighBarsSaid_;
     // Posts and applies the profile layout grid; a database error is reported.
     void ApplyBeamSheetDimensions();
     void UpdatePlasmaControlsFromDB(const std::vector<TSettingRow>& rows);

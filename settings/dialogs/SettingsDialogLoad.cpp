@@ -194,6 +194,9 @@ void TfrmSettings::RebuildKerfList()
 {
     QComboBox* cb = Cb("cbxKerfWidth");
     const QSignalBlocker block(cb);
+    // The tool chosen stays chosen by its name (Enter, a posted kerf row or leaving the kerf
+    // grid rebuilds the list behind it); a tool no longer listed leaves none chosen.
+    const QString chosen = cb->currentIndex() >= 0 ? cb->currentText() : QString();
     cb->clear();
     for (int r = 0; r < sdsKerfList_->RecordCount(); ++r) {
         const QVariant v = sdsKerfList_->Value(r, QStringLiteral("VALUE"));
@@ -201,7 +204,7 @@ void TfrmSettings::RebuildKerfList()
         const QString kerfWidthStr = v.isNull() ? QString() : FormatGeneral(v.toDouble());
         cb->addItem(sdsKerfList_->Value(r, QStringLiteral("NAME")).toString(), kerfWidthStr);
     }
-    cb->setCurrentIndex(-1);
+    cb->setCurrentIndex(chosen.isEmpty() ? -1 : cb->findText(chosen));
 }
 
 void TfrmSettings::SelectStoredKerfName()

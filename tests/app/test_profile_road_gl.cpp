@@ -203,6 +203,8 @@ protected:
     // The folder of the case's files under the artefacts: the outside check reads every case
     // folder of "profile_road/".
     virtual QString ArtefactFolder() const { return QStringLiteral("profile_road/"); }
+    // Rows a suite adds to the settings database before the window starts.
+    virtual std::vector<const char*> ExtraRows() const { return {}; }
     void SetUp() override
     {
         ASSERT_TRUE(dir_.isValid());
@@ -230,6 +232,8 @@ protected:
                   "VALUES (1, 'IPE200', 12000, 566, 0, 0)",
                   "INSERT INTO BEAM_LAYOUT_DIMENSIONS_LIST (ID, CODE, WIDTH, HEIGHT, SHOW_WIDTH, SHOW_HEIGHT) "
                   "VALUES (2, 'UPN200', 12000, 504, 0, 0)"})
+                ASSERT_TRUE(q.exec(QString::fromLatin1(sql))) << q.lastError().text().toStdString();
+            for (const char* sql : ExtraRows())
                 ASSERT_TRUE(q.exec(QString::fromLatin1(sql))) << q.lastError().text().toStdString();
             db.CloseAtEnd();
         }
@@ -908,6 +912,55 @@ TEST_P(BarOfTheSheetList, IsTheBarInForce)
     ExpectTheBarsFigures(c);
 }
 
+// The bar chosen in the sheet list stays the bar in force while the user browses the
+// settings' profile table to another row: Open loads the list bar's own pieces and its
+// warning about a file of another section names the list's bar, not the row of the settings.
+TEST_P(BarOfTheSheetList, OpenWeighsTheFilesAgainstTheListsBar)
+{
+    const TRoadCase& c = GetParam();
+    TfrmSettings& st = Settings();
+    st.Ck("chkOnlyProfileNesting")->setChecked(true);
+    ASSERT_NO_FATAL_FAILURE(ChooseBar(c.barCode));
+    st.Ck("chckApplyToSheetDimensionsMenu")->setChecked(true);
+    st.PlasmaFieldsChanged();
+    st.PopulateDimensionSheet();
+    ASSERT_TRUE(w_->sheetListFromProfileLayouts);
+    int entry = -1;
+    for (int i = 0; i < w_->cbxTableDimensions->count(); ++i)
+        if (w_->cbxTableDimensions->itemText(i).contains(QLatin1String(c.barCode)))
+            entry = i;
+    ASSERT_GE(entry, 0) << c.barCode;
+    w_->cbxTableDimensions->setCurrentIndex(entry);
+    emit w_->cbxTableDimensions->activated(entry);
+    const double barHeight = w_->sheetHeight;
+
+    // The hollow-section row, which is not in the list, looked at in the settings.
+    TDbTableModel& rows = st.ProfileLayouts();
+    const int rhs = rows.Locate(QStringLiteral("CODE"), QStringLiteral("RHS100x50x4"));
+    ASSERT_GE(rhs, 0);
+    st.Grid("dbgBeamLayouts")->SetCurrentRow(rhs);
+    st.PlasmaFieldsChanged();
+    ASSERT_EQ(w_->settingsMirror->sdBeamSheetDimensionsCODE, "RHS100x50x4");
+    ASSERT_TRUE(w_->cbxTableDimensions->currentText().contains(QLatin1String(c.barCode)));
+    ASSERT_EQ(w_->sheetHeight, barHeight);
+
+    reporter_.Clear();
+    ASSERT_TRUE(OpenDrawingsThroughTheWindow(*w_, {RoadFixture(c.pieces[0].file)})) << Texts();
+    EXPECT_EQ(w_->AllLoadedPartsCount, 1) << Texts();
+    reporter_.Clear();
+    ASSERT_TRUE(OpenDrawingsThroughTheWindow(
+        *w_, {QStringLiteral(VLT_FIXTURES_DIR "/nc1/i_beam_h300_holes_inner_contour_ccw.nc1")}))
+        << Texts();
+    EXPECT_EQ(w_->AllLoadedPartsCount, 1) << Texts();
+    // The beam file is of the beam bar's type but not its section; of another type than the
+    // channel bar.
+    EXPECT_TRUE(Shown(std::string(c.profileType) == "I" ? std::string("is not that of the bar ") + c.barCode
+                                                          : std::string("the bar of type \"") + c.profileType + "\""))
+        << Texts();
+    EXPECT_FALSE(Shown("RHS100x50x4")) << Texts();
+    EXPECT_FALSE(Shown("type \"M\"")) << Texts();
+}
+
 // The plasma's full layout with shaped contours: the figures of the bar all the same.
 TEST_P(BarOfTheSheetList, FiguresOfTheFullLayoutWithShapedContours)
 {
@@ -1074,6 +1127,202 @@ const TRoadCase kForeignSectionRoadCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Road, BarOfOneSection, ::testing::ValuesIn(kForeignSectionRoadCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Bars listed 0 high by an older version: one whose section gives its height is offered at
+// that height; one whose section is incomplete is left out of the sheet list, and the user is
+// told once which row to complete, even when it was the bar chosen last.
+class OldBarsZeroHigh : public ProfileRoad {
+protected:
+    QString ArtefactFolder() const override { return QStringLiteral("profile_road_zero_high/"); }
+    std::vector<const char*> ExtraRows() const override
+    {
+        return {"INSERT INTO BEAM_LAYOUT_DIMENSIONS (ID, NAME, WIDTH, HEIGHT, CODE, SHOW_WIDTH, SHOW_HEIGHT, "
+                "PROFILE_TYPE, THICKNESS_WEB, THICKNESS_FLANGE, BEAM_HEIGHT, BEAM_WIDTH, WEB_RADIUS, FLANGE_RADIUS) "
+                "VALUES (4, '12000 x 0', 12000, 0, 'HEA100', 0, 0, 'I', 0, 0, 0, 0, 0, 0)",
+                "INSERT INTO BEAM_LAYOUT_DIMENSIONS (ID, NAME, WIDTH, HEIGHT, CODE, SHOW_WIDTH, SHOW_HEIGHT, "
+                "PROFILE_TYPE, THICKNESS_WEB, THICKNESS_FLANGE, BEAM_HEIGHT, BEAM_WIDTH, WEB_RADIUS, FLANGE_RADIUS) "
+                "VALUES (5, '12000 x 0', 12000, 0, 'HEB100', 0, 0, 'I', 6, 10, 100, 100, 12, 0.5)",
+                "INSERT INTO BEAM_LAYOUT_DIMENSIONS_LIST (ID, CODE, WIDTH, HEIGHT, SHOW_WIDTH, SHOW_HEIGHT) "
+                "VALUES (4, 'HEA100', 12000, 0, 0, 0)",
+                "INSERT INTO BEAM_LAYOUT_DIMENSIONS_LIST (ID, CODE, WIDTH, HEIGHT, SHOW_WIDTH, SHOW_HEIGHT) "
+                "VALUES (5, 'HEB100', 12000, 0, 0, 0)",
+                "UPDATE OR INSERT INTO SETTINGS (VALUE_NAME, CURRENT_VALUE) VALUES ('PROFILE_BAR_CHOSEN', 4) MATCHING (VALUE_NAME)"};
+    }
+};
+
+TEST_P(OldBarsZeroHigh, AreNeverOfferedZeroHigh)
+{
+    TfrmSettings& st = Settings();
+    st.Ck("chkOnlyProfileNesting")->setChecked(true);
+    reporter_.Clear();
+    st.Ck("chckApplyToSheetDimensionsMenu")->setChecked(true);
+    st.PlasmaFieldsChanged();
+    st.PopulateDimensionSheet();
+    ASSERT_TRUE(w_->sheetListFromProfileLayouts);
+    QStringList entries;
+    for (int i = 0; i < w_->cbxTableDimensions->count(); ++i)
+        entries << w_->cbxTableDimensions->itemText(i);
+    SCOPED_TRACE(entries.join(QStringLiteral("; ")).toStdString());
+    EXPECT_FALSE(entries.join(QLatin1Char(';')).contains(QLatin1String("HEA100")));
+    // 2 W + 2 (H - 2 tf) of its section.
+    EXPECT_TRUE(entries.contains(QStringLiteral("HEB100 12000 x 360")));
+    EXPECT_TRUE(Shown("The bar HEA100 is left out of the \"Sheet Dimensions\" list: its layout height is 0")) << Texts();
+    for (int i = 0; i < w_->cbxTableDimensions->count(); ++i) {
+        w_->cbxTableDimensions->setCurrentIndex(i);
+        emit w_->cbxTableDimensions->activated(i);
+        EXPECT_GT(w_->sheetHeight, 0.0) << entries[i].toStdString();
+    }
+    reporter_.Clear();
+    st.PopulateDimensionSheet();
+    EXPECT_FALSE(Shown("HEA100")) << "told once: " << Texts();
+}
+
+INSTANTIATE_TEST_SUITE_P(Road, OldBarsZeroHigh, ::testing::Values(RoadCase("i_beam_holes_no_ak")),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The bar switched in the sheet list from the hollow section to the beam after a run: the
+// hollow-section piece leaves the beam bar, the bar is nested no more and its figures follow;
+// the beam's own pieces are then laid out on it alone.
+class BarSwitchedAfterARun : public ProfileRoad {
+protected:
+    QString ArtefactFolder() const override { return QStringLiteral("profile_road_switched/"); }
+    std::vector<const char*> ExtraRows() const override
+    {
+        return {"INSERT INTO BEAM_LAYOUT_DIMENSIONS_LIST (ID, CODE, WIDTH, HEIGHT, SHOW_WIDTH, SHOW_HEIGHT) "
+                "VALUES (3, 'RHS100x50x4', 12000, 300, 0, 0)"};
+    }
+    void PickInTheList(const char* code)
+    {
+        // The end-of-run blink holds the job bar until it is over.
+        VLT_WAIT_VERIFY(!w_->TimerSheetRotationBlink || !w_->TimerSheetRotationBlink->isActive(), 10000);
+        int entry = -1;
+        for (int i = 0; i < w_->cbxTableDimensions->count(); ++i)
+            if (w_->cbxTableDimensions->itemText(i).contains(QLatin1String(code)))
+                entry = i;
+        ASSERT_GE(entry, 0) << code;
+        w_->cbxTableDimensions->setCurrentIndex(entry);
+        emit w_->cbxTableDimensions->activated(entry);
+    }
+    bool OnTheBar(int p) const
+    {
+        if (w_->outOfSheetPatternIndex[static_cast<size_t>(p)])
+            return false;
+        for (const TTocka& q : *w_->partsContoursList[static_cast<size_t>(p)][0])
+            if (q.X < -1.0 || q.X > w_->sheetWidth + 1.0 || q.Y < -1.0 || q.Y > w_->sheetHeight + 1.0)
+                return false;
+        return true;
+    }
+};
+
+TEST_P(BarSwitchedAfterARun, TakesThePiecesOfAnotherSectionOff)
+{
+    TfrmSettings& st = Settings();
+    st.Ck("chkOnlyProfileNesting")->setChecked(true);
+    ASSERT_NO_FATAL_FAILURE(ChooseBar("RHS100x50x4"));
+    st.Ck("chckApplyToSheetDimensionsMenu")->setChecked(true);
+    st.PlasmaFieldsChanged();
+    st.PopulateDimensionSheet();
+    ASSERT_TRUE(w_->sheetListFromProfileLayouts);
+    ASSERT_NO_FATAL_FAILURE(PickInTheList("RHS100x50x4"));
+    ASSERT_TRUE(OpenDrawingsThroughTheWindow(*w_, {RoadFixture("m_t31_hole.nc1")})) << Texts();
+    ASSERT_EQ(w_->AllLoadedPartsCount, 1) << Texts();
+    ASSERT_NO_FATAL_FAILURE(Autonest());
+    ASSERT_TRUE(OnTheBar(0));
+    ASSERT_GT(FirstNumber(w_->lblUtilisation->text()), 0.0) << w_->lblUtilisation->text().toStdString();
+
+    reporter_.Clear();
+    ASSERT_NO_FATAL_FAILURE(PickInTheList("IPE200"));
+    EXPECT_FALSE(OnTheBar(0)) << "the hollow-section piece stays on the beam bar";
+    EXPECT_FALSE(w_->layoutBeamNestingPassed);
+    EXPECT_TRUE(Shown("The bar IPE200 takes pieces of its own section only")) << Texts();
+    EXPECT_EQ(FirstNumber(w_->lblUtilisation->text()), 0.0) << w_->lblUtilisation->text().toStdString();
+
+    // The same bar chosen again moves nothing and says nothing.
+    reporter_.Clear();
+    ASSERT_NO_FATAL_FAILURE(PickInTheList("IPE200"));
+    EXPECT_FALSE(Shown("takes pieces of its own section only")) << Texts();
+
+    // Autonest does not lay the hollow-section piece on the beam bar: it says which piece
+    // waits and what to do; with it deleted, the beam's piece is laid out.
+    ASSERT_TRUE(OpenDrawingsThroughTheWindow(*w_, {RoadFixture("ib_b11_holes_no_ak.nc1")})) << Texts();
+    ASSERT_EQ(w_->AllLoadedPartsCount, 2) << Texts();
+    reporter_.Clear();
+    QTest::mouseClick(w_->tbtnNFClient, Qt::LeftButton);
+    VLT_WAIT_VERIFY(w_->SDIAppForm_Veltrop == nullptr, 20000);
+    EXPECT_FALSE(OnTheBar(0)) << "the hollow-section piece is laid out on the beam bar";
+    EXPECT_TRUE(Shown("Pieces of another section than the bar wait beside it (T31 (RHS100x50*4))")) << Texts();
+    w_->CurrIndex = 0;
+    w_->miDeleteFocusedPartClick();
+    ASSERT_NO_FATAL_FAILURE(Autonest());
+    EXPECT_TRUE(OnTheBar(1));
+}
+
+INSTANTIATE_TEST_SUITE_P(Road, BarSwitchedAfterARun, ::testing::Values(RoadCase("i_beam_holes_no_ak")),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A round bar set up as a new user does, in the simple and in the full layout: its row takes
+// the height of the band frame its pieces are laid out in when it is added to the list, and
+// the pipe's piece is laid out on it within its height.
+class RoundBar : public ProfileRoad {
+protected:
+    QString ArtefactFolder() const override { return QStringLiteral("profile_road_round/"); }
+    std::vector<const char*> ExtraRows() const override
+    {
+        return {"INSERT INTO BEAM_LAYOUT_DIMENSIONS (ID, NAME, WIDTH, HEIGHT, CODE, SHOW_WIDTH, SHOW_HEIGHT, "
+                "PROFILE_TYPE, THICKNESS_WEB, THICKNESS_FLANGE, BEAM_HEIGHT, BEAM_WIDTH, WEB_RADIUS, FLANGE_RADIUS) "
+                "VALUES (6, '6000 x 0', 6000, 0, 'RO60.3x4', 0, 0, 'RU', 4, 4, 60.3, 60.3, 2, 0.5)",
+                "INSERT INTO BEAM_LENGTH (ID, LENGTH, FK_LAYOUT_DIMENSIONS_ID) VALUES (6, 6000, 6)"};
+    }
+};
+
+TEST_P(RoundBar, IsAsHighAsItsPiecesFrames)
+{
+    const TRoadCase& c = GetParam();
+    TfrmSettings& st = Settings();
+    st.Ck("chkOnlyProfileNesting")->setChecked(true);
+    st.Ck("chckSawBladePlasmaCutting")->setChecked(c.fullLayoutShaped);
+    ASSERT_EQ(st.Ck("chckSawBladePlasmaCutting")->isChecked(), c.fullLayoutShaped);
+    TDbTableModel& rows = st.ProfileLayouts();
+    const int row = rows.Locate(QStringLiteral("ID"), 6);
+    ASSERT_GE(row, 0);
+    st.Grid("dbgBeamLayouts")->SetCurrentRow(row);
+    reporter_.Clear();
+    st.dbgBeamLayoutsDblClick(false);
+    ASSERT_FALSE(Shown("is not added to the list")) << Texts();
+    st.Ck("chckApplyToSheetDimensionsMenu")->setChecked(true);
+    st.PlasmaFieldsChanged();
+    st.PopulateDimensionSheet();
+    int entry = -1;
+    for (int i = 0; i < w_->cbxTableDimensions->count(); ++i)
+        if (w_->cbxTableDimensions->itemText(i).contains(QLatin1String("RO60.3x4")))
+            entry = i;
+    ASSERT_GE(entry, 0) << Texts();
+    w_->cbxTableDimensions->setCurrentIndex(entry);
+    emit w_->cbxTableDimensions->activated(entry);
+    EXPECT_NEAR(w_->sheetHeight, 2 * 60.3 + 2 * 52.3, 0.01);
+
+    ASSERT_TRUE(OpenDrawingsThroughTheWindow(*w_, {QStringLiteral(VLT_FIXTURES_DIR "/nc1/pipe_ru.nc1")})) << Texts();
+    ASSERT_EQ(w_->AllLoadedPartsCount, 1) << Texts();
+    ASSERT_NO_FATAL_FAILURE(Autonest());
+    double lo = 1e300, hi = -1e300, left = 1e300;
+    for (const TTocka& q : *w_->partsContoursList[0][0]) {
+        lo = std::min(lo, q.Y);
+        hi = std::max(hi, q.Y);
+        left = std::min(left, q.X);
+    }
+    EXPECT_GE(left, 0.0);
+    EXPECT_GE(lo, -0.01);
+    EXPECT_LE(hi, w_->sheetHeight + 0.01);
+    EXPECT_NEAR(hi - lo, w_->sheetHeight, 0.5) << "the frame fills the bar's height";
+}
+
+const TRoadCase kRoundBarCases[] = {
+    {"round_simple", "RU", "RO60.3x4", {{"pipe_ru.nc1", "P9", 400.0, 22.4}}, false},
+    {"round_full", "RU", "RO60.3x4", {{"pipe_ru.nc1", "P9", 400.0, 22.4}}, false, nullptr, false, nullptr, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Road, RoundBar, ::testing::ValuesIn(kRoundBarCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Profiles mode switched off with a nested bar and on again: the pieces lie beside the bar,

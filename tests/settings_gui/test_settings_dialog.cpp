@@ -298,6 +298,45 @@ TEST_F(SettingsDialogTest, TickingTheFullLayoutBoxesKeepsTheCuttingToolAndKerf)
     }
 }
 
+// The cutting tool stays chosen when its list is rebuilt behind it (Enter in the dialog, a
+// kerf row posted): the Profiles page never shows an empty "Cutting tool" the user did not
+// empty.
+TEST_F(SettingsDialogTest, TheCuttingToolStaysChosenWhenItsListIsRebuilt)
+{
+    struct TCase {
+        const char* name;
+        std::function<void(TfrmSettings&)> rebuild;
+    };
+    const TCase cases[] = {
+        {"Enter", [](TfrmSettings& d) { QTest::keyClick(&d, Qt::Key_Return); }},
+        {"a kerf row posted",
+         [](TfrmSettings& d) {
+             TDbTableModel& kerf = d.KerfTable();
+             const int r = kerf.InsertRow();
+             kerf.SetValue(r, QStringLiteral("NAME"), QStringLiteral("Laser 0.3"));
+             kerf.SetValue(r, QStringLiteral("VALUE"), 0.3);
+             ASSERT_TRUE(kerf.Post(r));
+         }},
+    };
+    host_.nestingType = QStringLiteral("PROFILES");
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TfrmSettings& d = Open();
+        // The Profiles page, as the user sees it.
+        for (QWidget* w = d.Ck("chckSawBladePlasmaCutting"); w; w = w->parentWidget())
+            if (const int page = d.Pages()->indexOf(w); page >= 0)
+                d.Pages()->setCurrentIndex(page);
+        QTest::qWait(20);
+        ASSERT_EQ(d.Cb("cbxKerfWidth")->currentText().toStdString(), "Plasma 2.0");
+        const int entries = d.Cb("cbxKerfWidth")->count();
+        c.rebuild(d);
+        EXPECT_GE(d.Cb("cbxKerfWidth")->count(), entries);
+        EXPECT_EQ(d.Cb("cbxKerfWidth")->currentText().toStdString(), "Plasma 2.0");
+        EXPECT_EQ(d.Ed("edKerfWidth")->text().toStdString(), "2.00");
+        PressOk();
+    }
+}
+
 // Every way the simple layout takes Plasma back: the cut layer tool shows "Saw, blade" and the
 // message says that it was set back, once per change.
 TEST_F(SettingsDialogTest, ThePlasmaToolTakenBackBySimpleLayoutIsSaidSo)
@@ -365,7 +404,8 @@ TEST_F(SettingsDialogTest, KerfRowsAddedBeforeTheApplyGetDistinctKeys)
         ASSERT_TRUE(kerf.Post(r));
     }
     EXPECT_EQ(d.Cb("cbxKerfWidth")->count(), 4);
-    EXPECT_EQ(d.Cb("cbxKerfWidth")->currentIndex(), -1);
+    // The rebuilt list keeps the tool chosen.
+    EXPECT_EQ(d.Cb("cbxKerfWidth")->currentText().toStdString(), "Plasma 2.0");
     PressOk();
     EXPECT_EQ(QueryRows(db_->Connection(), QStringLiteral("SELECT ID, NAME FROM KERF_LIST ORDER BY ID")),
               (std::vector<std::string>{"1|Plasma 2.0", "2|Saw blade 3.0", "3|Laser 0.3", "4|Laser 0.5"}));
@@ -1002,31 +1042,52 @@ TEST_F(SettingsDialogTest, ARowWithoutALayoutHeightIsNotAddedToTheBarList)
     }
 }
 
-// Saved with a section that gives no layout height (a round profile laid out in full), the
-// row keeps its height and the message names the field.
-TEST_F(SettingsDialogTest, SavingASectionWithoutALayoutHeightKeepsTheRowsHeight)
+// Saved with a section that gives no layout height (a hollow section laid out in full), the
+// row keeps its height and the message names the field; a round section gets the height of
+// the band frame its pieces are laid out in, in both layouts.
+TEST_F(SettingsDialogTest, SavingASectionWritesItsLayoutHeightOrKeepsTheRowsHeight)
 {
-    ExecSql(db_->Connection(),
-            QStringLiteral("INSERT INTO BEAM_LAYOUT_DIMENSIONS (ID, NAME, WIDTH, HEIGHT, CODE, SHOW_WIDTH, SHOW_HEIGHT, "
-                           "PROFILE_TYPE, THICKNESS_WEB, THICKNESS_FLANGE, BEAM_HEIGHT, BEAM_WIDTH, WEB_RADIUS, "
-                           "FLANGE_RADIUS) VALUES (61, '6000 x 190', 6000, 190, 'AAA61', 0, 0, 'RU', 4, 4, 60.3, "
-                           "60.3, 2, 0.5)"));
-    TfrmSettings& d = Open();
-    d.Ck("chckSawBladePlasmaCutting")->setChecked(true);
-    TDbTableModel& rows = d.ProfileLayouts();
-    const int row = rows.Locate(QStringLiteral("ID"), 61);
-    ASSERT_GE(row, 0);
-    d.Grid("dbgBeamLayouts")->SetCurrentRow(row);
-    ASSERT_EQ(d.Cb("cbxProfileType")->currentText().toStdString(), "RU");
-    reporter_.Clear();
-    d.Bt("btnSaveParameters")->setEnabled(true);
-    d.Bt("btnSaveParameters")->click();
-    EXPECT_TRUE(reporter_.Contains("No layout height is computed for a profile of type \"RU\""))
-        << ::testing::PrintToString(reporter_.Texts());
-    EXPECT_TRUE(reporter_.Contains("the field \"HEIGHT\" keeps its value")) << ::testing::PrintToString(reporter_.Texts());
-    EXPECT_EQ(QueryRows(db_->Connection(), QStringLiteral("SELECT HEIGHT FROM BEAM_LAYOUT_DIMENSIONS WHERE ID = 61")),
-              std::vector<std::string>{"190"});
-    PressOk();
+    struct TCase {
+        const char* type;
+        bool full;
+        double height; // the row's height after saving
+        bool said;     // the message that the row keeps its height
+    };
+    const TCase cases[] = {
+        {"M", true, 190.0, true},
+        {"RU", true, 2 * 60.3 + 2 * 52.3, false},
+        {"RU", false, 2 * 60.3 + 2 * 52.3, false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::string(c.type) + (c.full ? " full" : " simple"));
+        ExecSql(db_->Connection(), QStringLiteral("DELETE FROM BEAM_LAYOUT_DIMENSIONS WHERE ID = 61"));
+        ExecSql(db_->Connection(),
+                QStringLiteral("INSERT INTO BEAM_LAYOUT_DIMENSIONS (ID, NAME, WIDTH, HEIGHT, CODE, SHOW_WIDTH, SHOW_HEIGHT, "
+                               "PROFILE_TYPE, THICKNESS_WEB, THICKNESS_FLANGE, BEAM_HEIGHT, BEAM_WIDTH, WEB_RADIUS, "
+                               "FLANGE_RADIUS) VALUES (61, '6000 x 190', 6000, 190, 'AAA61', 0, 0, '%1', 4, 4, 60.3, "
+                               "60.3, 2, 0.5)")
+                    .arg(QLatin1String(c.type)));
+        TfrmSettings& d = Open();
+        d.Ck("chckSawBladePlasmaCutting")->setChecked(c.full);
+        TDbTableModel& rows = d.ProfileLayouts();
+        const int row = rows.Locate(QStringLiteral("ID"), 61);
+        ASSERT_GE(row, 0);
+        d.Grid("dbgBeamLayouts")->SetCurrentRow(row);
+        ASSERT_EQ(d.Cb("cbxProfileType")->currentText().toStdString(), c.type);
+        reporter_.Clear();
+        d.Bt("btnSaveParameters")->setEnabled(true);
+        d.Bt("btnSaveParameters")->click();
+        EXPECT_EQ(reporter_.Contains(std::string("No layout height is computed for a profile of type \"") + c.type + "\""),
+                  c.said)
+            << ::testing::PrintToString(reporter_.Texts());
+        EXPECT_EQ(reporter_.Contains("the field \"HEIGHT\" keeps its value"), c.said)
+            << ::testing::PrintToString(reporter_.Texts());
+        const std::vector<std::string> stored =
+            QueryRows(db_->Connection(), QStringLiteral("SELECT HEIGHT FROM BEAM_LAYOUT_DIMENSIONS WHERE ID = 61"));
+        ASSERT_EQ(stored.size(), 1u);
+        EXPECT_NEAR(std::stod(stored[0]), c.height, 0.005);
+        PressOk();
+    }
 }
 
 TEST_F(SettingsDialogTest, NewProfileLayoutTakesItsKeyNameAndParameters)
