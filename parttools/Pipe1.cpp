@@ -175,16 +175,18 @@ void TfrmPipe1::BuildControls()
     chkRotaryPlasmaCut = new QCheckBox(QStringLiteral("Rotary plasma cut"), pnlInputs);
     chkRotaryPlasmaCut->setObjectName(QStringLiteral("chkRotaryPlasmaCut"));
     chkRotaryPlasmaCut->setChecked(true);
-    // Paired rows (the plasma cut beside its radii, the frame beside the drill, the side
-    // arrow beside Reset) keep the window within 900 px, a 1600 x 1000 screen with panels.
-    grid->addWidget(chkRotaryPlasmaCut, row, 0);
+    // Paired rows (the frame beside the drill, the side arrow beside Reset) and the radii's
+    // frameless group keep the window within 900 px, a 1600 x 1000 screen with panels.
+    grid->addWidget(chkRotaryPlasmaCut, row++, 0, 1, 2);
     grpTrimRadii = new QGroupBox(pnlInputs);
     grpTrimRadii->setObjectName(QStringLiteral("grpTrimRadii"));
+    grpTrimRadii->setFlat(true);
     auto* trimLayout = new QHBoxLayout(grpTrimRadii);
+    trimLayout->setContentsMargins(0, 0, 0, 0);
     chkTrimRaidus = new QCheckBox(QStringLiteral("Trim radii"), grpTrimRadii);
     chkTrimRaidus->setObjectName(QStringLiteral("chkTrimRaidus"));
     trimLayout->addWidget(chkTrimRaidus);
-    grid->addWidget(grpTrimRadii, row++, 1);
+    grid->addWidget(grpTrimRadii, row++, 0, 1, 2);
     edCurvePointsDensity = edit("edCurvePointsDensity", "Points density", "120");
     chkShapedFrame = new QCheckBox(QStringLiteral("Shaped frame"), pnlInputs);
     chkShapedFrame->setObjectName(QStringLiteral("chkShapedFrame"));
