@@ -886,3 +886,53 @@ TEST_F(WindowTextsGL, TheDegreeSignStandsBesideItsBox)
         all += f + "\n";
     EXPECT_TRUE(faults.empty()) << all;
 }
+
+// The profile table keeps what was changed in it through Ok and the next opening of the
+// Settings, in Russian as in English: a length typed into the table's cell and a web
+// thickness stored with "Save parameters".
+TEST_F(WindowTextsGL, AProfileTableEditSurvivesOkAndAReopeningInRussianAsInEnglish)
+{
+    TfrmSettings& s = *w_->frmSettings;
+    // Opens the Settings as the main window's command does, runs `inside` in it and presses Ok.
+    auto round = [&](const std::function<void()>& inside) {
+        QTimer::singleShot(0, [&] {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return s.isVisible(); }, 5000));
+            QTest::qWait(50);
+            inside();
+            QTest::mouseClick(s.Bt("ButtonOK"), Qt::LeftButton);
+        });
+        w_->tbtnSettingsClick();
+    };
+    struct TCase {
+        int language;
+        const char* length;
+        const char* web;
+    };
+    for (const TCase& c : {TCase{0, "6000", "9.5"}, TCase{6, "7000", "8.25"}}) {
+        SwitchTo(c.language);
+        const std::string lang = kWindowTextLanguageNames[c.language];
+        TDbTableModel& m = s.ProfileLayouts();
+        round([&] {
+            ASSERT_GE(m.RecordCount(), 2);
+            QTableView* view = s.Grid("dbgBeamLayouts")->View();
+            const QModelIndex at = m.index(0, m.FieldIndex(QStringLiteral("WIDTH")));
+            view->setCurrentIndex(at);
+            view->edit(at);
+            QTest::qWait(20);
+            auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+            ASSERT_NE(editor, nullptr) << lang;
+            editor->selectAll();
+            QTest::keyClicks(editor, QLatin1String(c.length));
+            QTest::keyClick(editor, Qt::Key_Return);
+            s.Grid("dbgBeamLayouts")->SetCurrentRow(1);
+            s.Ed("edWebThickness")->setText(QLatin1String(c.web));
+            QTest::mouseClick(s.Bt("btnSaveParameters"), Qt::LeftButton);
+        });
+        round([&] {
+            EXPECT_EQ(m.Value(0, QStringLiteral("WIDTH")).toString().toStdString(), c.length) << lang;
+            EXPECT_EQ(m.Value(1, QStringLiteral("THICKNESS_WEB")).toString().toStdString(), c.web) << lang;
+            EXPECT_EQ(m.RecordCount(), 2) << lang;
+        });
+        EXPECT_TRUE(reporter_.Texts().empty()) << lang << ": " << ::testing::PrintToString(reporter_.Texts());
+    }
+}
