@@ -11,7 +11,7 @@
 // commands and are written as they stand (trimmed where a step says so).
 #include "export/DrillProgram.h"
 #include "export/LabelData.h"
-#include "model/SettingsHints.h"
+#include "settings/SettingsHints.h"
 #include "settings/ToolTable.h"
 
 #include <cstdint>

@@ -10,10 +10,10 @@
 #include "geometry/ProfileShapedFrames.h"
 #include "model/NestingSession.h"
 #include "model/SettingsMirror.h"
-#include "model/SettingsHints.h"
 #include "platform/InterfaceTexts.h"
 #include "platform/MessageReporter.h"
 #include "platform/PlainText.h"
+#include "settings/SettingsHints.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,6 +1,6 @@
 #pragma once
 // Notices the tube and pipe designers share.
-#include "model/SettingsHints.h"
+#include "settings/SettingsHints.h"
 
 #include <string>
 
