@@ -1,6 +1,7 @@
 #include "settings/ProfileListImport.h"
 
 #include "platform/InterfaceTexts.h"
+#include "platform/PlainText.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -76,8 +77,8 @@ std::string CodeKey(std::string_view code)
     std::string key;
     for (const char ch : code)
         if (static_cast<unsigned char>(ch) > 32)
-            key.push_back(ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch);
-    return key;
+            key.push_back(ch);
+    return UpperAscii(key);
 }
 
 std::vector<TTableBar> TableBars(TDatabaseConnection& connection)

@@ -1,5 +1,7 @@
 #include "settings/ProfileRecord.h"
 
+#include "platform/PlainText.h"
+
 #include <charconv>
 #include <cmath>
 
@@ -62,29 +64,11 @@ std::string ShortestNumber(double value)
     return std::string(buf, r.ptr);
 }
 
-namespace {
-// `format` with args[k - 1] put in for each "%k" (k from 1 to 9).
-std::string PlainReason(const char* format, const std::vector<std::string>& args)
-{
-    std::string text;
-    for (const char* c = format; *c; ++c) {
-        const size_t k = c[0] == '%' && c[1] >= '1' && c[1] <= '9' ? static_cast<size_t>(c[1] - '1') : args.size();
-        if (k < args.size()) {
-            text += args[k];
-            ++c;
-        } else {
-            text += *c;
-        }
-    }
-    return text;
-}
-} // namespace
-
 bool ConvertProfileRecord(const TProfileRecord& record, TProfileValues& values, std::string& why,
                           const TProfileReasonFormat& format)
 {
     const auto reason = [&](const char* fixed, const std::vector<std::string>& args) {
-        return format ? format(fixed, args) : PlainReason(fixed, args);
+        return format ? format(fixed, args) : WithPlaceholders(fixed, args);
     };
     const std::string_view code = TrimProfileText(record[pfCode]);
     if (code.empty()) {
