@@ -122,13 +122,17 @@ void ReportUnpartedPieces(const TNestingSession& s, const TSawJobRun& run)
                     + SawPieceName(s, run.jobPieceOrder[cuts.alongBar[k]]);
     if (text.empty())
         return;
-    text = SawUnpartedPiecesText + text + "\n" + SawCutLayerHint;
+    text = SawUnpartedPiecesText + text + "\n" + SawCutLayerHint();
     s.reporter->Show(TMsgKind::Warning, std::string(), text, TMsgButtons::Ok);
 }
 
 } // namespace
 
-std::string SawNoCutLinesRefusalText() { return std::string(SawNoCutLinesText) + " " + SawCutLayerHint; }
+// Both sentences in the language in use: the box shows a line that is no key as it stands.
+std::string SawNoCutLinesRefusalText()
+{
+    return InterfaceText(std::string(SawNoCutLinesText)) + " " + SawCutLayerHint();
+}
 
 std::string TSawJobRun::Comment(std::string_view words) const
 {

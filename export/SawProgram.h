@@ -11,6 +11,7 @@
 // commands and are written as they stand (trimmed where a step says so).
 #include "export/DrillProgram.h"
 #include "export/LabelData.h"
+#include "settings/SettingsHints.h"
 #include "settings/ToolTable.h"
 
 #include <cstdint>
@@ -35,16 +36,13 @@ public:
 };
 
 // A layout without any cut line gets no program (BuildSawJobLists refuses it with
-// SawNoCutLinesRefusalText: SawNoCutLinesText and SawCutLayerHint); one without a cut
-// between some neighbours gets its program with the warning SawUnpartedPiecesText, the
-// neighbours it lists and the hint (AddProgramProcessLines).
+// SawNoCutLinesRefusalText: SawNoCutLinesText and SawCutLayerHint, in the language in use);
+// one without a cut between some neighbours gets its program with the warning
+// SawUnpartedPiecesText, the neighbours it lists and the hint (AddProgramProcessLines).
 inline constexpr const char* SawNoCutLinesText =
     "The layout has no cut lines: a saw program would part no piece, so none is written.";
 inline constexpr const char* SawUnpartedPiecesText =
     "No cut line lies between these neighbouring pieces, so the program does not saw them apart:";
-inline constexpr const char* SawCutLayerHint =
-    "Turn on \"Enable cut path layer\" in Settings -> \"Profiles nesting\" -> Layout (with \"Initial cut\" and "
-    "\"Final cut\" as needed) and nest the layout again.";
 
 std::string SawNoCutLinesRefusalText();
 

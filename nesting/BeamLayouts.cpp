@@ -14,6 +14,7 @@
 #include "platform/InterfaceTexts.h"
 #include "platform/MessageReporter.h"
 #include "platform/PlainText.h"
+#include "settings/SettingsHints.h"
 
 #include <algorithm>
 #include <charconv>
@@ -42,9 +43,6 @@ constexpr double kMarkerMiddleZone = 150.0;
 constexpr int kMarkerLastAttempt = 5000;
 constexpr double kMillimetresPerInch = 25.4;
 
-const char* const kNoCutPathLayerText =
-    "\"Saw / blade / plasma cutting (full layout)\" requires \"Enable cut path layer\" in Settings -> "
-    "\"Profiles nesting\" -> Layout!";
 const char* const kPlainPartText = "Please use regular nesting for non-rotary plasma layouts.";
 
 enum class TMarkerSide { Left, Right };
@@ -695,7 +693,7 @@ TBeamRunResult NestingBeamLayouts(TNestingSession& s, const TSettingsMirror* mir
     try {
         // 1. A full-layout cut path needs the cut path layer.
         if (m.chckSawBladePlasmaCutting && !m.chckEnableCuttingLayer) {
-            reporter.Show(TMsgKind::Warning, std::string(), kNoCutPathLayerText);
+            reporter.Show(TMsgKind::Warning, std::string(), NoCutPathLayerText());
             result.outcome = TBeamRunOutcome::NoCutPathLayer;
             s.startTime = host.Now();
             ReportAndReset(s, host, 0, false);

@@ -660,18 +660,29 @@ void TfrmCreateNC1::edPieceMarkCodeChange()
 void TfrmCreateNC1::RepaintAfterActionTimerTimer()
 {
     RepaintAfterActionTimer->stop();
+    FillEmptyInputs(false);
+    RepaintLayout();
+}
+
+void TfrmCreateNC1::FillEmptyInputs(bool length)
+{
+    // The edit being typed in was emptied on entering it: it gets its default when it is
+    // left (OnExitWriteText), never while the user is about to type (a "1" put into the
+    // Columns box under the cursor turned the typed 3 into 13).
+    const auto fill = [](QLineEdit* e, const char* text) {
+        if (!e->hasFocus() && e->text().trimmed().isEmpty())
+            e->setText(QLatin1String(text));
+    };
     for (TNC1FacePanel& p : faces) {
         for (QLineEdit* e : {p.edFirstHoleX, p.edFirstHoleY, p.edHoleDiameter, p.edHDistance, p.edVDistance,
                              p.edDuplicateMatrix})
-            if (e->text().trimmed().isEmpty())
-                e->setText(QStringLiteral("0.0"));
+            fill(e, "0.0");
         for (QLineEdit* e : {p.edColumns, p.edRows})
-            if (e->text().trimmed().isEmpty())
-                e->setText(QStringLiteral("1"));
+            fill(e, "1");
     }
-    if (edQuantity->text().trimmed().isEmpty())
-        edQuantity->setText(QStringLiteral("1"));
-    RepaintLayout();
+    fill(edQuantity, "1");
+    if (length)
+        fill(edLength, "1000");
 }
 
 void TfrmCreateNC1::DeleteMessageTimerTimer()
@@ -1117,19 +1128,7 @@ void TfrmCreateNC1::pnlLAYOUTMouseMove(const QPointF& panelPos)
     }
     if (!nonValidEntryAlert) {
         nonValidEntryAlert = true;
-        for (TNC1FacePanel& p : faces) {
-            for (QLineEdit* e : {p.edFirstHoleX, p.edFirstHoleY, p.edHoleDiameter, p.edHDistance, p.edVDistance,
-                                 p.edDuplicateMatrix})
-                if (e->text().trimmed().isEmpty())
-                    e->setText(QStringLiteral("0.0"));
-            for (QLineEdit* e : {p.edColumns, p.edRows})
-                if (e->text().trimmed().isEmpty())
-                    e->setText(QStringLiteral("1"));
-        }
-        if (edQuantity->text().trimmed().isEmpty())
-            edQuantity->setText(QStringLiteral("1"));
-        if (edLength->text().trimmed().isEmpty())
-            edLength->setText(QStringLiteral("1000"));
+        FillEmptyInputs(true);
     }
 }
 

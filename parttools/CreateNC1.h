@@ -187,6 +187,8 @@ public:
     void memNC1KeyUp();
     void fontTrackBarChange();
     void RepaintAfterActionTimerTimer();
+    // Gives every empty input but the one in use its default (0.0, 1; the length 1000 too).
+    void FillEmptyInputs(bool length);
     void DeleteMessageTimerTimer();
 
     // --- the preview (its state is built here; the view draws it)

@@ -1,6 +1,6 @@
 #pragma once
 // Notices the tube and pipe designers share.
-#include "platform/InterfaceTexts.h"
+#include "settings/SettingsHints.h"
 
 #include <string>
 
@@ -15,8 +15,6 @@ inline constexpr const char* kSawCutLayerToolNotice =
 // language in use.
 inline std::string SawCutLayerToolNotice()
 {
-    const auto shown = [](const char* english) { return InterfaceText(std::string(english)); };
-    return InterfaceFormat(std::string(kSawCutLayerToolNotice),
-                           {shown("Cut layer tool"), shown("Saw, blade"), shown("Settings"), shown("Profiles nesting"),
-                            shown("Layout"), shown("Plasma")});
+    return SettingsCaptionsFormat(kSawCutLayerToolNotice, {"Cut layer tool", "Saw, blade", "Settings", "Profiles nesting",
+                                                           "Layout", "Plasma"});
 }

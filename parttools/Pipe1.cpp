@@ -175,10 +175,14 @@ void TfrmPipe1::BuildControls()
     chkRotaryPlasmaCut = new QCheckBox(QStringLiteral("Rotary plasma cut"), pnlInputs);
     chkRotaryPlasmaCut->setObjectName(QStringLiteral("chkRotaryPlasmaCut"));
     chkRotaryPlasmaCut->setChecked(true);
+    // Paired rows (the frame beside the drill, the side arrow beside Reset) and the radii's
+    // frameless group keep the window within 900 px, a 1600 x 1000 screen with panels.
     grid->addWidget(chkRotaryPlasmaCut, row++, 0, 1, 2);
     grpTrimRadii = new QGroupBox(pnlInputs);
     grpTrimRadii->setObjectName(QStringLiteral("grpTrimRadii"));
+    grpTrimRadii->setFlat(true);
     auto* trimLayout = new QHBoxLayout(grpTrimRadii);
+    trimLayout->setContentsMargins(0, 0, 0, 0);
     chkTrimRaidus = new QCheckBox(QStringLiteral("Trim radii"), grpTrimRadii);
     chkTrimRaidus->setObjectName(QStringLiteral("chkTrimRaidus"));
     trimLayout->addWidget(chkTrimRaidus);
@@ -186,10 +190,10 @@ void TfrmPipe1::BuildControls()
     edCurvePointsDensity = edit("edCurvePointsDensity", "Points density", "120");
     chkShapedFrame = new QCheckBox(QStringLiteral("Shaped frame"), pnlInputs);
     chkShapedFrame->setObjectName(QStringLiteral("chkShapedFrame"));
-    grid->addWidget(chkShapedFrame, row++, 0, 1, 2);
+    grid->addWidget(chkShapedFrame, row, 0);
     chkDrill = new QCheckBox(QStringLiteral("Drill"), pnlInputs);
     chkDrill->setObjectName(QStringLiteral("chkDrill"));
-    grid->addWidget(chkDrill, row++, 0, 1, 2);
+    grid->addWidget(chkDrill, row++, 1);
 
     auto* kerfLabel = new QLabel(QStringLiteral("Kerf width:"), pnlInputs);
     lblKerfWidth = new QLabel(QStringLiteral("..."), pnlInputs);
@@ -222,13 +226,13 @@ void TfrmPipe1::BuildControls()
     buttons->addWidget(BitBtn1, 0, 1);
     buttons->addWidget(btnResetPipe, 1, 0);
     buttons->addWidget(FrameShapeAdded1, 0, 2, 2, 1);
-    buttons->setColumnStretch(3, 1);
-    grid->addLayout(buttons, row++, 0, 1, 2);
     btnLeftRightSide = new QToolButton(pnlInputs);
     btnLeftRightSide->setObjectName(QStringLiteral("btnLeftRightSide"));
     btnLeftRightSide->setArrowType(Qt::RightArrow);
     btnLeftRightSide->setToolTip(QStringLiteral("ArrowGrayRight"));
-    grid->addWidget(btnLeftRightSide, row++, 1, Qt::AlignRight);
+    buttons->addWidget(btnLeftRightSide, 1, 3, Qt::AlignRight);
+    buttons->setColumnStretch(3, 1);
+    grid->addLayout(buttons, row++, 0, 1, 2);
     grid->setRowStretch(row, 1);
 
     // The display: placement and face on top, the preview, messages and rotation below.

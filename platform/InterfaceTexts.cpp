@@ -1,5 +1,7 @@
 #include "platform/InterfaceTexts.h"
 
+#include "platform/PlainText.h"
+
 #include <QMutex>
 #include <QMutexLocker>
 #include <QStringList>
@@ -160,28 +162,14 @@ std::string InterfaceMessage(const std::string& text)
 
 QString InterfaceFormat(const QString& english, const QStringList& args)
 {
-    const QString text = InterfaceText(english);
-    QString out;
-    out.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] == QLatin1Char('%') && i + 1 < text.size() && text[i + 1] >= QLatin1Char('1') &&
-            text[i + 1] <= QLatin1Char('9')) {
-            const qsizetype n = text[i + 1].unicode() - '1';
-            if (n < args.size()) {
-                out += args[n];
-                ++i;
-                continue;
-            }
-        }
-        out += text[i];
-    }
-    return out;
+    std::vector<std::string> plain;
+    plain.reserve(static_cast<size_t>(args.size()));
+    for (const QString& a : args)
+        plain.push_back(a.toStdString());
+    return QString::fromStdString(WithPlaceholders(InterfaceText(english).toStdString(), plain));
 }
 
 std::string InterfaceFormat(const std::string& english, const std::vector<std::string>& args)
 {
-    QStringList q;
-    for (const std::string& a : args)
-        q << QString::fromStdString(a);
-    return InterfaceFormat(QString::fromStdString(english), q).toStdString();
+    return WithPlaceholders(InterfaceText(english), args);
 }

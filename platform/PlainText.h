@@ -5,6 +5,7 @@
 #include <cctype>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The text with every byte passed through std::toupper.
 inline std::string UpperText(std::string_view s)
@@ -44,6 +45,26 @@ inline std::string UpperAscii(std::string_view s)
     for (auto& ch : out)
         if (ch >= 'a' && ch <= 'z')
             ch = static_cast<char>(ch - 'a' + 'A');
+    return out;
+}
+
+// `format` with args[k - 1] put in, as it stands, for each "%k" (k from 1 to 9); a "%k"
+// without its argument stays as it is. One pass: a "%1" inside an argument is kept.
+inline std::string WithPlaceholders(std::string_view format, const std::vector<std::string>& args)
+{
+    std::string out;
+    out.reserve(format.size());
+    for (size_t i = 0; i < format.size(); ++i) {
+        if (format[i] == '%' && i + 1 < format.size() && format[i + 1] >= '1' && format[i + 1] <= '9') {
+            const auto n = static_cast<size_t>(format[i + 1] - '1');
+            if (n < args.size()) {
+                out += args[n];
+                ++i;
+                continue;
+            }
+        }
+        out.push_back(format[i]);
+    }
     return out;
 }
 

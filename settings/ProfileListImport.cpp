@@ -1,8 +1,14 @@
 #include "settings/ProfileListImport.h"
 
+#include "platform/InterfaceTexts.h"
+#include "platform/PlainText.h"
+
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
+
+#include <algorithm>
+#include <cmath>
 
 std::string FormatOrderPreview(const TProfileRecord& record)
 {
@@ -59,17 +65,68 @@ void DropHeadingRow(TProfileList& list)
     }
 }
 
+namespace {
+// A bar of the table: its code as compared (no blanks, capitals) and its length.
+struct TTableBar {
+    std::string code;
+    double length = 0.0;
+};
+
+std::string CodeKey(std::string_view code)
+{
+    std::string key;
+    for (const char ch : code)
+        if (static_cast<unsigned char>(ch) > 32)
+            key.push_back(ch);
+    return UpperAscii(key);
+}
+
+std::vector<TTableBar> TableBars(TDatabaseConnection& connection)
+{
+    QSqlQuery q(connection.Database());
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("select CODE, WIDTH from beam_layout_dimensions")))
+        throw TDatabaseError(DatabaseErrorText(q.lastError()));
+    std::vector<TTableBar> bars;
+    while (q.next())
+        bars.push_back({CodeKey(q.value(0).toString().toStdString()), q.value(1).toDouble()});
+    return bars;
+}
+
+bool HoldsBar(const std::vector<TTableBar>& bars, const TProfileValues& v)
+{
+    const std::string key = CodeKey(v.code);
+    // The table keeps lengths to four decimals.
+    return std::any_of(bars.begin(), bars.end(),
+                       [&](const TTableBar& b) { return b.code == key && std::abs(b.length - v.length) < 5e-5; });
+}
+} // namespace
+
 TProfileImportTally AddProfileRecords(TDatabaseConnection& connection, TSettingsStore& store, const TProfileList& list)
 {
     TProfileImportTally tally;
+    std::vector<TTableBar> bars = TableBars(connection);
+    auto note = [&](const TProfileListRow& row, const std::string& why) {
+        tally.skippedLines.push_back(InterfaceFormat(std::string("line %1: %2"), {std::to_string(row.line), why}));
+    };
+    const TProfileReasonFormat shown = [](const char* format, const std::vector<std::string>& args) {
+        return InterfaceFormat(std::string(format), args);
+    };
     for (const TProfileListRow& row : list.rows) {
         if (row.blank)
             continue;
         TProfileValues values;
         std::string why;
-        if (ConvertProfileRecord(row.record, values, why)) {
+        if (ConvertProfileRecord(row.record, values, why, shown)) {
+            if (HoldsBar(bars, values)) {
+                ++tally.inTable;
+                note(row, InterfaceFormat(std::string("%1 of %2 mm is already in the table"),
+                                          {values.code, ShortestNumber(values.length)}));
+                continue;
+            }
             try {
                 InsertImportedProfile(connection, store, values);
+                bars.push_back({CodeKey(values.code), values.length});
                 ++tally.added;
                 continue;
             } catch (const TDatabaseError& e) {
@@ -77,15 +134,16 @@ TProfileImportTally AddProfileRecords(TDatabaseConnection& connection, TSettings
             }
         }
         ++tally.skipped;
-        tally.skippedLines.push_back("line " + std::to_string(row.line) + ": " + why);
+        note(row, why);
     }
     return tally;
 }
 
 std::string ProfileImportReport(const TProfileImportTally& tally)
 {
-    std::string text = std::to_string(tally.added) + (tally.added == 1 ? " profile" : " profiles") + " added, " +
-                       std::to_string(tally.skipped) + (tally.skipped == 1 ? " row" : " rows") + " skipped.";
+    std::string text = InterfaceFormat(std::string("%1 profile(s) added, %2 already in the table, %3 row(s) skipped."),
+                                       {std::to_string(tally.added), std::to_string(tally.inTable),
+                                        std::to_string(tally.skipped)});
     const size_t shown = std::min<size_t>(tally.skippedLines.size(), 10);
     for (size_t i = 0; i < shown; ++i)
         text += "\n" + tally.skippedLines[i];

@@ -17,8 +17,11 @@ void InsertImportedProfile(TDatabaseConnection& connection, TSettingsStore& stor
 
 struct TProfileImportTally {
     int added = 0;
+    int inTable = 0; // records of a bar the table holds already (its code and length)
     int skipped = 0;
-    std::vector<std::string> skippedLines; // "line 3: tw 'x' is not a number"
+    // Why each record was not added, in the order of the list: "line 3: tw 'x' is not a
+    // number", "line 5: IPE200 of 12000 mm is already in the table".
+    std::vector<std::string> skippedLines;
 };
 
 // The heading rule of every kind of list (csv, txt, xls, xlsx): the first row that is not
@@ -28,8 +31,12 @@ struct TProfileImportTally {
 void DropHeadingRow(TProfileList& list);
 
 // Converts and adds every record of `list`. A blank line is passed over; a record that does
-// not convert, or whose insert fails, is skipped whole with its line number.
+// not convert, or whose insert fails, is skipped whole with its line number. A record of a
+// bar the table already holds (the same code, blanks and letter case aside, and the same
+// length), also one added earlier from the same list, is not added again: importing a list
+// twice adds its bars once.
 TProfileImportTally AddProfileRecords(TDatabaseConnection& connection, TSettingsStore& store, const TProfileList& list);
 
-// "3 profiles added, 1 row skipped." followed by up to ten skipped lines.
+// "3 profile(s) added, 0 already in the table, 1 row(s) skipped." followed by up to ten of
+// the lines not added, in the language in use.
 std::string ProfileImportReport(const TProfileImportTally& tally);

@@ -9,6 +9,7 @@
 // readers run only in the sheet reader child (settings/ProfileListChild.h); the record
 // functions (settings/ProfileRecord.cpp) are the program's too.
 #include <array>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -60,9 +61,13 @@ std::string ShortestNumber(double value);
 // The nine values of a record as the insert takes them. A record converts when its code
 // (trimmed) is not empty and each of the seven numbers (trimmed) is a finite number;
 // otherwise `why` says what failed: "no code", the empty numbers ("tw, tf are missing"),
-// or the first text that is no number ("tw 'x' is not a number").
+// or the first text that is no number ("tw 'x' is not a number"). `why` is made of a fixed
+// text with "%1", "%2" for the names and texts it gives; `format` puts them in (the import
+// puts them into the text of the language in use), by default into the English text.
 struct TProfileValues {
     std::string code, type;
     double length = 0, tw = 0, tf = 0, height = 0, width = 0, wR = 0, fr = 0;
 };
-bool ConvertProfileRecord(const TProfileRecord& record, TProfileValues& values, std::string& why);
+using TProfileReasonFormat = std::function<std::string(const char* format, const std::vector<std::string>& args)>;
+bool ConvertProfileRecord(const TProfileRecord& record, TProfileValues& values, std::string& why,
+                          const TProfileReasonFormat& format = {});

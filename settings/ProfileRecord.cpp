@@ -1,5 +1,7 @@
 #include "settings/ProfileRecord.h"
 
+#include "platform/PlainText.h"
+
 #include <charconv>
 #include <cmath>
 
@@ -62,11 +64,15 @@ std::string ShortestNumber(double value)
     return std::string(buf, r.ptr);
 }
 
-bool ConvertProfileRecord(const TProfileRecord& record, TProfileValues& values, std::string& why)
+bool ConvertProfileRecord(const TProfileRecord& record, TProfileValues& values, std::string& why,
+                          const TProfileReasonFormat& format)
 {
+    const auto reason = [&](const char* fixed, const std::vector<std::string>& args) {
+        return format ? format(fixed, args) : WithPlaceholders(fixed, args);
+    };
     const std::string_view code = TrimProfileText(record[pfCode]);
     if (code.empty()) {
-        why = "no code";
+        why = reason("no code", {});
         return false;
     }
     static constexpr const char* kNames[kProfileFieldCount] = {"Code", "Type", "Length", "tw", "tf",
@@ -81,12 +87,12 @@ bool ConvertProfileRecord(const TProfileRecord& record, TProfileValues& values, 
             ++missingCount;
         }
     if (missingCount > 0) {
-        why = missing + (missingCount == 1 ? " is missing" : " are missing");
+        why = reason(missingCount == 1 ? "%1 is missing" : "%1 are missing", {missing});
         return false;
     }
     for (size_t f = pfLength; f < kProfileFieldCount; ++f)
         if (!ReadProfileNumber(record[f], *targets[f - pfLength])) {
-            why = std::string(kNames[f]) + " '" + record[f] + "' is not a number";
+            why = reason("%1 '%2' is not a number", {kNames[f], record[f]});
             return false;
         }
     values.code = std::string(code);

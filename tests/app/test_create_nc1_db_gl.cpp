@@ -366,6 +366,43 @@ TEST_F(CreateNC1Window, EnteringAnEditEmptiesItAndLeavingItEmptyFillsIt)
     d_->edJobName->setText(QStringLiteral("JOB"));
 }
 
+// The preview's redraw after a typed value fills the empty inputs with their defaults, but not
+// the one just entered: a click into Columns right after typing the diameter leaves it empty
+// for the number typed, which it keeps (it read 1, and the typed 3 became 13).
+TEST_F(CreateNC1Window, TheRedrawLeavesTheEnteredEditEmptyForTheNumberTyped)
+{
+    ChooseHea200();
+    ShowDialog();
+    d_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(d_));
+    TNC1FacePanel& v = d_->Face(TNC1Face::V);
+    struct TCase {
+        QLineEdit* edit;
+        const char* typed;
+    };
+    for (const TCase& c : {TCase{v.edColumns, "3"}, TCase{v.edRows, "2"}, TCase{v.edHDistance, "75"}}) {
+        v.edHoleDiameter->setText(QStringLiteral("22")); // starts the redraw
+        QTest::mouseClick(c.edit, Qt::LeftButton);
+        ASSERT_TRUE(c.edit->hasFocus()) << c.edit->objectName().toStdString();
+        QTest::qWait(300);
+        EXPECT_TRUE(c.edit->text().isEmpty()) << c.edit->objectName().toStdString() << ": " << c.edit->text().toStdString();
+        QTest::keyClicks(c.edit, QLatin1String(c.typed));
+        QTest::mouseClick(v.edHoleDiameter, Qt::LeftButton);
+        QTest::qWait(300);
+        EXPECT_EQ(c.edit->text().toStdString(), c.typed);
+        v.edHoleDiameter->setText(QStringLiteral("0.0"));
+    }
+    // Left empty, an input takes its default.
+    QTest::mouseClick(v.edColumns, Qt::LeftButton);
+    QTest::mouseClick(v.edRows, Qt::LeftButton);
+    QTest::mouseClick(v.edHDistance, Qt::LeftButton);
+    QTest::mouseClick(v.edHoleDiameter, Qt::LeftButton);
+    EXPECT_EQ(v.edColumns->text().toStdString(), "1");
+    EXPECT_EQ(v.edRows->text().toStdString(), "1");
+    EXPECT_EQ(v.edHDistance->text().toStdString(), "1");
+    v.edHDistance->setText(QStringLiteral("0.0"));
+}
+
 TEST_F(CreateNC1Window, PreviewPictureAndViewCommands)
 {
     ChooseHea200();

@@ -142,6 +142,33 @@ TEST_F(PipeDesignerGL, DefaultsShowTheTopViewAndTheUnfoldedLength)
     EXPECT_EQ(reporter.Count(), 0u) << (reporter.Count() ? reporter.Texts()[0] : "");
 }
 
+// The designer fits the smallest screen the program is made for (1600 x 1000 with the
+// desktop's panels: 900 px high), with its kerf warning shown as well: the window asks for no
+// more, and at that height every control lies whole inside it, none squeezed below the height
+// it needs.
+TEST_F(PipeDesignerGL, TheWindowFitsNineHundredPixelsWithEveryControlWhole)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenPipe(0.0));
+    TfrmPipe1& p = Pipe();
+    ASSERT_TRUE(p.lblKerfZero->isVisible());
+    EXPECT_LE(p.minimumSizeHint().height(), 900);
+    EXPECT_LE(p.sizeHint().height(), 900);
+    p.resize(p.width(), 900);
+    QTest::qWait(50);
+    EXPECT_LE(p.height(), 900);
+    SaveArtefact(p.grab().toImage(), QStringLiteral("pipe_designer_900.png"));
+    for (QWidget* c : p.findChildren<QWidget*>()) {
+        if (!c->isVisible() || c->isWindow())
+            continue;
+        const std::string name = c->objectName().isEmpty() ? c->metaObject()->className() : c->objectName().toStdString();
+        const QRect inWindow(c->mapTo(&p, QPoint(0, 0)), c->size());
+        EXPECT_TRUE(p.rect().contains(inWindow)) << name << " lies outside the window";
+        const QSize least = c->minimumSizeHint();
+        if (least.isValid() && c->parentWidget() && c->parentWidget()->layout())
+            EXPECT_GE(c->height(), least.height()) << name << " is squeezed";
+    }
+}
+
 TEST_F(PipeDesignerGL, EnteringAnAngleClearsTheViewsItDoesNotCombineWith)
 {
     ASSERT_NO_FATAL_FAILURE(OpenPipe());

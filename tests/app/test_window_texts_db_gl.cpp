@@ -37,6 +37,7 @@
 #include "platform/InterfaceTexts.h"
 #include "platform/MemoryGuard.h"
 #include "platform/QtMessageReporter.h"
+#include "settings/SettingsHints.h"
 #include "settings/SettingsStore.h"
 #include "settings/dialogs/CuttingParameters.h"
 #include "settings/dialogs/SettingsDialog.h"
@@ -635,7 +636,11 @@ TEST_F(WindowTextsGL, ShapeMessagesGalleryAndLanguageListSpeakTheLanguageInUse)
         GCodeNotNestedText, GCodeNoJobSelectionText, GCodeSaveDxfFirstText,
         "Kerf width = 0, Offset cannot be created!",
         SawJobSetUpFailedText, SawNoCutLinesText,
-        kSawCutLayerToolNotice,
+        kSawCutLayerToolNotice, kSawCutLayerHint, kNoCutPathLayerText,
+        "No part is focused: click a part's button or double click the part, then choose Quantity.",
+        // The profile list import's report and its reasons.
+        "%1 profile(s) added, %2 already in the table, %3 row(s) skipped.", "line %1: %2", "no code",
+        "%1 is missing", "%1 are missing", "%1 '%2' is not a number", "%1 of %2 mm is already in the table",
         "Drill option is active!", "Please, disable \"Trim\" option",
         "Layout is higher than sheet for 12.5 mm. Select sheet in \"Sheet Dimensions\" dropdown menu, re-load layout(s) "
         "and repeat nesting.",
@@ -732,35 +737,63 @@ TEST_F(WindowTextsGL, ShapeMessagesGalleryAndLanguageListSpeakTheLanguageInUse)
             englishSlotPicture = picture;
         else if (picture == englishSlotPicture)
             faults.insert(lang + ": the tube designer's slot picture keeps its English captions");
-        // The designers' saw notice names the setting, its choices and its group as the
-        // Settings screen shows them.
+        // The designers' saw notice and the saw hints name the settings, their choices, their
+        // group and the page's tab as the Settings screen shows them.
         {
-            const QString notice = InterfaceMessage(QString::fromStdString(SawCutLayerToolNotice()));
-            auto* tool = w_->frmSettings->findChild<QGroupBox*>(QStringLiteral("rgCutLayerTool"));
+            TfrmSettings& settings = *w_->frmSettings;
+            // The title of the group a control lies in and the text of the tab of its page.
+            auto wayTo = [&](QWidget* control) {
+                QStringList way;
+                bool groupSeen = false;
+                for (QWidget* up = control->parentWidget(); up; up = up->parentWidget()) {
+                    if (auto* g = qobject_cast<QGroupBox*>(up); g && !groupSeen && !g->title().isEmpty()) {
+                        way << g->title();
+                        groupSeen = true;
+                    }
+                    if (auto* tabs = qobject_cast<QTabWidget*>(up->parentWidget() ? up->parentWidget()->parentWidget() : nullptr);
+                        tabs && tabs->indexOf(up) >= 0 && tabs->tabText(tabs->indexOf(up)).contains(
+                                                              InterfaceText(QStringLiteral("Profiles nesting")))) {
+                        way << tabs->tabText(tabs->indexOf(up)).remove(QLatin1Char('&'));
+                        break;
+                    }
+                }
+                return way;
+            };
+            auto checkText = [&](const char* name) {
+                QCheckBox* box = settings.Ck(name);
+                return box ? box->text().remove(QLatin1Char('&')) : QString();
+            };
+            auto* tool = settings.findChild<QGroupBox*>(QStringLiteral("rgCutLayerTool"));
             ASSERT_NE(tool, nullptr);
             // Its title, its group's title, the page's tab and its choices.
-            QStringList shown{tool->title()};
-            bool groupSeen = false;
-            for (QWidget* up = tool->parentWidget(); up; up = up->parentWidget()) {
-                if (auto* g = qobject_cast<QGroupBox*>(up); g && !groupSeen && !g->title().isEmpty()) {
-                    shown << g->title();
-                    groupSeen = true;
-                }
-                if (auto* tabs = qobject_cast<QTabWidget*>(up->parentWidget() ? up->parentWidget()->parentWidget() : nullptr);
-                    tabs && tabs->indexOf(up) >= 0 && tabs->tabText(tabs->indexOf(up)).contains(
-                                                          InterfaceText(QStringLiteral("Profiles nesting")))) {
-                    shown << tabs->tabText(tabs->indexOf(up)).remove(QLatin1Char('&'));
-                    break;
-                }
-            }
+            QStringList toolNames = QStringList{tool->title()} + wayTo(tool);
             for (QAbstractButton* b : tool->findChildren<QAbstractButton*>())
-                shown << b->text();
-            if (shown.size() < 5)
-                faults.insert(lang + ": the cut layer tool's group, label or choices not found");
-            for (const QString& text : shown)
-                if (!notice.contains(text))
-                    faults.insert(lang + ": the saw notice \"" + notice.toStdString() + "\" does not name \"" +
-                                  text.toStdString() + "\"");
+                toolNames << b->text();
+            QCheckBox* layer = settings.Ck("chckEnableCuttingLayer");
+            ASSERT_NE(layer, nullptr);
+            const QStringList hintNames =
+                QStringList{checkText("chckEnableCuttingLayer"), checkText("chkInitalCut"), checkText("chckFinalCut")} +
+                wayTo(layer);
+            const struct {
+                const char* name;
+                QString message;
+                QStringList names;
+            } notices[] = {
+                {"the saw notice", QString::fromStdString(SawCutLayerToolNotice()), toolNames},
+                {"the saw program's refusal", QString::fromStdString(SawNoCutLinesRefusalText()), hintNames},
+                {"the full layout's refusal", QString::fromStdString(NoCutPathLayerText()),
+                 QStringList{checkText("chckSawBladePlasmaCutting"), checkText("chckEnableCuttingLayer")} + wayTo(layer)},
+            };
+            for (const auto& n : notices) {
+                const QString shown = InterfaceMessage(n.message);
+                captions << shown;
+                if (wayTo(tool).size() < 2 || wayTo(layer).size() < 2)
+                    faults.insert(lang + ": " + n.name + ": the group or the tab of a setting not found");
+                for (const QString& text : n.names)
+                    if (text.isEmpty() || !shown.contains(text))
+                        faults.insert(lang + ": " + n.name + " \"" + shown.toStdString() + "\" does not name \"" +
+                                      text.toStdString() + "\"");
+            }
         }
         if (language == 0)
             englishCaptions = captions;
@@ -852,4 +885,54 @@ TEST_F(WindowTextsGL, TheDegreeSignStandsBesideItsBox)
     for (const std::string& f : faults)
         all += f + "\n";
     EXPECT_TRUE(faults.empty()) << all;
+}
+
+// The profile table keeps what was changed in it through Ok and the next opening of the
+// Settings, in Russian as in English: a length typed into the table's cell and a web
+// thickness stored with "Save parameters".
+TEST_F(WindowTextsGL, AProfileTableEditSurvivesOkAndAReopeningInRussianAsInEnglish)
+{
+    TfrmSettings& s = *w_->frmSettings;
+    // Opens the Settings as the main window's command does, runs `inside` in it and presses Ok.
+    auto round = [&](const std::function<void()>& inside) {
+        QTimer::singleShot(0, [&] {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return s.isVisible(); }, 5000));
+            QTest::qWait(50);
+            inside();
+            QTest::mouseClick(s.Bt("ButtonOK"), Qt::LeftButton);
+        });
+        w_->tbtnSettingsClick();
+    };
+    struct TCase {
+        int language;
+        const char* length;
+        const char* web;
+    };
+    for (const TCase& c : {TCase{0, "6000", "9.5"}, TCase{6, "7000", "8.25"}}) {
+        SwitchTo(c.language);
+        const std::string lang = kWindowTextLanguageNames[c.language];
+        TDbTableModel& m = s.ProfileLayouts();
+        round([&] {
+            ASSERT_GE(m.RecordCount(), 2);
+            QTableView* view = s.Grid("dbgBeamLayouts")->View();
+            const QModelIndex at = m.index(0, m.FieldIndex(QStringLiteral("WIDTH")));
+            view->setCurrentIndex(at);
+            view->edit(at);
+            QTest::qWait(20);
+            auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+            ASSERT_NE(editor, nullptr) << lang;
+            editor->selectAll();
+            QTest::keyClicks(editor, QLatin1String(c.length));
+            QTest::keyClick(editor, Qt::Key_Return);
+            s.Grid("dbgBeamLayouts")->SetCurrentRow(1);
+            s.Ed("edWebThickness")->setText(QLatin1String(c.web));
+            QTest::mouseClick(s.Bt("btnSaveParameters"), Qt::LeftButton);
+        });
+        round([&] {
+            EXPECT_EQ(m.Value(0, QStringLiteral("WIDTH")).toString().toStdString(), c.length) << lang;
+            EXPECT_EQ(m.Value(1, QStringLiteral("THICKNESS_WEB")).toString().toStdString(), c.web) << lang;
+            EXPECT_EQ(m.RecordCount(), 2) << lang;
+        });
+        EXPECT_TRUE(reporter_.Texts().empty()) << lang << ": " << ::testing::PrintToString(reporter_.Texts());
+    }
 }

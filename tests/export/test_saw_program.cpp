@@ -367,7 +367,7 @@ const TSawCase kSawCases[] = {
       "G00 X2004.20 (MOVE TO COMMON CUT POSITION)", "", "(END PROCESS)"},
      {}, {"//$PATH=2 (B - Path for saw/blade cut)", "(MOVE TO FINAL CUT POSITION)",
           "//$PATH=3 (Path for saw/blade cut)", "G00 X2004.20 (MOVE TO FINAL CUT POSITION)"}, -1,
-     std::string(SawUnpartedPiecesText) + "\nA | B\n" + SawCutLayerHint},
+     std::string(SawUnpartedPiecesText) + "\nA | B\n" + SawCutLayerHint()},
     {"OnlyPresentPiecesOnTheLayoutTakePart",
      [](TSawRig& r) {
          r.Pieces({{"A", 1000, 0.0, {{'i', 0.2}}}, {"GONE", 1000, 1002.0, {}}, {"OFF", 1000, -5000.0, {}},

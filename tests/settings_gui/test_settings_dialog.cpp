@@ -1634,17 +1634,77 @@ TEST_P(ProfileImport, AddsTheGoodRowsAndReportsTheSkippedOnes)
 INSTANTIATE_TEST_SUITE_P(
     Files, ProfileImport,
     ::testing::Values(
-        TImportCase{"Csv", "profiles_same_rows.csv", "", ",", "3 profiles added, 1 row skipped.\nline 4:",
+        TImportCase{"Csv", "profiles_same_rows.csv", "", ",", "3 profile(s) added, 0 already in the table, 1 row(s) skipped.\nline 4:",
                     "Code: 200UPN\rType: U\rLength: 12000\r"},
-        TImportCase{"UpperCaseCsv", "profiles_same_rows.csv", "PROFILES.CSV", ",", "3 profiles added, 1 row skipped.\nline 4:",
+        TImportCase{"UpperCaseCsv", "profiles_same_rows.csv", "PROFILES.CSV", ",", "3 profile(s) added, 0 already in the table, 1 row(s) skipped.\nline 4:",
                     "Code: 200UPN\rType: U\rLength: 12000\r"},
-        TImportCase{"TxtSemicolon", "profiles_same_rows_semicolon.txt", "", ";", "3 profiles added, 1 row skipped.\nline 4:",
+        TImportCase{"TxtSemicolon", "profiles_same_rows_semicolon.txt", "", ";", "3 profile(s) added, 0 already in the table, 1 row(s) skipped.\nline 4:",
                     "Code: 200UPN\rType: U\rLength: 12000\r"},
-        TImportCase{"Xls", "profiles_same_rows.xls", "", ",", "3 profiles added, 1 row skipped.\nline 4:",
+        TImportCase{"Xls", "profiles_same_rows.xls", "", ",", "3 profile(s) added, 0 already in the table, 1 row(s) skipped.\nline 4:",
                     "Code: 200UPN\rType: U\rLength: 12000\r"},
-        TImportCase{"Xlsx", "profiles_same_rows.xlsx", "", ",", "3 profiles added, 1 row skipped.\nline 4:",
+        TImportCase{"Xlsx", "profiles_same_rows.xlsx", "", ",", "3 profile(s) added, 0 already in the table, 1 row(s) skipped.\nline 4:",
                     "Code: 200UPN\rType: U\rLength: 12000\r"}),
     [](const ::testing::TestParamInfo<TImportCase>& i) { return std::string(i.param.name); });
+
+// The report counts each record once, as added, as a bar the table holds already (the seeded
+// IPE200 of 12000 mm, written otherwise; a bar added from an earlier line) or as skipped, and
+// says why for each record not added; a second import of the same list adds nothing more.
+TEST_F(SettingsDialogTest, ProfileImportCountsNewBarsBarsInTheTableAndBadRows)
+{
+    const QString path = dir_.filePath(QStringLiteral("bars.csv"));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("Code,Type,Length,tw,tf,Height,Width,wR,fr\n"
+                "ipe 200,I,12000,5.6,8.5,200,100,12,0.5\n"
+                "IPE200,I,6000,5.6,8.5,200,100,12,0.5\n"
+                "HEB100,I,12000,6,10,100,100,12,0.5\n"
+                "\n"
+                "HEB 100,I,12000.0,6,10,100,100,12,0.5\n"
+                "BAD,I,12000,x,10,100,100,12,0.5\n"
+                ",I,12000,6,10,100,100,12,0.5\n"
+                "HEB100,I,6000,6,10,100,100,12,0.5\n");
+    }
+    const QString rows = QStringLiteral("SELECT CODE, WIDTH FROM BEAM_LAYOUT_DIMENSIONS ORDER BY ID");
+    const std::vector<std::string> before = QueryRows(db_->Connection(), rows);
+    TfrmSettings& d = Open();
+    d.askImportColumns = [](TfrmImportParameters& p) {
+        p.edSeparator->setText(QStringLiteral(","));
+        p.Button1Click();
+        return true;
+    };
+    d.askImportFile = [&] { return path; };
+    d.confirmImportFormat = [](const QString&) { return true; };
+    struct TRound {
+        const char* report;
+        std::vector<std::string> added;
+    };
+    const TRound rounds[] = {
+        {"3 profile(s) added, 2 already in the table, 2 row(s) skipped.\n"
+         "line 2: ipe 200 of 12000 mm is already in the table\n"
+         "line 6: HEB 100 of 12000 mm is already in the table\n"
+         "line 7: tw 'x' is not a number\n"
+         "line 8: no code",
+         {"IPE200|6000", "HEB100|12000", "HEB100|6000"}},
+        {"0 profile(s) added, 5 already in the table, 2 row(s) skipped.\n"
+         "line 2: ipe 200 of 12000 mm is already in the table\n"
+         "line 3: IPE200 of 6000 mm is already in the table\n"
+         "line 4: HEB100 of 12000 mm is already in the table\n"
+         "line 6: HEB 100 of 12000 mm is already in the table\n"
+         "line 7: tw 'x' is not a number\n"
+         "line 8: no code\n"
+         "line 9: HEB100 of 6000 mm is already in the table",
+         {}},
+    };
+    std::vector<std::string> expected = before;
+    for (const TRound& r : rounds) {
+        reporter_.Clear();
+        QTest::mouseClick(d.Bt("btnImportProfiles"), Qt::LeftButton);
+        EXPECT_EQ(reporter_.Texts(), std::vector<std::string>{r.report});
+        expected.insert(expected.end(), r.added.begin(), r.added.end());
+        EXPECT_EQ(QueryRows(db_->Connection(), rows), expected);
+    }
+}
 
 TEST_F(SettingsDialogTest, ProfileImportEndsWithoutRowsOnCancelOrABrokenWorkbook)
 {
