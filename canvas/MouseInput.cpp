@@ -8,6 +8,7 @@
 #include "geometry/LayoutServices.h"
 #include "geometry/Overlap.h"
 #include "geometry/PartFill.h"
+#include "geometry/PartArea.h"
 #include "geometry/PolygonTests.h"
 #include "model/NestingSession.h"
 #include "model/SettingsMirror.h"
@@ -126,7 +127,7 @@ std::vector<int> PartsUnderCursor(const TNestingSession& session, double X, doub
         if (state == 2 && session.partsContoursListDXFParams[static_cast<size_t>(i)].FileName.empty()
             && !session.nestedItemsNF[static_cast<size_t>(i)])
             continue;
-        if (PtInPolygonList(session.partsContoursList[static_cast<size_t>(i)][0].get(), X, Y))
+        if (PtOnPartMaterial(session, session.partsContoursList, i, X, Y))
             hits.push_back(i);
     }
     return hits;

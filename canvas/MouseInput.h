@@ -62,8 +62,9 @@ inline constexpr float MinZoomLevel = 0.0001f;
 inline constexpr float MaxZoomLevel = 10.0f;
 
 // The live parts (not deleted, on the current sheet, in drawing state 3 any such part, in
-// state 2 only placed or nested ones) whose outer contour holds drawing position (X, Y), in
-// ascending part order.
+// state 2 only placed or nested ones) whose material holds drawing position (X, Y): inside
+// the outer contour and inside none of the holes (a part lying in another's hole is under
+// the cursor alone), in ascending part order.
 std::vector<int> PartsUnderCursor(const TNestingSession& session, double X, double Y);
 
 // The live parts of the current sheet whose rotation centre lies in the rectangle with
