@@ -191,6 +191,24 @@ protected:
         w_.reset();
     }
 
+    // The help texts under the sheet that the view cuts: every line drawn lies whole in the
+    // view, its descenders too.
+    std::vector<std::string> HelpTextsCut()
+    {
+        std::vector<std::string> cut;
+        const TRecordingPainter rec = RecordedPass(*w_);
+        const int h = w_->View()->height(), descent = (w_->textFontSize * 3 + 9) / 10;
+        for (const TRecordedText& t : rec.texts) {
+            if (t.text.find(" - ") == std::string::npos)
+                continue;
+            double wx = 0, wy = 0;
+            w_->View()->ZoomController().SceneToWindow(t.x, t.y, wx, wy);
+            if (wy - w_->textFontSize < 0 || wy + descent > h)
+                cut.push_back(t.text + " at " + std::to_string(static_cast<int>(wy)) + " of " + std::to_string(h));
+        }
+        return cut;
+    }
+
     // The parts whose rotation centre lies on the sheet, live.
     std::vector<int> PartsOnTheSheet() const
     {
@@ -806,6 +824,7 @@ TEST_F(SheetRunEnd, NumbersAndFillsAreDrawnFromTheStart)
     ASSERT_FALSE(PartsOnTheSheet().empty());
     EXPECT_GT(passes, 0) << "the view drew the sheet after the run";
     EXPECT_EQ(faults, std::vector<std::string>{}) << "of " << passes << " passes after the run";
+    EXPECT_EQ(HelpTextsCut(), std::vector<std::string>{}) << "the help under the sheet after the run";
 }
 
 // ---- a double click focuses the part whose material lies under the cursor: not a part whose
@@ -971,6 +990,7 @@ TEST_F(SheetOpenView, TheSheetAndEveryWaitingPartAreInSight)
             EXPECT_TRUE(view.contains(QPoint(static_cast<int>(wx), static_cast<int>(wy))))
                 << "sheet corner " << x << ", " << y << " at " << wx << ", " << wy;
         }
+        EXPECT_EQ(HelpTextsCut(), std::vector<std::string>{}) << "the help under the sheet";
         for (int p = 0; p < w_->AllLoadedPartsCount; ++p) {
             const QRect box = ProjectedBox(*w_, p);
             EXPECT_TRUE(view.contains(box)) << "part " << p + 1 << " at " << box.x() << ", " << box.y() << " "
