@@ -360,6 +360,12 @@ public:
     void TimerSheetRotationBlinkTimer();
     void TimerNestingTimeTimer();
     void TimerSetPartsColorTimer();
+    // The cutting order and the fills of the nested parts built anew from the session as it
+    // stands (no cursor, no repaint). The post-nesting worker calls it under the paint lock
+    // with its own copy of the colour option; without one the settings mirror's is read. A
+    // failure leaves the parts unfilled.
+    void RebuildPartFills();
+    void RebuildPartFills(bool coloursOn);
     // One rotation step of the focused part about its dial centre (25 ms while rotating).
     void timerRotationTimer();
     void LastRepaintAfterNestingTimer();

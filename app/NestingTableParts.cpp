@@ -981,7 +981,12 @@ TPreparePartsHooks TfrmNestingTable::WorkerPreparePartsHooks(TRecordingReporter&
                 settingsMirror->chbxEnableColor = on;
         });
     };
-    h.startColourTimer = [this, post] { post([this] { TimerSetPartsColor->start(); }); };
+    // The fills are built here, under the paint lock the worker holds, so that no picture
+    // between the preparation and a later timer shows the parts unfilled.
+    h.startColourTimer = [this, post] {
+        RebuildPartFills(postRunColourOption_.load());
+        post([this] { RefreshView(); });
+    };
     h.busyCursor = [post](bool busy) {
         post([busy] {
             if (busy)
@@ -1222,17 +1227,21 @@ void TfrmNestingTable::TimerSetPartsColorTimer()
     if (PostRunCheckRunning())
         return;
     TimerSetPartsColor->stop();
-    // A failure leaves the parts drawn unfilled.
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    RebuildPartFills();
+    QApplication::restoreOverrideCursor();
+    RefreshView();
+}
+
+void TfrmNestingTable::RebuildPartFills() { RebuildPartFills(settingsMirror && settingsMirror->chbxEnableColor); }
+
+void TfrmNestingTable::RebuildPartFills(bool coloursOn)
+{
     try {
         BuildCutOrderIndex(*this);
         CanColorItems = enablePartsColor;
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        FillNestedPartsWithColor(*this);
-        QApplication::restoreOverrideCursor();
-        RefreshView();
+        FillNestedPartsWithColor(*this, coloursOn);
     } catch (const std::exception& e) {
-        while (QApplication::overrideCursor())
-            QApplication::restoreOverrideCursor();
         DebugOutput(std::string("Part colours: ") + e.what());
     }
 }

@@ -157,6 +157,11 @@ public:
         w_.AppendNestingTestLog();
     }
     void Repaint() override { w_.RefreshView(); }
+    bool FillPartsOfTheLayout() override
+    {
+        w_.RebuildPartFills();
+        return true;
+    }
     int NestingAreaUtilisation() override
     {
         try {

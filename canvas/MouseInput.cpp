@@ -8,6 +8,7 @@
 #include "geometry/LayoutServices.h"
 #include "geometry/Overlap.h"
 #include "geometry/PartFill.h"
+#include "geometry/PartArea.h"
 #include "geometry/PolygonTests.h"
 #include "model/NestingSession.h"
 #include "model/SettingsMirror.h"
@@ -114,7 +115,12 @@ bool worldCoordinate(TNestingSession& session, double X, double Y)
     return true;
 }
 
-std::vector<int> PartsUnderCursor(const TNestingSession& session, double X, double Y)
+namespace {
+
+// The live parts of the current sheet that the drawing state lets the cursor hit, whose
+// contours hold (X, Y) by the test given, in ascending part order.
+template <class THit>
+std::vector<int> PartsHitAt(const TNestingSession& session, const THit& hit)
 {
     std::vector<int> hits;
     const int state = session.loadingItemsDraw;
@@ -126,10 +132,24 @@ std::vector<int> PartsUnderCursor(const TNestingSession& session, double X, doub
         if (state == 2 && session.partsContoursListDXFParams[static_cast<size_t>(i)].FileName.empty()
             && !session.nestedItemsNF[static_cast<size_t>(i)])
             continue;
-        if (PtInPolygonList(session.partsContoursList[static_cast<size_t>(i)][0].get(), X, Y))
+        if (hit(i))
             hits.push_back(i);
     }
     return hits;
+}
+
+} // namespace
+
+std::vector<int> PartsUnderCursor(const TNestingSession& session, double X, double Y)
+{
+    return PartsHitAt(session, [&](int i) {
+        return PtInPolygonList(session.partsContoursList[static_cast<size_t>(i)][0].get(), X, Y);
+    });
+}
+
+std::vector<int> PartsWithMaterialUnderCursor(const TNestingSession& session, double X, double Y)
+{
+    return PartsHitAt(session, [&](int i) { return PtOnPartMaterial(session, session.partsContoursList, i, X, Y); });
 }
 
 std::vector<int> PartsInSelectionRect(const TNestingSession& session, TTocka a, TTocka b)
@@ -212,7 +232,7 @@ bool SelectedPartsCenter(const TNestingSession& session, double& x, double& y)
 int PalettePartUnderCursor(const TNestingSession& session, double X, double Y)
 {
     // Drawing states other than 2 and 3 hit nothing; the palette then acts on the focus.
-    const std::vector<int> hits = PartsUnderCursor(session, X, Y);
+    const std::vector<int> hits = PartsWithMaterialUnderCursor(session, X, Y);
     if (hits.empty())
         return session.CurrIndex;
     if (std::find(hits.begin(), hits.end(), session.CurrIndex) != hits.end())

@@ -63,8 +63,12 @@ inline constexpr float MaxZoomLevel = 10.0f;
 
 // The live parts (not deleted, on the current sheet, in drawing state 3 any such part, in
 // state 2 only placed or nested ones) whose outer contour holds drawing position (X, Y), in
-// ascending part order.
+// ascending part order: the parts a Move press lists when it hits more than one (a part
+// lying in another's hole hits both).
 std::vector<int> PartsUnderCursor(const TNestingSession& session, double X, double Y);
+// The same parts whose material holds (X, Y): inside the outer contour and inside none of
+// the holes (a part lying in another's hole is under the cursor alone).
+std::vector<int> PartsWithMaterialUnderCursor(const TNestingSession& session, double X, double Y);
 
 // The live parts of the current sheet whose rotation centre lies in the rectangle with
 // corners a and b (part coordinates), in ascending part order. Deleted parts and parts of
@@ -85,9 +89,9 @@ void MoveSelectedParts(TNestingSession& session, TCanvasMouseState& state, doubl
 // The centre of the selected group's bounding box in part coordinates; false for none.
 bool SelectedPartsCenter(const TNestingSession& session, double& x, double& y);
 
-// The part a right press at drawing position (X, Y) opens the tools palette for: the focused
-// part when it lies under the cursor, else the topmost (last drawn) part there, else the
-// focused part (-1 for none).
+// The part a right press or a double click at drawing position (X, Y) acts on: the focused
+// part when its material lies under the cursor, else the topmost (last drawn) part whose
+// material lies there, else the focused part (-1 for none).
 int PalettePartUnderCursor(const TNestingSession& session, double X, double Y);
 
 // Press, move, release and wheel of the view. (X, Y) window pixels; the editing steps do

@@ -19,6 +19,7 @@
 #include <cmath>
 #include <cstdio>
 #include <exception>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -202,7 +203,21 @@ void LengthMarker(const TNestingSession& s, TPainter& p, double x, double top, i
     p.EndStipple();
 }
 
+// The longest help under the sheet: the Select tool's five lines.
+constexpr int kLongestHelp = 5;
+
 } // namespace
+
+TUnderSheetReach UnderSheetTextsReach(const TNestingSession& s)
+{
+    TUnderSheetReach r;
+    // The last line's baseline, and a fifth of a row for its descenders.
+    const double rows = FirstHelpRow(s) + kLongestHelp - 1 + 0.2;
+    r.scene = UnderSheetTop(s);
+    if (s.textFontSize > 0)
+        r.pixels = rows * 1.5 * s.textFontSize;
+    return r;
+}
 
 void worldCoordinate(TNestingSession& s, int X, int Y)
 {
@@ -492,8 +507,9 @@ void FormPaintPass(TNestingSession& s, TPainter& p, const TSheetViewEnvironment&
                                               "90 rotation - press `F1` key"};
         const char* const* texts = nullptr;
         int count = 0;
+        static_assert(std::size(kSelect) == kLongestHelp);
         if (s.CurrIndex == -1 && tool == "Select")
-            texts = kSelect, count = 5;
+            texts = kSelect, count = kLongestHelp;
         else if (s.CurrIndex >= 0 && tool == "Move")
             texts = kMove, count = 4;
         else if (s.CurrIndex >= 0 && tool == "Rotate")

@@ -81,3 +81,14 @@ void worldCoordinate(TNestingSession& s, int X, int Y);
 void BuildSheetGrid(const TNestingSession& s, TDrawList& out);
 // The text of a used length: two decimals with "." and no grouping.
 std::string UsedLengthText(double value);
+
+// How far the texts under the sheet reach below its lower edge: `scene` scene units (its
+// frame, or the parts lying under it), then `pixels` view pixels of text rows (the length
+// rows and the longest help with its last line's descenders; none without a text size yet,
+// before the view has measured its font). The help's room is kept while no part is loaded, so that the
+// view stays still when the first part comes and its help shows.
+struct TUnderSheetReach {
+    double scene = 0.0;
+    double pixels = 0.0;
+};
+TUnderSheetReach UnderSheetTextsReach(const TNestingSession& s);

@@ -3,6 +3,7 @@
 #include "canvas/AreaReport.h"
 #include "canvas/MouseInput.h"
 #include "canvas/PartTransforms.h"
+#include "canvas/SheetView.h"
 #include "geometry/BoundingRect.h"
 #include "geometry/Overlap.h"
 #include "geometry/PartScaling.h"
@@ -127,14 +128,21 @@ bool FitSheetInView(TNestingSession& s, bool withParts)
                 textPixels = 0.0;
         }
     }
+    // The texts under the sheet likewise: the rows keep their pixel size at any zoom (kept out
+    // when the view is too low for them).
+    const TUnderSheetReach under = UnderSheetTextsReach(s);
+    y1 = std::max(y1, under.scene);
+    double rowPixels = under.pixels;
+    if (rowPixels > 0.5 * usable * z->FViewportHeight)
+        rowPixels = 0.0;
     const double w = x1 - x0, h = y1 - y0;
     // Scene units per pixel that fit both directions (the view may be turned by 180 degrees,
     // which keeps the extents).
-    const double upp = std::max(w / (usable * z->FViewportWidth - textPixels), h / (usable * z->FViewportHeight));
+    const double upp = std::max(w / (usable * z->FViewportWidth - textPixels), h / (usable * z->FViewportHeight - rowPixels));
     // The view shows 2 / zoom units over its height.
     z->FZoomLevel = static_cast<float>(2.0 / (upp * z->FViewportHeight));
     z->FTranslateX = static_cast<float>((x0 + x1 + textPixels * upp) / 2.0);
-    z->FTranslateY = static_cast<float>((y0 + y1) / 2.0);
+    z->FTranslateY = static_cast<float>((y0 + y1 + rowPixels * upp) / 2.0);
     return true;
 }
 

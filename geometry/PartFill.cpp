@@ -214,7 +214,12 @@ TiranglesPatternsLayoutsColor TriangulatePolygon(const TockePatternsLayouts& APo
 
 void SetItemColor(TNestingSession& session, int AIndex)
 {
-    if (!session.settingsMirror || !session.settingsMirror->chbxEnableColor)
+    SetItemColor(session, AIndex, session.settingsMirror && session.settingsMirror->chbxEnableColor);
+}
+
+void SetItemColor(TNestingSession& session, int AIndex, bool AColoursOn)
+{
+    if (!AColoursOn)
         return;
     if (AIndex < 0 || !ValidPartIndex(AIndex) || session.partsContoursList.empty() || session.partsContoursListColor.empty())
         return;
@@ -242,13 +247,18 @@ void SetItemColor(TNestingSession& session, int AIndex)
 
 void FillNestedPartsWithColor(TNestingSession& session)
 {
+    FillNestedPartsWithColor(session, session.settingsMirror && session.settingsMirror->chbxEnableColor);
+}
+
+void FillNestedPartsWithColor(TNestingSession& session, bool AColoursOn)
+{
     try {
         session.ClearAllColorTriangles();
         const size_t n = std::min(session.partsContoursList.size(), static_cast<size_t>(MAX_PARTS));
         session.partsContoursListColor.resize(n);
         for (size_t i = 0; i < n; ++i) {
             try {
-                SetItemColor(session, static_cast<int>(i));
+                SetItemColor(session, static_cast<int>(i), AColoursOn);
             } catch (const std::exception&) {
                 // One part's failure leaves that part unfilled; the others still get theirs.
             }

@@ -16,10 +16,13 @@ class TNestingSession;
 // than tol::FillMaxOuterPoints points (the part keeps what it had). Entry AIndex gets one
 // contour entry per contour; a contour of fewer than 3 points keeps its entry as it was.
 void SetItemColor(TNestingSession& session, int AIndex);
+// The same with the check box's state given (a worker thread goes by its own copy of it).
+void SetItemColor(TNestingSession& session, int AIndex, bool AColoursOn);
 
 // Empties the table, sizes it to partsContoursList and fills every part; a part whose
 // triangulation throws is skipped. The caller shows the busy cursor if it wants one.
 void FillNestedPartsWithColor(TNestingSession& session);
+void FillNestedPartsWithColor(TNestingSession& session, bool AColoursOn);
 
 // Empties the entry of part AIndex (the table keeps its length), so that a part in motion is
 // drawn unfilled. Nothing for an index outside the table.

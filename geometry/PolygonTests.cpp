@@ -183,26 +183,45 @@ double AreaAboutFirstPoint(const TContour& c)
     });
 }
 double PolygonArea(const TContour& AShapeContour) { return PolygonArea(&AShapeContour); }
+bool IsPartHole(const TNestingSession& session, const PartsContoursList& ASet, int p, size_t k)
+{
+    if (p < 0 || p >= MAX_PARTS || static_cast<size_t>(p) >= ASet.size() || k < 1 || k >= MAX_CONTOURS)
+        return false;
+    const auto up = static_cast<size_t>(p);
+    const TPartContours& part = ASet[up];
+    const TContour* c = k < part.size() ? part[k].get() : nullptr;
+    if (!c || c->Count() < 3)
+        return false;
+    return !(session.partsContoursListMarkerExportDXF[up][k] || session.partsContoursListStripExportDXF[up][k]
+             || session.partsLayoutFrameExportDXF[up][k] || session.partsContoursListUVOHRectanglesExportDXF[up][k]
+             || session.partsBOControlPointsListExportDXF[up][k]);
+}
+
 double PartAreaAsCut(const TNestingSession& session, const PartsContoursList& ASet, int p)
 {
     if (p < 0 || p >= MAX_PARTS || static_cast<size_t>(p) >= ASet.size())
         return 0.0;
-    const auto up = static_cast<size_t>(p);
-    const TPartContours& part = ASet[up];
+    const TPartContours& part = ASet[static_cast<size_t>(p)];
     if (part.empty() || !part[0])
         return 0.0;
     double area = AreaAboutFirstPoint(*part[0]);
-    for (size_t k = 1; k < part.size() && k < MAX_CONTOURS; ++k) {
-        const TContour* c = part[k].get();
-        if (!c || c->Count() < 3)
-            continue;
-        if (session.partsContoursListMarkerExportDXF[up][k] || session.partsContoursListStripExportDXF[up][k]
-            || session.partsLayoutFrameExportDXF[up][k] || session.partsContoursListUVOHRectanglesExportDXF[up][k]
-            || session.partsBOControlPointsListExportDXF[up][k])
-            continue;
-        area -= AreaAboutFirstPoint(*c);
-    }
+    for (size_t k = 1; k < part.size(); ++k)
+        if (IsPartHole(session, ASet, p, k))
+            area -= AreaAboutFirstPoint(*part[k]);
     return std::max(area, 0.0);
+}
+
+bool PtOnPartMaterial(const TNestingSession& session, const PartsContoursList& ASet, int p, double X, double Y)
+{
+    if (p < 0 || static_cast<size_t>(p) >= ASet.size())
+        return false;
+    const TPartContours& part = ASet[static_cast<size_t>(p)];
+    if (part.empty() || !PtInPolygonList(part[0].get(), X, Y))
+        return false;
+    for (size_t k = 1; k < part.size(); ++k)
+        if (IsPartHole(session, ASet, p, k) && PtInPolygonList(part[k].get(), X, Y))
+            return false;
+    return true;
 }
 
 double PolygonAreaForArray(const TockePatternsLayouts& AShapeContour)

@@ -699,7 +699,8 @@ void TNestingRunControl::CloseRun()
     host_.ResetActionLabelColours();
     s_.ASomeDLLStillRuning = false;
     try {
-        s_.ClearAllColorTriangles();
+        if (!host_.FillPartsOfTheLayout())
+            s_.ClearAllColorTriangles();
     } catch (const std::exception& e) {
         DebugOutput(std::string("Run close, part fills: ") + e.what());
     }

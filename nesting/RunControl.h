@@ -72,6 +72,10 @@ public:
     // The "Select" tool (its tool button's click).
     virtual void SelectTool() {}
     virtual void Repaint() {}
+    // The parts' fills at the close, built at once for the layout the run left, so that the
+    // first picture after the run shows them; false when the owner builds none (the fills
+    // are then cleared, and rebuilt after the check that follows).
+    virtual bool FillPartsOfTheLayout() { return false; }
     // The utilisation of the nesting area in whole percent (the area report).
     virtual int NestingAreaUtilisation() { return 0; }
     // The nesting test log line of the closed run.

@@ -145,6 +145,22 @@ void ExpectPartsBesideTheSheetInSight(TfrmNestingTable& w)
     }
 }
 
+// The numbers a pass draws, and whether it fills any part.
+struct TDrawnNumbers {
+    std::set<std::string> numbers;
+    bool filled = false;
+};
+TDrawnNumbers DrawnNumbers(TfrmNestingTable& w)
+{
+    const TRecordingPainter rec = RecordedPass(w);
+    TDrawnNumbers d;
+    for (const TRecordedText& t : rec.texts)
+        d.numbers.insert(t.text);
+    for (const TRecordedPrimitive& p : rec.primitives)
+        d.filled = d.filled || p.primitive == TPrimitive::Triangles;
+    return d;
+}
+
 // The real main window over a fresh settings database, with the case's artefact folder.
 class SheetRoadWindow {
 protected:
@@ -173,6 +189,24 @@ protected:
             w_->close();
         }
         w_.reset();
+    }
+
+    // The help texts under the sheet that the view cuts: every line drawn lies whole in the
+    // view, its descenders too.
+    std::vector<std::string> HelpTextsCut()
+    {
+        std::vector<std::string> cut;
+        const TRecordingPainter rec = RecordedPass(*w_);
+        const int h = w_->View()->height(), descent = (w_->textFontSize * 3 + 9) / 10;
+        for (const TRecordedText& t : rec.texts) {
+            if (t.text.find(" - ") == std::string::npos)
+                continue;
+            double wx = 0, wy = 0;
+            w_->View()->ZoomController().SceneToWindow(t.x, t.y, wx, wy);
+            if (wy - w_->textFontSize < 0 || wy + descent > h)
+                cut.push_back(t.text + " at " + std::to_string(static_cast<int>(wy)) + " of " + std::to_string(h));
+        }
+        return cut;
     }
 
     // The parts whose rotation centre lies on the sheet, live.
@@ -315,6 +349,7 @@ TEST_P(SheetRoad, NestExportPrintDeleteAllAndOpenAgain)
     ASSERT_TRUE(w_->frmDeleteNestedParts->isVisible());
     EXPECT_EQ(w_->frmDeleteNestedParts->windowModality(), Qt::WindowModal);
     EXPECT_EQ(PartsOnTheSheet(), placed) << "the saved parts stay on the sheet while the question is up";
+    EXPECT_TRUE(DrawnNumbers(*w_).filled) << "the saved parts stay drawn while the question is up";
     {
         QFile manifest(out_ + QStringLiteral("/manifest.json"));
         ASSERT_TRUE(manifest.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -413,8 +448,13 @@ protected:
         asCut /= 1e6;
         EXPECT_NEAR(NumberIn(w_->lblApproximateArea->text()), asCut, 0.006)
             << after << ": status row " << w_->lblApproximateArea->text().toStdString();
-        EXPECT_NEAR(NumberIn(QString::fromStdString(w_->AproximateItemsAreaPrintStr)), asCut, 0.006)
-            << after << ": beside the sheet " << w_->AproximateItemsAreaPrintStr;
+        // With no part on the sheet the figures beside it are left out.
+        const QString beside = QString::fromStdString(w_->AproximateItemsAreaPrintStr).trimmed();
+        if (!(asCut == 0.0 && beside.isEmpty()))
+            EXPECT_NEAR(NumberIn(beside), asCut, 0.006) << after << ": beside the sheet " << w_->AproximateItemsAreaPrintStr;
+        const double weight = asCut * w_->MaterialThickiness * w_->MaterialDensity / 1000.0;
+        EXPECT_NEAR(NumberIn(w_->lblApproximateItemsWeight->text()), weight, 0.01 * weight + 0.01)
+            << after << ": status row " << w_->lblApproximateItemsWeight->text().toStdString();
         EXPECT_EQ(NumberIn(QString::fromStdString(w_->AlertLines().line111)), NumberIn(w_->lblUtilisation->text()))
             << after << ": canvas " << w_->AlertLines().line111 << ", status row " << w_->lblUtilisation->text().toStdString();
         // What is shown is what the sheet gives now, to the last digit (a part's copy is
@@ -518,6 +558,7 @@ TEST_F(SheetWalk, DeleteNestedPartsLinkIsTakenBackWithCtrlZAndTheStatusRowNamesI
     EXPECT_EQ(LiveParts(), beside);
     ExpectPartsBesideTheSheetInSight(*w_);
     EXPECT_EQ(NumberIn(w_->lblApproximateArea->text()), 0.0) << w_->lblApproximateArea->text().toStdString();
+    ExpectOneFigure("the Delete nested parts link");
 
     Key(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(PartsOnTheSheet(), nested) << "Ctrl+Z brings the nested parts back";
@@ -729,42 +770,189 @@ TEST_F(SheetRunEnd, StatusRowShowsTheRunsTimeAndOnePercentSign)
     EXPECT_GT(NumberIn(w_->lblUtilisation->text()), 0.0) << shown.toStdString();
 }
 
-// The numbers a pass draws, and whether it fills any part.
-struct TDrawnNumbers {
-    std::set<std::string> numbers;
-    bool filled = false;
-};
-TDrawnNumbers DrawnNumbers(TfrmNestingTable& w)
-{
-    const TRecordingPainter rec = RecordedPass(w);
-    TDrawnNumbers d;
-    for (const TRecordedText& t : rec.texts)
-        d.numbers.insert(t.text);
-    for (const TRecordedPrimitive& p : rec.primitives)
-        d.filled = d.filled || p.primitive == TPrimitive::Triangles;
-    return d;
-}
-
-// Right after the opening every part waiting beside the sheet shows its number, and right
-// after Autonest every part on the sheet shows its number and its fill: no Show/Hide needed.
+// Right after the opening every part waiting beside the sheet shows its number, and from the
+// first picture after the run every part on the sheet shows its number and its fill: no
+// Show/Hide needed, and no wait for the fills.
 TEST_F(SheetRunEnd, NumbersAndFillsAreDrawnFromTheStart)
 {
-    const auto expectNumbers = [&](const std::vector<int>& parts, const char* when) {
-        const TDrawnNumbers d = DrawnNumbers(*w_);
+    const auto missingNumbers = [&](const TDrawnNumbers& d, const std::vector<int>& parts) {
+        std::vector<int> missing;
         for (int p : parts)
-            EXPECT_TRUE(d.numbers.count(std::to_string(p + 1) + ".")) << when << ": the number of part " << p + 1;
-        return d;
+            if (!d.numbers.count(std::to_string(p + 1) + "."))
+                missing.push_back(p + 1);
+        return missing;
     };
     std::vector<int> all;
     for (int p = 0; p < w_->AllLoadedPartsCount; ++p)
         all.push_back(p);
-    expectNumbers(all, "after the opening");
+    EXPECT_EQ(missingNumbers(DrawnNumbers(*w_), all), std::vector<int>{}) << "after the opening";
+
+    // Every pass of the view that draws the sheet once the run has closed, as it draws it.
+    TMainView* v = w_->View();
+    const auto pass = v->paintPass;
+    bool runSeen = false;
+    int passes = 0;
+    std::vector<std::string> faults;
+    v->paintPass = [&, pass](TPainter& painter, const TDrawList* progress) {
+        pass(painter, progress);
+        if (w_->RunControl().RunOpen()) {
+            runSeen = true;
+            return;
+        }
+        if (!runSeen || progress)
+            return;
+        const std::vector<int> on = PartsOnTheSheet();
+        if (on.empty())
+            return;
+        ++passes;
+        TRecordingPainter rec;
+        pass(rec, nullptr);
+        TDrawnNumbers d;
+        for (const TRecordedText& t : rec.texts)
+            d.numbers.insert(t.text);
+        for (const TRecordedPrimitive& q : rec.primitives)
+            d.filled = d.filled || q.primitive == TPrimitive::Triangles;
+        if (!d.filled)
+            faults.push_back("pass " + std::to_string(passes) + ": no fill");
+        if (const std::vector<int> m = missingNumbers(d, on); !m.empty())
+            faults.push_back("pass " + std::to_string(passes) + ": numbers missing, first " + std::to_string(m.front()));
+    };
     ASSERT_NO_FATAL_FAILURE(Autonest(1));
-    const std::vector<int> on = PartsOnTheSheet();
-    ASSERT_FALSE(on.empty());
-    VLT_WAIT_VERIFY(!w_->TimerSetPartsColor->isActive(), 10000); // the fills are built
+    v->update();
     QTest::qWait(100);
-    EXPECT_TRUE(expectNumbers(on, "after Autonest").filled) << "the parts on the sheet are filled";
+    v->paintPass = pass;
+    ASSERT_FALSE(PartsOnTheSheet().empty());
+    EXPECT_GT(passes, 0) << "the view drew the sheet after the run";
+    EXPECT_EQ(faults, std::vector<std::string>{}) << "of " << passes << " passes after the run";
+    EXPECT_EQ(HelpTextsCut(), std::vector<std::string>{}) << "the help under the sheet after the run";
+}
+
+// ---- a double click focuses the part whose material lies under the cursor: not a part whose
+// hole the click falls in, nor one whose outline's box holds the click.
+
+class SheetDoubleClick : public ::testing::Test, protected SheetRoadWindow {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(Start(::testing::UnitTest::GetInstance()->current_test_info()->name(), "sheet_walk"));
+        ASSERT_NO_FATAL_FAILURE(OpenDrawing("holes_and_part_in_part.dxf", 8));
+        QTest::qWait(300);
+    }
+    void TearDown() override { Stop(); }
+
+    // A double click at sheet point (x, y); the angle question of the Rotate tool it picks is
+    // answered Cancel.
+    void DoubleClick(double x, double y)
+    {
+        QTimer cancel;
+        cancel.setInterval(20);
+        QObject::connect(&cancel, &QTimer::timeout, w_.get(), [this] {
+            if (w_->partTools->frmRotationAngle->isVisible())
+                w_->partTools->frmRotationAngle->btnCancelClick();
+        });
+        cancel.start();
+        const QPoint at = WindowPointOf(*w_, x, y);
+        ASSERT_TRUE(w_->View()->rect().contains(at)) << x << ", " << y;
+        QTest::mouseClick(w_->View(), Qt::LeftButton, Qt::NoModifier, at);
+        QTest::mouseDClick(w_->View(), Qt::LeftButton, Qt::NoModifier, at);
+        QTest::qWait(50);
+        cancel.stop();
+    }
+
+    // The lower left corner of part p's outline box.
+    TTocka Corner(int p) const
+    {
+        return BoundingRectOfContour(*w_->partsContoursList[static_cast<size_t>(p)][0]).BottomLeft;
+    }
+};
+
+TEST_F(SheetDoubleClick, FocusesThePartWhoseMaterialIsUnderTheCursor)
+{
+    // The drawing's parts: 0 the L (arm on the left), 1 and 2 the frames 300 x 200 with a
+    // 200 x 120 hole, 3 to 6 the plates 80 x 50, 7 the plate with two circle holes.
+    // Frame 1 on the sheet about (500, 500), plate 3 in its hole at the hole's left end.
+    MoveTestPart(*w_, 1, 500, 500);
+    MoveTestPart(*w_, 3, 450, 500);
+    MoveTestPart(*w_, 7, 1000, 500);
+    MoveTestPart(*w_, 0, 1400, 500);
+    w_->FormPaint();
+    QTest::qWait(100);
+    const TTocka frame = Corner(1), plate = Corner(3), holed = Corner(7), ell = Corner(0);
+    ASSERT_NEAR(plate.X - frame.X, 60.0, 0.01) << "the plate lies in the frame's hole";
+    const struct {
+        const char* where;
+        double x, y;
+        int focused; // -2: the focus before the click stays
+    } clicks[] = {
+        {"the frame's material", frame.X + 25.0, frame.Y + 100.0, 1},
+        {"the plate in the frame's hole", plate.X + 40.0, plate.Y + 25.0, 3},
+        {"the frame's material again", frame.X + 150.0, frame.Y + 20.0, 1},
+        {"the plate, the frame focused", plate.X + 20.0, plate.Y + 10.0, 3},
+        {"the empty end of the frame's hole", frame.X + 220.0, frame.Y + 100.0, -2},
+        {"the holed plate's material", holed.X + 75.0, holed.Y + 80.0, 7},
+        {"the L's arm", ell.X + 30.0, ell.Y + 120.0, 0},
+        {"a circle hole of the plate", holed.X + 40.0, holed.Y + 50.0, -2},
+        {"the L's notch", ell.X + 130.0, ell.Y + 100.0, -2},
+        {"the plate once more", plate.X + 60.0, plate.Y + 40.0, 3},
+        {"the L's foot", ell.X + 150.0, ell.Y + 25.0, 0},
+    };
+    for (const auto& c : clicks) {
+        const int before = w_->CurrIndex;
+        ASSERT_NO_FATAL_FAILURE(DoubleClick(c.x, c.y));
+        EXPECT_EQ(w_->CurrIndex, c.focused == -2 ? before : c.focused) << c.where;
+    }
+}
+
+// ---- the sheet list: each entry with its code; the chosen sheet, and the sheet turned by
+// "Sheet rotation", lie whole in sight, none of their corners under another control.
+
+class SheetChoice : public ::testing::Test, protected SheetRoadWindow {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(Start(::testing::UnitTest::GetInstance()->current_test_info()->name(), "sheet_walk"));
+        ASSERT_NO_FATAL_FAILURE(OpenDrawing("holes_and_part_in_part.dxf", 8));
+        QTest::qWait(300);
+    }
+    void TearDown() override { Stop(); }
+
+    // The sheet corners that do not show: off the view, or under another control.
+    std::vector<std::string> HiddenCorners()
+    {
+        std::vector<std::string> hidden;
+        TMainView* v = w_->View();
+        for (const auto& [x, y] : {std::pair{0.0, 0.0}, std::pair{w_->sheetWidth, 0.0},
+                                   std::pair{0.0, w_->sheetHeight}, std::pair{w_->sheetWidth, w_->sheetHeight}}) {
+            const QPoint at = WindowPointOf(*w_, x, y);
+            const std::string name = std::to_string(static_cast<int>(x)) + ", " + std::to_string(static_cast<int>(y));
+            if (!v->rect().contains(at))
+                hidden.push_back(name + " off the view");
+            else if (QWidget* top = w_->childAt(v->mapTo(w_.get(), at)); top != v)
+                hidden.push_back(name + " under " + (top ? top->objectName().toStdString() : std::string("nothing")));
+        }
+        return hidden;
+    }
+};
+
+TEST_F(SheetChoice, EveryListedSheetShowsItsCodeAndLiesInSightChosenAndTurned)
+{
+    QComboBox* list = w_->cbxTableDimensions;
+    ASSERT_GE(list->count(), 4);
+    for (int i = 0; i < list->count(); ++i) {
+        const QString entry = list->itemText(i);
+        SCOPED_TRACE(entry.toStdString());
+        EXPECT_TRUE(entry.startsWith(QLatin1Char('S'))) << "the sheet's code before its size";
+        list->setCurrentIndex(i);
+        emit list->activated(i);
+        QTest::qWait(100);
+        EXPECT_EQ(HiddenCorners(), std::vector<std::string>{}) << "chosen: " << w_->sheetWidth << " x " << w_->sheetHeight;
+        for (const char* turn : {"turned", "turned back"}) {
+            QTest::mouseClick(w_->btnSheetRotation, Qt::LeftButton);
+            VLT_WAIT_VERIFY(!w_->TimerSheetRotationBlink->isActive(), 5000);
+            QTest::qWait(100);
+            EXPECT_EQ(HiddenCorners(), std::vector<std::string>{}) << turn << ": " << w_->sheetWidth << " x " << w_->sheetHeight;
+        }
+    }
 }
 
 // ---- the view after an Open: the sheet and every part waiting beside it lie in sight.
@@ -802,6 +990,7 @@ TEST_F(SheetOpenView, TheSheetAndEveryWaitingPartAreInSight)
             EXPECT_TRUE(view.contains(QPoint(static_cast<int>(wx), static_cast<int>(wy))))
                 << "sheet corner " << x << ", " << y << " at " << wx << ", " << wy;
         }
+        EXPECT_EQ(HelpTextsCut(), std::vector<std::string>{}) << "the help under the sheet";
         for (int p = 0; p < w_->AllLoadedPartsCount; ++p) {
             const QRect box = ProjectedBox(*w_, p);
             EXPECT_TRUE(view.contains(box)) << "part " << p + 1 << " at " << box.x() << ", " << box.y() << " "

@@ -155,6 +155,31 @@ TEST(MouseInput, PressOnTwoPartsListsBothLowerFirstAndKeepsTheFocus)
     EXPECT_TRUE(f.st.focusList.empty());
 }
 
+// A part's material is under the cursor inside its outline and in none of its holes (a
+// marker contour is drawn on the material, not cut out of it); a Move press lists every part
+// whose outline holds the point.
+TEST(MouseInput, APartsMaterialIsUnderTheCursorInsideItsOutlineAndOutsideItsHoles)
+{
+    MouseFixture f;
+    // A frame 300 x 200 with a 200 x 120 hole and a marker square, a plate in the hole.
+    const int frame = f.Add({Rect(0, 0, 300, 200), Rect(50, 40, 250, 160), Rect(5, 5, 45, 35)}, true);
+    f.s->partsContoursListMarkerExportDXF[static_cast<size_t>(frame)][2] = true;
+    const int plate = f.Add({Rect(60, 60, 140, 110)}, true);
+    const struct {
+        const char* where;
+        double x, y;
+        std::vector<int> material, outline;
+    } points[] = {{"the frame's material", 25, 100, {frame}, {frame}},
+                  {"the marker on the frame", 20, 20, {frame}, {frame}},
+                  {"the plate in the hole", 100, 85, {plate}, {frame, plate}},
+                  {"the empty hole", 200, 100, {}, {frame}},
+                  {"beside both", 400, 100, {}, {}}};
+    for (const auto& p : points) {
+        EXPECT_EQ(PartsWithMaterialUnderCursor(*f.s, p.x, -p.y), p.material) << p.where;
+        EXPECT_EQ(PartsUnderCursor(*f.s, p.x, -p.y), p.outline) << p.where;
+    }
+}
+
 TEST(MouseInput, PressOnEmptySheetClearsTheFocusAndSelects)
 {
     MouseFixture f;

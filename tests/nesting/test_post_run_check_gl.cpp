@@ -171,11 +171,14 @@ TEST_F(PostRunWindowGL, TheWorkerReadsTheColourOptionOfItsStartAndWritesItOnTheG
     ASSERT_FALSE(w->BMDThreadPoredak->Running());
     EXPECT_FALSE(w->settingsMirror->chbxEnableColor) << "the worker wrote the settings mirror itself";
     EXPECT_FALSE(w->TimerSetPartsColor->isActive()) << "the worker started the colour timer itself";
-    // The GUI thread takes the writes in their order: off, then on, and the colour timer.
+    // The colours were on at the start: the worker built the part's fill before it ended,
+    // with no timer left to wait for.
+    ASSERT_FALSE(w->partsContoursListColor.empty());
+    EXPECT_FALSE(w->partsContoursListColor[0].empty()) << "the part on the sheet is filled";
+    // The GUI thread takes the writes in their order: off, then on.
     QCoreApplication::sendPostedEvents(w.get());
     EXPECT_TRUE(w->settingsMirror->chbxEnableColor) << "the worker read the mirror instead of its start's copy";
-    EXPECT_TRUE(w->TimerSetPartsColor->isActive());
-    VLT_WAIT_VERIFY(!w->TimerSetPartsColor->isActive(), 5000);
+    EXPECT_FALSE(w->TimerSetPartsColor->isActive());
     EXPECT_EQ(reporter.Count(), 0u) << (reporter.Count() ? reporter.Texts().front() : std::string());
 }
 
