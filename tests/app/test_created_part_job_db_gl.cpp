@@ -309,7 +309,7 @@ TEST_F(CreatedPartJoinsTheJob, DesignersLeaveTheNestedBarAsItIs)
     ASSERT_EQ(reporter_.Count(), 1u) << ::testing::PrintToString(reporter_.Texts());
     const std::string refusal = reporter_.Texts()[0];
     for (const char* part : {"Rectangular tubes and pipes cannot be nested on one bar",
-                             "rectangular tubes (2. Rectangular rounded tube)", "pipes (3. Pipe)", "Nothing was placed"})
+                             "Rectangular tubes:\n2. Rectangular rounded tube", "Pipes:\n3. Pipe", "Nothing was placed"})
         EXPECT_NE(refusal.find(part), std::string::npos) << part << " in " << refusal;
     const std::vector<TPartPlace> refused = Places();
     for (size_t p = 0; p < refused.size(); ++p) {
