@@ -437,12 +437,12 @@ TCanvasMouseResult CanvasMouseUp(TNestingSession& s, TCanvasMouseState& st, TCan
         const int p = s.CurrIndex;
         s.IsBeamLayoutNestingType = s.NESTING_TYPE == "PROFILES";
         // The parts the picked part overlapped before the move are tested again, then the part.
-        const bool frames = s.NESTING_TYPE == "PROFILES" && (s.rectTubeNesting || s.pipeNesting);
+        const bool profiles = s.NESTING_TYPE == "PROFILES";
         const auto test = [&](int part) {
             if (part < 0 || !ValidPartIndex(part) || static_cast<size_t>(part) >= s.PartsContoursListKERF_CHECK.size())
                 return;
-            if (frames)
-                CheckIfPartOverlaped_SHAPED_TUBES_FRAME_KERF(s, s.PartsContoursListKERF_CHECK, part);
+            if (profiles)
+                CheckIfPartOverlapedOnProfileLayout_KERF(s, s.PartsContoursListKERF_CHECK, part);
             else
                 CheckIfPartOverlaped_KERF(s, s.PartsContoursListKERF_CHECK, part);
         };

@@ -276,9 +276,7 @@ bool AdjustPartOnProfileLayout(TNestingSession& s, int p, TcenterPartsRotation& 
     }
     const bool simple = s.partAdjustmentModeSimple;
     const auto overlap = [&] {
-        return s.rectTubeNesting || s.pipeNesting
-                   ? CheckIfPartOverlaped_SHAPED_TUBES_FRAME_KERF(s, s.PartsContoursListKERF_CHECK, p)
-                   : CheckIfPartOverlaped_KERF(s, s.PartsContoursListKERF_CHECK, p);
+        return CheckIfPartOverlapedOnProfileLayout_KERF(s, s.PartsContoursListKERF_CHECK, p);
     };
     const TRectPoints R0 = RectOf(s, p);
     const double w = std::nearbyint(R0.BottomRight.X - R0.BottomLeft.X);

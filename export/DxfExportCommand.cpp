@@ -233,17 +233,12 @@ bool TubeLayoutNamePieces(const TNestingSession& s, TTubeNamePieces& out)
         out.LRV = DxfNumber(RoundHalfEven(lrv, decimals));
         return true;
     };
-    switch (JobDesignerKind(s)) {
-    case TDesignerKind::RectTube:
-        return fill("RECT.TUBE", s.rectTubeThickness, s.rectTubeRadius, s.rectTubeLength, s.rectTubeWidth,
-                    s.rectTubeHeight, s.recTubeLayoutRadiusValue, 2);
-    case TDesignerKind::Pipe:
-        return fill("PIPE", s.pipeThickness, s.pipeRadius, s.pipeLength, s.pipeWidth, s.pipeHeight,
-                    s.pipeLayoutHeightValue, 3);
-    case TDesignerKind::None:
-        break;
-    }
-    return false;
+    const TDesignerPart* d = JobDesignerPart(s);
+    if (!d)
+        return false;
+    const bool pipe = d->kind == TDesignerKind::Pipe;
+    return fill(pipe ? "PIPE" : "RECT.TUBE", d->thickness, d->radius, d->length, d->width, d->height, d->layoutValue,
+                pipe ? 3 : 2);
 }
 
 std::string CustomDxfFileName(const TNestingSession& s)

@@ -82,8 +82,9 @@ std::string DxfTargetFromChosenName(const std::string& chosen, bool toolPathsAdd
 // or "PIPE", thickness, radius, length, width and height, and the layout value (a tube's
 // radius value to 2 decimals, a pipe's height value to 3, halves to even), each in the
 // shortest number form. The layout's kind is that of its first live designer part
-// (JobDesignerKind), never the session's tube modes; the values are the session's of the
-// last part the designer of that kind made. False, out untouched, for every other layout.
+// (JobDesignerKind), never the session's tube modes, and the values are that part's own
+// designer record (a pipe's height is its diameter), never those of the part designed last.
+// False, out untouched, for every other layout.
 struct TTubeNamePieces {
     std::string code, T, R, L, W, H, LRV;
 };

@@ -1,6 +1,7 @@
 #include "geometry/Overlap.h"
 
 #include "model/NestingSession.h"
+#include "model/RotarySections.h"
 #include "geometry/BoundingRect.h"
 #include "geometry/BucketFill.h"
 #include "geometry/LayoutServices.h"
@@ -602,6 +603,12 @@ TOverlapedInfo CheckIfPartOverlaped_KERF(TNestingSession& session, const PartsCo
     }
     MarkOverlap(session, t, info.isOverlaped);
     return info;
+}
+
+TOverlapedInfo CheckIfPartOverlapedOnProfileLayout_KERF(TNestingSession& session, const PartsContoursList& L, int t)
+{
+    return TubeOrPipePart(session, t) ? CheckIfPartOverlaped_SHAPED_TUBES_FRAME_KERF(session, L, t)
+                                      : CheckIfPartOverlaped_KERF(session, L, t);
 }
 
 TOverlapedInfo CheckIfPartOverlaped_SHAPED_TUBES_FRAME_KERF(TNestingSession& session, const PartsContoursList& L,

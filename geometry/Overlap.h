@@ -51,6 +51,14 @@ TOverlapedInfo CheckIfPartOverlaped_SHAPED_TUBES_FRAME_KERF(TNestingSession& ses
                                                            const PartsContoursList& ApartsContoursListKERF,
                                                            int ACurrentIndex);
 
+// The test of a part moved or adjusted on a profile layout, chosen by the part itself: a part
+// cut around a tube or pipe (TubeOrPipePart: its designer record or its NC1 file's bent-plate
+// record) by the outer-contour test above, every other part by the kerf test. The session's
+// tube modes do not choose: a tube designed and deleted before leaves them set.
+TOverlapedInfo CheckIfPartOverlapedOnProfileLayout_KERF(TNestingSession& session,
+                                                        const PartsContoursList& ApartsContoursListKERF,
+                                                        int ACurrentIndex);
+
 // Profile layout test (writes no table); extendedSheetHeight is the margin e of the area
 // check (the canvas passes 5). AProfileType is not used.
 TOverlapedInfo CheckIfPartOverlapedPROFILES(TNestingSession& session, const PartsContoursList& ApartsContoursList,

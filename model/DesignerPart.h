@@ -23,6 +23,9 @@ struct TDesignerPart {
     double height = 0.0;
     double radius = 0.0;
     double thickness = 0.0;
+    // The layout value of the export names: a tube's corner arc length, a pipe's unrolled
+    // height (its circumference), millimetres.
+    double layoutValue = 0.0;
 
     // A rotary layout that the bar run lifts (tube) or lowers (pipe) onto its axis.
     bool RotaryLayout() const { return kind != TDesignerKind::None && rotary && yHalfRadiusUp > 0.0 && yWidthSlopeHeight > 0.0; }

@@ -52,12 +52,23 @@ bool JobHoldsTubesOrPipes(const TNestingSession& s)
     return JobHoldsSection(s, TRotarySection::RectTube) || JobHoldsSection(s, TRotarySection::Pipe);
 }
 
-TDesignerKind JobDesignerKind(const TNestingSession& s)
+const TDesignerPart* JobDesignerPart(const TNestingSession& s)
 {
     for (int p = 0; p < static_cast<int>(s.partsContoursList.size()) && p < MAX_PARTS; ++p)
         if (Live(s, p) && s.designerParts[static_cast<size_t>(p)].kind != TDesignerKind::None)
-            return s.designerParts[static_cast<size_t>(p)].kind;
-    return TDesignerKind::None;
+            return &s.designerParts[static_cast<size_t>(p)];
+    return nullptr;
+}
+
+TDesignerKind JobDesignerKind(const TNestingSession& s)
+{
+    const TDesignerPart* d = JobDesignerPart(s);
+    return d ? d->kind : TDesignerKind::None;
+}
+
+bool TubeOrPipePart(const TNestingSession& s, int p)
+{
+    return RotarySectionOf(s, p) != TRotarySection::Other;
 }
 
 std::string PieceName(const TNestingSession& s, int p)

@@ -25,6 +25,13 @@ bool JobHoldsTubesOrPipes(const TNestingSession& s);
 // part is a designer's.
 TDesignerKind JobDesignerKind(const TNestingSession& s);
 
+// The designer record of that part (JobDesignerKind's), its section and layout value; null
+// when no live part is a designer's.
+const TDesignerPart* JobDesignerPart(const TNestingSession& s);
+
+// Part p is cut around a tube or pipe (RotarySectionOf is not Other).
+bool TubeOrPipePart(const TNestingSession& s, int p);
+
 // The name messages give part p: its entry in the parts list, else its file, else "part N".
 std::string PieceName(const TNestingSession& s, int p);
 

@@ -176,6 +176,14 @@ namespace {
 
 // Contour `inner` lies within contour `outer`: every vertex of inner inside outer and no
 // edge of inner crossing outer.
+// Part k is a tube or pipe designer's: its kerf-check outline is its frame as drawn (the
+// kerf lies in its own cut curves). The part's record decides, not the session's frame mode,
+// which a part designed and deleted before leaves set.
+bool DesignerFrame(const TNestingSession& session, int k)
+{
+    return k >= 0 && k < MAX_PARTS && session.designerParts[static_cast<size_t>(k)].kind != TDesignerKind::None;
+}
+
 bool ContourWithin(const TContour& inner, const TContour& outer)
 {
     if (outer.Count() < 3)
@@ -231,7 +239,7 @@ double KerfClearance(const TNestingSession& session, int k)
 void KeepPartsDistance(TNestingSession& session, int k, double width)
 {
     const double half = session.itemsDistance / 2.0;
-    if (!(width > 0.0) || !(half > 0.0) || !std::isfinite(half) || session.tubePipeFrame
+    if (!(width > 0.0) || !(half > 0.0) || !std::isfinite(half) || DesignerFrame(session, k)
         || UpperText(session.NESTING_TYPE) == "PROFILES")
         return;
     double w = width;
@@ -355,10 +363,10 @@ void FinishKerfPart(TNestingSession& session, int k, double width, bool reduce)
 {
     GrowKerfPart(session, k, width, reduce);
     TPartContours& entry = session.PartsContoursListKERF_CHECK[static_cast<size_t>(k)];
-    if (session.tubePipeFrame && !entry.empty()) {
+    if (DesignerFrame(session, k) && !entry.empty()) {
         const PContour& outer = session.partsContoursList[static_cast<size_t>(k)][0];
         entry[0] = outer ? DeepCopy(outer) : NewContour();
-        // The part's own record, not the session's pipe mode: a pipe laid by hand ("Shaped frame").
+        // A pipe laid by hand ("Shaped frame").
         if (const TDesignerPart& d = session.designerParts[static_cast<size_t>(k)];
             d.kind == TDesignerKind::Pipe && d.shapedFrame)
             DropRotaryPipeSteps(entry);

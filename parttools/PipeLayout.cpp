@@ -408,6 +408,7 @@ TPipeCreateResult CreatePipeLayout(TNestingSession& session, TSettingsMirror* mi
     created.designer.width = created.designer.height = session.pipeWidth;
     created.designer.radius = session.pipeRadius;
     created.designer.thickness = session.pipeThickness;
+    created.designer.layoutValue = session.pipeLayoutHeightValue;
     created.sessionFields = [shapedFrame](TNestingSession& s) {
         s.rotaryLayoutManualNested = shapedFrame;
         s.tubePipeFrame = true;

@@ -268,6 +268,7 @@ TDesignerPart TTubeDesign::DesignerRecord(bool rotary) const
     d.height = sectionHeight;
     d.radius = tubeEdgeRadius;
     d.thickness = tubeThickness;
+    d.layoutValue = RoundToDecimals(arcLength, 3);
     return d;
 }
 

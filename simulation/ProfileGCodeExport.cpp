@@ -1,6 +1,7 @@
 #include "simulation/ProfileGCodeExport.h"
 
 #include "model/NestingSession.h"
+#include "model/RotarySections.h"
 #include "platform/GeneralNumber.h"
 #include "platform/MessageReporter.h"
 #include "platform/PlainText.h"
@@ -251,15 +252,13 @@ std::string LayoutPieceMarksNamePart(const TNestingSession* s)
 
 std::string LayoutTubeSectionNamePart(const TNestingSession* s)
 {
-    if (!s || !s->sheetCamTubesNesting)
+    const TDesignerPart* d = s ? JobDesignerPart(*s) : nullptr;
+    if (!d)
         return std::string();
     const auto n = [](double v) { return GeneralNumber(v); };
-    if (s->rectTubeNesting)
-        return "RECT.TUBE-" + n(s->rectTubeWidth) + "x" + n(s->rectTubeHeight) + "x" + n(s->rectTubeThickness) + "-L"
-               + n(s->rectTubeLength);
-    if (s->pipeNesting)
-        return "PIPE-D" + n(s->pipeWidth) + "x" + n(s->pipeThickness) + "-L" + n(s->pipeLength);
-    return std::string();
+    if (d->kind == TDesignerKind::Pipe)
+        return "PIPE-D" + n(d->width) + "x" + n(d->thickness) + "-L" + n(d->length);
+    return "RECT.TUBE-" + n(d->width) + "x" + n(d->height) + "x" + n(d->thickness) + "-L" + n(d->length);
 }
 
 std::string ProfileGCodeFileName(const std::string& folderText, const std::string& prefixText,

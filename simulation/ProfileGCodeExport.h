@@ -125,7 +125,9 @@ std::string LayoutPieceMarksNamePart(const TNestingSession* session);
 
 // The section of a tube designer's layout as a name part: "RECT.TUBE-<width>x<height>x<wall>-L<length>"
 // or "PIPE-D<diameter>x<wall>-L<length>" (numbers in the general form); empty for a layout of
-// profile pieces, which their profile code names. The plasma programs take it as the code.
+// profile pieces, which their profile code names. The section is the first live designer
+// part's own record (JobDesignerPart), never the session's tube modes or the fields of the
+// tube designed last. The plasma programs take it as the code.
 std::string LayoutTubeSectionNamePart(const TNestingSession* session);
 
 std::string ProfileGCodeFileName(const std::string& folderText, const std::string& prefixText,

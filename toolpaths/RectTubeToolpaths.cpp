@@ -37,11 +37,12 @@ bool KeptOnRectTube(K kind)
 // unrolled frame the across coordinate X is the part's rotation centre less the layout Y, so
 // the lower edge is the largest X of the end cuts, which run the development's full height
 // (the part's frame, contour 0, lies a margin outside the development: a hole measured from
-// it would land that margin off across its face). False for a layout that is not the tube
-// designer's or a part without end cuts.
-bool DesignerDevelopmentEdge(const TNestingSession& s, const TToolpaths& slots, double& edge)
+// it would land that margin off across its face). False for a part the tube designer did not
+// make (its own record, not the session's tube modes, which a tube designed and deleted
+// before leaves set over the pieces of an NC1 file) or a part without end cuts.
+bool DesignerDevelopmentEdge(const TNestingSession& s, int part, const TToolpaths& slots, double& edge)
 {
-    if (!s.sheetCamTubesNesting || !s.rectTubeNesting)
+    if (part < 0 || part >= MAX_PARTS || s.designerParts[static_cast<size_t>(part)].kind != TDesignerKind::RectTube)
         return false;
     bool found = false;
     for (const TToolpathsArray& slot : slots) {
@@ -150,7 +151,7 @@ void CreateToolpathCollection_SHAPED_3D_RECT_TUBE(TToolpathBuildContext& context
                                      part.centre);
 
         double edge = 0.0;
-        const bool designer = DesignerDevelopmentEdge(s, slots, edge);
+        const bool designer = DesignerDevelopmentEdge(s, part.part, slots, edge);
         for (TToolpathsArray& slot : slots) {
             const K kind = slot.toolpathOrderSHAPED;
             if (!KeptOnRectTube(kind)) {

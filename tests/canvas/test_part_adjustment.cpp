@@ -325,6 +325,29 @@ TEST(AdjustOnProfileLayout, EndsAKerfAllowanceAndThePartDistanceFurtherOn)
     EXPECT_NEAR(f.MinX(p), 499.0 + 9.6, 1e-6);
 }
 
+// A part in a big part's hole slides along the hole (the kerf test sees the hole) whether or
+// not a tube designed and deleted before left the session's tube modes set: neither part is
+// a tube, so the tubes' outer-contour test, which finds the part inside the big one's
+// outline, is not used.
+TEST(AdjustOnProfileLayout, StaleTubeModesDoNotChooseTheOverlapTest)
+{
+    std::vector<double> ends;
+    for (const bool stale : {false, true}) {
+        TProfileFixture f;
+        f.s->partAdjustmentModeComplex = true;
+        const PContour hole = Rect(100, 10, 900, 90);
+        const int frame = f.AddPart(Rect(0, 0, 1000, 100));
+        f.s->partsContoursList[static_cast<size_t>(frame)].push_back(hole);
+        f.s->PartsContoursListKERF_CHECK[static_cast<size_t>(frame)].push_back(std::make_shared<TContour>(*hole));
+        const int p = f.AddPart(Rect(400, 30, 500, 70));
+        f.s->rectTubeNesting = f.s->pipeNesting = f.s->tubePipeFrame = stale;
+        ASSERT_TRUE(f.AdjustProfile(p));
+        ends.push_back(f.MinX(p));
+    }
+    EXPECT_LT(ends[0], 350.0) << "the part slides along the hole";
+    EXPECT_DOUBLE_EQ(ends[1], ends[0]);
+}
+
 TEST(AdjustOnProfileLayout, KerfWidthNotANumberStopsBeforeThePartMoves)
 {
     TProfileFixture f;

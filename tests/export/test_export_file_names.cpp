@@ -74,22 +74,63 @@ TEST(CustomNames, TubeModesLeftSetKeepTheProfileName)
     }
 }
 
-TEST(CustomNames, PipeWidthGivesBothPiecesAndOutsideTextCannotLeaveTheFolder)
+// A designer layout is named by its first live part's own record, never by the session's
+// fields of the tube or pipe designed last (a pipe's height there is never written).
+TEST(CustomNames, DesignerLayoutsAreNamedByTheirPart)
+{
+    struct TCase {
+        const char* name;
+        TDesignerKind deleted, live; // the part designed and deleted, the layout's part
+        const char* expected;
+    };
+    const TCase cases[] = {
+        {"Pipe", TDesignerKind::None, TDesignerKind::Pipe, "PIPE L700 W88.9 D88.9 H88.9 R44.45 LRV279.288T3.2"},
+        {"PipeAfterADeletedTube", TDesignerKind::RectTube, TDesignerKind::Pipe,
+         "PIPE L700 W88.9 D88.9 H88.9 R44.45 LRV279.288T3.2"},
+        {"TubeAfterADeletedPipe", TDesignerKind::Pipe, TDesignerKind::RectTube, "RECT.TUBE L900 W120 H80 R8 LRV12.57T4"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TLayoutSession L;
+        TNestingSession& s = *L.session;
+        s.partsContoursList.resize(2);
+        s.deletedPatternIndex = {0, -1};
+        s.designerParts[0].kind = c.deleted;
+        s.designerParts[0].width = s.designerParts[0].height = 60.3;
+        TDesignerPart& d = s.designerParts[1];
+        d.kind = c.live;
+        d.thickness = c.live == TDesignerKind::Pipe ? 3.2 : 4;
+        d.length = c.live == TDesignerKind::Pipe ? 700 : 900;
+        d.width = c.live == TDesignerKind::Pipe ? 88.9 : 120;
+        d.height = c.live == TDesignerKind::Pipe ? 88.9 : 80;
+        d.radius = c.live == TDesignerKind::Pipe ? 44.45 : 8;
+        d.layoutValue = c.live == TDesignerKind::Pipe ? 279.2876 : 12.566;
+        // The session's fields: the tube and the pipe designed last.
+        s.sheetCamTubesNesting = s.rectTubeNesting = s.pipeNesting = true;
+        s.rectTubeWidth = 200;
+        s.rectTubeHeight = 100;
+        s.rectTubeRadius = 10;
+        s.rectTubeThickness = 5;
+        s.rectTubeLength = 1500;
+        s.recTubeLayoutRadiusValue = 15.708;
+        s.pipeWidth = 60.3;
+        s.pipeRadius = 30.15;
+        s.pipeThickness = 2.9;
+        s.pipeLength = 500;
+        s.pipeLayoutHeightValue = 189.438;
+        L.mirror->rgProfileCode = L.mirror->rgProfileLength = L.mirror->rgProfileWidth = 0;
+        L.mirror->rgProfileHeight = L.mirror->rgProfileRadius = L.mirror->rgProfileThickness = 0;
+        L.mirror->rgProfileLayoutRadiusValue = 0;
+        EXPECT_EQ(CustomDxfFileName(s), c.expected);
+    }
+}
+
+TEST(CustomNames, OutsideTextCannotLeaveTheFolder)
 {
     TLayoutSession L;
-    L.session->sheetCamTubesNesting = true;
-    L.session->pipeNesting = true;
     L.session->partsContoursList.resize(1);
     L.session->deletedPatternIndex.assign(1, -1);
-    L.session->designerParts[0].kind = TDesignerKind::Pipe;
-    L.session->pipeWidth = 88.9;
-    L.session->pipeLayoutHeightValue = 279.2876;
     L.mirror->rgProfileCode = 0;
-    L.mirror->rgProfileWidth = 0;
-    L.mirror->rgProfileLayoutRadiusValue = 0;
-    EXPECT_EQ(CustomDxfFileName(*L.session), "PIPE W88.9 D88.9 LRV279.288");
-
-    L.session->designerParts[0].kind = TDesignerKind::None;
     L.mirror->sdSheetDimensionsListCODE = "../../etc/HEA 100";
     const std::string name = CustomDxfFileName(*L.session);
     EXPECT_EQ(name.find('/'), std::string::npos) << name;

@@ -175,24 +175,39 @@ struct TubeNameCase {
 };
 class FrontBeamTubeName : public ::testing::TestWithParam<TubeNameCase> {};
 
-TEST_P(FrontBeamTubeName, TakesTheLayoutsCodeAndValues)
+// The layout's part keeps its own section; the session's tube and pipe fields hold those of
+// another tube and pipe designed after it and deleted since (the session never writes a
+// pipe's height).
+TEST_P(FrontBeamTubeName, TakesThePartsCodeAndValues)
 {
     TNestingSession s;
     s.partsContoursList.resize(1);
     s.deletedPatternIndex.assign(1, -1);
-    s.designerParts[0].kind = GetParam().kind;
+    TDesignerPart& d = s.designerParts[0];
+    d.kind = GetParam().kind;
+    if (d.kind == TDesignerKind::RectTube) {
+        d.width = 120;
+        d.height = 80;
+        d.radius = 6;
+        d.thickness = 4;
+        d.layoutValue = 384.125; // 384.12 halves to even
+    } else if (d.kind == TDesignerKind::Pipe) {
+        d.width = d.height = 88.9;
+        d.radius = 44.45;
+        d.thickness = 3.2;
+        d.layoutValue = 279.2876;
+    }
     s.sheetCamTubesNesting = GetParam().kind != TDesignerKind::None || GetParam().staleFlags;
     s.rectTubeNesting = s.pipeNesting = GetParam().staleFlags;
-    s.rectTubeWidth = 120;
-    s.rectTubeHeight = 80;
-    s.rectTubeRadius = 6;
-    s.rectTubeThickness = 4;
-    s.recTubeLayoutRadiusValue = 384.125; // 384.12 halves to even
-    s.pipeWidth = 88.9;
-    s.pipeHeight = 88.9;
-    s.pipeRadius = 44.45;
-    s.pipeThickness = 3.2;
-    s.pipeLayoutHeightValue = 279.2876;
+    s.rectTubeWidth = 200;
+    s.rectTubeHeight = 100;
+    s.rectTubeRadius = 10;
+    s.rectTubeThickness = 5;
+    s.recTubeLayoutRadiusValue = 15.708;
+    s.pipeWidth = 60.3;
+    s.pipeRadius = 30.15;
+    s.pipeThickness = 2.9;
+    s.pipeLayoutHeightValue = 189.4380;
     TFrontBeamNameParts p;
     p.withCode = p.withWidth = p.withHeight = p.withRadius = p.withThickness = p.withLayoutValue = true;
     p.code = "IPE200";

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 using namespace gtu;
@@ -334,4 +335,44 @@ TEST(Overlap, PlainRoutines)
     EXPECT_EQ(DistinctPointCount(Contour({{1, 1}}).get()), 0);
     EXPECT_EQ(DistinctPointCount(nullptr), 0);
     EXPECT_EQ(DistinctPointCount(Contour({{1, 1}, {1 + 1e-9, 1}}).get()), 1);
+}
+
+// A part moved on a profile layout is tested by what it is, not by the session's tube modes
+// (left set by a tube designed and deleted before): a small part in a frame's hole collides
+// with the frame's outline only when it is itself cut around a tube or pipe.
+TEST(OverlapOnProfileLayout, ThePartChoosesTheTest)
+{
+    struct TCase {
+        const char* name;
+        TDesignerKind frameKind, partKind; // designer kinds of the frame and the small part
+        const char* partTubeType;          // the small part's NC1 bent-plate record, or none
+        bool staleModes;
+        bool overlap;
+    };
+    const TCase cases[] = {
+        {"StaleModesPlainParts", TDesignerKind::None, TDesignerKind::None, nullptr, true, false},
+        {"StaleModesTubeFrame", TDesignerKind::RectTube, TDesignerKind::None, nullptr, true, false},
+        {"DesignerTube", TDesignerKind::None, TDesignerKind::RectTube, nullptr, false, true},
+        {"DesignerPipe", TDesignerKind::Pipe, TDesignerKind::Pipe, nullptr, false, true},
+        {"Nc1BentPlatePipe", TDesignerKind::None, TDesignerKind::None, "Pipe", false, true},
+        {"Nc1Beam", TDesignerKind::None, TDesignerKind::None, "", true, false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        LayoutSession L;
+        const int frame = L.Place(Part({Rect(10, 10, 200, 200), Rect(60, 60, 150, 150)}));
+        const int part = L.Place(Part({Rect(80, 80, 120, 120)}));
+        L.Prepare();
+        L.s->designerParts[static_cast<size_t>(frame)].kind = c.frameKind;
+        L.s->designerParts[static_cast<size_t>(part)].kind = c.partKind;
+        if (c.partTubeType) {
+            L.s->profilesLayoutsParameters.resize(static_cast<size_t>(part) + 1);
+            auto r = std::make_shared<TProfileLayoutParameters>();
+            r->tubeType = c.partTubeType;
+            L.s->profilesLayoutsParameters[static_cast<size_t>(part)] = r;
+        }
+        L.s->rectTubeNesting = L.s->pipeNesting = L.s->tubePipeFrame = c.staleModes;
+        EXPECT_EQ(CheckIfPartOverlapedOnProfileLayout_KERF(*L.s, L.s->PartsContoursListKERF_CHECK, part).isOverlaped,
+                  c.overlap);
+    }
 }

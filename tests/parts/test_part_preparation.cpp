@@ -273,22 +273,37 @@ TEST(KerfCheck, DeletedPartIsNotRebuiltByTheDriftCheck)
     EXPECT_EQ(s->PartsContoursListKERF_CHECK[0][0], before);
 }
 
+// A designer's tube keeps its frame as it is drawn (its kerf lies in its own cut curves); a
+// part beside it that no designer made has its outline grown, although the session's frame
+// mode, which a tube designed and deleted before leaves set, is on.
 TEST(KerfCheck, TubeFrameKeepsTheBareOuterContour)
 {
     Session s;
     s->tubePipeFrame = true;
     s.Add({RectCW(-5000, 0, 200, 100), RectCW(-4950, 20, 40, 40)});
+    s.Add({RectCW(-3000, 0, 200, 100), RectCW(-2950, 20, 40, 40)});
+    s->designerParts[0].kind = TDesignerKind::RectTube;
     PrepareParts(*s, true, false, false, s->NESTING_TYPE);
-    const auto& entry = s->PartsContoursListKERF_CHECK[0];
-    ASSERT_EQ(entry.size(), 2u);
-    const TRectPoints part = Box(*s->partsContoursList[0][0]);
-    const TRectPoints kerf = Box(*entry[0]);
-    EXPECT_DOUBLE_EQ(kerf.BottomLeft.X, part.BottomLeft.X);
-    EXPECT_DOUBLE_EQ(kerf.TopRight.Y, part.TopRight.Y);
-    EXPECT_NE(entry[0], s->partsContoursList[0][0]); // a copy, not the part's own list
-    const TRectPoints hole = Box(*entry[1]);
-    EXPECT_LT(hole.TopRight.X - hole.BottomLeft.X, 40.0 - 3.0);
-    EXPECT_GE(hole.TopRight.X - hole.BottomLeft.X, 35.0 - 1e-6);
+    for (const bool designer : {true, false}) {
+        SCOPED_TRACE(designer ? "designer's tube" : "other part");
+        const size_t p = designer ? 0 : 1;
+        const auto& entry = s->PartsContoursListKERF_CHECK[p];
+        ASSERT_EQ(entry.size(), 2u);
+        const TRectPoints part = Box(*s->partsContoursList[p][0]);
+        const TRectPoints kerf = Box(*entry[0]);
+        if (designer) {
+            EXPECT_DOUBLE_EQ(kerf.BottomLeft.X, part.BottomLeft.X);
+            EXPECT_DOUBLE_EQ(kerf.TopRight.Y, part.TopRight.Y);
+            EXPECT_NE(entry[0], s->partsContoursList[p][0]); // a copy, not the part's own list
+        } else {
+            EXPECT_LT(kerf.BottomLeft.X, part.BottomLeft.X - 1.0);
+            EXPECT_GT(kerf.TopRight.Y, part.TopRight.Y + 1.0);
+        }
+        const TRectPoints hole = Box(*entry[1]);
+        EXPECT_LT(hole.TopRight.X - hole.BottomLeft.X, 40.0 - 3.0);
+        if (designer)
+            EXPECT_GE(hole.TopRight.X - hole.BottomLeft.X, 35.0 - 1e-6);
+    }
 }
 
 TEST(KerfCheck, RotaryPipeRuleDropsLargeYSteps)

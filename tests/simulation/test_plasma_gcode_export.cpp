@@ -290,41 +290,49 @@ TEST(PlasmaGCodeExport, ProgramsOfDifferentJobsGetNamesOfTheirOwn)
 }
 
 // The tube designer's pieces have no profile code and no marks: their programs are named by
-// the designer's section and length, so that jobs of other tubes get names of their own.
+// the section and length each part's designer recorded with it, so that jobs of other tubes
+// get names of their own. The session's tube modes and fields are those of a tube and a pipe
+// designed after and deleted since: they name nothing, not even a profile layout.
 TEST(PlasmaGCodeExport, DesignerTubeProgramsAreNamedByTheirSection)
 {
     struct TCase {
-        const char* tube;
+        const char* tube; // the parts' tube type; "" for IPE pieces
         double width, height, wall, length;
         const char* name;
     };
     const TCase cases[] = {{"Rect.Tube", 100, 50, 4, 500, "RECT.TUBE-100x50x4-L500.gcode"},
                            {"Rect.Tube", 100, 50, 4, 750.5, "RECT.TUBE-100x50x4-L750.5.gcode"},
                            {"Rect.Tube", 80, 80, 3, 500, "RECT.TUBE-80x80x3-L500.gcode"},
-                           {"Pipe", 60.3, 0, 2.9, 500, "PIPE-D60.3x2.9-L500.gcode"}};
+                           {"Pipe", 60.3, 60.3, 2.9, 500, "PIPE-D60.3x2.9-L500.gcode"},
+                           {"", 0, 0, 0, 0, "IPE200.gcode"}};
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);
-        TPlasmaRig rig("B", c.tube);
-        for (const auto& r : rig.s.profilesLayoutsParameters)
-            r->profileCode.clear();
-        rig.s.sheetCamTubesNesting = true;
-        if (std::string(c.tube) == "Pipe") {
-            rig.s.pipeNesting = true;
-            rig.s.pipeWidth = c.width;
-            rig.s.pipeThickness = c.wall;
-            rig.s.pipeLength = c.length;
-        } else {
-            rig.s.rectTubeNesting = true;
-            rig.s.rectTubeWidth = c.width;
-            rig.s.rectTubeHeight = c.height;
-            rig.s.rectTubeThickness = c.wall;
-            rig.s.rectTubeLength = c.length;
+        const bool designer = *c.tube != 0;
+        TPlasmaRig rig(designer ? "B" : "I", c.tube);
+        rig.s.partsContoursList.resize(2);
+        for (size_t p = 0; p < 2 && designer; ++p) {
+            rig.s.profilesLayoutsParameters[p]->profileCode.clear();
+            TDesignerPart& d = rig.s.designerParts[p];
+            d.kind = std::string(c.tube) == "Pipe" ? TDesignerKind::Pipe : TDesignerKind::RectTube;
+            d.width = c.width;
+            d.height = c.height;
+            d.thickness = c.wall;
+            d.length = c.length;
         }
+        rig.s.sheetCamTubesNesting = rig.s.rectTubeNesting = rig.s.pipeNesting = true;
+        rig.s.rectTubeWidth = 200;
+        rig.s.rectTubeHeight = 100;
+        rig.s.rectTubeThickness = 5;
+        rig.s.rectTubeLength = 1500;
+        rig.s.pipeWidth = 88.9;
+        rig.s.pipeThickness = 3.2;
+        rig.s.pipeLength = 900;
         const auto r = rig.Run();
-        ASSERT_TRUE(r.tubes);
-        EXPECT_EQ(r.tubes->outcome, simulation::TGCodeExportOutcome::Saved)
+        const auto& written = designer ? r.tubes : r.profiles;
+        ASSERT_TRUE(written);
+        EXPECT_EQ(written->outcome, simulation::TGCodeExportOutcome::Saved)
             << ::testing::PrintToString(rig.reporter.Texts());
-        EXPECT_EQ(fs::path(r.tubes->fileName).filename().string(), c.name);
+        EXPECT_EQ(fs::path(written->fileName).filename().string(), c.name);
     }
 }
 

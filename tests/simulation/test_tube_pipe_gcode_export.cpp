@@ -1143,6 +1143,11 @@ TEST(DesignerRecords, EachCreatedPartKeepsItsOwnSection)
     EXPECT_DOUBLE_EQ(records[2].profileWidth, 60.0);
     EXPECT_DOUBLE_EQ(records[2].pipeTubeThickness, 2.5);
     EXPECT_DOUBLE_EQ(records[2].profileLength, 700.0);
+    // The layout values of the export names: each tube's corner arc (pi r / 2, to 3
+    // decimals) and the pipe's circumference.
+    EXPECT_DOUBLE_EQ(s.designerParts[0].layoutValue, 7.854);
+    EXPECT_DOUBLE_EQ(s.designerParts[1].layoutValue, 12.566);
+    EXPECT_NEAR(s.designerParts[2].layoutValue, 188.4956, 1e-4);
 }
 
 

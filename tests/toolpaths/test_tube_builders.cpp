@@ -239,6 +239,30 @@ TEST(RectTubeBuilder, HolesOfBothWindingsEndInOneDirection)
         }
 }
 
+// The tube modes a designer's tube leaves set after it was deleted do not turn the parts of
+// an NC1 file (no designer record) into designer developments: their holes, inner contours and
+// end cuts are wrapped as without the modes.
+TEST(RectTubeBuilder, StaleDesignerModesLeaveOtherTubesPathsAsTheyAre)
+{
+    TRig clean(false);
+    ThreeParts(clean, true);
+    clean.Build();
+    TRig stale(false);
+    ThreeParts(stale, true);
+    stale.s.sheetCamTubesNesting = stale.s.rectTubeNesting = stale.s.tubePipeFrame = true;
+    stale.Build();
+    for (const int pos : {0, 1})
+        for (const int j : {int(cInitial), int(cFinal), int(cHole6Ccw), int(cHole20Cw), int(cInner), int(cMark)}) {
+            const TToolpathsArray& a = clean.Slot(pos, j);
+            const TToolpathsArray& b = stale.Slot(pos, j);
+            ASSERT_EQ(Count(b.toolpathsPoints), Count(a.toolpathsPoints)) << pos << " " << j;
+            for (size_t i = 0; i < Count(a.toolpathsPoints); ++i) {
+                EXPECT_EQ((*b.toolpathsPoints)[i].X, (*a.toolpathsPoints)[i].X) << pos << " " << j << " " << i;
+                EXPECT_EQ((*b.toolpathsPoints)[i].Y, (*a.toolpathsPoints)[i].Y) << pos << " " << j << " " << i;
+            }
+        }
+}
+
 TEST(RectTubeBuilder, VisualStageIsTheSimplifiedOneUnlessSegmentationIsShownOutsideAnExport)
 {
     for (const bool segmentation : {false, true})
