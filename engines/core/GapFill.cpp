@@ -326,7 +326,8 @@ std::vector<TGapFillPlaced> GapFillPass(const TGapFillInput& in, const TGapFillC
     // smaller share of a fit test; its budget is larger by the same share.
     const int samples = scan.fresh ? kGapFillFreshSamples : 1;
     const long testCost = scan.fresh ? kGapFillFreshTestCost : kGapFillTestCost;
-    const long budget = scan.fresh ? kGapFillTestBudget / kGapFillTestCost * kGapFillFreshTestCost : kGapFillTestBudget;
+    const long fitTests = in.fitTests > 0 ? in.fitTests : kGapFillTestBudget / kGapFillTestCost;
+    const long budget = fitTests * (scan.fresh ? kGapFillFreshTestCost : kGapFillTestCost);
     auto free = [&](int p) {
         if (GapFillVertexInMaterial(kerf, p, sheetBoxes, samples)) {
             tests += kGapFillQuickRefusalCost;

@@ -40,6 +40,9 @@ struct TGapFillInput {
     // above (a window narrower than the step lies between two grid lines); where at most 24
     // parts are offered.
     bool finerRescan = false;
+    // The fit tests a pass may spend (0: 300000); an engine whose fit test costs more passes
+    // a smaller bound, so that the pass stays within a share of its run.
+    long fitTests = 0;
 };
 
 // The input of a pass over the parts 0 .. min(part count of parts, of kerf) - 1: a part the

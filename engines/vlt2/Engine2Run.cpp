@@ -1,6 +1,7 @@
 #include "engines/vlt2/Engine2Run.h"
 
 #include "engines/core/CorePrimitives.h"
+#include "engines/core/GapFill.h"
 #include "engines/core/PartOrder.h"
 #include "engines/core/PartTransforms.h"
 #include "engines/core/ItemRules.h"
@@ -9,6 +10,7 @@
 #include "engines/core/SheetTests.h"
 #include "engines/core/Utilisation.h"
 #include "engines/vlt2/Engine2Geometry.h"
+#include "engines/vlt2/Engine2Overlap.h"
 #include "model/NestingSession.h"
 #include "platform/DebugOutput.h"
 #include "platform/MessageReporter.h"
@@ -40,6 +42,9 @@ constexpr double kSmallCircleArea = 50000.0;
 constexpr int kRingPoints = 20;
 constexpr double kRingSlack = 1e-6;   // mm beyond the part's outline, for rounding
 constexpr double kSquareBox = 0.1;
+// The fit tests of the free-area fill: engine 2's overlap search costs several times that of
+// the engines the pass's default is made for.
+constexpr long kFillFitTests = 75000;
 
 void Repaint(RectRunState& s)
 {
@@ -260,6 +265,42 @@ bool SetUp(RectRunState& s)
     return true;
 }
 
+bool StopFlagSet(const RectRunState& s) { return s.stopFlag && s.stopFlag->load(std::memory_order_acquire); }
+
+// The parts the placement loop left off are offered to the free area its layout left
+// (engines/core/GapFill.h), through the run's own moves, turns and fit test: the room
+// inside the bends of angled parts and beside the last column.
+void FillFreeAreaWithLeftOffParts(RectRunState& s)
+{
+    TGapFillInput in = MakeGapFillInput(
+        s.input, s.layout->original, s.layout->kerf, s.sheetWidth, s.sheetHeight,
+        [&s](int i) { return i < s.PartCount() && ToNest(s, i); },
+        [&s](int i) { return IndexInList(s.nestedList, i); }, [&s](int i) { return InsideSheet(s, i); });
+    if (in.leftOff.empty())
+        return;
+    in.finerRescan = true;
+    in.fitTests = kFillFitTests;
+    TGapFillCalls calls;
+    calls.move = [&s](int part, double dx, double dy) { ShiftBoth(s, part, dx, -dy); };
+    calls.turn = [&s](int part, double angle) {
+        if (std::fabs(angle) > 1e-9)
+            TurnBoth(s, part, angle, true);
+    };
+    calls.fits = [&s](int part) { return InsideSheet(s, part) && !ItemOverlapsPlaced(s, part); };
+    calls.place = [&s](int part) {
+        RecordCentres(s, part);
+        s.nestedList.push_back(part);
+        std::sort(s.nestedList.begin(), s.nestedList.end());
+        RectItemRecord& r = s.items[static_cast<size_t>(part)];
+        r.itemID = part;
+        r.tableID = s.input.currTableID;
+    };
+    // The flag alone: the loop's polls (and their test hooks) stay as they were.
+    calls.stop = [&s] { return StopFlagSet(s); };
+    FillFreeArea(in, calls);
+    Repaint(s);
+}
+
 void Finish(RectRunState& s)
 {
     s.keptList = s.nestedList;
@@ -344,6 +385,8 @@ int32_t RunEngine2(TNestingSession& session, const TEngineParameters& parameters
         return 0;
     if (!s.nestOrder.empty())
         PlacementLoop(s);
+    if (!StopFlagSet(s))
+        FillFreeAreaWithLeftOffParts(s);
     Finish(s);
     return CalcUtilizationPercent(s);
 }

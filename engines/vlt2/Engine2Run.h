@@ -3,8 +3,9 @@
 // parts on one sheet, placing the parts one at a time on candidate points towards the lower
 // left corner. The run reads a snapshot of the session taken at its entry, moves, turns and
 // mirrors the parts of both lent sets alike, and writes only the session fields of its
-// contract (under the session's engine lock). Parts that find no place are parked left of
-// and below the sheet.
+// contract (under the session's engine lock). The parts the loop leaves off are then offered
+// to the free area of the sheet (engines/core/GapFill.h); parts that find no place are
+// parked left of and below the sheet.
 #include "engines/core/EngineRun.h"
 #include "engines/vlt2/Engine2Types.h"
 
