@@ -277,6 +277,7 @@ void TfrmPipe1::BuildControls()
     auto* infoLayout = new QHBoxLayout(pnlInfo);
     lblInvalidSlotPlacement = new QLabel(pnlInfo);
     lblInvalidSlotPlacement->setObjectName(QStringLiteral("lblInvalidSlotPlacement"));
+    lblInvalidSlotPlacement->setWordWrap(true);
     infoLayout->addWidget(lblInvalidSlotPlacement);
     bottom->addWidget(pnlInfo, 1);
     grpRotation = new QWidget(display);
@@ -323,6 +324,10 @@ void TfrmPipe1::BuildControls()
         connect(e, &QLineEdit::textChanged, this, [this, e] { NumberEdited(e); });
     for (QLineEdit* e : {edLeftCutAngleU, edRightCutAngleU, edLeftCutAngleV, edRightCutAngleV, edCurvePointsDensity})
         e->installEventFilter(this);
+    // Only a typed value excludes the angles it does not combine with; Tab or a click into
+    // an edit keeps every value.
+    for (QLineEdit* e : {edLeftCutAngleU, edRightCutAngleU, edLeftCutAngleV, edRightCutAngleV})
+        connect(e, &QLineEdit::textEdited, this, [this, e] { AngleTyped(e); });
     connect(edCurvePointsDensity, &QLineEdit::textChanged, this, [this] { DensityEdited(); });
     connect(edRotationStepDegree, &QLineEdit::textChanged, this, [this] { RotationStepEdited(); });
     connect(chkDrill, &QCheckBox::clicked, this, [this] { chkDrillClick(); });
@@ -385,9 +390,11 @@ TPipeLayoutInputs TfrmPipe1::Inputs() const
 
 void TfrmPipe1::ShowInfo(const std::string& text)
 {
-    lblInvalidSlotPlacement->setText(QString::fromStdString(text));
+    // A fault of the inputs first; else the angles a typed angle set to "0.0".
+    const std::string& shown = text.empty() ? cutAngleNotice_.Text() : text;
+    lblInvalidSlotPlacement->setText(QString::fromStdString(shown));
     QPalette p = pnlInfo->palette();
-    p.setColor(QPalette::Window, text.empty() ? palette().color(QPalette::Button) : PipeInfoRed);
+    p.setColor(QPalette::Window, shown.empty() ? palette().color(QPalette::Button) : PipeInfoRed);
     pnlInfo->setPalette(p);
 }
 
@@ -399,7 +406,7 @@ void TfrmPipe1::CalcLayoutPreview()
     pipeLength = in.length;
     pipeThickness = in.thickness;
     kerfWidth = in.kerfWidth;
-    lblKerfWidth->setText(FormatGeneral(kerfWidth));
+    lblKerfWidth->setText(FormatFixed(kerfWidth, 2));
     framePipeOpenGL1->LCurrentSectionPlacement = PlacementMode() == PipePlacementCustom ? -1 : currentSectionPlacement;
     design.slotsDraw = slotList.slotsDraw;
     framePipeOpenGL1->LRedSlotIndex = slotList.LRedSlotIndex;
@@ -458,10 +465,17 @@ void TfrmPipe1::NumberEdited(QLineEdit* edit)
     CalcLayoutPreview();
 }
 
-void TfrmPipe1::AngleEntered(QLineEdit* edit)
+void TfrmPipe1::AngleEntered(QLineEdit*)
 {
-    ClearUncombinedCutAngles(edit, edLeftCutAngleU, edRightCutAngleU, edLeftCutAngleV, edRightCutAngleV);
     allowRotation = false;
+}
+
+void TfrmPipe1::AngleTyped(QLineEdit* edit)
+{
+    // The notice is set before the cleared edits recompute, so that each recomputation shows it.
+    cutAngleNotice_.Typed(edit, ClearUncombinedCutAngles(edit, edLeftCutAngleU, edRightCutAngleU, edLeftCutAngleV,
+                                                         edRightCutAngleV));
+    ShowInfo(std::string());
 }
 
 void TfrmPipe1::DensityEdited()
@@ -552,6 +566,7 @@ void TfrmPipe1::chkShapedFrameClick()
 
 void TfrmPipe1::btnResetPipeClick()
 {
+    cutAngleNotice_.Clear();
     for (QLineEdit* e : {edPipeDiameter, edPipeThickness, edPipeLength, edLeftCutAngleU, edRightCutAngleU,
                          edLeftCutAngleV, edRightCutAngleV})
         e->setText(QStringLiteral("0.00"));
