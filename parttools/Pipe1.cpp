@@ -30,6 +30,7 @@
 #include <QWheelEvent>
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -54,6 +55,11 @@ constexpr double RotationMax = 720.0, RotationMin = -719.0;
 constexpr int DensityFloor = 120;
 // The most curve segments the density edit takes (a million would cost seconds a keystroke).
 constexpr long long DensityMax = 100000;
+
+// The pipe the window opens with, and Reset brings back.
+constexpr const char* PipeDefaultLength = "500";
+constexpr const char* PipeDefaultDiameter = "100";
+constexpr const char* PipeDefaultThickness = "5";
 
 void SetLabelGrey(QLabel* l, bool grey)
 {
@@ -158,9 +164,9 @@ void TfrmPipe1::BuildControls()
             *labelOut = l;
         return static_cast<QLineEdit*>(e);
     };
-    edPipeLength = edit("edPipeLength", "Length", "500");
-    edPipeDiameter = edit("edPipeDiameter", "Diameter", "100");
-    edPipeThickness = edit("edPipeThickness", "Thickness", "5");
+    edPipeLength = edit("edPipeLength", "Length", PipeDefaultLength);
+    edPipeDiameter = edit("edPipeDiameter", "Diameter", PipeDefaultDiameter);
+    edPipeThickness = edit("edPipeThickness", "Thickness", PipeDefaultThickness);
     PaintBoxFrontCutU = new TPipeCutPicture(false, QColor(0xD2, 0xEB, 0xFF), pnlInputs);
     PaintBoxFrontCutU->setObjectName(QStringLiteral("PaintBoxFrontCutU"));
     grid->addWidget(PaintBoxFrontCutU, row++, 0, 1, 2);
@@ -566,10 +572,15 @@ void TfrmPipe1::chkShapedFrameClick()
 
 void TfrmPipe1::btnResetPipeClick()
 {
+    // Back to the pipe the window opens with (zeros would leave no pipe to draw, and the
+    // old picture would stay beside empty boxes); each change recomputes.
     cutAngleNotice_.Clear();
-    for (QLineEdit* e : {edPipeDiameter, edPipeThickness, edPipeLength, edLeftCutAngleU, edRightCutAngleU,
-                         edLeftCutAngleV, edRightCutAngleV})
-        e->setText(QStringLiteral("0.00"));
+    const std::pair<QLineEdit*, const char*> defaults[] = {
+        {edPipeDiameter, PipeDefaultDiameter}, {edPipeThickness, PipeDefaultThickness}, {edPipeLength, PipeDefaultLength},
+        {edLeftCutAngleU, "0"},                {edRightCutAngleU, "0"},                 {edLeftCutAngleV, "0"},
+        {edRightCutAngleV, "0"}};
+    for (const auto& [edit, text] : defaults)
+        edit->setText(QLatin1String(text));
     CalcLayoutPreview();
 }
 

@@ -81,6 +81,23 @@ protected:
                       Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(target, &e);
     }
+    // No control of the input panel lies under the slot sketch (the walk found "CX" covered).
+    void ExpectNothingUnderTheSlotSketch()
+    {
+        TfrmPipe1& p = Pipe();
+        auto* sketch = p.frameSlot1->findChild<QLabel*>(QStringLiteral("imgSlot"));
+        ASSERT_TRUE(sketch);
+        ASSERT_TRUE(sketch->isVisible());
+        const QRect drawn(sketch->mapTo(&p, QPoint(0, 0)), sketch->size());
+        for (QWidget* c : p.pnlInputs->findChildren<QWidget*>()) {
+            if (c == sketch || !c->isVisible() || c->isAncestorOf(sketch) || c->isWindow())
+                continue;
+            const QRect r(c->mapTo(&p, QPoint(0, 0)), c->size());
+            const std::string name =
+                c->objectName().isEmpty() ? c->metaObject()->className() : c->objectName().toStdString();
+            EXPECT_FALSE(drawn.intersects(r)) << name << " lies under the slot sketch";
+        }
+    }
     void TearDown() override
     {
         if (w && w->partTools && w->partTools->frmPipe1)
@@ -152,6 +169,9 @@ TEST_F(PipeDesignerGL, TheWindowFitsNineHundredPixelsWithEveryControlWhole)
     ASSERT_NO_FATAL_FAILURE(OpenPipe(0.0));
     TfrmPipe1& p = Pipe();
     ASSERT_TRUE(p.lblKerfZero->isVisible());
+    // As it first opens, with the warning's line as well.
+    QTest::qWait(50);
+    ExpectNothingUnderTheSlotSketch();
     EXPECT_LE(p.minimumSizeHint().height(), 900);
     EXPECT_LE(p.sizeHint().height(), 900);
     p.resize(p.width(), 900);
@@ -180,17 +200,7 @@ TEST_F(PipeDesignerGL, TheFirstOpeningIsLaidOutAsTheLaterOnes)
     SaveArtefact(p.grab().toImage(), QStringLiteral("pipe_designer_first.png"));
     const QSize first = p.size();
     EXPECT_LE(p.height(), 900);
-    auto* sketch = p.frameSlot1->findChild<QLabel*>(QStringLiteral("imgSlot"));
-    ASSERT_TRUE(sketch);
-    ASSERT_TRUE(sketch->isVisible());
-    const QRect drawn(sketch->mapTo(&p, QPoint(0, 0)), sketch->size());
-    for (QWidget* c : p.pnlInputs->findChildren<QWidget*>()) {
-        if (c == sketch || !c->isVisible() || c->isAncestorOf(sketch) || c->isWindow())
-            continue;
-        const QRect r(c->mapTo(&p, QPoint(0, 0)), c->size());
-        const std::string name = c->objectName().isEmpty() ? c->metaObject()->className() : c->objectName().toStdString();
-        EXPECT_FALSE(drawn.intersects(r)) << name << " lies under the slot sketch";
-    }
+    ExpectNothingUnderTheSlotSketch();
     p.hide();
     QApplication::processEvents();
     p.show();
@@ -782,6 +792,30 @@ TEST_F(PipeDesignerGL, PreviewRefitsWhenTheLengthChanges)
         EXPECT_LE(z.FTranslateY - halfH, minY) << length;
         EXPECT_GE(z.FTranslateY + halfH, maxY) << length;
     }
+}
+
+// Reset brings back the pipe the window opens with, and the layout follows.
+TEST_F(PipeDesignerGL, ResetBringsBackTheOpeningPipeAndItsLayout)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenPipe());
+    TfrmPipe1& p = Pipe();
+    const TockePatternsLayouts opening = p.design.layoutMainContour;
+    ASSERT_FALSE(opening.empty());
+    Type(p.edPipeLength, QStringLiteral("300"));
+    Type(p.edPipeDiameter, QStringLiteral("80"));
+    Type(p.edRightCutAngleU, QStringLiteral("20"));
+    ASSERT_NE(p.design.layoutMainContour, opening) << "the changed pipe is laid out";
+
+    QTest::mouseClick(p.btnResetPipe, Qt::LeftButton);
+    const std::pair<QLineEdit*, const char*> expected[] = {
+        {p.edPipeLength, "500"},    {p.edPipeDiameter, "100"},  {p.edPipeThickness, "5"}, {p.edLeftCutAngleU, "0"},
+        {p.edRightCutAngleU, "0"}, {p.edLeftCutAngleV, "0"}, {p.edRightCutAngleV, "0"}};
+    for (const auto& [edit, text] : expected)
+        EXPECT_EQ(edit->text().toStdString(), text) << edit->objectName().toStdString();
+    EXPECT_EQ(p.design.layoutMainContour, opening);
+    EXPECT_EQ(p.lblUnfoldedLength->text(), QStringLiteral("314.159"));
+    EXPECT_TRUE(p.lblInvalidSlotPlacement->text().isEmpty()) << p.lblInvalidSlotPlacement->text().toStdString();
+    EXPECT_TRUE(p.framePipeOpenGL1->canDraw);
 }
 
 TEST_F(PipeDesignerGL, MatrixRowsRunUpInCustomPlacementAndDownOnH)
