@@ -16,6 +16,8 @@
 #include "parttools/SlotList.h"
 #include "parttools/TubeDesigner.h"
 #include "parttools/CreateMatrixTube.h"
+#include "parttools/CutAngleEdits.h"
+#include "platform/InterfaceTexts.h"
 #include "platform/MessageReporter.h"
 #include "settings/dialogs/SettingsDialog.h"
 #include "view/RecordingPainter.h"
@@ -300,6 +302,28 @@ TEST_F(TubeDesignerGL, TabKeepsTheAnglesAndOnlyATypedValueExcludesOthers)
     // A text that is no number loses its last character.
     t.edTubeLength->setText(QStringLiteral("500x"));
     EXPECT_EQ(t.edTubeLength->text(), QStringLiteral("500"));
+}
+
+// The notice is the language's: its sentence and the names of the views and boxes.
+TEST_F(TubeDesignerGL, TheClearedAnglesNoticeSpeaksTheLanguageInUse)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenDesigner());
+    TfrmTube1& t = Tube();
+    QHash<QString, QString> german;
+    german.insert(QString::fromLatin1(kCutAnglesClearedNotice), QStringLiteral("%1 auf 0.0 gesetzt."));
+    german.insert(QStringLiteral("Top view"), QStringLiteral("Draufsicht"));
+    german.insert(QStringLiteral("Left cut angle"), QStringLiteral("Linker Schnittwinkel"));
+    german.insert(QStringLiteral("Right cut angle"), QStringLiteral("Rechter Schnittwinkel"));
+    SetInterfaceTexts(german);
+    t.edLeftCutAngleV->setText(QStringLiteral("12"));
+    t.edRightCutAngleV->setText(QStringLiteral("7"));
+    t.edRightCutAngleU->setFocus();
+    QApplication::processEvents();
+    t.edRightCutAngleU->selectAll();
+    QTest::keyClicks(t.edRightCutAngleU, QStringLiteral("5"));
+    const QString shown = t.lblInvalidSlotPlacement->text();
+    SetInterfaceTexts({});
+    EXPECT_EQ(shown, QStringLiteral("Draufsicht: Linker Schnittwinkel, Draufsicht: Rechter Schnittwinkel auf 0.0 gesetzt."));
 }
 
 TEST_F(TubeDesignerGL, AThicknessChangeAloneDrawsNothing)
