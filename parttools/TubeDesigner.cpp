@@ -137,7 +137,7 @@ TfrmTube1::TfrmTube1(TNestingSession& session, TMessageReporter& reporter, const
     cuts->addWidget(edRightCutAngleV, 5, 2);
     left->addLayout(cuts);
     // Only a typed value excludes the angles it does not combine with; Tab or a click into
-    // an edit keeps every value. The boxes are taken in the order they are shown.
+    // an edit keeps every value.
     for (QLineEdit* e : {edLeftCutAngleU, edRightCutAngleU, edLeftCutAngleV, edRightCutAngleV})
         connect(e, &QLineEdit::textEdited, this, [this, e] { AngleTyped(e); });
 
