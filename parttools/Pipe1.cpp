@@ -30,6 +30,7 @@
 #include <QWheelEvent>
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -54,6 +55,11 @@ constexpr double RotationMax = 720.0, RotationMin = -719.0;
 constexpr int DensityFloor = 120;
 // The most curve segments the density edit takes (a million would cost seconds a keystroke).
 constexpr long long DensityMax = 100000;
+
+// The pipe the window opens with, and Reset brings back.
+constexpr const char* PipeDefaultLength = "500";
+constexpr const char* PipeDefaultDiameter = "100";
+constexpr const char* PipeDefaultThickness = "5";
 
 void SetLabelGrey(QLabel* l, bool grey)
 {
@@ -158,9 +164,9 @@ void TfrmPipe1::BuildControls()
             *labelOut = l;
         return static_cast<QLineEdit*>(e);
     };
-    edPipeLength = edit("edPipeLength", "Length", "500");
-    edPipeDiameter = edit("edPipeDiameter", "Diameter", "100");
-    edPipeThickness = edit("edPipeThickness", "Thickness", "5");
+    edPipeLength = edit("edPipeLength", "Length", PipeDefaultLength);
+    edPipeDiameter = edit("edPipeDiameter", "Diameter", PipeDefaultDiameter);
+    edPipeThickness = edit("edPipeThickness", "Thickness", PipeDefaultThickness);
     PaintBoxFrontCutU = new TPipeCutPicture(false, QColor(0xD2, 0xEB, 0xFF), pnlInputs);
     PaintBoxFrontCutU->setObjectName(QStringLiteral("PaintBoxFrontCutU"));
     grid->addWidget(PaintBoxFrontCutU, row++, 0, 1, 2);
@@ -277,6 +283,7 @@ void TfrmPipe1::BuildControls()
     auto* infoLayout = new QHBoxLayout(pnlInfo);
     lblInvalidSlotPlacement = new QLabel(pnlInfo);
     lblInvalidSlotPlacement->setObjectName(QStringLiteral("lblInvalidSlotPlacement"));
+    lblInvalidSlotPlacement->setWordWrap(true);
     infoLayout->addWidget(lblInvalidSlotPlacement);
     bottom->addWidget(pnlInfo, 1);
     grpRotation = new QWidget(display);
@@ -323,6 +330,10 @@ void TfrmPipe1::BuildControls()
         connect(e, &QLineEdit::textChanged, this, [this, e] { NumberEdited(e); });
     for (QLineEdit* e : {edLeftCutAngleU, edRightCutAngleU, edLeftCutAngleV, edRightCutAngleV, edCurvePointsDensity})
         e->installEventFilter(this);
+    // Only a typed value excludes the angles it does not combine with; Tab or a click into
+    // an edit keeps every value.
+    for (QLineEdit* e : {edLeftCutAngleU, edRightCutAngleU, edLeftCutAngleV, edRightCutAngleV})
+        connect(e, &QLineEdit::textEdited, this, [this, e] { AngleTyped(e); });
     connect(edCurvePointsDensity, &QLineEdit::textChanged, this, [this] { DensityEdited(); });
     connect(edRotationStepDegree, &QLineEdit::textChanged, this, [this] { RotationStepEdited(); });
     connect(chkDrill, &QCheckBox::clicked, this, [this] { chkDrillClick(); });
@@ -385,9 +396,11 @@ TPipeLayoutInputs TfrmPipe1::Inputs() const
 
 void TfrmPipe1::ShowInfo(const std::string& text)
 {
-    lblInvalidSlotPlacement->setText(QString::fromStdString(text));
+    // A fault of the inputs first; else the angles a typed angle set to "0.0".
+    const std::string& shown = text.empty() ? cutAngleNotice_.Text() : text;
+    lblInvalidSlotPlacement->setText(QString::fromStdString(shown));
     QPalette p = pnlInfo->palette();
-    p.setColor(QPalette::Window, text.empty() ? palette().color(QPalette::Button) : PipeInfoRed);
+    p.setColor(QPalette::Window, shown.empty() ? palette().color(QPalette::Button) : PipeInfoRed);
     pnlInfo->setPalette(p);
 }
 
@@ -399,7 +412,7 @@ void TfrmPipe1::CalcLayoutPreview()
     pipeLength = in.length;
     pipeThickness = in.thickness;
     kerfWidth = in.kerfWidth;
-    lblKerfWidth->setText(FormatGeneral(kerfWidth));
+    lblKerfWidth->setText(FormatFixed(kerfWidth, 2));
     framePipeOpenGL1->LCurrentSectionPlacement = PlacementMode() == PipePlacementCustom ? -1 : currentSectionPlacement;
     design.slotsDraw = slotList.slotsDraw;
     framePipeOpenGL1->LRedSlotIndex = slotList.LRedSlotIndex;
@@ -458,10 +471,17 @@ void TfrmPipe1::NumberEdited(QLineEdit* edit)
     CalcLayoutPreview();
 }
 
-void TfrmPipe1::AngleEntered(QLineEdit* edit)
+void TfrmPipe1::AngleEntered(QLineEdit*)
 {
-    ClearUncombinedCutAngles(edit, edLeftCutAngleU, edRightCutAngleU, edLeftCutAngleV, edRightCutAngleV);
     allowRotation = false;
+}
+
+void TfrmPipe1::AngleTyped(QLineEdit* edit)
+{
+    // The notice is set before the cleared edits recompute, so that each recomputation shows it.
+    cutAngleNotice_.Typed(edit, ClearUncombinedCutAngles(edit, edLeftCutAngleU, edRightCutAngleU, edLeftCutAngleV,
+                                                         edRightCutAngleV));
+    ShowInfo(std::string());
 }
 
 void TfrmPipe1::DensityEdited()
@@ -552,9 +572,15 @@ void TfrmPipe1::chkShapedFrameClick()
 
 void TfrmPipe1::btnResetPipeClick()
 {
-    for (QLineEdit* e : {edPipeDiameter, edPipeThickness, edPipeLength, edLeftCutAngleU, edRightCutAngleU,
-                         edLeftCutAngleV, edRightCutAngleV})
-        e->setText(QStringLiteral("0.00"));
+    // Back to the pipe the window opens with (zeros would leave no pipe to draw, and the
+    // old picture would stay beside empty boxes); each change recomputes.
+    cutAngleNotice_.Clear();
+    const std::pair<QLineEdit*, const char*> defaults[] = {
+        {edPipeDiameter, PipeDefaultDiameter}, {edPipeThickness, PipeDefaultThickness}, {edPipeLength, PipeDefaultLength},
+        {edLeftCutAngleU, "0"},                {edRightCutAngleU, "0"},                 {edLeftCutAngleV, "0"},
+        {edRightCutAngleV, "0"}};
+    for (const auto& [edit, text] : defaults)
+        edit->setText(QLatin1String(text));
     CalcLayoutPreview();
 }
 

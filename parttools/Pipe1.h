@@ -8,6 +8,7 @@
 // modally from the shapes gallery in "PROFILES" nesting, kept with its inputs for the whole
 // run. Thin: the handlers read the controls, call the layout and show what it reports.
 // GUI thread only.
+#include "parttools/CutAngleEdits.h"
 #include "parttools/PartHandOff.h"
 #include "parttools/PipeLayout.h"
 #include "parttools/PipeSlotList.h"
@@ -137,6 +138,9 @@ private:
     void BuildControls();
     void NumberEdited(QLineEdit* edit);
     void AngleEntered(QLineEdit* edit);
+    // A value typed into a cut angle edit: the edits it excludes are set to "0.0", and the
+    // info line says which.
+    void AngleTyped(QLineEdit* edit);
     void DensityEdited();
     void DensityLeft();
     void RotationStepEdited();
@@ -156,4 +160,5 @@ private:
     TMessageReporter& reporter_;
     TPartHandOffHooks hooks_;
     bool panelLeft_ = true;
+    TCutAngleNotice cutAngleNotice_;
 };

@@ -31,6 +31,7 @@
 #include <QVBoxLayout>
 
 #include <exception>
+#include <utility>
 
 namespace {
 
@@ -43,6 +44,13 @@ void PaintInfoPanel(QFrame* panel, bool alert)
 }
 
 constexpr const char* InvalidPlacementText = "Invalid contour placement!";
+
+// The tube the window opens with, and Reset brings back.
+constexpr const char* TubeDefaultLength = "500";
+constexpr const char* TubeDefaultRadius = "5";
+constexpr const char* TubeDefaultThickness = "3";
+constexpr const char* TubeDefaultHeight = "50";
+constexpr const char* TubeDefaultWidth = "100";
 
 } // namespace
 
@@ -84,11 +92,11 @@ TfrmTube1::TfrmTube1(TNestingSession& session, TMessageReporter& reporter, const
     pnlCreateTube->setFixedWidth(440);
     auto* left = new QVBoxLayout(pnlCreateTube);
     auto* dims = new QFormLayout;
-    edTubeLength = NumberEdit("edTubeLength", "500", true);
-    edTubeRadius = NumberEdit("edTubeRadius", "5", true);
-    edTubeThickness = NumberEdit("edTubeThickness", "3", false);
-    edTubeHeight = NumberEdit("edTubeHeight", "50", true);
-    edTubeWidth = NumberEdit("edTubeWidth", "100", true);
+    edTubeLength = NumberEdit("edTubeLength", TubeDefaultLength, true);
+    edTubeRadius = NumberEdit("edTubeRadius", TubeDefaultRadius, true);
+    edTubeThickness = NumberEdit("edTubeThickness", TubeDefaultThickness, false);
+    edTubeHeight = NumberEdit("edTubeHeight", TubeDefaultHeight, true);
+    edTubeWidth = NumberEdit("edTubeWidth", TubeDefaultWidth, true);
     lblKerfWidth = new QLabel(pnlCreateTube);
     lblKerfWidth->setObjectName(QStringLiteral("lblKerfWidth"));
     dims->addRow(QStringLiteral("Length"), edTubeLength);
@@ -128,8 +136,10 @@ TfrmTube1::TfrmTube1(TNestingSession& session, TMessageReporter& reporter, const
     cuts->addWidget(edLeftCutAngleV, 5, 0);
     cuts->addWidget(edRightCutAngleV, 5, 2);
     left->addLayout(cuts);
+    // Only a typed value excludes the angles it does not combine with; Tab or a click into
+    // an edit keeps every value.
     for (QLineEdit* e : {edLeftCutAngleU, edRightCutAngleU, edLeftCutAngleV, edRightCutAngleV})
-        e->installEventFilter(this);
+        connect(e, &QLineEdit::textEdited, this, [this, e] { AngleTyped(e); });
 
     btnResetTube = new QPushButton(QStringLiteral("Reset"), pnlCreateTube);
     btnResetTube->setObjectName(QStringLiteral("btnResetTube"));
@@ -206,9 +216,11 @@ TfrmTube1::TfrmTube1(TNestingSession& session, TMessageReporter& reporter, const
     pnlInfo = new QFrame(pnlDisplay);
     pnlInfo->setObjectName(QStringLiteral("pnlInfo"));
     pnlInfo->setAutoFillBackground(true);
-    pnlInfo->setFixedHeight(30);
+    // The line grows by as many lines as its message takes: every message shows whole.
+    pnlInfo->setMinimumHeight(30);
     lblInvalidSlotPlacement = new QLabel(pnlInfo);
     lblInvalidSlotPlacement->setObjectName(QStringLiteral("lblInvalidSlotPlacement"));
+    lblInvalidSlotPlacement->setWordWrap(true);
     (new QHBoxLayout(pnlInfo))->addWidget(lblInvalidSlotPlacement);
     right->addWidget(pnlInfo);
 
@@ -346,8 +358,10 @@ TTubeDesignInputs TfrmTube1::ReadInputs() const
 
 void TfrmTube1::ShowInfo(const std::string& text)
 {
-    lblInvalidSlotPlacement->setText(QString::fromStdString(text));
-    PaintInfoPanel(pnlInfo, !text.empty());
+    // A fault of the inputs first; else the angles a typed angle set to "0.0".
+    const std::string& shown = text.empty() ? cutAngleNotice_.Text() : text;
+    lblInvalidSlotPlacement->setText(QString::fromStdString(shown));
+    PaintInfoPanel(pnlInfo, !shown.empty());
 }
 
 void TfrmTube1::CalcLayoutPreview()
@@ -418,9 +432,15 @@ void TfrmTube1::chkShapedFrameClick()
 
 void TfrmTube1::btnResetTubeClick()
 {
-    for (QLineEdit* e : {edTubeWidth, edTubeHeight, edTubeRadius, edTubeThickness, edTubeLength, edLeftCutAngleU,
-                         edRightCutAngleU, edLeftCutAngleV, edRightCutAngleV})
-        e->setText(QStringLiteral("0.00"));
+    // Back to the tube the window opens with (zeros would leave no tube to draw, and the
+    // old picture would stay beside empty boxes); each change recomputes.
+    cutAngleNotice_.Clear();
+    const std::pair<QLineEdit*, const char*> defaults[] = {
+        {edTubeLength, TubeDefaultLength},   {edTubeRadius, TubeDefaultRadius},   {edTubeThickness, TubeDefaultThickness},
+        {edTubeHeight, TubeDefaultHeight},   {edTubeWidth, TubeDefaultWidth},     {edLeftCutAngleU, "0"},
+        {edRightCutAngleU, "0"},             {edLeftCutAngleV, "0"},              {edRightCutAngleV, "0"}};
+    for (const auto& [edit, text] : defaults)
+        edit->setText(QLatin1String(text));
     CalcLayoutPreview();
 }
 
@@ -455,17 +475,12 @@ void TfrmTube1::btnCreateMatrixClick()
     hideCreateMatrix = false;
 }
 
-void TfrmTube1::AngleEditEnter(QLineEdit* edit)
+void TfrmTube1::AngleTyped(QLineEdit* edit)
 {
-    ClearUncombinedCutAngles(edit, edLeftCutAngleU, edRightCutAngleU, edLeftCutAngleV, edRightCutAngleV);
-}
-
-bool TfrmTube1::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::FocusIn)
-        if (auto* e = qobject_cast<QLineEdit*>(watched))
-            AngleEditEnter(e);
-    return QDialog::eventFilter(watched, event);
+    // The notice is set before the cleared edits recompute, so that each recomputation shows it.
+    cutAngleNotice_.Typed(edit, ClearUncombinedCutAngles(edit, edLeftCutAngleU, edRightCutAngleU, edLeftCutAngleV,
+                                                         edRightCutAngleV));
+    ShowInfo(std::string());
 }
 
 void TfrmTube1::SlotAdded()

@@ -6,6 +6,7 @@
 // part. Thin: the handlers read the controls, call the designer core
 // (parttools/TubeDesign.h) and show what it reports. Made once at start-up; the shapes
 // gallery opens it modally in "PROFILES" nesting. GUI thread only.
+#include "parttools/CutAngleEdits.h"
 #include "parttools/PartHandOff.h"
 #include "parttools/TubeDesign.h"
 
@@ -109,8 +110,9 @@ public:
     void btnLeftRightSideClick();
     void btnCreateMatrixClick();
     void btnAddClick();
-    // Entering a cut angle edit: the table of the edits it sets to "0.0".
-    void AngleEditEnter(QLineEdit* edit);
+    // A value typed into a cut angle edit: the edits it excludes are set to "0.0", and the
+    // info line says which.
+    void AngleTyped(QLineEdit* edit);
     // The slot frame's Add, Undo and Reset, and the matrix dialog's update.
     void SlotAdded();
     void SlotUndo();
@@ -123,7 +125,6 @@ public:
 protected:
     void showEvent(QShowEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     TTubeDesignInputs ReadInputs() const;
@@ -135,4 +136,5 @@ private:
     TMessageReporter& reporter_;
     TPartHandOffHooks hooks_;
     QHBoxLayout* outer_ = nullptr;
+    TCutAngleNotice cutAngleNotice_;
 };

@@ -81,6 +81,23 @@ protected:
                       Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(target, &e);
     }
+    // No control of the input panel lies under the slot sketch (the walk found "CX" covered).
+    void ExpectNothingUnderTheSlotSketch()
+    {
+        TfrmPipe1& p = Pipe();
+        auto* sketch = p.frameSlot1->findChild<QLabel*>(QStringLiteral("imgSlot"));
+        ASSERT_TRUE(sketch);
+        ASSERT_TRUE(sketch->isVisible());
+        const QRect drawn(sketch->mapTo(&p, QPoint(0, 0)), sketch->size());
+        for (QWidget* c : p.pnlInputs->findChildren<QWidget*>()) {
+            if (c == sketch || !c->isVisible() || c->isAncestorOf(sketch) || c->isWindow())
+                continue;
+            const QRect r(c->mapTo(&p, QPoint(0, 0)), c->size());
+            const std::string name =
+                c->objectName().isEmpty() ? c->metaObject()->className() : c->objectName().toStdString();
+            EXPECT_FALSE(drawn.intersects(r)) << name << " lies under the slot sketch";
+        }
+    }
     void TearDown() override
     {
         if (w && w->partTools && w->partTools->frmPipe1)
@@ -118,7 +135,7 @@ TEST_F(PipeDesignerGL, DefaultsShowTheTopViewAndTheUnfoldedLength)
     ASSERT_NO_FATAL_FAILURE(OpenPipe());
     TfrmPipe1& p = Pipe();
     EXPECT_EQ(p.lblUnfoldedLength->text(), QStringLiteral("314.159"));
-    EXPECT_EQ(p.lblKerfWidth->text(), QStringLiteral("2"));
+    EXPECT_EQ(p.lblKerfWidth->text(), QStringLiteral("2.00")) << "as the tube designer shows it";
     EXPECT_FALSE(p.design.frontView);
     EXPECT_EQ(p.framePipeOpenGL1->sectors.a45, 15);
     EXPECT_EQ(p.framePipeOpenGL1->sectors.a360, 120);
@@ -138,6 +155,7 @@ TEST_F(PipeDesignerGL, DefaultsShowTheTopViewAndTheUnfoldedLength)
     Type(p.edPipeDiameter, QStringLiteral("100"));
     Type(p.edPipeDiameter, QStringLiteral("400"));
     EXPECT_EQ(p.lblUnfoldedLength->text(), QStringLiteral("1256.637")) << "whatever the locale";
+    EXPECT_EQ(p.lblKerfWidth->text(), QStringLiteral("2.00")) << "whatever the locale";
     QLocale::setDefault(before);
     EXPECT_EQ(reporter.Count(), 0u) << (reporter.Count() ? reporter.Texts()[0] : "");
 }
@@ -151,6 +169,9 @@ TEST_F(PipeDesignerGL, TheWindowFitsNineHundredPixelsWithEveryControlWhole)
     ASSERT_NO_FATAL_FAILURE(OpenPipe(0.0));
     TfrmPipe1& p = Pipe();
     ASSERT_TRUE(p.lblKerfZero->isVisible());
+    // As it first opens, with the warning's line as well.
+    QTest::qWait(50);
+    ExpectNothingUnderTheSlotSketch();
     EXPECT_LE(p.minimumSizeHint().height(), 900);
     EXPECT_LE(p.sizeHint().height(), 900);
     p.resize(p.width(), 900);
@@ -169,20 +190,68 @@ TEST_F(PipeDesignerGL, TheWindowFitsNineHundredPixelsWithEveryControlWhole)
     }
 }
 
-TEST_F(PipeDesignerGL, EnteringAnAngleClearsTheViewsItDoesNotCombineWith)
+// The first opening of a session is laid out as every later one: the same size, and the slot
+// sketch covers none of the controls beside it.
+TEST_F(PipeDesignerGL, TheFirstOpeningIsLaidOutAsTheLaterOnes)
 {
     ASSERT_NO_FATAL_FAILURE(OpenPipe());
     TfrmPipe1& p = Pipe();
-    p.edLeftCutAngleU->setText(QStringLiteral("10"));
-    p.edRightCutAngleU->setText(QStringLiteral("20"));
-    p.edLeftCutAngleV->setFocus();
+    QTest::qWait(50);
+    SaveArtefact(p.grab().toImage(), QStringLiteral("pipe_designer_first.png"));
+    const QSize first = p.size();
+    EXPECT_LE(p.height(), 900);
+    ExpectNothingUnderTheSlotSketch();
+    p.hide();
     QApplication::processEvents();
+    p.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&p));
+    QTest::qWait(50);
+    EXPECT_EQ(p.size(), first) << "later: " << p.width() << " x " << p.height() << ", first: " << first.width()
+                               << " x " << first.height();
+}
+
+// Through the keyboard as a user goes: Tab from the front view's angles into the top view's
+// keeps every value; only a typed value sets those it excludes to "0.0", and the info line
+// names them.
+TEST_F(PipeDesignerGL, TabKeepsTheAnglesAndOnlyATypedValueExcludesOthers)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenPipe());
+    TfrmPipe1& p = Pipe();
+    const std::vector<QLineEdit*> order{p.edPipeLength,     p.edPipeDiameter,  p.edPipeThickness, p.edLeftCutAngleU,
+                                        p.edRightCutAngleU, p.edLeftCutAngleV, p.edRightCutAngleV};
+    order[0]->setFocus();
+    QApplication::processEvents();
+    for (size_t i = 1; i < order.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), order[i]) << "Tab " << i << " lands on " << order[i]->objectName().toStdString();
+    }
+    p.edLeftCutAngleU->setFocus();
+    QApplication::processEvents();
+    p.edLeftCutAngleU->selectAll();
+    QTest::keyClicks(p.edLeftCutAngleU, QStringLiteral("45"));
+    QTest::keyClick(p.edLeftCutAngleU, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), p.edRightCutAngleU);
+    QTest::keyClicks(p.edRightCutAngleU, QStringLiteral("30"));
+    QTest::keyClick(p.edRightCutAngleU, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), p.edLeftCutAngleV);
+    QTest::keyClick(p.edLeftCutAngleV, Qt::Key_Tab);
+    EXPECT_EQ(p.edLeftCutAngleU->text(), QStringLiteral("45"));
+    EXPECT_EQ(p.edRightCutAngleU->text(), QStringLiteral("30"));
+    EXPECT_EQ(p.leftCutAngleU, 45.0);
+    EXPECT_EQ(p.rightCutAngleU, 30.0);
+    EXPECT_TRUE(p.lblInvalidSlotPlacement->text().isEmpty()) << p.lblInvalidSlotPlacement->text().toStdString();
+    // A typed left V angle excludes both front view angles, and says so.
+    Type(p.edLeftCutAngleV, QStringLiteral("10"));
     EXPECT_EQ(p.edLeftCutAngleU->text(), QStringLiteral("0.0"));
     EXPECT_EQ(p.edRightCutAngleU->text(), QStringLiteral("0.0"));
+    EXPECT_EQ(p.lblInvalidSlotPlacement->text().toStdString(),
+              "Front view: Left cut angle, Front view: Right cut angle set to 0.0: front and top view angles combine "
+              "only as the front view's left cut with the top view's right cut.");
+    // Left U with right V is the mixed view: a typed right V angle keeps the left U angle.
+    p.edLeftCutAngleV->setText(QStringLiteral("0"));
     p.edRightCutAngleU->setText(QStringLiteral("20"));
     p.edLeftCutAngleU->setText(QStringLiteral("10"));
-    p.edRightCutAngleV->setFocus();
-    QApplication::processEvents();
+    Type(p.edRightCutAngleV, QStringLiteral("5"));
     EXPECT_EQ(p.edRightCutAngleU->text(), QStringLiteral("0.0"));
     EXPECT_EQ(p.edLeftCutAngleU->text(), QStringLiteral("10")) << "left U with right V is the mixed view";
     // The number rule: a text that is no number loses its last character.
@@ -723,6 +792,30 @@ TEST_F(PipeDesignerGL, PreviewRefitsWhenTheLengthChanges)
         EXPECT_LE(z.FTranslateY - halfH, minY) << length;
         EXPECT_GE(z.FTranslateY + halfH, maxY) << length;
     }
+}
+
+// Reset brings back the pipe the window opens with, and the layout follows.
+TEST_F(PipeDesignerGL, ResetBringsBackTheOpeningPipeAndItsLayout)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenPipe());
+    TfrmPipe1& p = Pipe();
+    const TockePatternsLayouts opening = p.design.layoutMainContour;
+    ASSERT_FALSE(opening.empty());
+    Type(p.edPipeLength, QStringLiteral("300"));
+    Type(p.edPipeDiameter, QStringLiteral("80"));
+    Type(p.edRightCutAngleU, QStringLiteral("20"));
+    ASSERT_NE(p.design.layoutMainContour, opening) << "the changed pipe is laid out";
+
+    QTest::mouseClick(p.btnResetPipe, Qt::LeftButton);
+    const std::pair<QLineEdit*, const char*> expected[] = {
+        {p.edPipeLength, "500"},    {p.edPipeDiameter, "100"},  {p.edPipeThickness, "5"}, {p.edLeftCutAngleU, "0"},
+        {p.edRightCutAngleU, "0"}, {p.edLeftCutAngleV, "0"}, {p.edRightCutAngleV, "0"}};
+    for (const auto& [edit, text] : expected)
+        EXPECT_EQ(edit->text().toStdString(), text) << edit->objectName().toStdString();
+    EXPECT_EQ(p.design.layoutMainContour, opening);
+    EXPECT_EQ(p.lblUnfoldedLength->text(), QStringLiteral("314.159"));
+    EXPECT_TRUE(p.lblInvalidSlotPlacement->text().isEmpty()) << p.lblInvalidSlotPlacement->text().toStdString();
+    EXPECT_TRUE(p.framePipeOpenGL1->canDraw);
 }
 
 TEST_F(PipeDesignerGL, MatrixRowsRunUpInCustomPlacementAndDownOnH)

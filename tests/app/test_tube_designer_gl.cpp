@@ -16,6 +16,8 @@
 #include "parttools/SlotList.h"
 #include "parttools/TubeDesigner.h"
 #include "parttools/CreateMatrixTube.h"
+#include "parttools/CutAngleEdits.h"
+#include "platform/InterfaceTexts.h"
 #include "platform/MessageReporter.h"
 #include "settings/dialogs/SettingsDialog.h"
 #include "view/RecordingPainter.h"
@@ -35,6 +37,7 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -228,25 +231,99 @@ TEST_F(TubeDesignerGL, CreatedHolesAreAsLongAndAsHighAsTyped)
     }
 }
 
-TEST_F(TubeDesignerGL, EnteringTheRightUEditClearsBothVEdits)
+// Through the keyboard as a user goes: Tab runs through the boxes in the order they are
+// shown and entering a box keeps every value; only a typed value sets those it excludes to
+// "0.0", and the info line names them.
+TEST_F(TubeDesignerGL, TabKeepsTheAnglesAndOnlyATypedValueExcludesOthers)
 {
     ASSERT_NO_FATAL_FAILURE(OpenDesigner());
     TfrmTube1& t = Tube();
-    t.edLeftCutAngleV->setText(QStringLiteral("12"));
-    t.edRightCutAngleV->setText(QStringLiteral("7"));
-    t.AngleEditEnter(t.edRightCutAngleU);
-    EXPECT_EQ(t.edLeftCutAngleV->text(), QStringLiteral("0.0"));
-    EXPECT_EQ(t.edRightCutAngleV->text(), QStringLiteral("0.0"));
-    // Left U then right V: the mixed view.
-    t.AngleEditEnter(t.edLeftCutAngleU);
-    t.edLeftCutAngleU->setText(QStringLiteral("30"));
-    t.AngleEditEnter(t.edRightCutAngleV);
-    t.edRightCutAngleV->setText(QStringLiteral("20"));
+    t.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&t));
+    const std::vector<QLineEdit*> order{t.edTubeLength,    t.edTubeRadius,     t.edTubeThickness,
+                                        t.edTubeHeight,    t.edTubeWidth,      t.edLeftCutAngleU,
+                                        t.edRightCutAngleU, t.edLeftCutAngleV, t.edRightCutAngleV};
+    order[0]->setFocus();
+    QApplication::processEvents();
+    for (size_t i = 1; i < order.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), order[i]) << "Tab " << i << " lands on " << order[i]->objectName().toStdString();
+    }
+    const auto typeThenTab = [](QLineEdit* e, const char* text) {
+        ASSERT_EQ(QApplication::focusWidget(), e) << e->objectName().toStdString();
+        e->selectAll();
+        QTest::keyClicks(e, QLatin1String(text));
+        QTest::keyClick(e, Qt::Key_Tab);
+    };
+    t.edLeftCutAngleU->setFocus();
+    QApplication::processEvents();
+    ASSERT_NO_FATAL_FAILURE(typeThenTab(t.edLeftCutAngleU, "45"));
+    ASSERT_NO_FATAL_FAILURE(typeThenTab(t.edRightCutAngleU, "30"));
+    // Into the top view and through it: nothing typed, nothing lost.
+    EXPECT_EQ(QApplication::focusWidget(), t.edLeftCutAngleV);
+    QTest::keyClick(t.edLeftCutAngleV, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), t.edRightCutAngleV);
+    QTest::keyClick(t.edRightCutAngleV, Qt::Key_Tab);
+    EXPECT_EQ(t.edLeftCutAngleU->text(), QStringLiteral("45"));
+    EXPECT_EQ(t.edRightCutAngleU->text(), QStringLiteral("30"));
+    EXPECT_EQ(t.leftCutAngleU, 45.0);
+    EXPECT_EQ(t.rightCutAngleU, 30.0);
+    EXPECT_TRUE(t.lblInvalidSlotPlacement->text().isEmpty()) << t.lblInvalidSlotPlacement->text().toStdString();
+    // A typed right V angle excludes the right U angle only: left U with right V is the mixed view.
+    t.edRightCutAngleV->setFocus();
+    QApplication::processEvents();
+    t.edRightCutAngleV->selectAll();
+    QTest::keyClicks(t.edRightCutAngleV, QStringLiteral("20"));
+    EXPECT_EQ(t.edRightCutAngleU->text(), QStringLiteral("0.0"));
+    EXPECT_EQ(t.edLeftCutAngleU->text(), QStringLiteral("45"));
+    EXPECT_EQ(t.edRightCutAngleV->text(), QStringLiteral("20"));
     EXPECT_TRUE(t.mixedView);
-    EXPECT_EQ(t.edLeftCutAngleU->text(), QStringLiteral("30"));
+    EXPECT_EQ(t.lblInvalidSlotPlacement->text().toStdString(),
+              "Front view: Right cut angle set to 0.0: front and top view angles combine only as the front view's "
+              "left cut with the top view's right cut.");
+    // A typed right U angle excludes both top view angles; only the one holding a value is named.
+    t.edRightCutAngleU->setFocus();
+    QApplication::processEvents();
+    t.edRightCutAngleU->selectAll();
+    QTest::keyClicks(t.edRightCutAngleU, QStringLiteral("15"));
+    EXPECT_EQ(t.edRightCutAngleV->text(), QStringLiteral("0.0"));
+    EXPECT_EQ(t.edLeftCutAngleV->text(), QStringLiteral("0"));
+    EXPECT_EQ(t.edLeftCutAngleU->text(), QStringLiteral("45"));
+    EXPECT_TRUE(t.lblInvalidSlotPlacement->text().startsWith(QStringLiteral("Top view: Right cut angle set to 0.0:")))
+        << t.lblInvalidSlotPlacement->text().toStdString();
+    // A zero typed into the other view excludes nothing.
+    t.edLeftCutAngleV->setFocus();
+    QApplication::processEvents();
+    t.edLeftCutAngleV->selectAll();
+    QTest::keyClicks(t.edLeftCutAngleV, QStringLiteral("0"));
+    EXPECT_EQ(t.edLeftCutAngleU->text(), QStringLiteral("45"));
+    EXPECT_EQ(t.edRightCutAngleU->text(), QStringLiteral("15"));
+    EXPECT_TRUE(t.lblInvalidSlotPlacement->text().isEmpty()) << t.lblInvalidSlotPlacement->text().toStdString();
     // A text that is no number loses its last character.
     t.edTubeLength->setText(QStringLiteral("500x"));
     EXPECT_EQ(t.edTubeLength->text(), QStringLiteral("500"));
+}
+
+// The notice is the language's: its sentence and the names of the views and boxes.
+TEST_F(TubeDesignerGL, TheClearedAnglesNoticeSpeaksTheLanguageInUse)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenDesigner());
+    TfrmTube1& t = Tube();
+    QHash<QString, QString> german;
+    german.insert(QString::fromLatin1(kCutAnglesClearedNotice), QStringLiteral("%1 auf 0.0 gesetzt."));
+    german.insert(QStringLiteral("Top view"), QStringLiteral("Draufsicht"));
+    german.insert(QStringLiteral("Left cut angle"), QStringLiteral("Linker Schnittwinkel"));
+    german.insert(QStringLiteral("Right cut angle"), QStringLiteral("Rechter Schnittwinkel"));
+    SetInterfaceTexts(german);
+    t.edLeftCutAngleV->setText(QStringLiteral("12"));
+    t.edRightCutAngleV->setText(QStringLiteral("7"));
+    t.edRightCutAngleU->setFocus();
+    QApplication::processEvents();
+    t.edRightCutAngleU->selectAll();
+    QTest::keyClicks(t.edRightCutAngleU, QStringLiteral("5"));
+    const QString shown = t.lblInvalidSlotPlacement->text();
+    SetInterfaceTexts({});
+    EXPECT_EQ(shown, QStringLiteral("Draufsicht: Linker Schnittwinkel, Draufsicht: Rechter Schnittwinkel auf 0.0 gesetzt."));
 }
 
 TEST_F(TubeDesignerGL, AThicknessChangeAloneDrawsNothing)
@@ -523,13 +600,62 @@ TEST_F(TubeDesignerGL, FaceButtonsPlacementModeShapedFrameAndPanelSide)
     QTest::mouseClick(t.btnLeftRightSide, Qt::LeftButton);
     VLT_WAIT_VERIFY(t.pnlCreateTube->x() == panelX, 2000);
 
+}
+
+// Reset brings back the tube the window opens with, and the picture follows; a long message
+// shows whole on the info line.
+TEST_F(TubeDesignerGL, ResetBringsBackTheOpeningTubeAndItsPicture)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenDesigner());
+    TfrmTube1& t = Tube();
+    VLT_WAIT_VERIFY(t.frameOpenGL1->DrawnPictures() > 0, 5000);
+    const auto extent = [&t] {
+        double maxX = 0, maxY = 0;
+        for (const TTocka& p : t.layoutMainContour) {
+            maxX = std::max(maxX, p.X);
+            maxY = std::max(maxY, p.Y);
+        }
+        return std::pair{maxX, maxY};
+    };
+    const auto opening = extent();
+    EXPECT_NEAR(opening.first, 500 + Kerf, 1e-6);
+    EXPECT_NEAR(opening.second, 2 * 40 + 2 * 90 + 4 * 5 * std::numbers::pi / 2, 1e-3);
+    t.edTubeLength->setText(QStringLiteral("300"));
+    t.edTubeWidth->setText(QStringLiteral("80"));
+    t.edTubeThickness->setText(QStringLiteral("4"));
+    t.edLeftCutAngleU->setText(QStringLiteral("20"));
+    ASSERT_NE(extent(), opening) << "the changed tube is drawn";
+
     QTest::mouseClick(t.btnResetTube, Qt::LeftButton);
-    EXPECT_EQ(t.edTubeWidth->text(), QStringLiteral("0.00"));
-    EXPECT_EQ(t.lblInvalidSlotPlacement->text().toStdString(),
-              "Length has to be above 0 and at most 100000! Corner radius has to be above 0 and at most 100000! "
-              "Thickness has to be above 0 and at most 100000! Height has to be above 0 and at most 100000! "
-              "Width has to be above 0 and at most 100000!");
-    EXPECT_FALSE(t.partsContoursListPreview);
+    const std::pair<QLineEdit*, const char*> expected[] = {
+        {t.edTubeLength, "500"}, {t.edTubeRadius, "5"},    {t.edTubeThickness, "3"},
+        {t.edTubeHeight, "50"},  {t.edTubeWidth, "100"},   {t.edLeftCutAngleU, "0"},
+        {t.edRightCutAngleU, "0"}, {t.edLeftCutAngleV, "0"}, {t.edRightCutAngleV, "0"}};
+    for (const auto& [edit, text] : expected)
+        EXPECT_EQ(edit->text().toStdString(), text) << edit->objectName().toStdString();
+    EXPECT_TRUE(t.partsContoursListPreview);
+    EXPECT_TRUE(t.frameOpenGL1->canDraw);
+    EXPECT_TRUE(t.lblInvalidSlotPlacement->text().isEmpty()) << t.lblInvalidSlotPlacement->text().toStdString();
+    EXPECT_EQ(extent(), opening);
+    EXPECT_EQ(t.tubeThickness, 3.0);
+    EXPECT_FALSE(t.frontView);
+
+    // Every dimension at 0 gives the longest message: it shows whole.
+    for (QLineEdit* e : {t.edTubeLength, t.edTubeRadius, t.edTubeThickness, t.edTubeHeight, t.edTubeWidth})
+        e->setText(QStringLiteral("0"));
+    const std::string all = "Length has to be above 0 and at most 100000! Corner radius has to be above 0 and at most "
+                            "100000! Thickness has to be above 0 and at most 100000! Height has to be above 0 and at "
+                            "most 100000! Width has to be above 0 and at most 100000!";
+    EXPECT_EQ(t.lblInvalidSlotPlacement->text().toStdString(), all);
+    QTest::qWait(100); // the layouts settle from the label up
+    QLabel& line = *t.lblInvalidSlotPlacement;
+    SaveArtefact(t.grab().toImage(), QStringLiteral("tube_designer_all_zero.png"));
+    EXPECT_TRUE(line.wordWrap() || line.width() >= line.sizeHint().width()) << "the line is cut";
+    if (line.wordWrap()) {
+        EXPECT_GE(line.height(), line.heightForWidth(line.width())) << "the wrapped lines are cut";
+    }
+    const QRect inWindow(line.mapTo(&t, QPoint(0, 0)), line.size());
+    EXPECT_TRUE(t.rect().contains(inWindow));
 }
 
 // Over a real settings database: Create layout shows its two settings boxes in the settings
