@@ -39,6 +39,21 @@ inline std::string NoCutPathLayerText()
                                                         "Enable cut path layer", "Settings", "Profiles nesting", "Layout"});
 }
 
+// A setting the profile layout pass cannot read as a number ("%1": its name as shown).
+inline constexpr const char* kInvalidSettingText = "The setting \"%1\" is not a valid number, please correct it in %2!";
+inline std::string InvalidSettingText(const std::string& shownName)
+{
+    return SettingsCaptionsFormat(kInvalidSettingText, {"Settings"}, {shownName});
+}
+
+// The hint after a load with inverse parts off (outside the profiles nesting).
+inline constexpr const char* kInverseHintText =
+    "Enable Inverse/Mirror (\"%1\" in %2 -> %3) for better nesting! (If it is not required to be disabled)";
+inline std::string InverseHintText()
+{
+    return SettingsCaptionsFormat(kInverseHintText, {"Enable inverse parts", "Settings", "Nesting"});
+}
+
 // Blade/Drill chosen as the cutting method of a layout whose profiles have shaped contours
 // (the DXF export and the G-code export refuse it).
 inline constexpr const char* kBladeOnShapedText =

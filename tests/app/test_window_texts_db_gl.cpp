@@ -864,6 +864,10 @@ TEST_F(WindowTextsGL, ShapeMessagesGalleryAndLanguageListSpeakTheLanguageInUse)
                 {"no profile code", NoProfileCodeText(), way("btnSaveParameters")},
                 {"a bar left out", ZeroHighBarText("HEA100"),
                  QStringList{QStringLiteral("HEA100"), textOf("btnSaveParameters")} + way("btnSaveParameters")},
+                {"the inverse parts hint", InverseHintText(),
+                 QStringList{textOf("chbxInverseItem")} + way("chbxInverseItem")},
+                {"a setting not a number", InvalidSettingText("Initial scrap"),
+                 QStringList{QStringLiteral("Initial scrap"), settings.windowTitle()}},
             };
             for (const auto& h : hints) {
                 const QString shown = InterfaceMessage(QString::fromStdString(h.message));
