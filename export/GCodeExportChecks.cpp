@@ -78,7 +78,7 @@ TGCodeExportBranch CheckGCodeExportCommand(const TNestingSession& s)
         return TGCodeExportBranch::Refused;
     }
     if (m->chckShapedContours && job == 0) {
-        Show(s, TMsgKind::Warning, GCodeBladeOnShapedText());
+        Show(s, TMsgKind::Warning, BladeOnShapedText());
         return TGCodeExportBranch::Refused;
     }
     if (job == 0)

@@ -12,11 +12,7 @@ class TNestingSession;
 
 inline constexpr const char* GCodeNotNestedText = "Please, do nesting before you save!";
 // The refusals that send the user to a setting are built in settings/SettingsHints.h
-// (NoJobSelectionText, NoEndCutsText); this one closes with the export's own ")".
-inline std::string GCodeBladeOnShapedText()
-{
-    return BladeOnShapedText() + ")";
-}
+// (NoJobSelectionText, BladeOnShapedText, NoEndCutsText).
 inline constexpr const char* GCodeSaveDxfFirstText =
     "Please, save layout as dxf before you save as a g-code! Saving as dxf creates shaped toolpaths";
 

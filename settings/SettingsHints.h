@@ -55,7 +55,7 @@ inline std::string InverseHintText()
 }
 
 // Blade/Drill chosen as the cutting method of a layout whose profiles have shaped contours
-// (the DXF export and the G-code export refuse it).
+// (the DXF export and the G-code export refuse it with the same words).
 inline constexpr const char* kBladeOnShapedText =
     "You cannot use %1 fabrication cutting method on plasma shaped profiles. Conflict with g-code settings. "
     "%2->%3->%4->%5->%6";

@@ -845,8 +845,6 @@ TEST_F(WindowTextsGL, ShapeMessagesGalleryAndLanguageListSpeakTheLanguageInUse)
                 {"Blade/Drill on shaped contours", BladeOnShapedText(),
                  QStringList{choiceOf("rgJobSelection", 0), textOf("rgJobSelection"), choiceOf("rgJobSelection", 1)} +
                      way("rgJobSelection")},
-                {"the G-code export's Blade/Drill refusal", GCodeBladeOnShapedText(),
-                 QStringList{choiceOf("rgJobSelection", 0), textOf("rgJobSelection")} + way("rgJobSelection")},
                 {"no cutting method", NoJobSelectionText(),
                  QStringList{textOf("rgJobSelection")} + way("rgJobSelection").mid(1)},
                 {"no end cuts", NoEndCutsText(),

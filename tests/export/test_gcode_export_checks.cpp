@@ -103,7 +103,7 @@ constexpr TMsgKind Warn = TMsgKind::Warning;
 using B = TGCodeExportBranch;
 // The refusals that name settings, as the export builds them (English: no catalogue is set).
 const std::string kNoJobSelection = NoJobSelectionText();
-const std::string kBladeOnShaped = GCodeBladeOnShapedText();
+const std::string kBladeOnShaped = BladeOnShapedText();
 const std::string kNoEndCuts = NoEndCutsText();
 
 INSTANTIATE_TEST_SUITE_P(Cases, GCodeExportChecks, ::testing::Values(
