@@ -22,6 +22,7 @@
 #include "model/SettingsMirror.h"
 #include "settings/DatabaseToolTable.h"
 #include "settings/SettingsDatabase.h"
+#include "settings/SettingsHints.h"
 #include "settings/dialogs/SettingsDialog.h"
 #include "settings/dialogs/SmallDialogs.h"
 #include "simulation/PlasmaGCodeExport.h"
@@ -607,7 +608,7 @@ void TfrmNestingTable::ShowSimulation3D()
     // the user gets, not an empty window.
     if (!settings_.chckShapedContours
         && simulation::ShownSectionKind(*this, frmSimulation3D->profilesLayoutsParameters)) {
-        reporter->Show(TMsgKind::Warning, std::string(), toolpaths::ShapedRequiredText, TMsgButtons::Ok);
+        reporter->Show(TMsgKind::Warning, std::string(), ShapedRequiredText(), TMsgButtons::Ok);
         return;
     }
     if (frmSimulation3D->isVisible())

@@ -25,6 +25,7 @@
 #include "platform/MessageReporter.h"
 #include "platform/PlainText.h"
 #include "platform/VltThread.h"
+#include "settings/SettingsHints.h"
 #include "settings/SettingsMirror.h"
 #include "settings/dialogs/SettingsDialog.h"
 #include "settings/dialogs/SmallDialogs.h"
@@ -67,8 +68,6 @@ const char* const kSeveralFilesNoPartText =
     "Error while loading .dxf file! Please, check if you have duplicate, overlapped parts in your drawing during "
     "copy-paste operation!";
 const char* const kDeleteAllPartsQuestion = "Delete all parts?";
-const char* const kInverseHintText =
-    "Enable Inverse/Mirror in Settings for better nesting! (If it is not required to be disabled)";
 // Above this many points outside the profiles mode the part colours are switched off.
 constexpr int kPartsPanelHeight = 50;
 constexpr int kPartsPanelScrollFrom = 46;
@@ -850,7 +849,7 @@ void TfrmNestingTable::tbtnFileClick()
         if (!outcome.stripsLoaded && UpperText(NESTING_TYPE) != "PROFILES" && settingsMirror
             && !settingsMirror->chbxInverseItem && !inverseHintShown_) {
             inverseHintShown_ = true;
-            reporter->Message(kInverseHintText);
+            reporter->Message(InverseHintText());
         }
         // 24, 25, 29.
         FinishOpenCommand(*this, library);

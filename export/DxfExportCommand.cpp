@@ -13,6 +13,7 @@
 #include "platform/PlainText.h"
 #include "platform/SafeFileName.h"
 #include "platform/VltThread.h"
+#include "settings/SettingsHints.h"
 
 #include <algorithm>
 #include <cmath>
@@ -28,13 +29,8 @@ namespace fs = std::filesystem;
 
 constexpr const char* kInProgress = "Nesting is still in progress, wait until is finished or restart the program";
 constexpr const char* kShapedDone = "Toolpath contours are already created and saved, reload parts and do nesting again.";
-constexpr const char* kBladeConflict =
-    "You cannot use Blade/Drill fabrication cutting method on plasma shaped profiles. Conflict with g-code settings. "
-    "Settings->M/G code->General->Fabrication cutting method->Plasma";
 constexpr const char* kOverlapped = "Some parts might be overlapped.";
 constexpr const char* kSilentCaption = "DXF (silent) export";
-constexpr const char* kEmptyName = "The DXF filename is empty because \"Code\" field is excluded.\n\n"
-                                   "Open Settings -> DXF/NC1 tab, file format -> \"Code\" switch to Yes.";
 constexpr const char* kBadEnumeration = "The last created dxf file name contain non valid enumeration.";
 constexpr const char* kCustomFailed = "dxf file cannot be created. Please check default folder path in settings.";
 constexpr const char* kWriteFailed = "dxf file cannot be created.";
@@ -147,7 +143,7 @@ TDxfExportResult CustomNameExport(TNestingSession& s, TDxfExportUi& ui)
     const std::string folder(TrimSpaces(m.edDefaultDXFSaveFolder));
     std::string name = CustomDxfFileName(s);
     if (name.empty()) {
-        Show(s, TMsgKind::Warning, kSilentCaption, kEmptyName);
+        Show(s, TMsgKind::Warning, kSilentCaption, DxfEmptyNameText());
         EndWithSelect(s);
         result.outcome = TDxfExportOutcome::Refused;
         return result;
@@ -352,7 +348,7 @@ TDxfExportResult RunDxfExportCommand(TNestingSession& s, TDxfExportUi& ui, std::
         return result;
     }
     if (shaped && m->rgJobSelection == 0) {
-        Show(s, TMsgKind::Warning, std::string(), kBladeConflict);
+        Show(s, TMsgKind::Warning, std::string(), BladeOnShapedText());
         return result;
     }
 

@@ -10,7 +10,7 @@
 
 namespace {
 
-void Show(const TNestingSession& s, TMsgKind kind, const char* text)
+void Show(const TNestingSession& s, TMsgKind kind, const std::string& text)
 {
     if (s.reporter)
         s.reporter->Show(kind, std::string(), text, TMsgButtons::Ok);
@@ -68,23 +68,23 @@ TGCodeExportBranch CheckGCodeExportCommand(const TNestingSession& s)
         return TGCodeExportBranch::Refused;
     }
     if (const std::string mixed = MixedSectionsRefusal(s, GCodeMixedSectionsClosingText); !mixed.empty()) {
-        Show(s, TMsgKind::Warning, mixed.c_str());
+        Show(s, TMsgKind::Warning, mixed);
         return TGCodeExportBranch::Refused;
     }
     const TSettingsMirror* m = s.settingsMirror;
     const int job = m ? m->rgJobSelection : -1;
     if (job != 0 && job != 1) {
-        Show(s, TMsgKind::Information, GCodeNoJobSelectionText);
+        Show(s, TMsgKind::Information, NoJobSelectionText());
         return TGCodeExportBranch::Refused;
     }
     if (m->chckShapedContours && job == 0) {
-        Show(s, TMsgKind::Warning, GCodeBladeOnShapedText);
+        Show(s, TMsgKind::Warning, BladeOnShapedText());
         return TGCodeExportBranch::Refused;
     }
     if (job == 0)
         return TGCodeExportBranch::BladeDrill;
     if (m->chckSawBladePlasmaCutting && m->chckEnableCuttingLayer && m->rgCutLayerTool == 1 && EndCutsMissing(s, *m)) {
-        Show(s, TMsgKind::Warning, GCodeNoEndCutsText);
+        Show(s, TMsgKind::Warning, NoEndCutsText());
         return TGCodeExportBranch::Refused;
     }
     if (!s.dxfProfileFileSavedWithDlg) {

@@ -4,25 +4,21 @@
 // for Plasma a profile layout DXF written before (that writing makes the shaped paths the
 // tool-path builders read). A refused check shows its message through session.reporter and
 // changes nothing.
+#include "settings/SettingsHints.h"
+
 #include <string>
 
 class TNestingSession;
 
 inline constexpr const char* GCodeNotNestedText = "Please, do nesting before you save!";
-inline constexpr const char* GCodeNoJobSelectionText = "Please choose \"Job selection\" in G-code->File format";
-inline constexpr const char* GCodeBladeOnShapedText =
-    "You cannot use Blade/Drill fabrication cutting method on plasma shaped profiles. Conflict with g-code settings. "
-    "Settings->M/G code->General->Fabrication cutting method->Plasma)";
+// The refusals that send the user to a setting are built in settings/SettingsHints.h
+// (NoJobSelectionText, BladeOnShapedText, NoEndCutsText).
 inline constexpr const char* GCodeSaveDxfFirstText =
     "Please, save layout as dxf before you save as a g-code! Saving as dxf creates shaped toolpaths";
 
 // The end cuts of a piece are laid out as its file is opened (with "Initial cut" and "Final
 // cut" ticked then): a layout opened before they were ticked gets them only by opening the
-// pieces again.
-inline constexpr const char* GCodeNoEndCutsText =
-    "The plasma program would cut no end of the pieces, so they would not be parted: tick \"Initial cut\" and "
-    "\"Final cut\" in Settings -> \"Profiles nesting\" -> Layout, then open the pieces again (their end cuts are "
-    "laid out as they are opened), press Autonest and save the layout as dxf.";
+// pieces again (NoEndCutsText says so).
 // The closing line of the refusal of a layout of rectangular tubes and pipes
 // (MixedSectionsRefusal).
 inline constexpr const char* GCodeMixedSectionsClosingText =
@@ -42,7 +38,7 @@ enum class TGCodeExportBranch {
 // Blade/Drill (warning), and for Plasma: a full layout of beam or channel pieces cut with
 // the plasma cut layer needs "Initial cut" or "Final cut" ticked and every live beam or
 // channel piece carrying an end cut line of its own (else a piece end stays uncut and the
-// pieces one bar: GCodeNoEndCutsText, a warning); the check reads the pieces, since ticking
+// pieces one bar: NoEndCutsText, a warning); the check reads the pieces, since ticking
 // the settings after the pieces were opened adds no cut to them. Then
 // dxfProfileFileSavedWithDlg (the save-as-DXF message). A session without a settings mirror
 // counts as no cutting method chosen.

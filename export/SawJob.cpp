@@ -10,6 +10,7 @@
 #include "platform/MessageReporter.h"
 #include "platform/PlainText.h"
 #include "settings/SettingsDialogValues.h"
+#include "settings/SettingsHints.h"
 
 #include <algorithm>
 #include <exception>
@@ -80,7 +81,7 @@ TSawJobOutcome BuildSawJobLists(TNestingSession& s, const TSettingsDialogValues&
 {
     run = TSawJobRun{};
     if (!SawToolChangeComplete(v)) {
-        ShowSawMessage(s, TMsgKind::Information, std::string(), SawToolChangeIncompleteText);
+        ShowSawMessage(s, TMsgKind::Information, std::string(), ToolChangeIncompleteText());
         return TSawJobOutcome::Refused;
     }
     // A saw program without a saw cut parts no piece: the machine would drill the bar and

@@ -14,9 +14,6 @@
 class TNestingSession;
 struct TSettingsDialogValues;
 
-inline constexpr const char* SawToolChangeIncompleteText =
-    "Warning: Incomplete Tool Change Configuration! Some required values are missing in the Tool Change section "
-    "under Settings -> G-code. Please review and complete all necessary fields.";
 inline constexpr const char* SawJobSetUpFailedText = "Layout is not loaded, menu is empty or some parameter missing!";
 // The caption of the error box of any other failure (a final scrap distance or a density
 // that is not a number).

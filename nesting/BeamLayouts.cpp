@@ -707,8 +707,7 @@ TBeamRunResult NestingBeamLayouts(TNestingSession& s, const TSettingsMirror* mir
         // 4. Every number the pass computes with must be finite, or nothing moves.
         if (const std::optional<std::string> bad = InvalidSetting(m)) {
             reporter.Show(TMsgKind::Warning, std::string(),
-                          InterfaceFormat(std::string("The setting \"%1\" is not a valid number, please correct it in Settings!"),
-                                          {InterfaceText(*bad)}));
+                          InvalidSettingText(InterfaceText(*bad)));
             result.outcome = TBeamRunOutcome::InvalidSetting;
             ReportAndReset(s, host, 0, false);
             return result;

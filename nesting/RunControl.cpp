@@ -13,6 +13,7 @@
 #include "platform/MessageReporter.h"
 #include "platform/PlainText.h"
 #include "platform/VltThread.h"
+#include "settings/SettingsHints.h"
 
 #include <algorithm>
 #include <chrono>
@@ -348,8 +349,7 @@ void TNestingRunControl::StartTimerFired()
     const std::string type = UpperAscii(s_.NESTING_TYPE);
     if (mirror_ && mirror_->chkOnlyProfileNesting && mirror_->chckApplyToSheetDimensionsMenu
         && !mirror_->sdSheetDimensionsListEmpty && type != "PROFILES") {
-        EndRunNotStarted("Profiles menu is active, please choose \"Profiles layouts\" type of nesting or uncheck "
-                         "\"Apply to sheet dimensions menu\" in Settings -> \"Profiles nesting\" tab!");
+        EndRunNotStarted(ProfilesMenuActiveText());
         return;
     }
 

@@ -4,6 +4,7 @@
 #include "platform/InterfaceTexts.h"
 #include "platform/MessageReporter.h"
 #include "settings/SettingsStore.h"
+#include "settings/SettingsHints.h"
 #include "settings/dialogs/NumberEntry.h"
 #include "settings/dialogs/SmallDialogs.h"
 #include "view/BitmapFont.h"
@@ -857,8 +858,7 @@ void TfrmCreateNC1::btnSaveAsNC1Click()
         return;
     }
     if (codeName.trimmed().isEmpty()) {
-        reporter_.Message("Profile code name is empty! Please refresh selection in Settings -> \"Profiles nesting\" "
-                          "database grid");
+        reporter_.Message(NoProfileCodeText());
         return;
     }
 

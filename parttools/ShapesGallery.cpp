@@ -224,7 +224,7 @@ bool TfrmVLShapes::ProfilesNesting() const
 void TfrmVLShapes::Image21Click()
 {
     if (!ProfilesNesting()) {
-        reporter_.Message(ProfilesNestingNeededText);
+        reporter_.Message(ProfilesNestingNeededText());
         return;
     }
     if (openTubeDesigner)
@@ -234,7 +234,7 @@ void TfrmVLShapes::Image21Click()
 void TfrmVLShapes::Image22Click()
 {
     if (!ProfilesNesting()) {
-        reporter_.Message(ProfilesNestingNeededText);
+        reporter_.Message(ProfilesNestingNeededText());
         return;
     }
     if (openPipeDesigner)

@@ -5,6 +5,7 @@
 // of the main window; it owns the nineteen shape windows, which keep their values for the
 // whole run. GUI thread only.
 #include "parttools/PartHandOff.h"
+#include "settings/SettingsHints.h"
 
 #include <QDialog>
 
@@ -16,9 +17,6 @@ class QToolButton;
 class TfrmShape;
 class TMessageReporter;
 class TNestingSession;
-
-inline constexpr const char* ProfilesNestingNeededText =
-    "Please activate \"Profiles nesting\" mode in Settings->Application";
 
 class TfrmVLShapes : public QDialog {
     Q_OBJECT

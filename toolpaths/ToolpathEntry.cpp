@@ -6,6 +6,7 @@
 #include "platform/MemoryGuard.h"
 #include "platform/MessageReporter.h"
 #include "settings/SettingsDialogValues.h"
+#include "settings/SettingsHints.h"
 #include "toolpaths/PipeToolpaths.h"
 #include "toolpaths/ProfileIToolpaths.h"
 #include "toolpaths/ProfileUToolpaths.h"
@@ -111,7 +112,7 @@ TToolpathBuildOutcome CallToolpathCreation(TToolpathFrame& frame, TNestingSessio
     const std::optional<TToolpathBuilderKind> kind = DispatchToolpathBuilder(frame);
     if (kind) {
         if (!mirror.chckShapedContours) {
-            services.reporter.Show(TMsgKind::Warning, std::string(), ShapedRequiredText, TMsgButtons::Ok);
+            services.reporter.Show(TMsgKind::Warning, std::string(), ShapedRequiredText(), TMsgButtons::Ok);
             return TToolpathBuildOutcome::ShapedOff;
         }
         const TToolpathBuilder& builder = services.builders[*kind];

@@ -20,7 +20,6 @@ namespace toolpaths {
 
 inline constexpr const char* NotEnoughMemoryFormat =
     "Not enough memory for export.\r\n\r\nRequired: %lld MB\r\nMaximum allowed: %lld MB";
-inline constexpr const char* ShapedRequiredText = "\"Shaped\" option required in Settings->Profiles";
 inline constexpr const char* BuildFailedText = "CreateToolpathCollection3D faild!";
 
 // The view the entry redraws (the simulation frame; tests record the calls).

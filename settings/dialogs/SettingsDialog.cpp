@@ -6,6 +6,7 @@
 #include "platform/WindowTexts.h"
 #include "settings/LoginPassword.h"
 #include "settings/PostCodeTemplate.h"
+#include "settings/SettingsHints.h"
 #include "settings/dialogs/NumberEntry.h"
 #include "settings/dialogs/SmallDialogs.h"
 
@@ -394,9 +395,7 @@ void TfrmSettings::FillSheetListFromLayoutList()
             const QString key = code.trimmed();
             if (!zeroHighBarsSaid_.contains(key)) {
                 zeroHighBarsSaid_.insert(key);
-                reporter_.Message("The bar " + key.toStdString() +
-                                  " is left out of the \"Sheet Dimensions\" list: its layout height is 0. Complete "
-                                  "its section in Settings, Profiles nesting, and click \"Save parameters\".");
+                reporter_.Message(ZeroHighBarText(key.toStdString()));
             }
             continue;
         }

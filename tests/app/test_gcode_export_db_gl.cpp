@@ -407,7 +407,8 @@ TEST_F(GCodeExportWindow, BladeDrillBuildsTheSawProgramAndNestingList)
     EXPECT_EQ(runs.size(), 2u);
     EXPECT_EQ(reporter_.Texts(),
               std::vector<std::string>{"Warning: Incomplete Tool Change Configuration! Some required values are "
-                                       "missing in the Tool Change section under Settings -> G-code. Please review "
+                                       "missing in the Tool change section under Settings -> M/G-code -> Blade/Drill. "
+                                       "Please review "
                                        "and complete all necessary fields."});
 
     // The job file set: the dialog's folder gets the four sub-folders and the job's four

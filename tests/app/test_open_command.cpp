@@ -104,7 +104,8 @@ TEST_F(OpenCommandTest, InverseHintShowsOnceWhileTheProgramRuns)
 {
     w->settingsMirror->chbxInverseItem = false;
     const std::string hint =
-        "Enable Inverse/Mirror in Settings for better nesting! (If it is not required to be disabled)";
+        "Enable Inverse/Mirror (\"Enable inverse parts\" in Settings -> Nesting) for better nesting! (If it is not "
+        "required to be disabled)";
     int shown = 0;
     for (const char* drawing : {"lines_square_r12.dxf", "arc_slot.dxf", "two_separate_parts.dxf"}) {
         answer_ = {DxfFixture(drawing)};

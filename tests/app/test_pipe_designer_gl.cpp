@@ -115,7 +115,7 @@ TEST_F(PipeDesignerGL, PipePictureOpensTheDesignerModallyInProfilesNesting)
     reporter.Clear();
     QTest::mouseClick(Gallery().Image22, Qt::LeftButton);
     EXPECT_FALSE(Pipe().isVisible());
-    EXPECT_TRUE(reporter.Contains(ProfilesNestingNeededText));
+    EXPECT_TRUE(reporter.Contains(ProfilesNestingNeededText()));
     w->NESTING_TYPE = "PROFILES";
     Mirror().rgCutLayerTool = 1;
     bool modal = false;

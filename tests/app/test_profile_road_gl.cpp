@@ -19,6 +19,7 @@
 #include "parttools/TubeDesigner.h"
 #include "platform/MessageReporter.h"
 #include "settings/SettingsDatabase.h"
+#include "settings/SettingsHints.h"
 #include "settings/dialogs/DbGrid.h"
 #include "settings/dialogs/DbTableModel.h"
 #include "settings/dialogs/RadioGroup.h"
@@ -583,7 +584,7 @@ TEST_P(ProfileRoad, EveryOutputIsReachedAndHoldsThePieces)
     const auto refusedForTheEndCuts = [&] {
         reporter_.Clear();
         ASSERT_NO_FATAL_FAILURE(ClickAsUser(*w_, w_->btnExportGCode));
-        EXPECT_TRUE(Shown(GCodeNoEndCutsText)) << Texts();
+        EXPECT_TRUE(Shown(NoEndCutsText())) << Texts();
         EXPECT_TRUE(QDir(out_).entryList({QStringLiteral("plasma-*")}, QDir::Files).isEmpty());
     };
     const bool beams = !c.cutPathLayer && (type == "I" || type == "U");
@@ -630,14 +631,14 @@ TEST_P(ProfileRoad, EveryOutputIsReachedAndHoldsThePieces)
         reporter_.Clear();
         w_->tlbProfileViewer3D->click();
         QTest::qWait(100);
-        EXPECT_TRUE(Shown(toolpaths::ShapedRequiredText)) << Texts();
+        EXPECT_TRUE(Shown(ShapedRequiredText())) << Texts();
         EXPECT_FALSE(w_->frmSimulation3D->isVisible());
         st.Ck("chckShapedContours")->setChecked(true);
         st.PlasmaFieldsChanged();
         reporter_.Clear();
         w_->tlbProfileViewer3D->click();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(w_->frmSimulation3D));
-        EXPECT_FALSE(Shown(toolpaths::ShapedRequiredText)) << Texts();
+        EXPECT_FALSE(Shown(ShapedRequiredText())) << Texts();
         EXPECT_FALSE(w_->frmSimulation3D->SimulationGLFrame->FToolpathsCollection.empty()
                      && w_->frmSimulation3D->SimulationGLFrame->FToolpathsCollection_Pipe_Tube.empty());
         w_->frmSimulation3D->close();

@@ -271,7 +271,7 @@ TEST_F(ShapesGalleryGL, TubePictureNeedsProfilesNesting)
     QTest::mouseClick(Gallery().Image21, Qt::LeftButton);
     EXPECT_EQ(opened, 0);
     ASSERT_EQ(reporter.Count(), 1u);
-    EXPECT_EQ(reporter.Texts()[0], ProfilesNestingNeededText);
+    EXPECT_EQ(reporter.Texts()[0], ProfilesNestingNeededText());
     w->NESTING_TYPE = "Profiles";
     QTest::mouseClick(Gallery().Image21, Qt::LeftButton);
     EXPECT_EQ(opened, 1);

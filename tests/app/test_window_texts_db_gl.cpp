@@ -40,6 +40,7 @@
 #include "settings/SettingsHints.h"
 #include "settings/SettingsStore.h"
 #include "settings/dialogs/CuttingParameters.h"
+#include "settings/dialogs/RadioGroup.h"
 #include "settings/dialogs/SettingsDialog.h"
 #include "settings/dialogs/SettingsLogin.h"
 #include "settings/dialogs/TranslationEditor.h"
@@ -633,7 +634,7 @@ TEST_F(WindowTextsGL, ShapeMessagesGalleryAndLanguageListSpeakTheLanguageInUse)
         "dxf file cannot be created. Please check default folder path in settings.",
         "dxf file cannot be created.",
         kDxfNothingToWrite,
-        GCodeNotNestedText, GCodeNoJobSelectionText, GCodeSaveDxfFirstText,
+        GCodeNotNestedText, GCodeSaveDxfFirstText,
         "Kerf width = 0, Offset cannot be created!",
         SawJobSetUpFailedText, SawNoCutLinesText,
         kSawCutLayerToolNotice, kSawCutLayerHint, kNoCutPathLayerText,
@@ -644,7 +645,7 @@ TEST_F(WindowTextsGL, ShapeMessagesGalleryAndLanguageListSpeakTheLanguageInUse)
         "Drill option is active!", "Please, disable \"Trim\" option",
         "Layout is higher than sheet for 12.5 mm. Select sheet in \"Sheet Dimensions\" dropdown menu, re-load layout(s) "
         "and repeat nesting.",
-        GCodeBladeOnShapedText, "Front Beam contour cannot be saved!", SawJobEnumerationText, SawJobSavingErrorText,
+        "Front Beam contour cannot be saved!", SawJobEnumerationText, SawJobSavingErrorText,
         // The settings windows' own messages.
         "Invalid number entry!", "Minimum flange radius is 0.5 mm", "Min. R cycle = 5", "Min. E cycle = 0",
         "Min. SZ cycle = 10", "Min. hole diameter has to be >= 5 mm", "Safe torch distance has to be <= 5 mm",
@@ -701,8 +702,7 @@ TEST_F(WindowTextsGL, ShapeMessagesGalleryAndLanguageListSpeakTheLanguageInUse)
             captions << InterfaceMessage(QString::fromStdString(key));
         for (QToolButton* t : gallery.imgShapes)
             captions << t->text();
-        captions << gallery.Image21->text() << gallery.Image22->text()
-                 << InterfaceLine(QString::fromLatin1(ProfilesNestingNeededText));
+        captions << gallery.Image21->text() << gallery.Image22->text();
         // The language list names the languages.
         // The arc sampling's memory stop, which a shape's Add may show.
         captions << InterfaceLine(QString::fromLatin1(OutOfMemoryText)) << InterfaceText(QString::fromLatin1(OutOfMemoryCaption));
@@ -792,6 +792,89 @@ TEST_F(WindowTextsGL, ShapeMessagesGalleryAndLanguageListSpeakTheLanguageInUse)
                 for (const QString& text : n.names)
                     if (text.isEmpty() || !shown.contains(text))
                         faults.insert(lang + ": " + n.name + " \"" + shown.toStdString() + "\" does not name \"" +
+                                      text.toStdString() + "\"");
+            }
+            // The other messages that send the user to a setting: each names the window, the
+            // tabs, the group and the setting (its choices) as the screen shows them.
+            auto named = [&](const char* name) -> QWidget* {
+                auto* found = settings.findChild<QWidget*>(QString::fromLatin1(name));
+                if (!found)
+                    faults.insert(lang + ": the setting " + name + " not found");
+                return found;
+            };
+            // The window's title, then the texts of the tabs the control lies on, outermost first.
+            auto tabsTo = [&](QWidget* control) {
+                QStringList tabs;
+                for (QWidget* up = control; up && up != &settings; up = up->parentWidget())
+                    if (auto* t = qobject_cast<QTabWidget*>(up))
+                        for (int i = 0; i < t->count(); ++i)
+                            if (t->widget(i)->isAncestorOf(control))
+                                tabs.prepend(t->tabText(i).remove(QLatin1Char('&')));
+                return QStringList{settings.windowTitle()} + tabs;
+            };
+            auto groupOf = [&](QWidget* control) {
+                for (QWidget* up = control->parentWidget(); up; up = up->parentWidget())
+                    if (auto* g = qobject_cast<QGroupBox*>(up); g && !g->title().isEmpty())
+                        return g->title();
+                return QString();
+            };
+            auto textOf = [&](const char* name) {
+                QWidget* w = named(name);
+                if (auto* b = qobject_cast<QAbstractButton*>(w))
+                    return b->text().remove(QLatin1Char('&'));
+                if (auto* g = qobject_cast<QGroupBox*>(w))
+                    return g->title();
+                return QString();
+            };
+            auto choiceOf = [&](const char* name, int item) {
+                auto* r = qobject_cast<TRadioGroup*>(named(name));
+                return r ? r->ItemText(item).remove(QLatin1Char('&')) : QString();
+            };
+            auto way = [&](const char* name) {
+                QWidget* w = named(name);
+                return w ? tabsTo(w) : QStringList{};
+            };
+            QWidget* toolChange = named("edToolChangeTAG");
+            QWidget* codeSwitch = named("rgProfileCode");
+            ASSERT_TRUE(toolChange && codeSwitch);
+            const struct {
+                const char* name;
+                std::string message;
+                QStringList names;
+            } hints[] = {
+                {"Blade/Drill on shaped contours", BladeOnShapedText(),
+                 QStringList{choiceOf("rgJobSelection", 0), textOf("rgJobSelection"), choiceOf("rgJobSelection", 1)} +
+                     way("rgJobSelection")},
+                {"no cutting method", NoJobSelectionText(),
+                 QStringList{textOf("rgJobSelection")} + way("rgJobSelection").mid(1)},
+                {"no end cuts", NoEndCutsText(),
+                 QStringList{textOf("chkInitalCut"), textOf("chckFinalCut"), groupOf(named("chkInitalCut"))} +
+                     way("chkInitalCut")},
+                {"incomplete tool change", ToolChangeIncompleteText(), QStringList{groupOf(toolChange)} + tabsTo(toolChange)},
+                {"empty DXF name", DxfEmptyNameText(),
+                 QStringList{textOf("rgProfileCode"), groupOf(codeSwitch), choiceOf("rgProfileCode", 0)} + tabsTo(codeSwitch)},
+                {"the gallery's profile tiles", ProfilesNestingNeededText(),
+                 QStringList{textOf("chkOnlyProfileNesting")} + way("chkOnlyProfileNesting")},
+                {"shaped contours required", ShapedRequiredText(),
+                 QStringList{textOf("chckShapedContours")} + way("chckShapedContours")},
+                {"the profiles menu", ProfilesMenuActiveText(),
+                 QStringList{textOf("chckApplyToSheetDimensionsMenu")} + way("chckApplyToSheetDimensionsMenu")},
+                {"no profile code", NoProfileCodeText(), way("btnSaveParameters")},
+                {"a bar left out", ZeroHighBarText("HEA100"),
+                 QStringList{QStringLiteral("HEA100"), textOf("btnSaveParameters")} + way("btnSaveParameters")},
+                {"the inverse parts hint", InverseHintText(),
+                 QStringList{textOf("chbxInverseItem")} + way("chbxInverseItem")},
+                {"a setting not a number", InvalidSettingText("Initial scrap"),
+                 QStringList{QStringLiteral("Initial scrap"), settings.windowTitle()}},
+            };
+            for (const auto& h : hints) {
+                const QString shown = InterfaceMessage(QString::fromStdString(h.message));
+                captions << shown;
+                if (h.names.size() < 2)
+                    faults.insert(lang + ": " + h.name + ": the way to the setting not found");
+                for (const QString& text : h.names)
+                    if (text.isEmpty() || !shown.contains(text))
+                        faults.insert(lang + ": " + h.name + " \"" + shown.toStdString() + "\" does not name \"" +
                                       text.toStdString() + "\"");
             }
         }

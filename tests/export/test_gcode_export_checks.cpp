@@ -101,18 +101,22 @@ TEST_P(GCodeExportChecks, RefuseWithTheirMessageOrChooseTheBranch)
 constexpr TMsgKind Info = TMsgKind::Information;
 constexpr TMsgKind Warn = TMsgKind::Warning;
 using B = TGCodeExportBranch;
+// The refusals that name settings, as the export builds them (English: no catalogue is set).
+const std::string kNoJobSelection = NoJobSelectionText();
+const std::string kBladeOnShaped = BladeOnShapedText();
+const std::string kNoEndCuts = NoEndCutsText();
 
 INSTANTIATE_TEST_SUITE_P(Cases, GCodeExportChecks, ::testing::Values(
     TCheckCase{"NotNestedComesFirst", false, -1, true, false, B::Refused, GCodeNotNestedText, Info},
-    TCheckCase{"NoCuttingMethod", true, -1, false, true, B::Refused, GCodeNoJobSelectionText, Info},
-    TCheckCase{"NoSettingsMirror", true, -2, false, true, B::Refused, GCodeNoJobSelectionText, Info},
-    TCheckCase{"BladeDrillOnShapedContours", true, 0, true, true, B::Refused, GCodeBladeOnShapedText, Warn},
+    TCheckCase{"NoCuttingMethod", true, -1, false, true, B::Refused, kNoJobSelection.c_str(), Info},
+    TCheckCase{"NoSettingsMirror", true, -2, false, true, B::Refused, kNoJobSelection.c_str(), Info},
+    TCheckCase{"BladeDrillOnShapedContours", true, 0, true, true, B::Refused, kBladeOnShaped.c_str(), Warn},
     TCheckCase{"BladeDrill", true, 0, false, false, B::BladeDrill, nullptr, Info},
     TCheckCase{"PlasmaBeforeTheDxf", true, 1, true, false, B::Refused, GCodeSaveDxfFirstText, Info},
     TCheckCase{"Plasma", true, 1, true, true, B::Plasma, nullptr, Info},
     // A full plasma layout of beams without either end cut would not part its pieces.
-    TCheckCase{"BeamsWithoutEndCuts", true, 1, true, true, B::Refused, GCodeNoEndCutsText, Warn, "I", true},
-    TCheckCase{"ChannelsWithoutEndCutsBeforeTheDxf", true, 1, true, false, B::Refused, GCodeNoEndCutsText, Warn, "U",
+    TCheckCase{"BeamsWithoutEndCuts", true, 1, true, true, B::Refused, kNoEndCuts.c_str(), Warn, "I", true},
+    TCheckCase{"ChannelsWithoutEndCutsBeforeTheDxf", true, 1, true, false, B::Refused, kNoEndCuts.c_str(), Warn, "U",
                true},
     TCheckCase{"BeamsWithTheInitialCut", true, 1, true, true, B::Plasma, nullptr, Info, "I", true, true, false},
     TCheckCase{"BeamsWithTheFinalCut", true, 1, true, true, B::Plasma, nullptr, Info, "I", true, false, true},
@@ -122,9 +126,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, GCodeExportChecks, ::testing::Values(
     TCheckCase{"BladeDrillBeamsWithoutEndCuts", true, 0, false, false, B::BladeDrill, nullptr, Info, "I", true},
     // The cuts ticked after the beams were opened: the pieces hold none, and the program
     // would cut none whatever the settings say.
-    TCheckCase{"CutsTickedAfterTheBeamsWereOpened", true, 1, true, true, B::Refused, GCodeNoEndCutsText, Warn, "I",
+    TCheckCase{"CutsTickedAfterTheBeamsWereOpened", true, 1, true, true, B::Refused, kNoEndCuts.c_str(), Warn, "I",
                true, true, true, false, false},
-    TCheckCase{"ChannelsOpenedWithoutTheirCuts", true, 1, true, true, B::Refused, GCodeNoEndCutsText, Warn, "U", true,
+    TCheckCase{"ChannelsOpenedWithoutTheirCuts", true, 1, true, true, B::Refused, kNoEndCuts.c_str(), Warn, "U", true,
                true, false, false, false},
     TCheckCase{"BeamsOpenedWithTheirCuts", true, 1, true, true, B::Plasma, nullptr, Info, "I", true, true, true, false,
                true}),
@@ -158,7 +162,7 @@ TEST(GCodeExportChecksEndCuts, EveryBeamOfTheLayoutCarriesItsOwn)
         if (deleted)
             l.s.deletedPatternIndex[1] = 1;
         EXPECT_EQ(CheckGCodeExportCommand(l.s), deleted ? B::Plasma : B::Refused) << deleted;
-        EXPECT_EQ(l.reporter.Texts(), deleted ? std::vector<std::string>{} : std::vector<std::string>{GCodeNoEndCutsText})
+        EXPECT_EQ(l.reporter.Texts(), deleted ? std::vector<std::string>{} : std::vector<std::string>{NoEndCutsText()})
             << deleted;
     }
 }

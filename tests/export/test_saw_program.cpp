@@ -10,6 +10,7 @@
 #include "model/SettingsMirror.h"
 #include "platform/MessageReporter.h"
 #include "settings/SettingsDialogValues.h"
+#include "settings/SettingsHints.h"
 
 #include <gtest/gtest.h>
 
@@ -446,11 +447,11 @@ TEST_P(SawRefusals, ShowTheirMessageAndKeepNoLists)
 
 const TRefusalCase kRefusals[] = {
     {"BlankHOffset", [](TSawRig& r) { Set(r, "G_H_OFFSET", " \t "); }, TSawJobOutcome::Refused,
-     TMsgKind::Information, "", SawToolChangeIncompleteText, 0},
+     TMsgKind::Information, "", ToolChangeIncompleteText(), 0},
     {"EmptyToolChange", [](TSawRig& r) { Set(r, "G_TOOL_CHANGE", ""); }, TSawJobOutcome::Refused,
-     TMsgKind::Information, "", SawToolChangeIncompleteText, 0},
+     TMsgKind::Information, "", ToolChangeIncompleteText(), 0},
     {"MissingGxkz", [](TSawRig& r) { r.v.gcode.erase("G_TOOL_CHANGE_GXKZ"); }, TSawJobOutcome::Refused,
-     TMsgKind::Information, "", SawToolChangeIncompleteText, 0},
+     TMsgKind::Information, "", ToolChangeIncompleteText(), 0},
     {"InitialScrapWithAComma", [](TSawRig& r) { r.v.initialScrapDistanceText = "1,5"; }, TSawJobOutcome::Refused,
      TMsgKind::Information, "", SawJobSetUpFailedText, 1},
     {"EmptyInitialScrap", [](TSawRig& r) { r.v.initialScrapDistanceText = " "; }, TSawJobOutcome::Refused,

@@ -542,7 +542,7 @@ TEST_P(ProfilesMenu, RefusesASheetRunOnlyWhileItIsInForce)
     EXPECT_EQ(rig.reporter.Messages()[0].kind, TMsgKind::Warning);
     EXPECT_EQ(rig.reporter.Messages()[0].text,
               "Profiles menu is active, please choose \"Profiles layouts\" type of nesting or uncheck \"Apply to "
-              "sheet dimensions menu\" in Settings -> \"Profiles nesting\" tab!");
+              "'Sheet Dimensions' menu\" in Settings -> \"Profiles nesting\" tab!");
     // The run never started: the sheet shows no processing line, the canvas takes the mouse.
     EXPECT_EQ(rig.session.AlertLines().line111.find("Processing parts"), std::string::npos)
         << rig.session.AlertLines().line111;

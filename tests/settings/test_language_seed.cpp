@@ -32,10 +32,11 @@ int Accelerators(const QString& s)
     return n;
 }
 
-// The printf placeholders and "%" signs of a text, in order.
+// The printf placeholders and "%" signs of a text, in order. A "." belongs to a placeholder
+// only before its precision ("%.2f"); the full stop after a "%4" ends the sentence.
 QStringList Placeholders(const QString& s)
 {
-    static const QRegularExpression rx(QStringLiteral("%[0-9.]*[a-zA-Z%]?"));
+    static const QRegularExpression rx(QStringLiteral("%[0-9]*(?:\\.[0-9]+)?[a-zA-Z%]?"));
     QStringList found;
     for (auto it = rx.globalMatch(s); it.hasNext();)
         found << it.next().captured(0);
@@ -119,6 +120,9 @@ TEST(LanguageSeedChecks, CountAcceleratorsAndPlaceholders)
     EXPECT_EQ(Accelerators(QStringLiteral("Drag && drop")), 0);
     EXPECT_EQ(Accelerators(QStringLiteral("旋转(&R)")), 1);
     EXPECT_EQ(Placeholders(QStringLiteral("%d of %s, 50 %")), (QStringList{"%d", "%s", "%"}));
+    // A full stop after a numbered placeholder ends the sentence; a precision belongs to it.
+    EXPECT_EQ(Placeholders(QStringLiteral("%.2f mm under %2 -> %4. Done")), (QStringList{"%.2f", "%2", "%4"}));
+    EXPECT_EQ(Placeholders(QStringLiteral("%5.1f %%")), (QStringList{"%5.1f", "%%"}));
 }
 
 } // namespace

@@ -223,7 +223,7 @@ TEST(ToolpathEntry, ShapedOffKeepsThePreviousPathsAndRefusesTheExport)
     EXPECT_EQ(rig.Call(), TToolpathBuildOutcome::ShapedOff);
     ASSERT_EQ(rig.reporter.Messages().size(), 1u);
     EXPECT_EQ(rig.reporter.Messages()[0].kind, TMsgKind::Warning);
-    EXPECT_EQ(rig.reporter.Texts()[0], "\"Shaped\" option required in Settings->Profiles");
+    EXPECT_EQ(rig.reporter.Texts()[0], "\"Shaped contours\" option required in Settings->Profiles nesting");
     EXPECT_TRUE(rig.ran.empty());
     EXPECT_EQ(rig.frame.FToolpathsCollection.size(), 1u);
     EXPECT_EQ(rig.frame.FToolpathsCollection[0].size(), 3u) << "the previous paths stay";
