@@ -66,6 +66,8 @@ TDesignerKind JobDesignerKind(const TNestingSession& s)
     return d ? d->kind : TDesignerKind::None;
 }
 
+bool JobHoldsDesignerPart(const TNestingSession& s) { return JobDesignerPart(s) != nullptr; }
+
 bool TubeOrPipePart(const TNestingSession& s, int p)
 {
     return RotarySectionOf(s, p) != TRotarySection::Other;
