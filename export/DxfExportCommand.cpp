@@ -129,7 +129,7 @@ bool CallWriter(TNestingSession& s, const std::string& target, TDxfWriteHost* ho
         return WriteLayoutDXFR12(s, target, host);
     if (!IsProfiles(s))
         return WriteSheetLayoutDXF(s, target, host);
-    if (s.sheetCamTubesNesting)
+    if (JobHoldsDesignerPart(s))
         return WriteProfilesLayoutDXFTubes(s, target, host, steps);
     return WriteProfilesLayoutDXF(s, target, host, steps);
 }
@@ -168,7 +168,7 @@ TDxfExportResult CustomNameExport(TNestingSession& s, TDxfExportUi& ui)
     } else {
         TRecordingHost host(nullptr);
         try {
-            const bool written = s.sheetCamTubesNesting
+            const bool written = JobHoldsDesignerPart(s)
                                      ? WriteProfilesLayoutDXFTubes(s, result.fileName, &host, ui.ProfileSteps())
                                      : WriteProfilesLayoutDXF(s, result.fileName, &host, ui.ProfileSteps());
             result.outcome = written ? TDxfExportOutcome::Written : TDxfExportOutcome::NothingWritten;
