@@ -252,12 +252,12 @@ std::string CustomDxfFileName(const TNestingSession& s)
     const TDesignerKind kind = JobDesignerKind(s);
     const bool designer = kind != TDesignerKind::None;
     if (!designer) {
-        if (!s.profilesLayoutsParameters.empty() && s.profilesLayoutsParameters[0]) {
-            const TProfileLayoutParameters& p = *s.profilesLayoutsParameters[0];
-            L = DxfNumber(p.profileLength);
-            W = DxfNumber(p.profileWidth);
-            H = DxfNumber(p.profileHeight);
-            R = DxfNumber(p.webRadius);
+        // The layout's own piece: a record of a part deleted since names nothing on the bar.
+        if (const TProfileLayoutParameters* p = FirstLiveProfileRecord(s)) {
+            L = DxfNumber(p->profileLength);
+            W = DxfNumber(p->profileWidth);
+            H = DxfNumber(p->profileHeight);
+            R = DxfNumber(p->webRadius);
         }
     } else {
         TTubeNamePieces t;
