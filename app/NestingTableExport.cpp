@@ -19,6 +19,7 @@
 #include "platform/MessageReporter.h"
 #include "platform/PlainText.h"
 #include "platform/UrlOpener.h"
+#include "model/RotarySections.h"
 #include "model/SettingsMirror.h"
 #include "settings/DatabaseToolTable.h"
 #include "settings/SettingsDatabase.h"
@@ -285,9 +286,11 @@ private:
     TfrmNestingTable& w_;
 };
 
+// A profile layout the profile writer writes: no live part of it is a designer's tube or
+// pipe (the tube mode a deleted one left set does not count).
 bool ProfileWriterLayout(const TNestingSession& s)
 {
-    return UpperAscii(s.NESTING_TYPE) == "PROFILES" && !s.sheetCamTubesNesting;
+    return UpperAscii(s.NESTING_TYPE) == "PROFILES" && !JobHoldsDesignerPart(s);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "geometry/PartScaling.h"
 #include "geometry/ToolPathKerf.h"
 #include "model/NestingSession.h"
+#include "model/RotarySections.h"
 #include "parts/PartPlacement.h"
 #include "platform/PlainText.h"
 #include "view/ZoomController.h"
@@ -28,7 +29,7 @@ bool Profiles(const TNestingSession& s) { return UpperText(s.NESTING_TYPE) == "P
 
 } // namespace
 
-bool RotationRefused(const TNestingSession& s) { return Profiles(s) && !s.sheetCamTubesNesting; }
+bool RotationRefused(const TNestingSession& s) { return Profiles(s) && !JobHoldsDesignerPart(s); }
 
 void EnterRotateTool(TNestingSession& s)
 {

@@ -10,7 +10,8 @@ class TNestingSession;
 
 // --- Rotate
 inline constexpr const char* ProfilesRotationRefusedText = "Profiles rotation is not allowed.";
-// Profile jobs outside the tube mode refuse the Rotate tool.
+// Profile jobs refuse the Rotate tool unless a live part of the job is a designer's tube or
+// pipe (JobHoldsDesignerPart).
 bool RotationRefused(const TNestingSession& s);
 // The Rotate tool: tool "Rotate", the wheel's zoom bookkeeping cleared, the step 1 degree.
 void EnterRotateTool(TNestingSession& s);

@@ -125,7 +125,7 @@ bool CallWriter(TNestingSession& s, const std::string& target, TDxfWriteHost* ho
         return WriteLayoutDXFR12(s, target, host);
     if (!IsProfiles(s))
         return WriteSheetLayoutDXF(s, target, host);
-    if (s.sheetCamTubesNesting)
+    if (JobHoldsDesignerPart(s))
         return WriteProfilesLayoutDXFTubes(s, target, host, steps);
     return WriteProfilesLayoutDXF(s, target, host, steps);
 }
@@ -164,7 +164,7 @@ TDxfExportResult CustomNameExport(TNestingSession& s, TDxfExportUi& ui)
     } else {
         TRecordingHost host(nullptr);
         try {
-            const bool written = s.sheetCamTubesNesting
+            const bool written = JobHoldsDesignerPart(s)
                                      ? WriteProfilesLayoutDXFTubes(s, result.fileName, &host, ui.ProfileSteps())
                                      : WriteProfilesLayoutDXF(s, result.fileName, &host, ui.ProfileSteps());
             result.outcome = written ? TDxfExportOutcome::Written : TDxfExportOutcome::NothingWritten;
@@ -248,12 +248,12 @@ std::string CustomDxfFileName(const TNestingSession& s)
     const TDesignerKind kind = JobDesignerKind(s);
     const bool designer = kind != TDesignerKind::None;
     if (!designer) {
-        if (!s.profilesLayoutsParameters.empty() && s.profilesLayoutsParameters[0]) {
-            const TProfileLayoutParameters& p = *s.profilesLayoutsParameters[0];
-            L = DxfNumber(p.profileLength);
-            W = DxfNumber(p.profileWidth);
-            H = DxfNumber(p.profileHeight);
-            R = DxfNumber(p.webRadius);
+        // The layout's own piece: a record of a part deleted since names nothing on the bar.
+        if (const TProfileLayoutParameters* p = FirstLiveProfileRecord(s)) {
+            L = DxfNumber(p->profileLength);
+            W = DxfNumber(p->profileWidth);
+            H = DxfNumber(p->profileHeight);
+            R = DxfNumber(p->webRadius);
         }
     } else {
         TTubeNamePieces t;

@@ -4,6 +4,7 @@
 #include "export/ProgramText.h"
 #include "export/SawJob.h"
 #include "model/NestingSession.h"
+#include "model/RotarySections.h"
 #include "model/SettingsMirror.h"
 #include "platform/ExportFile.h"
 #include "platform/MessageReporter.h"
@@ -107,7 +108,7 @@ void WriteJobSet(TNestingSession& s, const TSawJobFiles& files, const std::strin
 
 bool LayoutNamesFlangeThickness(const TNestingSession& s)
 {
-    if (s.sheetCamTubesNesting)
+    if (JobHoldsDesignerPart(s))
         return false;
     std::string type;
     for (const int32_t p : s.nestingOrderIndex)

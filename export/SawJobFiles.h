@@ -73,8 +73,8 @@ std::string SawJobBaseName(const TNestingSession& session, const TSettingsDialog
 
 // True when the settings' flange thickness belongs in the layout's file names: the pieces
 // (their first profile record, else the bar's profile type) are I or U profiles, or their
-// type is unknown. Tubes and pipes of the designers, hollow sections, angles and plates
-// have no flange thickness of the settings.
+// type is unknown. Tubes and pipes of the designers (a live part of theirs in the job),
+// hollow sections, angles and plates have no flange thickness of the settings.
 bool LayoutNamesFlangeThickness(const TNestingSession& session);
 
 // The job name the user typed in the save dialog: the chosen file's name without the

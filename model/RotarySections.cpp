@@ -66,6 +66,17 @@ TDesignerKind JobDesignerKind(const TNestingSession& s)
     return d ? d->kind : TDesignerKind::None;
 }
 
+bool JobHoldsDesignerPart(const TNestingSession& s) { return JobDesignerPart(s) != nullptr; }
+
+const TProfileLayoutParameters* FirstLiveProfileRecord(const TNestingSession& s)
+{
+    for (int p = 0; p < static_cast<int>(s.partsContoursList.size()) && p < MAX_PARTS; ++p)
+        if (Live(s, p) && static_cast<size_t>(p) < s.profilesLayoutsParameters.size()
+            && s.profilesLayoutsParameters[static_cast<size_t>(p)])
+            return s.profilesLayoutsParameters[static_cast<size_t>(p)].get();
+    return nullptr;
+}
+
 bool TubeOrPipePart(const TNestingSession& s, int p)
 {
     return RotarySectionOf(s, p) != TRotarySection::Other;

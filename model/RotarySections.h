@@ -7,6 +7,7 @@
 #include <string>
 
 class TNestingSession;
+struct TProfileLayoutParameters;
 
 enum class TRotarySection { Other, RectTube, Pipe };
 
@@ -28,6 +29,14 @@ TDesignerKind JobDesignerKind(const TNestingSession& s);
 // The designer record of that part (JobDesignerKind's), its section and layout value; null
 // when no live part is a designer's.
 const TDesignerPart* JobDesignerPart(const TNestingSession& s);
+
+// A live part of the job is one the tube or pipe designer made (JobDesignerPart is not null):
+// the job is a designer's tube or pipe layout, written by the tube writer. The session's
+// sheetCamTubesNesting says only that such a part was made once in this session.
+bool JobHoldsDesignerPart(const TNestingSession& s);
+
+// The profile layout record of the first live part that has one; null when none has.
+const TProfileLayoutParameters* FirstLiveProfileRecord(const TNestingSession& s);
 
 // Part p is cut around a tube or pipe (RotarySectionOf is not Other).
 bool TubeOrPipePart(const TNestingSession& s, int p);

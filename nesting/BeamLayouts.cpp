@@ -643,8 +643,7 @@ double BeamLayoutGap(const TSettingsMirror& m)
 
 bool BeamRunAddsToNestedStock(TNestingSession& s)
 {
-    if (!s.layoutBeamNestingPassed || s.tubePipeFrame || s.rectTubeNesting.load() || s.pipeNesting.load()
-        || s.rotaryLayoutManualNested || UpperAscii(TrimSpaces(s.NESTING_TYPE)) != "PROFILES")
+    if (!s.layoutBeamNestingPassed || JobHoldsDesignerPart(s) || UpperAscii(TrimSpaces(s.NESTING_TYPE)) != "PROFILES")
         return false;
     bool waiting = false, placed = false;
     for (int p = 0; p < static_cast<int>(s.partsContoursList.size()) && p < MAX_PARTS; ++p) {
@@ -657,8 +656,7 @@ bool BeamRunAddsToNestedStock(TNestingSession& s)
 
 bool ClearNestedStateOfEmptyStock(TNestingSession& s)
 {
-    if (!s.layoutBeamNestingPassed || s.tubePipeFrame || s.rectTubeNesting.load() || s.pipeNesting.load()
-        || s.rotaryLayoutManualNested || UpperAscii(TrimSpaces(s.NESTING_TYPE)) != "PROFILES")
+    if (!s.layoutBeamNestingPassed || JobHoldsDesignerPart(s) || UpperAscii(TrimSpaces(s.NESTING_TYPE)) != "PROFILES")
         return false;
     for (int p = 0; p < static_cast<int>(s.partsContoursList.size()) && p < MAX_PARTS; ++p)
         if (TakesPart(s, p) && !OutOfStock(s, p))

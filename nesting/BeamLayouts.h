@@ -75,7 +75,8 @@ TBeamRunResult NestingBeamLayouts(TNestingSession& session, const TSettingsMirro
                                   TMessageReporter& reporter, TBeamLayoutsHost& host);
 
 // Whether a profile run adds to a stock nested before: the last run nested it
-// (layoutBeamNestingPassed), it is no tube or pipe layout, the nesting type is "PROFILES",
+// (layoutBeamNestingPassed), no live part is a designer's tube or pipe (JobHoldsDesignerPart,
+// whatever tube modes a part deleted since left set), the nesting type is "PROFILES",
 // and live pieces lie both on the stock and beside it. Such a run keeps the placed pieces
 // where they are (first in nestingOrderIndex, in their order), takes back the final cut it
 // recorded (finalCutIndex, with the frame stretch finalCutStretch), and lays the waiting
@@ -83,7 +84,7 @@ TBeamRunResult NestingBeamLayouts(TNestingSession& session, const TSettingsMirro
 bool BeamRunAddsToNestedStock(TNestingSession& session);
 
 // The stock's nested state follows its pieces: a profile stock recorded as nested
-// (layoutBeamNestingPassed, no tube or pipe layout, nesting type "PROFILES") on which no
+// (layoutBeamNestingPassed, no designer's live part, nesting type "PROFILES") on which no
 // live piece lies any more (all were moved beside it, as a switch of the profiles mode does)
 // is nested no more, so the next run lays them out again. Returns whether it was cleared.
 bool ClearNestedStateOfEmptyStock(TNestingSession& session);

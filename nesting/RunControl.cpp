@@ -8,6 +8,7 @@
 #include "geometry/PointList.h"
 #include "geometry/VertexFinding.h"
 #include "model/NestingSession.h"
+#include "model/RotarySections.h"
 #include "model/SettingsMirror.h"
 #include "platform/DebugOutput.h"
 #include "platform/MessageReporter.h"
@@ -135,7 +136,7 @@ TAutonestOutcome TNestingRunControl::Autonest(const TAutonestChoices& choices)
     // modes of a designer's part deleted since count no more.
     s_.DropStaleTubeModes();
     ClearNestedStateOfEmptyStock(s_);
-    if (s_.layoutBeamNestingPassed && !s_.tubePipeFrame && !BeamRunAddsToNestedStock(s_)) {
+    if (s_.layoutBeamNestingPassed && !JobHoldsDesignerPart(s_) && !BeamRunAddsToNestedStock(s_)) {
         reporter_.Show(TMsgKind::Warning, std::string(),
                        "Re-nesting is not allowed, please save and delete nested layouts!");
         return Refused(TAutonestOutcome::ReNestRefused);

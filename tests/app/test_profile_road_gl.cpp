@@ -1063,6 +1063,37 @@ const TRoadCase kAddedCases[] = {
 INSTANTIATE_TEST_SUITE_P(Road, AddedToANestedBar, ::testing::ValuesIn(kAddedCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A tube designed beside the beams and deleted leaves the session's tube mode set; the beams'
+// ".dxf" is still the profile writer's (the pieces' outlines on "AK contours", which the tube
+// writer never writes), and its layout as written is kept aside for the programs as after
+// any beam layout.
+class BeamsAfterADeletedTube : public AddedToANestedBar {
+protected:
+    QString ArtefactFolder() const override { return QStringLiteral("profile_road_deleted_tube/"); }
+};
+
+TEST_P(BeamsAfterADeletedTube, AreWrittenByTheProfileWriter)
+{
+    const TRoadCase& c = GetParam();
+    TfrmSettings& st = Settings();
+    st.Ck("chkOnlyProfileNesting")->setChecked(true);
+    ASSERT_NO_FATAL_FAILURE(ChooseBar(c.barCode));
+    ASSERT_TRUE(OpenDrawingsThroughTheWindow(*w_, {RoadFixture(c.pieces[0].file), RoadFixture(c.pieces[1].file)}))
+        << Texts();
+    ASSERT_NO_FATAL_FAILURE(DesignAndDeleteATube());
+    ASSERT_TRUE(w_->sheetCamTubesNesting) << "the designer's mode stays after the deletion";
+    ASSERT_NO_FATAL_FAILURE(Autonest());
+    const QString file = QDir(out_).filePath(QStringLiteral("beams.dxf"));
+    ASSERT_NO_FATAL_FAILURE(ExportDxf(file));
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll().contains("AK contours")) << "the beams' outlines are cut contours";
+    EXPECT_TRUE(w_->writtenProfileLayout_) << "the written beam layout stands in for the programs";
+}
+
+INSTANTIATE_TEST_SUITE_P(Road, BeamsAfterADeletedTube, ::testing::Values(RoadCase("i_beam_holes_no_ak")),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // A bar is cut into pieces of its own section only: a file of another designation of the same
 // profile type is refused at open, naming the file, its designation and the bar's, and the
 // pieces on the bar stay where they are; Autonest then says there is nothing new to lay out.

@@ -22,26 +22,39 @@ struct TToolFixture : TSessionFixture {
     int AddPart(const PContour& outer) { return AddWithKerf(outer); }
 };
 
+// The designer's tube of the job: none, a live part, or one deleted since (its tube mode left
+// set in the session).
+enum class TJobTube { None, Live, Deleted };
+
 struct TRefuseCase {
     std::string name, type;
-    bool tubes, refused;
+    TJobTube tube;
+    bool refused;
 };
 
 class RotateRefusal : public ::testing::TestWithParam<TRefuseCase> {};
 
-TEST_P(RotateRefusal, ProfileJobsOutsideTheTubeMode)
+TEST_P(RotateRefusal, ProfileJobsWithoutADesignersTube)
 {
     TNestingSession s;
     s.NESTING_TYPE = GetParam().type;
-    s.sheetCamTubesNesting = GetParam().tubes;
+    s.partsContoursList.resize(2);
+    s.deletedPatternIndex.assign(2, -1);
+    if (GetParam().tube != TJobTube::None) {
+        s.designerParts[1].kind = TDesignerKind::RectTube;
+        s.sheetCamTubesNesting = true;
+    }
+    if (GetParam().tube == TJobTube::Deleted)
+        s.deletedPatternIndex[1] = 1;
     EXPECT_EQ(RotationRefused(s), GetParam().refused);
 }
 
 INSTANTIATE_TEST_SUITE_P(ToolButtons, RotateRefusal,
-                         ::testing::Values(TRefuseCase{"Profiles", "PROFILES", false, true},
-                                           TRefuseCase{"ProfilesLowerCase", "profiles", false, true},
-                                           TRefuseCase{"Tubes", "PROFILES", true, false},
-                                           TRefuseCase{"Sheets", "COMPLEX MIX", false, false}),
+                         ::testing::Values(TRefuseCase{"Profiles", "PROFILES", TJobTube::None, true},
+                                           TRefuseCase{"ProfilesLowerCase", "profiles", TJobTube::None, true},
+                                           TRefuseCase{"Tubes", "PROFILES", TJobTube::Live, false},
+                                           TRefuseCase{"TubeDeletedSince", "PROFILES", TJobTube::Deleted, true},
+                                           TRefuseCase{"Sheets", "COMPLEX MIX", TJobTube::None, false}),
                          [](const auto& info) { return info.param.name; });
 
 TEST(ToolButtons, RotateToolStartsWithOneDegreeAndClearsTheWheelZoom)

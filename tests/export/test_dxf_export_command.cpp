@@ -257,4 +257,43 @@ TEST(DxfExportCommand, PieceMarkWithParentStepsStaysInTheFolder)
     EXPECT_FALSE(std::filesystem::exists(P.dir.path / "escaped L6000.dxf"));
 }
 
+// A tube designed and deleted before the beams were opened and nested leaves the session's
+// tube mode set: the beam layout is still the profile writer's (its pieces on "AK contours",
+// the file byte for byte that of a session that never held a tube), through the save dialog
+// and through the custom name alike.
+TEST(DxfExportCommand, BeamLayoutAfterADeletedDesignerTubeIsTheProfileWritersFile)
+{
+    for (const bool custom : {false, true}) {
+        std::string files[2];
+        for (const bool tubeDeleted : {false, true}) {
+            SCOPED_TRACE(std::string(custom ? "custom name" : "save dialog") + (tubeDeleted ? ", tube deleted" : ""));
+            TProfileCommand P(false);
+            TNestingSession& s = *P.L.session;
+            std::filesystem::create_directories(P.dir.path / "out");
+            P.L.mirror->chkEnableCustomDXFFileFormat = custom;
+            if (tubeDeleted) {
+                auto c = NewContour();
+                for (const TTocka& q : {TTocka{0, 0}, TTocka{500, 0}, TTocka{500, 80}, TTocka{0, 80}, TTocka{0, 0}})
+                    c->Add(q);
+                const int tube = P.L.AddPart({c}, 400, 0);
+                s.designerParts[static_cast<size_t>(tube)].kind = TDesignerKind::RectTube;
+                s.deletedPatternIndex[static_cast<size_t>(tube)] = tube;
+                s.nestedItems[static_cast<size_t>(tube)] = true;
+                s.sheetCamTubesNesting = true; // the designer's, which no deletion or run drops
+            }
+            TScriptedUi ui;
+            ui.answer = P.Out("beam");
+            const auto r = RunDxfExportCommand(s, ui);
+            ASSERT_EQ(r.outcome, TDxfExportOutcome::Written);
+            files[tubeDeleted] = ReadText(r.fileName);
+            bool ak = false;
+            for (const auto& e : Entities(files[tubeDeleted]))
+                for (const auto& layer : e.layers)
+                    ak = ak || layer == "AK contours";
+            EXPECT_TRUE(ak) << "the beam's outline is a cut contour of the profile writer";
+        }
+        EXPECT_EQ(files[1], files[0]);
+    }
+}
+
 } // namespace

@@ -43,6 +43,8 @@ TEST(CustomNames, CodeAndLengthGiveTheProfileName)
     params->profileLength = 6000;
     params->profileWidth = 100;
     L.session->profilesLayoutsParameters.push_back(params);
+    L.session->partsContoursList.resize(1);
+    L.session->deletedPatternIndex.assign(1, -1);
     L.mirror->sdSheetDimensionsListCODE = "IPE200";
     L.mirror->rgProfileCode = 0;
     L.mirror->rgProfileLength = 0;
@@ -71,6 +73,37 @@ TEST(CustomNames, TubeModesLeftSetKeepTheProfileName)
     for (const bool designedPipeDeleted : {false, true}) {
         L.session->sheetCamTubesNesting = L.session->pipeNesting = L.session->tubePipeFrame = designedPipeDeleted;
         EXPECT_EQ(CustomDxfFileName(*L.session), "IPE200 L6000 W100") << designedPipeDeleted;
+    }
+}
+
+// A profile layout is named by its first live piece's record, not by that of a piece opened
+// and deleted before it.
+TEST(CustomNames, ProfileLayoutIsNamedByItsFirstLivePiece)
+{
+    struct TCase {
+        const char* name;
+        std::vector<int> deleted; // per part: -1 live
+        const char* expected;
+    };
+    const TCase cases[] = {
+        {"FirstLive", {-1, -1}, "IPE200 L2400"},
+        {"FirstDeleted", {0, -1}, "IPE200 L1800.5"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TLayoutSession L;
+        TNestingSession& s = *L.session;
+        s.NESTING_TYPE = "PROFILES";
+        for (const double length : {2400.0, 1800.5}) {
+            auto record = std::make_shared<TProfileLayoutParameters>();
+            record->profileLength = length;
+            s.profilesLayoutsParameters.push_back(record);
+        }
+        s.partsContoursList.resize(2);
+        s.deletedPatternIndex = c.deleted;
+        L.mirror->sdSheetDimensionsListCODE = "IPE200";
+        L.mirror->rgProfileCode = L.mirror->rgProfileLength = 0;
+        EXPECT_EQ(CustomDxfFileName(s), c.expected);
     }
 }
 

@@ -198,7 +198,9 @@ struct FlangeNameCase {
     const char* name;
     const char* recordType; // the first piece's profile record; empty: none
     const char* barType;    // the bar's PROFILE_TYPE
-    bool designerTube;
+    // A designer's tube as the job's last part: none, live, or deleted since (its tube mode
+    // left set in the session).
+    enum { NoTube, LiveTube, DeletedTube } tube;
     const char* code;
     const char* expected;
 };
@@ -212,7 +214,13 @@ TEST_P(SawJobFlangeName, TheFlangeThicknessNamesOnlyProfilesWithFlanges)
     TNestingSession& s = *rig.L.session;
     rig.L.mirror->sdSheetDimensionsListCODE = c.code;
     rig.L.mirror->sdBeamSheetDimensionsPROFILE_TYPE = c.barType;
-    s.sheetCamTubesNesting = c.designerTube;
+    if (c.tube != FlangeNameCase::NoTube) {
+        const size_t last = s.partsContoursList.size() - 1;
+        s.designerParts[last].kind = TDesignerKind::RectTube;
+        s.sheetCamTubesNesting = true;
+        if (c.tube == FlangeNameCase::DeletedTube)
+            s.deletedPatternIndex[last] = static_cast<int>(last);
+    }
     if (*c.recordType) {
         auto record = std::make_shared<TProfileLayoutParameters>();
         record->profileType = c.recordType;
@@ -223,12 +231,14 @@ TEST_P(SawJobFlangeName, TheFlangeThicknessNamesOnlyProfilesWithFlanges)
 
 INSTANTIATE_TEST_SUITE_P(
     Profiles, SawJobFlangeName,
-    ::testing::Values(FlangeNameCase{"IBeam", "I", "I", false, "HEA200", "Veltrop 1012 HEA200 TF=10"},
-                      FlangeNameCase{"Channel", "U", "U", false, "UPN100", "Veltrop 1012 UPN100 TF=10"},
-                      FlangeNameCase{"HollowSection", "M", "I", false, "SHS100", "Veltrop 1012 SHS100"},
-                      FlangeNameCase{"PipeBar", "", "RO", false, "CHS60", "Veltrop 1012 CHS60"},
-                      FlangeNameCase{"DesignerTube", "", "I", true, "IPE200", "Veltrop 1012 IPE200"},
-                      FlangeNameCase{"NoCode", "I", "I", false, "", "Veltrop 1012 TF=10"}),
+    ::testing::Values(FlangeNameCase{"IBeam", "I", "I", FlangeNameCase::NoTube, "HEA200", "Veltrop 1012 HEA200 TF=10"},
+                      FlangeNameCase{"Channel", "U", "U", FlangeNameCase::NoTube, "UPN100", "Veltrop 1012 UPN100 TF=10"},
+                      FlangeNameCase{"HollowSection", "M", "I", FlangeNameCase::NoTube, "SHS100", "Veltrop 1012 SHS100"},
+                      FlangeNameCase{"PipeBar", "", "RO", FlangeNameCase::NoTube, "CHS60", "Veltrop 1012 CHS60"},
+                      FlangeNameCase{"DesignerTube", "", "I", FlangeNameCase::LiveTube, "IPE200", "Veltrop 1012 IPE200"},
+                      FlangeNameCase{"BeamsAfterADeletedTube", "I", "I", FlangeNameCase::DeletedTube, "IPE200",
+                                     "Veltrop 1012 IPE200 TF=10"},
+                      FlangeNameCase{"NoCode", "I", "I", FlangeNameCase::NoTube, "", "Veltrop 1012 TF=10"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SawJobFileSet, AnExistingFileOfTheSetTakesTheNextNumberForAllFour)

@@ -812,6 +812,55 @@ INSTANTIATE_TEST_SUITE_P(Cuts, BeamAddingToANestedStock,
                                            AddingCase{"FullLayoutWithoutAFinalCut", true, false, 0.8, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Whether a run adds to the nested stock and whether an emptied stock is nested no more
+// follow the job's live parts: the tube modes a designer's tube left set count only while
+// the tube is in the job. Its frame sits beside the stock, waiting, in every case.
+struct TDesignerBesideCase {
+    const char* name;
+    bool tubeDeleted;
+    bool modesLeftSet; // the designer's modes still set (a deletion drops them only once
+                       // every live part is an I, U, M or RU profile piece)
+    bool adds, cleared;
+};
+
+class BeamStockBesideADesignerTube : public ::testing::TestWithParam<TDesignerBesideCase> {};
+
+TEST_P(BeamStockBesideADesignerTube, CountsAsATubeLayoutOnlyWhileTheTubeIsLive)
+{
+    const TDesignerBesideCase& c = GetParam();
+    for (const bool emptied : {false, true}) {
+        SCOPED_TRACE(emptied ? "stock emptied" : "pieces on the stock");
+        TBeamRig rig;
+        rig.ThreePieces();
+        rig.Run();
+        ASSERT_TRUE(rig.s.layoutBeamNestingPassed);
+        rig.build.AddPiece(500, 200); // waits beside the stock
+        const int tube = static_cast<int>(rig.s.partsContoursList.size()) - 1;
+        rig.s.designerParts[static_cast<size_t>(tube)] = Designed(TDesignerKind::RectTube, 0.0);
+        if (c.tubeDeleted)
+            rig.s.deletedPatternIndex[static_cast<size_t>(tube)] = tube;
+        rig.build.AddPiece(700, 200); // a beam piece waiting beside the stock
+        rig.s.sheetCamTubesNesting = rig.s.rotaryLayoutManualNested = c.modesLeftSet;
+        rig.s.tubePipeFrame = rig.s.rectTubeNesting = c.modesLeftSet;
+        if (emptied) {
+            // The placed pieces taken off the stock (deleted).
+            for (int p = 0; p < 3; ++p)
+                rig.s.deletedPatternIndex[static_cast<size_t>(p)] = p;
+            EXPECT_EQ(ClearNestedStateOfEmptyStock(rig.s), c.cleared);
+            EXPECT_EQ(rig.s.layoutBeamNestingPassed, !c.cleared);
+        } else {
+            EXPECT_EQ(BeamRunAddsToNestedStock(rig.s), c.adds);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, BeamStockBesideADesignerTube,
+    ::testing::Values(TDesignerBesideCase{"TubeLive", false, true, false, false},
+                      TDesignerBesideCase{"TubeDeletedModesLeftSet", true, true, true, true},
+                      TDesignerBesideCase{"TubeDeletedModesDropped", true, false, true, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 namespace {
 
 // The tube modes a designer's part set for the job are dropped once no such part is live:
