@@ -570,7 +570,8 @@ TEST(BeamLayouts, DesignerPiecesBesideNc1PiecesAreRefused)
         EXPECT_EQ(rig.Snapshot(), before) << "nothing moved";
         ASSERT_EQ(rig.reporter.Texts().size(), 1u) << ::testing::PrintToString(rig.reporter.Texts());
         const std::string text = rig.reporter.Texts()[0];
-        for (const char* part : {"cannot be nested on one bar (piece-1.nc1; B11 (IPE200))", "Delete the pieces of one kind"})
+        for (const char* part :
+             {"cannot be nested on one bar (piece-1.nc1; B11 (IPE200))", "Delete the pieces of one kind"})
             EXPECT_NE(text.find(part), std::string::npos) << part << " in " << text;
         EXPECT_EQ(text.find("stopped"), std::string::npos) << text;
         EXPECT_FALSE(rig.s.layoutBeamNestingPassed);
