@@ -92,6 +92,45 @@ std::string PieceName(const TNestingSession& s, int p)
     return "part " + std::to_string(p + 1);
 }
 
+namespace {
+// The first four names of `v`, then how many more.
+std::string FirstNames(const std::vector<std::string>& v)
+{
+    constexpr size_t kNamed = 4;
+    std::string t;
+    for (size_t i = 0; i < v.size() && i < kNamed; ++i)
+        t += (i ? ", " : "") + v[i];
+    if (v.size() > kNamed)
+        t += " and " + std::to_string(v.size() - kNamed) + " more";
+    return t;
+}
+} // namespace
+
+std::string DesignerAndNc1PiecesRefusal(const TNestingSession& s)
+{
+    std::vector<std::string> designed, nc1;
+    for (int p = 0; p < static_cast<int>(s.partsContoursList.size()) && p < MAX_PARTS; ++p) {
+        if (!Live(s, p))
+            continue;
+        const size_t i = static_cast<size_t>(p);
+        if (s.designerParts[i].kind != TDesignerKind::None) {
+            designed.push_back(PieceName(s, p));
+        } else if (i < s.profilesLayoutsParameters.size() && s.profilesLayoutsParameters[i]
+                   && !TrimSpaces(s.profilesLayoutsParameters[i]->profileType).empty()) {
+            const TProfileLayoutParameters& r = *s.profilesLayoutsParameters[i];
+            const std::string mark = std::string(TrimSpaces(r.profilePieceMarkCode));
+            const std::string code = std::string(TrimSpaces(r.profileCode));
+            nc1.push_back((mark.empty() ? PieceName(s, p) : mark) + (code.empty() ? "" : " (" + code + ")"));
+        }
+    }
+    if (designed.empty() || nc1.empty())
+        return {};
+    std::string text = DesignerAndNc1PiecesText;
+    const std::string names = FirstNames(designed) + "; " + FirstNames(nc1);
+    text.replace(text.find("%1"), 2, names);
+    return text;
+}
+
 std::string MixedSectionsRefusal(const TNestingSession& s, const std::string& closing)
 {
     std::vector<std::string> tubes, pipes;
@@ -106,15 +145,7 @@ std::string MixedSectionsRefusal(const TNestingSession& s, const std::string& cl
     }
     if (tubes.empty() || pipes.empty())
         return {};
-    const auto names = [](const std::vector<std::string>& v) {
-        constexpr size_t kNamed = 4;
-        std::string t;
-        for (size_t i = 0; i < v.size() && i < kNamed; ++i)
-            t += (i ? ", " : "") + v[i];
-        if (v.size() > kNamed)
-            t += " and " + std::to_string(v.size() - kNamed) + " more";
-        return t;
-    };
+    const auto names = FirstNames;
     return std::string(MixedSectionsReasonText) + "\n" + closing + "\n" + MixedSectionsTubesCaption + "\n"
            + names(tubes) + "\n" + MixedSectionsPipesCaption + "\n" + names(pipes);
 }

@@ -51,6 +51,16 @@ std::string PieceName(const TNestingSession& s, int p);
 // texts of the translation table. Empty when the job holds at most one of the kinds.
 std::string MixedSectionsRefusal(const TNestingSession& s, const std::string& closing);
 
+// The refusal of a bar whose live parts hold both a designer's tube or pipe and NC1 pieces
+// (a designer's layout is written for the rotary plugin, an NC1 piece's for the profile
+// writer: one bar cannot be both): the text names the first pieces of each kind. Empty when
+// the job holds at most one of the kinds.
+std::string DesignerAndNc1PiecesRefusal(const TNestingSession& s);
+
+inline constexpr const char* DesignerAndNc1PiecesText =
+    "Tubes and pipes of the designers and NC1 pieces cannot be nested on one bar (%1): a designer's layout is "
+    "written for the rotary plugin. Delete the pieces of one kind, then run Autonest again.";
+
 inline constexpr const char* MixedSectionsReasonText =
     "Rectangular tubes and pipes cannot be nested on one bar: a rotary program cuts either a tube or a pipe.";
 inline constexpr const char* MixedSectionsTubesCaption = "Rectangular tubes:";

@@ -710,9 +710,12 @@ TBeamRunResult NestingBeamLayouts(TNestingSession& s, const TSettingsMirror* mir
             ReportAndReset(s, host, 0, false);
             return result;
         }
-        // A job of tubes and pipes together is not cut by one program: refused before
-        // anything moves.
-        if (const std::string mixed = MixedSectionsRefusal(s, MixedSectionsNothingPlacedText); !mixed.empty()) {
+        // A job of tubes and pipes together, or of a designer's pieces and NC1 pieces, is not
+        // cut by one program: refused before anything moves.
+        std::string mixed = MixedSectionsRefusal(s, MixedSectionsNothingPlacedText);
+        if (mixed.empty())
+            mixed = DesignerAndNc1PiecesRefusal(s);
+        if (!mixed.empty()) {
             reporter.Show(TMsgKind::Warning, std::string(), mixed);
             // The run's lines ("Processing parts...", the rotation) leave the sheet with it.
             s.HideAlertInfo_111();

@@ -98,7 +98,7 @@ protected:
     }
     TfrmVLShapes& Gallery() { return *w_->partTools->frmVLShapes; }
     // Two tubes of different sections, then an NC1 piece, Autonest: the GEOS check of the bar.
-    void TubesOfTwoSectionsAndAPiece();
+    void TubesOfTwoSections();
 
     // Profiles mode ticked in the settings and a 12000 x 1500 bar of I profiles, kerf 2,
     // cut path tool Plasma.
@@ -258,8 +258,9 @@ protected:
 TEST_F(CreatedPartJoinsTheJob, DesignersLeaveTheNestedBarAsItIs)
 {
     ASSERT_NO_FATAL_FAILURE(ProfilesModeWithABar());
-    const QString nc1 = QStringLiteral(VLT_FIXTURES_DIR "/nc1/");
-    ASSERT_TRUE(OpenDrawingsThroughTheWindow(*w_, {nc1 + "i_beam_holes_slot_marks.nc1"}));
+    // The bar's first piece is a tube as well: a bar holds a designer's pieces or NC1 pieces.
+    ASSERT_NO_FATAL_FAILURE(CreateTube({{&TfrmTube1::edTubeLength, "900"}}));
+    w_->partTools->frmTube1->hide();
     ASSERT_EQ(w_->partsContoursList.size(), 1u) << ::testing::PrintToString(reporter_.Texts());
     ASSERT_NO_FATAL_FAILURE(Autonest());
     ASSERT_TRUE(w_->layoutBeamNestingPassed) << ::testing::PrintToString(reporter_.Texts());
@@ -309,7 +310,8 @@ TEST_F(CreatedPartJoinsTheJob, DesignersLeaveTheNestedBarAsItIs)
     ASSERT_EQ(reporter_.Count(), 1u) << ::testing::PrintToString(reporter_.Texts());
     const std::string refusal = reporter_.Texts()[0];
     for (const char* part : {"Rectangular tubes and pipes cannot be nested on one bar",
-                             "Rectangular tubes:\n2. Rectangular rounded tube", "Pipes:\n3. Pipe", "Nothing was placed"})
+                             "Rectangular tubes:\n1. Rectangular rounded tube, 2. Rectangular rounded tube\n",
+                             "Pipes:\n3. Pipe", "Nothing was placed"})
         EXPECT_NE(refusal.find(part), std::string::npos) << part << " in " << refusal;
     const std::vector<TPartPlace> refused = Places();
     for (size_t p = 0; p < refused.size(); ++p) {
@@ -320,10 +322,10 @@ TEST_F(CreatedPartJoinsTheJob, DesignersLeaveTheNestedBarAsItIs)
     ExpectTheWindowBack();
 }
 
-// Two tubes of different sections and a profile piece from an NC1 file on one bar, the
-// tubes made last: every piece is laid by its own kind and none lies over another.
+// Two tubes of different sections on one bar: every piece is laid by its own kind and none
+// lies over another (an NC1 piece beside them is refused: see the profile road test).
 // With "Shaped frame" ticked (a layout the user may lay along the bar by hand) as without.
-TEST_F(CreatedPartJoinsTheJob, TubesOfTwoSectionsAndAPieceShareTheBar)
+TEST_F(CreatedPartJoinsTheJob, TubesOfTwoSectionsShareTheBar)
 {
     for (const bool shaped : {false, true}) {
         SCOPED_TRACE(shaped ? "shaped frame" : "rectangular frame");
@@ -337,31 +339,24 @@ TEST_F(CreatedPartJoinsTheJob, TubesOfTwoSectionsAndAPieceShareTheBar)
                 w_->partTools->frmTube1->chkShapedFrame->click();
             ASSERT_TRUE(w_->partTools->frmTube1->chkShapedFrame->isChecked());
         }
-        ASSERT_NO_FATAL_FAILURE(TubesOfTwoSectionsAndAPiece());
+        ASSERT_NO_FATAL_FAILURE(TubesOfTwoSections());
     }
 }
 
-void CreatedPartJoinsTheJob::TubesOfTwoSectionsAndAPiece()
+void CreatedPartJoinsTheJob::TubesOfTwoSections()
 {
     ASSERT_NO_FATAL_FAILURE(ProfilesModeWithABar());
     ASSERT_NO_FATAL_FAILURE(CreateTube());
     ASSERT_NO_FATAL_FAILURE(CreateTube({{&TfrmTube1::edTubeWidth, "120"}, {&TfrmTube1::edTubeHeight, "80"},
                                         {&TfrmTube1::edTubeLength, "900"}}));
     w_->partTools->frmTube1->hide();
-    const QString nc1 = QStringLiteral(VLT_FIXTURES_DIR "/nc1/");
-    ASSERT_TRUE(OpenDrawingsThroughTheWindow(*w_, {nc1 + "i_beam_holes_slot_marks.nc1"}));
-    ASSERT_EQ(w_->partsContoursList.size(), 3u) << ::testing::PrintToString(reporter_.Texts());
+    ASSERT_EQ(w_->partsContoursList.size(), 2u) << ::testing::PrintToString(reporter_.Texts());
     Settle();
     ASSERT_NO_FATAL_FAILURE(Autonest());
     const TLayoutCheck check = BarCheck();
-    EXPECT_EQ(check.placed, 3) << ::testing::PrintToString(reporter_.Texts());
+    EXPECT_EQ(check.placed, 2) << ::testing::PrintToString(reporter_.Texts());
     EXPECT_TRUE(check.overlaps.empty()) << ::testing::PrintToString(check.overlaps);
     EXPECT_TRUE(check.outside.empty()) << ::testing::PrintToString(check.outside);
-    // The profile piece lies from the bar's bottom, not lifted like the tube made last.
-    double bottom = 1e300;
-    for (const TTocka& q : *w_->partsContoursList[2][0])
-        bottom = std::min(bottom, q.Y);
-    EXPECT_NEAR(bottom, 0.0, 1e-6);
     EXPECT_EQ(w_->designerParts[0].shapedFrame, w_->partTools->frmTube1->chkShapedFrame->isChecked());
     EXPECT_EQ(w_->designerParts[1].shapedFrame, w_->partTools->frmTube1->chkShapedFrame->isChecked());
     SaveArtefact(w_->grab().toImage(), QStringLiteral("tubes_and_a_piece_on_the_bar.png"));

@@ -1389,6 +1389,43 @@ TEST_P(ModeSwitchedOffAndOn, LaysThePiecesOutAgain)
 INSTANTIATE_TEST_SUITE_P(Road, ModeSwitchedOffAndOn, ::testing::Values(kAddedCases[0]),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A designer's tube made beside a beam's NC1 piece: Autonest names both pieces and what to do
+// (never that the user stopped the run), lays nothing out, and with the beam's piece deleted
+// lays the tube out.
+class DesignerTubeBesideABeam : public AddedToANestedBar {};
+
+TEST_P(DesignerTubeBesideABeam, IsRefusedWithBothPiecesNamed)
+{
+    const TRoadCase& c = GetParam();
+    Settings().Ck("chkOnlyProfileNesting")->setChecked(true);
+    ASSERT_NO_FATAL_FAILURE(ChooseBar(c.barCode));
+    ASSERT_TRUE(OpenDrawingsThroughTheWindow(*w_, {RoadFixture(c.pieces[0].file)})) << Texts();
+    ASSERT_NO_FATAL_FAILURE(DesignTubes(1, false));
+    ASSERT_EQ(w_->AllLoadedPartsCount, 2) << Texts();
+    reporter_.Clear();
+    QTest::mouseClick(w_->tbtnNFClient, Qt::LeftButton);
+    VLT_WAIT_VERIFY(w_->SDIAppForm_Veltrop == nullptr, 20000);
+    SCOPED_TRACE(Texts());
+    bool named = false;
+    for (const std::string& t : reporter_.Texts())
+        named = named || (t.find("cannot be nested on one bar (") != std::string::npos
+                          && t.find(kDesignerTubeMark) != std::string::npos
+                          && t.find("; B11 (IPE200)): ") != std::string::npos);
+    EXPECT_TRUE(named) << "the message names the tube and the beam's piece";
+    EXPECT_FALSE(Shown("stopped"));
+    EXPECT_EQ(w_->AlertLines().line222.find("stopped"), std::string::npos) << w_->AlertLines().line222;
+    EXPECT_FALSE(w_->layoutBeamNestingPassed);
+
+    w_->CurrIndex = 0;
+    w_->miDeleteFocusedPartClick();
+    ASSERT_NO_FATAL_FAILURE(Autonest());
+    EXPECT_GE(FrameBox(1).minX, -w_->settingsMirror->edKerfWidth);
+    EXPECT_LT(FrameBox(1).maxX, w_->sheetWidth);
+}
+
+INSTANTIATE_TEST_SUITE_P(Road, DesignerTubeBesideABeam, ::testing::Values(kAddedCases[0]),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 INSTANTIATE_TEST_SUITE_P(Road, BarOfTheSheetList, ::testing::Values(RoadCase("i_beam_holes_no_ak"), RoadCase("u_channel")),
                          [](const auto& info) { return std::string(info.param.name); });
 

@@ -547,6 +547,42 @@ TEST(BeamLayouts, TubesAndPipesInOneJobAreRefused)
     }
 }
 
+// A designer's tube or pipe and NC1 pieces of a section in one job: one bar cannot be both
+// the rotary plugin's layout and the profile writer's, so the run is refused before anything
+// moves and the message names the pieces of both kinds. A designer's pieces alone, or beside
+// pieces without a section (plates), still run.
+TEST(BeamLayouts, DesignerPiecesBesideNc1PiecesAreRefused)
+{
+    for (const TDesignerKind kind : {TDesignerKind::RectTube, TDesignerKind::Pipe}) {
+        TBeamRig rig;
+        const int designed = rig.build.AddPiece(800, 100);
+        const int beam = rig.build.AddPiece(900, 100);
+        rig.s.designerParts[static_cast<size_t>(designed)] = Designed(kind, 0.0);
+        auto record = std::make_shared<TProfileLayoutParameters>();
+        record->profileType = "I";
+        record->profileCode = "IPE200";
+        record->profilePieceMarkCode = "B11";
+        rig.s.profilesLayoutsParameters.resize(2);
+        rig.s.profilesLayoutsParameters[static_cast<size_t>(beam)] = record;
+        const auto before = rig.Snapshot();
+        const TBeamRunResult result = rig.Run();
+        EXPECT_EQ(result.outcome, TBeamRunOutcome::MixedSections);
+        EXPECT_EQ(rig.Snapshot(), before) << "nothing moved";
+        ASSERT_EQ(rig.reporter.Texts().size(), 1u) << ::testing::PrintToString(rig.reporter.Texts());
+        const std::string text = rig.reporter.Texts()[0];
+        for (const char* part :
+             {"cannot be nested on one bar (piece-1.nc1; B11 (IPE200))", "Delete the pieces of one kind"})
+            EXPECT_NE(text.find(part), std::string::npos) << part << " in " << text;
+        EXPECT_EQ(text.find("stopped"), std::string::npos) << text;
+        EXPECT_FALSE(rig.s.layoutBeamNestingPassed);
+
+        // With the beam's piece deleted the designer's piece is laid out.
+        rig.reporter.Clear();
+        rig.s.deletedPatternIndex[static_cast<size_t>(beam)] = 0;
+        EXPECT_EQ(rig.Run().outcome, TBeamRunOutcome::Done) << ::testing::PrintToString(rig.reporter.Texts());
+    }
+}
+
 // ------------------------------------------------------------------------- report
 
 TEST(BeamLayouts, ReportsUtilisationTimeAndResetsTheWindow)
