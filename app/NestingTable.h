@@ -715,9 +715,10 @@ private:
     // Stores the bar the sheet list shows as the one chosen last (a plate sheet: nothing).
     void rememberChosenBar();
 public:
-    // The bar the sheet list shows, when the list holds the profile layout list: its code and
-    // its profile row's type, read from the database; false for a plate sheet or no entry.
-    bool barOfTheSheetList(std::string& code, std::string& profileType) const;
+    // Reads the bar the sheet list shows, when the list holds the profile layout list, from
+    // the database into sheetListBar (its code and its profile row's type); empties it for a
+    // plate sheet or no entry.
+    void takeBarOfTheSheetList();
 private:
     // The nesting type from the type list's entry; with profile-only nesting the sheet list
     // is refilled from the profile layouts when touchSheetList.
