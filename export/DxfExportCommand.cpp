@@ -1,4 +1,5 @@
 #include "export/DxfExportCommand.h"
+#include "model/BarInForce.h"
 #include "export/SawJobFiles.h"
 
 #include "export/DxfLayoutCommon.h"
@@ -195,7 +196,7 @@ std::string ProposedDxfFileName(const TNestingSession& s, std::time_t now)
     const TSettingsMirror* m = s.settingsMirror;
     if (IsProfiles(s)) {
         const double used = s.krajnjaTockaDesnoNESTING_X + (m ? m->edFinalScrapDistance : 0.0);
-        const std::string code = m ? std::string(TrimSpaces(m->sdSheetDimensionsListCODE)) : std::string();
+        const std::string code = BarInForce(s).code;
         const std::string tf =
             m && LayoutNamesFlangeThickness(s) ? std::string(TrimSpaces(m->edFlangeThicknessText)) : std::string();
         std::string name = "Veltrop " + WholeNumber(used);
@@ -251,7 +252,7 @@ std::string CustomDxfFileName(const TNestingSession& s)
     const TSettingsMirror* m = s.settingsMirror;
     if (!m)
         return std::string();
-    std::string code = m->sdSheetDimensionsListCODE;
+    std::string code = BarInForce(s).code;
     const std::string tf(TrimSpaces(m->edFlangeThicknessText));
     std::string L, W, H, R, T, LRV;
     const TDesignerKind kind = JobDesignerKind(s);
