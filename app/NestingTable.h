@@ -438,6 +438,11 @@ public:
     // The save dialog of the job file set: (parent, title, proposed name, filter) -> the
     // chosen path, empty when cancelled. Replaceable, so that tests answer it.
     std::function<QString(QWidget*, const QString&, const QString&, const QString&)> saveDialogGCode;
+    // The folder the two save dialogs start in: for ".dxf" the settings' "Default save .dxf
+    // folder path", for the Blade/Drill job the export directory of M/G-code -> Plasma ->
+    // File, made when missing; the user's home folder when the setting is empty or cannot be
+    // made.
+    QString exportDialogFolder(bool dxf) const;
     // Stores the tool usage counters of a job once its four files are written; empty: none.
     std::function<void(const TSawJobRun&)> storeSawJobToolUsage;
     // The Blade/Drill branch of the ".gcode" command after its entry checks.

@@ -38,6 +38,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -1426,6 +1427,90 @@ INSTANTIATE_TEST_SUITE_P(Road, ModeSwitchedOffAndOn, ::testing::Values(kAddedCas
                          [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(Road, BarOfTheSheetList, ::testing::Values(RoadCase("i_beam_holes_no_ak"), RoadCase("u_channel")),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The save dialogs of ".dxf" and of the Blade/Drill job start in the program's folders for
+// those files (the settings' ".dxf" folder and the export directory of M/G-code -> Plasma
+// -> File; the home folder when none is set), not in the folder the NC1 files were just
+// opened from, which a file dialog would offer by itself.
+class SaveDialogFolders : public ProfileRoad {
+protected:
+    QString ArtefactFolder() const override { return QStringLiteral("profile_road_dialogs/"); }
+    // The folder each file dialog of an action starts in; the dialogs are cancelled, the
+    // Pause blade question is answered No and any other question is dismissed.
+    QStringList DialogFolders(const std::function<void()>& action)
+    {
+        QStringList folders;
+        QTimer timer;
+        timer.setInterval(50);
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (auto* d = qobject_cast<QFileDialog*>(modal)) {
+                folders << d->directory().absolutePath();
+                d->reject();
+            } else if (QPushButton* no = PauseBladeNo(modal)) {
+                no->click();
+            } else if (auto* other = qobject_cast<QDialog*>(modal)) {
+                other->reject();
+            }
+        });
+        timer.start();
+        action();
+        timer.stop();
+        return folders;
+    }
+};
+
+TEST_P(SaveDialogFolders, StartInTheOutputFolders)
+{
+    const TRoadCase& c = GetParam();
+    TfrmSettings& st = Settings();
+    st.Ck("chkOnlyProfileNesting")->setChecked(true);
+    ASSERT_NO_FATAL_FAILURE(ChooseBar(c.barCode));
+    st.Ck("chckEnableCuttingLayer")->setChecked(true);
+    st.Ck("chkInitalCut")->setChecked(true);
+    st.Ck("chckFinalCut")->setChecked(true);
+    st.Rg("rgCutLayerTool")->SetItemIndex(0);
+    const QString dxfFolder = QDir(out_).filePath(QStringLiteral("dxf out"));
+    const QString gcodeFolder = QDir(out_).filePath(QStringLiteral("gcode out"));
+    st.Ed("edDefaultDXFSaveFolder")->setText(dxfFolder);
+    st.Ed("edDefaultDirectory")->setText(gcodeFolder);
+    st.PlasmaFieldsChanged();
+
+    // Open through the window's own file dialog, in the fixtures' folder.
+    const QFileInfo nc1(RoadFixture(c.pieces[0].file));
+    {
+        QTimer timer;
+        timer.setInterval(50);
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            if (auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+                d->setDirectory(nc1.absolutePath());
+                d->selectFile(nc1.fileName());
+                static_cast<QDialog*>(d)->accept(); // QFileDialog::accept is protected
+            }
+        });
+        timer.start();
+        w_->tbtnFile->click();
+        VLT_WAIT_VERIFY(!w_->TimerAfterLoadDXF->isActive() && w_->CurrFunction == "Select", 20000);
+        timer.stop();
+    }
+    ASSERT_EQ(w_->AllLoadedPartsCount, 1) << Texts();
+    ASSERT_NO_FATAL_FAILURE(Autonest());
+    SCOPED_TRACE(Texts());
+
+    EXPECT_EQ(DialogFolders([&] { ClickAsUser(*w_, w_->btnExportDXF); }), QStringList{dxfFolder});
+    EXPECT_EQ(DialogFolders([&] { ClickAsUser(*w_, w_->btnExportGCode); }), QStringList{gcodeFolder});
+    // Without a folder in the settings: the home folder.
+    st.Ed("edDefaultDXFSaveFolder")->setText(QString());
+    st.Ed("edDefaultDirectory")->setText(QString());
+    st.PlasmaFieldsChanged();
+    EXPECT_EQ(DialogFolders([&] { ClickAsUser(*w_, w_->btnExportDXF); }), QStringList{QDir::homePath()});
+    EXPECT_EQ(DialogFolders([&] { ClickAsUser(*w_, w_->btnExportGCode); }), QStringList{QDir::homePath()});
+    // Nothing was written beside the NC1 files.
+    EXPECT_TRUE(QDir(nc1.absolutePath()).entryList({QStringLiteral("*.dxf")}, QDir::Files).isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Road, SaveDialogFolders, ::testing::Values(RoadCase("i_beam_cut_path")),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
