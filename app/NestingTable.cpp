@@ -38,6 +38,7 @@
 #include "platform/WindowTexts.h"
 #include "settings/SettingsMirror.h"
 #include "settings/SettingsStore.h"
+#include "settings/dialogs/NumberEntry.h"
 #include "settings/dialogs/SettingsDialog.h"
 
 #include <cmath>
@@ -988,13 +989,16 @@ void TfrmNestingTable::takeBarOfTheSheetList()
     if (!sheetListFromProfileLayouts || entry < 0 || !database_ || !database_->IsOpen())
         return;
     QSqlQuery q(database_->Connection().Database());
-    q.prepare(QStringLiteral("select l.CODE, d.PROFILE_TYPE from BEAM_LAYOUT_DIMENSIONS_LIST l "
+    q.prepare(QStringLiteral("select l.CODE, d.PROFILE_TYPE, d.THICKNESS_FLANGE from BEAM_LAYOUT_DIMENSIONS_LIST l "
                              "left join BEAM_LAYOUT_DIMENSIONS d on d.ID = l.ID where l.ID = ?"));
     q.addBindValue(cbxTableDimensions->itemData(entry).toInt());
     if (!q.exec() || !q.next())
         return;
     sheetListBar.code = q.value(0).toString().trimmed().toStdString();
     sheetListBar.profileType = q.value(1).toString().trimmed().toStdString();
+    // As the settings' edit shows it.
+    if (!q.value(2).isNull())
+        sheetListBar.flangeThickness = FormatGeneral(q.value(2).toDouble()).toStdString();
 }
 
 bool TfrmNestingTable::sheetBlinkRunning() const

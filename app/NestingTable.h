@@ -721,8 +721,8 @@ private:
     void rememberChosenBar();
 public:
     // Reads the bar the sheet list shows, when the list holds the profile layout list, from
-    // the database into sheetListBar (its code and its profile row's type); empties it for a
-    // plate sheet or no entry.
+    // the database into sheetListBar (its code, its profile row's type and flange thickness);
+    // empties it for a plate sheet or no entry.
     void takeBarOfTheSheetList();
 private:
     // The nesting type from the type list's entry; with profile-only nesting the sheet list

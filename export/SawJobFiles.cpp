@@ -131,10 +131,9 @@ bool LayoutNamesFlangeThickness(const TNestingSession& s)
 
 std::string SawJobBaseName(const TNestingSession& s, const TSettingsDialogValues& v)
 {
-    const std::string code = JobNamePart(BarInForce(s).code);
-    const std::string flange = s.settingsMirror && LayoutNamesFlangeThickness(s)
-                                   ? JobNamePart(s.settingsMirror->edFlangeThicknessText)
-                                   : std::string();
+    const TBar bar = BarInForce(s);
+    const std::string code = JobNamePart(bar.code);
+    const std::string flange = LayoutNamesFlangeThickness(s) ? JobNamePart(bar.flangeThickness) : std::string();
     std::string name = "Veltrop " + std::to_string(JobUsedLength(s, v));
     if (!code.empty())
         name += " " + code;

@@ -11,6 +11,7 @@ TBar BarInForce(const TNestingSession& s)
     if (!trimmed(s.sheetListBar.code).empty()) {
         bar.code = trimmed(s.sheetListBar.code);
         bar.profileType = trimmed(s.sheetListBar.profileType);
+        bar.flangeThickness = trimmed(s.sheetListBar.flangeThickness);
     }
     if (const TSettingsMirror* m = s.settingsMirror) {
         if (bar.code.empty()) {
@@ -20,6 +21,8 @@ TBar BarInForce(const TNestingSession& s)
         }
         if (bar.profileType.empty())
             bar.profileType = trimmed(m->sdBeamSheetDimensionsPROFILE_TYPE);
+        if (bar.flangeThickness.empty())
+            bar.flangeThickness = trimmed(m->edFlangeThicknessText);
     }
     return bar;
 }

@@ -7,6 +7,6 @@ class TNestingSession;
 
 // The bar the sheet list shows (the session's sheetListBar) while the list holds the profile
 // layouts; else the current profile row of the settings (its code, else the code of the
-// profile layout list's current row, and its type). Codes and types are trimmed; a field
-// nothing gives stays empty.
+// profile layout list's current row, its type and the text of its flange thickness). The
+// fields are trimmed; a field nothing gives stays empty.
 TBar BarInForce(const TNestingSession& s);

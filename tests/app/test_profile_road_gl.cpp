@@ -973,8 +973,9 @@ TEST_P(BarOfTheSheetList, OpenWeighsTheFilesAgainstTheListsBar)
 }
 
 // The exports name the bar chosen in the sheet list while the settings' profile table and
-// profile layout list are browsed to other bars' rows: the proposed ".dxf" name, the
-// Blade/Drill job's name and its program's profile code.
+// profile layout list are browsed to other bars' rows: the proposed ".dxf" name and the
+// Blade/Drill job's name (the bar's code and flange thickness), and its program's profile
+// code.
 TEST_P(BarOfTheSheetList, ExportsNameTheListsBar)
 {
     const TRoadCase& c = GetParam();
@@ -1003,9 +1004,15 @@ TEST_P(BarOfTheSheetList, ExportsNameTheListsBar)
     ASSERT_EQ(w_->settingsMirror->sdBeamSheetDimensionsCODE, "RHS100x50x4");
     ASSERT_TRUE(w_->cbxTableDimensions->currentText().contains(QLatin1String(c.barCode)));
 
+    // The bar's own flange thickness, not the hollow section's 4.
+    const int barRow = st.ProfileLayouts().Locate(QStringLiteral("CODE"), QLatin1String(c.barCode));
+    ASSERT_GE(barRow, 0);
+    const std::string tf =
+        "TF=" + QString::number(st.ProfileLayouts().Value(barRow, QStringLiteral("THICKNESS_FLANGE")).toDouble()).toStdString();
+    ASSERT_NE(tf, "TF=4");
     const auto namesTheBar = [&](const QString& name) {
         const std::string n = name.toStdString();
-        EXPECT_NE(n.find(std::string(" ") + c.barCode), std::string::npos) << n;
+        EXPECT_NE(n.find(std::string(" ") + c.barCode + " " + tf), std::string::npos) << n;
         EXPECT_EQ(n.find(other), std::string::npos) << n;
         EXPECT_EQ(n.find("RHS"), std::string::npos) << n;
     };
