@@ -196,9 +196,9 @@ std::string ProposedDxfFileName(const TNestingSession& s, std::time_t now)
     const TSettingsMirror* m = s.settingsMirror;
     if (IsProfiles(s)) {
         const double used = s.krajnjaTockaDesnoNESTING_X + (m ? m->edFinalScrapDistance : 0.0);
-        const std::string code = BarInForce(s).code;
-        const std::string tf =
-            m && LayoutNamesFlangeThickness(s) ? std::string(TrimSpaces(m->edFlangeThicknessText)) : std::string();
+        const TBar bar = BarInForce(s);
+        const std::string code = bar.code;
+        const std::string tf = LayoutNamesFlangeThickness(s) ? bar.flangeThickness : std::string();
         std::string name = "Veltrop " + WholeNumber(used);
         if (!code.empty())
             name += " " + code;
@@ -252,8 +252,9 @@ std::string CustomDxfFileName(const TNestingSession& s)
     const TSettingsMirror* m = s.settingsMirror;
     if (!m)
         return std::string();
-    std::string code = BarInForce(s).code;
-    const std::string tf(TrimSpaces(m->edFlangeThicknessText));
+    const TBar bar = BarInForce(s);
+    std::string code = bar.code;
+    const std::string tf = bar.flangeThickness;
     std::string L, W, H, R, T, LRV;
     const TDesignerKind kind = JobDesignerKind(s);
     const bool designer = kind != TDesignerKind::None;
