@@ -1484,23 +1484,9 @@ TEST_P(SaveDialogFolders, StartInTheOutputFolders)
     st.Ed("edDefaultDirectory")->setText(gcodeFolder);
     st.PlasmaFieldsChanged();
 
-    // Open through the window's own file dialog, in the fixtures' folder.
+    // Opened from the fixtures' folder.
     const QFileInfo nc1(RoadFixture(c.pieces[0].file));
-    {
-        QTimer timer;
-        timer.setInterval(50);
-        QObject::connect(&timer, &QTimer::timeout, [&] {
-            if (auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
-                d->setDirectory(nc1.absolutePath());
-                d->selectFile(nc1.fileName());
-                static_cast<QDialog*>(d)->accept(); // QFileDialog::accept is protected
-            }
-        });
-        timer.start();
-        w_->tbtnFile->click();
-        VLT_WAIT_VERIFY(!w_->TimerAfterLoadDXF->isActive() && w_->CurrFunction == "Select", 20000);
-        timer.stop();
-    }
+    ASSERT_TRUE(OpenDrawingsThroughTheWindow(*w_, {nc1.absoluteFilePath()})) << Texts();
     ASSERT_EQ(w_->AllLoadedPartsCount, 1) << Texts();
     ASSERT_NO_FATAL_FAILURE(Autonest());
     SCOPED_TRACE(Texts());
