@@ -1,4 +1,5 @@
 #include "app/NestingTable.h"
+#include "model/BarInForce.h"
 #include "app/ExportQuestion.h"
 #include "geometry/LayoutServices.h"
 #include "nesting/RunControl.h"
@@ -37,6 +38,7 @@
 #include "platform/WindowTexts.h"
 #include "settings/SettingsMirror.h"
 #include "settings/SettingsStore.h"
+#include "settings/dialogs/NumberEntry.h"
 #include "settings/dialogs/SettingsDialog.h"
 
 #include <cmath>
@@ -980,20 +982,23 @@ void TfrmNestingTable::rememberChosenBar()
     }
 }
 
-bool TfrmNestingTable::barOfTheSheetList(std::string& code, std::string& profileType) const
+void TfrmNestingTable::takeBarOfTheSheetList()
 {
+    sheetListBar = TBar{};
     const int entry = cbxTableDimensions->currentIndex();
     if (!sheetListFromProfileLayouts || entry < 0 || !database_ || !database_->IsOpen())
-        return false;
+        return;
     QSqlQuery q(database_->Connection().Database());
-    q.prepare(QStringLiteral("select l.CODE, d.PROFILE_TYPE from BEAM_LAYOUT_DIMENSIONS_LIST l "
+    q.prepare(QStringLiteral("select l.CODE, d.PROFILE_TYPE, d.THICKNESS_FLANGE from BEAM_LAYOUT_DIMENSIONS_LIST l "
                              "left join BEAM_LAYOUT_DIMENSIONS d on d.ID = l.ID where l.ID = ?"));
     q.addBindValue(cbxTableDimensions->itemData(entry).toInt());
     if (!q.exec() || !q.next())
-        return false;
-    code = q.value(0).toString().trimmed().toStdString();
-    profileType = q.value(1).toString().trimmed().toStdString();
-    return !code.empty();
+        return;
+    sheetListBar.code = q.value(0).toString().trimmed().toStdString();
+    sheetListBar.profileType = q.value(1).toString().trimmed().toStdString();
+    // As the settings' edit shows it.
+    if (!q.value(2).isNull())
+        sheetListBar.flangeThickness = FormatGeneral(q.value(2).toDouble()).toStdString();
 }
 
 bool TfrmNestingTable::sheetBlinkRunning() const
@@ -1047,6 +1052,8 @@ bool TfrmNestingTable::chosenSheetSize(int entry, double& width, double& height,
 
 void TfrmNestingTable::cbxTableDimensionsChange()
 {
+    // The bar of the entry shown is the bar in force, whatever the sheet's size does.
+    takeBarOfTheSheetList();
     // The end-of-run blink owns the job bar until its first tick.
     if (sheetBlinkRunning())
         return;
@@ -1069,12 +1076,12 @@ void TfrmNestingTable::cbxTableDimensionsChange()
     // A bar is cut into pieces of its own section: the placed pieces of another section
     // leave the new bar, and the bar's nested state and figures follow.
     bool piecesTakenOff = false;
-    if (std::string barCode, barType;
-        UpperText(NESTING_TYPE) == "PROFILES" && barOfTheSheetList(barCode, barType) &&
-        UnplacePiecesOfOtherSections(*this, barType, barCode) > 0) {
+    if (const TBar bar = BarInForce(*this);
+        UpperText(NESTING_TYPE) == "PROFILES" && !sheetListBar.code.empty() &&
+        UnplacePiecesOfOtherSections(*this, bar.profileType, bar.code) > 0) {
         piecesTakenOff = true;
         ClearNestedStateOfEmptyStock(*this);
-        reporter->Message("The bar " + barCode +
+        reporter->Message("The bar " + bar.code +
                           " takes pieces of its own section only: the pieces of other sections were taken off it and "
                           "wait beside it.");
     }

@@ -444,6 +444,11 @@ public:
     // The save dialog of the job file set: (parent, title, proposed name, filter) -> the
     // chosen path, empty when cancelled. Replaceable, so that tests answer it.
     std::function<QString(QWidget*, const QString&, const QString&, const QString&)> saveDialogGCode;
+    // The folder the two save dialogs start in: for ".dxf" the settings' "Default save .dxf
+    // folder path", for the Blade/Drill job the export directory of M/G-code -> Plasma ->
+    // File, made when missing; the user's home folder when the setting is empty or cannot be
+    // made.
+    QString exportDialogFolder(bool dxf) const;
     // Stores the tool usage counters of a job once its four files are written; empty: none.
     std::function<void(const TSawJobRun&)> storeSawJobToolUsage;
     // The Blade/Drill branch of the ".gcode" command after its entry checks.
@@ -721,9 +726,10 @@ private:
     // Stores the bar the sheet list shows as the one chosen last (a plate sheet: nothing).
     void rememberChosenBar();
 public:
-    // The bar the sheet list shows, when the list holds the profile layout list: its code and
-    // its profile row's type, read from the database; false for a plate sheet or no entry.
-    bool barOfTheSheetList(std::string& code, std::string& profileType) const;
+    // Reads the bar the sheet list shows, when the list holds the profile layout list, from
+    // the database into sheetListBar (its code, its profile row's type and flange thickness);
+    // empties it for a plate sheet or no entry.
+    void takeBarOfTheSheetList();
 private:
     // The nesting type from the type list's entry; with profile-only nesting the sheet list
     // is refilled from the profile layouts when touchSheetList.

@@ -22,6 +22,7 @@
 #include "model/RotarySections.h"
 #include "model/SettingsMirror.h"
 #include "settings/DatabaseToolTable.h"
+#include "settings/SettingsStore.h"
 #include "settings/SettingsDatabase.h"
 #include "settings/SettingsHints.h"
 #include "settings/dialogs/SettingsDialog.h"
@@ -38,6 +39,7 @@
 #include <QCheckBox>
 #include <QEventLoop>
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QLabel>
@@ -370,9 +372,12 @@ void TfrmNestingTable::buildExportWindows()
     simulation3D = [this] { Simulation3D(); };
     frmDeleteNestedParts->onYes = [this] { DeleteNestedPartsYesClick(); };
     frmDeleteNestedParts->onNo = [this] { DeletePartsNoClick(); };
-    saveDxfFileDialog = [](QWidget* parent, const QString& title, const QString& proposed, const QString& filter,
-                           bool& replaceConfirmed) {
-        QFileDialog dialog(parent, title, QString(), filter);
+    // The save dialogs start in the program's folder for their kind of file, never in the
+    // folder last visited (after Open, the drawings' own folder); a name the user types
+    // with a folder of its own goes there.
+    saveDxfFileDialog = [this](QWidget* parent, const QString& title, const QString& proposed, const QString& filter,
+                               bool& replaceConfirmed) {
+        QFileDialog dialog(parent, title, exportDialogFolder(true), filter);
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setDefaultSuffix(QStringLiteral("dxf"));
         dialog.selectFile(proposed);
@@ -382,8 +387,8 @@ void TfrmNestingTable::buildExportWindows()
         replaceConfirmed = QFileInfo::exists(dialog.selectedFiles().front());
         return dialog.selectedFiles().front();
     };
-    saveDialogGCode = [](QWidget* parent, const QString& title, const QString& proposed, const QString& filter) {
-        QFileDialog dialog(parent, title, QString(), filter);
+    saveDialogGCode = [this](QWidget* parent, const QString& title, const QString& proposed, const QString& filter) {
+        QFileDialog dialog(parent, title, exportDialogFolder(false), filter);
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         // Only the folder of the chosen name is used, so no file is replaced by choosing it.
         dialog.setOption(QFileDialog::DontConfirmOverwrite);
@@ -511,6 +516,18 @@ void TfrmNestingTable::ExportSawJob()
     if (sawJobFileSet)
         sawJobFileSet(run);
     defaultCursor();
+}
+
+QString TfrmNestingTable::exportDialogFolder(bool dxf) const
+{
+    QString folder;
+    if (frmSettings) {
+        const TSettingsDialogValues& v = frmSettings->Values();
+        folder = QString::fromStdString(ExpandUserPath(TrimSpaces(dxf ? v.defaultDxfSaveFolder : v.simDefaultDirectory)));
+    }
+    if (!folder.isEmpty() && QDir().mkpath(folder))
+        return QDir(folder).absolutePath();
+    return QDir::homePath();
 }
 
 void TfrmNestingTable::WriteSawJobFiles(const TSawJobRun& run)

@@ -2,6 +2,7 @@
 // handlers that read the controls, call the part loading and preparation library and show
 // the result.
 #include "app/NestingTable.h"
+#include "model/BarInForce.h"
 #include "platform/InterfaceTexts.h"
 
 #include "app/MainView.h"
@@ -763,19 +764,10 @@ void TfrmNestingTable::tbtnFileClick()
             TOpenOptions options;
             if (settingsMirror) {
                 options.profilesMode = settingsMirror->chkOnlyProfileNesting;
-                options.sheetProfileType = settingsMirror->sdBeamSheetDimensionsPROFILE_TYPE;
                 options.inverseParts = settingsMirror->chbxInverseItem;
-                // The bar in force is the one the sheet list shows; without the bar list
-                // there, the current profile row of the settings.
-                options.barCode = !settingsMirror->sdBeamSheetDimensionsCODE.empty()
-                                      ? settingsMirror->sdBeamSheetDimensionsCODE
-                                      : settingsMirror->sdSheetDimensionsListCODE;
-                std::string code, type;
-                if (options.profilesMode && barOfTheSheetList(code, type)) {
-                    options.barCode = code;
-                    if (!type.empty())
-                        options.sheetProfileType = type;
-                }
+                const TBar bar = BarInForce(*this);
+                options.barCode = bar.code;
+                options.sheetProfileType = bar.profileType;
             }
             // The load's remarks tell a designation of another profile row from one that no
             // row holds: every row of the table, whatever the settings dialog's filter shows.

@@ -3,6 +3,7 @@
 // itself is nesting/RunControl.h; these handlers read the controls, call it and show its
 // results.
 #include "app/MainView.h"
+#include "model/BarInForce.h"
 #include "app/NestingTable.h"
 #include "app/PartToolsActions.h"
 #include "app/ProgressWindow.h"
@@ -255,13 +256,13 @@ void TfrmNestingTable::tbtnNFClientClick()
         applyNestingTypeEntry(false);
     // A bar is cut into pieces of its own section: pieces of another one waiting beside it
     // (left there by a change of the bar) are not laid out on it.
-    if (std::string barCode, barType; UpperText(NESTING_TYPE) == "PROFILES" && barOfTheSheetList(barCode, barType)) {
+    if (const TBar bar = BarInForce(*this); UpperText(NESTING_TYPE) == "PROFILES" && !sheetListBar.code.empty()) {
         std::string marks;
         int count = 0;
         const int n = std::min({static_cast<int>(partsContoursList.size()), static_cast<int>(deletedPatternIndex.size()),
                                 MAX_PARTS});
         for (int p = 0; p < n; ++p) {
-            if (deletedPatternIndex[static_cast<size_t>(p)] != -1 || !IsOfAnotherSection(*this, p, barType, barCode))
+            if (deletedPatternIndex[static_cast<size_t>(p)] != -1 || !IsOfAnotherSection(*this, p, bar.profileType, bar.code))
                 continue;
             if (++count <= 4) {
                 const auto& r = profilesLayoutsParameters[static_cast<size_t>(p)];

@@ -28,13 +28,19 @@ void TMainWindowSettingsHost::cbxTableDimensionsChange() { w_.cbxTableDimensions
 
 void TMainWindowSettingsHost::BeginSheetListUpdate() { w_.cbxTableDimensions->blockSignals(true); }
 
-void TMainWindowSettingsHost::EndSheetListUpdate() { w_.cbxTableDimensions->blockSignals(false); }
+void TMainWindowSettingsHost::EndSheetListUpdate()
+{
+    w_.cbxTableDimensions->blockSignals(false);
+    // The list was rebuilt with its signals held: its bar is read again.
+    w_.takeBarOfTheSheetList();
+}
 
 void TMainWindowSettingsHost::ClearSheetList()
 {
     w_.cbxTableDimensions->clear();
     w_.sheetRows.clear();
     w_.sheetListFromProfileLayouts = false;
+    w_.sheetListBar = TBar{};
 }
 
 void TMainWindowSettingsHost::AddSheetListItem(const QString& text, const TStringObject& object)

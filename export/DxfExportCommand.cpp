@@ -1,4 +1,5 @@
 #include "export/DxfExportCommand.h"
+#include "model/BarInForce.h"
 #include "export/SawJobFiles.h"
 
 #include "export/DxfLayoutCommon.h"
@@ -191,9 +192,9 @@ std::string ProposedDxfFileName(const TNestingSession& s, std::time_t now)
     const TSettingsMirror* m = s.settingsMirror;
     if (IsProfiles(s)) {
         const double used = s.krajnjaTockaDesnoNESTING_X + (m ? m->edFinalScrapDistance : 0.0);
-        const std::string code = m ? std::string(TrimSpaces(m->sdSheetDimensionsListCODE)) : std::string();
-        const std::string tf =
-            m && LayoutNamesFlangeThickness(s) ? std::string(TrimSpaces(m->edFlangeThicknessText)) : std::string();
+        const TBar bar = BarInForce(s);
+        const std::string code = bar.code;
+        const std::string tf = LayoutNamesFlangeThickness(s) ? bar.flangeThickness : std::string();
         std::string name = "Veltrop " + WholeNumber(used);
         if (!code.empty())
             name += " " + code;
@@ -242,8 +243,9 @@ std::string CustomDxfFileName(const TNestingSession& s)
     const TSettingsMirror* m = s.settingsMirror;
     if (!m)
         return std::string();
-    std::string code = m->sdSheetDimensionsListCODE;
-    const std::string tf(TrimSpaces(m->edFlangeThicknessText));
+    const TBar bar = BarInForce(s);
+    std::string code = bar.code;
+    const std::string tf = bar.flangeThickness;
     std::string L, W, H, R, T, LRV;
     const TDesignerKind kind = JobDesignerKind(s);
     const bool designer = kind != TDesignerKind::None;

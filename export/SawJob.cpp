@@ -1,4 +1,5 @@
 #include "export/SawJob.h"
+#include "model/BarInForce.h"
 
 #include "export/NestingList.h"
 #include "export/ProgramText.h"
@@ -33,9 +34,9 @@ void SetUp(const TNestingSession& s, const TSettingsDialogValues& v, const TSawJ
     run.listLines.clear();
     if (!s.settingsMirror)
         throw std::runtime_error("no profile table");
-    // The bar's code: the profile layout chosen in the sheet list, else the designation the
-    // job's first piece was read with.
-    run.code = std::string(TrimSpaces(s.settingsMirror->sdSheetDimensionsListCODE));
+    // The bar's code: the bar in force, else the designation the job's first piece was read
+    // with.
+    run.code = BarInForce(s).code;
     for (const int32_t p : s.nestingOrderIndex) {
         if (!run.code.empty())
             break;

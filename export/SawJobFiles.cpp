@@ -1,4 +1,5 @@
 #include "export/SawJobFiles.h"
+#include "model/BarInForce.h"
 
 #include "export/DxfLayoutWriters.h"
 #include "export/ProgramText.h"
@@ -123,18 +124,17 @@ bool LayoutNamesFlangeThickness(const TNestingSession& s)
                 type = record->profileType;
                 break;
             }
-    if (type.empty() && s.settingsMirror)
-        type = s.settingsMirror->sdBeamSheetDimensionsPROFILE_TYPE;
+    if (type.empty())
+        type = BarInForce(s).profileType;
     type = UpperAscii(TrimSpaces(type));
     return type.empty() || type == "I" || type == "U";
 }
 
 std::string SawJobBaseName(const TNestingSession& s, const TSettingsDialogValues& v)
 {
-    const std::string code = s.settingsMirror ? JobNamePart(s.settingsMirror->sdSheetDimensionsListCODE) : std::string();
-    const std::string flange = s.settingsMirror && LayoutNamesFlangeThickness(s)
-                                   ? JobNamePart(s.settingsMirror->edFlangeThicknessText)
-                                   : std::string();
+    const TBar bar = BarInForce(s);
+    const std::string code = JobNamePart(bar.code);
+    const std::string flange = LayoutNamesFlangeThickness(s) ? JobNamePart(bar.flangeThickness) : std::string();
     std::string name = "Veltrop " + std::to_string(JobUsedLength(s, v));
     if (!code.empty())
         name += " " + code;

@@ -399,6 +399,9 @@ public:
     // The settings dialog's values, read by the reset and the libraries (not owned; may be
     // null before the settings are loaded).
     TSettingsMirror* settingsMirror = nullptr;
+    // The bar the main window's sheet list shows, as the database holds its row, while the
+    // list holds the profile layouts; empty otherwise. Read it through BarInForce.
+    TBar sheetListBar;
 
     // ---------------------------------------------------------------- view and editing state
     TZoomController* zoomController = nullptr; // owned by the main view

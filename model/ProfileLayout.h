@@ -34,6 +34,15 @@ struct TProfileLayoutParameters {
 // One record per part of the session (index = part number); a slot no reader wrote is null.
 using TProfilesLayoutsParameters = std::vector<std::shared_ptr<TProfileLayoutParameters>>;
 
+// A bar of profile nesting by its profile row: its code (the designation, "IPE200"), its
+// profile type ("I", "U", "M", "RU") and its flange thickness tf as the settings show it
+// ("8.5"); empty where nothing names one.
+struct TBar {
+    std::string code;
+    std::string profileType;
+    std::string flangeThickness;
+};
+
 namespace simulation3d {
 
 // The 3D simulation window's description of one profile piece: the session record without

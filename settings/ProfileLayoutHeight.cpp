@@ -9,10 +9,10 @@ bool Given(const std::string& t) { return !t.empty() && t != "0"; }
 double ProfileLayoutHeight(const TProfileSection& s)
 {
     const double W = s.W, H = s.H, tf = s.tf, tw = s.tw, r = s.r;
-    // A round section (W and H its diameter, tf its wall) is laid out in the four bands of
-    // its frame in both layouts, as the NC1 reader builds the frame of its pieces: the full
-    // layout unrolls only I beams and channels.
-    if (!s.fullLayout || s.type == "RU")
+    // A hollow section ("M") and a round section (W and H its diameter, tf its wall) are
+    // laid out in the four bands of their frame in both layouts, as the NC1 reader builds
+    // the frame of their pieces: the full layout unrolls only I beams and channels.
+    if (!s.fullLayout || s.type == "M" || s.type == "RU")
         return 2.0 * W + 2.0 * (H - 2.0 * tf);
     double R = s.R;
     if (s.type == "I" && s.minWebRadius > 0.0 && s.minWebRadius > R)

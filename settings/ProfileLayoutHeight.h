@@ -12,9 +12,9 @@ struct TProfileSection {
 };
 
 // Simple: 2 W + 2 (H - 2 tf), any type. Full: the unrolled outline of an I section (8
-// corner arcs, 4 root fillets) or a U section (6 corner arcs, 2 root fillets); 0 for "M".
-// "RU" (W and H its diameter, tf its wall) in either layout: 2 W + 2 (H - 2 tf), the band
-// frame the NC1 reader lays its pieces out in.
+// corner arcs, 4 root fillets) or a U section (6 corner arcs, 2 root fillets). "M" and "RU"
+// (W and H its diameter, tf its wall) in either layout: 2 W + 2 (H - 2 tf), the band frame
+// the NC1 reader lays their pieces out in. 0 for another type of the full layout.
 double ProfileLayoutHeight(const TProfileSection& s);
 
 // The check of the typed texts (trimmed) before the calculation: the message that stops

@@ -39,6 +39,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -392,9 +393,12 @@ protected:
 
     // ".dxf" through the save dialog answered with `file`; a question after the export
     // (the designers' layouts take their pieces out) is answered No: the pieces stay.
-    void ExportDxf(const QString& file)
+    void ExportDxf(const QString& file, QString* proposedName = nullptr)
     {
-        w_->saveDxfFileDialog = [file](QWidget*, const QString&, const QString&, const QString&, bool& confirmed) {
+        w_->saveDxfFileDialog = [file, proposedName](QWidget*, const QString&, const QString& proposed, const QString&,
+                                                     bool& confirmed) {
+            if (proposedName)
+                *proposedName = proposed;
             confirmed = false;
             return file;
         };
@@ -860,6 +864,24 @@ class BarOfTheSheetList : public ProfileRoad {
 protected:
     // Beside the road's own cases, which these runs would otherwise empty.
     QString ArtefactFolder() const override { return QStringLiteral("profile_road_bar/"); }
+    // The bar's row through the settings, the layout list applied to the sheet list, and the
+    // bar picked in the main window's list.
+    void ChooseInTheSheetList(const char* code)
+    {
+        TfrmSettings& st = Settings();
+        ASSERT_NO_FATAL_FAILURE(ChooseBar(code));
+        st.Ck("chckApplyToSheetDimensionsMenu")->setChecked(true);
+        st.PlasmaFieldsChanged();
+        st.PopulateDimensionSheet();
+        ASSERT_TRUE(w_->sheetListFromProfileLayouts);
+        int entry = -1;
+        for (int i = 0; i < w_->cbxTableDimensions->count(); ++i)
+            if (w_->cbxTableDimensions->itemText(i).contains(QLatin1String(code)))
+                entry = i;
+        ASSERT_GE(entry, 0) << code;
+        w_->cbxTableDimensions->setCurrentIndex(entry);
+        emit w_->cbxTableDimensions->activated(entry);
+    }
     // "Calculate Area/Weight": the pieces' lengths with their kerf over the bar, the pieces'
     // weight by their files' mass per metre, some bar left.
     void ExpectTheBarsFigures(const TRoadCase& c)
@@ -921,18 +943,7 @@ TEST_P(BarOfTheSheetList, OpenWeighsTheFilesAgainstTheListsBar)
     const TRoadCase& c = GetParam();
     TfrmSettings& st = Settings();
     st.Ck("chkOnlyProfileNesting")->setChecked(true);
-    ASSERT_NO_FATAL_FAILURE(ChooseBar(c.barCode));
-    st.Ck("chckApplyToSheetDimensionsMenu")->setChecked(true);
-    st.PlasmaFieldsChanged();
-    st.PopulateDimensionSheet();
-    ASSERT_TRUE(w_->sheetListFromProfileLayouts);
-    int entry = -1;
-    for (int i = 0; i < w_->cbxTableDimensions->count(); ++i)
-        if (w_->cbxTableDimensions->itemText(i).contains(QLatin1String(c.barCode)))
-            entry = i;
-    ASSERT_GE(entry, 0) << c.barCode;
-    w_->cbxTableDimensions->setCurrentIndex(entry);
-    emit w_->cbxTableDimensions->activated(entry);
+    ASSERT_NO_FATAL_FAILURE(ChooseInTheSheetList(c.barCode));
     const double barHeight = w_->sheetHeight;
 
     // The hollow-section row, which is not in the list, looked at in the settings.
@@ -960,6 +971,71 @@ TEST_P(BarOfTheSheetList, OpenWeighsTheFilesAgainstTheListsBar)
         << Texts();
     EXPECT_FALSE(Shown("RHS100x50x4")) << Texts();
     EXPECT_FALSE(Shown("type \"M\"")) << Texts();
+}
+
+// The exports name the bar chosen in the sheet list while the settings' profile table and
+// profile layout list are browsed to other bars' rows: the proposed ".dxf" name and the
+// Blade/Drill job's name (the bar's code and flange thickness), and its program's profile
+// code.
+TEST_P(BarOfTheSheetList, ExportsNameTheListsBar)
+{
+    const TRoadCase& c = GetParam();
+    TfrmSettings& st = Settings();
+    st.Ck("chkOnlyProfileNesting")->setChecked(true);
+    // The saw's cuts, so that the Blade/Drill job is written.
+    st.Ck("chckEnableCuttingLayer")->setChecked(true);
+    st.Ck("chkInitalCut")->setChecked(true);
+    st.Ck("chckFinalCut")->setChecked(true);
+    st.Rg("rgCutLayerTool")->SetItemIndex(0);
+    ASSERT_NO_FATAL_FAILURE(ChooseInTheSheetList(c.barCode));
+    reporter_.Clear();
+    ASSERT_NO_FATAL_FAILURE(LoadPieces(c));
+    ASSERT_NO_FATAL_FAILURE(Autonest());
+    SCOPED_TRACE(Texts());
+
+    const std::string other = std::string(c.barCode) == "IPE200" ? "UPN200" : "IPE200";
+    const int otherEntry = st.ProfileLayoutList().Locate(QStringLiteral("CODE"), QString::fromStdString(other));
+    ASSERT_GE(otherEntry, 0);
+    st.Grid("dbgSheetDimensionsList")->SetCurrentRow(otherEntry);
+    const int rhs = st.ProfileLayouts().Locate(QStringLiteral("CODE"), QStringLiteral("RHS100x50x4"));
+    ASSERT_GE(rhs, 0);
+    st.Grid("dbgBeamLayouts")->SetCurrentRow(rhs);
+    st.PlasmaFieldsChanged();
+    ASSERT_EQ(w_->settingsMirror->sdSheetDimensionsListCODE, other);
+    ASSERT_EQ(w_->settingsMirror->sdBeamSheetDimensionsCODE, "RHS100x50x4");
+    ASSERT_TRUE(w_->cbxTableDimensions->currentText().contains(QLatin1String(c.barCode)));
+
+    // The bar's own flange thickness, not the hollow section's 4.
+    const int barRow = st.ProfileLayouts().Locate(QStringLiteral("CODE"), QLatin1String(c.barCode));
+    ASSERT_GE(barRow, 0);
+    const std::string tf =
+        "TF=" + QString::number(st.ProfileLayouts().Value(barRow, QStringLiteral("THICKNESS_FLANGE")).toDouble()).toStdString();
+    ASSERT_NE(tf, "TF=4");
+    const auto namesTheBar = [&](const QString& name) {
+        const std::string n = name.toStdString();
+        EXPECT_NE(n.find(std::string(" ") + c.barCode + " " + tf), std::string::npos) << n;
+        EXPECT_EQ(n.find(other), std::string::npos) << n;
+        EXPECT_EQ(n.find("RHS"), std::string::npos) << n;
+    };
+    QString proposed;
+    ASSERT_NO_FATAL_FAILURE(ExportDxf(QDir(out_).filePath(QStringLiteral("layout.dxf")), &proposed));
+    namesTheBar(proposed);
+
+    proposed.clear();
+    const QString job = QDir(out_).filePath(QStringLiteral("job"));
+    w_->saveDialogGCode = [&](QWidget*, const QString&, const QString& name, const QString& filter) {
+        proposed = name;
+        return job + QStringLiteral("/bar.") + filter.section(QLatin1Char(' '), 0, 0);
+    };
+    EXPECT_TRUE(AnswerModal(PauseBladeNo, [&] { ClickAsUser(*w_, w_->btnExportGCode); })) << "the Pause blade question";
+    VLT_WAIT_VERIFY(w_->frmDeleteNestedParts->isVisible(), 5000);
+    w_->frmDeleteNestedParts->btnDeleteItemsNo->click();
+    namesTheBar(proposed);
+    QFile program(job + QStringLiteral("/G-CODE/bar.") + QString::fromStdString(st.Values().fileExtension));
+    ASSERT_TRUE(program.open(QIODevice::ReadOnly)) << program.fileName().toStdString();
+    const QByteArray text = program.readAll();
+    ASSERT_TRUE(text.contains("Profile code: ")) << text.left(400).constData();
+    EXPECT_TRUE(text.contains(QByteArray("Profile code: ") + c.barCode)) << text.left(400).constData();
 }
 
 // The plasma's full layout with shaped contours: the figures of the bar all the same.
@@ -1427,6 +1503,76 @@ INSTANTIATE_TEST_SUITE_P(Road, DesignerTubeBesideABeam, ::testing::Values(kAdded
                          [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(Road, BarOfTheSheetList, ::testing::Values(RoadCase("i_beam_holes_no_ak"), RoadCase("u_channel")),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The save dialogs of ".dxf" and of the Blade/Drill job start in the program's folders for
+// those files (the settings' ".dxf" folder and the export directory of M/G-code -> Plasma
+// -> File; the home folder when none is set), not in the folder the NC1 files were just
+// opened from, which a file dialog would offer by itself.
+class SaveDialogFolders : public ProfileRoad {
+protected:
+    QString ArtefactFolder() const override { return QStringLiteral("profile_road_dialogs/"); }
+    // The folder each file dialog of an action starts in; the dialogs are cancelled, the
+    // Pause blade question is answered No and any other question is dismissed.
+    QStringList DialogFolders(const std::function<void()>& action)
+    {
+        QStringList folders;
+        QTimer timer;
+        timer.setInterval(50);
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (auto* d = qobject_cast<QFileDialog*>(modal)) {
+                folders << d->directory().absolutePath();
+                d->reject();
+            } else if (QPushButton* no = PauseBladeNo(modal)) {
+                no->click();
+            } else if (auto* other = qobject_cast<QDialog*>(modal)) {
+                other->reject();
+            }
+        });
+        timer.start();
+        action();
+        timer.stop();
+        return folders;
+    }
+};
+
+TEST_P(SaveDialogFolders, StartInTheOutputFolders)
+{
+    const TRoadCase& c = GetParam();
+    TfrmSettings& st = Settings();
+    st.Ck("chkOnlyProfileNesting")->setChecked(true);
+    ASSERT_NO_FATAL_FAILURE(ChooseBar(c.barCode));
+    st.Ck("chckEnableCuttingLayer")->setChecked(true);
+    st.Ck("chkInitalCut")->setChecked(true);
+    st.Ck("chckFinalCut")->setChecked(true);
+    st.Rg("rgCutLayerTool")->SetItemIndex(0);
+    const QString dxfFolder = QDir(out_).filePath(QStringLiteral("dxf out"));
+    const QString gcodeFolder = QDir(out_).filePath(QStringLiteral("gcode out"));
+    st.Ed("edDefaultDXFSaveFolder")->setText(dxfFolder);
+    st.Ed("edDefaultDirectory")->setText(gcodeFolder);
+    st.PlasmaFieldsChanged();
+
+    // Opened from the fixtures' folder.
+    const QFileInfo nc1(RoadFixture(c.pieces[0].file));
+    ASSERT_TRUE(OpenDrawingsThroughTheWindow(*w_, {nc1.absoluteFilePath()})) << Texts();
+    ASSERT_EQ(w_->AllLoadedPartsCount, 1) << Texts();
+    ASSERT_NO_FATAL_FAILURE(Autonest());
+    SCOPED_TRACE(Texts());
+
+    EXPECT_EQ(DialogFolders([&] { ClickAsUser(*w_, w_->btnExportDXF); }), QStringList{dxfFolder});
+    EXPECT_EQ(DialogFolders([&] { ClickAsUser(*w_, w_->btnExportGCode); }), QStringList{gcodeFolder});
+    // Without a folder in the settings: the home folder.
+    st.Ed("edDefaultDXFSaveFolder")->setText(QString());
+    st.Ed("edDefaultDirectory")->setText(QString());
+    st.PlasmaFieldsChanged();
+    EXPECT_EQ(DialogFolders([&] { ClickAsUser(*w_, w_->btnExportDXF); }), QStringList{QDir::homePath()});
+    EXPECT_EQ(DialogFolders([&] { ClickAsUser(*w_, w_->btnExportGCode); }), QStringList{QDir::homePath()});
+    // Nothing was written beside the NC1 files.
+    EXPECT_TRUE(QDir(nc1.absolutePath()).entryList({QStringLiteral("*.dxf")}, QDir::Files).isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Road, SaveDialogFolders, ::testing::Values(RoadCase("i_beam_cut_path")),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -29,11 +29,15 @@ INSTANTIATE_TEST_SUITE_P(
                       HeightCase{"UFull", {"U", true, 8.5, 11.5, 75, 200, 11, 6, 0}, 658.11},
                       HeightCase{"UFullIgnoresMinRadius", {"U", true, 8.5, 11.5, 75, 200, 11, 6, 18}, 658.11},
                       HeightCase{"USimple", {"U", false, 8.5, 11.5, 75, 200, 11, 6, 0}, 2 * 75 + 2 * 177.0},
-                      // A round section: the band frame its pieces are laid out in, both layouts.
+                      // A round and a hollow section: the band frame their pieces are laid out in,
+                      // both layouts.
                       HeightCase{"RUFull", {"RU", true, 4, 4, 60.3, 60.3, 2, 0.5, 0}, 2 * 60.3 + 2 * 52.3},
                       HeightCase{"RUSimple", {"RU", false, 4, 4, 60.3, 60.3, 2, 0.5, 0}, 2 * 60.3 + 2 * 52.3},
                       HeightCase{"RUFullIgnoresRadii", {"RU", true, 6.3, 6.3, 114.3, 114.3, 0, 0, 18}, 2 * 114.3 + 2 * 101.7},
-                      HeightCase{"MFull", {"M", true, 5, 8, 100, 96, 12, 0.5, 0}, 0.0}),
+                      HeightCase{"MFull", {"M", true, 5, 8, 100, 96, 12, 0.5, 0}, 2 * 100 + 2 * 80.0},
+                      HeightCase{"MSimple", {"M", false, 5, 8, 100, 96, 12, 0.5, 0}, 2 * 100 + 2 * 80.0},
+                      HeightCase{"MFullIgnoresRadii", {"M", true, 4, 4, 100, 50, 0, 0, 18}, 2 * 100 + 2 * 42.0},
+                      HeightCase{"UnknownTypeFull", {"L", true, 5, 8, 100, 96, 12, 0.5, 0}, 0.0}),
     [](const auto& info) { return info.param.name; });
 
 TEST(LayoutHeight, IFullExampleIsAbout549)

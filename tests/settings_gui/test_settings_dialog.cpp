@@ -1042,31 +1042,35 @@ TEST_F(SettingsDialogTest, ARowWithoutALayoutHeightIsNotAddedToTheBarList)
     }
 }
 
-// Saved with a section that gives no layout height (a hollow section laid out in full), the
-// row keeps its height and the message names the field; a round section gets the height of
-// the band frame its pieces are laid out in, in both layouts.
+// A hollow and a round section get the height of the band frame their pieces are laid out
+// in, in both layouts. Saved with a section that gives no layout height (walls thicker than
+// half the section), the row keeps its height and the message names the field.
 TEST_F(SettingsDialogTest, SavingASectionWritesItsLayoutHeightOrKeepsTheRowsHeight)
 {
     struct TCase {
         const char* type;
         bool full;
+        double tf;
         double height; // the row's height after saving
         bool said;     // the message that the row keeps its height
     };
     const TCase cases[] = {
-        {"M", true, 190.0, true},
-        {"RU", true, 2 * 60.3 + 2 * 52.3, false},
-        {"RU", false, 2 * 60.3 + 2 * 52.3, false},
+        {"M", true, 4, 2 * 60.3 + 2 * 52.3, false},
+        {"M", false, 4, 2 * 60.3 + 2 * 52.3, false},
+        {"RU", true, 4, 2 * 60.3 + 2 * 52.3, false},
+        {"RU", false, 4, 2 * 60.3 + 2 * 52.3, false},
+        {"M", true, 61, 190.0, true},
     };
     for (const TCase& c : cases) {
-        SCOPED_TRACE(std::string(c.type) + (c.full ? " full" : " simple"));
+        SCOPED_TRACE(std::string(c.type) + (c.full ? " full" : " simple") + " tf " + std::to_string(c.tf));
         ExecSql(db_->Connection(), QStringLiteral("DELETE FROM BEAM_LAYOUT_DIMENSIONS WHERE ID = 61"));
         ExecSql(db_->Connection(),
                 QStringLiteral("INSERT INTO BEAM_LAYOUT_DIMENSIONS (ID, NAME, WIDTH, HEIGHT, CODE, SHOW_WIDTH, SHOW_HEIGHT, "
                                "PROFILE_TYPE, THICKNESS_WEB, THICKNESS_FLANGE, BEAM_HEIGHT, BEAM_WIDTH, WEB_RADIUS, "
-                               "FLANGE_RADIUS) VALUES (61, '6000 x 190', 6000, 190, 'AAA61', 0, 0, '%1', 4, 4, 60.3, "
+                               "FLANGE_RADIUS) VALUES (61, '6000 x 190', 6000, 190, 'AAA61', 0, 0, '%1', 4, %2, 60.3, "
                                "60.3, 2, 0.5)")
-                    .arg(QLatin1String(c.type)));
+                    .arg(QLatin1String(c.type))
+                    .arg(c.tf));
         TfrmSettings& d = Open();
         d.Ck("chckSawBladePlasmaCutting")->setChecked(c.full);
         TDbTableModel& rows = d.ProfileLayouts();
