@@ -119,3 +119,13 @@ bool TMainWindowSettingsHost::ConfirmProfilesModeChange(bool on)
     w_.UnplacePartsForModeChange();
     return true;
 }
+
+bool TMainWindowSettingsHost::BarInForce(QString& code, QString& profileType) const
+{
+    std::string c, t;
+    if (!w_.barOfTheSheetList(c, t))
+        return false;
+    code = QString::fromStdString(c);
+    profileType = QString::fromStdString(t);
+    return true;
+}
