@@ -276,8 +276,9 @@ private:
     void ResetProfileFilter();
     void FollowProfileLayout(int row);
     // The full layout is not laid out for a hollow section (type M): with the bar in force
-    // one it is unticked, with one message naming the bar and every setting that changed
-    // with it; a row on show that is not the bar in force changes nothing. True when unticked.
+    // one (the main window's bar list entry, or without the list the row on show) it is
+    // unticked, with one message naming the bar and every setting that changed with it; a
+    // row on show beside a listed bar in force changes nothing. True when unticked.
     bool RefuseFullLayoutOfHollowBar();
     void RefreshListRowHeight(int row);
     void ClearDimensionsList();

@@ -435,9 +435,17 @@ bool TfrmSettings::RefuseFullLayoutOfHollowBar()
     QCheckBox* full = Ck("chckSawBladePlasmaCutting");
     if (hollowRefusal_ || !full->isChecked())
         return false;
-    // The settings are for the bar in force; a row on show is only looked at (or edited).
+    // The settings are for the bar in force: the main window's bar list entry, or without
+    // the list the row on show (as the open command reads them).
     QString code, type;
-    if (!host_.BarInForce(code, type) || type.trimmed().toUpper() != QLatin1String("M"))
+    if (!host_.BarInForce(code, type)) {
+        const int row = CurrentProfileRow();
+        if (row < 0)
+            return false;
+        code = sdBeamSheetDimensions_->Value(row, QStringLiteral("CODE")).toString();
+        type = sdBeamSheetDimensions_->Value(row, QStringLiteral("PROFILE_TYPE")).toString();
+    }
+    if (type.trimmed().toUpper() != QLatin1String("M"))
         return false;
     const bool plasma = Rg("rgCutLayerTool")->ItemIndex() == 1;
     const bool shaped = Ck("chckShapedContours")->isChecked();

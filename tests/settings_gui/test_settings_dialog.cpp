@@ -1129,9 +1129,9 @@ TEST_F(SettingsDialogTest, ARowWithoutALayoutHeightIsNotAddedToTheBarList)
     }
 }
 
-// Saved with a section that gives no layout height (a hollow section laid out in full), the
-// row keeps its height and the message names the field; a round section gets the height of
-// the band frame its pieces are laid out in, in both layouts.
+// Saved with a section that gives no layout height (a hollow section laid out in full, beside
+// a beam bar in force), the row keeps its height and the message names the field; a round
+// section gets the height of the band frame its pieces are laid out in, in both layouts.
 TEST_F(SettingsDialogTest, SavingASectionWritesItsLayoutHeightOrKeepsTheRowsHeight)
 {
     struct TCase {
@@ -1145,6 +1145,8 @@ TEST_F(SettingsDialogTest, SavingASectionWritesItsLayoutHeightOrKeepsTheRowsHeig
         {"RU", true, 2 * 60.3 + 2 * 52.3, false},
         {"RU", false, 2 * 60.3 + 2 * 52.3, false},
     };
+    host_.barCode = QStringLiteral("IPE200");
+    host_.barType = QStringLiteral("I");
     for (const TCase& c : cases) {
         SCOPED_TRACE(std::string(c.type) + (c.full ? " full" : " simple"));
         ExecSql(db_->Connection(), QStringLiteral("DELETE FROM BEAM_LAYOUT_DIMENSIONS WHERE ID = 61"));
