@@ -125,3 +125,14 @@ bool TMainWindowSettingsHost::ConfirmProfilesModeChange(bool on)
     w_.UnplacePartsForModeChange();
     return true;
 }
+
+bool TMainWindowSettingsHost::BarInForce(QString& code, QString& profileType) const
+{
+    // The bar the main window's list shows, kept at every change of the list.
+    const TBar& bar = w_.sheetListBar;
+    if (bar.code.empty())
+        return false;
+    code = QString::fromStdString(bar.code);
+    profileType = QString::fromStdString(bar.profileType);
+    return true;
+}

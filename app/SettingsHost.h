@@ -40,6 +40,7 @@ public:
                              double r) override;
     void ShowTranslationEditor() override;
     bool ConfirmProfilesModeChange(bool on) override;
+    bool BarInForce(QString& code, QString& profileType) const override;
 
 private:
     TfrmNestingTable& w_;

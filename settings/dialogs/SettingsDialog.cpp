@@ -336,6 +336,10 @@ void TfrmSettings::ButtonOKClick()
         host_.cbxTableDimensionsEnter();
     }
     host_.EndSheetListUpdate();
+    // The bar in force is taken again from the refilled list: a layout height that changed
+    // with the settings (the full layout ticked or unticked) holds from this Ok on.
+    if (profiles && useList)
+        host_.cbxTableDimensionsChange();
     try {
         if (sdsKerfList_->IsOpen()) {
             sdsKerfList_->PostAll();
@@ -360,17 +364,22 @@ void TfrmSettings::FillSheetListFromLayoutList()
 {
     host_.ClearSheetList();
     TDbTableModel& list = *sdSheetDimensionsList_;
-    // A bar is as high as its layout is now: a height computed after the bar was listed
-    // reaches the list row before the bar is offered. A profile row 0 high (stored so by
-    // an older version) takes the height of its section when the section gives one.
+    // A bar is as high as its layout is now: a listed profile whose section is complete
+    // takes the height of its section in the layout mode in force (ticking or unticking
+    // the full layout changes it for every bar, not only the row on show), and a height
+    // computed after the bar was listed reaches the list row before the bar is offered.
     bool heightsChanged = false, layoutsChanged = false;
     for (int r = 0; r < list.RecordCount(); ++r) {
         const int layoutRow = sdBeamSheetDimensions_->Locate(QStringLiteral("ID"), list.Value(r, QStringLiteral("ID")));
         if (layoutRow < 0)
             continue;
-        if (!(sdBeamSheetDimensions_->Value(layoutRow, QStringLiteral("HEIGHT")).toDouble() > 0.0) &&
-            !sdBeamSheetDimensions_->AnyEditing() && LayoutHeightFromSection(layoutRow))
-            layoutsChanged = sdBeamSheetDimensions_->Post(layoutRow) || layoutsChanged;
+        const double before = sdBeamSheetDimensions_->Value(layoutRow, QStringLiteral("HEIGHT")).toDouble();
+        if (!sdBeamSheetDimensions_->AnyEditing() && LayoutHeightFromSection(layoutRow)) {
+            if (sdBeamSheetDimensions_->Value(layoutRow, QStringLiteral("HEIGHT")).toDouble() != before)
+                layoutsChanged = sdBeamSheetDimensions_->Post(layoutRow) || layoutsChanged;
+            else
+                sdBeamSheetDimensions_->Cancel(layoutRow);
+        }
         const QVariant height = sdBeamSheetDimensions_->Value(layoutRow, QStringLiteral("HEIGHT"));
         if (height.isNull() || height.toDouble() == list.Value(r, QStringLiteral("HEIGHT")).toDouble())
             continue;

@@ -41,9 +41,20 @@ class TfrmImportParameters;
 inline constexpr const char* kSimpleLayoutSawOnlyText =
     "Simple layout use saw/blade cut only! The cut layer tool is set back to \"Saw, blade\".";
 
-// Said when the settings turn the full layout off for a hollow-section (M) row.
-inline constexpr const char* MFullLayoutRefusalText =
-    "M-profile full layout is not supported here. Use Rectangular tube module for full layout!";
+
+// Said once when the full layout is unticked for a hollow-section bar (%1 its code), naming
+// what changed with it: the full layout alone, the cut layer tool too, "Shaped contours" too.
+inline constexpr const char* HollowBarFullLayoutText =
+    "The bar %1 is a hollow section (type M): its full layout is not supported here, use the Rectangular tube module "
+    "for full layout. \"Saw / blade / plasma cutting (full layout)\" is unticked.";
+inline constexpr const char* HollowBarFullLayoutSawText =
+    "The bar %1 is a hollow section (type M): its full layout is not supported here, use the Rectangular tube module "
+    "for full layout. \"Saw / blade / plasma cutting (full layout)\" is unticked and the cut layer tool is set back "
+    "to \"Saw, blade\" (plasma cuts the full layout only).";
+inline constexpr const char* HollowBarFullLayoutShapedText =
+    "The bar %1 is a hollow section (type M): its full layout is not supported here, use the Rectangular tube module "
+    "for full layout. \"Saw / blade / plasma cutting (full layout)\" and \"Shaped contours\" are unticked and the "
+    "cut layer tool is set back to \"Saw, blade\" (plasma cuts the full layout only).";
 
 class TfrmSettings : public QDialog {
 public:
@@ -264,6 +275,11 @@ private:
     void FilterProfileLayouts();
     void ResetProfileFilter();
     void FollowProfileLayout(int row);
+    // The full layout is not laid out for a hollow section (type M): with the bar in force
+    // one (the main window's bar list entry, or without the list the row on show) it is
+    // unticked, with one message naming the bar and every setting that changed with it; a
+    // row on show beside a listed bar in force changes nothing. True when unticked.
+    bool RefuseFullLayoutOfHollowBar();
     void RefreshListRowHeight(int row);
     void ClearDimensionsList();
     void ShowProfileParameters(int row);
@@ -298,6 +314,7 @@ private:
     std::unique_ptr<TfrmImportParameters> importParameters_;
 
     bool loading_ = false;
+    bool hollowRefusal_ = false; // RefuseFullLayoutOfHollowBar is unticking: it says it all
     bool plasmaUnsaved_ = false; // see PlasmaEditsUnsaved
     bool insideFilter_ = false;
     // Stored choices that loading does not put into their controls; written back unchanged

@@ -1,6 +1,7 @@
 // The change, click and exit handlers of the settings dialog's controls.
 #include "settings/dialogs/SettingsDialog.h"
 
+#include "platform/InterfaceTexts.h"
 #include "platform/MessageReporter.h"
 #include "platform/WindowTexts.h"
 #include "settings/dialogs/NumberEntry.h"
@@ -405,7 +406,7 @@ void TfrmSettings::chckSawBladePlasmaCuttingClick()
         Navy(mode);
         if (T->ItemIndex() == 1) {
             // The tool the user chose changes with the mode: said, not done behind their back.
-            if (!loading_)
+            if (!loading_ && !hollowRefusal_)
                 reporter_.Message(kSimpleLayoutSawOnlyText);
             T->SetItemIndex(0);
         }
@@ -425,11 +426,38 @@ void TfrmSettings::chckSawBladePlasmaCuttingClick()
     const QString tw = Ed("edWebThickness")->text().trimmed();
     if (!loading_ && !tw.isEmpty() && tw != QLatin1String("0"))
         btnCalcBeamLayoutHeightClick();
-    ICreateNC1Dialog* nc1 = host_.CreateNC1Dialog();
-    if (nc1 && full && nc1->ProfileType() == QLatin1String("M")) {
-        F->setChecked(false);
-        reporter_.Message(MFullLayoutRefusalText);
+    if (full)
+        RefuseFullLayoutOfHollowBar();
+}
+
+bool TfrmSettings::RefuseFullLayoutOfHollowBar()
+{
+    QCheckBox* full = Ck("chckSawBladePlasmaCutting");
+    if (hollowRefusal_ || !full->isChecked())
+        return false;
+    // The settings are for the bar in force: the main window's bar list entry, or without
+    // the list the row on show (as the open command reads them).
+    QString code, type;
+    if (!host_.BarInForce(code, type)) {
+        const int row = CurrentProfileRow();
+        if (row < 0)
+            return false;
+        code = sdBeamSheetDimensions_->Value(row, QStringLiteral("CODE")).toString();
+        type = sdBeamSheetDimensions_->Value(row, QStringLiteral("PROFILE_TYPE")).toString();
     }
+    if (type.trimmed().toUpper() != QLatin1String("M"))
+        return false;
+    const bool plasma = Rg("rgCutLayerTool")->ItemIndex() == 1;
+    const bool shaped = Ck("chckShapedContours")->isChecked();
+    hollowRefusal_ = true;
+    full->setChecked(false); // its handler sets the saw back and unticks "Shaped contours"
+    hollowRefusal_ = false;
+    if (!loading_)
+        reporter_.Message(InterfaceFormat(std::string(shaped   ? HollowBarFullLayoutShapedText
+                                                      : plasma ? HollowBarFullLayoutSawText
+                                                               : HollowBarFullLayoutText),
+                                          {code.trimmed().toStdString()}));
+    return true;
 }
 
 void TfrmSettings::chckEnableCuttingLayerClick()

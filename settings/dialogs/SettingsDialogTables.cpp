@@ -205,15 +205,10 @@ void TfrmSettings::FollowProfileLayout(int row)
         Lb("imgProfile")->setText(InterfaceText(type == QLatin1String("U")   ? QStringLiteral("U-Profile")
                                                 : type == QLatin1String("M") ? QStringLiteral("M-Profile")
                                                                              : QStringLiteral("I-Beam-711x464")));
-        // A hollow section has no full layout here: choosing its row, or saving a row as
-        // one, turns the full layout off (and with it the plasma tool), and says so.
-        QCheckBox* full = Ck("chckSawBladePlasmaCutting");
-        if (type == QLatin1String("M") && full->isChecked()) {
-            full->setChecked(false);
-            if (!loading_)
-                reporter_.Message(MFullLayoutRefusalText);
-        }
     }
+    // A hollow-section bar has no full layout here: the bar in force chosen as one, or saved
+    // as one, turns the full layout off (and with it the plasma tool), and says so.
+    RefuseFullLayoutOfHollowBar();
     // A row with a complete cross-section gets its layout height again; while the dialog
     // shows its stored values nothing is computed or written.
     if (loading_)

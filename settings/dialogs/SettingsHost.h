@@ -80,4 +80,7 @@ public:
     // on its sheet or bar then lose their places. True when the switch may go on (nothing
     // placed, or the user agreed); false leaves the mode and the parts as they are.
     virtual bool ConfirmProfilesModeChange(bool /*on*/) { return true; }
+    // The bar in force: the entry of the main window's sheet list when it lists the profile
+    // layouts (its code and profile type, as the open command reads them); false when none.
+    virtual bool BarInForce(QString& /*code*/, QString& /*profileType*/) const { return false; }
 };

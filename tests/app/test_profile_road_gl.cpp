@@ -14,6 +14,7 @@
 #include "app/UtilisationWindows.h"
 #include "import/ImportDialogs.h"
 #include "model/SettingsMirror.h"
+#include "platform/InterfaceTexts.h"
 #include "parttools/Pipe1.h"
 #include "parttools/ShapesGallery.h"
 #include "parttools/TubeDesigner.h"
@@ -839,7 +840,8 @@ TEST_P(SaveParametersOfTheBar, KeepsThePlasmaSettingsOrSaysWhyNot)
         EXPECT_EQ(st.Ck("chckSawBladePlasmaCutting")->isChecked(), k.kept) << Texts();
         EXPECT_EQ(st.Rg("rgCutLayerTool")->ItemIndex(), k.kept ? 1 : 0);
         EXPECT_TRUE(st.Ck("chckEnableCuttingLayer")->isChecked());
-        EXPECT_EQ(Shown(MFullLayoutRefusalText), !k.kept) << Texts();
+        EXPECT_EQ(Shown("is a hollow section (type M)"), !k.kept) << Texts();
+        EXPECT_EQ(reporter_.Texts().size(), k.kept ? 0u : 1u) << "one message says what changed: " << Texts();
         st.PlasmaFieldsChanged();
         EXPECT_EQ(w_->settingsMirror->chckSawBladePlasmaCutting, k.kept);
     }
@@ -852,7 +854,8 @@ TEST_P(SaveParametersOfTheBar, KeepsThePlasmaSettingsOrSaysWhyNot)
     reporter_.Clear();
     ASSERT_NO_FATAL_FAILURE(ChooseBar("RHS100x50x4"));
     EXPECT_FALSE(st.Ck("chckSawBladePlasmaCutting")->isChecked());
-    EXPECT_TRUE(Shown(MFullLayoutRefusalText)) << Texts();
+    EXPECT_TRUE(Shown(InterfaceFormat(std::string(HollowBarFullLayoutText), {"RHS100x50x4"}))) << Texts();
+    EXPECT_EQ(reporter_.Texts().size(), 1u) << Texts();
 }
 
 INSTANTIATE_TEST_SUITE_P(Road, SaveParametersOfTheBar, ::testing::Values(RoadCase("i_beam_holes_no_ak")),

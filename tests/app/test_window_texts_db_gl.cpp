@@ -651,7 +651,7 @@ TEST_F(WindowTextsGL, ShapeMessagesGalleryAndLanguageListSpeakTheLanguageInUse)
         "Min. SZ cycle = 10", "Min. hole diameter has to be >= 5 mm", "Safe torch distance has to be <= 5 mm",
         "Trim on flange edge factor has to be >= -3 and <= 3 mm", "There is no automatic conversion!",
         "Measurement units change",
-        "M-profile full layout is not supported here. Use Rectangular tube module for full layout!",
+        HollowBarFullLayoutText, HollowBarFullLayoutSawText, HollowBarFullLayoutShapedText,
         kSimpleLayoutSawOnlyText, "Error while loading excel file, try to \"Save as .csv\"!",
         "The file type is not known: choose a .csv, .txt, .xls or .xlsx file.",
         "One or more of the required values are missing!", "Sheet dimensions list is empty!", "Please delete \".\"",

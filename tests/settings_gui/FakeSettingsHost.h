@@ -27,6 +27,14 @@ public:
     std::vector<QString> sheetList;
     std::vector<TStringObject> sheetObjects;
     std::vector<std::string> calls;
+    // The bar in force of the main window's list (none while barCode is empty).
+    QString barCode, barType;
+    bool BarInForce(QString& code, QString& profileType) const override
+    {
+        code = barCode;
+        profileType = barType;
+        return !barCode.isEmpty();
+    }
     int kerfWidthIndex = -1;
     int dxfUnits = -1;
     int pointsDensity = -1;

@@ -1,6 +1,7 @@
 // The settings dialog against a fresh embedded database: saving on Ok, the field
 // handlers and their messages, the grids and the sheet list of the main window.
 #include "FakeSettingsHost.h"
+#include "platform/InterfaceTexts.h"
 #include "settings/LoginPassword.h"
 #include "settings/dialogs/CuttingParameters.h"
 #include "settings/dialogs/RadioGroup.h"
@@ -259,6 +260,92 @@ TEST_F(SettingsDialogTest, ProfileLayoutListFillsTheSheetListInProfileMode)
     PressOk();
     EXPECT_TRUE(host_.Called("cbxTableDimensionsChange"));
     ASSERT_EQ(host_.sheetList.size(), 1u);
+}
+
+// The bar list follows the layout mode on Ok: ticking "full layout" while another
+// profile row is on show gives every listed bar its full-layout height at once (not
+// after a restart), and the main window takes the bar in force again.
+TEST_F(SettingsDialogTest, TickingFullLayoutGivesEveryListedBarItsHeightOnOk)
+{
+    host_.nestingType = QStringLiteral("PROFILES");
+    ASSERT_TRUE(Store().UpdateValue("APPLY_TO_SHEET_DIMENSIONS_MENU", 1));
+    TfrmSettings& d = Open();
+    TDbGrid* layouts = d.Grid("dbgBeamLayouts");
+    const int upn = d.ProfileLayouts().Locate(QStringLiteral("CODE"), QStringLiteral("UPN200"));
+    const int ipe = d.ProfileLayouts().Locate(QStringLiteral("CODE"), QStringLiteral("IPE200"));
+    ASSERT_GE(upn, 0);
+    ASSERT_GE(ipe, 0);
+    layouts->SetCurrentRow(upn);
+    d.dbgBeamLayoutsDblClick(false);
+    ASSERT_EQ(d.ProfileLayoutList().RecordCount(), 1);
+    d.PopulateDimensionSheet();
+    ASSERT_EQ(host_.sheetList.size(), 1u);
+    ASSERT_EQ(host_.sheetList[0].toStdString(), "UPN200 12000 x 504") << "the simple layout";
+    layouts->SetCurrentRow(ipe);
+    d.Ck("chckSawBladePlasmaCutting")->click();
+    ASSERT_TRUE(d.Ck("chckSawBladePlasmaCutting")->isChecked());
+    host_.calls.clear();
+    PressOk();
+    ASSERT_FALSE(d.isVisible()) << ::testing::PrintToString(reporter_.Texts());
+    ASSERT_EQ(host_.sheetList.size(), 1u);
+    EXPECT_EQ(host_.sheetList[0].toStdString(), "UPN200 12000 x 657.68") << "the full layout of the bar in the list";
+    EXPECT_TRUE(host_.Called("cbxTableDimensionsChange")) << "the bar in force is taken again";
+    const auto stored =
+        QueryRows(db_->Connection(), QStringLiteral("SELECT HEIGHT FROM BEAM_LAYOUT_DIMENSIONS_LIST WHERE CODE = 'UPN200'"));
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_NEAR(std::stod(stored[0]), 657.68, 0.005) << "the list row keeps the new height";
+}
+
+// The full layout goes with the bar in force, not with the row on show: a hollow-section
+// bar in force unticks it (and the plasma tool and "Shaped contours" that need it) with one
+// message naming the bar and each change; a hollow row shown or saved beside a beam bar in
+// force changes nothing.
+TEST_F(SettingsDialogTest, FullLayoutFollowsTheBarInForceWithOneMessage)
+{
+    struct TCase {
+        const char* name;
+        const char* barCode;
+        const char* barType;
+        bool kept;
+    };
+    const TCase cases[] = {
+        {"hollow_bar_in_force", "RHS100x50x4", "M", false},
+        {"beam_bar_in_force", "IPE200", "I", true},
+    };
+    host_.nestingType = QStringLiteral("PROFILES");
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        host_.barCode.clear();
+        TfrmSettings& d = Open();
+        d.Grid("dbgBeamLayouts")->SetCurrentRow(0);
+        if (!d.Ck("chckSawBladePlasmaCutting")->isChecked())
+            d.Ck("chckSawBladePlasmaCutting")->click();
+        d.Rg("rgCutLayerTool")->findChildren<QRadioButton*>().at(1)->click();
+        if (!d.Ck("chckShapedContours")->isChecked())
+            d.Ck("chckShapedContours")->click();
+        ASSERT_TRUE(d.Ck("chckShapedContours")->isChecked());
+        reporter_.Clear();
+        host_.barCode = QString::fromLatin1(c.barCode);
+        host_.barType = QString::fromLatin1(c.barType);
+        // The other row on show, saved as a hollow section.
+        d.Grid("dbgBeamLayouts")->SetCurrentRow(1);
+        d.Cb("cbxProfileType")->setCurrentIndex(2);
+        QTest::mouseClick(d.Bt("btnSaveParameters"), Qt::LeftButton);
+        EXPECT_EQ(d.Ck("chckSawBladePlasmaCutting")->isChecked(), c.kept);
+        EXPECT_EQ(d.Rg("rgCutLayerTool")->ItemIndex(), c.kept ? 1 : 0);
+        EXPECT_EQ(d.Ck("chckShapedContours")->isChecked(), c.kept);
+        // The messages of the changed settings (a kept full layout may say that the hollow
+        // row has no layout height; that is the row's own message).
+        std::vector<std::string> said;
+        for (const std::string& t : reporter_.Texts())
+            if (t.find("type M)") != std::string::npos || t == kSimpleLayoutSawOnlyText)
+                said.push_back(t);
+        const std::vector<std::string> expected =
+            c.kept ? std::vector<std::string>{}
+                   : std::vector<std::string>{InterfaceFormat(std::string(HollowBarFullLayoutShapedText), {c.barCode})};
+        EXPECT_EQ(said, expected) << ::testing::PrintToString(reporter_.Texts());
+        dialog_.reset();
+    }
 }
 
 // The full-layout boxes ticked and a layout added to the list with the beam length
@@ -1061,6 +1148,8 @@ TEST_F(SettingsDialogTest, SavingASectionWritesItsLayoutHeightOrKeepsTheRowsHeig
         {"RU", false, 4, 2 * 60.3 + 2 * 52.3, false},
         {"M", true, 61, 190.0, true},
     };
+    host_.barCode = QStringLiteral("IPE200");
+    host_.barType = QStringLiteral("I");
     for (const TCase& c : cases) {
         SCOPED_TRACE(std::string(c.type) + (c.full ? " full" : " simple") + " tf " + std::to_string(c.tf));
         ExecSql(db_->Connection(), QStringLiteral("DELETE FROM BEAM_LAYOUT_DIMENSIONS WHERE ID = 61"));

@@ -41,17 +41,22 @@ struct TTurnCase {
     const char* name;
     bool fullLayout;
     bool stockCuts; // the initial and final cut of the stock
+    // The piece laid twice; the IPE300 file with AK blocks unless named.
+    const char* file = "i_beam_h300_holes_inner_contour_ccw.nc1";
+    bool exportMode = false; // built as the G-code export builds (else as the simulation)
 };
 void PrintTo(const TTurnCase& c, std::ostream* os) { *os << c.name; }
 
 // Two equal IPE300 pieces loaded, nested, written and built as toolpath_dump does.
 struct TTurnedBeamLayout : nc1rig::TNc1ToolpathLayout {
-    TTurnedBeamLayout(bool fullLayout, bool stockCuts) : TNc1ToolpathLayout(Options(fullLayout, stockCuts)) {}
-    static nc1rig::TNc1LayoutOptions Options(bool fullLayout, bool stockCuts)
+    explicit TTurnedBeamLayout(const TTurnCase& c) : TNc1ToolpathLayout(Options(c)) {}
+    static nc1rig::TNc1LayoutOptions Options(const TTurnCase& c)
     {
+        const bool fullLayout = c.fullLayout, stockCuts = c.stockCuts;
         nc1rig::TNc1LayoutOptions o;
         o.profileType = "I";
-        o.files = {"i_beam_h300_holes_inner_contour_ccw.nc1", "i_beam_h300_holes_inner_contour_ccw.nc1"};
+        o.files = {c.file, c.file};
+        o.exportMode = c.exportMode;
         o.placed = 2;
         o.fullLayout = fullLayout;
         o.stockCuts = stockCuts;
@@ -98,7 +103,7 @@ class TurnedBeam : public ::testing::TestWithParam<TTurnCase> {};
 
 TEST_P(TurnedBeam, FlangePathsLieAsTheUnturnedPiecesMirrored)
 {
-    TTurnedBeamLayout layout(GetParam().fullLayout, GetParam().stockCuts);
+    TTurnedBeamLayout layout(GetParam());
     const TToolpathsCollection& c = layout.frame.FToolpathsCollection;
     ASSERT_EQ(c.size(), 2u);
     const double z0 = MiddleZ(c[0]), z1 = MiddleZ(c[1]);
@@ -137,15 +142,19 @@ TEST_P(TurnedBeam, FlangePathsLieAsTheUnturnedPiecesMirrored)
 // openings of H 300: holes at y 80 and 150, the slot at y 200, the inner contour about y 100.
 TEST_P(TurnedBeam, WebPathsLieAcrossTheWebAsTheFileDrawsThem)
 {
-    TTurnedBeamLayout layout(GetParam().fullLayout, GetParam().stockCuts);
+    TTurnedBeamLayout layout(GetParam());
     const TToolpathsCollection& c = layout.frame.FToolpathsCollection;
     ASSERT_EQ(c.size(), 2u);
     for (size_t position = 0; position < 2; ++position) {
         SCOPED_TRACE("position " + std::to_string(position));
         const double sign = position == 0 ? 1.0 : -1.0;
+        // The IPE200 file (H 200) has one web hole, at y 100.
+        const bool ipe200 = std::string(GetParam().file) == "ipe200_no_ak_flange_holes_mid.nc1";
+        const double half = ipe200 ? 100.0 : 150.0;
+        const std::vector<double> ys = ipe200 ? std::vector<double>{100.0} : std::vector<double>{80.0, 150.0, 200.0, 100.0};
         std::vector<double> expected;
-        for (const double y : {80.0, 150.0, 200.0, 100.0})
-            expected.push_back(sign * (150.0 - y));
+        for (const double y : ys)
+            expected.push_back(sign * (half - y));
         std::vector<double> found;
         for (const TToolpathsArray& t : c[position])
             if ((t.toolpathOrderSHAPED == KTurn::toBO_V || t.toolpathOrderSHAPED == KTurn::toIK_V) && t.toolpathsPoints
@@ -163,7 +172,13 @@ TEST_P(TurnedBeam, WebPathsLieAcrossTheWebAsTheFileDrawsThem)
 
 INSTANTIATE_TEST_SUITE_P(Layouts, TurnedBeam,
                          ::testing::Values(TTurnCase{"FaceLayout", false, false}, TTurnCase{"FullLayout", true, false},
-                                           TTurnCase{"FullLayoutStockCuts", true, true}),
+                                           TTurnCase{"FullLayoutStockCuts", true, true},
+                                           TTurnCase{"Ipe200NoAkFaceLayout", false, false, "ipe200_no_ak_flange_holes_mid.nc1"},
+                                           TTurnCase{"Ipe200NoAkFullLayout", true, false, "ipe200_no_ak_flange_holes_mid.nc1"},
+                                           TTurnCase{"Ipe200NoAkFullLayoutExport", true, true,
+                                                     "ipe200_no_ak_flange_holes_mid.nc1", true},
+                                           TTurnCase{"FullLayoutStockCutsExport", true, true,
+                                                     "i_beam_h300_holes_inner_contour_ccw.nc1", true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
