@@ -553,7 +553,7 @@ INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, 
 INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
   VALUES (174, 1105, 'Group NC files by profile lengths', 'Raggruppa i file NC per lunghezza profilo', '按型材长度分组 NC 文件', 'Grouper les fichiers NC par longueur de profilé', 'Agrupar los archivos NC por longitud de perfil', 'Agrupar os arquivos NC por comprimento de perfil', 'Группировать файлы NC по длине профиля', 'NC-Dateien nach Profillänge gruppieren');
 INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
-  VALUES (175, 1106, 'H offset', 'Offset O', '水平偏移', 'Décalage H', 'Desplaz. H', 'Desloc. H', 'Смещение Г', 'Versatz H');
+  VALUES (175, 1106, 'H offset', 'Offset H', 'H 偏移', 'Décalage H', 'Desplaz. H', 'Desloc. H', 'Смещение H', 'Versatz H');
 INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
   VALUES (176, 1107, 'H-distance', 'Distanza O', '水平距离', 'Distance H', 'Distancia H', 'Distância H', 'Расстояние Г', 'Abstand H');
 INSERT INTO LANGUAGE (ID, CONTROL_ID, ENGLISH_TEXT, ITALIAN_TEXT, CHINESE_TEXT, FRENCH_TEXT, SPANISH_TEXT, PORTUGUESE_TEXT, RUSSIAN_TEXT, GERMAN_TEXT)
