@@ -856,6 +856,30 @@ TEST_F(WindowTextsGL, AShapePartsPointCountDoesNotChangeWithTheLanguage)
     EXPECT_EQ(german, english) << "the same part has " << english << " points in English, " << german << " in German";
 }
 
+// A loaded drawing's entry of the parts list (and its button's hint) names "Part" in the
+// language in use, while the entry the outputs write stays the program's own.
+TEST_F(WindowTextsGL, ThePartsListNamesAPartInTheLanguageInUse)
+{
+    ASSERT_TRUE(OpenDrawingsThroughTheWindow(*w_, {DxfFixture("lines_square_r12.dxf")}));
+    ASSERT_EQ(w_->cbxPartsList->count(), 1);
+    const QString head = QStringLiteral("1. lines_square_r12.dxf - ");
+    const struct {
+        int language;
+        const char* part;
+    } cases[] = {{1, "Pezzo"}, {2, "\u96f6\u4ef6"}, {3, "Pi\u00e8ce"}, {4, "Pieza"},
+                 {5, "Pe\u00e7a"}, {6, "\u0414\u0435\u0442\u0430\u043b\u044c"}, {7, "Teil"}, {0, "Part"}};
+    for (const auto& c : cases) {
+        SwitchTo(c.language);
+        const QString shown = head + QString::fromUtf8(c.part);
+        EXPECT_EQ(w_->cbxPartsList->itemText(0).toStdString(), shown.toStdString()) << "language " << c.language;
+        ASSERT_EQ(w_->buttonPatternsLayouts.size(), 1u);
+        EXPECT_EQ(w_->buttonPatternsLayouts[0]->toolTip().toStdString(), shown.toStdString()) << "language " << c.language;
+        const auto& entries = static_cast<TNestingSession&>(*w_).cbxPartsList;
+        ASSERT_EQ(entries.size(), 1u);
+        EXPECT_EQ(entries[0], "1. lines_square_r12.dxf - Part");
+    }
+}
+
 // A unit sign stands on the row of its box in every language, never on a line of its own.
 TEST_F(WindowTextsGL, TheDegreeSignStandsBesideItsBox)
 {
