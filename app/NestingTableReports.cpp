@@ -34,6 +34,9 @@ void TfrmNestingTable::buildReportControls()
 
 int TfrmNestingTable::ShowAreaReport(const std::string& mode, bool draw)
 {
+    // Without a chosen stock there is nothing to measure: the figures stay blank.
+    if (!stockChosen)
+        return 0;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     TAreaReport report;
     int utilisation = 0;
@@ -71,7 +74,7 @@ int TfrmNestingTable::ShowAreaReport(const std::string& mode, bool draw)
 
 void TfrmNestingTable::updateAreaFigures()
 {
-    if (AllLoadedPartsCount <= 0 || PostRunCheckRunning() || RunControl().RunOpen())
+    if (AllLoadedPartsCount <= 0 || !stockChosen || PostRunCheckRunning() || RunControl().RunOpen())
         return;
     try {
         nestingUtilizacija = ShowAreaReport("NESTING AREA", false);

@@ -40,6 +40,7 @@ public:
                              double r) override;
     void ShowTranslationEditor() override;
     bool ConfirmProfilesModeChange(bool on) override;
+    void ProfilesModeSwitched(bool on) override;
 
 private:
     TfrmNestingTable& w_;

@@ -80,4 +80,7 @@ public:
     // on its sheet or bar then lose their places. True when the switch may go on (nothing
     // placed, or the user agreed); false leaves the mode and the parts as they are.
     virtual bool ConfirmProfilesModeChange(bool /*on*/) { return true; }
+    // "Profiles nesting mode" was switched and the lists of the new mode are filled: the
+    // view shows the new mode's stock and its figures.
+    virtual void ProfilesModeSwitched(bool /*on*/) {}
 };
