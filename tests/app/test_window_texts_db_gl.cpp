@@ -3,6 +3,7 @@
 // is translated, unless it is a word that language writes as English does, and it fits its
 // control; a page in a scroll area shows every control without scrolling and a column its
 // title (WindowTextRoom.h).
+#include "GuiWait.h"
 #include "TestMainWindow.h"
 #include "ViewPixels.h"
 #include "WindowTextRoom.h"
@@ -32,6 +33,7 @@
 #include "app/ImportDialogsQt.h"
 #include "app/ProgressWindow.h"
 #include "app/UtilisationWindows.h"
+#include "canvas/AreaReport.h"
 #include "canvas/SheetRotation.h"
 #include "settings/dialogs/SmallDialogs.h"
 #include "platform/InterfaceTexts.h"
@@ -877,6 +879,43 @@ TEST_F(WindowTextsGL, ThePartsListNamesAPartInTheLanguageInUse)
         const auto& entries = static_cast<TNestingSession&>(*w_).cbxPartsList;
         ASSERT_EQ(entries.size(), 1u);
         EXPECT_EQ(entries[0], "1. lines_square_r12.dxf - Part");
+    }
+}
+
+// After a run the figures beside the sheet stand beside it, whole on the view, in Italian
+// (its weight caption is the longest): none lies over the sheet.
+TEST_F(WindowTextsGL, TheFiguresBesideTheSheetStayInTheirRoomAfterARun)
+{
+    {
+        const int language = 1;
+        SwitchTo(language);
+        UseTestSheet(*w_);
+        ASSERT_TRUE(OpenDrawingsThroughTheWindow(*w_, {DxfFixture("lines_square_r12.dxf"), DxfFixture("arc_slot.dxf")}));
+        ASSERT_TRUE(w_->tbtnNFClient->isEnabled());
+        QTest::mouseClick(w_->tbtnNFClient, Qt::LeftButton);
+        VLT_WAIT_VERIFY(w_->SDIAppForm_Veltrop == nullptr, 20000);
+        QTest::qWait(400);
+        ASSERT_FALSE(w_->AproximateItemsWeightCaptionPrintStr.empty()) << "the run shows its figures";
+        const TZoomController& z = w_->View()->ZoomController();
+        double sheetRight = 0, unused = 0;
+        ASSERT_TRUE(z.SceneToWindow(w_->sheetWidth, 0.0, sheetRight, unused));
+        const int pixels = SheetInfoTextPixels(*w_);
+        ASSERT_GT(pixels, 0);
+        int shown = 0;
+        for (const auto& t : RecordedPass(*w_).texts) {
+            if (t.text.find_first_not_of(' ') == std::string::npos)
+                continue;
+            if (!(t.x > w_->sheetWidth * 0.5))
+                continue; // the texts above and under the sheet
+            double x = 0, y = 0;
+            ASSERT_TRUE(z.SceneToWindow(t.x, t.y, x, y));
+            if (y < 0 || y > z.FViewportHeight)
+                continue;
+            ++shown;
+            EXPECT_GE(x, sheetRight) << "language " << language << ": \"" << t.text << "\" lies over the sheet";
+            EXPECT_LE(x + pixels, z.FViewportWidth + 1.0) << "language " << language << ": \"" << t.text << "\"";
+        }
+        EXPECT_GE(shown, 6) << "language " << language;
     }
 }
 
