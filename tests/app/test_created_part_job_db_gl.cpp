@@ -108,6 +108,7 @@ protected:
         w_->frmSettings->Ck("chkOnlyProfileNesting")->setChecked(true);
         ASSERT_EQ(w_->NESTING_TYPE, "PROFILES");
         w_->sheetWidth = 12000.0;
+        w_->stockChosen = true; // the bar, as if chosen in the sheet list
         w_->sheetHeight = 1500.0;
         w_->settingsMirror->sdBeamSheetDimensionsPROFILE_TYPE = "I";
         w_->settingsMirror->edKerfWidth = 2.0;
@@ -386,6 +387,7 @@ TEST_F(CreatedPartJoinsTheJob, APlateLeavesTheSheetForTheBar)
     EXPECT_EQ(BarCheck().placed, 0) << "nothing lies on the bar";
 
     w_->sheetWidth = 12000.0;
+    w_->stockChosen = true; // the bar, as if chosen in the sheet list
     w_->sheetHeight = 1500.0;
     w_->settingsMirror->sdBeamSheetDimensionsPROFILE_TYPE = "I";
     const QString nc1 = QStringLiteral(VLT_FIXTURES_DIR "/nc1/");
@@ -543,6 +545,15 @@ TEST_F(CreatedPartJoinsTheJob, TheModeSwitchShowsTheModesStockAndKeepsTheSheetTy
         EXPECT_EQ(t.find("Utilisation"), std::string::npos) << t;
         EXPECT_EQ(t.find("Approximate parts"), std::string::npos) << t;
     }
+    // Autonest before a bar is chosen says so and lays nothing out.
+    reporter_.Clear();
+    ASSERT_TRUE(w_->tbtnNFClient->isEnabled());
+    QTest::mouseClick(w_->tbtnNFClient, Qt::LeftButton);
+    Settle();
+    ASSERT_EQ(reporter_.Count(), 1u) << ::testing::PrintToString(reporter_.Texts());
+    EXPECT_EQ(reporter_.Texts()[0].rfind("No bar is chosen yet", 0), 0u) << reporter_.Texts()[0];
+    for (const TPartPlace& p : Places())
+        EXPECT_TRUE(p.off);
 
     reporter_.Clear();
     box->click();
