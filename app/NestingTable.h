@@ -390,9 +390,9 @@ public:
     // the layout or the sheet: an undo, a delete, a new sheet size. Nothing without parts or
     // while a run or the post-run check works.
     void updateAreaFigures();
-    // The figures beside the sheet get their room: a view showing the whole sheet but not
-    // the figures' longest line beside it (the captions grow with the language and the
-    // figures) is fitted again, with the room kept for them.
+    // The figures beside the sheet get their room after a run: a view showing the whole sheet
+    // but not the figures' longest line beside it (the captions grow with the language and
+    // the figures) is fitted again, with the room kept for them.
     void keepFiguresBesideTheSheet();
     // After a switch of "Profiles nesting mode": the stock of the new mode (no bar while its
     // list is empty) and its figures (no part lies there yet).

@@ -1267,6 +1267,8 @@ void TfrmNestingTable::LastRepaintAfterNestingTimer()
     // The run is over: the view shows the session's layout again, not the engine's picture.
     if (view_)
         view_->PublishProgress(nullptr);
+    // The run's figures beside the sheet get their room.
+    keepFiguresBesideTheSheet();
     RefreshView();
     while (QApplication::overrideCursor())
         QApplication::restoreOverrideCursor();

@@ -72,7 +72,6 @@ int TfrmNestingTable::ShowAreaReport(const std::string& mode, bool draw)
         frmUtilisationReport->memUtilisationReport->setPlainText(lines.join(QLatin1Char('\n')));
     }
     if (report.lblApproximateArea) setCursor(Qt::SizeAllCursor);
-    keepFiguresBesideTheSheet();
     // The texts beside the sheet are drawn by the next pass (Qt paints only in paintGL).
     if (draw) FormPaint();
     return utilisation;

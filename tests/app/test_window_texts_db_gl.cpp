@@ -894,7 +894,8 @@ TEST_F(WindowTextsGL, TheFiguresBesideTheSheetStayInTheirRoomAfterARun)
         ASSERT_TRUE(w_->tbtnNFClient->isEnabled());
         QTest::mouseClick(w_->tbtnNFClient, Qt::LeftButton);
         VLT_WAIT_VERIFY(w_->SDIAppForm_Veltrop == nullptr, 20000);
-        QTest::qWait(400);
+        QTest::qWait(100);
+        VLT_WAIT_VERIFY(!w_->LastRepaintAfterNesting->isActive(), 5000);
         ASSERT_FALSE(w_->AproximateItemsWeightCaptionPrintStr.empty()) << "the run shows its figures";
         const TZoomController& z = w_->View()->ZoomController();
         double sheetRight = 0, unused = 0;
