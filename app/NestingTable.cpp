@@ -802,6 +802,7 @@ void TfrmNestingTable::SetLanguage()
     // shown now at once, the others as they are shown.
     InstallWindowTextTranslation();
     TranslateAllWindows();
+    showPartsListTexts();
     // The action row's indent follows the Delete all button, which the new captions move.
     if (pnlActions)
         PlaceActionsPanel();
@@ -1069,6 +1070,7 @@ void TfrmNestingTable::cbxTableDimensionsChange()
         sheetHeight = height;
     }
     tableDimensionsItemIndex = i;
+    stockChosen = true;
     // The bar of the list is the bar in force: its profile type and section too, not only
     // its length (the list row's ID is the profile layout's).
     if (sheetListFromProfileLayouts && frmSettings)
@@ -1097,6 +1099,29 @@ void TfrmNestingTable::cbxTableDimensionsChange()
     // Another size is shown whole: the view fits the chosen sheet.
     if (sheetWidth != previousWidth || sheetHeight != previousHeight)
         FitSheetInView(*this);
+    RefreshView();
+}
+
+void TfrmNestingTable::profilesModeSwitched(bool on)
+{
+    // Switched on, the bar list starts empty until a bar is chosen in the settings; switched
+    // off, the plate sheet chosen again is in force.
+    stockChosen = !(on && cbxTableDimensions->count() == 0);
+    // The parts left their places with the switch: no figure of the old stock stays.
+    krajnjaTockaDesnoNESTING_X = 0.0;
+    krajnjaTockaDesnoPROFILE_NESTING_X = 0.0;
+    nestingUtilizacija = 0;
+    AproximateItemsAreaCaptionPrintStr.clear();
+    AproximateItemsAreaPrintStr.clear();
+    AproximateItemsAreaUnitPrintStr.clear();
+    AproximateItemsWeightCaptionPrintStr.clear();
+    AproximateItemsWeightPrintStr.clear();
+    AproximateItemsWeightUnitPrintStr.clear();
+    ResetControls(TSessionResetStage::AreaLabels);
+    HideAlertInfo_111();
+    if (stockChosen)
+        updateAreaFigures();
+    syncStatusCaptions();
     RefreshView();
 }
 
@@ -1161,6 +1186,12 @@ void TfrmNestingTable::fillNestingTypeList(int keepEntry)
         break;
     }
     const bool profileOnly = settings_.chkOnlyProfileNesting;
+    // Profiles mode offers its one type for a while: the sheet type in force before it
+    // comes back with the sheet types.
+    if (profileOnly && nestingTypeList_ != TNestingTypeList::Profiles && shown > 1)
+        sheetTypeBeforeProfiles_ = cbxNestingType->currentIndex();
+    else if (!profileOnly && nestingTypeList_ == TNestingTypeList::Profiles && keepEntry < 0)
+        keepEntry = sheetTypeBeforeProfiles_;
     const QSignalBlocker block(cbxNestingType);
     cbxNestingType->clear();
     if (profileOnly)

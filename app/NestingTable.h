@@ -185,7 +185,8 @@ public:
     // Fills the nesting-type list for the settings' mode at once: the profile type in
     // "Profiles nesting mode", the sheet types otherwise. The entries keep the texts the list
     // last showed (the interface language's). `keepEntry`, when the new list has it, stays
-    // chosen; else the profile type or Complex mix is. No change of the entry is signalled.
+    // chosen; else the profile type, or back from profiles mode the sheet type chosen before
+    // it, or Complex mix is. No change of the entry is signalled.
     void fillNestingTypeList(int keepEntry = -1);
     // The type mapping again when the focus leaves the type list (the sheet list untouched).
     void cbxNestingTypeExit();
@@ -193,6 +194,13 @@ public:
     // Stores the choice through the settings database (EXCLUDE_SUBITEMS).
     void cbxExcludeSubitemsChange();
     void cbxPartsListSelect();
+    // A parts-list entry as the list shows it: its closing " - Part" in the language in use
+    // (the session keeps the entry as the outputs write it).
+    static QString ShownPartsListEntry(const std::string& entry);
+    // Shows every entry of the parts list, and its part button's hint, in the language in use.
+    void showPartsListTexts();
+    // The session's entry of the list's current row.
+    std::string currentPartsListEntry() const;
     void cbxTableDimensionsKeyUp();
     // Appends the closed run's line to the nesting test log (never throws). While the check
     // after the run is still to come or running (it takes parts across the sheet's edge off
@@ -382,6 +390,13 @@ public:
     // the layout or the sheet: an undo, a delete, a new sheet size. Nothing without parts or
     // while a run or the post-run check works.
     void updateAreaFigures();
+    // The figures beside the sheet get their room after a run: a view showing the whole sheet
+    // but not the figures' longest line beside it (the captions grow with the language and
+    // the figures) is fitted again, with the room kept for them.
+    void keepFiguresBesideTheSheet();
+    // After a switch of "Profiles nesting mode": the stock of the new mode (no bar while its
+    // list is empty) and its figures (no part lies there yet).
+    void profilesModeSwitched(bool on);
     // The job's controls (sheet list, parts list, nesting type, tolerance, sub-items) enabled
     // again, as every end of a run leaves them.
     void EnableJobControls();
@@ -780,6 +795,8 @@ private:
                                    QStringLiteral("Complex mix"), QStringLiteral("Experimental"),
                                    QStringLiteral("Array")};
     QString profileNestingType_ = QStringLiteral("Profiles");
+    // The sheet-type entry chosen when profiles mode was switched on (-1: none yet).
+    int sheetTypeBeforeProfiles_ = -1;
     void createSettingsDialog();
     // The sheet view's pass (run by the view in paintGL).
     void paintSheetView(TPainter& painter, const TDrawList* progress);

@@ -89,7 +89,7 @@ public:
                 t->stop();
     }
     void ClickSelectTool() override { w_.tbtnSelectClick(); }
-    std::string PartsListText() override { return w_.cbxPartsList->currentText().toStdString(); }
+    std::string PartsListText() override { return w_.currentPartsListEntry(); }
     void ShowPartCount(int count) override
     {
         w_.lblStatusItemCount->setText(QString::number(count));

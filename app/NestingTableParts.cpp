@@ -240,7 +240,7 @@ public:
         auto* button = new QPushButton(QString::number(p + 1), w_.pnlPatterns);
         button->setObjectName(QStringLiteral("PartButton%1").arg(p + 1));
         button->setFocusPolicy(Qt::NoFocus);
-        button->setToolTip(QString::fromStdString(hint));
+        button->setToolTip(TfrmNestingTable::ShownPartsListEntry(hint));
         QObject::connect(button, &QPushButton::clicked, &w_, [this, p] { w_.PartButtonClick(p); });
         auto* mirror = new QPushButton(w_.pnlPatterns);
         mirror->setObjectName(QStringLiteral("MirrorButton%1").arg(p + 1));
@@ -362,7 +362,7 @@ public:
     {
         const auto& texts = static_cast<TNestingSession&>(w_).cbxPartsList;
         if (p >= 0 && p < w_.cbxPartsList->count() && static_cast<size_t>(p) < texts.size())
-            w_.cbxPartsList->setItemText(p, QString::fromStdString(texts[static_cast<size_t>(p)]));
+            w_.cbxPartsList->setItemText(p, TfrmNestingTable::ShownPartsListEntry(texts[static_cast<size_t>(p)]));
     }
     void PartsListEntryAdded(int p) override
     {
@@ -372,7 +372,7 @@ public:
         PartsListEntryChanged(p);
         (void)texts;
     }
-    std::string PartsListText(const TNestingSession&) const override { return w_.cbxPartsList->currentText().toStdString(); }
+    std::string PartsListText(const TNestingSession&) const override { return w_.currentPartsListEntry(); }
     void ShowPartNumber(int number) override { w_.lblPartNo->setText(QString::number(number)); }
     void ShowItemCount(int count) override
     {
@@ -943,7 +943,7 @@ TPreparePartsHooks TfrmNestingTable::PreparePartsHooks()
     h.setPartsListIndex = [this](int i) { OnGuiThread(this, [this, i] { cbxPartsList->setCurrentIndex(i); }); };
     h.partsListText = [this] {
         std::string text;
-        OnGuiThread(this, [this, &text] { text = cbxPartsList->currentText().toStdString(); });
+        OnGuiThread(this, [this, &text] { text = currentPartsListEntry(); });
         return text;
     };
     h.showReducedPointCount = [this](int n) {
@@ -1258,6 +1258,8 @@ void TfrmNestingTable::LastRepaintAfterNestingTimer()
     // The run is over: the view shows the session's layout again, not the engine's picture.
     if (view_)
         view_->PublishProgress(nullptr);
+    // The run's figures beside the sheet get their room.
+    keepFiguresBesideTheSheet();
     RefreshView();
     while (QApplication::overrideCursor())
         QApplication::restoreOverrideCursor();
@@ -1296,4 +1298,38 @@ void CuttingPreviewSlideStep(TCuttingPreviewSlide& s)
     }
     if (s.windowWidth - s.panelLeft < 50)
         s.panelLeft = s.windowWidth - rest;
+}
+
+// ------------------------------------------------------------------------- parts list texts
+
+namespace {
+constexpr std::string_view PartsListEntryEnd = " - Part";
+}
+
+QString TfrmNestingTable::ShownPartsListEntry(const std::string& entry)
+{
+    if (entry.size() < PartsListEntryEnd.size() || !entry.ends_with(PartsListEntryEnd))
+        return QString::fromStdString(entry);
+    const std::string head = entry.substr(0, entry.size() - PartsListEntryEnd.size());
+    return QString::fromStdString(head) + QStringLiteral(" - ") + InterfaceText(QStringLiteral("Part"));
+}
+
+void TfrmNestingTable::showPartsListTexts()
+{
+    const auto& texts = static_cast<const TNestingSession&>(*this).cbxPartsList;
+    const int shown = std::min(cbxPartsList->count(), static_cast<int>(texts.size()));
+    for (int p = 0; p < shown; ++p)
+        cbxPartsList->setItemText(p, ShownPartsListEntry(texts[static_cast<size_t>(p)]));
+    for (size_t p = 0; p < buttonPatternsLayouts.size() && p < texts.size(); ++p)
+        if (buttonPatternsLayouts[p])
+            buttonPatternsLayouts[p]->setToolTip(ShownPartsListEntry(texts[p]));
+}
+
+std::string TfrmNestingTable::currentPartsListEntry() const
+{
+    const auto& texts = static_cast<const TNestingSession&>(*this).cbxPartsList;
+    const int row = cbxPartsList->currentIndex();
+    if (row >= 0 && static_cast<size_t>(row) < texts.size())
+        return texts[static_cast<size_t>(row)];
+    return cbxPartsList->currentText().toStdString();
 }

@@ -4,6 +4,8 @@
 #include "app/UtilisationWindows.h"
 #include "canvas/AreaReport.h"
 #include "canvas/MouseInput.h"
+#include "canvas/ToolButtons.h"
+#include "view/ZoomController.h"
 #include "nesting/RunControl.h"
 #include "platform/DebugOutput.h"
 
@@ -13,6 +15,9 @@
 #include <QLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QThread>
+
+#include <algorithm>
 
 void TfrmNestingTable::buildReportControls()
 {
@@ -34,6 +39,9 @@ void TfrmNestingTable::buildReportControls()
 
 int TfrmNestingTable::ShowAreaReport(const std::string& mode, bool draw)
 {
+    // Without a chosen stock there is nothing to measure: the figures stay blank.
+    if (!stockChosen)
+        return 0;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     TAreaReport report;
     int utilisation = 0;
@@ -69,9 +77,31 @@ int TfrmNestingTable::ShowAreaReport(const std::string& mode, bool draw)
     return utilisation;
 }
 
+void TfrmNestingTable::keepFiguresBesideTheSheet()
+{
+    TZoomController* z = zoomController;
+    if (!z || QThread::currentThread() != thread() || CurrFunction == "Print" || z->FRotationAngle != 0.0f
+        || z->FViewportWidth <= 0)
+        return;
+    const int pixels = SheetInfoTextPixels(*this);
+    if (pixels <= 0)
+        return;
+    double left = 0.0, right = 0.0, beside = 0.0, unused = 0.0;
+    if (!z->SceneToWindow(0.0, 0.0, left, unused) || !z->SceneToWindow(sheetWidth, 0.0, right, unused)
+        || !z->SceneToWindow(std::max(ratioTableRight, sheetWidth) + SheetInfoTextGap, 0.0, beside, unused))
+        return;
+    // A view zoomed into the sheet is the user's: the texts then keep to the view's edge.
+    if (std::min(left, right) < 0.0 || std::max(left, right) > z->FViewportWidth)
+        return;
+    if (beside + pixels <= z->FViewportWidth)
+        return;
+    if (FitSheetInView(*this))
+        RefreshView();
+}
+
 void TfrmNestingTable::updateAreaFigures()
 {
-    if (AllLoadedPartsCount <= 0 || PostRunCheckRunning() || RunControl().RunOpen())
+    if (AllLoadedPartsCount <= 0 || !stockChosen || PostRunCheckRunning() || RunControl().RunOpen())
         return;
     try {
         nestingUtilizacija = ShowAreaReport("NESTING AREA", false);

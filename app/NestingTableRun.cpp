@@ -254,6 +254,12 @@ void TfrmNestingTable::tbtnNFClientClick()
     // The run nests with the type the list shows.
     if (cbxNestingType->currentIndex() >= 0)
         applyNestingTypeEntry(false);
+    // Profiles mode before its first bar: there is nothing to lay the pieces along.
+    if (!stockChosen && UpperText(NESTING_TYPE) == "PROFILES") {
+        reporter->Message("No bar is chosen yet: choose the bar in \"Sheet Dimensions\" (the bars are listed in "
+                          "Settings, Profiles nesting), then run Autonest again.");
+        return;
+    }
     // A bar is cut into pieces of its own section: pieces of another one waiting beside it
     // (left there by a change of the bar) are not laid out on it.
     if (const TBar bar = BarInForce(*this); UpperText(NESTING_TYPE) == "PROFILES" && !sheetListBar.code.empty()) {

@@ -97,6 +97,8 @@ void TMainWindowSettingsHost::ShowTranslationEditor()
     }
 }
 
+void TMainWindowSettingsHost::ProfilesModeSwitched(bool on) { w_.profilesModeSwitched(on); }
+
 bool TMainWindowSettingsHost::ConfirmProfilesModeChange(bool on)
 {
     // The placed parts: the live ones the last preparation or run did not leave off the sheet.

@@ -41,6 +41,7 @@ public:
     void ShowTranslationEditor() override;
     bool ConfirmProfilesModeChange(bool on) override;
     bool BarInForce(QString& code, QString& profileType) const override;
+    void ProfilesModeSwitched(bool on) override;
 
 private:
     TfrmNestingTable& w_;

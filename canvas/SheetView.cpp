@@ -271,26 +271,30 @@ void nacrtajStol(TNestingSession& s, TPainter& p)
         p.SetColor(0.2, 0.2, 0.1);
     p.EnableLineSmoothing(true);
 
+    // No stock chosen yet (profiles mode before its bar): nothing to draw but the axes.
+    const bool stock = s.stockChosen;
     // 5. Grid.
-    if (s.CurrFunction != "Print") {
+    if (stock && s.CurrFunction != "Print") {
         TDrawList grid;
         BuildSheetGrid(s, grid);
         SendDrawList(grid, p);
     }
-    // 6. Sheet outline.
-    p.SetLineWidth(3.0);
-    p.SetColor(0.2, 0.6, 0.7);
-    ClosedRect(p, 0.0, 0.0, W, -H);
-    // 7. Edge-distance frame.
-    const double e = s.edgeDistance;
-    p.SetLineWidth(1.0);
-    p.SetColor(0.1, 0.4, 0.6);
-    p.BeginStipple(1, kFrameStipple);
-    ClosedRect(p, e, -e, W - e, -H + e);
-    p.EndStipple();
-    // 8. Outer frame.
-    p.SetColor(0.3, 0.3, 0.1);
-    ClosedRect(p, -40.0, 40.0, W + 40.0, -H - 40.0);
+    if (stock) {
+        // 6. Sheet outline.
+        p.SetLineWidth(3.0);
+        p.SetColor(0.2, 0.6, 0.7);
+        ClosedRect(p, 0.0, 0.0, W, -H);
+        // 7. Edge-distance frame.
+        const double e = s.edgeDistance;
+        p.SetLineWidth(1.0);
+        p.SetColor(0.1, 0.4, 0.6);
+        p.BeginStipple(1, kFrameStipple);
+        ClosedRect(p, e, -e, W - e, -H + e);
+        p.EndStipple();
+        // 8. Outer frame.
+        p.SetColor(0.3, 0.3, 0.1);
+        ClosedRect(p, -40.0, 40.0, W + 40.0, -H - 40.0);
+    }
     // 9. Axis cross at the sheet corner.
     p.SetColor(0.0, 0.7, 0.0);
     Line(p, 0.0, -200.0, 0.0, 200.0);

@@ -374,6 +374,9 @@ public:
     double sheetWidth = 0.0;
     double sheetHeight = 0.0;
     double sheetThickness = 0.0;
+    // False while profiles mode has no bar chosen yet (its bar list empty after the mode
+    // switch): the view then draws no stock, not the plate of the other mode.
+    bool stockChosen = true;
     int32_t sheetQuantity = 1;
     int32_t currTableID = 0;
     int32_t tableDimensionsItemIndex = 0;

@@ -324,6 +324,8 @@ void TfrmSettings::chkOnlyProfileNestingClick()
     }
     else
         host_.cbxTableDimensionsEnter(); // the plate sheets come back with the plate types
+    if (!loading_)
+        host_.ProfilesModeSwitched(on);
     ImmediateWrite([&] { store_.WriteKey("PROFILES_NESTING_VISIBLE", static_cast<long long>(on ? 1 : 0)); });
 }
 

@@ -83,4 +83,7 @@ public:
     // The bar in force: the entry of the main window's sheet list when it lists the profile
     // layouts (its code and profile type, as the open command reads them); false when none.
     virtual bool BarInForce(QString& /*code*/, QString& /*profileType*/) const { return false; }
+    // "Profiles nesting mode" was switched and the lists of the new mode are filled: the
+    // view shows the new mode's stock and its figures.
+    virtual void ProfilesModeSwitched(bool /*on*/) {}
 };

@@ -43,6 +43,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <utility>
 #include <vector>
 
@@ -107,6 +108,7 @@ protected:
         w_->frmSettings->Ck("chkOnlyProfileNesting")->setChecked(true);
         ASSERT_EQ(w_->NESTING_TYPE, "PROFILES");
         w_->sheetWidth = 12000.0;
+        w_->stockChosen = true; // the bar, as if chosen in the sheet list
         w_->sheetHeight = 1500.0;
         w_->settingsMirror->sdBeamSheetDimensionsPROFILE_TYPE = "I";
         w_->settingsMirror->edKerfWidth = 2.0;
@@ -380,6 +382,7 @@ TEST_F(CreatedPartJoinsTheJob, APlateLeavesTheSheetForTheBar)
     EXPECT_EQ(BarCheck().placed, 0) << "nothing lies on the bar";
 
     w_->sheetWidth = 12000.0;
+    w_->stockChosen = true; // the bar, as if chosen in the sheet list
     w_->sheetHeight = 1500.0;
     w_->settingsMirror->sdBeamSheetDimensionsPROFILE_TYPE = "I";
     const QString nc1 = QStringLiteral(VLT_FIXTURES_DIR "/nc1/");
@@ -484,6 +487,82 @@ TEST_F(CreatedPartJoinsTheJob, ProfilesModeAsksBeforeThePlacedPartsLoseTheirShee
     EXPECT_EQ(reporter_.Count(), 0u) << ::testing::PrintToString(reporter_.Texts());
     EXPECT_FALSE(box->isChecked());
     EXPECT_EQ(w_->NESTING_TYPE, type);
+}
+
+// Profiles mode switched on over a nested sheet and off again, as a user does it in the
+// settings: with the parts gone from the sheet and no bar chosen yet the view shows no stock
+// and no figure of the old sheet; back in sheet mode the plate sheet and the sheet type
+// chosen before (Experimental) are in force again.
+TEST_F(CreatedPartJoinsTheJob, TheModeSwitchShowsTheModesStockAndKeepsTheSheetType)
+{
+    UseTestSheet(*w_);
+    ASSERT_TRUE(OpenDrawingsThroughTheWindow(*w_, {DxfFixture("lines_square_r12.dxf"), DxfFixture("arc_slot.dxf")}));
+    ASSERT_NO_FATAL_FAILURE(Autonest());
+    ASSERT_EQ(w_->AlertLines().line111.rfind("Utilisation: ", 0), 0u) << w_->AlertLines().line111;
+    ASSERT_NE(w_->lblUtilisation->text(), QStringLiteral("0"));
+    w_->cbxNestingType->setCurrentIndex(3);
+    w_->cbxNestingTypeChange();
+    ASSERT_TRUE(w_->EXPERIMENTAL_NESTING_1);
+
+    // The sheet outline a pass draws (its thick line in the outline colour).
+    const auto outlines = [this] {
+        int n = 0;
+        const TRecordingPainter rec = RecordedPass(*w_);
+        for (const auto* prim : rec.Of(TPrimitive::LineStrip))
+            n += prim->width == 3.0 && std::abs(prim->colour.r - 0.2) < 1e-6 && std::abs(prim->colour.g - 0.6) < 1e-6 &&
+                         std::abs(prim->colour.b - 0.7) < 1e-6
+                     ? 1
+                     : 0;
+        return n;
+    };
+    const auto texts = [this] {
+        std::vector<std::string> t;
+        for (const auto& x : RecordedPass(*w_).texts)
+            t.push_back(x.text);
+        return t;
+    };
+    ASSERT_EQ(outlines(), 1);
+
+    QCheckBox* box = w_->frmSettings->Ck("chkOnlyProfileNesting");
+    reporter_.Clear();
+    reporter_.QueueAnswer(TMsgResult::Ok);
+    box->click();
+    ASSERT_TRUE(box->isChecked()) << ::testing::PrintToString(reporter_.Texts());
+    ASSERT_EQ(w_->NESTING_TYPE, "PROFILES");
+    Settle();
+    EXPECT_EQ(w_->cbxTableDimensions->count(), 0);
+    EXPECT_EQ(outlines(), 0) << "no bar is chosen yet: the plate is not shown";
+    EXPECT_EQ(w_->lblUtilisation->text(), QStringLiteral("0"));
+    EXPECT_TRUE(w_->lblApproximateArea->text().isEmpty()) << w_->lblApproximateArea->text().toStdString();
+    EXPECT_TRUE(w_->lblApproximateItemsWeight->text().isEmpty());
+    EXPECT_TRUE(w_->AlertLines().line111.empty()) << w_->AlertLines().line111;
+    for (const std::string& t : texts()) {
+        EXPECT_EQ(t.find("Utilisation"), std::string::npos) << t;
+        EXPECT_EQ(t.find("Approximate parts"), std::string::npos) << t;
+    }
+    // Autonest before a bar is chosen says so and lays nothing out.
+    reporter_.Clear();
+    ASSERT_TRUE(w_->tbtnNFClient->isEnabled());
+    QTest::mouseClick(w_->tbtnNFClient, Qt::LeftButton);
+    Settle();
+    ASSERT_EQ(reporter_.Count(), 1u) << ::testing::PrintToString(reporter_.Texts());
+    EXPECT_EQ(reporter_.Texts()[0].rfind("No bar is chosen yet", 0), 0u) << reporter_.Texts()[0];
+    for (const TPartPlace& p : Places())
+        EXPECT_TRUE(p.off);
+
+    reporter_.Clear();
+    box->click();
+    ASSERT_FALSE(box->isChecked()) << ::testing::PrintToString(reporter_.Texts());
+    Settle();
+    EXPECT_EQ(w_->cbxNestingType->currentIndex(), 3) << w_->cbxNestingType->currentText().toStdString();
+    EXPECT_EQ(w_->cbxNestingType->currentText(), QStringLiteral("Experimental"));
+    EXPECT_EQ(w_->NESTING_TYPE, "COMPLEX MIX");
+    EXPECT_TRUE(w_->EXPERIMENTAL_NESTING_1);
+    EXPECT_GT(w_->cbxTableDimensions->count(), 0);
+    EXPECT_GT(w_->sheetWidth, 0.0);
+    EXPECT_GT(w_->sheetHeight, 0.0);
+    EXPECT_EQ(outlines(), 1);
+    EXPECT_EQ(w_->lblUtilisation->text(), QStringLiteral("0")) << "no part lies on the sheet";
 }
 
 } // namespace

@@ -86,6 +86,7 @@ protected:
 void OpenAndNestIBeam(TfrmNestingTable& w, const TRecordingReporter& reporter)
 {
     w.sheetWidth = 12000.0;
+    w.stockChosen = true; // the stock, as if chosen in the sheet list
     w.sheetHeight = 1500.0;
     w.settingsMirror->sdBeamSheetDimensionsPROFILE_TYPE = "I";
     w.openDrawingFilesDialog = [](QWidget*, const QString&, const QString&, const QString&) {

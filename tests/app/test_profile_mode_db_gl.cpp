@@ -99,6 +99,7 @@ TEST_F(ProfileModeWindow, ProfilesAreOfferedAtOnceNestedAndExportedAndSheetTypes
 
     // NC1 pieces along a 12 m stock.
     w_->sheetWidth = 12000.0;
+    w_->stockChosen = true; // the bar, as if chosen in the sheet list
     w_->sheetHeight = 1500.0;
     w_->settingsMirror->sdBeamSheetDimensionsPROFILE_TYPE = "I";
     const QString nc1 = QStringLiteral(VLT_FIXTURES_DIR "/nc1/");

@@ -294,6 +294,7 @@ protected:
             // The main window's list does not offer the profile row: the bar as the row says.
             w_->sheetWidth = length;
             w_->sheetHeight = height;
+            w_->stockChosen = true;
         }
         ASSERT_EQ(w_->sheetWidth, length);
         ASSERT_EQ(w_->settingsMirror->sdBeamSheetDimensionsPROFILE_TYPE,

@@ -3,6 +3,7 @@
 // is translated, unless it is a word that language writes as English does, and it fits its
 // control; a page in a scroll area shows every control without scrolling and a column its
 // title (WindowTextRoom.h).
+#include "GuiWait.h"
 #include "TestMainWindow.h"
 #include "ViewPixels.h"
 #include "WindowTextRoom.h"
@@ -32,6 +33,7 @@
 #include "app/ImportDialogsQt.h"
 #include "app/ProgressWindow.h"
 #include "app/UtilisationWindows.h"
+#include "canvas/AreaReport.h"
 #include "canvas/SheetRotation.h"
 #include "settings/dialogs/SmallDialogs.h"
 #include "platform/InterfaceTexts.h"
@@ -937,6 +939,68 @@ TEST_F(WindowTextsGL, AShapePartsPointCountDoesNotChangeWithTheLanguage)
 
     const long long german = addShape8();
     EXPECT_EQ(german, english) << "the same part has " << english << " points in English, " << german << " in German";
+}
+
+// A loaded drawing's entry of the parts list (and its button's hint) names "Part" in the
+// language in use, while the entry the outputs write stays the program's own.
+TEST_F(WindowTextsGL, ThePartsListNamesAPartInTheLanguageInUse)
+{
+    ASSERT_TRUE(OpenDrawingsThroughTheWindow(*w_, {DxfFixture("lines_square_r12.dxf")}));
+    ASSERT_EQ(w_->cbxPartsList->count(), 1);
+    const QString head = QStringLiteral("1. lines_square_r12.dxf - ");
+    const struct {
+        int language;
+        const char* part;
+    } cases[] = {{1, "Pezzo"}, {2, "\u96f6\u4ef6"}, {3, "Pi\u00e8ce"}, {4, "Pieza"},
+                 {5, "Pe\u00e7a"}, {6, "\u0414\u0435\u0442\u0430\u043b\u044c"}, {7, "Teil"}, {0, "Part"}};
+    for (const auto& c : cases) {
+        SwitchTo(c.language);
+        const QString shown = head + QString::fromUtf8(c.part);
+        EXPECT_EQ(w_->cbxPartsList->itemText(0).toStdString(), shown.toStdString()) << "language " << c.language;
+        ASSERT_EQ(w_->buttonPatternsLayouts.size(), 1u);
+        EXPECT_EQ(w_->buttonPatternsLayouts[0]->toolTip().toStdString(), shown.toStdString()) << "language " << c.language;
+        const auto& entries = static_cast<TNestingSession&>(*w_).cbxPartsList;
+        ASSERT_EQ(entries.size(), 1u);
+        EXPECT_EQ(entries[0], "1. lines_square_r12.dxf - Part");
+    }
+}
+
+// After a run the figures beside the sheet stand beside it, whole on the view, in Italian
+// (its weight caption is the longest): none lies over the sheet.
+TEST_F(WindowTextsGL, TheFiguresBesideTheSheetStayInTheirRoomAfterARun)
+{
+    {
+        const int language = 1;
+        SwitchTo(language);
+        UseTestSheet(*w_);
+        ASSERT_TRUE(OpenDrawingsThroughTheWindow(*w_, {DxfFixture("lines_square_r12.dxf"), DxfFixture("arc_slot.dxf")}));
+        ASSERT_TRUE(w_->tbtnNFClient->isEnabled());
+        QTest::mouseClick(w_->tbtnNFClient, Qt::LeftButton);
+        VLT_WAIT_VERIFY(w_->SDIAppForm_Veltrop == nullptr, 20000);
+        QTest::qWait(100);
+        VLT_WAIT_VERIFY(!w_->LastRepaintAfterNesting->isActive(), 5000);
+        ASSERT_FALSE(w_->AproximateItemsWeightCaptionPrintStr.empty()) << "the run shows its figures";
+        const TZoomController& z = w_->View()->ZoomController();
+        double sheetRight = 0, unused = 0;
+        ASSERT_TRUE(z.SceneToWindow(w_->sheetWidth, 0.0, sheetRight, unused));
+        const int pixels = SheetInfoTextPixels(*w_);
+        ASSERT_GT(pixels, 0);
+        int shown = 0;
+        for (const auto& t : RecordedPass(*w_).texts) {
+            if (t.text.find_first_not_of(' ') == std::string::npos)
+                continue;
+            if (!(t.x > w_->sheetWidth * 0.5))
+                continue; // the texts above and under the sheet
+            double x = 0, y = 0;
+            ASSERT_TRUE(z.SceneToWindow(t.x, t.y, x, y));
+            if (y < 0 || y > z.FViewportHeight)
+                continue;
+            ++shown;
+            EXPECT_GE(x, sheetRight) << "language " << language << ": \"" << t.text << "\" lies over the sheet";
+            EXPECT_LE(x + pixels, z.FViewportWidth + 1.0) << "language " << language << ": \"" << t.text << "\"";
+        }
+        EXPECT_GE(shown, 6) << "language " << language;
+    }
 }
 
 // A unit sign stands on the row of its box in every language, never on a line of its own.

@@ -114,6 +114,23 @@ TEST_F(LanguageSeedTest, ChineseAndRussianTextsAreReadBackInTheirOwnScript)
     EXPECT_EQ(all[2].at(214), QStringLiteral("打印"));
 }
 
+// A caption that names a G-code word ("H offset" is the tool-change word H) keeps the letter
+// in every language: it is the letter the program writes, not a word to translate.
+TEST_F(LanguageSeedTest, CaptionsNamingAGCodeLetterKeepTheLetter)
+{
+    const std::vector<std::map<int, QString>> all = ReadAll();
+    const std::pair<int, QChar> letters[] = {{1106, u'H'}, {1167, u'Z'}, {1219, u'Z'}, {1279, u'Z'}, {1702, u'R'}, {1703, u'E'}};
+    for (const auto& [id, letter] : letters) {
+        ASSERT_EQ(all[0].count(id), 1u) << id;
+        const QRegularExpression word(QStringLiteral("(?<![A-Za-z])%1(?![A-Za-z])").arg(letter));
+        ASSERT_TRUE(all[0].at(id).contains(word)) << all[0].at(id).toStdString();
+        for (int language = 1; language < kLanguages; ++language)
+            EXPECT_TRUE(all[language].at(id).contains(word))
+                << LanguageColumn(language) << " of " << id << " (\"" << all[0].at(id).toStdString()
+                << "\"): \"" << all[language].at(id).toStdString() << "\" lacks the letter " << QString(letter).toStdString();
+    }
+}
+
 TEST(LanguageSeedChecks, CountAcceleratorsAndPlaceholders)
 {
     EXPECT_EQ(Accelerators(QStringLiteral("&Rotate")), 1);
