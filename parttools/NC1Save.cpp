@@ -47,7 +47,7 @@ std::string NC1BaseFileName(const TNC1FileRequest& r)
     name += "L = " + GeneralNumber(RoundToDecimals(r.L, 2));
     name += " H = " + GeneralNumber(RoundToDecimals(r.H, 2));
     name += " W = " + GeneralNumber(RoundToDecimals(r.W, 2));
-    name += " TF = " + GeneralNumber(RoundToDecimals(r.TF, 2));
+    name += " TF = " + GeneralNumber(std::nearbyint(r.TF));
     return name;
 }
 

@@ -42,8 +42,8 @@ std::filesystem::path NC1ProfileFolder(const TNC1FileRequest& r);
 
 // The file name without its running number and extension: the piece mark and "-" (when
 // given), the code, " -", the type, "- ", then "L = " L, " H = " H, " W = " W (each rounded
-// half up to 2 decimals, general form) and " TF = " TF (rounded the same way, so a flange of
-// 8.5 names "TF = 8.5"): "B12-HEA200 -I- L = 1000 H = 190 W = 200 TF = 10".
+// half up to 2 decimals, general form) and " TF = " TF (rounded to a whole number, halves to
+// even): "B12-HEA200 -I- L = 1000 H = 190 W = 200 TF = 10".
 std::string NC1BaseFileName(const TNC1FileRequest& r);
 
 // Makes the job and profile folders. An empty root, prefix or job name gives the warning

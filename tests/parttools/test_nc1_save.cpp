@@ -82,10 +82,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(TNameCase{"Plain", "B12", 1000, 190, 200, 10, "B12-HEA200 -I- L = 1000 H = 190 W = 200 TF = 10"},
                       TNameCase{"NoMark", "", 1000, 190, 200, 10, "HEA200 -I- L = 1000 H = 190 W = 200 TF = 10"},
                       TNameCase{"Decimals", "B12", 1234.567, 190.5, 200.004, 8.5,
-                                "B12-HEA200 -I- L = 1234.57 H = 190.5 W = 200 TF = 8.5"},
-                      // The flange thickness keeps its figures as the other sizes do.
-                      TNameCase{"FlangeDecimals", "B12", 1000, 190, 200, 9.456,
-                                "B12-HEA200 -I- L = 1000 H = 190 W = 200 TF = 9.46"},
+                                "B12-HEA200 -I- L = 1234.57 H = 190.5 W = 200 TF = 8"},
+                      TNameCase{"FlangeHalfToEven", "B12", 1000, 190, 200, 9.5,
+                                "B12-HEA200 -I- L = 1000 H = 190 W = 200 TF = 10"},
                       TNameCase{"MarkWithSeparator", "A/B", 1000, 190, 200, 10,
                                 "A_B-HEA200 -I- L = 1000 H = 190 W = 200 TF = 10"}),
     [](const auto& info) { return std::string(info.param.name); });
