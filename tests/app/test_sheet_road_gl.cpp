@@ -119,12 +119,14 @@ double NumberIn(const QString& text)
 }
 
 // The live parts off the sheet are laid out beside it, each in sight: none on another or on
-// the sheet, none sent far off.
-void ExpectPartsBesideTheSheetInSight(TfrmNestingTable& w)
+// the sheet, none sent far off. The parts named in onTheSheet are left out.
+void ExpectPartsBesideTheSheetInSight(TfrmNestingTable& w, const std::vector<int>& onTheSheet = {})
 {
     std::vector<std::pair<int, TRectPoints>> boxes;
     for (int p = 0; p < w.AllLoadedPartsCount; ++p) {
         TRectPoints r{};
+        if (std::find(onTheSheet.begin(), onTheSheet.end(), p) != onTheSheet.end())
+            continue;
         if (w.deletedPatternIndex[static_cast<size_t>(p)] == -1 && nadjiItemRect(w, p, r))
             boxes.emplace_back(p, r);
     }
@@ -582,6 +584,8 @@ TEST_F(SheetWalk, DeleteNestedPartsLinkAsksBeforeItTakesEveryPart)
     QTest::mouseClick(w_->lblDeleteNestedParts, Qt::LeftButton);
     ASSERT_EQ(reporter_.Count(), 1u);
     EXPECT_EQ(reporter_.Messages()[0].buttons, TMsgButtons::YesNo);
+    // The question names the command asked about, not Delete all parts.
+    EXPECT_NE(reporter_.Messages()[0].text.find("nested parts"), std::string::npos) << reporter_.Messages()[0].text;
     EXPECT_EQ(w_->AllLoadedPartsCount, kParts) << "No keeps every part";
     EXPECT_EQ(LiveParts(), kParts);
     reporter_.QueueAnswer(TMsgResult::Yes);
@@ -934,6 +938,43 @@ protected:
     }
 };
 
+// Another sheet chosen while the sheet is turned is refused with a word of why: the list
+// stays on the sheet in force, the turned sheet stays as it is, and Autonest is not blocked
+// by a sheet the list no longer names. Turned back, the choice is taken.
+TEST_F(SheetChoice, AnotherSheetChosenWhileTurnedIsRefusedAndTheListKeepsTheSheet)
+{
+    QComboBox* list = w_->cbxTableDimensions;
+    ASSERT_GE(list->count(), 2);
+    const int chosen = list->currentIndex();
+    const int other = chosen == 0 ? 1 : 0;
+    QTest::mouseClick(w_->btnSheetRotation, Qt::LeftButton);
+    VLT_WAIT_VERIFY(!w_->TimerSheetRotationBlink->isActive(), 5000);
+    ASSERT_TRUE(w_->tableSheetRotationPos);
+    const double turnedW = w_->sheetWidth, turnedH = w_->sheetHeight;
+    reporter_.Clear();
+    list->setCurrentIndex(other);
+    emit list->activated(other);
+    QTest::qWait(100);
+    ASSERT_EQ(reporter_.Count(), 1u) << "the refusal is said";
+    EXPECT_NE(reporter_.Messages()[0].text.find("Sheet rotation"), std::string::npos) << reporter_.Messages()[0].text;
+    EXPECT_EQ(list->currentIndex(), chosen) << "the list names the sheet in force";
+    EXPECT_TRUE(w_->tableSheetRotationPos);
+    EXPECT_EQ(w_->sheetWidth, turnedW);
+    EXPECT_EQ(w_->sheetHeight, turnedH);
+
+    QTest::mouseClick(w_->btnSheetRotation, Qt::LeftButton);
+    VLT_WAIT_VERIFY(!w_->TimerSheetRotationBlink->isActive(), 5000);
+    ASSERT_FALSE(w_->tableSheetRotationPos);
+    reporter_.Clear();
+    list->setCurrentIndex(other);
+    emit list->activated(other);
+    QTest::qWait(100);
+    EXPECT_EQ(reporter_.Count(), 0u) << ::testing::PrintToString(reporter_.Texts());
+    EXPECT_EQ(list->currentIndex(), other);
+    const QString size = QStringLiteral("%1 x %2").arg(w_->sheetWidth).arg(w_->sheetHeight);
+    EXPECT_TRUE(list->itemText(other).contains(size)) << list->itemText(other).toStdString() << " shows " << size.toStdString();
+}
+
 TEST_F(SheetChoice, EveryListedSheetShowsItsCodeAndLiesInSightChosenAndTurned)
 {
     QComboBox* list = w_->cbxTableDimensions;
@@ -1072,6 +1113,27 @@ TEST_F(SheetCopies, QuantityOfAPartOnTheSheetAddsTheCopies)
     EXPECT_EQ(w_->AllLoadedPartsCount, before + 2) << ::testing::PrintToString(reporter_.Texts());
     EXPECT_EQ(w_->lblStatusItemCount->text().trimmed().toInt(), copiesBefore + 2)
         << w_->lblStatusItemCount->text().toStdString();
+}
+
+// Quantity on a part that lies on the sheet: the copies wait beside the sheet, each in a slot
+// of its own, and the sheet and its figures stay as they were (a copy is not laid over
+// another on the sheet).
+TEST_F(SheetCopies, CopiesOfAPlacedPartWaitBesideTheSheet)
+{
+    ASSERT_NO_FATAL_FAILURE(Autonest(1));
+    const std::vector<int> on = PartsOnTheSheet();
+    ASSERT_FALSE(on.empty());
+    const QString utilisation = w_->lblUtilisation->text();
+    const int part = on.front(), before = w_->AllLoadedPartsCount;
+    w_->buttonPatternsLayouts[static_cast<size_t>(part)]->click();
+    QTest::qWait(50);
+    ASSERT_NO_FATAL_FAILURE(Quantity(12));
+    ASSERT_EQ(w_->AllLoadedPartsCount, before + 12) << ::testing::PrintToString(reporter_.Texts());
+    EXPECT_EQ(PartsOnTheSheet(), on);
+    for (int p = before; p < w_->AllLoadedPartsCount; ++p)
+        EXPECT_FALSE(w_->nestedItemsNF[static_cast<size_t>(p)]) << "copy " << p + 1 << " counted as nested";
+    EXPECT_EQ(w_->lblUtilisation->text(), utilisation);
+    ExpectPartsBesideTheSheetInSight(*w_, on);
 }
 
 // "Copies of this part" follows a deletion, its Ctrl+Z and its Ctrl+Y.
