@@ -382,6 +382,10 @@ public:
     // the layout or the sheet: an undo, a delete, a new sheet size. Nothing without parts or
     // while a run or the post-run check works.
     void updateAreaFigures();
+    // The layout drawn whole after a command that drew it in part for a while (a load, a
+    // deletion, the print picture, the export's question): every part with its fill, outline
+    // and number, and the utilisation heading on the canvas.
+    void DrawLayoutWhole();
     // The job's controls (sheet list, parts list, nesting type, tolerance, sub-items) enabled
     // again, as every end of a run leaves them.
     void EnableJobControls();

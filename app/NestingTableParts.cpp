@@ -814,6 +814,8 @@ void TfrmNestingTable::tbtnFileClick()
                 || outcome.status == TOpenOutcome::Status::DxfRefused) {
                 CurrFunction = "Select";
                 restoreCursor();
+                // The parts loaded before stay, drawn as they were.
+                DrawLayoutWhole();
                 return;
             }
             if (outcome.status == TOpenOutcome::Status::NoPartSet)

@@ -328,6 +328,9 @@ bool PatternDuplicate(TNestingSession& s, TPartButtonsHost& buttons, TDuplicatio
 
     s.partsContoursListDXFParams[sn].tableID = s.currTableID;
     s.partsContoursListDXFParams[sn].FileName = s.cbxPartsList[sn];
+    // A copy sent beside the sheet waits there as a loaded part does: it holds no placement.
+    if (place == TCopyPlace::BesideTheSheet && !Inside(s, n))
+        s.partsContoursListDXFParams[sn].FileName.clear();
     if (Inside(s, n))
         s.nestedItemsNF[sn] = true;
     s.CurrFunction = kDuplicateFunction;

@@ -52,6 +52,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <set>
 #include <string>
 #include <tuple>
@@ -591,6 +592,95 @@ TEST_F(SheetWalk, DeleteNestedPartsLinkAsksBeforeItTakesEveryPart)
     reporter_.QueueAnswer(TMsgResult::Yes);
     QTest::mouseClick(w_->lblDeleteNestedParts, Qt::LeftButton);
     EXPECT_EQ(LiveParts(), 0);
+}
+
+// After each of these paths the sheet is drawn whole again: every live part with its outline
+// and its number, the parts on the sheet with their fill, and the utilisation heading on the canvas; none of them leaves
+// the drawing in a partial state of its own.
+TEST_F(SheetWalk, EveryPathLeavesTheLayoutDrawnWhole)
+{
+    const QString dxf = out_ + QStringLiteral("/layout.dxf");
+    w_->saveDxfFileDialog = [dxf](QWidget*, const QString&, const QString&, const QString&, bool& confirmed) {
+        confirmed = true;
+        return dxf;
+    };
+    const QString broken = dir_.filePath(QStringLiteral("broken.dxf"));
+    {
+        QFile f(broken);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("0\nSECTION\n2\nENTITIES\n0\nLWPOLYLINE\n90\nx\n10\nabc\n");
+    }
+    const auto printAndExport = [&](bool deleteNested) {
+        QTest::mouseClick(w_->btnPrint, Qt::LeftButton);
+        QTest::qWait(100);
+        VLT_WAIT_VERIFY(w_->btnExportDXF->isEnabled(), 5000);
+        w_->btnExportDXF->click();
+        ASSERT_TRUE(w_->frmDeleteNestedParts->isVisible()) << ::testing::PrintToString(reporter_.Texts());
+        (deleteNested ? w_->frmDeleteNestedParts->btnDeleteItemsYes : w_->frmDeleteNestedParts->btnDeleteItemsNo)->click();
+        QTest::qWait(100);
+    };
+    const struct {
+        const char* path;
+        std::function<void()> walk;
+    } paths[] = {
+        {"a broken drawing refused",
+         [&] {
+             reporter_.QueueAnswer(TMsgResult::Ok);
+             (void)OpenDrawingsThroughTheWindow(*w_, {broken});
+             QTest::qWait(300);
+         }},
+        {"Delete nested parts, then Ctrl+Z",
+         [&] {
+             QTest::mouseClick(w_->lblDeleteNestedParts, Qt::LeftButton);
+             QTest::qWait(100);
+             Key(Qt::Key_Z, Qt::ControlModifier);
+         }},
+        {"Print, the export answered No",
+         [&] {
+             // Two copies of a placed part wait beside the sheet, and stay after a Yes.
+             w_->buttonPatternsLayouts[static_cast<size_t>(PartsOnTheSheet().front())]->click();
+             TQuantityDlg* dlg = w_->partTools->QuantityDlg;
+             QTimer::singleShot(50, w_.get(), [dlg] {
+                 dlg->edQuantity->setText(QStringLiteral("2"));
+                 dlg->OKBtn->click();
+             });
+             w_->findChild<QAction*>(QStringLiteral("miQuantity"))->trigger();
+             QTest::qWait(100);
+             printAndExport(false);
+         }},
+        {"Print, the export answered Yes", [&] { printAndExport(true); }},
+    };
+    for (const auto& c : paths) {
+        SCOPED_TRACE(c.path);
+        reporter_.Clear();
+        c.walk();
+        w_->View()->update();
+        QTest::qWait(100);
+        ASSERT_GT(LiveParts(), 0);
+        const TRecordingPainter rec = RecordedPass(*w_);
+        std::set<std::string> texts;
+        for (const TRecordedText& tx : rec.texts)
+            texts.insert(tx.text);
+        int fills = 0, outlines = 0;
+        for (const TRecordedPrimitive& q : rec.primitives) {
+            fills += q.primitive == TPrimitive::Triangles ? 1 : 0;
+            outlines += q.primitive == TPrimitive::LineLoop || q.primitive == TPrimitive::LineStrip ? 1 : 0;
+        }
+        std::vector<int> missing;
+        int contours = 0;
+        for (int p = 0; p < w_->AllLoadedPartsCount; ++p) {
+            if (w_->deletedPatternIndex[static_cast<size_t>(p)] != -1)
+                continue;
+            contours += static_cast<int>(w_->partsContoursList[static_cast<size_t>(p)].size());
+            if (!texts.count(std::to_string(p + 1) + "."))
+                missing.push_back(p + 1);
+        }
+        EXPECT_EQ(missing, std::vector<int>{}) << "parts drawn without their numbers, drawing state " << w_->loadingItemsDraw << ", tool " << w_->CurrFunction;
+        if (!PartsOnTheSheet().empty())
+            EXPECT_GT(fills, 0) << "the parts on the sheet drawn without fill";
+        EXPECT_GE(outlines, contours) << "outlines left out";
+        EXPECT_EQ(w_->AlertLines().line111.rfind("Utilisation:", 0), 0u) << "heading: '" << w_->AlertLines().line111 << "'";
+    }
 }
 
 // After the export, every change of the layout by hand makes the close ask again: a Ctrl+arrow
