@@ -109,6 +109,9 @@ QString SheetNumber(double v) { return QString::number(v, 'f', 2); }
 
 constexpr int kPartsPanelHeight = 50;
 constexpr const char* kLayoutNotExportedQuestion = "The layout is not exported. Close anyway?";
+// Another sheet chosen in the list while the sheet is turned.
+constexpr const char* kTurnedSheetChoiceText =
+    "The sheet is being turned: turn it back with Sheet rotation before you choose another sheet.";
 
 // Numbers as stored, in their shortest form with ".".
 QString PlainNumber(double v) { return QLocale::c().toString(v, 'g', 15); }
@@ -378,7 +381,15 @@ void TfrmNestingTable::buildControls()
     job->addWidget(Label(pnlParameters, "Label2", QStringLiteral("Sheet Dimensions"), 222));
     cbxTableDimensions = Tagged(new QComboBox(pnlParameters), "cbxTableDimensions", 0);
     KeepWholeEntries(cbxTableDimensions, 180);
-    connect(cbxTableDimensions, QOverload<int>::of(&QComboBox::activated), this, [this](int) {
+    connect(cbxTableDimensions, QOverload<int>::of(&QComboBox::activated), this, [this](int entry) {
+        // While the sheet is turned the list stays on the sheet in force: the turned sheet's
+        // drawing and figures would otherwise stand under another sheet's name.
+        if (tableSheetRotationPos && entry != tableDimensionsItemIndex) {
+            if (tableDimensionsItemIndex >= 0 && tableDimensionsItemIndex < cbxTableDimensions->count())
+                cbxTableDimensions->setCurrentIndex(tableDimensionsItemIndex);
+            reporter->Message(kTurnedSheetChoiceText);
+            return;
+        }
         cbxTableDimensionsChange();
         rememberChosenBar(); // the user's own choice of a bar is kept like a setting
     });

@@ -397,6 +397,10 @@ public:
     // After a switch of "Profiles nesting mode": the stock of the new mode (no bar while its
     // list is empty) and its figures (no part lies there yet).
     void profilesModeSwitched(bool on);
+    // The layout drawn whole after a command that drew it in part for a while (a load, a
+    // deletion, the print picture, the export's question): every part with its fill, outline
+    // and number, and the utilisation heading on the canvas.
+    void DrawLayoutWhole();
     // The job's controls (sheet list, parts list, nesting type, tolerance, sub-items) enabled
     // again, as every end of a run leaves them.
     void EnableJobControls();

@@ -7,6 +7,7 @@
 #include "app/NestingTable.h"
 #include "app/ViewCapture.h"
 #include "canvas/AreaReport.h"
+#include "canvas/PartDeletion.h"
 #include "canvas/PartsBackup.h"
 #include "canvas/PartAdjustment.h"
 #include "export/DxfExportCommand.h"
@@ -594,7 +595,7 @@ void TfrmNestingTable::DeleteNestedPartsYesClick()
     // live part left the session is reset.
     lastSavedParts_.clear();
     DeleteNestedPartsClick();
-    FormPaint();
+    DrawLayoutWhole();
 }
 
 void TfrmNestingTable::DeletePartsNoClick()
@@ -606,13 +607,12 @@ void TfrmNestingTable::DeletePartsNoClick()
         FullReset(*this, PartButtonsHost(), DeletionHost());
         CurrFunction = "Select";
         loadingItemsDraw = 1;
-    } else {
-        loadingItemsDraw = 2;
-        RefreshView();
+        updateAreaFigures();
+        FormPaint();
+        return;
     }
     // The parts back on the sheet count again.
-    updateAreaFigures();
-    FormPaint();
+    DrawLayoutWhole();
 }
 
 void TfrmNestingTable::Simulation3D()

@@ -118,8 +118,10 @@ public:
         if (w_.miUndo)
             w_.miUndo->setEnabled(w_.undoCounterIndex > 0);
         w_.ShowFocusedPartCount();
-        w_.updateAreaFigures();
-        w_.FormPaint();
+        if (LivePartCount(w_) > 0)
+            w_.DrawLayoutWhole();
+        else
+            w_.FormPaint();
     }
     void PreviousPart() override { w_.btnPrevClick(); }
     void NextPart() override { w_.btnNextClick(); }

@@ -105,8 +105,7 @@ void TfrmNestingTable::miUndoClick()
     if (miUndo && !more)
         miUndo->setEnabled(false);
     ShowFocusedPartCount();
-    updateAreaFigures();
-    FormPaint();
+    DrawLayoutWhole();
 }
 
 void TfrmNestingTable::ShowFocusedPartCount()

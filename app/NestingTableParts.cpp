@@ -69,6 +69,8 @@ const char* const kSeveralFilesNoPartText =
     "Error while loading .dxf file! Please, check if you have duplicate, overlapped parts in your drawing during "
     "copy-paste operation!";
 const char* const kDeleteAllPartsQuestion = "Delete all parts?";
+// Delete nested parts when every part of the job is on the sheet.
+const char* const kDeleteEveryNestedPartQuestion = "Delete the nested parts? Every part of the job is on the sheet.";
 // Above this many points outside the profiles mode the part colours are switched off.
 constexpr int kPartsPanelHeight = 50;
 constexpr int kPartsPanelScrollFrom = 46;
@@ -648,12 +650,12 @@ void TfrmNestingTable::DeleteNestedPartsClick()
 void TfrmNestingTable::AskAndDeleteNestedParts()
 {
     // Ctrl+Z takes the deletion back while other parts remain; when every part is nested the
-    // deletion starts a new job, which cannot be taken back: asked first, as Delete all parts.
+    // deletion starts a new job, which cannot be taken back: asked first.
     const std::vector<int32_t> nested = NestedPartsOfTheSheet(*this);
     if (nested.empty())
         return;
     if (static_cast<int>(nested.size()) >= LivePartCount(*this)
-        && reporter->Show(TMsgKind::Question, std::string(), kDeleteAllPartsQuestion, TMsgButtons::YesNo)
+        && reporter->Show(TMsgKind::Question, std::string(), kDeleteEveryNestedPartQuestion, TMsgButtons::YesNo)
                != TMsgResult::Yes)
         return;
     DeleteNestedPartsClick();
@@ -803,6 +805,8 @@ void TfrmNestingTable::tbtnFileClick()
                 || outcome.status == TOpenOutcome::Status::DxfRefused) {
                 CurrFunction = "Select";
                 restoreCursor();
+                // The parts loaded before stay, drawn as they were.
+                DrawLayoutWhole();
                 return;
             }
             if (outcome.status == TOpenOutcome::Status::NoPartSet)

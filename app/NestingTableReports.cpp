@@ -6,6 +6,7 @@
 #include "canvas/MouseInput.h"
 #include "canvas/ToolButtons.h"
 #include "view/ZoomController.h"
+#include "canvas/PartDeletion.h"
 #include "nesting/RunControl.h"
 #include "platform/DebugOutput.h"
 
@@ -109,6 +110,17 @@ void TfrmNestingTable::updateAreaFigures()
     } catch (const std::exception& e) {
         DebugOutput(std::string("Area figures: ") + e.what());
     }
+}
+
+void TfrmNestingTable::DrawLayoutWhole()
+{
+    if (AllLoadedPartsCount <= 0 || LivePartCount(*this) == 0 || PostRunCheckRunning() || RunControl().RunOpen())
+        return;
+    // With parts on the sheet the nested drawing (fills of the placed parts, every outline and
+    // number); with none, the drawing of the loaded parts (their fills and numbers).
+    loadingItemsDraw = NestedPartsOfTheSheet(*this).empty() ? 1 : 3;
+    updateAreaFigures();
+    FormPaint();
 }
 
 void TfrmNestingTable::btnCalculateAreaWeightClick()

@@ -227,7 +227,8 @@ void CopyPartContoursToLastSlot(TNestingSession& s, PartsContoursList& set, int 
 }
 
 bool PatternDuplicate(TNestingSession& s, TPartButtonsHost& buttons, TDuplicationHost& host,
-                      TcenterPartsRotation centres, TcenterPartsRotation kerfCentres, bool mayInvert)
+                      TcenterPartsRotation centres, TcenterPartsRotation kerfCentres, bool mayInvert,
+                      TCopyPlace place)
 {
     // The copy takes its centres from its own contours; the tables passed in are the
     // caller's snapshot and are not written back.
@@ -267,7 +268,12 @@ bool PatternDuplicate(TNestingSession& s, TPartButtonsHost& buttons, TDuplicatio
         nadjiItemRect(s, src, r1);
         const double h = std::nearbyint(r1.TopRight.Y - r1.BottomLeft.Y);
         sourceOnSheet = Inside(s, src);
-        if (sourceOnSheet) {
+        if (sourceOnSheet && place == TCopyPlace::BesideTheSheet) {
+            // Left of the sheet, where the waiting parts are laid out in slots afterwards.
+            offX = -(r1.TopRight.X - r1.BottomLeft.X) - 50.0 - r1.BottomLeft.X;
+            offY = s.edgeDistance + s.itemsDistance - r1.BottomLeft.Y;
+            sourceOnSheet = false;
+        } else if (sourceOnSheet) {
             offX = opt.adjustLeft ? kAdjustLeftOffset : 0.0;
             offY = 2.0 * s.itemsDistance + h;
         }
@@ -318,9 +324,13 @@ bool PatternDuplicate(TNestingSession& s, TPartButtonsHost& buttons, TDuplicatio
     const bool profiles = Profiles(s);
     if (!profiles && Inside(s, n))
         Move(s, offX, offY);
+    s.nestedItemsNF[sn] = false;
 
     s.partsContoursListDXFParams[sn].tableID = s.currTableID;
     s.partsContoursListDXFParams[sn].FileName = s.cbxPartsList[sn];
+    // A copy sent beside the sheet waits there as a loaded part does: it holds no placement.
+    if (place == TCopyPlace::BesideTheSheet && !Inside(s, n))
+        s.partsContoursListDXFParams[sn].FileName.clear();
     if (Inside(s, n))
         s.nestedItemsNF[sn] = true;
     s.CurrFunction = kDuplicateFunction;
@@ -411,7 +421,8 @@ void DuplicateQuantity(TNestingSession& s, TPartButtonsHost& buttons, TDuplicati
         s.CurrFunction = kDuplicateFunction;
         host.ShowDuplicateTool();
         for (int i = 0; i < s.duplicateQuantity; ++i)
-            if (!PatternDuplicate(s, buttons, host, s.centerPartsRotation, s.centerPartsRotationKERF, false))
+            if (!PatternDuplicate(s, buttons, host, s.centerPartsRotation, s.centerPartsRotationKERF, false,
+                                  TCopyPlace::BesideTheSheet))
                 break;
         buttons.ShowItemCount(KalkulirajBrojItema(s, false, buttons.PartsListText(s), "DUPLICATE", s.CurrIndex));
     });

@@ -42,12 +42,17 @@ public:
 // set only grows it. Throws std::bad_alloc only.
 void CopyPartContoursToLastSlot(TNestingSession& s, PartsContoursList& set, int source);
 
+// Where the copy of a part lying on the sheet goes: next to its source on the sheet (the
+// Duplicate button), or left of the sheet to wait there in a slot of its own (Quantity).
+enum class TCopyPlace { BySource, BesideTheSheet };
+
 // PatternDuplicate: one copy of the focused part. Nothing, and nothing shown, without parts,
 // with an empty or "----" parts-list text, without a focused part or at MAX_PARTS parts. A
 // failure while the copy is built takes back everything it changed and returns false.
 // Returns true when a copy was made (it is then the focused part).
 bool PatternDuplicate(TNestingSession& s, TPartButtonsHost& buttons, TDuplicationHost& host,
-                      TcenterPartsRotation centres, TcenterPartsRotation kerfCentres, bool mayInvert);
+                      TcenterPartsRotation centres, TcenterPartsRotation kerfCentres, bool mayInvert,
+                      TCopyPlace place = TCopyPlace::BySource);
 
 // duplicatePart: one copy inside the duplicate-in-progress state (nothing while one runs),
 // then the count label, the Move tool and a repaint; the state is cleared on every path and

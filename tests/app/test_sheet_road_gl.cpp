@@ -52,6 +52,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <set>
 #include <string>
 #include <tuple>
@@ -119,12 +120,14 @@ double NumberIn(const QString& text)
 }
 
 // The live parts off the sheet are laid out beside it, each in sight: none on another or on
-// the sheet, none sent far off.
-void ExpectPartsBesideTheSheetInSight(TfrmNestingTable& w)
+// the sheet, none sent far off. The parts named in onTheSheet are left out.
+void ExpectPartsBesideTheSheetInSight(TfrmNestingTable& w, const std::vector<int>& onTheSheet = {})
 {
     std::vector<std::pair<int, TRectPoints>> boxes;
     for (int p = 0; p < w.AllLoadedPartsCount; ++p) {
         TRectPoints r{};
+        if (std::find(onTheSheet.begin(), onTheSheet.end(), p) != onTheSheet.end())
+            continue;
         if (w.deletedPatternIndex[static_cast<size_t>(p)] == -1 && nadjiItemRect(w, p, r))
             boxes.emplace_back(p, r);
     }
@@ -582,11 +585,102 @@ TEST_F(SheetWalk, DeleteNestedPartsLinkAsksBeforeItTakesEveryPart)
     QTest::mouseClick(w_->lblDeleteNestedParts, Qt::LeftButton);
     ASSERT_EQ(reporter_.Count(), 1u);
     EXPECT_EQ(reporter_.Messages()[0].buttons, TMsgButtons::YesNo);
+    // The question names the command asked about, not Delete all parts.
+    EXPECT_NE(reporter_.Messages()[0].text.find("nested parts"), std::string::npos) << reporter_.Messages()[0].text;
     EXPECT_EQ(w_->AllLoadedPartsCount, kParts) << "No keeps every part";
     EXPECT_EQ(LiveParts(), kParts);
     reporter_.QueueAnswer(TMsgResult::Yes);
     QTest::mouseClick(w_->lblDeleteNestedParts, Qt::LeftButton);
     EXPECT_EQ(LiveParts(), 0);
+}
+
+// After each of these paths the sheet is drawn whole again: every live part with its outline
+// and its number, the parts on the sheet with their fill, and the utilisation heading on the canvas; none of them leaves
+// the drawing in a partial state of its own.
+TEST_F(SheetWalk, EveryPathLeavesTheLayoutDrawnWhole)
+{
+    const QString dxf = out_ + QStringLiteral("/layout.dxf");
+    w_->saveDxfFileDialog = [dxf](QWidget*, const QString&, const QString&, const QString&, bool& confirmed) {
+        confirmed = true;
+        return dxf;
+    };
+    const QString broken = dir_.filePath(QStringLiteral("broken.dxf"));
+    {
+        QFile f(broken);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("0\nSECTION\n2\nENTITIES\n0\nLWPOLYLINE\n90\nx\n10\nabc\n");
+    }
+    const auto printAndExport = [&](bool deleteNested) {
+        QTest::mouseClick(w_->btnPrint, Qt::LeftButton);
+        QTest::qWait(100);
+        VLT_WAIT_VERIFY(w_->btnExportDXF->isEnabled(), 5000);
+        w_->btnExportDXF->click();
+        ASSERT_TRUE(w_->frmDeleteNestedParts->isVisible()) << ::testing::PrintToString(reporter_.Texts());
+        (deleteNested ? w_->frmDeleteNestedParts->btnDeleteItemsYes : w_->frmDeleteNestedParts->btnDeleteItemsNo)->click();
+        QTest::qWait(100);
+    };
+    const struct {
+        const char* path;
+        std::function<void()> walk;
+    } paths[] = {
+        {"a broken drawing refused",
+         [&] {
+             reporter_.QueueAnswer(TMsgResult::Ok);
+             (void)OpenDrawingsThroughTheWindow(*w_, {broken});
+             QTest::qWait(300);
+         }},
+        {"Delete nested parts, then Ctrl+Z",
+         [&] {
+             QTest::mouseClick(w_->lblDeleteNestedParts, Qt::LeftButton);
+             QTest::qWait(100);
+             Key(Qt::Key_Z, Qt::ControlModifier);
+         }},
+        {"Print, the export answered No",
+         [&] {
+             // Two copies of a placed part wait beside the sheet, and stay after a Yes.
+             w_->buttonPatternsLayouts[static_cast<size_t>(PartsOnTheSheet().front())]->click();
+             TQuantityDlg* dlg = w_->partTools->QuantityDlg;
+             QTimer::singleShot(50, w_.get(), [dlg] {
+                 dlg->edQuantity->setText(QStringLiteral("2"));
+                 dlg->OKBtn->click();
+             });
+             w_->findChild<QAction*>(QStringLiteral("miQuantity"))->trigger();
+             QTest::qWait(100);
+             printAndExport(false);
+         }},
+        {"Print, the export answered Yes", [&] { printAndExport(true); }},
+    };
+    for (const auto& c : paths) {
+        SCOPED_TRACE(c.path);
+        reporter_.Clear();
+        c.walk();
+        w_->View()->update();
+        QTest::qWait(100);
+        ASSERT_GT(LiveParts(), 0);
+        const TRecordingPainter rec = RecordedPass(*w_);
+        std::set<std::string> texts;
+        for (const TRecordedText& tx : rec.texts)
+            texts.insert(tx.text);
+        int fills = 0, outlines = 0;
+        for (const TRecordedPrimitive& q : rec.primitives) {
+            fills += q.primitive == TPrimitive::Triangles ? 1 : 0;
+            outlines += q.primitive == TPrimitive::LineLoop || q.primitive == TPrimitive::LineStrip ? 1 : 0;
+        }
+        std::vector<int> missing;
+        int contours = 0;
+        for (int p = 0; p < w_->AllLoadedPartsCount; ++p) {
+            if (w_->deletedPatternIndex[static_cast<size_t>(p)] != -1)
+                continue;
+            contours += static_cast<int>(w_->partsContoursList[static_cast<size_t>(p)].size());
+            if (!texts.count(std::to_string(p + 1) + "."))
+                missing.push_back(p + 1);
+        }
+        EXPECT_EQ(missing, std::vector<int>{}) << "parts drawn without their numbers, drawing state " << w_->loadingItemsDraw << ", tool " << w_->CurrFunction;
+        if (!PartsOnTheSheet().empty())
+            EXPECT_GT(fills, 0) << "the parts on the sheet drawn without fill";
+        EXPECT_GE(outlines, contours) << "outlines left out";
+        EXPECT_EQ(w_->AlertLines().line111.rfind("Utilisation:", 0), 0u) << "heading: '" << w_->AlertLines().line111 << "'";
+    }
 }
 
 // After the export, every change of the layout by hand makes the close ask again: a Ctrl+arrow
@@ -934,6 +1028,43 @@ protected:
     }
 };
 
+// Another sheet chosen while the sheet is turned is refused with a word of why: the list
+// stays on the sheet in force, the turned sheet stays as it is, and Autonest is not blocked
+// by a sheet the list no longer names. Turned back, the choice is taken.
+TEST_F(SheetChoice, AnotherSheetChosenWhileTurnedIsRefusedAndTheListKeepsTheSheet)
+{
+    QComboBox* list = w_->cbxTableDimensions;
+    ASSERT_GE(list->count(), 2);
+    const int chosen = list->currentIndex();
+    const int other = chosen == 0 ? 1 : 0;
+    QTest::mouseClick(w_->btnSheetRotation, Qt::LeftButton);
+    VLT_WAIT_VERIFY(!w_->TimerSheetRotationBlink->isActive(), 5000);
+    ASSERT_TRUE(w_->tableSheetRotationPos);
+    const double turnedW = w_->sheetWidth, turnedH = w_->sheetHeight;
+    reporter_.Clear();
+    list->setCurrentIndex(other);
+    emit list->activated(other);
+    QTest::qWait(100);
+    ASSERT_EQ(reporter_.Count(), 1u) << "the refusal is said";
+    EXPECT_NE(reporter_.Messages()[0].text.find("Sheet rotation"), std::string::npos) << reporter_.Messages()[0].text;
+    EXPECT_EQ(list->currentIndex(), chosen) << "the list names the sheet in force";
+    EXPECT_TRUE(w_->tableSheetRotationPos);
+    EXPECT_EQ(w_->sheetWidth, turnedW);
+    EXPECT_EQ(w_->sheetHeight, turnedH);
+
+    QTest::mouseClick(w_->btnSheetRotation, Qt::LeftButton);
+    VLT_WAIT_VERIFY(!w_->TimerSheetRotationBlink->isActive(), 5000);
+    ASSERT_FALSE(w_->tableSheetRotationPos);
+    reporter_.Clear();
+    list->setCurrentIndex(other);
+    emit list->activated(other);
+    QTest::qWait(100);
+    EXPECT_EQ(reporter_.Count(), 0u) << ::testing::PrintToString(reporter_.Texts());
+    EXPECT_EQ(list->currentIndex(), other);
+    const QString size = QStringLiteral("%1 x %2").arg(w_->sheetWidth).arg(w_->sheetHeight);
+    EXPECT_TRUE(list->itemText(other).contains(size)) << list->itemText(other).toStdString() << " shows " << size.toStdString();
+}
+
 TEST_F(SheetChoice, EveryListedSheetShowsItsCodeAndLiesInSightChosenAndTurned)
 {
     QComboBox* list = w_->cbxTableDimensions;
@@ -1072,6 +1203,27 @@ TEST_F(SheetCopies, QuantityOfAPartOnTheSheetAddsTheCopies)
     EXPECT_EQ(w_->AllLoadedPartsCount, before + 2) << ::testing::PrintToString(reporter_.Texts());
     EXPECT_EQ(w_->lblStatusItemCount->text().trimmed().toInt(), copiesBefore + 2)
         << w_->lblStatusItemCount->text().toStdString();
+}
+
+// Quantity on a part that lies on the sheet: the copies wait beside the sheet, each in a slot
+// of its own, and the sheet and its figures stay as they were (a copy is not laid over
+// another on the sheet).
+TEST_F(SheetCopies, CopiesOfAPlacedPartWaitBesideTheSheet)
+{
+    ASSERT_NO_FATAL_FAILURE(Autonest(1));
+    const std::vector<int> on = PartsOnTheSheet();
+    ASSERT_FALSE(on.empty());
+    const QString utilisation = w_->lblUtilisation->text();
+    const int part = on.front(), before = w_->AllLoadedPartsCount;
+    w_->buttonPatternsLayouts[static_cast<size_t>(part)]->click();
+    QTest::qWait(50);
+    ASSERT_NO_FATAL_FAILURE(Quantity(12));
+    ASSERT_EQ(w_->AllLoadedPartsCount, before + 12) << ::testing::PrintToString(reporter_.Texts());
+    EXPECT_EQ(PartsOnTheSheet(), on);
+    for (int p = before; p < w_->AllLoadedPartsCount; ++p)
+        EXPECT_FALSE(w_->nestedItemsNF[static_cast<size_t>(p)]) << "copy " << p + 1 << " counted as nested";
+    EXPECT_EQ(w_->lblUtilisation->text(), utilisation);
+    ExpectPartsBesideTheSheetInSight(*w_, on);
 }
 
 // "Copies of this part" follows a deletion, its Ctrl+Z and its Ctrl+Y.
