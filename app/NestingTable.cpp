@@ -1122,12 +1122,7 @@ void TfrmNestingTable::profilesModeSwitched(bool on)
     krajnjaTockaDesnoNESTING_X = 0.0;
     krajnjaTockaDesnoPROFILE_NESTING_X = 0.0;
     nestingUtilizacija = 0;
-    AproximateItemsAreaCaptionPrintStr.clear();
-    AproximateItemsAreaPrintStr.clear();
-    AproximateItemsAreaUnitPrintStr.clear();
-    AproximateItemsWeightCaptionPrintStr.clear();
-    AproximateItemsWeightPrintStr.clear();
-    AproximateItemsWeightUnitPrintStr.clear();
+    ClearAreaFigureTexts();
     ResetControls(TSessionResetStage::AreaLabels);
     HideAlertInfo_111();
     if (stockChosen)

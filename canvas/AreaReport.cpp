@@ -223,12 +223,7 @@ double RightmostNestedX(const TNestingSession& s, const PartsContoursList& ASet)
 // The area and weight texts the print picture takes, emptied when nothing is measured.
 static void ClearAreaPrintTexts(TNestingSession& s)
 {
-    s.AproximateItemsAreaCaptionPrintStr.clear();
-    s.AproximateItemsAreaPrintStr.clear();
-    s.AproximateItemsAreaUnitPrintStr.clear();
-    s.AproximateItemsWeightCaptionPrintStr.clear();
-    s.AproximateItemsWeightPrintStr.clear();
-    s.AproximateItemsWeightUnitPrintStr.clear();
+    s.ClearAreaFigureTexts();
 }
 
 int CalculateAreaWeight(TNestingSession& s, const std::string& AMode, TPainter* drawInto, TAreaReport& out)

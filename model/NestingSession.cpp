@@ -310,12 +310,7 @@ void TNestingSession::ResetNestingSession()
             ResetControls(TSessionResetStage::ExportButton);
 
         // 15.
-        AproximateItemsAreaCaptionPrintStr.clear();
-        AproximateItemsAreaPrintStr.clear();
-        AproximateItemsAreaUnitPrintStr.clear();
-        AproximateItemsWeightCaptionPrintStr.clear();
-        AproximateItemsWeightPrintStr.clear();
-        AproximateItemsWeightUnitPrintStr.clear();
+        ClearAreaFigureTexts();
         ResetControls(TSessionResetStage::AreaLabels);
 
         // 16. Per-part placement state; the mirror flag follows the setting.
@@ -447,4 +442,14 @@ double RunElapsedSeconds(double start, double end)
     if (!(start > 0.0) || !std::isfinite(start) || !std::isfinite(end) || end < start)
         return 0.0;
     return end - start;
+}
+
+void TNestingSession::ClearAreaFigureTexts()
+{
+    AproximateItemsAreaCaptionPrintStr.clear();
+    AproximateItemsAreaPrintStr.clear();
+    AproximateItemsAreaUnitPrintStr.clear();
+    AproximateItemsWeightCaptionPrintStr.clear();
+    AproximateItemsWeightPrintStr.clear();
+    AproximateItemsWeightUnitPrintStr.clear();
 }

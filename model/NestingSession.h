@@ -567,6 +567,8 @@ public:
     // ResetNestingSession, then also the working fields of the kernel and engine blocks
     // that the session reset leaves to their owners (selection, engine start points).
     void ResetPartTables();
+    // Empties the area and weight texts beside the sheet (and the print picture's).
+    void ClearAreaFigureTexts();
 protected:
     // The owner resets the controls of one reset stage (default: nothing, headless).
     virtual void ResetControls(TSessionResetStage) {}

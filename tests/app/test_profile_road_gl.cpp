@@ -301,6 +301,32 @@ protected:
                   rows.Value(row, QStringLiteral("PROFILE_TYPE")).toString().trimmed().toStdString());
     }
 
+    // The bar picked in the main window's sheet list, as a user picks it.
+    void PickInTheSheetList(const char* code)
+    {
+        // The end-of-run blink holds the job bar until it is over.
+        VLT_WAIT_VERIFY(!w_->TimerSheetRotationBlink || !w_->TimerSheetRotationBlink->isActive(), 10000);
+        int entry = -1;
+        for (int i = 0; i < w_->cbxTableDimensions->count(); ++i)
+            if (w_->cbxTableDimensions->itemText(i).contains(QLatin1String(code)))
+                entry = i;
+        ASSERT_GE(entry, 0) << code;
+        w_->cbxTableDimensions->setCurrentIndex(entry);
+        emit w_->cbxTableDimensions->activated(entry);
+    }
+    // The bar's row through the settings, the layout list applied to the sheet list, and the
+    // bar picked in the main window's list.
+    void ChooseInTheSheetList(const char* code)
+    {
+        TfrmSettings& st = Settings();
+        ASSERT_NO_FATAL_FAILURE(ChooseBar(code));
+        st.Ck("chckApplyToSheetDimensionsMenu")->setChecked(true);
+        st.PlasmaFieldsChanged();
+        st.PopulateDimensionSheet();
+        ASSERT_TRUE(w_->sheetListFromProfileLayouts);
+        ASSERT_NO_FATAL_FAILURE(PickInTheSheetList(code));
+    }
+
     // The pieces of the case: NC1 files through the open command, or tubes from the designer.
     void LoadPieces(const TRoadCase& c)
     {
@@ -868,24 +894,6 @@ class BarOfTheSheetList : public ProfileRoad {
 protected:
     // Beside the road's own cases, which these runs would otherwise empty.
     QString ArtefactFolder() const override { return QStringLiteral("profile_road_bar/"); }
-    // The bar's row through the settings, the layout list applied to the sheet list, and the
-    // bar picked in the main window's list.
-    void ChooseInTheSheetList(const char* code)
-    {
-        TfrmSettings& st = Settings();
-        ASSERT_NO_FATAL_FAILURE(ChooseBar(code));
-        st.Ck("chckApplyToSheetDimensionsMenu")->setChecked(true);
-        st.PlasmaFieldsChanged();
-        st.PopulateDimensionSheet();
-        ASSERT_TRUE(w_->sheetListFromProfileLayouts);
-        int entry = -1;
-        for (int i = 0; i < w_->cbxTableDimensions->count(); ++i)
-            if (w_->cbxTableDimensions->itemText(i).contains(QLatin1String(code)))
-                entry = i;
-        ASSERT_GE(entry, 0) << code;
-        w_->cbxTableDimensions->setCurrentIndex(entry);
-        emit w_->cbxTableDimensions->activated(entry);
-    }
     // "Calculate Area/Weight": the pieces' lengths with their kerf over the bar, the pieces'
     // weight by their files' mass per metre, some bar left.
     void ExpectTheBarsFigures(const TRoadCase& c)
@@ -1304,18 +1312,6 @@ protected:
         return {"INSERT INTO BEAM_LAYOUT_DIMENSIONS_LIST (ID, CODE, WIDTH, HEIGHT, SHOW_WIDTH, SHOW_HEIGHT) "
                 "VALUES (3, 'RHS100x50x4', 12000, 300, 0, 0)"};
     }
-    void PickInTheList(const char* code)
-    {
-        // The end-of-run blink holds the job bar until it is over.
-        VLT_WAIT_VERIFY(!w_->TimerSheetRotationBlink || !w_->TimerSheetRotationBlink->isActive(), 10000);
-        int entry = -1;
-        for (int i = 0; i < w_->cbxTableDimensions->count(); ++i)
-            if (w_->cbxTableDimensions->itemText(i).contains(QLatin1String(code)))
-                entry = i;
-        ASSERT_GE(entry, 0) << code;
-        w_->cbxTableDimensions->setCurrentIndex(entry);
-        emit w_->cbxTableDimensions->activated(entry);
-    }
     bool OnTheBar(int p) const
     {
         if (w_->outOfSheetPatternIndex[static_cast<size_t>(p)])
@@ -1331,12 +1327,7 @@ TEST_P(BarSwitchedAfterARun, TakesThePiecesOfAnotherSectionOff)
 {
     TfrmSettings& st = Settings();
     st.Ck("chkOnlyProfileNesting")->setChecked(true);
-    ASSERT_NO_FATAL_FAILURE(ChooseBar("RHS100x50x4"));
-    st.Ck("chckApplyToSheetDimensionsMenu")->setChecked(true);
-    st.PlasmaFieldsChanged();
-    st.PopulateDimensionSheet();
-    ASSERT_TRUE(w_->sheetListFromProfileLayouts);
-    ASSERT_NO_FATAL_FAILURE(PickInTheList("RHS100x50x4"));
+    ASSERT_NO_FATAL_FAILURE(ChooseInTheSheetList("RHS100x50x4"));
     ASSERT_TRUE(OpenDrawingsThroughTheWindow(*w_, {RoadFixture("m_t31_hole.nc1")})) << Texts();
     ASSERT_EQ(w_->AllLoadedPartsCount, 1) << Texts();
     ASSERT_NO_FATAL_FAILURE(Autonest());
@@ -1344,7 +1335,7 @@ TEST_P(BarSwitchedAfterARun, TakesThePiecesOfAnotherSectionOff)
     ASSERT_GT(FirstNumber(w_->lblUtilisation->text()), 0.0) << w_->lblUtilisation->text().toStdString();
 
     reporter_.Clear();
-    ASSERT_NO_FATAL_FAILURE(PickInTheList("IPE200"));
+    ASSERT_NO_FATAL_FAILURE(PickInTheSheetList("IPE200"));
     EXPECT_FALSE(OnTheBar(0)) << "the hollow-section piece stays on the beam bar";
     EXPECT_FALSE(w_->layoutBeamNestingPassed);
     EXPECT_TRUE(Shown("The bar IPE200 takes pieces of its own section only")) << Texts();
@@ -1352,7 +1343,7 @@ TEST_P(BarSwitchedAfterARun, TakesThePiecesOfAnotherSectionOff)
 
     // The same bar chosen again moves nothing and says nothing.
     reporter_.Clear();
-    ASSERT_NO_FATAL_FAILURE(PickInTheList("IPE200"));
+    ASSERT_NO_FATAL_FAILURE(PickInTheSheetList("IPE200"));
     EXPECT_FALSE(Shown("takes pieces of its own section only")) << Texts();
 
     // Autonest does not lay the hollow-section piece on the beam bar: it says which piece

@@ -783,17 +783,27 @@ TEST_F(SheetWalk, PrintAfterAnExportAnsweredNoShowsOneFigure)
 }
 
 
-// ---- the end of a run, however it ends: the job lists come back whole, and the status row
-// shows the run's time and one percent sign.
-
-class SheetRunEnd : public ::testing::Test, protected SheetRoadWindow {
+// The walks on the drawing with holes and a part in a part: the window started in a folder of
+// its own under "sheet_walk", the drawing opened (8 parts), and a moment to settle.
+class SheetWalkOnHoles : public ::testing::Test, protected SheetRoadWindow {
 protected:
+    virtual int SettleMs() const { return 300; }
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(Start(::testing::UnitTest::GetInstance()->current_test_info()->name(), "sheet_walk"));
         ASSERT_NO_FATAL_FAILURE(OpenDrawing("holes_and_part_in_part.dxf", 8));
+        if (SettleMs() > 0)
+            QTest::qWait(SettleMs());
     }
     void TearDown() override { Stop(); }
+};
+
+// ---- the end of a run, however it ends: the job lists come back whole, and the status row
+// shows the run's time and one percent sign.
+
+class SheetRunEnd : public SheetWalkOnHoles {
+protected:
+    int SettleMs() const override { return 0; }
 
     std::vector<std::string> DisabledJobLists() const
     {
@@ -924,15 +934,8 @@ TEST_F(SheetRunEnd, NumbersAndFillsAreDrawnFromTheStart)
 // ---- a double click focuses the part whose material lies under the cursor: not a part whose
 // hole the click falls in, nor one whose outline's box holds the click.
 
-class SheetDoubleClick : public ::testing::Test, protected SheetRoadWindow {
+class SheetDoubleClick : public SheetWalkOnHoles {
 protected:
-    void SetUp() override
-    {
-        ASSERT_NO_FATAL_FAILURE(Start(::testing::UnitTest::GetInstance()->current_test_info()->name(), "sheet_walk"));
-        ASSERT_NO_FATAL_FAILURE(OpenDrawing("holes_and_part_in_part.dxf", 8));
-        QTest::qWait(300);
-    }
-    void TearDown() override { Stop(); }
 
     // A double click at sheet point (x, y); the angle question of the Rotate tool it picks is
     // answered Cancel.
@@ -1000,15 +1003,8 @@ TEST_F(SheetDoubleClick, FocusesThePartWhoseMaterialIsUnderTheCursor)
 // ---- the sheet list: each entry with its code; the chosen sheet, and the sheet turned by
 // "Sheet rotation", lie whole in sight, none of their corners under another control.
 
-class SheetChoice : public ::testing::Test, protected SheetRoadWindow {
+class SheetChoice : public SheetWalkOnHoles {
 protected:
-    void SetUp() override
-    {
-        ASSERT_NO_FATAL_FAILURE(Start(::testing::UnitTest::GetInstance()->current_test_info()->name(), "sheet_walk"));
-        ASSERT_NO_FATAL_FAILURE(OpenDrawing("holes_and_part_in_part.dxf", 8));
-        QTest::qWait(300);
-    }
-    void TearDown() override { Stop(); }
 
     // The sheet corners that do not show: off the view, or under another control.
     std::vector<std::string> HiddenCorners()
@@ -1133,15 +1129,9 @@ TEST_F(SheetOpenView, TheSheetAndEveryWaitingPartAreInSight)
 
 // ---- copies of a part waiting beside the sheet: each takes a slot of its own.
 
-class SheetCopies : public ::testing::Test, protected SheetRoadWindow {
+class SheetCopies : public SheetWalkOnHoles {
 protected:
-    void SetUp() override
-    {
-        ASSERT_NO_FATAL_FAILURE(Start(::testing::UnitTest::GetInstance()->current_test_info()->name(), "sheet_walk"));
-        ASSERT_NO_FATAL_FAILURE(OpenDrawing("holes_and_part_in_part.dxf", 8));
-        QTest::qWait(400);
-    }
-    void TearDown() override { Stop(); }
+    int SettleMs() const override { return 400; }
 
     // Quantity on the focused part, the window answered with copies.
     void Quantity(int copies)

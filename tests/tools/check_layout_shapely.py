@@ -26,6 +26,21 @@ def polygon(outer, holes):
     return shape if shape.is_valid else make_valid(shape)
 
 
+def read_layout(path):
+    """The sheet (a polygon) and the parts [(id, polygon, parked)] of a layout JSON; raises
+    OSError, ValueError, KeyError, TypeError or IndexError for a bad file."""
+    with open(path, encoding="utf-8") as f:
+        data = json.load(f)
+    sheet_data = data["sheet"]
+    if isinstance(sheet_data, dict):
+        sheet = Polygon(sheet_data["outline"])
+    else:
+        sheet = box(0.0, 0.0, float(sheet_data[0]), float(sheet_data[1]))
+    parts = [(p.get("id", i), polygon(p["outer"], p.get("holes", [])), bool(p.get("parked", False)))
+             for i, p in enumerate(data["parts"])]
+    return sheet, parts
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("layout")
@@ -33,15 +48,7 @@ def main():
     parser.add_argument("--min-distance", type=float, default=None)
     args = parser.parse_args()
     try:
-        with open(args.layout, encoding="utf-8") as f:
-            data = json.load(f)
-        sheet_data = data["sheet"]
-        if isinstance(sheet_data, dict):
-            sheet = Polygon(sheet_data["outline"])
-        else:
-            sheet = box(0.0, 0.0, float(sheet_data[0]), float(sheet_data[1]))
-        parts = [(p.get("id", i), polygon(p["outer"], p.get("holes", [])), bool(p.get("parked", False)))
-                 for i, p in enumerate(data["parts"])]
+        sheet, parts = read_layout(args.layout)
     except (OSError, ValueError, KeyError, TypeError, IndexError) as e:
         print(f"check_layout_shapely: {args.layout}: {e}", file=sys.stderr)
         return 2

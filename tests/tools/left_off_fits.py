@@ -12,19 +12,14 @@ and one line per part that fits (its id, turn and place); exit status 0 when non
 usage: left_off_fits.py LAYOUT.json [--gap 6] [--edge 3] [--step 5] [--turns 0,90,180,270]
 """
 import argparse
-import json
 import sys
 
 from shapely import affinity
-from shapely.geometry import Polygon, box
+from shapely.geometry import Polygon
 from shapely.ops import unary_union
 from shapely.prepared import prep
-from shapely.validation import make_valid
 
-
-def polygon(outer, holes=()):
-    shape = Polygon(outer, holes)
-    return shape if shape.is_valid else make_valid(shape)
+from check_layout_shapely import read_layout  # one reader of the layout JSON
 
 
 def first_fit(free, prepared, part, turns, step):
@@ -65,15 +60,7 @@ def main():
     parser.add_argument("--turns", default="0,90,180,270")
     args = parser.parse_args()
     try:
-        with open(args.layout, encoding="utf-8") as f:
-            data = json.load(f)
-        sheet_data = data["sheet"]
-        if isinstance(sheet_data, dict):
-            sheet = polygon(sheet_data["outline"])
-        else:
-            sheet = box(0.0, 0.0, float(sheet_data[0]), float(sheet_data[1]))
-        parts = [(p.get("id", i), polygon(p["outer"], p.get("holes", [])), bool(p.get("parked", False)))
-                 for i, p in enumerate(data["parts"])]
+        sheet, parts = read_layout(args.layout)
         turns = [float(t) for t in args.turns.split(",") if t.strip()]
     except (OSError, ValueError, KeyError, TypeError, IndexError) as e:
         print(f"left_off_fits: {args.layout}: {e}", file=sys.stderr)
