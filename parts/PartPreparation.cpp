@@ -174,8 +174,6 @@ void DropRotaryPipeSteps(TPartContours& entry)
 
 namespace {
 
-// Contour `inner` lies within contour `outer`: every vertex of inner inside outer and no
-// edge of inner crossing outer.
 // Part k is a tube or pipe designer's: its kerf-check outline is its frame as drawn (the
 // kerf lies in its own cut curves). The part's record decides, not the session's frame mode,
 // which a part designed and deleted before leaves set.
@@ -184,6 +182,8 @@ bool DesignerFrame(const TNestingSession& session, int k)
     return k >= 0 && k < MAX_PARTS && session.designerParts[static_cast<size_t>(k)].kind != TDesignerKind::None;
 }
 
+// Contour `inner` lies within contour `outer`: every vertex of inner inside outer and no
+// edge of inner crossing outer.
 bool ContourWithin(const TContour& inner, const TContour& outer)
 {
     if (outer.Count() < 3)
