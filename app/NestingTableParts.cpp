@@ -785,6 +785,7 @@ void TfrmNestingTable::tbtnFileClick()
             hooks.partAdded = [this](int index, const std::string&) {
                 AddItemButtonForEntry(*this, PartButtonsHost(), index);
             };
+            hooks.loadingLine = InterfaceText(std::string(LoadingAlertKey));
             hooks.showLoadingAlert = [this](const std::string& text) {
                 ShowAlertInfo_LoadingParts(text);
                 RepaintView();

@@ -490,10 +490,9 @@ std::string FormatTwoDecimals(double value)
     return (negative ? "-" : "") + digits;
 }
 
-std::string LoadingAlertText(double arcPointsDistance, double geometryTolerance)
+std::string LoadingAlertText(double arcPointsDistance, double geometryTolerance, std::string_view pattern)
 {
-    return "Loading parts...     Arc points distance: " + FormatTwoDecimals(arcPointsDistance)
-           + "     Geometry tolerance: " + FormatTwoDecimals(geometryTolerance);
+    return WithPlaceholders(pattern, {FormatTwoDecimals(arcPointsDistance), FormatTwoDecimals(geometryTolerance)});
 }
 
 std::string CorruptedGeometryCaption(const std::array<bool, MAX_PARTS>& flags, int partCount)
@@ -874,7 +873,7 @@ TOpenOutcome LoadPartFiles(TNestingSession& session, TPartLibrary& library, cons
         session.CurrFunction = "Loading items";
         library.SetPartsCounter(session, prevCount, session.splineTYPE);
         if (hooks.showLoadingAlert)
-            hooks.showLoadingAlert(LoadingAlertText(session.ARC_POINTS_DISTANCE, session.MAX_TOLERANCE));
+            hooks.showLoadingAlert(LoadingAlertText(session.ARC_POINTS_DISTANCE, session.MAX_TOLERANCE, hooks.loadingLine));
 
         const std::string upper = UpperText(session.SingleFileName);
         const bool dxf = Contains(upper, ".DXF");

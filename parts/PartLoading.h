@@ -125,8 +125,13 @@ std::string DxfLoadErrorText(const std::string& failure);
 // The refusal box of a reader (kind "DXF" or "NC1"): the failure, then the first cause.
 std::string LoadErrorText(const char* kind, const std::string& failure, const std::string& cause);
 
-// The loading line: "Loading parts...     Arc points distance: 0.10     Geometry tolerance: 1000.00".
-std::string LoadingAlertText(double arcPointsDistance, double geometryTolerance);
+// The loading line: "Loading parts...     Arc points distance: 0.10     Geometry tolerance: 1000.00"
+// or `pattern` (this line in the interface language) with the two figures put in for its "%1"
+// and "%2" as FormatTwoDecimals writes them.
+inline constexpr const char* LoadingAlertKey =
+    "Loading parts...     Arc points distance: %1     Geometry tolerance: %2";
+std::string LoadingAlertText(double arcPointsDistance, double geometryTolerance,
+                             std::string_view pattern = LoadingAlertKey);
 // A number as shown: two decimals with "." and no thousands separators, whatever the
 // locale; a value that is no number shows as 0.00.
 std::string FormatTwoDecimals(double value);
@@ -179,6 +184,8 @@ struct TOpenHooks {
     std::function<void(int, const std::string&)> partAdded;
     // Shows / clears the loading line of the view.
     std::function<void(const std::string&)> showLoadingAlert;
+    // The loading line shown by showLoadingAlert (LoadingAlertText's pattern).
+    std::string loadingLine = LoadingAlertKey;
     // Empties the session (defaults to the session's table reset).
     std::function<void()> resetSession;
 };

@@ -34,6 +34,7 @@
 #include "app/ProgressWindow.h"
 #include "app/UtilisationWindows.h"
 #include "canvas/AreaReport.h"
+#include "canvas/ToolButtons.h"
 #include "canvas/SheetRotation.h"
 #include "settings/dialogs/SmallDialogs.h"
 #include "platform/InterfaceTexts.h"
@@ -58,6 +59,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QAction>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -493,6 +496,53 @@ TEST_F(WindowTextsGL, TheMainWindowsCaptionsFitInEveryLanguage)
                                                .arg(QString::fromLatin1(kWindowTextLanguageNames[language])));
         ForEveryPage(w_.get(), [&](QWidget* page) { CheckWidths(w_.get(), page, kWindowTextLanguageNames[language], faults); });
     }
+    std::string all;
+    for (const std::string& f : faults)
+        all += f + "\n";
+    EXPECT_TRUE(faults.empty()) << faults.size() << " faults:\n" << all;
+}
+
+// The help menu's entries (those the window adds for the program's files too) and the
+// loading line over the sheet speak every language; the loading line's figures stay as
+// written, with "." and two decimals.
+TEST_F(WindowTextsGL, TheHelpMenuAndTheLoadingLineSpeakEveryLanguage)
+{
+    ASSERT_NE(w_->pmUserGuide, nullptr);
+    SwitchTo(0);
+    std::vector<std::pair<QPointer<QAction>, QString>> english;
+    for (QAction* a : w_->pmUserGuide->actions())
+        if (!a->isSeparator() && !a->text().trimmed().isEmpty())
+            english.emplace_back(a, a->text());
+    for (const THelpFileEntry& e : HelpFileEntries) {
+        QAction* a = w_->findChild<QAction*>(QLatin1String(e.objectName));
+        ASSERT_NE(a, nullptr) << e.objectName;
+        EXPECT_TRUE(w_->pmUserGuide->actions().contains(a)) << e.objectName;
+    }
+    const std::string englishLoading = LoadingAlertText(0.5, 0, InterfaceText(std::string(LoadingAlertKey)));
+    EXPECT_EQ(englishLoading, "Loading parts...     Arc points distance: 0.50     Geometry tolerance: 0.00");
+    std::set<std::string> faults;
+    for (int language = 1; language < kWindowTextLanguages; ++language) {
+        SwitchTo(language);
+        const std::string name = kWindowTextLanguageNames[language];
+        for (const auto& [a, text] : english)
+            // A text starting with the program's name counts as the same in every language;
+            // a help entry naming it is checked as the like entry naming SheetCam.
+            if (a && a->text() == text &&
+                !SameWordInLanguage(language, QString(text).replace(QStringLiteral("Veltrop"), QStringLiteral("SheetCam"))))
+                faults.insert(name + ": help entry " + a->objectName().toStdString() + " stays \"" + text.toStdString() + "\"");
+        const std::string loading = LoadingAlertText(0.5, 0, InterfaceText(std::string(LoadingAlertKey)));
+        if (loading == englishLoading)
+            faults.insert(name + ": the loading line stays English");
+        if (loading.find(": 0.50") == std::string::npos && loading.find("：0.50") == std::string::npos)
+            faults.insert(name + ": the loading line lost its first figure: " + loading);
+        if (loading.find("0.00") == std::string::npos || loading.find('%') != std::string::npos)
+            faults.insert(name + ": the loading line lost its second figure: " + loading);
+    }
+    SwitchTo(0);
+    for (const auto& [a, text] : english)
+        if (a && a->text() != text)
+            faults.insert("English again: help entry " + a->objectName().toStdString() + " shows \"" + a->text().toStdString() + "\"");
+    EXPECT_EQ(LoadingAlertText(0.5, 0, InterfaceText(std::string(LoadingAlertKey))), englishLoading);
     std::string all;
     for (const std::string& f : faults)
         all += f + "\n";
