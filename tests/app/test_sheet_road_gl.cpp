@@ -587,6 +587,8 @@ TEST_F(SheetWalk, DeleteNestedPartsLinkAsksBeforeItTakesEveryPart)
     EXPECT_EQ(reporter_.Messages()[0].buttons, TMsgButtons::YesNo);
     // The question names the command asked about, not Delete all parts.
     EXPECT_NE(reporter_.Messages()[0].text.find("nested parts"), std::string::npos) << reporter_.Messages()[0].text;
+    // Ctrl+Z cannot bring back a job that started anew: the question says so.
+    EXPECT_NE(reporter_.Messages()[0].text.find("Ctrl+Z cannot take this back"), std::string::npos) << reporter_.Messages()[0].text;
     EXPECT_EQ(w_->AllLoadedPartsCount, kParts) << "No keeps every part";
     EXPECT_EQ(LiveParts(), kParts);
     reporter_.QueueAnswer(TMsgResult::Yes);
@@ -656,6 +658,8 @@ TEST_F(SheetWalk, EveryPathLeavesTheLayoutDrawnWhole)
         SCOPED_TRACE(c.path);
         reporter_.Clear();
         c.walk();
+        // The check after Print fills the parts once it has ended: the drawing is read after it.
+        VLT_WAIT_VERIFY(!w_->PostRunCheckRunning() && !w_->TimerSetPartsColor->isActive(), 10000);
         w_->View()->update();
         QTest::qWait(100);
         ASSERT_GT(LiveParts(), 0);
