@@ -104,6 +104,10 @@ void TfrmNestingTable::miUndoClick()
     }
     if (miUndo && !more)
         miUndo->setEnabled(false);
+    // Parts brought back from a deletion have no place in the cut order the fills are drawn by
+    // and no fill of their own: both are built again.
+    if (!restored.empty())
+        RebuildPartFills();
     ShowFocusedPartCount();
     DrawLayoutWhole();
 }

@@ -70,7 +70,7 @@ const char* const kSeveralFilesNoPartText =
     "copy-paste operation!";
 const char* const kDeleteAllPartsQuestion = "Delete all parts?";
 // Delete nested parts when every part of the job is on the sheet.
-const char* const kDeleteEveryNestedPartQuestion = "Delete the nested parts? Every part of the job is on the sheet.";
+const char* const kDeleteEveryNestedPartQuestion = "Delete the nested parts? Every part of the job is on the sheet: a new job starts, and Ctrl+Z cannot take this back.";
 // Above this many points outside the profiles mode the part colours are switched off.
 constexpr int kPartsPanelHeight = 50;
 constexpr int kPartsPanelScrollFrom = 46;

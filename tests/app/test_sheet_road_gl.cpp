@@ -587,6 +587,8 @@ TEST_F(SheetWalk, DeleteNestedPartsLinkAsksBeforeItTakesEveryPart)
     EXPECT_EQ(reporter_.Messages()[0].buttons, TMsgButtons::YesNo);
     // The question names the command asked about, not Delete all parts.
     EXPECT_NE(reporter_.Messages()[0].text.find("nested parts"), std::string::npos) << reporter_.Messages()[0].text;
+    // Ctrl+Z cannot bring back a job that started anew: the question says so.
+    EXPECT_NE(reporter_.Messages()[0].text.find("Ctrl+Z cannot take this back"), std::string::npos) << reporter_.Messages()[0].text;
     EXPECT_EQ(w_->AllLoadedPartsCount, kParts) << "No keeps every part";
     EXPECT_EQ(LiveParts(), kParts);
     reporter_.QueueAnswer(TMsgResult::Yes);
@@ -631,6 +633,8 @@ TEST_F(SheetWalk, EveryPathLeavesTheLayoutDrawnWhole)
          }},
         {"Delete nested parts, then Ctrl+Z",
          [&] {
+             // A second drawing: its parts wait beside the sheet, so the link does not ask.
+             ASSERT_NO_FATAL_FAILURE(OpenDrawing(kDrawing, 2 * kParts));
              QTest::mouseClick(w_->lblDeleteNestedParts, Qt::LeftButton);
              QTest::qWait(100);
              Key(Qt::Key_Z, Qt::ControlModifier);
@@ -654,6 +658,8 @@ TEST_F(SheetWalk, EveryPathLeavesTheLayoutDrawnWhole)
         SCOPED_TRACE(c.path);
         reporter_.Clear();
         c.walk();
+        // The check after Print fills the parts once it has ended: the drawing is read after it.
+        VLT_WAIT_VERIFY(!w_->PostRunCheckRunning() && !w_->TimerSetPartsColor->isActive(), 10000);
         w_->View()->update();
         QTest::qWait(100);
         ASSERT_GT(LiveParts(), 0);
@@ -678,6 +684,18 @@ TEST_F(SheetWalk, EveryPathLeavesTheLayoutDrawnWhole)
         EXPECT_EQ(missing, std::vector<int>{}) << "parts drawn without their numbers, drawing state " << w_->loadingItemsDraw << ", tool " << w_->CurrFunction;
         if (!PartsOnTheSheet().empty())
             EXPECT_GT(fills, 0) << "the parts on the sheet drawn without fill";
+        // Each part on the sheet has its fill and a place in the cut order the fills are drawn by
+        // (a part waiting beside the sheet draws a fill of its own, so the count alone is not enough).
+        std::vector<int> unfilled;
+        for (const int p : PartsOnTheSheet()) {
+            const auto up = static_cast<size_t>(p);
+            const bool ordered = std::find(w_->cuttOrderIndex.begin(), w_->cuttOrderIndex.end(), p) != w_->cuttOrderIndex.end();
+            const bool triangles = up < w_->partsContoursListColor.size() && !w_->partsContoursListColor[up].empty()
+                                   && !w_->partsContoursListColor[up][0].empty();
+            if (!ordered || !triangles)
+                unfilled.push_back(p + 1);
+        }
+        EXPECT_EQ(unfilled, std::vector<int>{}) << "parts on the sheet without their fill";
         EXPECT_GE(outlines, contours) << "outlines left out";
         EXPECT_EQ(w_->AlertLines().line111.rfind("Utilisation:", 0), 0u) << "heading: '" << w_->AlertLines().line111 << "'";
     }
